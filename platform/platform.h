@@ -1,0 +1,2 @@
+// Operating-system services: paths, environment, sleeping, processors, memory.
+#pragma once
