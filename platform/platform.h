@@ -1,2 +1,114 @@
-// Operating-system services: paths, environment, sleeping, processors, memory.
+// Operating-system services (module zvjobs): the running program's path, the
+// current directory, environment variables, existence of files and
+// directories, sleeping, the operating-system caption, the processor count and
+// the physical memory. None of these stops the run or prints anything: each
+// reports failure through its flags or its result.
+//
+// Texts are returned without blank padding: a "blank" result is an empty
+// string, except where a length is returned with it (zvgetenvwin32), where the
+// text is exactly that many characters. No routine here ever runs a shell.
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Full length of a file name anywhere in the program.
+inline constexpr std::size_t full_name_length = 512;
+
+// Memory-status record, field for field as the Windows record it mirrors
+// (sizes in bytes, load in per cent).
+struct t_memorystatus {
+    std::uint32_t dwlength = 0;
+    std::uint32_t dwmemoryload = 0;
+    std::uint64_t dwtotalphys = 0;
+    std::uint64_t dwavailphys = 0;
+    std::uint64_t dwtotalpagefile = 0;
+    std::uint64_t dwavailpagefile = 0;
+    std::uint64_t dwtotalvirtual = 0;
+    std::uint64_t dwavailvirtual = 0;
+};
+
+// System-information record, field for field as the Windows record it mirrors.
+struct t_system_info {
+    std::uint16_t wprocessorarchitecture = 0;
+    std::uint16_t wreserved = 0;
+    std::uint32_t dwpagesize = 0;
+    std::uint64_t lpminimumapplicationaddress = 0;
+    std::uint64_t lpmaximumapplicationaddress = 0;
+    std::uint64_t dwactiveprocessormask = 0;
+    std::uint32_t dwnumberofprocessors = 0;
+    std::uint32_t dwprocessortype = 0;
+    std::uint32_t dwallocationgranularity = 0;
+    std::uint16_t wprocessorlevel = 0;
+    std::uint16_t wprocessorrevision = 0;
+};
+
+// Full path of the running program (from /proc/self/exe). A path longer than
+// `name_length` characters, or none, gives an empty name and
+// fullnamefoundok false. relativenamefoundok is always false.
+void zvgetprogrampathname(std::string& name, bool& fullnamefoundok, bool& relativenamefoundok,
+                          std::size_t name_length = full_name_length);
+
+// The current working directory; empty and foundok false when it cannot be
+// had or is longer than `name_length` characters.
+void zvgetcurrentdirectory(std::string& name, bool& foundok,
+                           std::size_t name_length = full_name_length);
+
+// Value of the environment variable `envtoget` (trailing blanks ignored).
+//   unset or empty:             foundok true,  envvalue " ", lenenvvalue 1
+//   fits `envvalue_length`:     foundok true,  envvalue the value, lenenvvalue its length
+//   longer than that:           foundok false, envvalue "?", lenenvvalue 1
+// A blank name counts as unset.
+void zvgetenvwin32(std::string_view envtoget, std::string& envvalue, std::int32_t& lenenvvalue,
+                   bool& foundok, std::size_t envvalue_length = full_name_length);
+
+// Whether `thisfile` (trailing blanks ignored; a blank name counts as one
+// blank) names an existing file that is not a directory. knowresult is always
+// true. errmes is not changed.
+void zvfileexists(std::string_view thisfile, bool& knowresult, bool& fileexists,
+                  std::string& errmes);
+
+// Whether `thisdir` (trailing blanks ignored) names an existing directory.
+// knowresult is always true. errmes is not changed.
+void zvdirexists(std::string_view thisdir, bool& knowresult, bool& direxists, std::string& errmes);
+
+// Sleeps waitmilliseconds/1000 seconds rounded to the nearest whole second
+// (halves away from zero), at least one second. The pause itself goes through
+// the sleeper below.
+void zvsleep(std::int32_t waitmilliseconds);
+
+// Whole seconds that zvsleep pauses for a given number of milliseconds.
+std::int32_t zvsleep_seconds(std::int32_t waitmilliseconds);
+
+// Every pause of the program is made by the sleeper, which is given whole
+// seconds. The default one blocks the process; tests install one that
+// returns at once. set_sleeper returns the sleeper it replaces; an empty
+// function restores the default.
+using sleeper = std::function<void(std::int32_t seconds)>;
+sleeper set_sleeper(sleeper new_sleeper);
+
+// Caption of the operating system from uname(): system name, release and
+// machine, at most 128 characters; "Unknwon/ Error retrieving info" when the
+// system does not say.
+std::string zvosversionwmic();
+
+// Number of processors online, at least 1.
+std::int32_t getnumlogicalproc();
+
+// Total physical memory in bytes; a total above 2147483647 is reported as
+// 2147483647, the largest value the 4-byte result can hold.
+void zvgetphysicalram(std::int32_t& physicalramreported);
+
+// Fills the memory-status record from the system's memory figures.
+void mem_stat(t_memorystatus& mem);
+
+// Sees the name of every existing file about to be opened or copied; does
+// nothing in this program.
+void ic_filename(std::string_view fname);
+
+}  // namespace platform

@@ -1,0 +1,723 @@
+// The unit runtime: one unit_file per connected file, kept in a table by unit
+// number. A unit_file wraps a C stream opened on a descriptor that this code
+// opened itself, so that creation can be exclusive and descriptors are
+// close-on-exec. Sequential writes end the file after the written record, as
+// record files are expected to behave; direct and stream writes overwrite in
+// place.
+#include "files/unit_runtime.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <memory>
+
+namespace files {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::int64_t max_record_payload = std::numeric_limits<std::int32_t>::max();
+
+std::string& message() {
+    static std::string text;
+    return text;
+}
+
+// Records the explanation of a failure and returns its status.
+int fail(int status, std::string_view name = {}, int system_errno = 0) {
+    std::string text = io_status_text(status);
+    if (!name.empty()) text += ": '" + std::string(name) + "'";
+    if (system_errno != 0) text += " (" + std::string(std::strerror(system_errno)) + ")";
+    message() = std::move(text);
+    return status;
+}
+
+int status_from_errno(int e) {
+    switch (e) {
+        case ENOENT: case ENOTDIR: return io_file_not_found;
+        case EEXIST: return io_file_exists;
+        case EISDIR: return io_is_directory;
+        case EACCES: case EPERM: case EROFS: case ETXTBSY: return io_permission_denied;
+        default: return io_system_error;
+    }
+}
+
+// Trailing blanks of a file name are not part of it.
+std::string_view trimmed(std::string_view name) {
+    std::size_t last = name.find_last_not_of(' ');
+    return last == std::string_view::npos ? std::string_view() : name.substr(0, last + 1);
+}
+
+std::string absolute_name(const std::string& name) {
+    std::error_code ec;
+    fs::path p = fs::absolute(name, ec);
+    return ec ? name : p.lexically_normal().string();
+}
+
+void put_le32(std::byte* out, std::int32_t value) {
+    auto u = static_cast<std::uint32_t>(value);
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<std::byte>((u >> (8 * i)) & 0xffu);
+}
+
+std::int32_t get_le32(const std::byte* in) {
+    std::uint32_t u = 0;
+    for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(in[i]) << (8 * i);
+    return static_cast<std::int32_t>(u);
+}
+
+struct file_closer {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// Whole transfers of n bytes; an empty transfer always succeeds (and never
+// hands a null pointer to the C library).
+bool put_bytes(std::FILE* f, const void* data, std::size_t n) {
+    return n == 0 || std::fwrite(data, 1, n, f) == n;
+}
+bool get_bytes(std::FILE* f, void* data, std::size_t n) {
+    return n == 0 || std::fread(data, 1, n, f) == n;
+}
+
+class unit_file {
+public:
+    unit_file(std::FILE* f, const open_spec& spec, std::string name, bool scratch, const struct stat& st)
+        : file_(f), name_(std::move(name)), full_name_(scratch ? std::string() : absolute_name(name_)),
+          access_(spec.access), form_(spec.form), action_(spec.action), recl_(spec.recl),
+          scratch_(scratch), dev_(st.st_dev), ino_(st.st_ino) {}
+
+    bool same_file(dev_t dev, ino_t ino) const { return dev == dev_ && ino == ino_; }
+
+    // ---- closing
+
+    int close(close_status status) {
+        if (status == close_status::remove || scratch_) return close_and_delete();
+        if (std::fflush(file_.get()) != 0) return fail(status_from_errno(errno), name_, errno);
+        std::FILE* f = file_.release();
+        if (std::fclose(f) != 0) return fail(io_system_error, name_, errno);
+        return io_ok;
+    }
+
+    // Closes without looking back: for resetting the table.
+    void force_close() { file_.reset(); }
+
+    bool closed() const { return !file_; }
+    const std::string& name() const { return name_; }
+
+    // ---- inquiry
+
+    void describe(unit_inquiry& info) {
+        info.exists = true;
+        info.opened = true;
+        info.named = !scratch_;
+        info.name = name_;
+        info.full_name = full_name_;
+        info.access = access_;
+        info.form = form_;
+        info.action = action_;
+        info.recl = recl_;
+        info.size = size();
+        info.position = tell();
+    }
+
+    void describe(file_inquiry& info) {
+        info.access = access_;
+        info.form = form_;
+        info.recl = recl_;
+        info.size = size();
+    }
+
+    // ---- positioning
+
+    int rewind() {
+        if (!reposition(0)) return fail(io_system_error, name_, errno);
+        at_endfile_ = false;
+        return io_ok;
+    }
+
+    int backspace() {
+        if (access_ != access_kind::sequential) return fail(io_wrong_access, name_);
+        if (at_endfile_) {
+            // Only the end of file is stepped back over: the next write appends.
+            at_endfile_ = false;
+            last_ = last_op::none;
+            return io_ok;
+        }
+        std::int64_t pos = tell();
+        if (pos < 0) return fail(io_system_error, name_, errno);
+        if (pos == 0) return io_ok;
+        return form_ == form_kind::formatted ? backspace_line(pos) : backspace_record(pos);
+    }
+
+    // ---- formatted sequential
+
+    int read_line(std::string& line) {
+        if (int s = check(access_kind::sequential, form_kind::formatted, true); s != io_ok) return s;
+        line.clear();
+        if (at_endfile_) return fail(io_end, name_);
+        std::FILE* f = file_.get();
+        int c = 0;
+        bool any = false;
+        while ((c = getc_unlocked(f)) != EOF) {
+            any = true;
+            if (c == '\n') break;
+            line.push_back(static_cast<char>(c));
+        }
+        if (c == EOF && std::ferror(f)) return fail(io_system_error, name_, errno);
+        if (!any) {
+            at_endfile_ = true;
+            std::clearerr(f);
+            return fail(io_end, name_);
+        }
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (recl_ > 0 && static_cast<std::int64_t>(line.size()) > recl_) return fail(io_record_too_long, name_);
+        return io_ok;
+    }
+
+    int write_line(std::string_view line) {
+        if (int s = check(access_kind::sequential, form_kind::formatted, false); s != io_ok) return s;
+        if (recl_ > 0 && static_cast<std::int64_t>(line.size()) > recl_) return fail(io_record_too_long, name_);
+        if (int s = begin_sequential_write(); s != io_ok) return s;
+        std::FILE* f = file_.get();
+        if (!put_bytes(f, line.data(), line.size()) || std::fputc('\n', f) == EOF)
+            return fail(io_system_error, name_, errno);
+        return io_ok;
+    }
+
+    // ---- unformatted sequential
+
+    int read_record(std::vector<std::byte>* payload) {
+        if (int s = check(access_kind::sequential, form_kind::unformatted, true); s != io_ok) return s;
+        if (payload) payload->clear();
+        if (at_endfile_) return fail(io_end, name_);
+        const std::int64_t start = tell();
+        std::int32_t length = 0;
+        int s = read_marker(length);
+        if (s == io_end) {
+            at_endfile_ = true;
+            return fail(io_end, name_);
+        }
+        if (s != io_ok) return restore(start, s);
+        if (length < 0) return restore(start, io_corrupt_record);
+        // A length read from the file is checked against the file before any
+        // storage is set aside for it.
+        std::int64_t file_size = size();
+        if (file_size >= 0 && start + 8 + static_cast<std::int64_t>(length) > file_size)
+            return restore(start, io_corrupt_record);
+        if (payload) {
+            payload->resize(static_cast<std::size_t>(length));
+            if (!get_bytes(file_.get(), payload->data(), payload->size()))
+                return restore(start, io_corrupt_record);
+        } else if (!reposition(start + 4 + length)) {
+            return restore(start, io_system_error);
+        }
+        last_ = last_op::reading;
+        std::int32_t trailing = 0;
+        s = read_marker(trailing);
+        if (s != io_ok || trailing != length) return restore(start, io_corrupt_record);
+        return io_ok;
+    }
+
+    int write_record(std::span<const std::byte> payload) {
+        if (int s = check(access_kind::sequential, form_kind::unformatted, false); s != io_ok) return s;
+        if (static_cast<std::int64_t>(payload.size()) > max_record_payload) return fail(io_record_too_long, name_);
+        if (int s = begin_sequential_write(); s != io_ok) return s;
+        std::array<std::byte, 4> marker{};
+        put_le32(marker.data(), static_cast<std::int32_t>(payload.size()));
+        std::FILE* f = file_.get();
+        if (!put_bytes(f, marker.data(), 4) || !put_bytes(f, payload.data(), payload.size()) ||
+            !put_bytes(f, marker.data(), 4))
+            return fail(io_system_error, name_, errno);
+        return io_ok;
+    }
+
+    // ---- direct access
+
+    int read_direct(std::int64_t rec, std::span<std::byte> out) {
+        if (int s = check(access_kind::direct, form_, true); s != io_ok) return s;
+        std::int64_t offset = 0;
+        if (int s = record_offset(rec, offset); s != io_ok) return s;
+        std::int64_t file_size = size();
+        if (file_size < 0) return fail(io_system_error, name_, errno);
+        if (offset >= file_size) return fail(io_end, name_);
+        if (offset + recl_ > file_size) return fail(io_corrupt_record, name_);
+        if (!reposition(offset)) return fail(io_system_error, name_, errno);
+        last_ = last_op::reading;
+        if (!get_bytes(file_.get(), out.data(), out.size()))
+            return fail(io_system_error, name_, errno);
+        return io_ok;
+    }
+
+    int write_direct(std::int64_t rec, std::span<const std::byte> payload) {
+        if (int s = check(access_kind::direct, form_, false); s != io_ok) return s;
+        std::int64_t offset = 0;
+        if (int s = record_offset(rec, offset); s != io_ok) return s;
+        if (static_cast<std::int64_t>(payload.size()) > recl_) return fail(io_record_too_long, name_);
+        if (!reposition(offset)) return fail(io_system_error, name_, errno);
+        last_ = last_op::writing;
+        std::FILE* f = file_.get();
+        const int pad = form_ == form_kind::formatted ? ' ' : 0;
+        if (!put_bytes(f, payload.data(), payload.size()))
+            return fail(io_system_error, name_, errno);
+        for (std::int64_t i = static_cast<std::int64_t>(payload.size()); i < recl_; ++i)
+            if (std::fputc(pad, f) == EOF) return fail(io_system_error, name_, errno);
+        return io_ok;
+    }
+
+    std::int64_t recl() const { return recl_; }
+    form_kind form() const { return form_; }
+    access_kind access() const { return access_; }
+
+    // ---- stream
+
+    int seek(std::int64_t offset) {
+        if (access_ != access_kind::stream) return fail(io_wrong_access, name_);
+        if (offset < 0) return fail(io_bad_position, name_);
+        if (!reposition(offset)) return fail(io_system_error, name_, errno);
+        return io_ok;
+    }
+
+    int position(std::int64_t& offset) {
+        if (access_ != access_kind::stream) return fail(io_wrong_access, name_);
+        offset = tell();
+        return offset < 0 ? fail(io_system_error, name_, errno) : io_ok;
+    }
+
+    int read_stream(std::span<std::byte> out) {
+        if (int s = check(access_kind::stream, form_kind::unformatted, true); s != io_ok) return s;
+        std::FILE* f = file_.get();
+        if (!get_bytes(f, out.data(), out.size())) {
+            if (std::ferror(f)) return fail(io_system_error, name_, errno);
+            std::clearerr(f);
+            return fail(io_end, name_);
+        }
+        return io_ok;
+    }
+
+    int write_stream(std::span<const std::byte> data) {
+        if (int s = check(access_kind::stream, form_kind::unformatted, false); s != io_ok) return s;
+        if (!put_bytes(file_.get(), data.data(), data.size()))
+            return fail(io_system_error, name_, errno);
+        return io_ok;
+    }
+
+private:
+    enum class last_op { none, reading, writing };
+
+    // Checks that the operation fits the connection and turns the C stream
+    // round between reading and writing, which it needs a seek for.
+    int check(access_kind access, form_kind form, bool reading) {
+        if (access != access_ || form != form_) return fail(io_wrong_access, name_);
+        if (reading && action_ == open_action::write) return fail(io_action_denied, name_);
+        if (!reading && action_ == open_action::read) return fail(io_action_denied, name_);
+        const last_op want = reading ? last_op::reading : last_op::writing;
+        if (last_ != want && last_ != last_op::none) {
+            std::int64_t pos = tell();
+            if (pos < 0 || !reposition(pos)) return fail(io_system_error, name_, errno);
+        }
+        last_ = want;
+        return io_ok;
+    }
+
+    // The first write after reading or positioning ends the file where the
+    // new record goes, so that no stale records remain after it.
+    int begin_sequential_write() {
+        if (at_endfile_) at_endfile_ = false;
+        if (!writing_since_position_) {
+            std::int64_t pos = tell();
+            if (pos < 0 || std::fflush(file_.get()) != 0) return fail(io_system_error, name_, errno);
+            struct stat st {};
+            if (::fstat(::fileno(file_.get()), &st) != 0) return fail(io_system_error, name_, errno);
+            if (st.st_size > pos && ::ftruncate(::fileno(file_.get()), pos) != 0)
+                return fail(status_from_errno(errno), name_, errno);
+            writing_since_position_ = true;
+        }
+        return io_ok;
+    }
+
+    int close_and_delete() {
+        if (scratch_) {  // its name was removed when it was created
+            file_.reset();
+            return io_ok;
+        }
+        // Delete only the file this unit has open, never another file that
+        // has taken its name since.
+        struct stat st {};
+        const int found = ::stat(full_name_.c_str(), &st);
+        const int e = errno;
+        file_.reset();
+        if (found != 0) return e == ENOENT ? io_ok : fail(status_from_errno(e), name_, e);
+        if (!same_file(st.st_dev, st.st_ino)) return fail(io_delete_refused, name_);
+        if (::unlink(full_name_.c_str()) != 0) return fail(status_from_errno(errno), name_, errno);
+        return io_ok;
+    }
+
+    int backspace_line(std::int64_t pos) {
+        // The line before `pos` ends at pos-1 with its line feed (or without
+        // one, when it is the last line); find the line feed before that.
+        std::int64_t end = pos;
+        std::array<char, 4096> chunk{};
+        if (!reposition(end - 1)) return fail(io_system_error, name_, errno);
+        if (std::fgetc(file_.get()) == '\n') --end;
+        std::int64_t start = 0;
+        for (std::int64_t hi = end; hi > 0;) {
+            std::int64_t lo = std::max<std::int64_t>(0, hi - static_cast<std::int64_t>(chunk.size()));
+            auto n = static_cast<std::size_t>(hi - lo);
+            if (!reposition(lo) || std::fread(chunk.data(), 1, n, file_.get()) != n)
+                return fail(io_system_error, name_, errno);
+            bool found = false;
+            for (std::size_t i = n; i-- > 0;) {
+                if (chunk[i] == '\n') {
+                    start = lo + static_cast<std::int64_t>(i) + 1;
+                    found = true;
+                    break;
+                }
+            }
+            if (found) break;
+            hi = lo;
+        }
+        if (!reposition(start)) return fail(io_system_error, name_, errno);
+        return io_ok;
+    }
+
+    int backspace_record(std::int64_t pos) {
+        if (pos < 8) return restore(pos, io_corrupt_record);
+        std::int32_t length = 0;
+        if (!reposition(pos - 4) || read_marker(length) != io_ok) return restore(pos, io_corrupt_record);
+        if (length < 0 || static_cast<std::int64_t>(length) + 8 > pos) return restore(pos, io_corrupt_record);
+        const std::int64_t start = pos - 8 - length;
+        std::int32_t leading = 0;
+        if (!reposition(start) || read_marker(leading) != io_ok || leading != length)
+            return restore(pos, io_corrupt_record);
+        if (!reposition(start)) return fail(io_system_error, name_, errno);
+        return io_ok;
+    }
+
+    int read_marker(std::int32_t& value) {
+        std::array<std::byte, 4> bytes{};
+        std::size_t n = std::fread(bytes.data(), 1, 4, file_.get());
+        if (n == 4) {
+            value = get_le32(bytes.data());
+            return io_ok;
+        }
+        if (std::ferror(file_.get())) return io_system_error;
+        std::clearerr(file_.get());
+        return n == 0 ? io_end : io_corrupt_record;
+    }
+
+    int record_offset(std::int64_t rec, std::int64_t& offset) {
+        if (rec < 1 || rec - 1 > (std::numeric_limits<std::int64_t>::max() - recl_) / recl_)
+            return fail(io_bad_record_number, name_);
+        offset = (rec - 1) * recl_;
+        return io_ok;
+    }
+
+    // Puts the position back where an operation that failed began.
+    int restore(std::int64_t pos, int status) {
+        reposition(pos);
+        return fail(status, name_);
+    }
+
+    bool reposition(std::int64_t pos) {
+        last_ = last_op::none;
+        writing_since_position_ = false;
+        return ::fseeko(file_.get(), static_cast<off_t>(pos), SEEK_SET) == 0;
+    }
+
+    std::int64_t tell() { return static_cast<std::int64_t>(::ftello(file_.get())); }
+
+    std::int64_t size() {
+        if (last_ == last_op::writing) std::fflush(file_.get());
+        struct stat st {};
+        if (::fstat(::fileno(file_.get()), &st) != 0) return -1;
+        return static_cast<std::int64_t>(st.st_size);
+    }
+
+    std::unique_ptr<std::FILE, file_closer> file_;
+    std::string name_;
+    std::string full_name_;
+    access_kind access_;
+    form_kind form_;
+    open_action action_;
+    std::int64_t recl_;
+    bool scratch_;
+    dev_t dev_;
+    ino_t ino_;
+    last_op last_ = last_op::none;
+    bool writing_since_position_ = false;  // sequential writes since the last positioning
+    bool at_endfile_ = false;              // a sequential read met the end of file
+};
+
+std::map<int, std::unique_ptr<unit_file>>& table() {
+    static std::map<int, std::unique_ptr<unit_file>> units;
+    return units;
+}
+
+unit_file* connected(int unit) {
+    auto it = table().find(unit);
+    return it == table().end() ? nullptr : it->second.get();
+}
+
+int connected_unit_of(dev_t dev, ino_t ino) {
+    for (auto& [unit, file] : table())
+        if (file->same_file(dev, ino)) return unit;
+    return -1;
+}
+
+// Runs `op` on the file connected to `unit`, or reports that there is none.
+template <typename Op>
+int with_unit(int unit, Op op) {
+    if (unit < 0) return fail(io_bad_unit);
+    unit_file* file = connected(unit);
+    if (!file) return fail(io_not_connected);
+    return op(*file);
+}
+
+std::string scratch_directory(const open_spec& spec) {
+    if (!spec.scratch_dir.empty()) return spec.scratch_dir;
+    const char* temp = std::getenv("TEMP");
+    return (temp && *temp) ? std::string(temp) : std::string("/tmp");
+}
+
+int check_spec(const open_spec& spec) {
+    if (spec.access == access_kind::stream && spec.form == form_kind::formatted) return io_bad_specifier;
+    if (spec.access == access_kind::direct) return spec.recl > 0 ? io_ok : io_bad_specifier;
+    if (spec.recl < 0) return io_bad_specifier;
+    if (spec.recl > 0 && spec.form == form_kind::unformatted) return io_bad_specifier;
+    return io_ok;
+}
+
+// The C stream's mode for the descriptor's access mode.
+const char* stdio_mode(int access_mode) {
+    switch (access_mode) {
+        case O_RDONLY: return "rb";
+        case O_WRONLY: return "wb";
+        default: return "r+b";
+    }
+}
+
+}  // namespace
+
+std::string io_status_text(int status) {
+    switch (status) {
+        case io_ok: return "No error";
+        case io_end: return "End of file";
+        case io_bad_unit: return "Invalid unit number";
+        case io_not_connected: return "No file is connected to the unit";
+        case io_unit_connected: return "The unit is already connected to a file";
+        case io_file_connected: return "The file is already connected to another unit";
+        case io_bad_specifier: return "Invalid combination of open specifiers";
+        case io_file_not_found: return "File does not exist";
+        case io_file_exists: return "File already exists";
+        case io_is_directory: return "The name is that of a directory";
+        case io_permission_denied: return "Permission denied";
+        case io_system_error: return "Operating system error";
+        case io_wrong_access: return "Operation not allowed for the file's access or form";
+        case io_action_denied: return "Operation not allowed by the file's action";
+        case io_record_too_long: return "Record too long";
+        case io_corrupt_record: return "Corrupt record";
+        case io_bad_record_number: return "Invalid record number";
+        case io_bad_position: return "Invalid file position";
+        case io_delete_refused: return "File not deleted: its name now names another file";
+        default: return "Unknown I/O status " + std::to_string(status);
+    }
+}
+
+const std::string& last_io_message() { return message(); }
+
+int open_unit(int unit, const open_spec& spec) {
+    if (unit < 0) return fail(io_bad_unit);
+    if (connected(unit)) return fail(io_unit_connected, connected(unit)->name());
+    if (int s = check_spec(spec); s != io_ok) return fail(s, trimmed(spec.name));
+
+    const int access_flags = spec.action == open_action::read    ? O_RDONLY
+                             : spec.action == open_action::write ? O_WRONLY
+                                                                 : O_RDWR;
+    int fd = -1;
+    std::string name;
+    const bool scratch = spec.status == open_status::scratch;
+    if (scratch) {
+        std::string pattern = (fs::path(scratch_directory(spec)) / "brantel-scratch-XXXXXX").string();
+        fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd < 0) return fail(status_from_errno(errno), pattern, errno);
+        // Nameless from now on: gone when closed, whatever happens to the
+        // process. The descriptor reads and writes; the action asked is
+        // enforced on every transfer.
+        ::unlink(pattern.c_str());
+    } else {
+        name = std::string(trimmed(spec.name));
+        if (name.empty() || name.find('\0') != std::string::npos) return fail(io_bad_specifier, name);
+        // A file connected to another unit is refused before anything could
+        // empty it.
+        struct stat st {};
+        if (::stat(name.c_str(), &st) == 0 && connected_unit_of(st.st_dev, st.st_ino) >= 0)
+            return fail(io_file_connected, name);
+        int flags = access_flags | O_CLOEXEC;
+        switch (spec.status) {
+            case open_status::old_file: break;
+            case open_status::new_file: flags |= O_CREAT | O_EXCL; break;
+            case open_status::replace: flags |= O_CREAT | O_TRUNC; break;
+            case open_status::unknown: flags |= O_CREAT; break;
+            case open_status::scratch: break;
+        }
+        // A file to be written is opened for reading too where the system
+        // allows it, so that backspacing (which reads) works on it as well.
+        if (spec.action == open_action::write) {
+            fd = ::open(name.c_str(), (flags & ~O_ACCMODE) | O_RDWR, 0666);
+            if (fd < 0 && (errno == EACCES || errno == EPERM)) fd = ::open(name.c_str(), flags, 0666);
+        } else {
+            fd = ::open(name.c_str(), flags, 0666);
+        }
+        if (fd < 0) return fail(status_from_errno(errno), name, errno);
+    }
+
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        int e = errno;
+        ::close(fd);
+        return fail(io_system_error, name, e);
+    }
+    if (S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return fail(io_is_directory, name);
+    }
+    if (connected_unit_of(st.st_dev, st.st_ino) >= 0) {
+        ::close(fd);
+        return fail(io_file_connected, name);
+    }
+    std::FILE* f = ::fdopen(fd, stdio_mode(::fcntl(fd, F_GETFL) & O_ACCMODE));
+    if (!f) {
+        int e = errno;
+        ::close(fd);
+        return fail(io_system_error, name, e);
+    }
+    table()[unit] = std::make_unique<unit_file>(f, spec, name, scratch, st);
+    return io_ok;
+}
+
+int close_unit(int unit, close_status status) {
+    if (unit < 0) return fail(io_bad_unit);
+    auto it = table().find(unit);
+    if (it == table().end()) return fail(io_not_connected);
+    int s = it->second->close(status);
+    // A keep that could not write the buffered data leaves the unit connected.
+    if (s == io_ok || status == close_status::remove || it->second->closed()) table().erase(it);
+    return s;
+}
+
+void reset_units() {
+    for (auto& [unit, file] : table()) file->force_close();
+    table().clear();
+    message().clear();
+}
+
+int inquire_unit(int unit, unit_inquiry& info) {
+    info = unit_inquiry{};
+    info.exists = unit >= 0;
+    if (unit_file* file = info.exists ? connected(unit) : nullptr) file->describe(info);
+    return io_ok;
+}
+
+int inquire_file(std::string_view name, file_inquiry& info) {
+    info = file_inquiry{};
+    std::string trimmed_name(trimmed(name));
+    if (trimmed_name.empty() || trimmed_name.find('\0') != std::string::npos) return io_ok;
+    info.full_name = absolute_name(trimmed_name);
+    struct stat st {};
+    if (::stat(trimmed_name.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return io_ok;
+    info.exists = true;
+    info.size = static_cast<std::int64_t>(st.st_size);
+    info.unit = connected_unit_of(st.st_dev, st.st_ino);
+    info.opened = info.unit >= 0;
+    if (info.opened) connected(info.unit)->describe(info);
+    return io_ok;
+}
+
+int rewind_unit(int unit) {
+    return with_unit(unit, [](unit_file& f) { return f.rewind(); });
+}
+
+int backspace_unit(int unit) {
+    return with_unit(unit, [](unit_file& f) { return f.backspace(); });
+}
+
+int read_line(int unit, std::string& line) {
+    return with_unit(unit, [&](unit_file& f) { return f.read_line(line); });
+}
+
+int write_line(int unit, std::string_view line) {
+    return with_unit(unit, [&](unit_file& f) { return f.write_line(line); });
+}
+
+int read_record(int unit, std::vector<std::byte>& payload) {
+    return with_unit(unit, [&](unit_file& f) { return f.read_record(&payload); });
+}
+
+int skip_record(int unit) {
+    return with_unit(unit, [](unit_file& f) { return f.read_record(nullptr); });
+}
+
+int write_record(int unit, std::span<const std::byte> payload) {
+    return with_unit(unit, [&](unit_file& f) { return f.write_record(payload); });
+}
+
+int read_direct(int unit, std::int64_t rec, std::vector<std::byte>& record) {
+    return with_unit(unit, [&](unit_file& f) {
+        record.clear();
+        if (f.access() != access_kind::direct) return fail(io_wrong_access);
+        std::vector<std::byte> buffer(static_cast<std::size_t>(f.recl()));
+        int s = f.read_direct(rec, buffer);
+        if (s == io_ok) record = std::move(buffer);
+        return s;
+    });
+}
+
+int write_direct(int unit, std::int64_t rec, std::span<const std::byte> payload) {
+    return with_unit(unit, [&](unit_file& f) { return f.write_direct(rec, payload); });
+}
+
+int read_direct_text(int unit, std::int64_t rec, std::string& record) {
+    return with_unit(unit, [&](unit_file& f) {
+        record.clear();
+        if (f.access() != access_kind::direct || f.form() != form_kind::formatted)
+            return fail(io_wrong_access);
+        std::string buffer(static_cast<std::size_t>(f.recl()), ' ');
+        int s = f.read_direct(rec, std::as_writable_bytes(std::span<char>(buffer.data(), buffer.size())));
+        if (s == io_ok) record = std::move(buffer);
+        return s;
+    });
+}
+
+int write_direct_text(int unit, std::int64_t rec, std::string_view text) {
+    return with_unit(unit, [&](unit_file& f) {
+        if (f.form() != form_kind::formatted) return fail(io_wrong_access);
+        return f.write_direct(rec, as_bytes(text));
+    });
+}
+
+int seek_stream(int unit, std::int64_t offset) {
+    return with_unit(unit, [&](unit_file& f) { return f.seek(offset); });
+}
+
+int stream_position(int unit, std::int64_t& offset) {
+    return with_unit(unit, [&](unit_file& f) { return f.position(offset); });
+}
+
+int read_stream(int unit, std::span<std::byte> out) {
+    return with_unit(unit, [&](unit_file& f) { return f.read_stream(out); });
+}
+
+int write_stream(int unit, std::span<const std::byte> data) {
+    return with_unit(unit, [&](unit_file& f) { return f.write_stream(data); });
+}
+
+}  // namespace files

@@ -1,0 +1,189 @@
+// Record-level file input and output on numbered units. Every file of a run is
+// connected to a unit number through this table; the unit table and openers of
+// the program stand on it. Four kinds of file are supported:
+//   formatted sequential    text lines; input accepts LF and CRLF line ends,
+//                           output writes LF
+//   unformatted sequential  each record is a 4-byte little-endian length, the
+//                           payload, and the same length again
+//   direct access           fixed-length records addressed by number (from 1)
+//   stream                  bytes addressed by offset (from 0)
+//
+// Every operation returns a status like an I/O status: io_ok, io_end at end of
+// file, or one of the positive error codes below. Nothing here throws or stops
+// the run; the caller decides. After a failure, last_io_message() explains it.
+//
+// Single-threaded, like the rest of the file layer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace files {
+
+// ---- Status codes -------------------------------------------------------
+
+inline constexpr int io_ok = 0;
+inline constexpr int io_end = -1;  // end of file met while reading
+
+enum io_error : int {
+    io_bad_unit = 1,         // unit number below 0
+    io_not_connected,        // no file is connected to the unit
+    io_unit_connected,       // the unit already has a file
+    io_file_connected,       // the file is already connected to another unit
+    io_bad_specifier,        // open arguments that do not fit together
+    io_file_not_found,       // status old, and no such file
+    io_file_exists,          // status new, and the file exists
+    io_is_directory,         // the name is that of a directory
+    io_permission_denied,    // the system refused access
+    io_system_error,         // any other refusal by the system
+    io_wrong_access,         // operation not allowed for the file's access or form
+    io_action_denied,        // reading a write-only file or writing a read-only one
+    io_record_too_long,      // record longer than the record length, or than 2^31-1 bytes
+    io_corrupt_record,       // record markers that do not fit the file
+    io_bad_record_number,    // direct-access record number below 1 or too large
+    io_bad_position,         // stream offset below 0
+    io_delete_refused,       // close with delete, but the name now names another file
+};
+
+// Fixed text describing a status code.
+std::string io_status_text(int status);
+
+// Explanation of the last failed operation (status text, file name and the
+// system's reason where there is one); empty when none has failed since the
+// last reset.
+const std::string& last_io_message();
+
+// ---- Opening and closing -------------------------------------------------
+
+enum class access_kind { sequential, direct, stream };
+enum class form_kind { formatted, unformatted };
+enum class open_status {
+    old_file,  // must exist
+    new_file,  // must not exist; created exclusively
+    replace,   // created, or emptied when it exists
+    scratch,   // an unnamed file, created exclusively and gone when closed
+    unknown,   // opened when it exists, created otherwise
+};
+enum class open_action { read, write, readwrite };
+enum class close_status { keep, remove };
+
+struct open_spec {
+    std::string name;  // file name, trailing blanks ignored; unused for scratch
+    open_status status = open_status::unknown;
+    access_kind access = access_kind::sequential;
+    form_kind form = form_kind::formatted;
+    open_action action = open_action::readwrite;
+    // Direct access: the record length in bytes (required, > 0).
+    // Formatted sequential: the longest line allowed, 0 for no limit.
+    // Otherwise must be 0.
+    std::int64_t recl = 0;
+    // Scratch files: the directory to create them in; empty means the
+    // directory named by TEMP, or /tmp when TEMP is not set.
+    std::string scratch_dir;
+};
+
+// Connects the file to `unit` (0 or more), positioned at its start. A file can
+// be connected to one unit only, and a unit to one file. Stream access is
+// unformatted only. Files are opened close-on-exec.
+int open_unit(int unit, const open_spec& spec);
+
+// Disconnects the unit, writing out everything written. With
+// close_status::remove the file is deleted (scratch files always are). When
+// the buffered data cannot be written, the unit stays connected and the error
+// is returned, so that nothing is lost silently.
+int close_unit(int unit, close_status status = close_status::keep);
+
+// Closes every unit (keeping the files; scratch files are deleted) and
+// forgets the last message: the state of a fresh process.
+void reset_units();
+
+// ---- Inquiry ---------------------------------------------------------------
+
+struct unit_inquiry {
+    bool exists = false;       // the unit number is valid (0 or more)
+    bool opened = false;       // a file is connected
+    bool named = false;        // the file has a name (not scratch)
+    std::string name;          // the name as given when it was opened
+    std::string full_name;     // the absolute name
+    access_kind access = access_kind::sequential;
+    form_kind form = form_kind::formatted;
+    open_action action = open_action::readwrite;
+    std::int64_t recl = 0;
+    std::int64_t size = -1;    // bytes, everything written included; -1 unknown
+    std::int64_t position = 0; // byte offset of the next transfer
+};
+
+struct file_inquiry {
+    bool exists = false;       // a file (not a directory) of that name exists
+    bool opened = false;       // it is connected to a unit
+    int unit = -1;             // that unit, or -1
+    std::string full_name;     // the absolute name
+    access_kind access = access_kind::sequential;  // of the connection, when opened
+    form_kind form = form_kind::formatted;
+    std::int64_t recl = 0;
+    std::int64_t size = -1;    // bytes; -1 when it does not exist
+};
+
+int inquire_unit(int unit, unit_inquiry& info);
+// By name: a file connected under another spelling of its name (a link, a
+// relative name) is recognised as the same file.
+int inquire_file(std::string_view name, file_inquiry& info);
+
+// ---- Positioning (sequential files) ------------------------------------
+
+// Back to the start of the file. Allowed for every access kind.
+int rewind_unit(int unit);
+// Back over one record (line). At the start of the file it does nothing;
+// right after an end of file was met it moves back before the end of file
+// only, so the next write appends. Sequential files only.
+int backspace_unit(int unit);
+
+// ---- Formatted sequential ----------------------------------------------
+
+// Reads the next line without its line end ("\n" or "\r\n"). A last line
+// without a line end is read as a line; after it comes io_end.
+int read_line(int unit, std::string& line);
+// Writes `line` followed by "\n". Writing ends the file after the new line.
+int write_line(int unit, std::string_view line);
+
+// ---- Unformatted sequential --------------------------------------------
+
+int read_record(int unit, std::vector<std::byte>& payload);
+int skip_record(int unit);
+// Writing ends the file after the new record.
+int write_record(int unit, std::span<const std::byte> payload);
+
+// ---- Direct access --------------------------------------------------------
+
+// Reads record `rec` (from 1) into `record` (recl bytes). A record beyond the
+// end of the file gives io_end.
+int read_direct(int unit, std::int64_t rec, std::vector<std::byte>& record);
+// Writes record `rec`; a shorter payload is padded (blanks for formatted
+// files, zero bytes for unformatted), a longer one is refused.
+int write_direct(int unit, std::int64_t rec, std::span<const std::byte> payload);
+// The same for formatted files, with text.
+int read_direct_text(int unit, std::int64_t rec, std::string& record);
+int write_direct_text(int unit, std::int64_t rec, std::string_view text);
+
+// ---- Stream ------------------------------------------------------------------
+
+// Moves to byte `offset` (from 0); beyond the end is allowed for writing.
+int seek_stream(int unit, std::int64_t offset);
+// Offset of the next transfer.
+int stream_position(int unit, std::int64_t& offset);
+// Reads exactly out.size() bytes from the current position; fewer bytes left
+// in the file gives io_end, with the position at the end of the file.
+int read_stream(int unit, std::span<std::byte> out);
+// Writes at the current position, overwriting and extending as needed.
+int write_stream(int unit, std::span<const std::byte> data);
+
+// Bytes of a text, for byte-level calls.
+inline std::span<const std::byte> as_bytes(std::string_view text) {
+    return std::as_bytes(std::span<const char>(text.data(), text.size()));
+}
+
+}  // namespace files

@@ -1,0 +1,225 @@
+// The operating-system services of module zvjobs, on Linux: the program's path
+// from /proc/self/exe, the caption from uname(), processors and memory from
+// sysconf() and sysinfo(). No shell is ever involved.
+#include "platform/platform.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysinfo.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// Names handed to the operating system: trailing blanks dropped, at least one
+// character kept (a blank name stays one blank).
+std::string significant_name(std::string_view name) {
+    std::size_t last = name.find_last_not_of(' ');
+    if (last == std::string_view::npos) return " ";
+    return std::string(name.substr(0, last + 1));
+}
+
+// A name with a NUL inside cannot name any file the system knows.
+bool stat_name(std::string_view name, struct stat& st) {
+    std::string sig = significant_name(name);
+    if (sig.find('\0') != std::string::npos) return false;
+    return ::stat(sig.c_str(), &st) == 0;
+}
+
+void block_for(std::int32_t seconds) {
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+}
+
+sleeper& current_sleeper() {
+    static sleeper s = block_for;
+    return s;
+}
+
+void fill_system_info(t_system_info& info) {
+    info = t_system_info{};
+    long pagesize = ::sysconf(_SC_PAGESIZE);
+    long procs = ::sysconf(_SC_NPROCESSORS_ONLN);
+    info.dwpagesize = pagesize > 0 ? static_cast<std::uint32_t>(pagesize) : 4096;
+    info.dwallocationgranularity = info.dwpagesize;
+    info.dwnumberofprocessors = procs > 0 ? static_cast<std::uint32_t>(procs) : 1;
+    std::uint32_t mask_bits = std::min<std::uint32_t>(info.dwnumberofprocessors, 64);
+    info.dwactiveprocessormask = mask_bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << mask_bits) - 1;
+#if defined(__x86_64__)
+    info.wprocessorarchitecture = 9;  // the x86-64 code of the record's architecture field
+    info.dwprocessortype = 8664;
+#endif
+    info.lpminimumapplicationaddress = info.dwpagesize;
+    info.lpmaximumapplicationaddress = (std::uint64_t{1} << 47) - 1;  // x86-64 user space
+}
+
+// One field of /proc/meminfo, in bytes; 0 when absent.
+std::uint64_t meminfo_bytes(std::string_view field) {
+    std::ifstream in("/proc/meminfo");
+    std::string key;
+    std::uint64_t kib = 0;
+    std::string unit;
+    while (in >> key >> kib) {
+        std::getline(in, unit);
+        if (key.size() == field.size() + 1 && key.compare(0, field.size(), field) == 0 && key.back() == ':')
+            return kib * 1024;
+    }
+    return 0;
+}
+
+// Virtual memory in use by this process, in bytes.
+std::uint64_t own_virtual_size() {
+    std::ifstream in("/proc/self/statm");
+    std::uint64_t pages = 0;
+    if (!(in >> pages)) return 0;
+    long pagesize = ::sysconf(_SC_PAGESIZE);
+    return pages * static_cast<std::uint64_t>(pagesize > 0 ? pagesize : 4096);
+}
+
+}  // namespace
+
+void zvgetprogrampathname(std::string& name, bool& fullnamefoundok, bool& relativenamefoundok,
+                          std::size_t name_length) {
+    name.clear();
+    fullnamefoundok = false;
+    relativenamefoundok = false;
+
+    // readlink does not add a NUL; a result that fills the buffer may be cut.
+    std::vector<char> buffer(full_name_length + 1);
+    ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (n > 0 && static_cast<std::size_t>(n) <= std::min(name_length, full_name_length)) {
+        name.assign(buffer.data(), static_cast<std::size_t>(n));
+        std::replace(name.begin(), name.end(), '\0', ' ');
+        fullnamefoundok = true;
+    }
+    if (!fullnamefoundok) name.clear();
+}
+
+void zvgetcurrentdirectory(std::string& name, bool& foundok, std::size_t name_length) {
+    name.clear();
+    foundok = false;
+    std::vector<char> buffer(name_length + 1);
+    if (::getcwd(buffer.data(), buffer.size()) != nullptr) {
+        name.assign(buffer.data());
+        foundok = true;
+    }
+}
+
+void zvgetenvwin32(std::string_view envtoget, std::string& envvalue, std::int32_t& lenenvvalue,
+                   bool& foundok, std::size_t envvalue_length) {
+    // The value is fetched into a work buffer of 513 characters, NUL included.
+    constexpr std::size_t work_length = 512;
+
+    std::string name = significant_name(envtoget);
+    const char* value = nullptr;
+    if (name.find_first_of(std::string_view("=\0", 2)) == std::string::npos && name != " ")
+        value = std::getenv(name.c_str());
+    std::string_view text = value ? std::string_view(value) : std::string_view();
+
+    if (text.empty()) {
+        foundok = true;
+        envvalue.assign(1, ' ');
+        lenenvvalue = 1;
+    } else if (text.size() <= std::min(envvalue_length, work_length)) {
+        foundok = true;
+        envvalue = std::string(text);
+        lenenvvalue = static_cast<std::int32_t>(text.size());
+    } else {
+        foundok = false;
+        envvalue.assign(1, '?');
+        lenenvvalue = 1;
+    }
+}
+
+void zvfileexists(std::string_view thisfile, bool& knowresult, bool& fileexists,
+                  [[maybe_unused]] std::string& errmes) {
+    knowresult = true;
+    struct stat st {};
+    fileexists = stat_name(thisfile, st) && !S_ISDIR(st.st_mode);
+}
+
+void zvdirexists(std::string_view thisdir, bool& knowresult, bool& direxists,
+                 [[maybe_unused]] std::string& errmes) {
+    knowresult = true;
+    struct stat st {};
+    direxists = stat_name(thisdir, st) && S_ISDIR(st.st_mode);
+}
+
+std::int32_t zvsleep_seconds(std::int32_t waitmilliseconds) {
+    double seconds = std::round(static_cast<double>(waitmilliseconds) / 1000.0);
+    return seconds <= 0.0 ? 1 : static_cast<std::int32_t>(seconds);
+}
+
+void zvsleep(std::int32_t waitmilliseconds) {
+    current_sleeper()(zvsleep_seconds(waitmilliseconds));
+}
+
+sleeper set_sleeper(sleeper new_sleeper) {
+    sleeper old = std::move(current_sleeper());
+    current_sleeper() = new_sleeper ? std::move(new_sleeper) : sleeper(block_for);
+    return old;
+}
+
+std::string zvosversionwmic() {
+    constexpr std::size_t caption_length = 128;
+    struct utsname u {};
+    if (::uname(&u) != 0 || u.sysname[0] == '\0') return "Unknwon/ Error retrieving info";
+    std::string caption = u.sysname;
+    if (u.release[0] != '\0') caption += std::string(" ") + u.release;
+    if (u.machine[0] != '\0') caption += std::string(" ") + u.machine;
+    if (caption.size() > caption_length) caption.resize(caption_length);
+    return caption;
+}
+
+std::int32_t getnumlogicalproc() {
+    t_system_info info;
+    fill_system_info(info);
+    return static_cast<std::int32_t>(std::min<std::uint32_t>(info.dwnumberofprocessors, INT32_MAX));
+}
+
+void zvgetphysicalram(std::int32_t& physicalramreported) {
+    t_memorystatus mem;
+    mem_stat(mem);
+    physicalramreported = static_cast<std::int32_t>(std::min<std::uint64_t>(mem.dwtotalphys, INT32_MAX));
+}
+
+void mem_stat(t_memorystatus& mem) {
+    mem = t_memorystatus{};
+    mem.dwlength = sizeof(t_memorystatus);
+
+    struct sysinfo si {};
+    if (::sysinfo(&si) != 0) return;
+    const std::uint64_t unit = si.mem_unit ? si.mem_unit : 1;
+    mem.dwtotalphys = si.totalram * unit;
+    // Available memory counts reclaimable caches where the system reports it.
+    std::uint64_t available = meminfo_bytes("MemAvailable");
+    mem.dwavailphys = available ? std::min(available, mem.dwtotalphys) : (si.freeram + si.bufferram) * unit;
+    mem.dwtotalpagefile = mem.dwtotalphys + si.totalswap * unit;
+    mem.dwavailpagefile = mem.dwavailphys + si.freeswap * unit;
+    if (mem.dwtotalphys > 0)
+        mem.dwmemoryload = static_cast<std::uint32_t>(100 - (100 * mem.dwavailphys) / mem.dwtotalphys);
+
+    t_system_info info;
+    fill_system_info(info);
+    std::uint64_t total_virtual = info.lpmaximumapplicationaddress + 1;
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        total_virtual = std::min<std::uint64_t>(total_virtual, limit.rlim_cur);
+    mem.dwtotalvirtual = total_virtual;
+    std::uint64_t used = own_virtual_size();
+    mem.dwavailvirtual = used < total_virtual ? total_virtual - used : 0;
+}
+
+void ic_filename(std::string_view) {}
+
+}  // namespace platform

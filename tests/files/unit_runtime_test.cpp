@@ -1,0 +1,507 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "files/unit_runtime.h"
+
+namespace fs = std::filesystem;
+using namespace files;
+
+namespace {
+
+std::vector<std::byte> bytes(std::string_view text) {
+    auto b = as_bytes(text);
+    return {b.begin(), b.end()};
+}
+
+std::string text(const std::vector<std::byte>& b) {
+    return {reinterpret_cast<const char*>(b.data()), b.size()};
+}
+
+class UnitRuntime : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset_units();
+        std::string pattern = (fs::temp_directory_path() / "units-XXXXXX").string();
+        dir = ::mkdtemp(pattern.data());
+    }
+    void TearDown() override {
+        reset_units();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    std::string path(const std::string& leaf) const { return (dir / leaf).string(); }
+
+    void put(const std::string& leaf, std::string_view contents) const {
+        std::ofstream(path(leaf), std::ios::binary) << contents;
+    }
+    std::string get(const std::string& leaf) const {
+        std::ifstream in(path(leaf), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    int open(int unit, const std::string& leaf, open_status status, access_kind access, form_kind form,
+             open_action action = open_action::readwrite, std::int64_t recl = 0) {
+        open_spec spec;
+        spec.name = path(leaf);
+        spec.status = status;
+        spec.access = access;
+        spec.form = form;
+        spec.action = action;
+        spec.recl = recl;
+        return open_unit(unit, spec);
+    }
+    int open_text(int unit, const std::string& leaf, open_status status,
+                  open_action action = open_action::readwrite, std::int64_t recl = 0) {
+        return open(unit, leaf, status, access_kind::sequential, form_kind::formatted, action, recl);
+    }
+    int open_records(int unit, const std::string& leaf, open_status status,
+                     open_action action = open_action::readwrite) {
+        return open(unit, leaf, status, access_kind::sequential, form_kind::unformatted, action);
+    }
+
+    std::vector<std::string> all_lines(int unit) {
+        std::vector<std::string> lines;
+        std::string line;
+        int s;
+        while ((s = read_line(unit, line)) == io_ok) lines.push_back(line);
+        EXPECT_EQ(s, io_end);
+        return lines;
+    }
+
+    fs::path dir;
+};
+
+// ---- formatted sequential ------------------------------------------------
+
+TEST_F(UnitRuntime, TextLinesWrittenAndReadBack) {
+    const std::vector<std::string> lines = {"first", "", "  blanks kept  ", std::string(5000, 'x')};
+    ASSERT_EQ(open_text(51, "a.txt", open_status::new_file), io_ok);
+    for (const auto& l : lines) ASSERT_EQ(write_line(51, l), io_ok);
+    ASSERT_EQ(close_unit(51), io_ok);
+    EXPECT_EQ(get("a.txt"), "first\n\n  blanks kept  \n" + std::string(5000, 'x') + "\n");
+
+    ASSERT_EQ(open_text(52, "a.txt", open_status::old_file, open_action::read), io_ok);
+    EXPECT_EQ(all_lines(52), lines);
+    std::string line = "stale";
+    EXPECT_EQ(read_line(52, line), io_end);  // and again
+    EXPECT_EQ(line, "");
+}
+
+TEST_F(UnitRuntime, TextInputAcceptsLfAndCrlfLineEnds) {
+    struct Case { std::string contents; std::vector<std::string> lines; };
+    const std::vector<Case> cases = {
+        {"", {}},
+        {"one\r\ntwo\r\n", {"one", "two"}},
+        {"one\ntwo\r\n\r\nthree", {"one", "two", "", "three"}},
+        {"mid\rdle\n", {"mid\rdle"}},  // a CR inside a line is kept
+        {"last\r", {"last"}},
+        {"\n\n", {"", ""}},
+    };
+    for (const Case& c : cases) {
+        put("in.txt", c.contents);
+        ASSERT_EQ(open_text(60, "in.txt", open_status::old_file, open_action::read), io_ok);
+        EXPECT_EQ(all_lines(60), c.lines) << testing::PrintToString(c.contents);
+        ASSERT_EQ(close_unit(60), io_ok);
+    }
+}
+
+TEST_F(UnitRuntime, TextBackspaceAndWritingAfterReading) {
+    put("b.txt", "l1\nl2\r\nl3\nl4\n");
+    ASSERT_EQ(open_text(51, "b.txt", open_status::old_file), io_ok);
+    std::string line;
+    ASSERT_EQ(read_line(51, line), io_ok);
+    ASSERT_EQ(read_line(51, line), io_ok);
+    ASSERT_EQ(backspace_unit(51), io_ok);
+    ASSERT_EQ(read_line(51, line), io_ok);
+    EXPECT_EQ(line, "l2");
+    // Writing ends the file after the new line: l3 and l4 are gone.
+    ASSERT_EQ(write_line(51, "new"), io_ok);
+    ASSERT_EQ(rewind_unit(51), io_ok);
+    EXPECT_EQ(all_lines(51), (std::vector<std::string>{"l1", "l2", "new"}));
+
+    // At the end of file, backspace steps back over the end only, so the
+    // next write appends; a second backspace steps over the last line.
+    ASSERT_EQ(backspace_unit(51), io_ok);
+    ASSERT_EQ(write_line(51, "appended"), io_ok);
+    ASSERT_EQ(backspace_unit(51), io_ok);
+    ASSERT_EQ(read_line(51, line), io_ok);
+    EXPECT_EQ(line, "appended");
+    ASSERT_EQ(close_unit(51), io_ok);
+    EXPECT_EQ(get("b.txt"), "l1\nl2\r\nnew\nappended\n");
+
+    // A last line without a line end, and backspace at the very start.
+    put("c.txt", "x\nlast");
+    ASSERT_EQ(open_text(52, "c.txt", open_status::old_file, open_action::read), io_ok);
+    EXPECT_EQ(backspace_unit(52), io_ok);
+    EXPECT_EQ(all_lines(52), (std::vector<std::string>{"x", "last"}));
+    ASSERT_EQ(backspace_unit(52), io_ok);
+    ASSERT_EQ(backspace_unit(52), io_ok);
+    ASSERT_EQ(read_line(52, line), io_ok);
+    EXPECT_EQ(line, "last");
+}
+
+TEST_F(UnitRuntime, TextRecordLengthLimitsLines) {
+    ASSERT_EQ(open_text(51, "r.txt", open_status::new_file, open_action::readwrite, 4), io_ok);
+    EXPECT_EQ(write_line(51, "1234"), io_ok);
+    EXPECT_EQ(write_line(51, "12345"), io_record_too_long);
+    ASSERT_EQ(close_unit(51), io_ok);
+    EXPECT_EQ(get("r.txt"), "1234\n");
+    put("r.txt", "12345\nok\n");
+    ASSERT_EQ(open_text(51, "r.txt", open_status::old_file, open_action::read, 4), io_ok);
+    std::string line;
+    EXPECT_EQ(read_line(51, line), io_record_too_long);
+    EXPECT_EQ(read_line(51, line), io_ok);
+    EXPECT_EQ(line, "ok");
+}
+
+// ---- unformatted sequential --------------------------------------------
+
+TEST_F(UnitRuntime, RecordsKeepTheirBoundaries) {
+    std::vector<std::byte> big(70000);
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<std::byte>(i * 7);
+    const std::vector<std::vector<std::byte>> records = {bytes("\x01\x02\x03"), {}, big, bytes("end")};
+
+    ASSERT_EQ(open_records(51, "u.bin", open_status::new_file), io_ok);
+    for (const auto& r : records) ASSERT_EQ(write_record(51, r), io_ok);
+    ASSERT_EQ(close_unit(51), io_ok);
+    // Little-endian length, payload, the same length again.
+    EXPECT_EQ(get("u.bin").substr(0, 19),
+              std::string("\x03\0\0\0\x01\x02\x03\x03\0\0\0\0\0\0\0\0\0\0\0", 19));
+    EXPECT_EQ(get("u.bin").substr(19, 4), std::string("\x70\x11\x01\x00", 4));  // 70000
+    EXPECT_EQ(fs::file_size(path("u.bin")), 3 + 0 + 70000 + 3 + 4 * 8u);
+
+    ASSERT_EQ(open_records(52, "u.bin", open_status::old_file, open_action::read), io_ok);
+    std::vector<std::byte> got;
+    EXPECT_EQ(backspace_unit(52), io_ok);  // at the start: nothing happens
+    for (const auto& r : records) {
+        ASSERT_EQ(read_record(52, got), io_ok);
+        EXPECT_EQ(got, r);
+    }
+    EXPECT_EQ(read_record(52, got), io_end);
+    EXPECT_TRUE(got.empty());
+
+    // Back over the end, then over "end" and the big record.
+    ASSERT_EQ(backspace_unit(52), io_ok);
+    ASSERT_EQ(backspace_unit(52), io_ok);
+    ASSERT_EQ(backspace_unit(52), io_ok);
+    ASSERT_EQ(read_record(52, got), io_ok);
+    EXPECT_EQ(got, big);
+    ASSERT_EQ(rewind_unit(52), io_ok);
+    ASSERT_EQ(skip_record(52), io_ok);
+    ASSERT_EQ(skip_record(52), io_ok);
+    ASSERT_EQ(skip_record(52), io_ok);
+    ASSERT_EQ(read_record(52, got), io_ok);
+    EXPECT_EQ(text(got), "end");
+
+    // Backspace over a record just written replaces it, also on a file
+    // opened for writing only.
+    ASSERT_EQ(open_records(53, "w.bin", open_status::new_file, open_action::write), io_ok);
+    ASSERT_EQ(write_record(53, bytes("a")), io_ok);
+    ASSERT_EQ(write_record(53, bytes("b")), io_ok);
+    ASSERT_EQ(backspace_unit(53), io_ok);
+    ASSERT_EQ(write_record(53, bytes("c")), io_ok);
+    EXPECT_EQ(read_record(53, got), io_action_denied);
+    ASSERT_EQ(close_unit(53), io_ok);
+    EXPECT_EQ(get("w.bin"), std::string("\x01\0\0\0a\x01\0\0\0\x01\0\0\0c\x01\0\0\0", 18));
+}
+
+TEST_F(UnitRuntime, CorruptRecordsAreReportedNotTrusted) {
+    const std::string good("\x02\0\0\0ab\x02\0\0\0", 10);
+    struct Case { const char* what; std::string contents; };
+    const std::vector<Case> cases = {
+        {"cut marker", good + std::string("\x02\0", 2)},
+        {"length beyond the file", good + std::string("\xff\xff\xff\x7f", 4) + "abc"},
+        {"negative length", good + std::string("\xfe\xff\xff\xff\0\0\0\0", 8)},
+        {"trailing marker differs", good + std::string("\x01\0\0\0z\x02\0\0\0", 9)},
+        {"cut payload", good + std::string("\x05\0\0\0ab", 6)},
+    };
+    for (const Case& c : cases) {
+        put("bad.bin", c.contents);
+        ASSERT_EQ(open_records(51, "bad.bin", open_status::old_file, open_action::read), io_ok);
+        std::vector<std::byte> got;
+        ASSERT_EQ(read_record(51, got), io_ok) << c.what;
+        EXPECT_EQ(read_record(51, got), io_corrupt_record) << c.what;
+        // The position stays before the bad record.
+        EXPECT_EQ(read_record(51, got), io_corrupt_record) << c.what;
+        EXPECT_EQ(skip_record(51), io_corrupt_record) << c.what;
+        ASSERT_EQ(backspace_unit(51), io_ok) << c.what;
+        ASSERT_EQ(read_record(51, got), io_ok) << c.what;
+        EXPECT_EQ(text(got), "ab") << c.what;
+        ASSERT_EQ(close_unit(51), io_ok);
+    }
+}
+
+// ---- direct access ---------------------------------------------------------
+
+TEST_F(UnitRuntime, DirectRecordsByNumber) {
+    ASSERT_EQ(open(51, "d.bin", open_status::new_file, access_kind::direct, form_kind::unformatted,
+                   open_action::readwrite, 8), io_ok);
+    ASSERT_EQ(write_direct(51, 3, bytes("33333333")), io_ok);
+    ASSERT_EQ(write_direct(51, 1, bytes("one")), io_ok);  // padded with zero bytes
+    EXPECT_EQ(write_direct(51, 2, bytes("123456789")), io_record_too_long);
+    EXPECT_EQ(write_direct(51, 0, bytes("x")), io_bad_record_number);
+    ASSERT_EQ(close_unit(51), io_ok);
+    EXPECT_EQ(get("d.bin"), std::string("one\0\0\0\0\0", 8) + std::string(8, '\0') + "33333333");
+
+    ASSERT_EQ(open(52, "d.bin", open_status::old_file, access_kind::direct, form_kind::unformatted,
+                   open_action::read, 8), io_ok);
+    std::vector<std::byte> rec;
+    ASSERT_EQ(read_direct(52, 3, rec), io_ok);
+    EXPECT_EQ(text(rec), "33333333");
+    ASSERT_EQ(read_direct(52, 1, rec), io_ok);
+    EXPECT_EQ(text(rec), std::string("one\0\0\0\0\0", 8));
+    EXPECT_EQ(read_direct(52, 4, rec), io_end);
+    EXPECT_EQ(read_direct(52, -1, rec), io_bad_record_number);
+    EXPECT_EQ(read_direct(52, INT64_MAX, rec), io_bad_record_number);
+    EXPECT_EQ(write_direct(52, 1, bytes("x")), io_action_denied);
+    std::string line;
+    EXPECT_EQ(read_line(52, line), io_wrong_access);
+}
+
+TEST_F(UnitRuntime, FormattedDirectRecordsArePaddedWithBlanks) {
+    ASSERT_EQ(open(51, "f.dir", open_status::new_file, access_kind::direct, form_kind::formatted,
+                   open_action::readwrite, 5), io_ok);
+    ASSERT_EQ(write_direct_text(51, 1, "abcde"), io_ok);
+    ASSERT_EQ(write_direct_text(51, 2, "ab"), io_ok);
+    std::string rec;
+    ASSERT_EQ(read_direct_text(51, 2, rec), io_ok);
+    EXPECT_EQ(rec, "ab   ");
+    ASSERT_EQ(read_direct_text(51, 1, rec), io_ok);
+    EXPECT_EQ(rec, "abcde");
+    EXPECT_EQ(read_direct_text(51, 3, rec), io_end);
+    ASSERT_EQ(close_unit(51), io_ok);
+    EXPECT_EQ(get("f.dir"), "abcdeab   ");
+}
+
+// ---- stream -----------------------------------------------------------------
+
+TEST_F(UnitRuntime, StreamBytesByOffset) {
+    ASSERT_EQ(open(51, "s.bin", open_status::replace, access_kind::stream, form_kind::unformatted), io_ok);
+    ASSERT_EQ(write_stream(51, bytes("0123456789")), io_ok);
+    ASSERT_EQ(seek_stream(51, 2), io_ok);
+    ASSERT_EQ(write_stream(51, bytes("ab")), io_ok);  // overwrites, does not cut
+    std::int64_t pos = -1;
+    ASSERT_EQ(stream_position(51, pos), io_ok);
+    EXPECT_EQ(pos, 4);
+    std::vector<std::byte> four(4);
+    ASSERT_EQ(read_stream(51, four), io_ok);
+    EXPECT_EQ(text(four), "4567");
+    // The last four bytes, read at an offset; then past the end.
+    ASSERT_EQ(seek_stream(51, 6), io_ok);
+    ASSERT_EQ(read_stream(51, four), io_ok);
+    EXPECT_EQ(text(four), "6789");
+    EXPECT_EQ(read_stream(51, four), io_end);
+    ASSERT_EQ(seek_stream(51, 8), io_ok);
+    EXPECT_EQ(read_stream(51, four), io_end);
+    ASSERT_EQ(stream_position(51, pos), io_ok);
+    EXPECT_EQ(pos, 10);
+    EXPECT_EQ(seek_stream(51, -1), io_bad_position);
+    ASSERT_EQ(seek_stream(51, 12), io_ok);
+    ASSERT_EQ(write_stream(51, bytes("Z")), io_ok);
+    EXPECT_EQ(backspace_unit(51), io_wrong_access);
+    ASSERT_EQ(close_unit(51), io_ok);
+    EXPECT_EQ(get("s.bin"), std::string("01ab456789\0\0Z", 13));
+
+    // A stream read over records written as unformatted sequential.
+    ASSERT_EQ(open_records(52, "r.bin", open_status::new_file), io_ok);
+    ASSERT_EQ(write_record(52, bytes("hdr")), io_ok);
+    ASSERT_EQ(close_unit(52), io_ok);
+    ASSERT_EQ(open(52, "r.bin", open_status::old_file, access_kind::stream, form_kind::unformatted,
+                   open_action::read), io_ok);
+    ASSERT_EQ(seek_stream(52, 7), io_ok);
+    ASSERT_EQ(read_stream(52, four), io_ok);
+    EXPECT_EQ(text(four), std::string("\x03\0\0\0", 4));
+}
+
+// ---- opening, closing, inquiry ------------------------------------------------
+
+TEST_F(UnitRuntime, OpenStatusesAndRefusals) {
+    put("exists.txt", "keep me\n");
+    fs::create_directory(path("sub"));
+    struct Case { const char* what; std::string leaf; open_status status; access_kind access; form_kind form;
+                  std::int64_t recl; int expected; const char* contents_after; };
+    const std::vector<Case> cases = {
+        {"old, missing", "missing", open_status::old_file, access_kind::sequential, form_kind::formatted, 0, io_file_not_found, nullptr},
+        {"new, existing", "exists.txt", open_status::new_file, access_kind::sequential, form_kind::formatted, 0, io_file_exists, "keep me\n"},
+        {"old, existing", "exists.txt", open_status::old_file, access_kind::sequential, form_kind::formatted, 0, io_ok, "keep me\n"},
+        {"unknown, existing", "exists.txt", open_status::unknown, access_kind::sequential, form_kind::formatted, 0, io_ok, "keep me\n"},
+        {"unknown, missing", "fresh.txt", open_status::unknown, access_kind::sequential, form_kind::formatted, 0, io_ok, ""},
+        {"replace", "exists.txt", open_status::replace, access_kind::sequential, form_kind::formatted, 0, io_ok, ""},
+        {"a directory", "sub", open_status::old_file, access_kind::sequential, form_kind::formatted, 0, io_is_directory, nullptr},
+        {"missing directory", "nodir/x", open_status::new_file, access_kind::sequential, form_kind::formatted, 0, io_file_not_found, nullptr},
+        {"formatted stream", "y", open_status::new_file, access_kind::stream, form_kind::formatted, 0, io_bad_specifier, nullptr},
+        {"direct without length", "y", open_status::new_file, access_kind::direct, form_kind::unformatted, 0, io_bad_specifier, nullptr},
+        {"unformatted with length", "y", open_status::new_file, access_kind::sequential, form_kind::unformatted, 8, io_bad_specifier, nullptr},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(open(51, c.leaf, c.status, c.access, c.form, open_action::readwrite, c.recl), c.expected) << c.what;
+        if (c.expected == io_ok) {
+            ASSERT_EQ(close_unit(51), io_ok);
+        } else {
+            EXPECT_NE(last_io_message().find(path(c.leaf)), std::string::npos) << c.what << ": " << last_io_message();
+        }
+        if (c.contents_after) {
+            EXPECT_EQ(get(c.leaf), c.contents_after) << c.what;
+        }
+        put("exists.txt", "keep me\n");
+    }
+    EXPECT_FALSE(fs::exists(path("y")));
+
+    // Trailing blanks are not part of a name; an empty name is refused.
+    EXPECT_EQ(open_text(51, "exists.txt    ", open_status::old_file), io_ok);
+    open_spec blank;
+    blank.name = "   ";
+    EXPECT_EQ(open_unit(52, blank), io_bad_specifier);
+    EXPECT_EQ(open_text(-1, "x", open_status::unknown), io_bad_unit);
+}
+
+TEST_F(UnitRuntime, OneFileOneUnit) {
+    put("in.dat", "input\n");
+    ASSERT_EQ(open_text(51, "in.dat", open_status::old_file, open_action::read), io_ok);
+    EXPECT_EQ(open_text(51, "other.dat", open_status::new_file), io_unit_connected);
+    // The same file under another spelling: refused, and never emptied.
+    EXPECT_EQ(open_text(52, "./in.dat", open_status::replace), io_file_connected);
+    fs::create_hard_link(path("in.dat"), path("link.dat"));
+    EXPECT_EQ(open_text(53, "link.dat", open_status::replace), io_file_connected);
+    EXPECT_EQ(get("in.dat"), "input\n");
+    EXPECT_FALSE(fs::exists(path("other.dat")));
+
+    std::string line;
+    EXPECT_EQ(read_line(52, line), io_not_connected);
+    EXPECT_EQ(close_unit(52), io_not_connected);
+    EXPECT_EQ(write_line(51, "no"), io_action_denied);
+    EXPECT_EQ(write_record(51, bytes("no")), io_wrong_access);
+}
+
+TEST_F(UnitRuntime, InquireByUnitAndByName) {
+    ASSERT_EQ(open(51, "q.bin", open_status::new_file, access_kind::direct, form_kind::unformatted,
+                   open_action::readwrite, 16), io_ok);
+    ASSERT_EQ(write_direct(51, 2, bytes("x")), io_ok);
+
+    unit_inquiry u;
+    ASSERT_EQ(inquire_unit(51, u), io_ok);
+    EXPECT_TRUE(u.exists && u.opened && u.named);
+    EXPECT_EQ(u.name, path("q.bin"));
+    EXPECT_EQ(u.access, access_kind::direct);
+    EXPECT_EQ(u.form, form_kind::unformatted);
+    EXPECT_EQ(u.recl, 16);
+    EXPECT_EQ(u.size, 32);  // what is still buffered counts
+
+    file_inquiry f;
+    const fs::path here = fs::current_path();
+    fs::current_path(dir);
+    ASSERT_EQ(inquire_file("./q.bin  ", f), io_ok);
+    fs::current_path(here);
+    EXPECT_TRUE(f.exists && f.opened);
+    EXPECT_EQ(f.unit, 51);
+    EXPECT_EQ(f.full_name, fs::canonical(dir / "q.bin").string());
+    EXPECT_EQ(f.access, access_kind::direct);
+    EXPECT_EQ(f.recl, 16);
+    EXPECT_EQ(f.size, 32);
+
+    ASSERT_EQ(close_unit(51), io_ok);
+    ASSERT_EQ(inquire_unit(51, u), io_ok);
+    EXPECT_TRUE(u.exists);
+    EXPECT_FALSE(u.opened);
+    ASSERT_EQ(inquire_file(path("q.bin"), f), io_ok);
+    EXPECT_TRUE(f.exists);
+    EXPECT_FALSE(f.opened);
+    EXPECT_EQ(f.unit, -1);
+    ASSERT_EQ(inquire_file(path("none"), f), io_ok);
+    EXPECT_FALSE(f.exists);
+    EXPECT_EQ(f.size, -1);
+    ASSERT_EQ(inquire_file(dir.string(), f), io_ok);
+    EXPECT_FALSE(f.exists);  // a directory is not a file
+    ASSERT_EQ(inquire_unit(-3, u), io_ok);
+    EXPECT_FALSE(u.exists);
+}
+
+TEST_F(UnitRuntime, CloseKeepsOrDeletes) {
+    ASSERT_EQ(open_text(51, "keep.txt", open_status::new_file), io_ok);
+    ASSERT_EQ(write_line(51, "kept"), io_ok);
+    ASSERT_EQ(close_unit(51, close_status::keep), io_ok);
+    EXPECT_EQ(get("keep.txt"), "kept\n");
+
+    ASSERT_EQ(open_text(51, "keep.txt", open_status::old_file, open_action::read), io_ok);
+    ASSERT_EQ(close_unit(51, close_status::remove), io_ok);
+    EXPECT_FALSE(fs::exists(path("keep.txt")));
+
+    // The name now names another file: that file is not deleted.
+    ASSERT_EQ(open_text(52, "moved.txt", open_status::new_file), io_ok);
+    put("other.txt", "someone else's\n");
+    fs::rename(path("other.txt"), path("moved.txt"));
+    EXPECT_EQ(close_unit(52, close_status::remove), io_delete_refused);
+    EXPECT_EQ(get("moved.txt"), "someone else's\n");
+    unit_inquiry u;
+    ASSERT_EQ(inquire_unit(52, u), io_ok);
+    EXPECT_FALSE(u.opened);
+}
+
+// Data that cannot be written out is reported, and the unit stays connected
+// so that the close can be tried again.
+TEST_F(UnitRuntime, FailedWriteOutKeepsTheUnit) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    open_spec spec;
+    spec.name = "/dev/full";
+    spec.status = open_status::old_file;
+    spec.action = open_action::write;
+    ASSERT_EQ(open_unit(51, spec), io_ok);
+    ASSERT_EQ(write_line(51, "lost?"), io_ok);  // still buffered
+    EXPECT_NE(close_unit(51), io_ok);
+    EXPECT_NE(last_io_message().find("/dev/full"), std::string::npos);
+    unit_inquiry u;
+    ASSERT_EQ(inquire_unit(51, u), io_ok);
+    EXPECT_TRUE(u.opened);
+}
+
+TEST_F(UnitRuntime, ScratchFilesLeaveNothingBehind) {
+    open_spec spec;
+    spec.status = open_status::scratch;
+    spec.form = form_kind::unformatted;
+    spec.scratch_dir = dir.string();
+    ASSERT_EQ(open_unit(51, spec), io_ok);
+    ASSERT_EQ(open_unit(52, spec), io_ok);
+    EXPECT_TRUE(fs::is_empty(dir));
+    ASSERT_EQ(write_record(51, bytes("work")), io_ok);
+    ASSERT_EQ(rewind_unit(51), io_ok);
+    std::vector<std::byte> got;
+    ASSERT_EQ(read_record(51, got), io_ok);
+    EXPECT_EQ(text(got), "work");
+    unit_inquiry u;
+    ASSERT_EQ(inquire_unit(51, u), io_ok);
+    EXPECT_TRUE(u.opened);
+    EXPECT_FALSE(u.named);
+    EXPECT_EQ(u.size, 12);
+    EXPECT_EQ(close_unit(51, close_status::keep), io_ok);
+
+    spec.scratch_dir = path("missing");
+    EXPECT_EQ(open_unit(53, spec), io_file_not_found);
+}
+
+TEST_F(UnitRuntime, ResetClosesEveryUnit) {
+    ASSERT_EQ(open_text(51, "one.txt", open_status::new_file), io_ok);
+    ASSERT_EQ(write_line(51, "buffered"), io_ok);
+    ASSERT_EQ(open_records(1074, "two.bin", open_status::new_file), io_ok);
+    EXPECT_EQ(open_text(51, "x", open_status::new_file), io_unit_connected);
+    EXPECT_FALSE(last_io_message().empty());
+    reset_units();
+    EXPECT_TRUE(last_io_message().empty());
+    unit_inquiry u;
+    for (int unit : {51, 1074}) {
+        ASSERT_EQ(inquire_unit(unit, u), io_ok);
+        EXPECT_FALSE(u.opened) << unit;
+    }
+    EXPECT_EQ(get("one.txt"), "buffered\n");
+    EXPECT_EQ(open_text(51, "one.txt", open_status::old_file), io_ok);
+}
+
+}  // namespace
