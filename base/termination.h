@@ -1,5 +1,7 @@
-// Fatal errors and the end of a run. Every way of ending the run goes through
-// zvstop, which unwinds to main as a RunEnd exception carrying the exit status.
+// Fatal errors and the end of a run. Every fatal error goes through error_stop,
+// which reports it by its kind and ends the run through zvstop; every run, good
+// or bad, ends in zvstop, which prints the completion line and unwinds to main
+// as a RunEnd exception carrying the exit status. Nothing here calls std::exit.
 #pragma once
 
 #include <optional>
@@ -12,26 +14,55 @@ namespace base {
 inline constexpr int prog_err_id = 15300;           // internal program error
 inline constexpr int user_err_id = 15500;           // already reported to the user
 inline constexpr int inp_non_recov_err_id = 17000;  // bad input, cannot ask again
-inline constexpr int int_write_err_id = 23200;
-inline constexpr int end_in_read_err_id = 23500;
-inline constexpr int write_err_id = 23600;
-inline constexpr int read_err_id = 23700;
-inline constexpr int alloc_err_id = 24200;
-inline constexpr int dealloc_err_id = 24300;
+inline constexpr int int_write_err_id = 23200;      // internal write failed
+inline constexpr int end_in_read_err_id = 23500;    // end of file during a read
+inline constexpr int write_err_id = 23600;          // write failed
+inline constexpr int read_err_id = 23700;           // read failed
+inline constexpr int alloc_err_id = 24200;          // allocation failed
+inline constexpr int dealloc_err_id = 24300;        // deallocation failed
 
-// Thrown by zvstop; caught in main, which returns exit_code.
+// Thrown by zvstop; caught in main, which returns exit_code. `message` is the
+// final message without trailing blanks.
 struct RunEnd {
     int exit_code;
     std::string message;
 };
 
-// Reports a fatal error and ends the run. Returns to the caller only where an
-// error-handling context passes the error over, or for kind 17000 in recovery mode.
+// Reports a fatal error and ends the run. caller: the reporting routine's name;
+// errmes: the message ("E-" is put in front of one that does not begin "E");
+// error_type: one of the kinds above; iostatus, unit_nr: status and unit of a
+// failed read, write or allocation.
+// Returns to the caller only for kind 17000 in recovery mode (and, once the
+// error-handling contexts exist, where an active context passes the error
+// over); the stop switch then stays set.
 void error_stop(std::string_view caller, std::string_view errmes, int error_type,
                 std::optional<int> iostatus = std::nullopt,
                 std::optional<int> unit_nr = std::nullopt);
 
-// Ends the run with the final message; its first characters decide the exit status.
+// Ends the run. The final message may be rewritten on the way; its first
+// characters decide the exit status: 4 after an internal program error, else 2
+// for "E2", 1 for "E", 0 otherwise.
 [[noreturn]] void zvstop(std::string errmes);
+
+// The error trace: " ", "(ERROR RETURN FROM ROUTINE:<caller>)", "(<errmes>)".
+void print_original_err_format(std::string_view caller, std::string_view errmes);
+
+// Warning counts by type, summarised by zvstop. action "in" adds counter to the
+// count of the type (absent: "general"), "st" sets it to counter.
+void zvwrn(std::string_view action, int counter,
+           std::optional<std::string_view> wtype = std::nullopt);
+
+// Releases the warning counts (for tests; zvstop releases them at the end).
+void reset_warning_counts();
+
+// True when the run is stopping (run switch 21 is "y").
+void zvistp(bool& isstop);
+
+// The trace line a routine writes when it hands an error back to its caller
+// (peret), and the same preceded by a blank line and followed by the message
+// (peretm). Each line is a record of at most 79 characters; one that does not
+// fit is replaced by a notice of the failed internal write.
+void peret(std::string_view subnam);
+void peretm(std::string_view subnam, std::string_view errmes);
 
 }  // namespace base

@@ -1,0 +1,318 @@
+#include "base/format.h"
+
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "base/termination.h"
+
+namespace base {
+
+namespace {
+
+// Widths, digit and exponent counts above this are refused, so that a bad
+// descriptor cannot ask for a huge field.
+constexpr int max_field = 999;
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads an unsigned decimal number at pos; false when there is none or it is
+// above max_field.
+bool read_count(std::string_view text, std::size_t& pos, int& value) {
+    const std::size_t first = pos;
+    long long v = 0;
+    while (pos < text.size() && is_digit(text[pos])) {
+        v = v * 10 + (text[pos] - '0');
+        if (v > max_field) {
+            return false;
+        }
+        ++pos;
+    }
+    value = static_cast<int>(v);
+    return pos > first;
+}
+
+std::string asterisks(int width) { return std::string(static_cast<std::size_t>(width), '*'); }
+
+// Right-aligns `body` in `width` columns; asterisks when it does not fit.
+std::string right_align(const std::string& body, int width) {
+    if (static_cast<int>(body.size()) > width) {
+        return asterisks(width);
+    }
+    return std::string(static_cast<std::size_t>(width) - body.size(), ' ') + body;
+}
+
+// Decimal digits of |value| rounded to `significant` digits (at least 1),
+// and the decimal exponent x of the rounded value written d.ddd x 10^x.
+struct Scientific {
+    std::string digits;
+    int exponent = 0;
+};
+
+Scientific round_significant(double magnitude, int significant) {
+    std::array<char, 1200> buf{};
+    const auto result = std::to_chars(buf.data(), buf.data() + buf.size(), magnitude,
+                                      std::chars_format::scientific, significant - 1);
+    const std::string_view text(buf.data(), static_cast<std::size_t>(result.ptr - buf.data()));
+    Scientific out;
+    const std::size_t e_pos = text.find('e');
+    for (std::size_t i = 0; i < e_pos; ++i) {
+        if (text[i] != '.') {
+            out.digits.push_back(text[i]);
+        }
+    }
+    out.exponent = std::atoi(std::string(text.substr(e_pos + 1)).c_str());
+    return out;
+}
+
+// |value| rounded to `decimals` places: the whole part and the fraction.
+std::string fixed_text(double magnitude, int decimals) {
+    // Enough for the 309 whole digits of the largest double plus max_field decimals.
+    std::array<char, 1400> buf{};
+    const auto result = std::to_chars(buf.data(), buf.data() + buf.size(), magnitude,
+                                      std::chars_format::fixed, decimals);
+    return std::string(buf.data(), static_cast<std::size_t>(result.ptr - buf.data()));
+}
+
+// NaN and the infinities, right-aligned.
+std::string special_value(double value, int width) {
+    if (std::isnan(value)) {
+        return right_align("NaN", width);
+    }
+    const std::string sign = value < 0 ? "-" : "";
+    if (static_cast<int>(sign.size()) + 8 <= width) {
+        return right_align(sign + "Infinity", width);
+    }
+    return right_align(sign + "Inf", width);
+}
+
+std::string edit_f(double value, int width, int decimals) {
+    const bool negative = value < 0;  // a negative zero is written as zero
+    std::string text = fixed_text(std::fabs(value), decimals);
+    if (decimals == 0) {
+        text.push_back('.');
+    }
+    const std::string sign = negative ? "-" : "";
+    const std::string full = sign + text;
+    if (static_cast<int>(full.size()) <= width) {
+        return right_align(full, width);
+    }
+    // The zero before the point is optional.
+    if (text.rfind("0.", 0) == 0) {
+        return right_align(sign + text.substr(1), width);
+    }
+    return asterisks(width);
+}
+
+std::string edit_e(double value, int width, int decimals, int exponent_digits, int scale) {
+    const bool negative = value < 0;
+    const Scientific sci = round_significant(std::fabs(value), decimals + scale);
+    const int exponent = value == 0 ? 0 : (scale == 1 ? sci.exponent : sci.exponent + 1);
+
+    // The mantissa: "0.ddd" without scale factor, "d.ddd" with 1P.
+    std::string mantissa;
+    if (scale == 1) {
+        mantissa = sci.digits.substr(0, 1) + "." + sci.digits.substr(1);
+    } else {
+        mantissa = "0." + sci.digits;
+    }
+
+    // The exponent field.
+    const int magnitude = std::abs(exponent);
+    const char exp_sign = exponent < 0 ? '-' : '+';
+    std::string exp_field;
+    if (exponent_digits > 0) {
+        std::string digits = std::to_string(magnitude);
+        if (static_cast<int>(digits.size()) > exponent_digits) {
+            return asterisks(width);
+        }
+        exp_field = std::string("E") + exp_sign +
+                    std::string(static_cast<std::size_t>(exponent_digits) - digits.size(), '0') +
+                    digits;
+    } else if (magnitude <= 99) {
+        exp_field = std::string("E") + exp_sign + (magnitude < 10 ? "0" : "") +
+                    std::to_string(magnitude);
+    } else if (magnitude <= 999) {
+        exp_field = std::string(1, exp_sign) + std::to_string(magnitude);
+    } else {
+        return asterisks(width);
+    }
+
+    const std::string sign = negative ? "-" : "";
+    const std::string full = sign + mantissa + exp_field;
+    if (static_cast<int>(full.size()) <= width) {
+        return right_align(full, width);
+    }
+    if (scale == 0) {  // the leading zero is optional
+        return right_align(sign + mantissa.substr(1) + exp_field, width);
+    }
+    return asterisks(width);
+}
+
+std::string edit_g(double value, const EditDescriptor& g) {
+    const int d = g.digits;
+    const int trailing = g.exponent > 0 ? g.exponent + 2 : 4;
+    const int f_width = g.width - trailing;
+    const auto fixed_form = [&](int decimals) {
+        if (f_width < 1) {
+            return asterisks(g.width);
+        }
+        std::string field = edit_f(value, f_width, decimals);
+        if (field.find_first_not_of('*') == std::string::npos) {
+            return asterisks(g.width);
+        }
+        return field + std::string(static_cast<std::size_t>(trailing), ' ');
+    };
+    if (value == 0) {
+        return fixed_form(d - 1);
+    }
+    // Fixed notation when the value rounded to d significant digits lies in
+    // [0.1, 10^d): j digits before the point, d - j after.
+    const Scientific sci = round_significant(std::fabs(value), d);
+    const int before_point = sci.exponent + 1;
+    if (before_point >= 0 && before_point <= d) {
+        return fixed_form(d - before_point);
+    }
+    return edit_e(value, g.width, d, g.exponent, g.scale);
+}
+
+}  // namespace
+
+std::optional<EditDescriptor> parse_edit_descriptor(std::string_view text) {
+    // Blanks carry no meaning in a descriptor; enclosing parentheses neither.
+    std::string s;
+    for (char c : text) {
+        if (c != ' ') {
+            s.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+        }
+    }
+    while (s.size() >= 2 && s.front() == '(' && s.back() == ')') {
+        s = s.substr(1, s.size() - 2);
+    }
+
+    EditDescriptor ed;
+    std::size_t pos = 0;
+
+    // The scale factor kP, optionally followed by a comma.
+    const std::size_t p_pos = s.find('P');
+    if (p_pos != std::string::npos) {
+        int k = 0;
+        if (!read_count(s, pos, k) || pos != p_pos || k > 1) {
+            return std::nullopt;
+        }
+        ed.scale = k;
+        pos = p_pos + 1;
+        if (pos < s.size() && s[pos] == ',') {
+            ++pos;
+        }
+    }
+
+    if (pos >= s.size()) {
+        return std::nullopt;
+    }
+    ed.kind = s[pos++];
+    if (ed.kind != 'I' && ed.kind != 'F' && ed.kind != 'E' && ed.kind != 'G') {
+        return std::nullopt;
+    }
+    if (!read_count(s, pos, ed.width)) {
+        return std::nullopt;
+    }
+    if (pos < s.size() && s[pos] == '.') {
+        ++pos;
+        if (!read_count(s, pos, ed.digits)) {
+            return std::nullopt;
+        }
+    }
+    if (pos < s.size() && s[pos] == 'E' && (ed.kind == 'E' || ed.kind == 'G')) {
+        ++pos;
+        if (!read_count(s, pos, ed.exponent) || ed.exponent == 0) {
+            return std::nullopt;
+        }
+    }
+    if (pos != s.size()) {
+        return std::nullopt;
+    }
+
+    // Combinations that cannot be written.
+    switch (ed.kind) {
+    case 'I':
+        if (ed.width > 0 && ed.digits > ed.width) {
+            return std::nullopt;
+        }
+        break;
+    case 'F':
+        if (ed.width == 0 || ed.digits < 0 || ed.scale != 0) {
+            return std::nullopt;
+        }
+        break;
+    default:  // E and G
+        if (ed.width == 0 || ed.digits < 0 || ed.digits + ed.scale < 1) {
+            return std::nullopt;
+        }
+        if (ed.kind == 'G' && ed.digits < 1) {
+            return std::nullopt;
+        }
+        break;
+    }
+    return ed;
+}
+
+std::optional<std::string> try_format_int(std::int64_t value, std::string_view descriptor) {
+    const auto ed = parse_edit_descriptor(descriptor);
+    if (!ed || ed->kind != 'I') {
+        return std::nullopt;
+    }
+    // Magnitude in unsigned arithmetic, so the most negative value is exact.
+    const std::uint64_t magnitude =
+        value < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(value)
+                  : static_cast<std::uint64_t>(value);
+    std::string digits = (magnitude == 0 && ed->digits == 0) ? "" : std::to_string(magnitude);
+    if (ed->digits > static_cast<int>(digits.size())) {
+        digits.insert(0, static_cast<std::size_t>(ed->digits) - digits.size(), '0');
+    }
+    const std::string body = (value < 0 ? "-" : "") + digits;
+    if (ed->width == 0) {
+        return body;
+    }
+    return right_align(body, ed->width);
+}
+
+std::optional<std::string> try_format_real(double value, std::string_view descriptor) {
+    const auto ed = parse_edit_descriptor(descriptor);
+    if (!ed || ed->kind == 'I') {
+        return std::nullopt;
+    }
+    if (!std::isfinite(value)) {
+        return special_value(value, ed->width);
+    }
+    switch (ed->kind) {
+    case 'F':
+        return edit_f(value, ed->width, ed->digits);
+    case 'E':
+        return edit_e(value, ed->width, ed->digits, ed->exponent, ed->scale);
+    default:
+        return edit_g(value, *ed);
+    }
+}
+
+std::string format_int(std::int64_t value, std::string_view descriptor) {
+    if (auto text = try_format_int(value, descriptor)) {
+        return *text;
+    }
+    error_stop("FORMAT_INT", "E-Bad integer edit descriptor '" + std::string(descriptor) + "'",
+               prog_err_id);
+    throw RunEnd{4, "E-Bad integer edit descriptor"};
+}
+
+std::string format_real(double value, std::string_view descriptor) {
+    if (auto text = try_format_real(value, descriptor)) {
+        return *text;
+    }
+    error_stop("FORMAT_REAL", "E-Bad real edit descriptor '" + std::string(descriptor) + "'",
+               prog_err_id);
+    throw RunEnd{4, "E-Bad real edit descriptor"};
+}
+
+}  // namespace base

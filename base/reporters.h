@@ -1,0 +1,71 @@
+// Error reporters: they turn one failure (a read, write or internal write, an
+// end of file, a unit with no file, an allocation or deallocation, a program
+// parameter that is too small, a routine that should not be called, a failed
+// internal check) into the lines the user reads and the short error text that
+// travels back through the callers in `errmes`.
+//
+// `errmes` is the caller's fixed-length text: a result is stored cut or
+// blank-padded to its length (an empty string receives the whole text). The
+// trace lines peret and peretm are declared with the termination routines.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace base {
+
+// Allocation status meaning "already allocated", and deallocation status
+// meaning "not allocated", in this build.
+inline constexpr int status_already_allocated = 5014;
+inline constexpr int status_not_allocated = 1;
+
+void zvaerr(int astat, std::string& errmes);
+// Stops the run (program error) for the not-allocated status.
+void zvderr(int astat, std::string& errmes);
+void zveofe(int unit, std::string& errmes);
+void zvrerr(int unit, int ios, std::string& errmes);
+void zvwerr(int unit, int ios, std::string& errmes);
+void zviwer(int ios, std::string& errmes);
+
+// Whether a file is connected to the unit; with erroriffail, a unit without
+// a file is reported and, unless errmes already holds an error or the run is
+// stopping, ends the run (user error for typeerroriffail "fatal", else a
+// program error).
+void zvflatun(int thisunit, bool erroriffail, std::string_view typeerroriffail, bool& isfileattached,
+              std::string& errmes);
+
+// The unit's description and the name of its file.
+void zvtun(int lunit);
+
+// The I/O layer's message for a failure: `iomsg` when the caller has the
+// message of the failing operation, else the saved message of the last failed
+// open (used once, then cleared), else the fixed text for the status; nothing
+// when there is none.
+void zvtios(int iostat, std::optional<std::string_view> iomsg = std::nullopt);
+
+// Stops the run when parval is below testva.
+void incpar(int testva, int parval, std::string_view parnam, std::string& errmes);
+
+// A placeholder routine that has no work in this program.
+void zvncal(std::string_view subr, std::string& errmes);
+
+// The program-error notice, in mode "u" on the unit (0: terminal and LOG).
+void zvpger(int unit, std::string& errmes);
+
+// A write error has happened (no caller in this program).
+void zvrpwe();
+
+// Internal checks: n1 <= n2, n1 == n2, ch1 == ch2 (trailing blanks ignored).
+// errval is an error code such as "E 1 110" (severity, type, position).
+void tstlei(int n1, int n2, std::string_view errval, std::string& errmes);
+void tsteqi(int n1, int n2, std::string_view errval, std::string& errmes);
+void tsteqc(std::string_view ch1, std::string_view ch2, std::string_view errval, std::string& errmes);
+
+// Decodes an error code into errmes: "E 1 110" gives "E--TYPE: 1  POSITION: 110".
+void dcdev(std::string_view errval, std::string& errmes);
+
+// Stores text in a fixed-length errmes (an empty one receives the whole text).
+void set_errmes(std::string& errmes, std::string_view text);
+
+}  // namespace base

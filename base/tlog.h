@@ -1,0 +1,56 @@
+// The temporary LOG file and elapsed times.
+//
+// Start-up opens a temporary LOG file (zvtlog) and routes all output to the
+// terminal and to it. When the real LOG file is opened, zvplog copies the
+// temporary file into it and deletes it; when no LOG file is wanted, zvtlg
+// deletes it (or keeps it on request) and switches the LOG off. A temporary
+// LOG file that is still pending when the run ends is deleted by the end of
+// the run, so none is ever left behind.
+//
+// Time stamps are three integers: year, day number in the year and seconds in
+// the day; zvrelaps writes the time elapsed since a stamp in days, hours,
+// minutes and seconds.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace base {
+
+inline constexpr std::string_view tlog_end_marker = "$$$XYXYXY$$$";
+
+void zvtlog(std::string_view prognv, std::string& errmes);
+// The package's release text (relinf), which start-up registers; zvtlog
+// writes it into the temporary LOG file's header.
+void set_release_text_source(std::function<std::string()> source);
+void zvplog(int logun, std::string& errmes);
+void zvtlg(bool& tlogop, bool kptlog, std::string& errmes);
+void zvlfrp(std::string& errmes);
+
+// Whether the temporary LOG file is open and not yet copied or kept, and its unit.
+bool temporary_log_pending();
+int temporary_log_unit();
+// Closes and deletes a pending temporary LOG file (the end of the run).
+void discard_temporary_log();
+// Forgets the temporary LOG state (tests).
+void reset_tlog();
+
+// The current stamp; on a failure the three stay -1, errmes holds the error
+// and the error-return line is written.
+void zvielaps(int& thisyearno, int& thisdayno, int& thissecondsno, std::string& errmes);
+
+// Seconds from one stamp to another, counting the real length of every year
+// in between; never negative.
+long long elapsed_seconds(int startyear, int startday, int startseconds, int year, int day, int seconds);
+
+void zvrelaps(std::string_view line1, std::string_view line2, std::string_view line3, std::string_view line4,
+              int startyearno, int startdayno, int startsecondsno, std::string& errmes);
+void zvrelaps2(std::string_view line1, std::string_view line2, std::string_view line3, std::string_view line4,
+               int startyearno, int startdayno, int startsecondsno, std::string& elapsedmessage,
+               int& lenelapsedmessage, std::string& errmes);
+
+// The elapsed-time text for T seconds, as zvrelaps2 builds it.
+std::string elapsed_text(long long total_seconds);
+
+}  // namespace base

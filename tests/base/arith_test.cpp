@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <string>
+#include <vector>
+
+#include "base/arith.h"
+#include "base/arith_report.h"
+#include "base/fixed_text.h"
+#include "base/run_state.h"
+#include "messages_fixture.h"
+#include "run_capture.h"
+
+namespace {
+
+using run_capture::capture;
+using run_capture::Captured;
+using Lines = std::vector<std::string>;
+
+class Arith : public run_capture::RunTest {
+protected:
+    void SetUp() override {
+        RunTest::SetUp();
+        messages_fixture::register_small_table();
+        base::reset_ieee();
+        base::zvbas1_variables.arithmeticproblemfatal = true;
+    }
+    void TearDown() override {
+        base::reset_ieee();
+        base::aritherror.reset();
+        base::set_arith_report_hooks({});
+        messages_fixture::unregister_table();
+        RunTest::TearDown();
+    }
+};
+
+TEST_F(Arith, ProblemTextListsTheFlagsInTheirFixedOrder) {
+    struct Case {
+        int raised;
+        bool intoverflow;
+        const char* text;  // empty: no problem
+    };
+    const Case cases[] = {
+        {0, false, ""},
+        {FE_OVERFLOW | FE_INVALID, false, "arithmetic overflow, invalid operation"},
+        {FE_DIVBYZERO, false, "division by zero"},
+        {FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID, true,
+         "arithmetic overflow, division by zero, invalid operation, integer overflow"},
+        {0, true, "integer overflow"},
+    };
+    base::zvbas1_variables.arithmeticproblemfatal = false;
+    for (const Case& c : cases) {
+        base::reset_ieee();
+        if (c.raised != 0) {
+            std::feraiseexcept(c.raised);
+        }
+        base::zvbas1_variables.intarithproblem = c.intoverflow;
+        std::string errmes(120, ' ');
+        const Captured out = capture([&] { base::zvaprw(" before calculating formula", "", errmes); });
+        if (std::string(c.text).empty()) {
+            EXPECT_TRUE(out.terminal.empty());
+            EXPECT_EQ(base::trim_right(errmes), "");
+        } else {
+            EXPECT_EQ(base::trim_right(errmes), "W-Arithmetic problem - " + std::string(c.text));
+            ASSERT_GE(out.terminal.size(), 3u);
+            EXPECT_EQ(out.terminal[2], "    " + std::string(c.text));
+        }
+        // The check leaves the processor's flags quiet.
+        EXPECT_EQ(std::fetestexcept(FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID), 0);
+    }
+}
+
+TEST_F(Arith, LookingWithoutResetLeavesTheFlagsSet) {
+    std::feraiseexcept(FE_DIVBYZERO);
+    bool isprob = false;
+    std::string text(128, ' ');
+    std::string errmes;
+    base::zvaprb(false, isprob, text, errmes);
+    EXPECT_TRUE(isprob);
+    EXPECT_EQ(base::trim_right(text), "division by zero");
+    EXPECT_NE(std::fetestexcept(FE_DIVBYZERO), 0);
+    base::zvaprb(true, isprob, text, errmes);
+    EXPECT_EQ(std::fetestexcept(FE_DIVBYZERO), 0);
+}
+
+TEST_F(Arith, FatalProblemStopsWithPlaceAndManualReference) {
+    std::feraiseexcept(FE_DIVBYZERO);
+    std::string errmes(120, ' ');
+    const Captured out = capture([&] {
+        base::zvaprw(" before calculating formula for coefficient \"QLAND\"", "at line 564 in the MYX file", errmes);
+    });
+    ASSERT_TRUE(out.end);
+    EXPECT_EQ(out.end->exit_code, 1);
+    EXPECT_EQ(out.end->message, "E-Arithmetic problem - division by zero");
+    const Lines expected = {
+        " ",
+        "  %% Have encountered the following arithmetic problem(s)",
+        "    division by zero",
+        "  This problem occurred   before calculating formula for coefficient \"QLAND\"",
+        "  at line 564 in the MYX file",
+        "   [See Section 7.4 of the Zelvaro Manual, \"Arithmetic problems\".]",
+        "   [TopicID:diz9.7.4]",
+    };
+    ASSERT_GE(out.terminal.size(), expected.size());
+    EXPECT_EQ(Lines(out.terminal.begin(), out.terminal.begin() + 7), expected);
+}
+
+TEST_F(Arith, WarningsPrintTheFirstTwentyAndCountEveryOne) {
+    base::zvbas1_variables.arithmeticproblemfatal = false;
+    std::string errmes(120, ' ');
+    int headings = 0;
+    for (int k = 0; k < 25; ++k) {
+        std::feraiseexcept(FE_OVERFLOW);
+        const Captured out = capture([&] {
+            base::zvaprw2(true, 0, false, 0, " while calculating formula", "", errmes);
+        });
+        for (const std::string& l : out.terminal) {
+            headings += l == "  %%WARNING. Have encountered the following arithmetic problem(s)";
+            // The generated routines' warnings carry no place lines.
+            EXPECT_EQ(l.find("This problem occurred"), std::string::npos);
+        }
+    }
+    EXPECT_EQ(headings, 20);
+    EXPECT_EQ(base::zvbas1_variables.numberarithmeticproblemsfound, 25);
+
+    const Captured end = capture([] { base::zvstop("W-Arithmetic problem"); });
+    ASSERT_TRUE(end.end);
+    EXPECT_EQ(end.end->exit_code, 0);
+    auto has = [&end](const std::string& line) {
+        return std::find(end.terminal.begin(), end.terminal.end(), line) != end.terminal.end();
+    };
+    EXPECT_TRUE(has("  %%WARNING. There have been 25 arithmetic problems."));
+    EXPECT_TRUE(has("   to see the first 20 of these."));
+    EXPECT_TRUE(has("  (There were 25 arithmetic problem warnings.)"));
+}
+
+TEST_F(Arith, DivisionsByZeroReplacedInAFormula) {
+    struct Case {
+        const char* igtype;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {"fm",
+         {"  (Number of ZERO DIVIDED BY ZERO operations was 3.)", "    ( Default value used was 0.000000. )",
+          "   < Number of NONZERO DIVIDED BY ZERO operations was 2. >   < Default value used was 1.000000. >"}},
+        {"ud",
+         {" %%WARNING. Number of ZERO DIVIDED BY ZERO operations was 3.", "    ( Default value used was 0.000000. )",
+          " %%WARNING. Number of NONZERO DIVIDED BY ZERO operations was 2. ", "    < Zero value replaced by 0.00001 >"}},
+    };
+    for (const Case& c : cases) {
+        std::string errmes;
+        const Captured out = capture([&] { base::fhedz(3, 0.0f, 2, 1.0f, c.igtype, errmes); });
+        EXPECT_EQ(out.terminal, c.expected) << c.igtype;
+    }
+    std::string errmes;
+    const Captured out = capture([&] { base::fhedz(0, 0.0f, 0, 1.0f, "fm", errmes); });
+    EXPECT_TRUE(out.terminal.empty());
+}
+
+// The report of a formula's own inline test: a division by zero.
+TEST_F(Arith, DirectReportOfADivisionByZero) {
+    base::aritherror.currentaction = "formula for coefficient \"QLANDg\"";
+    base::aritherror.currentaction2 = "at line 564 in the MYX file";
+    base::aritherror.currentigtp = "fm";
+    base::aritherror.errorrval1 = 2.5f;
+    base::aritherror.numactiveind = 1;
+    base::aritherror.errorindname[0] = "i";
+    base::aritherror.errorindsetno[0] = 3;
+    base::aritherror.errorindval[1] = 2;
+    base::arith_report_hooks hooks;
+    hooks.set_name = [](int) { return std::string("COM"); };
+    hooks.element_name = [](int, int) { return std::string("food"); };
+    hooks.expression_and_values = [](int, int, bool, std::string&) {};
+    base::set_arith_report_hooks(hooks);
+    std::string errmes(70, ' ');
+    const Captured out = capture([&] { base::kyier(2, 9, errmes); });
+    ASSERT_TRUE(out.end);
+    EXPECT_EQ(out.end->exit_code, 1);
+    EXPECT_EQ(out.end->message, "E-Division by zero");
+    const Lines head = {
+        " ",
+        "     Arithmetic error report",
+        "     -----------------------",
+        " ",
+        "  %% Error doing formula for coefficient \"QLANDg\",",
+        "     at line 564 in the MYX file.",
+        " ",
+        "     Division by zero when this is not allowed.",
+        "     This occurred first when:",
+        "  ",
+        "     numerator=2.500000",
+        "     (There is 1 active index)",
+        "     index \"i\" from set \"COM\", value \"food\" (element 2)",
+    };
+    ASSERT_GE(out.terminal.size(), head.size());
+    EXPECT_EQ(Lines(out.terminal.begin(), out.terminal.begin() + static_cast<long>(head.size())), head);
+}
+
+TEST_F(Arith, HeaderOfAnActionsTokens) {
+    struct Case {
+        const char* kind;
+        int no1, no2;
+        const char* header;
+        int length;
+    };
+    const Case cases[] = {{"fm", 12, 0, "FM12", 4}, {"ud", 7, 0, "UD7", 3}, {"sm", 3, 45, "SME3V45", 7},
+                          {"bs", 10, 2, "BSE10V2", 7}};
+    for (const Case& c : cases) {
+        std::string header(40, ' ');
+        int len = 0;
+        std::string errmes(70, ' ');
+        base::kyierheader(c.kind, c.no1, c.no2, header, len, errmes);
+        EXPECT_EQ(base::trim_right(header), c.header);
+        EXPECT_EQ(len, c.length);
+    }
+    std::string header(40, ' ');
+    int len = 0;
+    std::string errmes(70, ' ');
+    const Captured out = capture([&] { base::kyierheader("st", 1, 0, header, len, errmes); });
+    ASSERT_TRUE(out.end);
+    EXPECT_EQ(out.end->exit_code, 4);
+}
+
+}  // namespace
