@@ -124,10 +124,25 @@ void repl(std::string& work, std::string_view comm_str) {
     }
 }
 
+bool& terminal_failed() {
+    static bool failed = false;
+    return failed;
+}
+
+// A line that cannot be written to the terminal ends the run with an error;
+// once that has happened, later lines are dropped without a new report.
 void write_terminal(std::string_view line) {
-    std::fputc(' ', stdout);
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
+    if (terminal_failed()) {
+        return;
+    }
+    const bool ok = std::fputc(' ', stdout) != EOF && std::fwrite(line.data(), 1, line.size(), stdout) == line.size() &&
+                    std::fputc('\n', stdout) != EOF && std::ferror(stdout) == 0;
+    if (!ok) {
+        terminal_failed() = true;
+        std::fputs("STOP E-Writing to the terminal failed\n", stderr);
+        std::fflush(stderr);
+        error_stop("ZV_TO_OUT_1", "E-Writing to the terminal failed", user_err_id);
+    }
 }
 
 void write_unit(int unit_nr, std::string_view line) {
@@ -208,6 +223,10 @@ void rec_write(const Destinations& d, std::string text) {
 
 void set_unit_line_writer(UnitLineWriter writer) { unit_line_writer() = std::move(writer); }
 
+bool terminal_write_failed() { return terminal_failed(); }
+
+void reset_terminal_write_failed() { terminal_failed() = false; }
+
 void zv_to_out_1(std::string_view mode, int unit_nr, const str& s1) {
     const char mymode = determine_mode(mode, unit_nr);
     if (mymode == '\0') {
@@ -222,8 +241,16 @@ void zv_to_out_1(std::string_view mode, int unit_nr, const str& s1) {
     zvlog(logch, logun, log_errmes);
 
     const std::string& text = s1.chars();
-    std::string work = text + std::string(spare_blanks, ' ');
     const std::string_view comm_str = is_comment_start(text) ? " !" : "";
+    // Room for the continuation mark of every line end, so that a comment
+    // text with many lines keeps all its characters.
+    std::size_t spare = spare_blanks;
+    if (!comm_str.empty()) {
+        for (std::size_t k = text.find("\\\\"); k != std::string::npos; k = text.find("\\\\", k + 1)) {
+            spare += comm_str.size();
+        }
+    }
+    std::string work = text + std::string(spare, ' ');
     repl(work, comm_str);
 
     rec_write(Destinations{mymode, logch, logun, unit_nr}, std::string(trim_right(work)));

@@ -98,4 +98,9 @@ BRANTEL_ZV_TO_DEBUG(15)
 using UnitLineWriter = std::function<void(int unit_nr, std::string_view line)>;
 void set_unit_line_writer(UnitLineWriter writer);
 
+// Whether a line could not be written to the terminal (the run then ends with
+// an error, and never with status 0); the reset is for tests.
+bool terminal_write_failed();
+void reset_terminal_write_failed();
+
 }  // namespace base

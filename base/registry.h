@@ -5,7 +5,7 @@
 // stay in order of registration; a unit may be registered more than once and
 // every search takes its first entry.
 //
-// The contexts are text tags that a caller activates around a risky piece of
+// The contexts are text tags that a caller activates around a risky stretch of
 // work; while one is active, error_stop treats a fatal error differently
 // ("IsSlave": also report it to the master; "kyjwen1clos": pass over the
 // errors of a closure-only simulation's closure; "kyjweqb1_sing": pass over a
@@ -102,6 +102,10 @@ struct file_layer_hooks {
     // Writes mes and the full name of the file on filun, to unit outun (0:
     // terminal and LOG file) (zviefn).
     std::function<void(int outun, int filun, std::string_view mes, std::string& errmes)> zviefn;
+    // "" when every file operation of the run worked, else an "E-" message
+    // (after listing the failures), so that such a run does not end as a
+    // success.
+    std::function<std::string()> end_of_run_file_check;
     // Rewinds the file; 0 when it worked, else the status.
     std::function<int(int unit)> rewind;
     // Writes the run-report and servant-finished files and the like: opens an

@@ -1,11 +1,9 @@
 // Fatal errors, warning counts and the end of the run.
 //
-// Steps that act on things of later subsystems are marked "Extension point":
-// the error-handling contexts and the file registry, the reporters of each
-// error kind, the arithmetic-problem report, the special files (Stored-input,
-// inputs record, delete-at-end files, LOG file, run report), the temporary
-// copies of the unit table, the elapsed time and the servant's finished file.
-// Each is done by the subsystem that owns it once that subsystem exists.
+// What belongs to the layers above this library (closing a unit, the unit
+// table's temporary copies, the servant's files, the Information file) is
+// reached through the hooks they register; where a hook is missing, no such
+// file can be open and the step has nothing to do.
 #include "base/termination.h"
 
 #include <algorithm>
@@ -15,7 +13,12 @@
 #include <limits>
 #include <string>
 
+#include "base/arith.h"
+#include "base/clock.h"
 #include "base/dicts.h"
+#include "base/registry.h"
+#include "base/reporters.h"
+#include "base/tlog.h"
 #include "base/fixed_text.h"
 #include "base/output.h"
 #include "base/run_state.h"
@@ -204,9 +207,157 @@ void zvistp(bool& isstop) { isstop = zvrun.zvrcon[20] == 'y'; }
 // Fatal errors
 // ---------------------------------------------------------------------------
 
-void error_stop(std::string_view caller, std::string_view errmes, int error_type,
-                [[maybe_unused]] std::optional<int> iostatus,
-                [[maybe_unused]] std::optional<int> unit_nr) {
+namespace {
+
+struct termination_state {
+    servant_hooks servant;
+    std::function<int()> infun;
+    int passed_over = 0;             // errors passed over during a closure-only closure
+    bool passed_over_program_error = false;
+    int stopping_depth = 0;          // error_stop and zvstop now running
+};
+
+termination_state& ts() {
+    static termination_state s;
+    return s;
+}
+
+// Counts one level of stopping for as long as it lives (also while an
+// exception leaves the routine).
+struct stopping_level {
+    stopping_level() { ++ts().stopping_depth; }
+    ~stopping_level() { --ts().stopping_depth; }
+    stopping_level(const stopping_level&) = delete;
+    stopping_level& operator=(const stopping_level&) = delete;
+};
+
+constexpr std::size_t context_tag_length = 30;
+
+int exit_status(std::string_view message) {
+    if (zvbas1_variables.zvinternalerroroccurred) {
+        return 4;
+    }
+    if (begins_with(message, "E2")) {
+        return 2;
+    }
+    return begins_with(message, "E") ? 1 : 0;
+}
+
+bool is_slave() { return ts().servant.isslave && ts().servant.isslave(); }
+
+// The special files' switches, read as they stand: a stopping run must not
+// repair a switch and raise a new error while it tidies up.
+struct special_units {
+    char sti = 'n';
+    int stiun = -1;
+    bool sif = false;
+    int sifun = -1;
+    char logch = 'n';
+    int logun = -1;
+    bool rpt = false;
+    int rptun = -1;
+};
+
+special_units read_special_units() {
+    special_units u;
+    const auto& sw = zvrun.zvrcon;
+    const auto& slot = zvruni.zvrcni;
+    u.sti = sw[8];
+    if (u.sti == 'a' || u.sti == 'u') u.stiun = slot[0];
+    u.sif = sw[10] == 'y';
+    if (u.sif) u.sifun = slot[1];
+    u.logch = sw[18];
+    if (u.logch == 'l' || u.logch == 'b') u.logun = slot[2];
+    u.rpt = sw[22] == 'y';
+    if (u.rpt) u.rptun = slot[4];
+    return u;
+}
+
+// Step 6: the files that zvstop deals with leave the registry.
+void unregister_special_files() {
+    const special_units u = read_special_units();
+    std::string errmes(llerrmes, ' ');
+    int unit = -1;
+    delete_file_handle(u.stiun);
+    bool flag = false;
+    std::string name(llfile, ' ');
+    zvdfro("?o", flag, unit, name, errmes);
+    delete_file_handle(unit);
+    zvdfro("?e", flag, unit, name, errmes);
+    delete_file_handle(unit);
+    delete_file_handle(u.logun);
+    delete_file_handle(u.rptun);
+    delete_file_handle(u.sifun);
+}
+
+// Step 7: every remaining entry, first to last, by its action.
+void close_registered_by_action() {
+    const file_layer_hooks& h = registered_file_layer_hooks();
+    const std::vector<file_termination> entries = registered_files();
+    for (const file_termination& e : entries) {
+        const std::string_view action = trim_right(e.faction);
+        if (action != "keep" && action != "delete") {
+            continue;
+        }
+        std::string errmes(llerrmes, ' ');
+        if (h.clfile) {
+            h.clfile(e.unit_nr, action, errmes);
+        }
+        delete_file_handle(e.unit_nr);
+    }
+}
+
+void report_by_kind(int error_type, std::optional<int> iostatus, std::optional<int> unit_nr) {
+    std::string errmes(llerrmes, ' ');
+    const int status = iostatus.value_or(0);
+    const int unit = unit_nr.value_or(0);
+    switch (error_type) {
+        case prog_err_id: {
+            zvpger(0, errmes);
+            const int infun = ts().infun ? ts().infun() : 0;
+            if (infun != 0) {
+                zvpger(infun, errmes);
+            }
+            break;
+        }
+        case int_write_err_id:
+            zviwer(status, errmes);
+            break;
+        case end_in_read_err_id:
+            zveofe(unit, errmes);
+            break;
+        case write_err_id:
+            zvwerr(unit, status, errmes);
+            break;
+        case read_err_id:
+            zvrerr(unit, status, errmes);
+            break;
+        case alloc_err_id:
+            zvaerr(status, errmes);
+            break;
+        case dealloc_err_id:
+            zvderr(status, errmes);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+void set_servant_hooks(servant_hooks hooks) { ts().servant = std::move(hooks); }
+
+void set_information_unit_source(std::function<int()> infun) { ts().infun = std::move(infun); }
+
+int errors_passed_over() { return ts().passed_over; }
+
+void reset_termination() {
+    ts() = termination_state{};
+    reset_warning_counts();
+}
+
+void error_stop(std::string_view caller, std::string_view errmes, int error_type, std::optional<int> iostatus,
+                std::optional<int> unit_nr) {
     // Set the stop switch: from here on, routines that close files or report
     // times do not raise new fatal errors.
     zvsstp(true);
@@ -215,37 +366,67 @@ void error_stop(std::string_view caller, std::string_view errmes, int error_type
     std::string working = begins_with(errmes, "E") ? std::string(adjustl(errmes))
                                                     : cat({"E-", adjustl(errmes)});
 
-    // Extension point: the active error-handling contexts ("IsSlave",
-    // "kyjwen1clos", "kyjweqb1_sing"), last activated first, may report the
-    // error to the master or pass it over (return to the caller here).
-
-    // Report by error kind.
-    switch (error_type) {
-        case prog_err_id:
-            // The program-error notice belongs to the reporters; the flag it
-            // sets decides the exit status.
-            zvbas1_variables.zvinternalerroroccurred = true;
-            break;
-        case inp_non_recov_err_id: {
-            bool isrec = false;
-            std::string rec_errmes(llerrmes, ' ');
-            zvrec(isrec, rec_errmes);
-            if (isrec) {
-                return;  // the caller asks for the input again
-            }
-            working = "E-Unexpected input in non-recovery mode";
-            break;
-        }
-        default:
-            // Extension point: the reporters of kinds 23200, 23500, 23600,
-            // 23700, 24200 and 24300 print their lines here.
-            break;
+    // A new error while the end of the run is already being written: report
+    // it once and finish the stop here, without starting the end again.
+    if (ts().stopping_depth >= 2) {
+        print_original_err_format(caller, working);
+        std::fflush(stdout);
+        throw RunEnd{std::max(exit_status(working), 1), std::string(trim_right(working))};
     }
 
-    // Extension point: take the special files (Stored-input, delete-at-end,
-    // LOG, run report, inputs record) out of the file registry, then close
-    // every remaining registered file, keeping or deleting it by its action.
+    // The active error-handling contexts, the last activated first. All are
+    // visited, even after one has passed the error over.
+    bool passed_over = false;
+    bool closure_passed_over = false;
+    const std::vector<std::string> tags = active_error_contexts();
+    for (auto it = tags.rbegin(); it != tags.rend(); ++it) {
+        const std::string tag = pad_to(*it, context_tag_length);
+        if (tag == pad_to("IsSlave", context_tag_length)) {
+            if (ts().servant.kycmsf) {
+                std::string cm_errmes(llerrmes, ' ');
+                ts().servant.kycmsf("fatal", working, cm_errmes);
+            }
+        } else if (tag == pad_to("kyjwen1clos", context_tag_length)) {
+            say("\\\\n %% Since you have \"simulation = closure-only ;\" in your Command file,\\\\n   will ignore the "
+                "above errors and continue to write\\\\n out SLC and Solution files you can load into Sondrix..");
+            passed_over = true;
+            closure_passed_over = true;
+            if (error_type == prog_err_id) {
+                ts().passed_over_program_error = true;
+            }
+        } else if (tag == pad_to("kyjweqb1_sing", context_tag_length)) {
+            // Only a user error about the LHS: a program error stays fatal.
+            if (error_type == user_err_id && working.find("LHS") != std::string::npos) {
+                print_original_err_format("KYSIM", working);
+                passed_over = true;
+            }
+        }
+    }
+    if (passed_over) {
+        if (closure_passed_over) {
+            ts().passed_over += 1;
+        }
+        zvsstp(false);
+        return;
+    }
 
+    // Bad input that cannot be asked for again: in recovery mode the caller
+    // asks again.
+    if (error_type == inp_non_recov_err_id) {
+        bool isrec = false;
+        std::string rec_errmes(llerrmes, ' ');
+        zvrec(isrec, rec_errmes);
+        if (isrec) {
+            zvsstp(false);
+            return;
+        }
+        working = "E-Unexpected input in non-recovery mode";
+    }
+
+    const stopping_level level;
+    report_by_kind(error_type, iostatus, unit_nr);
+    unregister_special_files();
+    close_registered_by_action();
     print_original_err_format(caller, working);
     zvstop(working);
 }
@@ -254,7 +435,157 @@ void error_stop(std::string_view caller, std::string_view errmes, int error_type
 // The end of the run
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// Steps 4 to 7: the Stored-input and inputs-record files, and the files to
+// delete on success or on error.
+void close_special_files(const std::string& message) {
+    const file_layer_hooks& h = registered_file_layer_hooks();
+    std::string errmes(llerrmes, ' ');
+    const special_units u = read_special_units();
+    if (u.stiun >= 0 && h.clseq) {
+        h.clseq(u.stiun, "keep", errmes);
+    }
+    if (u.sif) {
+        if (h.zviefn) {
+            h.zviefn(0, u.sifun, "Inputs are stored on file", errmes);
+        }
+        if (h.clseq) {
+            h.clseq(u.sifun, "keep", errmes);
+        }
+    }
+    int unit = -1;
+    const bool failed = begins_with(message, "E");
+    for (const std::string_view which : {std::string_view("?o"), std::string_view("?e")}) {
+        bool dfro = false;
+        std::string name(llfile, ' ');
+        zvdfro(which, dfro, unit, name, errmes);
+        if (!dfro) {
+            continue;
+        }
+        const bool remove = which == "?o" ? !failed : failed;
+        if (remove) {
+            say(" ");
+            say(which == "?o" ? "(Ran ok so deleting specified file)" : "(Ran with error so deleting specified file)");
+            say("(Specified file is " + name);
+        }
+        if (h.clfile) {
+            h.clfile(unit, remove ? "delete" : "keep", errmes);
+        }
+    }
+}
+
+// Step 13: the LOG file's last lines, then it is closed (a temporary LOG that
+// was never copied or kept is deleted instead).
+void finish_log_file() {
+    const file_layer_hooks& h = registered_file_layer_hooks();
+    std::string errmes(llerrmes, ' ');
+    char logch = 'n';
+    int logun = 0;
+    zvlog(logch, logun, errmes);
+    if (logch != 'l' && logch != 'b') {
+        discard_temporary_log();
+        return;
+    }
+    zvslog(false, 0, " ", errmes);
+    if (temporary_log_pending() && temporary_log_unit() == logun) {
+        discard_temporary_log();
+        return;
+    }
+    bool issil = false;
+    zvsil(issil, errmes);
+    if (!issil) {
+        if (h.zviefn) {
+            h.zviefn(0, logun, "Output has also been written to log file", errmes);
+        }
+    }
+    std::string tmdate(lltmdate, ' ');
+    zvtdc(tmdate, errmes);
+    zv_to_out_1("f", logun, str(" "));
+    zv_to_out_1("f", logun, str((" This run ended " + std::string(trim_right(tmdate))).substr(0, 75)));
+    if (h.clfile) {
+        h.clfile(logun, "keep", errmes);
+    }
+    delete_file_handle(logun);
+}
+
+// Step 14: the run-report file.
+void write_run_report(const std::string& message) {
+    std::string errmes(llerrmes, ' ');
+    bool isrpt = false;
+    int rptun = 0;
+    zvrpt(isrpt, rptun, errmes);
+    if (!isrpt) {
+        return;
+    }
+    const zvbas1_variables_module& v = zvbas1_variables;
+    auto line = [rptun](const std::string& text) { zv_to_out_1("f", rptun, str(text)); };
+    if (v.programfullpathnameknown) {
+        line("Full path name of EXE known = yes");
+        line("Full path name of EXE = " + v.programfullpathname);
+    } else {
+        line("Full path name of EXE known = no");
+    }
+    if (v.currentdirectoryknown) {
+        line("Current directory known = yes");
+        line("CurrentDirectory = " + v.currentdirectory);
+    } else {
+        line("Current directory known = no");
+    }
+    line(v.zvinternalerroroccurred ? "Internal error = yes" : "Internal error = no");
+    if (begins_with(message, "E")) {
+        line("Status = error");
+        line("Error = " + message);
+    } else {
+        line("Status = ok");
+    }
+    const file_layer_hooks& h = registered_file_layer_hooks();
+    if (h.clfile) {
+        h.clfile(rptun, "keep", errmes);
+    }
+    delete_file_handle(rptun);
+}
+
+// Step 16: a servant says it has finished.
+void write_servant_finished_file(std::string& message) {
+    if (!is_slave()) {
+        return;
+    }
+    const file_layer_hooks& h = registered_file_layer_hooks();
+    if (!h.new_unit || !h.open_by_name || !h.write_line) {
+        error_stop("WriteSlaveFinishFile", "E-The file layer cannot write the Servant Finished file", prog_err_id);
+        return;
+    }
+    std::string errmes(llerrmes, ' ');
+    const int unit = h.new_unit(errmes);
+    const std::string name = ts().servant.thisslavefinishedfile ? ts().servant.thisslavefinishedfile() : "";
+    if (!h.open_by_name(unit, name, "new", errmes)) {
+        if (!begins_with(message, "E")) {
+            assign_fixed(message, "E-Could not open Servant Finished file");
+            error_stop("WriteSlaveFinishFile", message, user_err_id);
+        }
+        // Already ending with an error: there is no file to write to.
+        if (h.free_unit) {
+            h.free_unit(unit);
+        }
+        return;
+    }
+    const int status = h.write_line(unit, "Finished");
+    if (status != 0) {
+        error_stop("WriteSlaveFinishFile", message, write_err_id, status, unit);
+    }
+    if (h.clfile) {
+        h.clfile(unit, "keep", errmes);
+    }
+    if (h.free_unit) {
+        h.free_unit(unit);
+    }
+}
+
+}  // namespace
+
 void zvstop(std::string errmes) {
+    const stopping_level level;
     // The message is rewritten in place as a fixed text of at least 70
     // characters.
     std::string message = pad_to(errmes, std::max<std::size_t>(errmes.size(), llerrmes));
@@ -267,16 +598,49 @@ void zvstop(std::string errmes) {
         zvdphs('m', dupfat, dupocc, dupun, message);
     }
 
-    // Extension point: a pending arithmetic problem (asked of the arithmetic
-    // problem reporter, resetting its flags) is reported here and may turn the
-    // message into "E-Arithmetic problem" or "W-Arithmetic problem".
+    // A problem still pending in the processor's flags.
+    {
+        bool isprob = false;
+        std::string prbdsc(128, ' ');
+        std::string ignored;
+        zvaprb(true, isprob, prbdsc, ignored);
+        if (isprob) {
+            const bool has_text = !trim_right(message).empty();
+            if (zvbas1_variables.arithmeticproblemfatal) {
+                say("%% Have encountered the arithmetic problem:");
+                say(trim_right(prbdsc));
+                if (has_text && !begins_with(message, "E")) {
+                    assign_fixed(message, "E-Arithmetic problem");
+                }
+            } else {
+                say("%%WARNING. Have encountered the arithmetic problem:");
+                say(trim_right(prbdsc));
+                if (has_text && !begins_with(message, "E")) {
+                    assign_fixed(message, "W-Arithmetic problem");
+                }
+            }
+        }
+    }
 
     report_counted_arithmetic_problems(message);
 
-    // Extension point: close the Stored-input and inputs-record files; close
-    // and keep, or close and delete, the delete-if-OK and delete-if-error
-    // files as the outcome says.
+    // Errors passed over during a closure-only simulation's closure: whatever
+    // was written, the run did not complete without error.
+    if (ts().passed_over > 0 && !begins_with(message, "E")) {
+        assign_fixed(message, "E-Errors were passed over while setting up the closure");
+        message = pad_to(message, std::max<std::size_t>(message.size(), 56));
+    }
+    if (ts().passed_over_program_error) {
+        zvbas1_variables.zvinternalerroroccurred = true;
+    }
 
+    close_special_files(message);
+    if (registered_file_layer_hooks().end_of_run_file_check) {
+        const std::string failed = registered_file_layer_hooks().end_of_run_file_check();
+        if (begins_with(failed, "E") && !begins_with(message, "E")) {
+            message = pad_to(failed, std::max<std::size_t>(failed.size(), llerrmes));
+        }
+    }
     route_summary_to_terminal(message);
 
     say(" ");
@@ -285,20 +649,43 @@ void zvstop(std::string errmes) {
 
     print_warning_summary(message);
 
-    // Extension point: delete open temporary copies of the unit table, report
-    // the total elapsed time, end and close the LOG file, write the run-report
-    // file, close and keep every file still registered, and write a servant's
-    // finished file.
-
-    int exit_code = 0;
-    if (zvbas1_variables.zvinternalerroroccurred) {
-        exit_code = 4;
-    } else if (begins_with(message, "E2")) {
-        exit_code = 2;
-    } else if (begins_with(message, "E")) {
-        exit_code = 1;
+    // Temporary copies of the unit table.
+    const file_layer_hooks& h = registered_file_layer_hooks();
+    if (h.close_temporary_copies) {
+        h.close_temporary_copies();
     }
-    std::fflush(stdout);
+
+    {
+        std::string el_errmes(llerrmes, ' ');
+        const zvbas1_variables_module& v = zvbas1_variables;
+        zvrelaps(" Total elapsed time is:", "", "", "", v.runstartyear, v.runstartdayno, v.runstartsecondsno,
+                 el_errmes);
+    }
+
+    finish_log_file();
+    write_run_report(message);
+
+    // Every file still registered is closed and kept.
+    const std::vector<file_termination> entries = registered_files();
+    for (const file_termination& e : entries) {
+        std::string cl_errmes(llerrmes, ' ');
+        if (h.unit_connected && h.clfile) {
+            const std::optional<bool> open = h.unit_connected(e.unit_nr);
+            if (open && *open) {
+                h.clfile(e.unit_nr, "keep", cl_errmes);
+            }
+        }
+        delete_file_handle(e.unit_nr);
+    }
+
+    write_servant_finished_file(message);
+
+    int exit_code = exit_status(message);
+    // A terminal that could not be written to never gives a success.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || terminal_write_failed()) {
+        std::fputs("STOP E-Writing to the terminal failed\n", stderr);
+        exit_code = std::max(exit_code, 1);
+    }
     throw RunEnd{exit_code, std::string(trim_right(message))};
 }
 

@@ -4,6 +4,7 @@
 // as a RunEnd exception carrying the exit status. Nothing here calls std::exit.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,9 +33,12 @@ struct RunEnd {
 // errmes: the message ("E-" is put in front of one that does not begin "E");
 // error_type: one of the kinds above; iostatus, unit_nr: status and unit of a
 // failed read, write or allocation.
-// Returns to the caller only for kind 17000 in recovery mode (and, once the
-// error-handling contexts exist, where an active context passes the error
-// over); the stop switch then stays set.
+// Returns to the caller only for kind 17000 in recovery mode, and where an
+// active error-handling context passes the error over ("kyjwen1clos": any
+// error while a closure-only simulation sets up its closure; "kyjweqb1_sing":
+// a user error about the LHS during a step's solve); the stop switch is then
+// cleared again, so that later errors are reported. Called again while the run
+// is already stopping, it reports the new error once and finishes the stop.
 void error_stop(std::string_view caller, std::string_view errmes, int error_type,
                 std::optional<int> iostatus = std::nullopt,
                 std::optional<int> unit_nr = std::nullopt);
@@ -54,6 +58,26 @@ void zvwrn(std::string_view action, int counter,
 
 // Releases the warning counts (for tests; zvstop releases them at the end).
 void reset_warning_counts();
+
+// What the fatal-error and end-of-run routines need of later subsystems, which
+// register it at start-up: the servant's files, and the unit of the
+// Information file.
+struct servant_hooks {
+    std::function<bool()> isslave;
+    // Writes the reason ("fatal") and the message to the master's stop file.
+    std::function<void(std::string_view reason, std::string_view message, std::string& errmes)> kycmsf;
+    // Full path name of this servant's finished file.
+    std::function<std::string()> thisslavefinishedfile;
+};
+void set_servant_hooks(servant_hooks hooks);
+void set_information_unit_source(std::function<int()> infun);
+
+// Number of errors passed over while a closure-only simulation set up its
+// closure; a run that passed any over never ends as a success.
+int errors_passed_over();
+
+// Returns the module to the state a process starts in (for tests).
+void reset_termination();
 
 // True when the run is stopping (run switch 21 is "y").
 void zvistp(bool& isstop);

@@ -270,7 +270,8 @@ void zvielaps(int& thisyearno, int& thisdayno, int& thissecondsno, std::string& 
 }
 
 long long elapsed_seconds(int startyear, int startday, int startseconds, int year, int day, int seconds) {
-    if (startyear < 0 || year < 0) {
+    // A stamp that was never taken (year not set) gives no time.
+    if (startyear <= 0 || year <= 0) {
         return 0;
     }
     long long days = static_cast<long long>(day) - startday;

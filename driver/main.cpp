@@ -1,13 +1,19 @@
 // The Brantel solver program.
-#include "base/termination.h"
+#include <string>
+#include <vector>
 
-int main() {
+#include "base/termination.h"
+#include "driver/driver.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        args.emplace_back(argv[i]);
+    }
     try {
-        base::error_stop("KY_PROGRAM",
-                         "E-The run driver is not built yet: this program cannot run a simulation.",
-                         base::user_err_id);
+        driver::run(args);
     } catch (const base::RunEnd& end) {
         return end.exit_code;
     }
-    return 0;
+    return 4;  // the run always ends through the termination routine
 }

@@ -3,12 +3,17 @@
 #pragma once
 
 #include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
 #include <cstdint>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "base/manref_lookup.h"
+#include "base/registry.h"
 
 namespace messages_fixture {
 
@@ -49,6 +54,77 @@ inline void register_small_table(std::int32_t date = 20240105) {
     l.setmanref_text = [](std::span<char> c, std::int32_t) { fill(c, base::manref_text_len, &row::text); };
     base::set_manual_table_loader(l);
 }
+
+using Lines = std::vector<std::string>;
+
+// Units held in memory: enough of the file layer for the temporary LOG.
+struct FakeUnits {
+    struct File {
+        std::string name;
+        Lines lines;
+        std::size_t pos = 0;
+    };
+    std::map<int, File> open;
+    std::set<std::string> refused;  // names that cannot be opened
+    Lines deleted;
+    Lines kept;
+    // Closes the unit (nothing when no file is open on it), recording the file.
+    void close(int unit, std::string_view status) {
+        auto it = open.find(unit);
+        if (it == open.end()) return;
+        (status == "delete" ? deleted : kept).push_back(it->second.name);
+        closed_lines[it->second.name] = it->second.lines;
+        open.erase(it);
+    }
+    std::map<std::string, Lines> closed_lines;
+    int next_unit = 60;
+
+    base::file_layer_hooks hooks() {
+        base::file_layer_hooks h;
+        h.new_unit = [this](std::string&) { return next_unit++; };
+        h.free_unit = [](int) {};
+        // Names that cannot be opened count as existing files.
+        h.temporary_name = [this](std::string_view suffix, std::string_view nothis) {
+            for (int k = 1; k <= 99; ++k) {
+                const std::string n = std::to_string(k);
+                const std::string name = std::string("zvxxx").substr(0, 5 - n.size()) + n + std::string(suffix);
+                if (name != nothis && refused.count(name) == 0) return name;
+            }
+            return "zvxxx" + std::string(suffix);
+        };
+        h.open_new_text = [this](int unit, std::string_view name, std::string&) {
+            if (refused.count(std::string(name)) != 0) return false;
+            open[unit] = File{std::string(name), {}, 0};
+            return true;
+        };
+        h.write_line = [this](int unit, std::string_view line) {
+            open.at(unit).lines.emplace_back(line);
+            return 0;
+        };
+        h.rewind = [this](int unit) {
+            open.at(unit).pos = 0;
+            return 0;
+        };
+        h.read_line = [this](int unit, std::string& line) {
+            File& f = open.at(unit);
+            if (f.pos >= f.lines.size()) return -1;
+            line = f.lines[f.pos++];
+            return 0;
+        };
+        h.clseq = [this](int unit, std::string_view status, std::string&) { close(unit, status); };
+        h.clfile = [this](int unit, std::string_view status, std::string&) {
+            close(unit, status);
+            base::delete_file_handle(unit);
+        };
+        h.unit_connected = [this](int unit) { return std::optional<bool>(open.count(unit) != 0); };
+        h.open_by_name = [this](int unit, std::string_view name, std::string_view, std::string&) {
+            if (refused.count(std::string(name)) != 0) return false;
+            open[unit] = File{std::string(name), {}, 0};
+            return true;
+        };
+        return h;
+    }
+};
 
 inline void unregister_table() {
     base::reset_manref();

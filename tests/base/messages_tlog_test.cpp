@@ -11,67 +11,16 @@
 #include "base/registry.h"
 #include "base/run_switches.h"
 #include "base/tlog.h"
+#include "messages_fixture.h"
 #include "run_capture.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
 
-// Units held in memory: enough of the file layer for the temporary LOG.
-struct FakeUnits {
-    struct File {
-        std::string name;
-        Lines lines;
-        std::size_t pos = 0;
-    };
-    std::map<int, File> open;
-    std::set<std::string> refused;  // names that cannot be opened
-    Lines deleted;
-    int next_unit = 60;
-
-    base::file_layer_hooks hooks() {
-        base::file_layer_hooks h;
-        h.new_unit = [this](std::string&) { return next_unit++; };
-        h.free_unit = [](int) {};
-        // Names that cannot be opened count as existing files.
-        h.temporary_name = [this](std::string_view suffix, std::string_view nothis) {
-            for (int k = 1; k <= 99; ++k) {
-                const std::string n = std::to_string(k);
-                const std::string name = std::string("zvxxx").substr(0, 5 - n.size()) + n + std::string(suffix);
-                if (name != nothis && refused.count(name) == 0) return name;
-            }
-            return "zvxxx" + std::string(suffix);
-        };
-        h.open_new_text = [this](int unit, std::string_view name, std::string&) {
-            if (refused.count(std::string(name)) != 0) return false;
-            open[unit] = File{std::string(name), {}, 0};
-            return true;
-        };
-        h.write_line = [this](int unit, std::string_view line) {
-            open.at(unit).lines.emplace_back(line);
-            return 0;
-        };
-        h.rewind = [this](int unit) {
-            open.at(unit).pos = 0;
-            return 0;
-        };
-        h.read_line = [this](int unit, std::string& line) {
-            File& f = open.at(unit);
-            if (f.pos >= f.lines.size()) return -1;
-            line = f.lines[f.pos++];
-            return 0;
-        };
-        h.clseq = [this](int unit, std::string_view status, std::string&) {
-            if (status == "delete") deleted.push_back(open.at(unit).name);
-            open.erase(unit);
-        };
-        return h;
-    }
-};
-
 class TemporaryLog : public run_capture::RunTest {
 protected:
-    FakeUnits units;
+    messages_fixture::FakeUnits units;
     std::vector<std::string> terminal;
     std::optional<base::RunEnd> end;
 
@@ -146,7 +95,7 @@ TEST_F(TemporaryLog, CopyIntoTheRealLogThenDelete) {
         base::zv_to_out_1("t", 0, base::str("   "));
     });
     const int tunit = base::temporary_log_unit();
-    units.open[90] = FakeUnits::File{"run.log", {}, 0};
+    units.open[90] = messages_fixture::FakeUnits::File{"run.log", {}, 0};
     run([&] { base::zvplog(90, errmes); });
     ASSERT_FALSE(end);
     EXPECT_FALSE(base::temporary_log_pending());
@@ -244,7 +193,7 @@ TEST_F(TemporaryLog, DayNumbersOfStamps) {
 
 TEST_F(TemporaryLog, ElapsedTimeLines) {
     base::zvsrpt(true, 77);
-    units.open[77] = FakeUnits::File{"run.rpt", {}, 0};
+    units.open[77] = messages_fixture::FakeUnits::File{"run.rpt", {}, 0};
     std::string errmes(70, ' ');
     int y = 0, d = 0, s = 0;
     base::zvielaps(y, d, s, errmes);

@@ -72,9 +72,9 @@ TEST_F(MessageOutput, EscapesAreRewrittenAndLinesSplit) {
         {"second soft break counts from the first taken",
          a115 + "\\\\b" + std::string(50, 'b') + "\\\\b" + std::string(70, 'c') + "\\\\b" + "ddddd",
          {a115, std::string(50, 'b') + std::string(70, 'c'), "ddddd"}},
-        {"seven marks lose four characters",
+        {"a comment with seven line ends keeps all its characters",
          "!1\\\\n2\\\\n3\\\\n4\\\\n5\\\\n6\\\\n7\\\\n8wxyz",
-         {"!1", " !2", " !3", " !4", " !5", " !6", " !7", " !8"}},
+         {"!1", " !2", " !3", " !4", " !5", " !6", " !7", " !8wxyz"}},
         {"five marks lose nothing", "!1\\\\n2\\\\n3\\\\n4\\\\n5\\\\n6",
          {"!1", " !2", " !3", " !4", " !5", " !6"}},
     };

@@ -16,6 +16,9 @@ using run_capture::capture;
 using run_capture::Captured;
 using Lines = std::vector<std::string>;
 
+// The last line of every run of these tests, which take no start stamp.
+const std::string elapsed = "  Total elapsed time is: less than one second.";
+
 class Termination : public run_capture::RunTest {};
 
 TEST_F(Termination, ErrorStopPrintsTraceAndEndsWithError) {
@@ -29,6 +32,7 @@ TEST_F(Termination, ErrorStopPrintsTraceAndEndsWithError) {
         " (E-Bad data)",
         " ",
         "  (The program terminated with an error.)",
+        elapsed,
     };
     EXPECT_EQ(out.terminal, expected);
     bool stopping = false;
@@ -65,9 +69,10 @@ TEST_F(Termination, NonRecoverableInputReturnsOnlyInRecoveryMode) {
     Captured out = capture([] { base::error_stop("KYIN", "E-Bad answer", base::inp_non_recov_err_id); });
     EXPECT_FALSE(out.end);
     EXPECT_TRUE(out.terminal.empty());
-    bool stopping = false;
+    // The caller asks again, and a later error is reported as usual.
+    bool stopping = true;
     base::zvistp(stopping);
-    EXPECT_TRUE(stopping);
+    EXPECT_FALSE(stopping);
 
     base::zvsrec(false);
     out = capture([] { base::error_stop("KYIN", "E-Bad answer", base::inp_non_recov_err_id); });
@@ -105,10 +110,10 @@ TEST_F(Termination, WarningSummary) {
     };
     const Case cases[] = {
         {"no warning dictionary", [] {}, "",
-         {" ", "  (The program has completed without error.)"}},
+         {" ", "  (The program has completed without error.)", elapsed}},
         {"only general, count 0", [] { base::zvwrn("st", 0); }, "",
          {" ", "  (The program has completed without error.)",
-          "  (The program has completed without warnings.)", "  "}},
+          "  (The program has completed without warnings.)", "  ", elapsed}},
         {"counted warnings and a W- message",
          [] {
              base::zvwrn("st", 0);
@@ -118,7 +123,7 @@ TEST_F(Termination, WarningSummary) {
          "W-Something odd",
          {" ", "  (The program has completed without error.)", "  (There were 2 input warnings.)",
           "  (If you have a LOG file, search for '%%W' to see them.)", "  (The last was:",
-          "   'Something odd')"}},
+          "   'Something odd')", elapsed}},
         {"one warning, error message",
          [] {
              base::zvwrn("st", 5);
@@ -126,7 +131,7 @@ TEST_F(Termination, WarningSummary) {
          },
          "E-Failed",
          {" ", "  (The program terminated with an error.)", "  (There was 1 general warning.)",
-          "  (If you have a LOG file, search for '%%W' to see them.)"}},
+          "  (If you have a LOG file, search for '%%W' to see them.)", elapsed}},
     };
     for (const Case& c : cases) {
         run_capture::reset_run();
@@ -140,9 +145,9 @@ TEST_F(Termination, LastWarningLineIsCutTo75Characters) {
     base::zvwrn("in", 1);
     const std::string message = std::string("W-").append(100, 'x');
     const Captured out = capture([&] { base::zvstop(message); });
-    ASSERT_FALSE(out.terminal.empty());
+    ASSERT_GE(out.terminal.size(), 2u);
     // One leading blank of the terminal and 75 characters of the line.
-    EXPECT_EQ(out.terminal.back(), std::string("   '").append(72, 'x'));
+    EXPECT_EQ(out.terminal[out.terminal.size() - 2], std::string("   '").append(72, 'x'));
 }
 
 TEST_F(Termination, CountedArithmeticProblems) {
@@ -207,16 +212,19 @@ TEST_F(Termination, LogOnlyRunShowsSummaryOnTerminalUnlessSilent) {
     std::string errmes(70, ' ');
     base::zvslog(true, 9, "l", errmes);
     Captured out = capture([] { base::zvstop(""); });
-    EXPECT_EQ(out.terminal, Lines({" ", "  (The program has completed without error.)"}));
-    EXPECT_EQ(base::zvrun.zvrcon[18], 'b');
+    EXPECT_EQ(out.terminal, Lines({" ", "  (The program has completed without error.)", elapsed}));
+    // The LOG file gets the summary and its last lines, then is switched off.
+    ASSERT_EQ(out.units.size(), 5U);
+    EXPECT_EQ(out.units[3], run_capture::UnitLine(9, ""));
+    EXPECT_EQ(out.units[4].second.rfind(" This run ended at ", 0), 0U);
+    EXPECT_EQ(base::zvrun.zvrcon[18], 'n');
 
     run_capture::reset_run();
     base::zvslog(true, 9, "l", errmes);
     base::zvssil(true);
     out = capture([] { base::zvstop(""); });
     EXPECT_TRUE(out.terminal.empty());
-    EXPECT_EQ(out.units.size(), 2U);
-    EXPECT_EQ(base::zvrun.zvrcon[18], 'l');
+    EXPECT_EQ(out.units.size(), 5U);
 }
 
 TEST_F(Termination, UnknownWarningActionIsAnInternalError) {

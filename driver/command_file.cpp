@@ -1,0 +1,125 @@
+// The run driver after start-up: the Command file is read into memory and
+// checked; the later steps of a run follow as their subsystems are built.
+#include "base/callinfo.h"
+#include "base/debug_switches.h"
+#include "base/fixed_text.h"
+#include "base/output.h"
+#include "base/reporters.h"
+#include "base/run_switches.h"
+#include "base/termination.h"
+#include "driver/driver.h"
+#include "files/closers.h"
+#include "input/command_file.h"
+#include "input/statement_queries.h"
+#include "startup/command_file_options.h"
+#include "startup/identity.h"
+
+namespace driver {
+
+namespace {
+
+// Switches and units the end of the run reads (report file).
+struct saved_report_state {
+    bool isrpt = false;
+    int rptun = 0;
+};
+saved_report_state saved_report;
+
+}  // namespace
+
+void read_command_file() {
+    base::zvbas1_variables_module& rw = base::zvbas1_variables;
+    input::kybas1_cmf_record& cmf = input::kybas1_cmf;
+    std::string& errmes = zvmain1.errmes;
+
+    // A1-A2. The Command file with its parameters put in.
+    if (run_opts.iscmdf) {
+        cmf.origcmfname = rw.cmdfil;
+        files::clseq(run_opts.cmdfun, "keep", errmes);
+        std::string newname(base::llfnam, ' ');
+        input::kyrwcmf(rw.cmdfil, newname, errmes);
+        if (cmf.newcmffilewritten) {
+            rw.cmdfil = std::string(base::trim_right(newname));
+        }
+    } else if (cmf.newcmfsetcommandline) {
+        base::zv_to_out_1("t", 0,
+                          base::str("\\\\n %%WARNING. Command line option -newcmf= ignored\\\\n   since no Command file "
+                                    "being used here."));
+        base::zvwrn("in", 1, "input");
+        base::assign_fixed(errmes, "W-NEWCMF= on command line ignored");
+    }
+
+    // A4. The report file, for the end of the run.
+    base::zvrpt(saved_report.isrpt, saved_report.rptun, errmes);
+
+    // A5. The statement store: sized by a counting pass, then filled.
+    input::zvalcm("p", 1, 1, errmes);
+    if (run_opts.iscmdf) {
+        input::kyrcmf(true, errmes);
+        input::zvalcm("d", input::zvcm.ncm, input::zvcm.cmst.empty() ? 1 : input::zvcm.cmst[0], errmes);
+        input::kyrcmf(false, errmes);
+        input::cmdbop(input::zvcm, base::mmdebg, base::kydebg.DEBG, errmes);
+    }
+
+    // A7. The extra statements.
+    input::extra_statement_counts counts;
+    input::kycexs(run_opts.iscmdf, input::zvcm, counts, errmes);
+    if (run_opts.iscmdf) {
+        input::refuse_extra_statements(input::zvcm, errmes);
+    }
+}
+
+void apply_run_options() {
+    // B.4. The run options given as Command-file statements. (In the full
+    // order of a run the auxiliary files are opened first; they are not read
+    // by this program yet.)
+    if (run_opts.iscmdf) {
+        startup::kyopcf(startup::program_code, startup::program_identity_text, run_opts, startup::cmf_options,
+                        cmdline_settings.ismastersetcommandline, cmdline_settings.numberslavessetcommandline,
+                        zvmain1.errmes);
+    }
+
+    // B.6. The command line wins over the screen and the Command file.
+    const auto say = [](std::string_view text) { base::zv_to_out_1("t", 0, base::str(text)); };
+    if (cmdline_settings.ludectransposesetcommandline) {
+        startup::cmf_options.ludecomposetranspose = true;
+        say("[Will LU decompose transpose (command line)]");
+    }
+    if (cmdline_settings.nrp) {
+        run_opts.rupiv = false;
+        say("[Will not reuse pivots (command line)]");
+    }
+    if (cmdline_settings.m28) {
+        run_opts.use48 = false;
+        say("[Will use MA28 (command line)]");
+    }
+    if (cmdline_settings.nosim) {
+        run_opts.tnsm = true;
+        say("[Not doing a simulation (command line)]");
+    }
+
+    // B.7. The transpose cannot be factorised with MA28.
+    if (startup::cmf_options.ludecomposetranspose && !run_opts.use48) {
+        say("\\\\n %% Sorry. You cannot LU decompose the tranpose of the LHS Matrix\\\\n   when using the MA28 routines.");
+        base::assign_fixed(zvmain1.errmes, "E-Cannot LU decomp tranpose if using MA28");
+        base::error_stop(startup::program_name, base::trim_right(zvmain1.errmes), base::user_err_id);
+        base::zvstop(std::string(base::trim_right(zvmain1.errmes)));
+    }
+}
+
+void run(const std::vector<std::string>& args) {
+    start_up(args);
+    read_command_file();
+    apply_run_options();
+
+    // The model tables come next: the auxiliary files beside the program are
+    // opened and read. Until that is built the run cannot go on, and says so.
+    base::zv_to_out_1("t", 0,
+                      base::str("\\\\n %% This program cannot yet read its auxiliary files and model tables:\\\\n"
+                                "   the run stops after reading the Command file."));
+    base::assign_fixed(zvmain1.errmes, "E-Reading of the auxiliary files is not built yet");
+    base::error_stop(startup::program_name, base::trim_right(zvmain1.errmes), base::user_err_id);
+    base::zvstop(std::string(base::trim_right(zvmain1.errmes)));
+}
+
+}  // namespace driver

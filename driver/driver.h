@@ -1,0 +1,94 @@
+// The run driver of the Brantel solver: the program's main routine, from the
+// first statement to the end of the run.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "startup/run_options.h"
+
+namespace driver {
+
+// What the driver's own command-line words set (module kybas1 and the
+// driver's variables; the Command-file parameters and -newcmf= go to
+// input::kybas1_cmf).
+struct command_line_settings {
+    bool numsubintsetcommandline = false;
+    int numsubintcommandline = 0;
+    bool solutionmethodsetcommandline = false;
+    std::string solutionmethodcommandline;  // 6 characters
+    bool nrp = false;                        // -nrp
+    bool automaticaccuracysetcommandline = false;
+    bool autaccpercentsetcommandline = false;
+    float autaccpercentcommandline = 0.0f;
+    bool autaccfiguressetcommandline = false;
+    int autaccfigurescommandline = 0;
+    bool autacccriterionsetcommandline = false;
+    std::string autacccriterioncommandline;  // 10 characters
+    bool minvfacesetcommandline = false;
+    int minvfaceintcommandline = 0;
+    bool mindfacesetcommandline = false;
+    int mindfaceintcommandline = 0;
+    bool minoallvfacesetcommandline = false;
+    int minoallvfaceintcommandline = 0;
+    bool minoalldfacesetcommandline = false;
+    int minoalldfaceintcommandline = 0;
+    bool autaccfailsisetcommandline = false;
+    int autaccfailsiintegercommandline = 0;
+    bool autaccfailsiasetcommandline = false;
+    int autaccfailsiaintegercommandline = 0;
+    bool autaccfaillastsisetcommandline = false;
+    bool csifludexsiset = false;
+    int csifludexsi = 0;
+    bool csifludset = false;
+    int csifludksint = 0;
+    int csifludkmstsl = 0;
+    bool ludectransposesetcommandline = false;
+    bool m28 = false;    // -m28
+    bool nosim = false;  // -nosim
+    bool nopostsimprocessing = false;
+    bool udcsetcommandline = false;
+    bool stepssetcommandline = false;
+    std::string stepscommandline;  // 40 characters
+    bool multistepcalcssetcommandline = false;
+    std::string multistepcalcscommandline;  // 6 characters
+    bool ismastersetcommandline = false;
+    int numberslavessetcommandline = 0;
+    bool likeserv1 = false;
+    bool likeserv2 = false;
+    void reset() { *this = command_line_settings{}; }
+};
+inline command_line_settings cmdline_settings;
+
+// The driver's run options (given to the options screen and the Command-file
+// option statements).
+inline startup::run_options run_opts;
+
+// The 70-character message buffer of the driver (module zvmain1).
+struct zvmain1_module {
+    std::string errmes = std::string(70, ' ');
+};
+inline zvmain1_module zvmain1;
+
+// Start-up: the call stack, the defaults, the start routine, the driver's own
+// command-line words and the run-options screen.
+void start_up(const std::vector<std::string>& args);
+
+// The driver's command-line words (the other words the start routine left).
+void read_command_line_words();
+
+// The Command file: read, its parameters put in, matched against the
+// templates, its debug options and extra statements counted.
+void read_command_file();
+
+// The run options of the Command-file statements, then the command line's
+// overrides of them.
+void apply_run_options();
+
+// The whole run; ends by throwing base::RunEnd.
+[[noreturn]] void run(const std::vector<std::string>& args);
+
+// Puts the driver's state back to that of a fresh process (tests).
+void reset_driver();
+
+}  // namespace driver

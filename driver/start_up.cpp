@@ -1,0 +1,338 @@
+// The first stretch of the run driver: the call stack, the defaults of the run
+// options, the start routine, the driver's own command-line words and the
+// run-options screen.
+#include <optional>
+
+#include "base/callinfo.h"
+#include "base/convert.h"
+#include "base/debug_switches.h"
+#include "base/fixed_text.h"
+#include "base/output.h"
+#include "base/reporters.h"
+#include "base/run_state.h"
+#include "base/run_switches.h"
+#include "base/termination.h"
+#include "driver/driver.h"
+#include "files/run_files.h"
+#include "input/command_file.h"
+#include "startup/command_file_options.h"
+#include "startup/command_line.h"
+#include "startup/identity.h"
+#include "startup/start.h"
+
+namespace driver {
+
+namespace {
+
+void say(std::string_view text) { base::zv_to_out_1("t", 0, base::str(text)); }
+
+// Copies the message into the driver's buffer (cut at 70) and ends the run.
+[[noreturn]] void stop(std::string_view message, int kind = base::user_err_id) {
+    base::assign_fixed(zvmain1.errmes, message);
+    base::error_stop(startup::program_name, base::trim_right(zvmain1.errmes), kind);
+    base::zvstop(std::string(base::trim_right(zvmain1.errmes)));
+}
+
+// One other word of the command line, taken apart.
+struct word_row {
+    bool is_option = false;
+    bool has_value = false;
+    std::string name;   // after the "-": up to "=" lower-cased, or the rest as typed
+    std::string value;  // after the first "="
+    bool is_integer = false;
+    int integer_value = 0;
+};
+
+word_row split(const std::string& word) {
+    word_row row;
+    if (word.empty() || word[0] != '-') {
+        return row;
+    }
+    row.is_option = true;
+    const std::size_t eq = word.find('=');
+    if (eq == std::string::npos) {
+        row.name = word.substr(1);
+        return row;
+    }
+    row.has_value = true;
+    row.name = base::fold_lower(word.substr(1, eq - 1));
+    row.value = word.substr(eq + 1);
+    std::string local(base::llerrmes, ' ');
+    std::int32_t v = -1;
+    base::zvctip(row.value, row.is_integer, v, local);
+    row.integer_value = v;
+    return row;
+}
+
+// A whole number of at least 0, as the face-value words need.
+std::optional<int> whole_number(const word_row& row) {
+    if (!row.has_value || !row.is_integer || row.integer_value < 0) {
+        return std::nullopt;
+    }
+    return row.integer_value;
+}
+
+void face_value(const word_row& row, std::string_view label, bool& set, int& value) {
+    const std::optional<int> n = whole_number(row);
+    if (!n) {
+        say("\\\\n %% The value of \"-" + row.name + "=\" on the command line must be a whole number of at least 0.");
+        stop("E-" + row.name + " string not an integer of at least 0");
+    }
+    set = true;
+    value = *n;
+    say(" [Set " + std::string(label) + "=" + std::to_string(value) + " on command line]");
+}
+
+// -csiflud=a,b: exactly two integers.
+bool two_integers(const std::string& text, int& a, int& b) {
+    const std::size_t comma = text.find(',');
+    if (comma == std::string::npos) {
+        return false;
+    }
+    std::string local(base::llerrmes, ' ');
+    bool oka = false;
+    bool okb = false;
+    std::int32_t va = 0;
+    std::int32_t vb = 0;
+    base::zvctai(base::trim_right(text.substr(0, comma)), oka, va, local);
+    base::zvctai(base::trim_right(text.substr(comma + 1)), okb, vb, local);
+    a = va;
+    b = vb;
+    return oka && okb;
+}
+
+}  // namespace
+
+void reset_driver() {
+    cmdline_settings.reset();
+    run_opts = startup::run_options{};
+    zvmain1 = zvmain1_module{};
+    startup::cmf_options.reset();
+}
+
+void read_command_line_words() {
+    BRANTEL_CALLINFO("KYCMDWORDS");
+    base::zvbas1_variables_module& rw = base::zvbas1_variables;
+    command_line_settings& cl = cmdline_settings;
+    input::kybas1_cmf_record& cmf = input::kybas1_cmf;
+    const int count = std::min(rw.pgnumotherwordscommandline, base::dimpgotherwordscommandline);
+    std::vector<std::string> words;
+    for (int i = 0; i < count; ++i) {
+        words.push_back(rw.pgotherwordscommandline[static_cast<std::size_t>(i)]);
+    }
+
+    // B. Options on the command line need a Command file (a servant has one
+    // in its work directory).
+    if (!rw.cmfcml && base::fold_lower(words.front()).compare(0, 8, "-servant") != 0) {
+        stop("E-Options on command line allowed only if also have \"-cmf\"");
+    }
+
+    // C. Splitting.
+    std::vector<word_row> rows;
+    for (const std::string& w : words) {
+        rows.push_back(split(w));
+    }
+
+    // D. Recognition.
+    bool isslave = false;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const word_row& r = rows[i];
+        if (!r.is_option) {
+            continue;
+        }
+        const std::string& n = r.name;
+        if (n.size() == 2 && n[0] == 'p' && n[1] >= '0' && n[1] <= '9') {
+            if (!r.has_value || r.value.empty()) {
+                say("%% Expecting \"=\" when using command-line parameters, for example -p1=10.5.");
+                stop("E-Expecting \"=\" when using command-line parameters");
+            }
+            const int k = n[1] - '0';
+            cmf.cmfparam[k] = r.value;
+            cmf.cmfparamset[k] = true;
+            cmf.lencmfparam[k] = static_cast<int>(words[i].size()) - 4;
+        } else if (n == "newcmf") {
+            cmf.newcmfsetcommandline = true;
+            cmf.newcmfnamecommandline = r.value;
+        } else if (n == "si") {
+            if (!r.is_integer) {
+                stop("E-si string not a positive integer");
+            }
+            cl.numsubintsetcommandline = true;
+            cl.numsubintcommandline = r.integer_value;
+        } else if (n == "meth") {
+            cl.solutionmethodsetcommandline = true;
+            cl.solutionmethodcommandline = base::pad_to(r.value, 6);
+        } else if (n == "shm") {
+            // accepted and ignored
+        } else if (n == "nrp") {
+            cl.nrp = true;
+        } else if (n == "aa") {
+            cl.automaticaccuracysetcommandline = true;
+        } else if (n == "ap") {
+            // A percentage: a whole number, never negative.
+            if (!r.is_integer) {
+                stop("E-ap string not a positive integer");
+            }
+            cl.autaccpercentsetcommandline = true;
+            cl.autaccpercentcommandline = static_cast<float>(r.integer_value);
+        } else if (n == "af") {
+            if (!r.is_integer) {
+                stop("E-af string not a positive integer");
+            }
+            cl.autaccfiguressetcommandline = true;
+            cl.autaccfigurescommandline = r.integer_value;
+        } else if (n == "ac") {
+            cl.autacccriterionsetcommandline = true;
+            cl.autacccriterioncommandline = base::pad_to(r.value, 10);
+        } else if (n == "minvf") {
+            face_value(r, "MinVFaceInt", cl.minvfacesetcommandline, cl.minvfaceintcommandline);
+        } else if (n == "mindf") {
+            face_value(r, "MinDFaceInt", cl.mindfacesetcommandline, cl.mindfaceintcommandline);
+        } else if (n == "minoallvf") {
+            face_value(r, "MinOALLVFaceInt", cl.minoallvfacesetcommandline, cl.minoallvfaceintcommandline);
+        } else if (n == "minoalldf") {
+            face_value(r, "MinOALLDFaceInt", cl.minoalldfacesetcommandline, cl.minoalldfaceintcommandline);
+        } else if (n.compare(0, 6, "aaflsi") == 0) {
+            if (n != "aaflsi" && n != "aaflsia") {
+                stop("E-Unexpected AAFLSI word:" + n);
+            }
+            if (!r.is_integer) {
+                stop("E-aaflsi string not a positive integer");
+            }
+            if (n == "aaflsi") {
+                cl.autaccfailsisetcommandline = true;
+                cl.autaccfailsiintegercommandline = r.integer_value;
+            } else {
+                cl.autaccfailsiasetcommandline = true;
+                cl.autaccfailsiaintegercommandline = r.integer_value;
+            }
+        } else if (n == "aafllast") {
+            cl.autaccfaillastsisetcommandline = true;
+        } else if (n == "csifludexsi") {
+            if (!r.is_integer) {
+                stop("E-csifludexsi string not a positive integer");
+            }
+            cl.csifludexsiset = true;
+            cl.csifludexsi = r.integer_value;
+            say(" [CSIFLUDEXSI set to " + std::to_string(r.integer_value) + " (command line)]");
+        } else if (n == "csiflud") {
+            int a = 0;
+            int b = 0;
+            if (!two_integers(r.value, a, b)) {
+                stop("E-Expect two integers after \"-csiflud=\"");
+            }
+            cl.csifludset = true;
+            cl.csifludksint = a;
+            cl.csifludkmstsl = b;
+            say(" [CSIFLUD set to KSINT=" + std::to_string(a) + ", KMSTSL=" + std::to_string(b) + " (command line)]");
+        } else if (n == "tr") {
+            cl.ludectransposesetcommandline = true;
+        } else if (n == "m28") {
+            cl.m28 = true;
+        } else if (n == "nosim") {
+            cl.nosim = true;
+        } else if (n == "nps") {
+            cl.nopostsimprocessing = true;
+            say("[Postsim processing suppressed (from command line)]");
+        } else if (n == "udc") {
+            cl.udcsetcommandline = true;
+        } else if (n == "steps") {
+            cl.stepssetcommandline = true;
+            cl.stepscommandline = base::pad_to(r.value, 40);
+        } else if (n == "msc") {
+            cl.multistepcalcssetcommandline = true;
+            cl.multistepcalcscommandline = base::pad_to(r.value, 6);
+        } else if (n == "deb") {
+            if (!r.is_integer) {
+                stop("E-deb string not a positive integer");
+            }
+            if (r.integer_value < 1 || r.integer_value > base::mmdebg) {
+                stop("E-\"-deb=\" value out of range");
+            }
+            base::kydebg.DEBG[static_cast<std::size_t>(r.integer_value - 1)] = 1;
+            say("[DEBG(" + std::to_string(r.integer_value) + ") set (from command line)]");
+        } else if (n == "serv1" || n == "serv2") {
+            cl.ismastersetcommandline = true;
+            cl.numberslavessetcommandline = n == "serv1" ? 1 : 2;
+        } else if (n == "likeserv1") {
+            cl.likeserv1 = true;
+        } else if (n == "likeserv2") {
+            cl.likeserv2 = true;
+        } else if (base::fold_lower(n).compare(0, 7, "servant") == 0) {
+            const char k = n.size() > 7 ? n[7] : ' ';
+            if (k != '1' && k != '2' && k != '3') {
+                stop("E-Unexpected -servantx on command line");
+            }
+            if (!r.has_value) {
+                stop("E-Expect \"=\" after -servantx on command line");
+            }
+            isslave = true;
+            // A servant works from the files its master wrote: the master and
+            // servant runs are not part of this program yet.
+            say("\\\\n %% This program cannot yet run as a servant of a master program.");
+            stop("E-Servant runs are not built yet");
+        } else {
+            stop("E-Unexpected option on command line: " + n);
+        }
+    }
+
+    // F. Words that are not options.
+    std::vector<std::string> plain;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!rows[i].is_option) {
+            plain.push_back(words[i]);
+        }
+    }
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        rw.pgotherwordscommandline[i] = plain[i];
+    }
+    if (!plain.empty() && !(isslave && plain.size() == 2 && plain[0] == "2>")) {
+        stop("E-Found unknown options on command line");
+    }
+}
+
+void start_up(const std::vector<std::string>& args) {
+    // A1-A2. The layers wired together; the call stack, with this program at
+    // its bottom for good.
+    startup::register_startup_services();
+    input::kybas1_cmf.reset();
+    base::init_callinfo(0.05f, 55, args);
+    static constexpr base::CallName bottom{startup::call_stack_bottom};
+    base::callinfo_push(bottom);
+
+    // A3-A4. File flags and the defaults of the run options.
+    base::zvbas1_variables.putcv_write_log_report = true;
+    files::kyipfl();
+    run_opts = startup::run_options{};
+    base::kydebg.reset();
+    for (int k = 1; k <= 9; ++k) {
+        input::kybas1_cmf.cmfparam[k].clear();
+        input::kybas1_cmf.cmfparamset[k] = false;
+    }
+
+    // A5. The start routine.
+    startup::set_command_line_arguments(args);
+    base::zvbas1_variables.pgmaxotherwordscommandline = startup::max_other_words;
+    startup::zvstrt(startup::program_identity_text, false, startup::program_name, startup::program_version,
+                    zvmain1.errmes);
+
+    // A6-A7. The driver's own words.
+    if (base::zvbas1_variables.logcml || base::zvbas1_variables.loncml) {
+        run_opts.tlogop = false;
+    }
+    if (base::zvbas1_variables.pgnumotherwordscommandline >= 1) {
+        read_command_line_words();
+    }
+
+    // G. The pivot-strategy note and the run-options screen.
+    if (base::kydebg.on(47)) {
+        if (base::kydebg.on(148) && base::kydebg.on(100)) {
+            say(" ** DEBG(100,148) set so get Rel 9 reuse of pivots strategy. **");
+        } else if (!base::kydebg.on(148) && !base::kydebg.on(100)) {
+            say(" ** [Now using Release 10 reuse of pivots strategy.] **");
+        }
+    }
+    startup::kycop(startup::program_code, startup::program_identity_text, run_opts, zvmain1.errmes);
+}
+
+}  // namespace driver

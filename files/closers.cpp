@@ -1,0 +1,292 @@
+// clfile, clseq, endseq, zvrew and zvbsp. Closes are tried four times, one
+// second apart; a close that fails for good is reported, returned in errmes and
+// noted, so that the run cannot end as a success with the file left open.
+#include "files/closers.h"
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+#include "base/callinfo.h"
+#include "base/output.h"
+#include "base/run_state.h"
+#include "base/termination.h"
+#include "files/file_handles.h"
+#include "files/file_hooks.h"
+#include "files/file_reports.h"
+#include "files/file_text.h"
+#include "files/unit_runtime.h"
+#include "files/units.h"
+#include "platform/platform.h"
+
+namespace files {
+
+namespace {
+
+void out(std::string_view mode, const std::string& text) { base::zv_to_out_1(mode, 0, base::str(text)); }
+
+constexpr int maxtries = 4;
+constexpr int sleepbeforenexttry = 15;  // milliseconds asked; the pause is one second
+
+bool is_stopping() {
+    bool isstop = false;
+    base::zvistp(isstop);
+    return isstop;
+}
+
+void save_io_message();
+
+}  // namespace
+
+void clfile(int unit, std::string_view status, std::string& errmes) {
+    bool isstop = is_stopping();
+    bool fatal = begins_with_e(errmes);
+
+    // Is a file connected?
+    bool attached = false;
+    zvflatun(unit, true, "internal", attached, errmes);
+    if (begins_with_e(errmes) && !fatal) {
+        if (!isstop) {
+            base::peret("CLFILE");
+            return;
+        }
+        fatal = true;
+    }
+    if (!attached) {
+        return;  // nothing to close
+    }
+
+    // Choose the close status.
+    close_status how = close_status::keep;
+    auto keep_unless_temporary = [&] {
+        std::string mark(1, ' ');
+        int u = unit;
+        zvuni2("tempc?", u, mark, errmes);
+        how = mark == "y" ? close_status::remove : close_status::keep;
+    };
+    if (status == "keep") {
+        keep_unless_temporary();
+    } else if (status == "delete") {
+        how = close_status::remove;
+    } else if (fatal) {
+        out("t", " (In subroutine CLFILE,");
+        out("t", "  status set to 'keep' for file in fatal error situation.)");
+        keep_unless_temporary();
+    } else {
+        out("t", " Status must be lowercase 'keep' or 'delete'");
+        set_message(errmes, "E-Unexpected status");
+        base::peretm("CLFILE", "E-Unexpected status");
+        if (!isstop) {
+            stop_run("CLFILE", errmes, "E-Unexpected status", base::prog_err_id);
+        }
+        return;
+    }
+
+    // Close, with retries.
+    int thistry = 1;
+    int rc = io_ok;
+    for (;; ++thistry) {
+        rc = close_unit(unit, how);
+        if (rc == io_ok) {
+            break;
+        }
+        if (thistry == maxtries) {
+            unit_inquiry info;
+            inquire_unit(unit, info);
+            note_file_failure("closing unit " + std::to_string(unit) +
+                              (info.named ? " (" + std::string(trim_right(info.full_name)) + ")" : std::string()));
+            if (fatal) {
+                return;
+            }
+            save_io_message();
+            out("t", " ");
+            out("t", "   ** ERROR closing file attached to unit number " + right_aligned(unit, 6) + ".");
+            out("t", "      (IOSTAT value is " + right_aligned(rc, 6) + ".)");
+            zvtios(rc);
+            set_message(errmes, "E-Error closing unit");
+            base::peretm("CLFILE", "E-Error closing unit");
+            return;
+        }
+        platform::zvsleep(sleepbeforenexttry);
+    }
+
+    // Closed: no temporary copy any more, nothing left to tidy up.
+    {
+        std::string unused;
+        int u = unit;
+        zvuni2("nottempc", u, unused, errmes);
+    }
+    if (thistry > 1) {
+        out("t", " [CLFILE. Success with ThisTry=" + std::to_string(thistry) + ". UNIT=" + std::to_string(unit) + ".]");
+    }
+    delete_file_handle(unit);
+}
+
+void clseq(int unit, std::string_view status, std::string& errmes) {
+    BRANTEL_CALLINFO("CLSEQ");
+    const bool isstop = is_stopping();
+    const header_array_hooks& hooks = registered_header_array_hooks();
+    auto drop_index = [&] {
+        if (hooks.remove_har_file_index) {
+            hooks.remove_har_file_index(unit);
+        }
+    };
+    bool attached = false;
+
+    if (begins_with_e(errmes)) {
+        // A fatal error is being handled: every step, quietly.
+        zvflatun(unit, true, "internal", attached, errmes);
+        zvrew(unit, errmes);
+        drop_index();
+        clfile(unit, status, errmes);
+        if (unit > iustart && unit <= iustart + mmaxun && unit_table.unitalloc[static_cast<size_t>(unit - iustart - 1)]) {
+            setzvishafile(unit, false, errmes);
+        }
+        return;
+    }
+    auto failed = [&] {
+        if (begins_with_e(errmes) && !isstop) {
+            base::peret("CLSEQ");
+            return true;
+        }
+        return false;
+    };
+    zvflatun(unit, true, "internal", attached, errmes);
+    if (failed()) return;
+    zvrew(unit, errmes);
+    if (failed()) return;
+    drop_index();
+    clfile(unit, status, errmes);
+    if (failed()) return;
+    setzvishafile(unit, false, errmes);
+}
+
+void endseq(int unit, std::string_view ftype, bool& endok, std::string& errmes) {
+    endok = false;
+    const bool as_stream = ftype == "header";
+    const bool formatted = ftype == "formatted";
+    if (!as_stream && !formatted && ftype != "unformatted") {
+        stop_run("ENDSEQ", errmes, "E-UNEXPECTED FILE TYPE", base::user_err_id);
+    }
+    zvrew(unit, errmes);
+
+    auto premature_end = [&] {
+        out("t", "\\\\n Premature end-of-file on second pass");
+        stop_run("ENDSEQ", errmes, errmes.empty() ? std::string_view("E-Premature end-of-file") : std::string_view(errmes),
+                 base::end_in_read_err_id, 0, unit, false, true);
+    };
+    auto read_failure = [&](int rc) {
+        stop_run("ENDSEQ", errmes, errmes.empty() ? std::string_view("E-Read error") : std::string_view(errmes),
+                 base::read_err_id, rc, unit, true, true);
+    };
+
+    if (as_stream) {
+        unit_inquiry info;
+        int rc = inquire_unit(unit, info);
+        if (rc != io_ok) {
+            read_failure(rc);
+        }
+        if (info.size < 4) {
+            // Too short to hold an end marker: go straight to the end, reading nothing.
+            rc = seek_stream(unit, std::max<std::int64_t>(info.size, 0));
+            if (rc != io_ok) {
+                read_failure(rc);
+            }
+            endok = true;
+            return;
+        }
+        // The last four bytes are the end marker of the last record.
+        rc = seek_stream(unit, info.size - 4);
+        std::array<std::byte, 4> marker{};
+        if (rc == io_ok) {
+            rc = read_stream(unit, marker);
+        }
+        if (rc == io_end) {
+            premature_end();
+        }
+        if (rc != io_ok) {
+            read_failure(rc);
+        }
+        endok = true;
+        return;
+    }
+
+    // Records: count them, then read as many again from the start.
+    auto read_one = [&]() {
+        if (formatted) {
+            std::string line;
+            return read_line(unit, line);
+        }
+        return skip_record(unit);
+    };
+    long long count = 0;
+    for (;;) {
+        const int rc = read_one();
+        if (rc == io_end) {
+            break;
+        }
+        if (rc != io_ok) {
+            read_failure(rc);
+        }
+        ++count;
+    }
+    zvrew(unit, errmes);
+    for (long long i = 0; i < count; ++i) {
+        const int rc = read_one();
+        if (rc == io_end) {
+            premature_end();
+        }
+        if (rc != io_ok) {
+            read_failure(rc);
+        }
+    }
+    endok = true;
+}
+
+void zvrew(int un, std::string& errmes) {
+    const int rc = rewind_unit(un);
+    if (rc == io_ok) {
+        return;
+    }
+    if (begins_with_e(errmes)) {
+        return;
+    }
+    save_io_message();
+    note_file_failure("rewinding unit " + std::to_string(un));
+    out("t", " ");
+    out("t", "   ** ERROR rewinding file attached to unit number " + right_aligned(un, 6) + ".");
+    zvtun(un);
+    out("t", "      (IOSTAT value is " + right_aligned(rc, 6) + ".)");
+    zvtios(rc);
+    set_message(errmes, "E-ERROR REWINDING FILE");
+    base::peretm("ZVREW", "E-ERROR REWINDING FILE");
+}
+
+void zvbsp(int un, int ntimes, std::string& errmes) {
+    for (int i = 0; i < ntimes; ++i) {
+        const int rc = backspace_unit(un);
+        if (rc == io_ok) {
+            continue;
+        }
+        save_io_message();
+        out("t", "\\\\n  ** ERROR backspacing file attached to unit number " + std::to_string(un) +
+                     ".\\\\n     (IOSTAT value is " + std::to_string(rc) + ".)");
+        zvtun(un);
+        zvtios(rc);
+        stop_run("ZVBSP", errmes, "E-ERROR backspacing file", base::user_err_id);
+    }
+}
+
+namespace {
+
+void save_io_message() {
+    std::string text = last_io_message();
+    if (text.size() > 1024) {
+        text.resize(1024);
+    }
+    base::zvbas1_variables.iomsgstring = text;
+}
+
+}  // namespace
+
+}  // namespace files

@@ -1,0 +1,64 @@
+// Opening files on units from the unit table. opsfpn is the central opener:
+// it takes the caller's words for status ("old", "new", "wro", "nwk") and type
+// ("header", "unformatted", "formatted", "print"), opens through opseq, which
+// proves the file usable and retries, and explains a failure in plain words. It
+// returns a success flag and leaves the decision to the caller. opdir and
+// opdpfn open direct-access files.
+//
+// A new file never replaces a file that the run reads: one open for reading on
+// any unit, or one registered as an input with register_input_file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace files {
+
+// Outcome of the last opening, for the explanation of a failure.
+struct oseq_record {
+    // 0 none specific, 1 in use by another application, 2 existing file not
+    // deletable, 3 cannot write in the new file, 4 file does not exist,
+    // 5 the new file would replace a file that the run reads, 21 and 22 binary
+    // file of the other compiler's layout.
+    int omess = 0;
+    int openiostat = 0;
+    bool openiostatset = false;
+    bool inqerr = false;
+    std::string refused_use;  // for omess 5: what the run reads that file as
+};
+inline oseq_record oseq;
+
+// The file actually opened by the last opsfpn call.
+struct zvcvnm_record {
+    char convch = 'n';   // 'y' when a converted temporary copy was opened
+    std::string convnm;  // name opened
+    std::string convor;  // name given
+};
+inline zvcvnm_record zvcvnm;
+
+void opseq(int unit, std::string_view fname, std::string_view status, std::string_view form, int dsrecl,
+           int& acrecl, bool& openok, std::string& errmes);
+
+void opsfpn(int unit, std::string_view fname, std::string_view status, std::string_view ftype, int dsrecl,
+            int& acrecl, bool& openok, std::string& errmes);
+void opflpn(int unit, std::string_view fname, std::string_view status, std::string_view ftype, bool& openok,
+            std::string& errmes);
+void setishaifmaybe(int thisunit, std::string_view thisfilename, std::string& errmes);
+
+// Direct access: records of numc characters (formatted), or numc + 4 numi + 4 numr bytes.
+void opdir(int unit, std::string_view fname, std::string_view status, std::string_view form, int numc, int numi,
+           int numr, bool& result, std::string& errmes);
+void opdpfn(int unit, std::string_view fname, std::string_view status, std::string_view ftype, int numc, int numi,
+            int numr, bool& openok, std::string& errmes);
+void opnofh(std::string_view fname, int flen, int iostat, std::string& errmes);
+
+// Names the run reads (data files, the Command file, the auxiliary files, the
+// Stored-input file); `use` says what the run reads it as, for the refusal.
+void register_input_file(std::string_view name, std::string_view use);
+void clear_input_files();
+// What the run reads this file as, or "" when it does not read it.
+std::string input_use_of(std::string_view name);
+
+void reset_openers();
+
+}  // namespace files

@@ -1,0 +1,338 @@
+// opseq: the actual opening of a sequential or stream file, proved usable
+// before success is reported. A new file is created, written, deleted and
+// created again; an existing file is tested to exist, opened and rewound; an
+// existing file to be written is opened twice. The whole procedure is tried
+// four times, one second apart. On success the file is registered with the
+// end-of-run tidy-up; on failure oseq says which explanation fits.
+#include <filesystem>
+#include <vector>
+
+#include "base/callinfo.h"
+#include "base/facts.h"
+#include "base/output.h"
+#include "base/run_state.h"
+#include "base/run_switches.h"
+#include "base/termination.h"
+#include "files/file_handles.h"
+#include "files/file_hooks.h"
+#include "files/file_text.h"
+#include "files/openers.h"
+#include "files/unit_runtime.h"
+#include "files/units.h"
+#include "platform/platform.h"
+
+namespace files {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct input_name {
+    std::string name;
+    std::string use;
+};
+std::vector<input_name> input_names;
+
+bool same_file(const std::string& a, const std::string& b) {
+    std::error_code ec1, ec2;
+    if (fs::exists(a, ec1) && fs::exists(b, ec2)) {
+        std::error_code ec;
+        const bool same = fs::equivalent(a, b, ec);
+        return !ec && same;
+    }
+    std::error_code ec;
+    const fs::path pa = fs::weakly_canonical(fs::absolute(a, ec), ec);
+    const fs::path pb = fs::weakly_canonical(fs::absolute(b, ec), ec);
+    return pa == pb;
+}
+
+enum class pass_end { next, retry, fail_report, fail_silent };
+
+constexpr int maxtries = 4;
+constexpr int sleepbeforenexttry = 20;  // milliseconds asked; the pause is one second
+
+void save_io_message() {
+    std::string text = last_io_message();
+    if (text.size() > static_cast<size_t>(base::leniomsgstring)) {
+        text.resize(static_cast<size_t>(base::leniomsgstring));
+    }
+    base::zvbas1_variables.iomsgstring = text;
+}
+
+// The other unit's file has been closed with delete: nothing of it is left
+// to tidy up, and it no longer holds a Header Array file or a temporary copy.
+void forget_closed_unit(int other) {
+    delete_file_handle(other);
+    const header_array_hooks& hooks = registered_header_array_hooks();
+    if (hooks.remove_har_file_index) {
+        hooks.remove_har_file_index(other);
+    }
+    if (other > iustart && other <= iustart + mmaxun) {
+        const size_t k = static_cast<size_t>(other - iustart - 1);
+        unit_table.zvishafile[k] = false;
+        if (unit_table.unitalloc[k]) {
+            unit_table.istempcopyopen[k] = 'n';
+        }
+    }
+}
+
+}  // namespace
+
+void register_input_file(std::string_view name, std::string_view use) {
+    const std::string trimmed(trim_right(name));
+    if (!trimmed.empty()) {
+        input_names.push_back({trimmed, std::string(use)});
+    }
+}
+
+void clear_input_files() { input_names.clear(); }
+
+std::string input_use_of(std::string_view name) {
+    const std::string trimmed(trim_right(name));
+    for (const input_name& in : input_names) {
+        if (same_file(in.name, trimmed)) {
+            return in.use;
+        }
+    }
+    return "";
+}
+
+void reset_openers() {
+    oseq = oseq_record{};
+    zvcvnm = zvcvnm_record{};
+    input_names.clear();
+}
+
+void opseq(int unit, std::string_view fname, std::string_view status, std::string_view form, int dsrecl,
+           int& acrecl, bool& openok, std::string& errmes) {
+    BRANTEL_CALLINFO("OPSEQ");
+    oseq = oseq_record{};
+    openok = false;
+
+    // Decode the words.
+    const bool is_old = equal_ignoring_case(status, "old");
+    const bool is_wro = equal_ignoring_case(status, "wro");
+    const bool is_new = equal_ignoring_case(status, "new") || equal_ignoring_case(status, "nwk");
+    const bool formatted = equal_ignoring_case(form, "formatted");
+    const bool unformatted = equal_ignoring_case(form, "unformatted");
+    const bool stream = equal_ignoring_case(form, "stream");
+    if (!(is_old || is_wro || is_new) || !(formatted || unformatted || stream)) {
+        stop_run("OPSEQ", errmes, "E-Unexpected STATUS or FORM", base::prog_err_id);
+    }
+    const std::string name(trim_right(fname));
+    acrecl = 0;
+    if (name.empty()) {
+        return;
+    }
+
+    // Record length and unit width of a formatted file.
+    if (formatted && dsrecl > 0) {
+        int mxrecl = 32000;
+        base::zvbnf1("mxrecl", mxrecl, errmes);
+        const int wanted = std::min(mxrecl, dsrecl);
+        acrecl = wanted < 80 ? 80 : wanted;
+        int width_unit = unit;
+        std::string width_action = "w";
+        width_action += acrecl >= 1000 ? std::string("999") : std::to_string(acrecl);
+        zvunit(width_action, width_unit, errmes);
+    }
+    if (is_old || is_wro) {
+        platform::ic_filename(name);
+    }
+
+    open_spec spec;
+    spec.name = name;
+    spec.access = stream ? access_kind::stream : access_kind::sequential;
+    spec.form = formatted ? form_kind::formatted : form_kind::unformatted;
+    spec.recl = (formatted && dsrecl > 0) ? acrecl : 0;
+
+    // A new file must not replace a file that the run reads.
+    if (is_new) {
+        const std::string use = input_use_of(name);
+        if (!use.empty()) {
+            oseq.omess = 5;
+            oseq.refused_use = use;
+            set_message(errmes, "E-New file would replace an input file");
+            return;
+        }
+    }
+
+    const int npass = is_old ? 1 : 2;
+    int failed_status = 0;
+    // Leaves the unit free for the next try.
+    auto release_unit = [&] {
+        unit_inquiry info;
+        if (inquire_unit(unit, info) == io_ok && info.opened) {
+            close_unit(unit, is_new ? close_status::remove : close_status::keep);
+        }
+    };
+
+    pass_end outcome = pass_end::next;
+    for (int thistry = 1; thistry <= maxtries; ++thistry) {
+        oseq.omess = 0;
+        outcome = pass_end::next;
+        // A step that failed: retry, or on the last try end as the step says.
+        auto retry_or = [&](pass_end last) { return thistry < maxtries ? pass_end::retry : last; };
+
+        for (int pass = 1; pass <= npass && outcome == pass_end::next; ++pass) {
+            file_inquiry finfo;
+            int rc = inquire_file(name, finfo);
+            if (rc != io_ok) {
+                oseq.inqerr = true;
+                failed_status = rc;
+                outcome = pass_end::fail_report;
+                break;
+            }
+            if (is_new) {
+                // An existing file connected to a unit of this program.
+                if (finfo.opened) {
+                    unit_inquiry other;
+                    inquire_unit(finfo.unit, other);
+                    if (other.action == open_action::read) {
+                        oseq.omess = 5;
+                        oseq.refused_use = "a file open for reading on unit " + std::to_string(finfo.unit);
+                        set_message(errmes, "E-New file would replace an input file");
+                        return;
+                    }
+                    if (close_unit(finfo.unit, close_status::remove) != io_ok) {
+                        oseq.omess = 3;
+                    }
+                    forget_closed_unit(finfo.unit);
+                    base::zv_to_out_1("t", 0, base::str("\\\\n  (Existing file \\\\b'" + name + "'\\\\b has been deleted.)"));
+                }
+                spec.status = open_status::replace;
+                spec.action = open_action::readwrite;
+                rc = open_unit(unit, spec);
+                if (rc != io_ok) {
+                    save_io_message();
+                    failed_status = rc;
+                    outcome = retry_or(pass_end::fail_report);
+                    break;
+                }
+                if (inquire_file(name, finfo) != io_ok || !finfo.exists || !finfo.opened) {
+                    outcome = retry_or(pass_end::fail_silent);
+                    break;
+                }
+                if (pass == 1) {
+                    // Prove that the new file can be written and deleted.
+                    static constexpr std::string_view probe = "OPSEQ ";
+                    rc = formatted ? write_line(unit, probe)
+                         : stream  ? write_stream(unit, as_bytes(probe))
+                                   : write_record(unit, as_bytes(probe));
+                    if (rc != io_ok) {
+                        oseq.omess = 3;
+                    } else if (oseq.omess == 0 && close_unit(unit, close_status::remove) != io_ok) {
+                        oseq.omess = 3;
+                    }
+                    rc = inquire_file(name, finfo);
+                    if (rc != io_ok) {
+                        oseq.inqerr = true;
+                        failed_status = rc;
+                        outcome = pass_end::fail_report;
+                        break;
+                    }
+                    if (finfo.exists && oseq.omess != 0) {
+                        outcome = retry_or(pass_end::fail_silent);
+                        break;
+                    }
+                }
+            } else {
+                if (!finfo.exists) {
+                    oseq.omess = 4;
+                    outcome = retry_or(pass_end::fail_silent);
+                    break;
+                }
+                if (is_old && !formatted) {
+                    const header_array_hooks& hooks = registered_header_array_hooks();
+                    if (hooks.zvlahtbf) {
+                        hooks.zvlahtbf(name, oseq.omess, errmes);
+                    }
+                    if (oseq.omess == 22) {
+                        outcome = retry_or(pass_end::fail_silent);
+                        break;
+                    }
+                }
+                spec.status = open_status::old_file;
+                spec.action = is_old ? open_action::read : open_action::readwrite;
+                rc = open_unit(unit, spec);
+                if (rc != io_ok) {
+                    save_io_message();
+                    failed_status = rc;
+                    outcome = retry_or(pass_end::fail_report);
+                    break;
+                }
+                if (inquire_file(name, finfo) != io_ok || !finfo.opened) {
+                    oseq.omess = 1;
+                    outcome = retry_or(pass_end::fail_silent);
+                    break;
+                }
+                if (pass == npass) {
+                    rc = rewind_unit(unit);
+                    if (rc != io_ok) {
+                        save_io_message();
+                        oseq.omess = 1;
+                        failed_status = rc;
+                        outcome = retry_or(pass_end::fail_report);
+                        break;
+                    }
+                } else {
+                    rc = close_unit(unit, close_status::keep);
+                    if (rc != io_ok) {
+                        save_io_message();
+                        oseq.omess = 1;
+                        failed_status = rc;
+                        outcome = retry_or(pass_end::fail_report);
+                        break;
+                    }
+                }
+            }
+        }
+        if (outcome != pass_end::retry) {
+            break;
+        }
+        release_unit();
+        platform::zvsleep(sleepbeforenexttry);
+    }
+
+    switch (outcome) {
+        case pass_end::next:
+            openok = true;
+            add_file_handle(unit, "created", "keep", name);
+            return;
+        case pass_end::fail_report:
+            release_unit();
+            oseq.openiostatset = true;
+            oseq.openiostat = failed_status;
+            opnofh(name, static_cast<int>(name.size()), failed_status, errmes);
+            return;
+        default:
+            release_unit();
+            return;
+    }
+}
+
+void opnofh(std::string_view fname, int flen, int iostat, std::string& errmes) {
+    BRANTEL_CALLINFO("OPNOFH");
+    std::string compiler(6, ' ');
+    std::string local;
+    base::zvccmp(compiler, local);
+    if (trim_right(compiler) != "LF90" || iostat != 141) {
+        return;
+    }
+    const std::string name(trim_right(fname.substr(0, static_cast<size_t>(std::max(0, flen)))));
+    auto out = [](const std::string& text) { base::zv_to_out_1("t", 0, base::str(text)); };
+    out("%% Unable to open file " + name + " Not enough file handles (IOSTAT = " + std::to_string(iostat) + ", " +
+        std::string(trim_right(compiler)) + ")");
+    out("\\\\n%% You need to add the statement");
+    out(" FILES=70");
+    out("    (no spaces) in a CONFIG file.");
+    out(" If running Windows NT or 2000, put this");
+    out("    statement in the file CONFIG.NT (usually found in");
+    out("    C:\\WINNT\\SYSTEM32), reboot and try running again.");
+    out(" If running Windows 3.1, 95 or 98, put the FILES");
+    out("   statement in CONFIG.SYS (usually found in C:\\),");
+    out("   reboot and try running again.");
+    stop_run("OPNOFH", errmes, "E - Not enough file handles", base::user_err_id);
+}
+
+}  // namespace files

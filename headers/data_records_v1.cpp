@@ -1,0 +1,385 @@
+// Version-1 data records. Every record begins with 4 blanks and (except the
+// first record of "RE"/"RL" data) the count of the block's records still to
+// come, this one included.
+//   "1C"      total strings, strings in this record, the strings at c each
+//   "2I","2R" d1, d2, the slice (first/last index in dimension 1, then 2),
+//             the slice's values
+//   "RE","RL" full: 7 and the 7 dimensions; per slice a record of 14 first
+//             and last indices and a record of values
+//             sparse: the count of non-zeros, 4, 4, 80 blanks; then records
+//             of count, m, m positions and m values
+#include <algorithm>
+
+#include "headers/data_records.h"
+#include "headers/data_records_common.h"
+
+namespace headers {
+
+using detail::prog_stop;
+
+// ---- writing ---------------------------------------------------------------------------
+
+void write_header_1c(record_writer& w, const data_container& dat, std::int32_t len_out) {
+    const std::int64_t c = dat.thisdata == 'c' ? dat.c_len : len_out;
+    if (dat.thisdata != 'c' && dat.thisdata != 's') {
+        prog_stop("write_data_v1", "Bad combination '1C' '" + std::string(1, dat.thisdata) + "'");
+    }
+    const std::vector<std::string> strs = detail::container_strings(dat, static_cast<std::int32_t>(c));
+    const auto total = static_cast<std::int64_t>(strs.size());
+    // A string length of 0 puts every string in one record.
+    const std::int64_t limit = c == 0 ? std::max<std::int64_t>(total, 1) : char_budget_per_record / c;
+    if (limit < 1) prog_stop("write_header_1c", "E-String length too long for a Header Array record");
+    const std::int64_t nrec = records_for(total, limit);
+    std::int64_t next = 0;
+    for (std::int64_t r = nrec; r >= 1; --r) {
+        const std::int64_t k = std::min(limit, total - next);
+        w.begin_record();
+        w.blanks(4);
+        w.i4(static_cast<std::int32_t>(r));
+        w.i4(static_cast<std::int32_t>(total));
+        w.i4(static_cast<std::int32_t>(k));
+        for (std::int64_t j = 0; j < k; ++j) w.text(strs[static_cast<std::size_t>(next + j)], static_cast<std::size_t>(c));
+        w.end_record();
+        next += k;
+    }
+}
+
+void write_header_2x(record_writer& w, const data_container& dat, bool integer, std::int32_t d1,
+                     std::int32_t d2, std::int64_t& max_rec_len) {
+    std::vector<float> rv;
+    std::vector<std::int32_t> iv;
+    const bool ok = integer ? (dat.thisdata == 'i' && detail::container_values(dat, iv))
+                            : detail::container_values(dat, rv);
+    if (!ok) {
+        prog_stop("write_data_v1", std::string("Bad combination '") + (integer ? "2I" : "2R") + "' '" +
+                                       std::string(1, dat.thisdata) + "'");
+    }
+    const std::int64_t dims[2] = {d1, d2};
+    std::vector<slice_box> boxes = compute_slices(dims, matrix_values_per_record);
+    const std::int64_t total = d1 * static_cast<std::int64_t>(d2);
+    if (total != static_cast<std::int64_t>(integer ? iv.size() : rv.size())) {
+        prog_stop("write_data_v1", "E-Matrix dimensions do not fit the array");
+    }
+    if (boxes.empty()) boxes.push_back(slice_box{{1, 1}, {d1, d2}});  // no element: one empty record
+    const auto nrec = static_cast<std::int64_t>(boxes.size());
+    max_rec_len = 0;
+    for (std::int64_t s = 0; s < nrec; ++s) {
+        const slice_box& b = boxes[static_cast<std::size_t>(s)];
+        const std::int64_t m = total == 0 ? 0 : b.count();
+        const std::int64_t first = total == 0 ? 1 : box_first_rank(b, dims);
+        w.begin_record();
+        w.blanks(4);
+        w.i4(static_cast<std::int32_t>(nrec - s));
+        w.i4(d1);
+        w.i4(d2);
+        w.i4(static_cast<std::int32_t>(b.lo[0]));
+        w.i4(static_cast<std::int32_t>(b.hi[0]));
+        w.i4(static_cast<std::int32_t>(b.lo[1]));
+        w.i4(static_cast<std::int32_t>(b.hi[1]));
+        for (std::int64_t k = 0; k < m; ++k) {
+            if (integer) {
+                w.i4(iv[static_cast<std::size_t>(first - 1 + k)]);
+            } else {
+                w.f4(rv[static_cast<std::size_t>(first - 1 + k)]);
+            }
+        }
+        w.end_record();
+        max_rec_len = std::max<std::int64_t>(max_rec_len, 32 + 4 * m);
+    }
+}
+
+void write_header_re_v1(record_writer& w, const data_container& dat, std::span<const std::int64_t> dims7,
+                        bool issparse) {
+    std::vector<float> vals;
+    if (!detail::container_values(dat, vals)) {
+        prog_stop("write_data_v1", "Bad combination 'r' '" + std::string(1, dat.thisdata) + "'");
+    }
+    if (checked_product(dims7) != static_cast<std::int64_t>(vals.size())) {
+        prog_stop("write_data_v1", "E-Dimensions do not fit the array");
+    }
+    if (issparse) {
+        std::vector<std::int32_t> pos;
+        std::vector<float> nz;
+        for (std::size_t k = 0; k < vals.size(); ++k) {
+            if (vals[k] != 0.0f) {
+                pos.push_back(static_cast<std::int32_t>(k + 1));
+                nz.push_back(vals[k]);
+            }
+        }
+        const auto count = static_cast<std::int64_t>(nz.size());
+        w.begin_record();
+        w.blanks(4);
+        w.i4(static_cast<std::int32_t>(count));
+        w.i4(4);
+        w.i4(4);
+        w.blanks(80);
+        w.end_record();
+        const std::int64_t nrec = records_for(count, sparse_entries_per_record);
+        std::int64_t next = 0;
+        for (std::int64_t r = nrec; r >= 1; --r) {
+            const std::int64_t m = std::min(sparse_entries_per_record, count - next);
+            w.begin_record();
+            w.blanks(4);
+            w.i4(static_cast<std::int32_t>(r));
+            w.i4(static_cast<std::int32_t>(count));
+            w.i4(static_cast<std::int32_t>(m));
+            for (std::int64_t k = 0; k < m; ++k) w.i4(pos[static_cast<std::size_t>(next + k)]);
+            for (std::int64_t k = 0; k < m; ++k) w.f4(nz[static_cast<std::size_t>(next + k)]);
+            w.end_record();
+            next += m;
+        }
+        return;
+    }
+    // Full: an array with no element has no slice, so its data is the first
+    // record alone (records left 1).
+    const std::vector<slice_box> boxes = compute_slices(dims7, full_values_per_record);
+    const auto nrec = 2 * static_cast<std::int64_t>(boxes.size()) + 1;
+    w.begin_record();
+    w.blanks(4);
+    w.i4(static_cast<std::int32_t>(nrec));
+    w.i4(7);
+    for (std::int64_t d : dims7) w.i4(static_cast<std::int32_t>(d));
+    w.end_record();
+    std::int64_t left = nrec - 1;
+    for (const slice_box& b : boxes) {
+        w.begin_record();
+        w.blanks(4);
+        w.i4(static_cast<std::int32_t>(left--));
+        for (std::size_t i = 0; i < 7; ++i) {
+            w.i4(static_cast<std::int32_t>(b.lo[i]));
+            w.i4(static_cast<std::int32_t>(b.hi[i]));
+        }
+        w.end_record();
+        const std::int64_t first = box_first_rank(b, dims7);
+        w.begin_record();
+        w.blanks(4);
+        w.i4(static_cast<std::int32_t>(left--));
+        for (std::int64_t k = 0; k < b.count(); ++k) w.f4(vals[static_cast<std::size_t>(first - 1 + k)]);
+        w.end_record();
+    }
+}
+
+// ---- reading -------------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::string_view rcaller = "read_data_v1";
+
+// Counters of version-1 records: the first record any count of at least 1,
+// every later one exactly one less.
+struct v1_counter {
+    std::int32_t last = 0;
+    void next(std::int32_t c, std::string_view caller) {
+        if (c < 1 || (last != 0 && c != last - 1)) report_damaged_file(caller, 20, "E-Record counter out of step");
+        last = c;
+    }
+    bool done() const { return last == 1; }
+};
+
+// Stores value v (file type F) at the walk's current element of memory M.
+template <class M>
+struct numeric_sink {
+    std::span<M> mem;
+    indexer& ix;
+    template <class F>
+    void put(F v) {
+        mem[static_cast<std::size_t>(ix.offset - 1)] = detail::convert_value<M>(v, rcaller);
+        ix.step(1);
+    }
+};
+
+template <class M>
+void read_matrix(int unitnr, header_info& h, std::span<M> mem, bool integer, std::int64_t& max_rec_len) {
+    indexer& ix = *h.in_data.index;
+    const std::int64_t total = ix.nitertot;
+    numeric_sink<M> sink{mem, ix};
+    std::vector<std::byte> payload;
+    v1_counter ctr;
+    std::int64_t done = 0;
+    do {
+        read_record(unitnr, payload, rcaller, 21, 4);
+        max_rec_len = std::max<std::int64_t>(max_rec_len, static_cast<std::int64_t>(payload.size()));
+        payload_reader p(payload, rcaller);
+        p.blanks(4);
+        ctr.next(p.i4(), rcaller);
+        const std::int64_t d[2] = {p.i4(), p.i4()};
+        slice_box b{{0, 0}, {0, 0}};
+        b.lo[0] = p.i4(); b.hi[0] = p.i4(); b.lo[1] = p.i4(); b.hi[1] = p.i4();
+        if (checked_product(d) != total) report_damaged_file(rcaller, 22, "E-Matrix dimensions differ from the header's");
+        if (total == 0) continue;
+        for (int i = 0; i < 2; ++i) {
+            if (b.lo[i] < 1 || b.hi[i] < b.lo[i] || b.hi[i] > d[i]) report_damaged_file(rcaller, 23, "E-Bad slice in a data record");
+        }
+        if (!box_is_run(b, d) || box_first_rank(b, d) != done + 1) {
+            report_damaged_file(rcaller, 24, "E-Slices missing, repeated or out of order");
+        }
+        const std::int64_t m = b.count();
+        p.need(4 * m);
+        for (std::int64_t k = 0; k < m; ++k) {
+            if (integer) {
+                sink.put(p.i4());
+            } else {
+                sink.put(p.f4());
+            }
+        }
+        done += m;
+    } while (!ctr.done());
+    indexer_restart(ix);
+    if (done != total) report_damaged_file(rcaller, 25, "IREC > 1, not all data read");
+}
+
+template <class M>
+void read_re(int unitnr, header_info& h, std::span<M> mem, std::int64_t& max_rec_len) {
+    indexer& ix = *h.in_data.index;
+    const std::int64_t total = ix.nitertot;
+    std::vector<std::byte> payload;
+    const auto next_record = [&](int line) {
+        read_record(unitnr, payload, rcaller, line, 4);
+        max_rec_len = std::max<std::int64_t>(max_rec_len, static_cast<std::int64_t>(payload.size()));
+        payload_reader p(payload, rcaller);
+        p.blanks(4);
+        return p;
+    };
+    if (h.issparse) {
+        walk_elements(ix, [&](std::int64_t off) { mem[static_cast<std::size_t>(off - 1)] = M{}; });
+        payload_reader p0 = next_record(30);
+        const std::int64_t nnz = p0.i4();
+        if (nnz < 0 || nnz > total) report_damaged_file(rcaller, 31, "E-Bad count of non-zero values");
+        detail::rank_cursor cur{ix};
+        v1_counter ctr;
+        std::int64_t entries = 0, last = 0;
+        do {
+            payload_reader p = next_record(32);
+            ctr.next(p.i4(), rcaller);
+            const std::int64_t n2 = p.i4();
+            const std::int64_t m = p.i4();
+            if (n2 != nnz || m < 0 || m > nnz - entries) report_damaged_file(rcaller, 33, "E-Bad count in a sparse data record");
+            p.need(8 * m);
+            std::vector<std::int64_t> pos(static_cast<std::size_t>(m));
+            for (auto& q : pos) {
+                q = p.i4();
+                if (q <= last || q > total) report_damaged_file(rcaller, 34, "E-Sparse positions missing, repeated or out of order");
+                last = q;
+            }
+            for (std::int64_t q : pos) {
+                const float v = p.f4();
+                mem[static_cast<std::size_t>(cur.offset_of(q) - 1)] = detail::convert_value<M>(v, rcaller);
+            }
+            entries += m;
+        } while (!ctr.done());
+        indexer_restart(ix);
+        if (entries != nnz) report_damaged_file(rcaller, 35, "E-Sparse data holds fewer values than its count");
+        return;
+    }
+    payload_reader p0 = next_record(40);
+    v1_counter ctr;
+    ctr.next(p0.i4(), rcaller);
+    if (p0.i4() != 7) report_damaged_file(rcaller, 41, "Number of dimensions on Header /= 7");
+    std::vector<std::int64_t> d(7);
+    for (auto& e : d) e = p0.i4();
+    if (checked_product(d) != total) report_damaged_file(rcaller, 42, "E-Dimensions differ from the header's");
+    if (ctr.last % 2 != 1) report_damaged_file(rcaller, 43, "E-Record counter out of step");
+    numeric_sink<M> sink{mem, ix};
+    std::int64_t done = 0;
+    while (!ctr.done()) {
+        payload_reader pp = next_record(44);
+        ctr.next(pp.i4(), rcaller);
+        slice_box b{std::vector<std::int64_t>(7), std::vector<std::int64_t>(7)};
+        for (std::size_t i = 0; i < 7; ++i) {
+            b.lo[i] = pp.i4();
+            b.hi[i] = pp.i4();
+            if (b.lo[i] < 1 || b.hi[i] < b.lo[i] || b.hi[i] > d[i]) report_damaged_file(rcaller, 45, "E-Bad slice in a data record");
+        }
+        if (!box_is_run(b, d) || box_first_rank(b, d) != done + 1) {
+            report_damaged_file(rcaller, 46, "E-Slices missing, repeated or out of order");
+        }
+        payload_reader pv = next_record(47);
+        ctr.next(pv.i4(), rcaller);
+        const std::int64_t m = b.count();
+        if (static_cast<std::int64_t>(pv.left()) != 4 * m) report_damaged_file(rcaller, 48, "E-Slice and values record differ");
+        for (std::int64_t k = 0; k < m; ++k) sink.put(pv.f4());
+        done += m;
+    }
+    indexer_restart(ix);
+    if (done != total) report_damaged_file(rcaller, 49, "IREC > 1, not all data read");
+}
+
+}  // namespace
+
+void read_header_1c(int unitnr, std::int32_t clen, std::int64_t count,
+                    const std::function<void(std::int64_t, std::string_view)>& put, std::int64_t& max_rec_len) {
+    constexpr std::string_view caller = "read_1C_v1";
+    std::vector<std::byte> payload;
+    v1_counter ctr;
+    std::int64_t done = 0;
+    do {
+        read_record(unitnr, payload, caller, 50, 4);
+        max_rec_len = std::max<std::int64_t>(max_rec_len, static_cast<std::int64_t>(payload.size()));
+        payload_reader p(payload, caller);
+        p.blanks(4);
+        ctr.next(p.i4(), caller);
+        const std::int64_t total = p.i4();
+        const std::int64_t k = p.i4();
+        if (total != count) report_damaged_file(caller, 51, "E-Number of strings differs from the header's");
+        if (k < 0 || k > count - done) report_damaged_file(caller, 52, "Not fully processed");
+        p.need(k * clen);
+        for (std::int64_t j = 0; j < k; ++j) put(done + j, p.text(static_cast<std::size_t>(clen)));
+        done += k;
+    } while (!ctr.done());
+    if (done != count) report_damaged_file(caller, 53, "IREC > 1, not all data read");
+}
+
+void read_data_v1(int unitnr, header_info& h, std::int64_t& max_rec_len) {
+    data_container& dat = h.in_data;
+    const char mt = dat.thisdata;
+    if (!dat.index) prog_stop(rcaller, "E-No array to read into");
+    indexer& ix = *dat.index;
+    const std::string& t = h.onfile_dtype;
+    if (t == "1C") {
+        if (mt != 'c' && mt != 's') detail::cannot_read(rcaller, 'c', mt);
+        std::int64_t count = 1;
+        for (int k = mt == 'c' ? 1 : 0; k < ix.ndim; ++k) count *= ix.inds[static_cast<std::size_t>(k)].dim_size;
+        const std::int64_t clen_mem = mt == 'c' && ix.ndim > 0 ? ix.inds[0].dim_size : 0;
+        detail::rank_cursor cur{ix, 1, mt == 'c' ? clen_mem : 1};
+        read_header_1c(unitnr, h.onfile_clen, count, [&](std::int64_t i, std::string_view s) {
+            if (mt == 's') {
+                dat.view<base::str>()[static_cast<std::size_t>(cur.offset_of(i + 1) - 1)] = base::str(s);
+                return;
+            }
+            if (clen_mem == 0) return;
+            cur.offset_of(i + 1);
+            auto chars = dat.view<char>();
+            for (std::int64_t k = 0; k < clen_mem; ++k) {
+                chars[static_cast<std::size_t>(ix.offset - 1)] = k < static_cast<std::int64_t>(s.size()) ? s[static_cast<std::size_t>(k)] : ' ';
+                ix.step(1);
+            }
+            ++cur.rank;
+        }, max_rec_len);
+        indexer_restart(ix);
+        return;
+    }
+    const bool integer = t == "2I";
+    if (t == "2I" || t == "2R") {
+        switch (mt) {
+            case 'i': return read_matrix(unitnr, h, dat.view<std::int32_t>(), integer, max_rec_len);
+            case 'r': return read_matrix(unitnr, h, dat.view<float>(), integer, max_rec_len);
+            case 'd': return read_matrix(unitnr, h, dat.view<double>(), integer, max_rec_len);
+            case 'q':
+                if (integer) return read_matrix(unitnr, h, dat.view<std::int64_t>(), integer, max_rec_len);
+                break;
+            default: break;
+        }
+        detail::cannot_read(rcaller, integer ? 'i' : 'r', mt);
+    }
+    if (t == "RE" || t == "RL") {
+        switch (mt) {
+            case 'r': return read_re(unitnr, h, dat.view<float>(), max_rec_len);
+            case 'd': return read_re(unitnr, h, dat.view<double>(), max_rec_len);
+            case 'i': return read_re(unitnr, h, dat.view<std::int32_t>(), max_rec_len);
+            default: detail::cannot_read(rcaller, 'r', mt);
+        }
+    }
+    prog_stop(rcaller, "E-Unknown version-1 type " + t);
+}
+
+}  // namespace headers

@@ -1,0 +1,218 @@
+// Set and element structure subheaders of a header: one "SetElStruc"
+// subheader per distinct description, listing per argument the set name and
+// the key of the subheader that describes it ("ElementSet", "IntegerSet", or
+// "ElementInd" with its "ElAddress" friend). A set met again, in this or an
+// earlier structure of the header, is described once and shared.
+#include "base/output.h"
+#include "base/callinfo.h"
+#include "base/termination.h"
+#include "headers/create_header_methods.h"
+#include "headers/har_files.h"
+#include "headers/har_format.h"
+
+namespace headers {
+
+namespace {
+
+[[noreturn]] void setel_stop(std::string_view caller, const std::string& message) {
+    base::error_stop(caller, message, base::prog_err_id);
+    throw base::RunEnd{4, message};
+}
+
+// The structure list (2 x n str) of a structure subheader.
+std::span<base::str> structure_entries(const header_index& hindex, const base::str& key) {
+    header_info_ref s = hindex.hinfo_dict->get(key);
+    if (!s || s->in_data.thisdata != 's') {
+        // A structure without its string data: the header is damaged.
+        base::zv_to_out_1("t", 0, base::str(" BASD"));
+        base::error_stop("generate_set_match", "E- BASD", base::user_err_id);
+        throw base::RunEnd{1, "E- BASD"};
+    }
+    return s->in_data.view<base::str>();
+}
+
+void warn_inconsistent(const header_index& hindex, const base::str& set) {
+    base::zv_to_out_n("t", 0, " Set '", trim_right(set.chars()),
+                      "' on File was defined multiple times but elements status is inconsistent");
+    base::zv_to_out_n("t", 0, " Program will continue but you might want to investigate Header '",
+                      hindex.header_name.chars(), "'.");
+}
+
+// Finds or creates the subheader of set S with role R; reused tells whether
+// an existing one was found.
+base::str generate_set_match(header_index& hindex, const base::str& set, std::string_view role,
+                             const std::vector<base::str>* names, bool& reused) {
+    reused = false;
+    for (const base::str& sk : list_entries(hindex.sestructs)) {
+        std::span<base::str> e = structure_entries(hindex, sk);
+        bool next_structure = false;
+        for (std::size_t j = 0; j + 1 < e.size() && !next_structure; j += 2) {
+            if (!base::equals(e[j], set)) continue;
+            if (base::equals_str_char(e[j + 1], "NONE")) {
+                next_structure = true;
+                continue;
+            }
+            const base::str key = e[j + 1];
+            header_info_ref x = hindex.hinfo_dict->get(key);
+            if (!x || base::equals_str_char(x->role, "ElementInd")) continue;
+            if (!base::equals_str_char(x->role, role)) warn_inconsistent(hindex, set);
+            if (names && role == "ElementSet") {
+                auto have = x->in_data.view<base::str>();
+                if (have.size() < names->size()) setel_stop("generate_set_match", "Elements in set do not match");
+                for (std::size_t k = 0; k < names->size(); ++k) {
+                    if (!base::equals((*names)[k], have[k])) setel_stop("generate_set_match", "Elements in set do not match");
+                }
+            }
+            reused = true;
+            return key;
+        }
+    }
+    // ---- create_new_set_subheader
+    header_info_ref h;
+    base::str key;
+    add_generic_subheader(hindex, h, key);
+    set_data_args a;
+    if (role == "ElementSet") {
+        set_header_info(h, type_and_role("c", "ElementSet"));
+        owned_array o = make_owned(*names);
+        a.array = o.array;
+        a.owner = o.owner;
+        a.data_dim = std::vector<std::int32_t>{static_cast<std::int32_t>(names->size())};
+    } else {
+        set_header_info(h, type_and_role("v", "IntegerSet"));
+        a.data_dim = std::vector<std::int32_t>{0};
+    }
+    set_header_data(h, true, std::move(a));
+    return key;
+}
+
+base::str generate_element_match(header_index& hindex, const base::str& set, const base::str& element,
+                                  std::int32_t number) {
+    for (const base::str& sk : list_entries(hindex.sestructs)) {
+        std::span<base::str> e = structure_entries(hindex, sk);
+        for (std::size_t j = 0; j + 1 < e.size(); j += 2) {
+            if (base::equals_str_char(e[j + 1], "NONE")) break;
+            if (!base::equals(e[j], set)) continue;
+            header_info_ref x = hindex.hinfo_dict->get(e[j + 1]);
+            if (x && base::equals_str_char(x->role, "IntegerSet")) {
+                setel_stop("generate_set_match", "Can not have element of IntegerSet");
+            }
+        }
+    }
+    // ---- create_new_elementind_subheader
+    header_info_ref a_info, b_info;
+    base::str a_key, b_key;
+    add_generic_subheader(hindex, a_info, a_key);
+    set_header_info(a_info, type_and_role("i", "ElAddress"));
+    {
+        owned_array o = make_owned(std::vector<std::int32_t>{number});
+        set_data_args a;
+        a.array = o.array;
+        a.owner = o.owner;
+        a.data_dim = std::vector<std::int32_t>{1};
+        set_header_data(a_info, true, std::move(a));
+    }
+    add_generic_subheader(hindex, b_info, b_key);
+    set_header_info(b_info, type_and_role("c", "ElementInd"));
+    {
+        owned_array o = make_owned(std::vector<base::str>{element});
+        set_data_args a;
+        a.array = o.array;
+        a.owner = o.owner;
+        a.data_dim = std::vector<std::int32_t>{1};
+        set_header_data(b_info, true, std::move(a));
+    }
+    base::list_str_append(b_info->friends_list, a_key);
+    return b_key;
+}
+
+}  // namespace
+
+void set_header_setel_info_via_hindex(header_index& hindex, const setel_description& d, base::str& subhead) {
+    BRANTEL_CALLINFO("SET_HEADER_SETEL_INFO");
+    constexpr std::string_view caller = "set_header_setel_info";
+    subhead = base::str("");
+    const std::size_t n = d.setnames.size();
+    if (d.argstatus.size() != n || d.elemaddr.size() < n || d.arraydims.size() < n || d.elementnums.size() < n) {
+        setel_stop(caller, "E-Set and element description of inconsistent length");
+    }
+    if (d.lenelements < 1) setel_stop(caller, "E-Element names need a positive length");
+    std::vector<base::str> names;
+    const std::size_t len = static_cast<std::size_t>(d.lenelements);
+    for (std::size_t k = 0; k + len <= d.elements.size(); k += len) names.emplace_back(d.elements.substr(k, len));
+    const auto nnames = static_cast<std::int64_t>(names.size());
+
+    // ---- the structure subheader
+    auto list = std::make_shared<std::vector<base::str>>(2 * n);
+    for (std::size_t i = 0; i < n; ++i) {
+        (*list)[2 * i] = base::str(trim_right(d.setnames[i]));
+        if ((*list)[2 * i].length() > 12) hindex.headerversion = 3;
+        (*list)[2 * i + 1] = base::str("NONE");
+    }
+    header_info_ref sh;
+    add_generic_subheader(hindex, sh, subhead);
+    set_header_info(sh, type_and_role("c", "SetElStruc"));
+    set_data_args a;
+    a.array = std::span<base::str>(*list);
+    a.owner = list;
+    a.data_dim = std::vector<std::int32_t>{2, static_cast<std::int32_t>(n)};
+    set_header_data(sh, true, std::move(a));
+    base::list_str_append(hindex.sestructs, subhead);
+    std::vector<base::str>& e = *list;
+
+    // ---- the arguments
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string status = trim_right(d.argstatus[i]);
+        const base::str& set = e[2 * i];
+        bool reused = false;
+        if (status == "k") {
+            const std::int64_t m = d.arraydims[i];
+            const std::int64_t p = d.elemaddr[i];
+            if (p < 1 || m < 0 || p + m - 1 > nnames) setel_stop(caller, "Bad Dim for elements");
+            std::vector<base::str> set_names;
+            for (std::int64_t j = 0; j < m; ++j) {
+                set_names.push_back(base::str(trim_right(names[static_cast<std::size_t>(p - 1 + j)].chars())));
+                if (set_names.back().length() > 12) hindex.headerversion = 3;
+            }
+            e[2 * i + 1] = generate_set_match(hindex, set, "ElementSet", &set_names, reused);
+        } else if (status == "u") {
+            e[2 * i + 1] = generate_set_match(hindex, set, "IntegerSet", nullptr, reused);
+        } else if (status == "e") {
+            const std::int64_t p = d.elemaddr[i];
+            if (p < 1 || p > nnames) setel_stop(caller, "Bad Dim for elements");
+            e[2 * i + 1] = generate_element_match(hindex, set, base::str(trim_right(names[static_cast<std::size_t>(p - 1)].chars())),
+                                                  d.elementnums[i]);
+        } else {
+            setel_stop(caller, "Unknown Argument status " + d.argstatus[i]);
+        }
+    }
+
+    // ---- an identical earlier structure replaces this one
+    const std::vector<base::str> earlier = list_entries(hindex.sestructs);
+    for (const base::str& r : earlier) {
+        if (base::equals(r, subhead)) continue;
+        header_info_ref other = hindex.hinfo_dict->get(r);
+        if (!other || other->in_data.thisdata != 's') continue;
+        auto oe = other->in_data.view<base::str>();
+        if (oe.size() != e.size()) continue;
+        bool same = true;
+        for (std::size_t k = 0; k < e.size() && same; ++k) same = base::equals(oe[k], e[k]);
+        if (!same) continue;
+        hindex.hinfo_dict->del(subhead);
+        for (int pos = base::list_str_size(hindex.sestructs); pos >= 1; --pos) {
+            if (base::equals(base::list_str_get(hindex.sestructs, pos), subhead)) base::list_str_delete(hindex.sestructs, pos);
+        }
+        subhead = r;
+        return;
+    }
+}
+
+void set_header_setel_info_via_hname(int unitnr, std::string_view header, const setel_description& d,
+                                     base::str& subhead) {
+    subhead = base::str("");
+    header_index_ref hindex;
+    get_header_index(unitnr, header, hindex, false);
+    set_header_setel_info_via_hindex(*hindex, d, subhead);
+}
+
+}  // namespace headers

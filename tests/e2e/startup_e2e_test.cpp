@@ -1,0 +1,337 @@
+// The real program started in a temporary directory: its command line, its
+// identity echo and options menu, the Command file, the terminal dialogue with
+// stored and replayed answers, the LOG file and the exit statuses.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_program.h"
+
+namespace fs = std::filesystem;
+using test_support::program_result;
+using test_support::run_program;
+
+namespace {
+
+std::string program() {
+    const char* dir = std::getenv("BRANTEL_BINARY_DIR");
+    return std::string(dir ? dir : ".") + "/driver/brantel_old";
+}
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "startup-e2e-XXXXXX").string();
+        path = ::mkdtemp(pattern.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    void write(const std::string& name, const std::string& text) const {
+        std::ofstream(path / name, std::ios::binary) << text;
+    }
+    std::string read(const std::string& name) const {
+        std::ifstream in(path / name, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    program_result run(std::vector<std::string> args, const std::string& stdin_name = {}) const {
+        args.insert(args.begin(), program());
+        return run_program(args, path.string(), stdin_name.empty() ? std::string() : (path / stdin_name).string());
+    }
+};
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Lines that differ from machine to machine, masked.
+std::string masked(const std::string& out) {
+    std::istringstream in(out);
+    std::string line;
+    std::string result;
+    for (bool next_is_directory = false; std::getline(in, line);) {
+        if (next_is_directory) {
+            line = " <directory>";
+            next_is_directory = false;
+        } else if (has(line, "Current directory is:")) {
+            next_is_directory = line.find_first_not_of(' ', line.find(':') + 1) == std::string::npos;
+            if (!next_is_directory) line = "  Current directory is: <directory>";
+        } else if (has(line, "Full path name of running EXE is:")) {
+            line = "  Full path name of running EXE is: <path>";
+        } else if (has(line, "Operating System is")) {
+            line = "  Operating System is <caption>";
+        } else if (has(line, "OPENMP number of threads:")) {
+            line = "  OPENMP number of threads: <n>";
+        }
+        result += line + "\n";
+    }
+    return result;
+}
+
+const std::string valid_cmf = "! A Command file\nmethod = johansen ;\nsteps = 2 4 6 ;\n";
+
+TEST(StartupE2E, CommandLineErrorsEndWithTheirMessageAndStatusOne) {
+    TempDir dir;
+    dir.write("a.cmf", valid_cmf);
+    const std::string long_word(600, 'x');
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"-cmf", "a.cmf", "foo"}, "E-Found unknown options on command line"},
+        {{"-cmf", "a.cmf", "-foo"}, "E-Unexpected option on command line: foo"},
+        {{"-cmf", "a.cmf", "-NOSIM"}, "E-Unexpected option on command line: NOSIM"},
+        {{"-cmf", "a.cmf", "-p1"}, "E-Expecting \"=\" when using command-line parameters"},
+        {{"-cmf", "a.cmf", "-p1="}, "E-Expecting \"=\" when using command-line parameters"},
+        {{"-cmf", "a.cmf", "-deb=0"}, "E-\"-deb=\" value out of range"},
+        {{"-cmf", "a.cmf", "-deb=401"}, "E-\"-deb=\" value out of range"},
+        {{"-cmf", "a.cmf", "-deb=x"}, "E-deb string not a positive integer"},
+        {{"-cmf", "a.cmf", "-aaflsix=5"}, "E-Unexpected AAFLSI word:aaflsix"},
+        {{"-cmf", "a.cmf", "-servant4=dir"}, "E-Unexpected -servantx on command line"},
+        {{"-cmf", "a.cmf", "-ap=2.5"}, "E-ap string not a positive integer"},
+        {{"-cmf", "a.cmf", "-ap=-3"}, "E-ap string not a positive integer"},
+        {{"-cmf", "a.cmf", "-minvf=x"}, "E-minvf string not an integer of at least 0"},
+        {{"-cmf", "a.cmf", "-minoalldf=-1"}, "E-minoalldf string not an integer of at least 0"},
+        {{"-cmf", "a.cmf", "-csiflud=1"}, "E-Expect two integers after \"-csiflud=\""},
+        {{"-deb=5"}, "E-Options on command line allowed only if also have \"-cmf\""},
+        {{"-cmf"}, "E-File name missing on command line"},
+        {{"-cmf", "a.cmf", "-cmf", "a.cmf"}, "E-Repeated key on command line"},
+        {{"-sti", "x.sti", "-cmf", "a.cmf"}, "E-sti and cmf both on command line"},
+        {{"-log", "a.log", "-lon", "b.log"}, "E-log and lon both on command line"},
+        {{"-log", "%sti"}, "E-Need \"-sti\" first"},
+        {{"-cmf", "a.cmf", "-in=x.har"}, "E-No -in=<filename> allowed on the Command line here"},
+        {{"-cmf", "a.cmf", "-p1=\"a", "b"}, "E-Did not find matching \" after -p1=\"a"},
+        {{"-cmf", "a.cmf", long_word}, "E-Word on command line too long"},
+        {{"-cmf", "missing.cmf"}, "E-Unable to open Command file"},
+    };
+    for (const Case& c : cases) {
+        const program_result r = dir.run(c.args);
+        ASSERT_TRUE(r.exited) << r.failure;
+        EXPECT_EQ(r.exit_status, 1) << c.message;
+        EXPECT_TRUE(has(r.out, "(" + c.message + ")")) << c.message << "\n" << r.out;
+        EXPECT_TRUE(has(r.out, "(The program terminated with an error.)")) << c.message;
+    }
+}
+
+TEST(StartupE2E, TooManyOtherWordsAreRefused) {
+    TempDir dir;
+    dir.write("a.cmf", valid_cmf);
+    std::vector<std::string> args = {"-cmf", "a.cmf"};
+    for (int i = 0; i < 16; ++i) args.push_back("-nps");
+    const program_result r = dir.run(args);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_TRUE(has(r.out, "(E-Too many extra words on the Command line)"));
+}
+
+TEST(StartupE2E, CommandFileRunEchoesIdentityMenuAndStatementsThenStopsClearly) {
+    TempDir dir;
+    dir.write("a.cmf", "! A Command file\r\nmethod = johansen ;\r\nsteps = 2 4 6 ;\r\n");
+    const program_result r = dir.run({"-cmf", "a.cmf", "-log", "run.log", "-minvf=3", "-p1=2"});
+    ASSERT_TRUE(r.exited) << r.failure;
+    EXPECT_EQ(r.exit_status, 1);
+    const std::string out = masked(r.out);
+    const std::string identity =
+        " \n <brantel_old 04-NOV-2024 (a Myrax-generated program)>\n"
+        "   This program accesses some of the routines in the Zelvaro software release\n"
+        " <Zelvaro Release 12.0.002   December 2018>\n";
+    EXPECT_TRUE(has(out, identity)) << out;
+    EXPECT_TRUE(has(out, "  Full path name of running EXE is: <path>\n"
+                         "  C++ compiler = GFUnix version "));
+    EXPECT_TRUE(has(out, "  BLAS library: OpenBlas\n  OPENMP number of threads: <n>\n"
+                         "  Zelvaro source corresponds to revision 869.\n  Operating System is <caption>\n"));
+    const std::string menu_head =
+        "                    MYRAX-GENERATED PROGRAM OPTIONS\n"
+        "               ( --> indicates those in effect )\n \n"
+        "       BAT Run in batch              STI Take inputs from a Stored-input file\n"
+        "       BPR Brief prompts             SIF Store inputs on a file\n"
+        "   --> LOG Output to log file        ASI Add to incomplete Stored-input file\n"
+        "                                     CMF Take inputs from a Command file\n"
+        "       EAA Echo all activity           SVX Select variables on XAC file (later)\n"
+        "   --> CPU Report CPU times            RQF Required figures agreement (extrap)\n"
+        "       NRP Don't reuse pivots        NIR Don't do solution iterative refinement\n"
+        "                                 --> IZ1 Ignore zero coefficients in step 1\n";
+    EXPECT_TRUE(has(out, menu_head)) << out;
+    EXPECT_TRUE(has(out, "       NWT Use Newton's method      DTO Display, Terminal/Text write Options\n"
+                         "       CR  Check-on-read options\n"));
+    EXPECT_TRUE(has(out, " [Set MinVFaceInt=3 on command line]"));
+    EXPECT_TRUE(has(out, "  (Taking inputs from a command file.)"));
+    EXPECT_FALSE(has(out, "Your selection >"));
+    EXPECT_TRUE(has(out, " method = johansen ;\n steps = 2 4 6 ;\n"));
+    // The run stops where the program's further steps are not built yet.
+    EXPECT_TRUE(has(out, "(E-Reading of the auxiliary files is not built yet)"));
+
+    // The LOG file holds the run's lines, from its header to the completion lines.
+    const std::string log = dir.read("run.log");
+    EXPECT_TRUE(has(log, " This Zelvaro log file was created at "));
+    EXPECT_TRUE(has(log, "<brantel_old 04-NOV-2024 (a Myrax-generated program)>"));
+    EXPECT_TRUE(has(log, "MYRAX-GENERATED PROGRAM OPTIONS"));
+    EXPECT_TRUE(has(log, " method = johansen ;"));
+    EXPECT_TRUE(has(log, "(The program terminated with an error.)"));
+}
+
+TEST(StartupE2E, CommandFileErrorStopsAtItsLine) {
+    TempDir dir;
+    dir.write("bad.cmf", "method = johansen ;\nno such statement here ;\n");
+    const program_result r = dir.run({"-cmf", "bad.cmf"});
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_TRUE(has(r.out, "no such statement here")) << r.out;
+    EXPECT_TRUE(has(r.out, "(The program terminated with an error.)"));
+    EXPECT_FALSE(has(r.out, "not built yet"));
+}
+
+TEST(StartupE2E, DialogueAnsweredAtTerminalIsStoredAndReplayed) {
+    TempDir dir;
+    dir.write("a.cmf", valid_cmf);
+    dir.write("answers.txt", "eaa\nsif\nrec.sti\nzzz\n");
+    // Interactive: eaa is confirmed, sif stores the inputs and turns batch on,
+    // so that the invalid code then ends the run.
+    program_result r = dir.run({}, "answers.txt");
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_TRUE(has(r.out, " Echoing all activity\n"));
+    EXPECT_TRUE(has(r.out, " Storing inputs on a file\n"));
+    EXPECT_TRUE(has(r.out, "\n  Invalid option code\n"));
+    EXPECT_EQ(dir.read("rec.sti"), "bat  !  This runs the program in \"batch\" mode\nzzz\n");
+
+    // A complete dialogue recorded, then replayed from the Stored-input file.
+    dir.write("answers.txt", "sif\nrun.sti\ncpu\ncmf\na.cmf\n");
+    r = dir.run({}, "answers.txt");
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_TRUE(has(r.out, "(E-Reading of the auxiliary files is not built yet)"));
+    EXPECT_EQ(dir.read("run.sti"), "bat  !  This runs the program in \"batch\" mode\ncpu\ncmf\na.cmf\n");
+
+    r = dir.run({"-sti", "run.sti"});
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_TRUE(has(r.out, " Taking inputs from a Stored-input file\n"));
+    EXPECT_TRUE(has(r.out, " Running in batch\n"));
+    EXPECT_TRUE(has(r.out, " Reporting CPU times\n"));
+    EXPECT_TRUE(has(r.out, "  (Taking inputs from a command file.)"));
+    EXPECT_TRUE(has(r.out, " method = johansen ;"));
+    EXPECT_TRUE(has(r.out, "(E-Reading of the auxiliary files is not built yet)"));
+}
+
+TEST(StartupE2E, EmptyAnswerEndsTheScreenAndTheRunGoesOnWithoutCommandFile) {
+    TempDir dir;
+    dir.write("answers.txt", "rqf\n-3\n\n");
+    const program_result r = dir.run({}, "answers.txt");
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_TRUE(has(r.out, " Default figures of accuracy changed\n"));
+    EXPECT_TRUE(has(r.out, "(E-Reading of the auxiliary files is not built yet)"));
+    EXPECT_FALSE(has(r.out, "Reading the Command file"));
+}
+
+TEST(StartupE2E, EndOfTerminalInputIsAnErrorNeverASuccess) {
+    TempDir dir;
+    const program_result r = dir.run({});
+    EXPECT_NE(r.exit_status, 0);
+    EXPECT_TRUE(has(r.out, "Your selection >"));
+    EXPECT_TRUE(has(r.out, "(The program terminated with an error.)"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StartupE2E, OptionStatementsAreEchoedAndTheLogFileIsNamedAfterTheCommandFile) {
+    TempDir dir;
+    dir.write("sim.cmf",
+              "method = johansen ;\nlog file = yes ;\nCPU = each ;\nNIR = yes ;\nthreads = 4 ;\n"
+              "ZVLUSearchDepth = 0 ;\nZVLUEpsColFilter = 2.5 ;\nRQF = -2 ;\ndisplay width = 70 ;\n");
+    const program_result r = dir.run({"-cmf", "sim.cmf"});
+    EXPECT_EQ(r.exit_status, 1);
+    const std::string log = dir.read("sim.log");
+    for (const std::string& line : {
+             std::string("  (Writing output to log file, and also to the terminal.)"),
+             std::string("  (Not doing iterative refinement of solutions.)"),
+             std::string("  [Reporting CPU times]\n  [Reporting CPU times for each action]"),
+             std::string("  (Requiring 0 figures accuracy.)"),
+             std::string("  (Display file width set to 70.)"),
+             std::string("  Using Zelvaro optimized version of LU decompositions\n"),
+             // The pivot-search settings are kept as given.
+             std::string("  Search depth for LU is set to 0\n  Column Filter threshold is set to 2.500000\n"
+                         "  Harwell paramter for reuse is set to -1.000000\n"),
+         }) {
+        EXPECT_TRUE(has(log, line)) << line << "\n" << log;
+    }
+    // The temporary LOG's lines (identity, menu) were copied into the LOG file.
+    EXPECT_TRUE(has(log, "MYRAX-GENERATED PROGRAM OPTIONS"));
+    EXPECT_TRUE(has(log, "(E-Reading of the auxiliary files is not built yet)"));
+}
+
+TEST(StartupE2E, OptionStatementRefusals) {
+    TempDir dir;
+    struct Case {
+        std::string statement;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"threads = 0 ;", "(E-Number of threads out of range)"},
+        {"threads = 11 ;", "(E-Number of threads out of range)"},
+        {"display width = 69 ;", "Display width must be between 70 and 200."},
+        {"display width = 201 ;", "Display width must be between 70 and 200."},
+        {"check-on-read exact = warn ;", "(E-Unexpected check-on-read statement)"},
+        {"ZelvaroLU = no ;\nshare_memory yes ;\nshare_memory no ;", "(E-Problem with share_memory statements)"},
+    };
+    for (const Case& c : cases) {
+        dir.write("opt.txt", "method = johansen ;\n" + c.statement + "\n");
+        const program_result r = dir.run({"-cmf", "opt.txt"});
+        EXPECT_EQ(r.exit_status, 1) << c.statement;
+        EXPECT_TRUE(has(r.out, c.message)) << c.statement << "\n" << r.out;
+        EXPECT_FALSE(has(r.out, "not built yet")) << c.statement;
+    }
+    // "log file = yes" needs a Command file whose name ends in ".cmf".
+    dir.write("opt.txt", "log file = yes ;\n");
+    const program_result r = dir.run({"-cmf", "opt.txt"});
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_TRUE(has(r.out, "(E-\"Log=yes\" problem)"));
+}
+
+TEST(StartupE2E, TransposeCannotBeFactorisedWithMa28) {
+    TempDir dir;
+    dir.write("a.cmf", valid_cmf);
+    const program_result r = dir.run({"-cmf", "a.cmf", "-tr", "-m28"});
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_TRUE(has(r.out, "[Will LU decompose transpose (command line)]"));
+    EXPECT_TRUE(has(r.out, "[Will use MA28 (command line)]"));
+    EXPECT_TRUE(has(r.out, "(E-Cannot LU decomp tranpose if using MA28)"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StartupE2E, FurtherOptionStatementsAndTheClassicSolverPath) {
+    TempDir dir;
+    dir.write("e.cmf",
+              "method = johansen ;\nduplicate headers = warn ;\ncomplementarity redo_step_min_fraction = 0.9 ;\n"
+              "initialise coefficients = 2.5 ;\narithmetic problems = warn ;\nservants = 2 ;\n"
+              "WriteHAV3 = IfNeeded ;\nZelvaroLU = no ;\nshare_memory yes ;\nthreads = 10 ;\n");
+    const program_result r = dir.run({"-cmf", "e.cmf"});
+    EXPECT_EQ(r.exit_status, 1);
+    for (const std::string& line : {
+             std::string(" (Duplicate headers on any file are not a fatal error.\n  A warning only will be issued.)"),
+             std::string(" (Complmentarities: redo_step_min_fraction set at 0.9000000.)"),
+             std::string("  (Will initialise all coefficients to 2.5.)"),
+             std::string("  (Using Pre Release 12 version (HSL LU + reuse of pivots).)\n  [Sharing memory.]\n"
+                         " (Will do compressions in MA48A since are sharing memory.)\n"
+                         " (Will increase MMNZ at a medium rate in MA48 since are sharing memory.)"),
+             std::string("  (Arithmetic problems will not be fatal.)"),
+             std::string("  (Will be a master program with 2 servants.)"),
+             std::string("  (Will write version 3 header arrays only if needed.)"),
+         }) {
+        EXPECT_TRUE(has(r.out, line)) << line << "\n" << r.out;
+    }
+    // The own pivot search is not in use, so its information block is absent.
+    EXPECT_FALSE(has(r.out, "Search depth for LU"));
+    EXPECT_TRUE(has(r.out, "(E-Reading of the auxiliary files is not built yet)"));
+}
+
+}  // namespace

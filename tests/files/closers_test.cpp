@@ -1,0 +1,189 @@
+// Closing and positioning: keep and delete, temporary copies, bad statuses,
+// the end of a file for appending, rewinding and backspacing, and the record
+// of operations that failed for good.
+#include <gtest/gtest.h>
+
+#include "files/closers.h"
+#include "files/openers.h"
+#include "file_layer_fixture.h"
+
+namespace files_test {
+namespace {
+
+class Closers : public FileLayer {
+protected:
+    int open_new(const std::string& name, const char* type = "formatted") {
+        const int unit = take_unit();
+        bool openok = false;
+        std::string errmes;
+        output_of([&] { files::opflpn(unit, name, "new", type, openok, errmes); });
+        EXPECT_TRUE(openok);
+        return unit;
+    }
+    int open_old(const std::string& name, const char* status, const char* type) {
+        const int unit = take_unit();
+        bool openok = false;
+        std::string errmes;
+        output_of([&] { files::opflpn(unit, name, status, type, openok, errmes); });
+        EXPECT_TRUE(openok);
+        return unit;
+    }
+};
+
+TEST_F(Closers, KeepDeleteAndTemporaryCopies) {
+    struct Case { const char* status; bool temporary; bool kept; };
+    const Case cases[] = {{"keep", false, true}, {"delete", false, false}, {"keep", true, false}, {"delete", true, false}};
+    for (const Case& c : cases) {
+        int unit = open_new("f.txt");
+        std::string errmes;
+        if (c.temporary) {
+            std::string unused;
+            files::zvuni2("tempcopy", unit, unused, errmes);
+        }
+        files::clseq(unit, c.status, errmes);
+        EXPECT_EQ(errmes, "");
+        EXPECT_FALSE(connected(unit));
+        EXPECT_EQ(fs::exists("f.txt"), c.kept) << c.status << c.temporary;
+        EXPECT_TRUE(files::registered_file_handles().empty());
+        std::string mark(1, ' ');
+        files::zvuni2("tempc?", unit, mark, errmes);
+        EXPECT_EQ(mark, "n");
+        files::zvunit("end", unit, errmes);
+    }
+}
+
+TEST_F(Closers, StatusMustBeLowerCaseOutsideAFatalError) {
+    const int unit = open_new("f.txt");
+    std::string errmes;
+    EXPECT_EQ(stop_message([&] { files::clfile(unit, "KEEP", errmes); }), "E-Unexpected status");
+    EXPECT_TRUE(connected(unit));
+    std::string fatal = "E-Something failed earlier";
+    const std::string out = output_of([&] { files::clfile(unit, "KEEP", fatal); });
+    EXPECT_NE(out.find("(In subroutine CLFILE,"), std::string::npos);
+    EXPECT_NE(out.find("status set to 'keep' for file in fatal error situation.)"), std::string::npos);
+    EXPECT_FALSE(connected(unit));
+    EXPECT_TRUE(fs::exists("f.txt"));
+}
+
+TEST_F(Closers, UnitsOutsideTheTableOrWithoutAFile) {
+    std::string errmes;
+    files::open_spec spec;
+    spec.name = "g.txt";
+    spec.status = files::open_status::replace;
+    ASSERT_EQ(files::open_unit(20, spec), files::io_ok);
+    EXPECT_EQ(stop_message([&] { files::clfile(20, "keep", errmes); }), "E - LUNIT does not exist");
+    const int unit = take_unit();
+    EXPECT_EQ(stop_message([&] { files::clfile(unit, "keep", errmes); }), "E-No file connected to unit");
+}
+
+TEST_F(Closers, EndOfATextFileForAppending) {
+    write_file("t.txt", "one\ntwo\nthree\n");
+    const int unit = open_old("t.txt", "wro", "formatted");
+    bool endok = false;
+    std::string errmes;
+    files::endseq(unit, "formatted", endok, errmes);
+    EXPECT_TRUE(endok);
+    files::write_line(unit, "four");
+    std::string unused;
+    files::clseq(unit, "keep", unused);
+    EXPECT_EQ(read_file("t.txt"), "one\ntwo\nthree\nfour\n");
+}
+
+TEST_F(Closers, EndOfAStreamFileNeverReadsOutsideIt) {
+    struct Case { std::string contents; };
+    const Case cases[] = {{""}, {"H"}, {"HA"}, {"HAx"}, {"HA3456789"}};
+    for (const Case& c : cases) {
+        write_file("s.har", c.contents);
+        int unit = open_old("s.har", "wro", "header");
+        bool endok = false;
+        std::string errmes;
+        files::endseq(unit, "header", endok, errmes);
+        EXPECT_TRUE(endok) << c.contents.size();
+        std::int64_t position = -1;
+        files::stream_position(unit, position);
+        EXPECT_EQ(position, static_cast<std::int64_t>(c.contents.size()));
+        files::clseq(unit, "keep", errmes);
+        files::zvunit("end", unit, errmes);
+    }
+    const int unit = take_unit();
+    bool endok = false;
+    std::string errmes;
+    EXPECT_EQ(stop_message([&] { files::endseq(unit, "print", endok, errmes); }), "E-UNEXPECTED FILE TYPE");
+}
+
+TEST_F(Closers, EndOfAnUnformattedFile) {
+    {
+        const int unit = open_new("u.bin", "unformatted");
+        files::write_record(unit, files::as_bytes("first"));
+        files::write_record(unit, files::as_bytes("second"));
+        std::string errmes;
+        files::clseq(unit, "keep", errmes);
+    }
+    const int unit = take_unit();
+    bool openok = false;
+    std::string errmes;
+    int acrecl = 0;
+    files::opseq(unit, "u.bin", "wro", "unformatted", 0, acrecl, openok, errmes);
+    ASSERT_TRUE(openok);
+    bool endok = false;
+    files::endseq(unit, "unformatted", endok, errmes);
+    EXPECT_TRUE(endok);
+    files::write_record(unit, files::as_bytes("third"));
+    files::zvrew(unit, errmes);
+    std::vector<std::byte> payload;
+    int records = 0;
+    while (files::read_record(unit, payload) == files::io_ok) {
+        ++records;
+    }
+    EXPECT_EQ(records, 3);
+}
+
+TEST_F(Closers, BackspaceAndRewind) {
+    write_file("t.txt", "one\ntwo\n");
+    const int unit = open_old("t.txt", "old", "formatted");
+    std::string line, errmes;
+    files::read_line(unit, line);
+    files::read_line(unit, line);
+    files::zvbsp(unit, 0, errmes);
+    files::zvbsp(unit, 1, errmes);
+    files::read_line(unit, line);
+    EXPECT_EQ(line, "two");
+    files::zvrew(unit, errmes);
+    files::read_line(unit, line);
+    EXPECT_EQ(line, "one");
+    EXPECT_EQ(errmes, "");
+    EXPECT_TRUE(files::file_failures().empty());
+    EXPECT_EQ(files::end_of_run_file_check(), "");
+}
+
+TEST_F(Closers, FailedRewindIsReportedAndRecorded) {
+    const int unit = take_unit();
+    std::string errmes;
+    const std::string out = output_of([&] { files::zvrew(unit, errmes); });
+    EXPECT_EQ(errmes, "E-ERROR REWINDING FILE");
+    EXPECT_NE(out.find("** ERROR rewinding file attached to unit number     51."), std::string::npos) << out;
+    std::string again = "E-earlier";
+    EXPECT_EQ(output_of([&] { files::zvrew(unit, again); }), "");
+    ASSERT_EQ(files::file_failures().size(), 1u);
+    std::string verdict;
+    output_of([&] { verdict = files::end_of_run_file_check(); });
+    EXPECT_EQ(verdict, "E-File operations failed");
+    EXPECT_EQ(stop_message([&] { files::zvbsp(unit, 1, errmes); }), "E-ERROR backspacing file");
+}
+
+TEST_F(Closers, EndOfRunClosesRegisteredFilesAndTemporaryCopies) {
+    int keep = open_new("keep.txt");
+    int temp = open_new("temp.txt");
+    std::string unused, errmes;
+    files::zvuni2("tempcopy", temp, unused, errmes);
+    files::add_file_handle(keep, "created", "keep", "keep.txt");
+    EXPECT_TRUE(files::close_registered_files());
+    EXPECT_FALSE(connected(keep));
+    EXPECT_FALSE(connected(temp));
+    EXPECT_TRUE(fs::exists("keep.txt"));
+    EXPECT_FALSE(fs::exists("temp.txt"));
+    EXPECT_TRUE(files::registered_file_handles().empty());
+}
+
+}  // namespace
+}  // namespace files_test

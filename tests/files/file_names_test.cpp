@@ -1,0 +1,235 @@
+// File-name rules: default suffixes, suffix surgery, full path names,
+// temporary names, the Command file's root and "<cmf>" replacement.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "base/run_state.h"
+#include "base/termination.h"
+#include "files/file_names.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+template <class F>
+std::string stop_message(F&& call) {
+    try {
+        call();
+    } catch (const base::RunEnd& end) {
+        return end.message;
+    }
+    return "";
+}
+
+TEST(DefaultSuffix, TableOfCodewords) {
+    struct Case { const char* code; const char* suffix; };
+    const Case cases[] = {
+        {"sln", ".sl4"}, {"sln   ", ".sl4"}, {"eq", ".eq4"}, {"hoxbel_print", ".pi5"}, {"smd", ".d4t"},
+        {"rec", ".fhr"}, {"inr", ".fh0"}, {"cnw", ".fh3"}, {"cmw", ".fhm"}, {"jwt", ".jwt"},
+        {"exs", ".exs"}, {"dwk", ".dwk"}, {"iwk", ".iwk"}, {"inx", ".inx"},
+    };
+    for (const Case& c : cases) {
+        std::string errmes, suffix;
+        int lsuf = 0;
+        files::zvsuf(c.code, suffix, lsuf, errmes);
+        EXPECT_EQ(suffix, c.suffix) << c.code;
+        EXPECT_EQ(lsuf, 4);
+    }
+    std::string errmes, suffix;
+    int lsuf = 0;
+    EXPECT_EQ(stop_message([&] { files::zvsuf("SLN", suffix, lsuf, errmes); }), "E-Unknown codeword: SLN");
+}
+
+TEST(SuffixSurgery, SuffixOfAName) {
+    std::string errmes, suffix;
+    int len = 0;
+    files::zvflsf("/run.old/base", suffix, len, errmes);
+    EXPECT_EQ(suffix, ".old/base");
+    EXPECT_EQ(len, 9);
+    files::zvflsf("base", suffix, len, errmes);
+    EXPECT_EQ(suffix, "");
+    EXPECT_EQ(len, 1);
+}
+
+TEST(SuffixSurgery, RemovingASuffix) {
+    struct Case { const char* name; const char* suffix; const char* result; };
+    const Case cases[] = {
+        {"model.CMF", ".cmf", "model"},
+        {"\"model.CMF\"", ".cmf", "model"},
+        {".cmf", ".cmf", ".cmf"},
+        {"model.har", ".cmf", "model.har"},
+        {"x", ".cmf", "x"},
+    };
+    for (const Case& c : cases) {
+        std::string errmes, name = c.name;
+        files::zvomsf(name, c.suffix, errmes);
+        EXPECT_EQ(name, c.result) << c.name;
+    }
+}
+
+TEST(SuffixSurgery, ChangingASuffix) {
+    std::string errmes, result;
+    files::zvchsf("base.har", ".har", ".upd", result, errmes);
+    EXPECT_EQ(result, "base.upd");
+    EXPECT_EQ(stop_message([&] { files::zvchsf("base.HAR", ".har", ".upd", result, errmes); }),
+              "E-OrigFileName does not end with OrigFileSuffix");
+    EXPECT_EQ(stop_message([&] { files::zvchsf("ar", ".har", ".upd", result, errmes); }),
+              "E-OrigFileName does not end with OrigFileSuffix");
+}
+
+TEST(ShortName, PartAfterTheLastSeparator) {
+    std::string errmes, name;
+    files::zvshfn("/a/b/sim.sl4", name, errmes);
+    EXPECT_EQ(name, "sim.sl4");
+    files::zvshfn("sim.sl4", name, errmes);
+    EXPECT_EQ(name, "sim.sl4");
+    files::zvshfn("a\\b", name, errmes);  // a backslash is an ordinary character here
+    EXPECT_EQ(name, "a\\b");
+}
+
+TEST(FullPathName, TableOfJoins) {
+    struct Case { const char* dir; const char* rel; const char* full; };
+    const Case cases[] = {
+        {"/a/b", "x.har", "/a/b/x.har"},
+        {"/a/b/", "x.har", "/a/b/x.har"},
+        {"/a/b", "../c/x.har", "/a/c/x.har"},
+        {"/a/b", "./x.har", "/a/b/x.har"},
+        {"/a/b", "/y/x.har", "/y/x.har"},
+        {"/a/b", "sub/x.har", "/a/b/sub/x.har"},
+        {"/a/b", "../../x.har", "/x.har"},
+        {"/", "x.har", "/x.har"},
+        {"", "x.har", "x.har"},
+        {"/a/b  ", "x.har   ", "/a/b/x.har"},
+    };
+    for (const Case& c : cases) {
+        std::string errmes, full;
+        files::zvflpn(c.dir, c.rel, full, errmes);
+        EXPECT_EQ(full, c.full) << c.dir << " + " << c.rel;
+        files::zvflfn(c.dir, c.rel, full, errmes);
+        EXPECT_EQ(full, c.full) << c.dir << " + " << c.rel;
+    }
+}
+
+TEST(FullPathName, IllegalCombinationsStop) {
+    std::string errmes, full;
+    EXPECT_EQ(stop_message([&] { files::zvflpn("a", "../x", full, errmes); }), "E-Expect / in DirectoryName here");
+    EXPECT_EQ(stop_message([&] { files::zvflpn("/a", ".x", full, errmes); }),
+              "E-Unexpected RelativeName starting with .");
+}
+
+TEST(FullPathName, LengthLimitIs512) {
+    const std::string dir = "/" + std::string(400, 'd');
+    std::string errmes, full;
+    const std::string fits(512 - dir.size() - 1, 'f');
+    files::zvflpn(dir, fits, full, errmes);
+    EXPECT_EQ(full.size(), 512u);
+    const std::string too_long = fits + "g";
+    EXPECT_EQ(stop_message([&] { files::zvflpn(dir, too_long, full, errmes); }), "E-Output name too long");
+    EXPECT_EQ(full, "");
+    EXPECT_EQ(stop_message([&] { files::zvflpn(dir, std::string(200, 's') + "/x", full, errmes); }),
+              "E-Output name too long");
+}
+
+TEST(SignificantLength, AtLeastOne) {
+    std::string errmes;
+    EXPECT_EQ(files::nlfnam("abc  ", 512, errmes), 3);
+    EXPECT_EQ(files::nlfnam("    ", 512, errmes), 1);
+    EXPECT_EQ(files::nlfnam("", 512, errmes), 1);
+}
+
+class TemporaryNames : public ::testing::Test {
+protected:
+    void SetUp() override {
+        old_dir_ = fs::current_path();
+        dir_ = fs::temp_directory_path() /
+               ("units_tmpn_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        fs::current_path(dir_);
+    }
+    void TearDown() override {
+        fs::current_path(old_dir_);
+        fs::remove_all(dir_);
+    }
+    fs::path old_dir_, dir_;
+};
+
+TEST_F(TemporaryNames, SkipTakenNamesAndReserveTheFreeOne) {
+    std::ofstream("zvxx1.e2k") << "x";
+    std::ofstream("zvxx2.e2k") << "x";
+    std::string errmes, name;
+    files::zvtmpn(".e2k", name, errmes);
+    EXPECT_EQ(name, "zvxx3.e2k");
+    EXPECT_TRUE(fs::exists("zvxx3.e2k"));  // created at once: no later call gets it
+    files::zvtmpn(".e2k", name, errmes);
+    EXPECT_EQ(name, "zvxx4.e2k");
+    files::zvtmn2(".e2k", "ZVXX5.E2K", name, errmes);
+    EXPECT_EQ(name, "zvxx6.e2k");
+}
+
+TEST_F(TemporaryNames, TwoDigitNamesThenTheLastResort) {
+    for (int k = 1; k <= 9; ++k) {
+        std::ofstream("zvxx" + std::to_string(k) + ".t");
+    }
+    std::string errmes, name;
+    files::zvtmpn(".t", name, errmes);
+    EXPECT_EQ(name, "zvx10.t");
+    for (int k = 11; k <= 99; ++k) {
+        std::ofstream("zvx" + std::to_string(k) + ".t");
+    }
+    files::zvtmpn(".t", name, errmes);
+    EXPECT_EQ(name, "zvxxx.t");
+    // Now every name is taken: the last resort is not handed out again.
+    EXPECT_EQ(stop_message([&] { files::zvtmpn(".t", name, errmes); }), "E-No free temporary file name");
+}
+
+TEST(CommandFileRoot, TableOfNames) {
+    struct Case { const char* cmf; bool ok; const char* root; int len; };
+    const Case cases[] = {
+        {"sim.CMF", true, "sim", 3},
+        {"sim.cmf  ", true, "sim", 3},
+        {"runs/base.old.cmf", true, "runs/base.old", 13},
+        {"sim.txt", false, "", 0},
+        {".cmf", false, "", 0},
+        {"", false, "", 0},
+    };
+    for (const Case& c : cases) {
+        std::string errmes, root = "junk";
+        bool ok = !c.ok;
+        int len = -1;
+        files::kycmrt2(c.cmf, ok, root, len, errmes);
+        EXPECT_EQ(ok, c.ok) << c.cmf;
+        EXPECT_EQ(root, c.root) << c.cmf;
+        EXPECT_EQ(len, c.len) << c.cmf;
+        base::zvbas1_variables.reset();
+        base::zvbas1_variables.cmdfil = c.cmf;
+        files::kycmrt(ok, root, len, errmes);
+        EXPECT_EQ(root, c.root) << c.cmf;
+    }
+    base::zvbas1_variables.reset();
+}
+
+TEST(CommandFileRoot, CmfReplacement) {
+    base::zvbas1_variables.reset();
+    base::zvbas1_variables.cmdfil = "sim.cmf";
+    std::string errmes;
+    std::string name = "<cmf>-out.har";
+    files::kyecmf(name, errmes);
+    EXPECT_EQ(name, "sim-out.har");
+    name = "\"<CMF>-a-<cmf>.har\"";
+    files::kyecmf(name, errmes);
+    EXPECT_EQ(name, "sim-a-sim.har");
+    base::zvbas1_variables.cmdfil = "sim.txt";
+    name = "\"plain.har\"";
+    files::kyecmf(name, errmes);
+    EXPECT_EQ(name, "plain.har");
+    name = "<cmf>-out.har";
+    EXPECT_EQ(stop_message([&] { files::kyecmf(name, errmes); }), "E-<cmf> replacement not allowed here");
+    base::zvbas1_variables.reset();
+}
+
+}  // namespace

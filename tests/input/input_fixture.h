@@ -1,0 +1,189 @@
+// Fixture for the input tests: a fresh temporary directory as the current
+// directory, every module the input routines touch back at its start, batch
+// (non-recovery) mode, the manual-reference table loaded, and helpers that run
+// a call with the terminal captured and tell how the run ended.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "base/callinfo.h"
+#include "base/debug_switches.h"
+#include "base/manref_lookup.h"
+#include "base/output.h"
+#include "base/run_state.h"
+#include "base/run_switches.h"
+#include "base/termination.h"
+#include "files/file_handles.h"
+#include "files/file_hooks.h"
+#include "files/openers.h"
+#include "files/run_files.h"
+#include "files/unit_runtime.h"
+#include "files/units.h"
+#include "input/input.h"
+#include "manual/manref.h"
+
+namespace input_test {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    std::string out;                  // everything written to standard output
+    std::optional<base::RunEnd> end;  // set when the call ended the run
+    bool stopped() const { return end.has_value(); }
+    std::string message() const { return end ? end->message : std::string(); }
+    int exit_code() const { return end ? end->exit_code : 0; }
+    bool has(std::string_view text) const { return out.find(text) != std::string::npos; }
+};
+
+class InputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        old_dir_ = fs::current_path();
+        static int count = 0;
+        dir_ = fs::temp_directory_path() / ("inp" + std::to_string(::getpid()) + "_" + std::to_string(++count));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        fs::current_path(dir_);
+        fresh();
+    }
+
+    // Every module back at its start, with the stand-in layers registered and
+    // batch mode on: the state in which each case of a table starts.
+    static void fresh() {
+        reset_all();
+        base::manual_table_loader loader;
+        loader.getnhelpid = manual::getnhelpid;
+        loader.gethelpdate = manual::gethelpdate;
+        loader.setmanref_id = manual::setmanref_id;
+        loader.setmanref_sectionno = manual::setmanref_sectionno;
+        loader.setmanref_text = manual::setmanref_text;
+        base::set_manual_table_loader(loader);
+        files::register_file_layer_with_base();
+        install_plain_header_array_layer();
+        base::zvsrec(false);
+        base::zvsefo(false);
+    }
+
+    void TearDown() override {
+        reset_all();
+        base::reset_manref();
+        base::set_manual_table_loader({});
+        fs::current_path(old_dir_);
+        fs::remove_all(dir_);
+    }
+
+    static void reset_all() {
+        files::reset_units();
+        files::unit_table.reset();
+        int unused = 0;
+        std::string errmes;
+        files::zvunit("begin", unused, errmes);
+        files::reset_openers();
+        files::reset_file_handles();
+        files::reset_file_hooks();
+        files::reset_run_files();
+        base::reset_run_switches();
+        base::reset_warning_counts();
+        base::zvbas1_variables.reset();
+        base::callinfo_reset();
+        base::kydebg.reset();
+        base::set_unit_line_writer(nullptr);
+        input::reset_input();
+    }
+
+    // The file layer asks the Header Array layer about every file it opens;
+    // these text files are never converted and carry no Creation Information.
+    static void install_plain_header_array_layer() {
+        files::header_array_hooks hooks;
+        hooks.zvcvbf = [](std::string_view name, bool& isconv, std::string& convnm, std::string&) {
+            isconv = false;
+            convnm = std::string(name);
+        };
+        hooks.rcrepw = [](int, std::string_view, bool, int, std::string&) {};
+        hooks.zvflwt = [](std::string_view, int, std::string& writetype, std::string&) { writetype = "4b"; };
+        hooks.create_har_file_index = [](int) {};
+        hooks.remove_har_file_index = [](int) {};
+        files::set_header_array_hooks(hooks);
+    }
+
+    static Outcome run(const std::function<void()>& call) {
+        Outcome o;
+        ::testing::internal::CaptureStdout();
+        try {
+            call();
+        } catch (const base::RunEnd& end) {
+            o.end = end;
+        }
+        o.out = ::testing::internal::GetCapturedStdout();
+        return o;
+    }
+
+    static void write_file(const std::string& name, const std::string& contents) {
+        std::ofstream(name, std::ios::binary) << contents;
+    }
+    static std::string read_file(const std::string& name) {
+        std::ifstream in(name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    // Writes the Command file and reads it as the run driver does: lines with
+    // parameters, the counting pass, the exact store, the storing pass.
+    static Outcome read_command_file(const std::string& contents, const std::string& name = "test.cmf") {
+        write_file(name, contents);
+        base::zvbas1_variables.cmdfil = name;
+        input::kybas1_cmf.origcmfname = name;
+        return run([&] {
+            std::string errmes(70, ' ');
+            std::string newname(512, ' ');
+            input::kyrwcmf(name, newname, errmes);
+            input::zvalcm("p", 1, 1, errmes);
+            input::kyrcmf(true, errmes);
+            input::zvalcm("d", input::zvcm.ncm, input::zvcm.cmst[0], errmes);
+            input::kyrcmf(false, errmes);
+        });
+    }
+
+    // The stored statements, with the line-break character shown as "|".
+    static std::vector<std::string> stored() {
+        std::vector<std::string> all;
+        for (int k = 1; k <= input::zvcm.ncm; ++k) {
+            std::string s = input::zvcm.statement(k);
+            for (char& c : s) {
+                if (c == input::npch) {
+                    c = '|';
+                }
+            }
+            all.push_back(s);
+        }
+        return all;
+    }
+
+    // Standard input for terminal reads.
+    void type(const std::string& lines) {
+        terminal_.str(lines);
+        terminal_.clear();
+        input::set_terminal_input(&terminal_);
+    }
+
+    // The store as the reader leaves it, for the query tests.
+    static void store_of(const std::string& contents, const std::string& name = "test.cmf") {
+        const Outcome o = read_command_file(contents, name);
+        ASSERT_FALSE(o.stopped()) << o.out;
+    }
+
+private:
+    fs::path old_dir_, dir_;
+    std::istringstream terminal_;
+};
+
+}  // namespace input_test

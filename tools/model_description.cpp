@@ -1,0 +1,595 @@
+// Loader of the model description (grammar in model_description.h). It reads
+// every record into plain tables, checks each field as it goes and, at the
+// end, checks that the tables are numbered without gaps and that every number
+// one record gives for another (set, subset, file, coefficient, variable,
+// equation, statement entry) exists. The first problem ends the load with a
+// DescriptionError naming the file and line.
+#include "tools/model_description.h"
+
+#include <charconv>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace tools {
+
+DescriptionError::DescriptionError(const std::string& file, int line, const std::string& reason)
+    : std::runtime_error(file + ":" + std::to_string(line) + ": " + reason), file_(file), line_(line) {}
+
+namespace {
+
+// Widths of the fields as the model tables store them.
+constexpr std::size_t kSetName = 12, kElement = 12, kCoefName = 12, kVarName = 15, kEqName = 20,
+                      kFileName = 20, kActual = 40, kHeader = 4, kLabel = 80, kLongName = 70;
+constexpr std::size_t kMaxArgs = 7;
+
+struct Field {
+    std::string key;  // empty for a positional field
+    std::string value;
+};
+
+// One record line, split into its word and fields, with the accessors that
+// check each field and report its line.
+class Record {
+public:
+    Record(const std::string& file, int line, std::string word, std::vector<Field> fields)
+        : file_(file), line_(line), word_(std::move(word)), fields_(std::move(fields)) {
+        for (const Field& f : fields_) {
+            if (f.key.empty()) {
+                positional_.push_back(f.value);
+            } else if (!keys_.emplace(f.key, f.value).second) {
+                fail("key '" + f.key + "' given twice");
+            }
+        }
+    }
+
+    [[noreturn]] void fail(const std::string& reason) const { throw DescriptionError(file_, line_, reason); }
+    int line() const { return line_; }
+    const std::string& word() const { return word_; }
+    const std::vector<std::string>& positional() const { return positional_; }
+
+    // Refuses keys the record does not know and positional counts it does not take.
+    void expect(std::size_t positional_count, std::initializer_list<const char*> allowed) const {
+        if (positional_.size() != positional_count) {
+            fail("'" + word_ + "' takes " + std::to_string(positional_count) + " positional field(s), found " +
+                 std::to_string(positional_.size()));
+        }
+        for (const auto& [key, value] : keys_) {
+            bool known = false;
+            for (const char* a : allowed) known = known || key == a;
+            if (!known) fail("unknown key '" + key + "' in '" + word_ + "' record");
+        }
+    }
+
+    bool has(const std::string& key) const { return keys_.count(key) != 0; }
+
+    std::string text(const std::string& key, std::size_t max_len, const std::string& dflt) const {
+        auto it = keys_.find(key);
+        if (it == keys_.end()) return dflt;
+        check_len(key, it->second, max_len);
+        return it->second;
+    }
+    std::string required_text(const std::string& key, std::size_t max_len) const {
+        if (!has(key)) fail("missing key '" + key + "'");
+        return text(key, max_len, "");
+    }
+    int integer(const std::string& key, int dflt, int min_value) const {
+        auto it = keys_.find(key);
+        if (it == keys_.end()) return dflt;
+        return to_int(key, it->second, min_value);
+    }
+    int required_integer(const std::string& key, int min_value) const {
+        if (!has(key)) fail("missing key '" + key + "'");
+        return integer(key, 0, min_value);
+    }
+    char letter(const std::string& key, char dflt, std::string_view allowed) const {
+        auto it = keys_.find(key);
+        if (it == keys_.end()) return dflt;
+        if (it->second.size() != 1 || (!allowed.empty() && allowed.find(it->second[0]) == std::string_view::npos)) {
+            fail("key '" + key + "' must be one of the letters \"" + std::string(allowed) + "\", found '" +
+                 it->second + "'");
+        }
+        return it->second[0];
+    }
+    char required_letter(const std::string& key, std::string_view allowed) const {
+        if (!has(key)) fail("missing key '" + key + "'");
+        return letter(key, ' ', allowed);
+    }
+    std::string choice(const std::string& key, std::initializer_list<const char*> allowed) const {
+        std::string v = required_text(key, 64);
+        for (const char* a : allowed) {
+            if (v == a) return v;
+        }
+        fail("key '" + key + "' has the unknown value '" + v + "'");
+    }
+    // A comma list of integers; "-" is the empty list.
+    std::vector<int> int_list(const std::string& key, int min_value, bool allow_signed) const {
+        std::vector<int> out;
+        auto it = keys_.find(key);
+        if (it == keys_.end() || it->second == "-") return out;
+        for (const std::string& item : split_commas(key, it->second)) {
+            if (allow_signed && !item.empty() && item[0] == '+') {
+                out.push_back(to_int(key, item.substr(1), 1));
+            } else if (allow_signed && !item.empty() && item[0] == '-') {
+                out.push_back(-to_int(key, item.substr(1), 1));
+            } else {
+                out.push_back(to_int(key, item, min_value));
+            }
+        }
+        return out;
+    }
+    std::vector<std::string> word_list(const std::string& key, std::size_t max_len) const {
+        auto it = keys_.find(key);
+        if (it == keys_.end() || it->second == "-") return {};
+        std::vector<std::string> out = split_commas(key, it->second);
+        for (const std::string& w : out) check_len(key, w, max_len);
+        return out;
+    }
+    int positional_int(std::size_t i, int min_value) const { return to_int("number", positional_.at(i), min_value); }
+    std::string positional_name(std::size_t i, std::size_t max_len) const {
+        check_len("name", positional_.at(i), max_len);
+        if (positional_.at(i).empty()) fail("empty name");
+        return positional_.at(i);
+    }
+
+private:
+    void check_len(const std::string& key, const std::string& v, std::size_t max_len) const {
+        if (v.size() > max_len) {
+            fail("'" + key + "' value '" + v + "' is longer than " + std::to_string(max_len) + " characters");
+        }
+    }
+    int to_int(const std::string& key, const std::string& v, int min_value) const {
+        int out = 0;
+        const char* end = v.data() + v.size();
+        auto [ptr, ec] = std::from_chars(v.data(), end, out);
+        if (v.empty() || ec != std::errc() || ptr != end) fail("'" + key + "' value '" + v + "' is not an integer");
+        if (out < min_value) {
+            fail("'" + key + "' value " + v + " is below " + std::to_string(min_value));
+        }
+        return out;
+    }
+    std::vector<std::string> split_commas(const std::string& key, const std::string& v) const {
+        std::vector<std::string> out;
+        std::size_t start = 0;
+        while (true) {
+            std::size_t comma = v.find(',', start);
+            std::string item = v.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+            if (item.empty()) fail("empty item in the list of '" + key + "'");
+            out.push_back(item);
+            if (comma == std::string::npos) break;
+            start = comma + 1;
+        }
+        return out;
+    }
+
+    const std::string& file_;
+    int line_;
+    std::string word_;
+    std::vector<Field> fields_;
+    std::vector<std::string> positional_;
+    std::map<std::string, std::string> keys_;
+};
+
+// Splits one line into fields: bare words, "quoted texts" and key=value pairs.
+// Returns false for a line that holds only blanks and a comment.
+bool split_line(const std::string& file, int line_no, std::string_view line, std::string& word,
+                std::vector<Field>& fields) {
+    std::size_t i = 0;
+    auto fail = [&](const std::string& reason) { throw DescriptionError(file, line_no, reason); };
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    auto read_value = [&]() -> std::string {
+        if (i < line.size() && line[i] == '"') {
+            std::size_t close = line.find('"', i + 1);
+            if (close == std::string_view::npos) fail("unterminated quoted text");
+            std::string v(line.substr(i + 1, close - i - 1));
+            i = close + 1;
+            if (i < line.size() && !blank(line[i]) && line[i] != '#') fail("text after a closing quote");
+            return v;
+        }
+        std::size_t start = i;
+        while (i < line.size() && !blank(line[i]) && line[i] != '#') {
+            if (line[i] == '"') fail("quote inside a bare word");
+            ++i;
+        }
+        return std::string(line.substr(start, i - start));
+    };
+    word.clear();
+    fields.clear();
+    bool first = true;
+    while (true) {
+        while (i < line.size() && blank(line[i])) ++i;
+        if (i >= line.size() || line[i] == '#') break;
+        if (line[i] == '"') {
+            if (first) fail("a record must begin with its record word");
+            fields.push_back({"", read_value()});
+            continue;
+        }
+        std::size_t start = i;
+        while (i < line.size() && !blank(line[i]) && line[i] != '#' && line[i] != '=' && line[i] != '"') ++i;
+        std::string token(line.substr(start, i - start));
+        if (i < line.size() && line[i] == '=') {
+            if (first) fail("a record must begin with its record word");
+            if (token.empty()) fail("'=' without a key");
+            ++i;
+            if (i >= line.size() || blank(line[i]) || line[i] == '#') fail("key '" + token + "' has no value");
+            fields.push_back({token, read_value()});
+        } else {
+            if (i < line.size() && line[i] == '"') fail("quote inside a bare word");
+            if (first) {
+                word = token;
+                first = false;
+            } else {
+                fields.push_back({"", token});
+            }
+        }
+    }
+    return !first;
+}
+
+// The next entry of a table must carry the next number.
+template <class T>
+void check_next(const Record& r, const std::vector<T>& table, int number, const char* what) {
+    if (number != static_cast<int>(table.size()) + 1) {
+        r.fail(std::string(what) + " " + std::to_string(number) + " out of order: expected " +
+               std::to_string(table.size() + 1));
+    }
+}
+
+std::vector<int> set_args(const Record& r) {
+    std::vector<int> args = r.int_list("args", 1, false);
+    if (args.size() > kMaxArgs) r.fail("more than 7 argument sets");
+    return args;
+}
+
+void check_header(const Record& r, const std::string& h) {
+    if (h.empty() || h.size() > kHeader) r.fail("header '" + h + "' must have 1 to 4 characters");
+}
+
+void parse_record(const Record& r, ModelDescription& d) {
+    const std::string& w = r.word();
+    if (w == "identity") {
+        if (r.positional().empty()) r.fail("identity record without a tag");
+        r.expect(r.positional().size(), {});
+        const std::string& tag = r.positional()[0];
+        if (d.identity.count(tag)) r.fail("identity tag '" + tag + "' given twice");
+        d.identity[tag] = std::vector<std::string>(r.positional().begin() + 1, r.positional().end());
+    } else if (w == "fact") {
+        if (r.positional().empty()) r.fail("fact record without a word");
+        r.expect(r.positional().size(), {});
+        const std::string& tag = r.positional()[0];
+        if (d.facts.count(tag)) r.fail("fact '" + tag + "' given twice");
+        d.facts[tag] = std::vector<std::string>(r.positional().begin() + 1, r.positional().end());
+    } else if (w == "set") {
+        r.expect(2, {"from", "elements", "file", "header", "big", "room", "bound", "type", "postsim", "label"});
+        DescSet s;
+        s.number = r.positional_int(0, 1);
+        check_next(r, d.sets, s.number, "set");
+        s.name = r.positional_name(1, kSetName);
+        s.from = r.choice("from", {"list", "file", "condition", "subset"});
+        s.elements = r.word_list("elements", kElement);
+        s.file = r.integer("file", 0, 1);
+        s.header = r.text("header", kHeader, "");
+        s.big = r.integer("big", 0, 1);
+        s.room = r.integer("room", 0, 1);
+        s.bound = r.integer("bound", 0, 0);
+        s.type = r.letter("type", 'n', "ni");
+        s.postsim = r.letter("postsim", 'n', "yn");
+        s.label = r.text("label", kLabel, "");
+        if (s.from == "list" && s.elements.empty()) r.fail("set from=list needs elements=");
+        if (s.from != "list" && !s.elements.empty()) r.fail("elements= only goes with from=list");
+        if (s.from == "file") {
+            if (s.file == 0) r.fail("set from=file needs file=");
+            check_header(r, s.header);
+        }
+        if (s.from == "condition" && (s.big == 0 || s.room == 0)) r.fail("set from=condition needs big= and room=");
+        std::set<std::string> seen;
+        for (const std::string& e : s.elements) {
+            if (!seen.insert(e).second) r.fail("element '" + e + "' listed twice");
+        }
+        s.line = r.line();
+        d.sets.push_back(std::move(s));
+    } else if (w == "subset") {
+        r.expect(1, {"small", "big", "kind", "postsim"});
+        DescSubset s;
+        s.number = r.positional_int(0, 1);
+        check_next(r, d.subsets, s.number, "subset");
+        s.small = r.required_integer("small", 1);
+        s.big = r.required_integer("big", 1);
+        if (s.small == s.big) r.fail("a subset relation needs two different sets");
+        s.kind = r.letter("kind", 's', "");
+        s.postsim = r.letter("postsim", 'n', "yn");
+        s.line = r.line();
+        d.subsets.push_back(s);
+    } else if (w == "file") {
+        r.expect(2, {"origin", "form", "actual", "updated", "label"});
+        DescFile f;
+        f.number = r.positional_int(0, 1);
+        check_next(r, d.files, f.number, "file");
+        f.name = r.positional_name(1, kFileName);
+        f.origin = r.choice("origin", {"old", "new", "und"});
+        f.form = r.required_letter("form", "htgu");
+        f.actual = r.text("actual", kActual, "");
+        f.updated = r.letter("updated", 'n', "yn");
+        f.label = r.text("label", kLabel, "");
+        f.line = r.line();
+        d.files.push_back(std::move(f));
+    } else if (w == "coef") {
+        r.expect(2, {"type", "args", "computed", "updated", "vpq", "postsim", "assigned", "domain", "codomain", "label"});
+        DescCoef c;
+        c.number = r.positional_int(0, 1);
+        check_next(r, d.coefs, c.number, "coefficient");
+        c.name = r.positional_name(1, kCoefName);
+        c.type = r.required_letter("type", "ri");
+        if (!r.has("args")) r.fail("missing key 'args'");
+        c.args = set_args(r);
+        c.computed = r.choice("computed", {"all", "part", "none"});
+        c.updated = r.letter("updated", 'n', "yn");
+        c.vpq = r.letter("vpq", 'n', "");
+        c.postsim = r.letter("postsim", 'n', "yn");
+        c.assigned = r.letter("assigned", 'y', "");
+        c.domain = r.integer("domain", 0, 1);
+        c.codomain = r.integer("codomain", 0, 1);
+        if ((c.domain == 0) != (c.codomain == 0)) r.fail("a set mapping needs both domain= and codomain=");
+        if (c.domain != 0 && (c.type != 'i' || c.args != std::vector<int>{c.domain})) {
+            r.fail("a set mapping is an integer coefficient over its domain");
+        }
+        c.label = r.text("label", kLabel, "");
+        c.line = r.line();
+        d.coefs.push_back(std::move(c));
+    } else if (w == "var") {
+        r.expect(2, {"args", "stat", "bseq", "levels", "vpq", "label"});
+        DescVar v;
+        v.number = r.positional_int(0, 1);
+        check_next(r, d.vars, v.number, "variable");
+        v.name = r.positional_name(1, kVarName);
+        if (!r.has("args")) r.fail("missing key 'args'");
+        v.args_known = r.text("args", 64, "") != "?";
+        if (v.args_known) v.args = set_args(r);
+        v.stat = r.letter("stat", '?', "cbsBo?");
+        v.bseq = r.integer("bseq", 0, 1);
+        if ((v.stat == 'b') != (v.bseq != 0)) r.fail("a backsolved variable, and only one, names its equation with bseq=");
+        v.levels = (r.text("levels", 12, "-") == "-") ? 0 : r.integer("levels", 0, 1);
+        v.vpq = r.letter("vpq", 'n', "");
+        v.label = r.text("label", kLabel, "");
+        v.line = r.line();
+        d.vars.push_back(std::move(v));
+    } else if (w == "stmt") {
+        r.expect(1, {"kind", "tbn", "coefs", "line", "postsim"});
+        const std::string& range = r.positional()[0];
+        std::size_t dots = range.find("..");
+        int from = 0, to = 0;
+        if (dots == std::string::npos) {
+            from = to = r.positional_int(0, 1);
+        } else {
+            Record half(d.file, r.line(), "stmt", {{"", range.substr(0, dots)}, {"", range.substr(dots + 2)}});
+            from = half.positional_int(0, 1);
+            to = half.positional_int(1, 1);
+            if (to < from) r.fail("statement range " + range + " runs backwards");
+        }
+        std::string kind = r.required_text("kind", 2);
+        if (kind.size() != 2) r.fail("statement kind '" + kind + "' must have two letters");
+        int tbn = r.integer("tbn", 0, 1);
+        std::vector<int> coefs = r.int_list("coefs", 1, false);
+        if (to > from && !coefs.empty()) r.fail("coefs= only goes with a single statement");
+        int myx = r.integer("line", 0, 1);
+        char postsim = r.letter("postsim", 'n', "yn");
+        for (int n = from; n <= to; ++n) {
+            check_next(r, d.statements, n, "statement");
+            DescStatement s;
+            s.number = n;
+            s.kind = kind;
+            s.tbn = tbn == 0 ? 0 : tbn + (n - from);
+            s.coefs = coefs;
+            s.myxline = myx;
+            s.postsim = postsim;
+            s.line = r.line();
+            d.statements.push_back(std::move(s));
+        }
+    } else if (w == "read") {
+        r.expect(1, {"coef", "file", "header", "longname"});
+        DescRead x;
+        x.number = r.positional_int(0, 1);
+        check_next(r, d.reads, x.number, "read");
+        x.coef = r.required_integer("coef", 1);
+        x.file = r.required_integer("file", 1);
+        x.header = r.required_text("header", kHeader);
+        check_header(r, x.header);
+        x.longname = r.text("longname", kLongName, "");
+        x.line = r.line();
+        d.reads.push_back(std::move(x));
+    } else if (w == "write") {
+        r.expect(1, {"coef", "file", "header", "longname", "label", "var"});
+        DescWrite x;
+        x.number = r.positional_int(0, 1);
+        check_next(r, d.writes, x.number, "write");
+        x.coef = r.required_integer("coef", 1);
+        x.file = r.required_integer("file", 1);
+        x.header = r.required_text("header", kHeader);
+        check_header(r, x.header);
+        x.longname = r.text("longname", kLongName, "");
+        x.label = r.text("label", kLabel, "");
+        x.var = r.letter("var", 'n', "yn") == 'y';
+        x.line = r.line();
+        d.writes.push_back(std::move(x));
+    } else if (w == "display") {
+        r.expect(1, {"coef", "label"});
+        DescDisplay x;
+        x.number = r.positional_int(0, 1);
+        check_next(r, d.displays, x.number, "display");
+        x.coef = r.required_integer("coef", 1);
+        x.label = r.text("label", kLabel, "");
+        x.line = r.line();
+        d.displays.push_back(std::move(x));
+    } else if (w == "update") {
+        r.expect(1, {"coef", "kind", "uses"});
+        DescUpdate x;
+        x.number = r.positional_int(0, 1);
+        check_next(r, d.updates, x.number, "update");
+        x.coef = r.required_integer("coef", 1);
+        x.kind = r.required_letter("kind", "");
+        x.uses = r.int_list("uses", 1, true);
+        x.line = r.line();
+        d.updates.push_back(std::move(x));
+    } else if (w == "equation") {
+        r.expect(2, {"args", "stat", "label"});
+        DescEquation e;
+        e.number = r.positional_int(0, 1);
+        check_next(r, d.equations, e.number, "equation");
+        e.name = r.positional_name(1, kEqName);
+        if (!r.has("args")) r.fail("missing key 'args'");
+        e.args_known = r.text("args", 64, "") != "?";
+        if (e.args_known) e.args = set_args(r);
+        e.stat = r.required_letter("stat", "ceb?");
+        e.label = r.text("label", kLabel, "");
+        e.line = r.line();
+        d.equations.push_back(std::move(e));
+    } else if (w == "submatrix") {
+        r.expect(2, {"eq", "var"});
+        DescSubmatrix s;
+        s.driver = r.positional_name(0, 6);
+        s.order = r.positional_int(1, 1);
+        int expected = 1;
+        for (const DescSubmatrix& o : d.submatrices) expected += (o.driver == s.driver);
+        if (s.order != expected) {
+            r.fail("stored submatrix " + std::to_string(s.order) + " of " + s.driver + " out of order: expected " +
+                   std::to_string(expected));
+        }
+        s.equation = r.required_integer("eq", 1);
+        s.variable = r.required_text("var", 12) == "?" ? 0 : r.required_integer("var", 1);
+        s.line = r.line();
+        d.submatrices.push_back(std::move(s));
+    } else {
+        r.fail("unknown record word '" + w + "'");
+    }
+}
+
+// Cross-references, checked once every record is read.
+void check_references(ModelDescription& d) {
+    auto fail = [&](int line, const std::string& reason) { throw DescriptionError(d.file, line, reason); };
+    auto nsets = static_cast<int>(d.sets.size());
+    auto set_ok = [&](int n) { return n >= 1 && n <= nsets; };
+    auto check_sets = [&](int line, const std::vector<int>& args, const std::string& what) {
+        for (int a : args) {
+            if (!set_ok(a)) fail(line, what + " names set " + std::to_string(a) + ", which does not exist");
+        }
+    };
+    auto count = [](const auto& table) { return static_cast<int>(table.size()); };
+    for (const DescSet& s : d.sets) {
+        if (s.from == "file" && s.file > count(d.files)) fail(s.line, "set " + s.name + " reads a file that does not exist");
+        if (s.from == "condition") {
+            if (!set_ok(s.big)) fail(s.line, "set " + s.name + " tests a set that does not exist");
+            if (s.room > count(d.subsets)) fail(s.line, "set " + s.name + " keeps its flags in a missing subset");
+        }
+    }
+    for (const DescSubset& s : d.subsets) {
+        check_sets(s.line, {s.small, s.big}, "subset " + std::to_string(s.number));
+    }
+    for (const DescCoef& c : d.coefs) {
+        check_sets(c.line, c.args, "coefficient " + c.name);
+        if (c.codomain != 0) check_sets(c.line, {c.codomain}, "coefficient " + c.name);
+    }
+    for (const DescVar& v : d.vars) {
+        check_sets(v.line, v.args, "variable " + v.name);
+        if (v.levels > count(d.coefs)) fail(v.line, "variable " + v.name + " takes its levels from a missing coefficient");
+        if (v.bseq > count(d.equations)) fail(v.line, "variable " + v.name + " is backsolved from a missing equation");
+    }
+    for (const DescEquation& e : d.equations) check_sets(e.line, e.args, "equation " + e.name);
+    auto check_coef = [&](int line, int c, const std::string& what) {
+        if (c < 1 || c > count(d.coefs)) fail(line, what + " names coefficient " + std::to_string(c) + ", which does not exist");
+    };
+    auto check_file = [&](int line, int f, const std::string& what) {
+        if (f < 1 || f > count(d.files)) fail(line, what + " names file " + std::to_string(f) + ", which does not exist");
+    };
+    for (const DescRead& x : d.reads) {
+        check_coef(x.line, x.coef, "read " + std::to_string(x.number));
+        check_file(x.line, x.file, "read " + std::to_string(x.number));
+    }
+    for (const DescWrite& x : d.writes) {
+        if (x.var) {
+            if (x.coef > count(d.vars)) fail(x.line, "write " + std::to_string(x.number) + " names a missing variable");
+        } else {
+            check_coef(x.line, x.coef, "write " + std::to_string(x.number));
+        }
+        check_file(x.line, x.file, "write " + std::to_string(x.number));
+    }
+    for (const DescDisplay& x : d.displays) check_coef(x.line, x.coef, "display " + std::to_string(x.number));
+    for (const DescUpdate& u : d.updates) {
+        check_coef(u.line, u.coef, "update " + std::to_string(u.number));
+        for (int k : u.uses) {
+            if (k > 0) check_coef(u.line, k, "update " + std::to_string(u.number));
+            if (k < 0 && -k > count(d.vars)) fail(u.line, "update " + std::to_string(u.number) + " uses a missing variable");
+        }
+    }
+    for (const DescSubmatrix& s : d.submatrices) {
+        if (s.equation > count(d.equations)) fail(s.line, "stored submatrix names a missing equation");
+        if (s.variable > count(d.vars)) fail(s.line, "stored submatrix names a missing variable");
+    }
+    // Statements point at the entries of their kind's table; each entry of the
+    // tables below is owned by exactly one statement.
+    const std::map<std::string, int> sizes = {{"st", count(d.sets)},    {"ss", count(d.subsets)}, {"rd", count(d.reads)},
+                                              {"wr", count(d.writes)},  {"ds", count(d.displays)}, {"fl", count(d.files)},
+                                              {"ud", count(d.updates)}, {"eq", count(d.equations)}};
+    std::map<std::string, std::set<int>> owned;
+    for (const DescStatement& s : d.statements) {
+        for (int c : s.coefs) check_coef(s.line, c, "statement " + std::to_string(s.number));
+        auto it = sizes.find(s.kind);
+        if (it == sizes.end()) continue;
+        if (s.tbn < 1 || s.tbn > it->second) {
+            fail(s.line, "statement " + std::to_string(s.number) + " of kind " + s.kind + " points at entry " +
+                             std::to_string(s.tbn) + ", which does not exist");
+        }
+        if (!owned[s.kind].insert(s.tbn).second) {
+            fail(s.line, "statement " + std::to_string(s.number) + " points at " + s.kind + " entry " +
+                             std::to_string(s.tbn) + ", which another statement owns");
+        }
+    }
+    for (const auto& [kind, n] : sizes) {
+        if (n > 0 && static_cast<int>(owned[kind].size()) != n) {
+            fail(0, "not every " + kind + " entry has its statement (" + std::to_string(owned[kind].size()) + " of " +
+                        std::to_string(n) + ")");
+        }
+    }
+}
+
+}  // namespace
+
+const DescSet* ModelDescription::set(int n) const { return n >= 1 && n <= (int)sets.size() ? &sets[n - 1] : nullptr; }
+const DescSubset* ModelDescription::subset(int n) const {
+    return n >= 1 && n <= (int)subsets.size() ? &subsets[n - 1] : nullptr;
+}
+const DescCoef* ModelDescription::coef(int n) const { return n >= 1 && n <= (int)coefs.size() ? &coefs[n - 1] : nullptr; }
+const DescVar* ModelDescription::var(int n) const { return n >= 1 && n <= (int)vars.size() ? &vars[n - 1] : nullptr; }
+const DescStatement* ModelDescription::statement(int n) const {
+    return n >= 1 && n <= (int)statements.size() ? &statements[n - 1] : nullptr;
+}
+
+ModelDescription parse_model_description(std::string_view text, const std::string& name) {
+    ModelDescription d;
+    d.file = name;
+    int line_no = 0;
+    std::size_t pos = 0;
+    std::string word;
+    std::vector<Field> fields;
+    while (pos < text.size()) {
+        std::size_t nl = text.find('\n', pos);
+        std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+        pos = (nl == std::string_view::npos) ? text.size() : nl + 1;
+        ++line_no;
+        if (split_line(d.file, line_no, line, word, fields)) {
+            parse_record(Record(d.file, line_no, word, fields), d);
+        }
+    }
+    check_references(d);
+    return d;
+}
+
+ModelDescription load_model_description(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw DescriptionError(path, 0, "cannot open the model description");
+    std::ostringstream buf;
+    buf << in.rdbuf();
+    if (in.bad()) throw DescriptionError(path, 0, "cannot read the model description");
+    return parse_model_description(buf.str(), path);
+}
+
+}  // namespace tools
