@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "base/output.h"
+#include "base/registry.h"
 #include "files/file_text.h"
 #include "files/unit_runtime.h"
 #include "files/units.h"
@@ -11,39 +12,43 @@
 namespace files {
 
 namespace {
-std::vector<file_handle> handles;
 std::vector<std::string> failures;
+
+std::string trimmed(const std::string& text) { return std::string(trim_right(text)); }
 }  // namespace
 
+// The files of the run are kept in the one registry of the message layer, so
+// that a fatal error closes them too.
 void add_file_handle(int unit, std::string_view description, std::string_view action, std::string_view name) {
     delete_file_handle(unit);
-    handles.push_back({unit, std::string(description), std::string(action), std::string(trim_right(name))});
+    base::add_file_handle(unit, description, action, trim_right(name));
 }
 
 void set_file_handle(int unit, std::string_view description, std::string_view action) {
-    for (file_handle& h : handles) {
-        if (h.unit == unit) {
-            h.description = std::string(description);
-            h.action = std::string(action);
-            return;
-        }
-    }
-    base::zv_to_out_1("t", 0, base::str(" [SET_FILE_HANDLE. Unit " + std::to_string(unit) + " is not registered.]"));
+    base::set_file_handle(unit, description, action);
 }
 
 void delete_file_handle(int unit) {
-    std::erase_if(handles, [unit](const file_handle& h) { return h.unit == unit; });
+    while (std::any_of(base::registered_files().begin(), base::registered_files().end(),
+                       [unit](const base::file_termination& f) { return f.unit_nr == unit; })) {
+        base::delete_file_handle(unit);
+    }
 }
 
-const std::vector<file_handle>& registered_file_handles() { return handles; }
+std::vector<file_handle> registered_file_handles() {
+    std::vector<file_handle> handles;
+    for (const base::file_termination& f : base::registered_files()) {
+        handles.push_back({f.unit_nr, trimmed(f.file_description), trimmed(f.faction), trimmed(f.fname)});
+    }
+    return handles;
+}
 
 void note_file_failure(std::string_view what) { failures.emplace_back(what); }
 
 const std::vector<std::string>& file_failures() { return failures; }
 
-bool close_registered_files() {
+bool close_temporary_copies() {
     bool all_closed = true;
-    // Temporary copies go first, whatever their registration says.
     for (int k = 0; k < mmaxun; ++k) {
         if (unit_table.istempcopyopen[k] != 'y') {
             continue;
@@ -58,7 +63,13 @@ bool close_registered_files() {
         unit_table.istempcopyopen[k] = 'n';
         delete_file_handle(unit);
     }
-    for (const file_handle& h : std::vector<file_handle>(handles)) {
+    return all_closed;
+}
+
+bool close_registered_files() {
+    // Temporary copies go first, whatever their registration says.
+    bool all_closed = close_temporary_copies();
+    for (const file_handle& h : registered_file_handles()) {
         unit_inquiry info;
         if (inquire_unit(h.unit, info) != io_ok || !info.opened) {
             continue;
@@ -86,7 +97,7 @@ std::string end_of_run_file_check() {
 }
 
 void reset_file_handles() {
-    handles.clear();
+    base::destroy_file_termination_type();
     failures.clear();
 }
 

@@ -24,7 +24,8 @@ void add_file_handle(int unit, std::string_view description, std::string_view ac
 // Changes the description and action of the unit's entry; reports a unit not registered.
 void set_file_handle(int unit, std::string_view description, std::string_view action);
 void delete_file_handle(int unit);
-const std::vector<file_handle>& registered_file_handles();
+// The registered files, first to last, with their texts trimmed.
+std::vector<file_handle> registered_file_handles();
 
 // Records a file operation that failed after its tries (close, copy, delete,
 // rewind); the run can no longer end as a success.
@@ -36,6 +37,9 @@ const std::vector<std::string>& file_failures();
 // its action ("delete" deletes, "keep" and "werr" keep), and deletes every
 // temporary copy still open. Returns false when a file could not be closed.
 bool close_registered_files();
+// Closes and deletes every open temporary copy of the unit table; false when
+// one could not be closed.
+bool close_temporary_copies();
 
 // "" when nothing went wrong with the run's files; otherwise an "E-" message
 // that the end of the run must use, so that its exit status is not 0.

@@ -6,6 +6,14 @@
 #include "base/run_switches.h"
 #include "base/termination.h"
 #include "files/unit_runtime.h"
+#include "files/closers.h"
+#include "files/file_handles.h"
+#include "files/file_names.h"
+#include "files/file_reports.h"
+#include "files/openers.h"
+#include "files/units.h"
+#include "base/registry.h"
+#include "base/run_state.h"
 
 namespace files {
 
@@ -24,6 +32,75 @@ void reset_file_hooks() {
     term_hooks = terminal_hooks{};
 }
 
+namespace {
+
+// What the termination and temporary-LOG routines of the message layer need of
+// the unit table and its files.
+void register_termination_hooks() {
+    base::file_layer_hooks h;
+    h.unit_connected = [](int unit) -> std::optional<bool> {
+        unit_inquiry info;
+        if (inquire_unit(unit, info) != io_ok) {
+            return std::nullopt;
+        }
+        return info.opened;
+    };
+    h.unit_full_name = [](int unit) -> std::optional<std::string> {
+        unit_inquiry info;
+        if (inquire_unit(unit, info) != io_ok || !info.opened || !info.named) {
+            return std::nullopt;
+        }
+        return info.full_name;
+    };
+    h.unit_description = [](int unit) -> std::optional<std::string> {
+        std::string desc(base::llundesc, ' ');
+        std::string errmes(base::llerrmes, ' ');
+        int u = unit;
+        zvuni2("desc", u, desc, errmes);
+        return desc;
+    };
+    h.clfile = [](int unit, std::string_view status, std::string& errmes) { clfile(unit, status, errmes); };
+    h.clseq = [](int unit, std::string_view status, std::string& errmes) { clseq(unit, status, errmes); };
+    h.close_temporary_copies = [] { close_temporary_copies(); };
+    h.new_unit = [](std::string& errmes) {
+        int unit = 0;
+        zvunit("new", unit, errmes);
+        return unit;
+    };
+    h.free_unit = [](int unit) {
+        std::string errmes(base::llerrmes, ' ');
+        zvunit("end", unit, errmes);
+    };
+    h.temporary_name = [](std::string_view suffix, std::string_view nothis) {
+        std::string fname;
+        std::string errmes(base::llerrmes, ' ');
+        zvtmn2(suffix, nothis, fname, errmes);
+        return fname;
+    };
+    h.open_new_text = [](int unit, std::string_view name, std::string& errmes) {
+        int acrecl = 0;
+        bool ok = false;
+        opseq(unit, name, "nwk", "formatted", 0, acrecl, ok, errmes);
+        return ok;
+    };
+    h.read_line = [](int unit, std::string& line) { return read_line(unit, line); };
+    h.write_line = [](int unit, std::string_view line) { return write_line(unit, line); };
+    h.zvfnrp = [](std::string_view fldesc, int unit, std::string& errmes) { zvfnrp(fldesc, unit, errmes); };
+    h.zviefn = [](int outun, int filun, std::string_view mes, std::string& errmes) {
+        zviefn(outun, filun, mes, errmes);
+    };
+    h.end_of_run_file_check = [] { return end_of_run_file_check(); };
+    h.rewind = [](int unit) { return rewind_unit(unit); };
+    h.open_by_name = [](int unit, std::string_view full_name, std::string_view status, std::string& errmes) {
+        bool ok = false;
+        opflpn(unit, full_name, status, "formatted", ok, errmes);
+        return ok;
+    };
+    base::set_file_layer_hooks(std::move(h));
+}
+
+}  // namespace
+
 void register_file_layer_with_base() {
     base::set_unit_line_writer([](int unit_nr, std::string_view line) {
         // A message line that cannot be written ends the run as a write error;
@@ -31,9 +108,11 @@ void register_file_layer_with_base() {
         static bool reporting = false;
         const int status = write_line(unit_nr, line);
         if (status != io_ok && !reporting) {
-            reporting = true;
+            struct Reporting {
+                Reporting() { reporting = true; }
+                ~Reporting() { reporting = false; }
+            } guard;
             base::error_stop("ZV_TO_OUT_1", "E-Error writing to unit", base::write_err_id, status, unit_nr);
-            reporting = false;
         }
     });
     base::set_unit_name_inquirer([](int unit_nr) -> std::optional<std::string> {
@@ -43,6 +122,7 @@ void register_file_layer_with_base() {
         }
         return info.full_name;
     });
+    register_termination_hooks();
 }
 
 }  // namespace files

@@ -208,7 +208,8 @@ void putcv_impl(std::string_view caller, int unitnr, std::string_view header, fi
         access_stop(caller, errmes.empty() ? "E-Bad string length in PUTCV" : errmes, base::user_err_id);
     }
     if (dimarr > arr.count()) access_stop(caller, "E-Array smaller than its stated size", base::prog_err_id);
-    const std::int32_t walk_len = nput > 0 ? chl : 0;
+    // With nothing to write, a string length that does not fit the array is not used.
+    const std::int32_t walk_len = (nput > 0 || (chl >= 1 && chl <= arr.len)) ? chl : 0;
     write_block(caller, unitnr, header, "c", arr.chars, arr.count() * arr.len, {arr.len, dimarr}, {1, arrst},
                 {walk_len, nput}, lname, version);
     if (base::zvbas1_variables.putcv_write_log_report && echo_on()) {

@@ -5,59 +5,85 @@
 // JOB 1: first factorisation (threshold pivoting); 2: same pivots, new values;
 // 3: as 1, keeping the leading unchanged columns. Factors go to FACT/IRNF with
 // column pointers IPTRL/IPTRU (layout in ma48.h and ma50c.cpp). Keeps no state.
+//
+// The same kernel serves the growing form ma50bg (ma50bg.cpp): given its hold
+// arrays, it suspends at the head of a column that does not fit instead of
+// giving up, and a later call with longer FACT/IRNF moves the part stored from
+// the end of the arrays up by the growth and resumes that column.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <utility>
 #include <vector>
 
+#include "base/convert.h"
+#include "base/manref_lookup.h"
+#include "base/output.h"
+#include "base/run_state.h"
+#include "base/str.h"
+#include "base/termination.h"
 #include "sparse/kernel_print.h"
 #include "sparse/ma48.h"
+#include "sparse/ma50b_core.h"
 
 namespace sparse {
 
-void ma50b(int m, int n, int ne, int job, std::span<const float> aa_in, std::span<const int> irna_in,
-           std::span<const int> iptra_in, const ma50_cntl& cntl5, const ma50_icntl& icntl5,
-           std::span<int> ip_in, std::span<const int> iq_in, int np, int lfact,
-           std::span<float> fact_in, std::span<int> irnf_in, std::span<int> iptrl_in,
-           std::span<int> iptru_in, std::span<float> w_in, std::span<int> iw_in, ma50_info& info5,
-           float& rinfo5) {
+namespace {
+
+// Positions in holdint50b (1-based) of the locals that carry over between
+// columns; the others of the table are kept at 0 (this kernel keeps them per
+// column, so they need no saving).
+enum hold_int : int {
+    h_state = 1, h_drop = 3, h_ia1 = 8, h_ia2 = 9, h_if1 = 10, h_if2 = 11, h_il1 = 13, h_il2 = 14,
+    h_iu1 = 17, h_iu2 = 18, h_jlast = 23, h_k = 24, h_lp = 25, h_mf = 26, h_mord = 27, h_mp = 28,
+    h_neu = 29, h_nf = 30, h_minlfactnew = 33, h_previouslfact = 34
+};
+enum hold_real : int { h_u = 5 };
+
+}  // namespace
+
+void ma50b_kernel(int m, int n, int ne, int job, std::span<const float> aa_in,
+                  std::span<const int> irna_in, std::span<const int> iptra_in,
+                  const ma50_cntl& cntl5, const ma50_icntl& icntl5, std::span<int> ip_in,
+                  std::span<const int> iq_in, int np, int lfact, std::span<float> fact_in,
+                  std::span<int> irnf_in, std::span<int> iptrl_in, std::span<int> iptru_in,
+                  std::span<float> w_in, std::span<int> iw_in, ma50_info& info5, float& rinfo5,
+                  ma50b_growth* growth) {
+    // ---- The growing form's entry: a fresh start or the resumption of a
+    // suspended factorisation.
+    const bool growing = growth != nullptr;
+    auto debug = [&](int k) {
+        return growing && k >= 1 && static_cast<std::size_t>(k) <= growth->debg.size() &&
+               growth->debg[static_cast<std::size_t>(k - 1)] != 0;
+    };
+    auto hold = [&](int k) -> int& { return growth->holdint50b[static_cast<std::size_t>(k - 1)]; };
+    auto fatal = [&](const char* text, int kind) {
+        growth->errmes = text;
+        base::error_stop("MA50BG", growth->errmes, kind);
+    };
+    const bool may_suspend = growing && !debug(109);
+    bool resuming = false;
+    if (growing) {
+        if (hold(h_state) != 0 && hold(h_state) != 1) {
+            fatal("E-Unexpected value of HoldInt50B(1)", base::prog_err_id);
+            return;
+        }
+        resuming = hold(h_state) == 1;
+    }
+
     // ---- B1.
     const int lp = icntl5(3) >= 1 ? icntl5(1) : 0;
     info5(1) = 0;
-    info5(4) = info5(5) = info5(6) = info5(7) = 0;
-    rinfo5 = 0.0f;
+    if (!resuming) {
+        info5(4) = info5(5) = info5(6) = info5(7) = 0;
+        rinfo5 = 0.0f;
+    }
     auto error_head = [&](const char* text) {
         kernel_line(lp, "");
         kernel_line(lp, text);
     };
     const char* head = " **** Error return from MA50B ****";
     const char* head_blank = " **** Error return from MA50B **** ";
-
-    // ---- B2: checks.
-    if (m < 1 || n < 1) {
-        info5(1) = -1;
-        if (lp > 0) {
-            error_head(head);
-            kernel_line(lp, " M =" + fi(m, 8) + " N =" + fi(n, 8));
-        }
-        return;
-    }
-    if (ne < 1) {
-        info5(1) = -2;
-        if (lp > 0) {
-            error_head(head);
-            kernel_line(lp, " NE =" + fi(ne, 6));
-        }
-        return;
-    }
-    if (np < 0 || np > n) {
-        info5(1) = -7;
-        if (lp > 0) {
-            error_head(head);
-            kernel_line(lp, " NP =" + fi(np, 8) + " N =" + fi(n, 8));
-        }
-        return;
-    }
     auto error_lfact = [&] {
         info5(1) = -3;
         if (lp > 0) {
@@ -65,48 +91,104 @@ void ma50b(int m, int n, int ne, int job, std::span<const float> aa_in, std::spa
             kernel_line(lp, " LFACT must be increased from" + fi(lfact, 7) + " to at least" + fi(info5(4), 7));
         }
     };
-    if (lfact < std::max(m, ne + 2)) {
-        info5(4) = std::max(m, ne + 2);
-        error_lfact();
-        return;
+
+    // ---- B2: checks (a resumed call was checked when it started).
+    if (!resuming) {
+        if (m < 1 || n < 1) {
+            info5(1) = -1;
+            if (lp > 0) {
+                error_head(head);
+                kernel_line(lp, " M =" + fi(m, 8) + " N =" + fi(n, 8));
+            }
+            return;
+        }
+        if (ne < 1) {
+            info5(1) = -2;
+            if (lp > 0) {
+                error_head(head);
+                kernel_line(lp, " NE =" + fi(ne, 6));
+            }
+            return;
+        }
+        if (np < 0 || np > n) {
+            info5(1) = -7;
+            if (lp > 0) {
+                error_head(head);
+                kernel_line(lp, " NP =" + fi(np, 8) + " N =" + fi(n, 8));
+            }
+            return;
+        }
+        if (lfact < std::max(m, ne + 2)) {
+            info5(4) = std::max(m, ne + 2);
+            error_lfact();
+            return;
+        }
     }
     const one_based<const float> aa(aa_in);
     const one_based<const int> irna(irna_in), iptra(iptra_in), iq(iq_in);
     const one_based<float> fact(fact_in), w(w_in);
     const one_based<int> ip(ip_in), irnf(irnf_in), iptrl(iptrl_in), iptru(iptru_in), iw(iw_in);
-    if ((job == 2 || job == 3) && irnf(1) != 0) {
-        info5(1) = -6;
-        if (lp > 0) {
-            error_head(" **** Error return from MA50B ***");
-            kernel_line(lp, " Call with JOB=" + fi(job, 1) + " follows JOB=1 call in which entries were dropped");
+    if (!resuming) {
+        if ((job == 2 || job == 3) && irnf(1) != 0) {
+            info5(1) = -6;
+            if (lp > 0) {
+                error_head(" **** Error return from MA50B ***");
+                kernel_line(lp, " Call with JOB=" + fi(job, 1) + " follows JOB=1 call in which entries were dropped");
+            }
+            return;
         }
-        return;
+        if (job < 1 || job > 3) {
+            info5(1) = -5;
+            if (lp > 0) {
+                error_head(head);
+                kernel_line(lp, " JOB =" + fi(job, 2));
+            }
+            return;
+        }
     }
-    if (job < 1 || job > 3) {
-        info5(1) = -5;
-        if (lp > 0) {
-            error_head(head);
-            kernel_line(lp, " JOB =" + fi(job, 2));
+
+    // ---- Resumption: the locals come back from the hold arrays.
+    int k0 = 0, previouslfact = 0;
+    if (resuming) {
+        if (hold(h_drop) != 0 && hold(h_drop) != 1) {
+            fatal("E-Unexpected HoldInt50B(3) value", base::prog_err_id);
+            return;
         }
-        return;
+        k0 = hold(h_k);
+        previouslfact = hold(h_previouslfact);
+        const int jl = hold(h_jlast), mfh = hold(h_mf), if1h = hold(h_if1), if2h = hold(h_if2);
+        const int iu2h = hold(h_iu2);
+        // A saved state that no suspension can have left would make the
+        // kernel address outside its arrays.
+        const bool consistent = (job == 1 || job == 3) && jl >= 0 && k0 > jl && k0 <= n &&
+                                mfh >= 0 && mfh <= m && previouslfact >= 1 && iu2h >= 2 &&
+                                if2h <= previouslfact && if1h <= if2h + 1 && (if1h > if2h || if1h >= 1);
+        if (!consistent) {
+            fatal("E-Unexpected value of HoldInt50B(1)", base::prog_err_id);
+            return;
+        }
     }
 
     // ---- B4-B5.
-    const int jlast = (job > 1 && icntl5(6) > 0 && icntl5(6) < n) ? std::min(np, n - icntl5(6)) : 0;
-    const float u = std::min(std::max(cntl5(2), 0.0f), 1.0f);
+    const int jlast = resuming ? hold(h_jlast)
+                      : (job > 1 && icntl5(6) > 0 && icntl5(6) < n) ? std::min(np, n - icntl5(6))
+                                                                  : 0;
+    const float u = resuming ? growth->holdreal50b[h_u - 1] : std::min(std::max(cntl5(2), 0.0f), 1.0f);
     const float droptol = cntl5(3);
     const float pivtol = cntl5(4);
-    for (int i = 1; i <= m; ++i) {
-        w(i) = 0.0f;
-        iw(n + i) = 0;
+    if (!resuming) {
+        for (int i = 1; i <= m; ++i) {
+            w(i) = 0.0f;
+            iw(n + i) = 0;
+        }
     }
-    int mord = 0;
-    int if1 = lfact + 1;
-    int if2 = lfact;
+    int mord = resuming ? hold(h_mord) : 0;
+    int if1 = resuming ? hold(h_if1) : lfact + 1;
+    int if2 = resuming ? hold(h_if2) : lfact;
     const int nf = n - np;
-    int mf = 0;
+    int mf = resuming ? hold(h_mf) : 0;
     int il2 = jlast > 0 ? iptrl(jlast) : 2;
-    long long neu = 0;
+    long long neu = resuming ? hold(h_neu) : 0;
     const bool natural = iq(1) <= 0;
     auto colj = [&](int k) { return natural ? k : iq(k); };
     auto col_range = [&](int j, int& ia1, int& ia2) {
@@ -151,8 +233,36 @@ void ma50b(int m, int n, int ne, int job, std::span<const float> aa_in, std::spa
         if (info5(5) < std::min(m, n)) info5(1) = 1;
     };
 
+
+    // The growing form's check of the dense part's size MF*NF at position
+    // `pos`; false when it overflows (the run has then been stopped).
+    auto dense_size_ok = [&](const char* pos) {
+        if (!growing) return true;
+        (void)base::zvintop("*", mf, nf);
+        if (!base::zvbas1_variables.intarithproblem) return true;
+        base::zv_to_out_n("t", 0, " Integer overflow calculating MF*NF since\\\\n    MF=", base::str_from_int(mf),
+                          ", NF=", base::str_from_int(nf), " (in pos ", pos, ").");
+        base::zv_to_out_n("t", 0,
+                          " This occurs because wanted to swith to full matrix processing\\\\n  for a submatrix with ",
+                          base::str_from_int(mf), " rows in a diagonal block with ", base::str_from_int(m), " rows.");
+        base::zv_to_out_n("t", 0,
+                          " At present, this software cannot handle such a large full\\\\n  submatrix since it "
+                          "would have more than 2^31 entries\\\\n   so must stop with an error.");
+        const std::string text = std::string("E-Integer overflow calculating MF*NF, pos ") + pos;
+        fatal(text.c_str(), base::user_err_id);
+        return false;
+    };
+    // The growing form's guard before a column is stored in dense form.
+    auto dense_column_fits = [&](const char* tail, const char* text) {
+        if (!growing || static_cast<long long>(if2) + mf <= lfact) return true;
+        base::zv_to_out_n("t", 0, "\\\\n %% IF2=", base::str_from_int(if2), ", MF=", base::str_from_int(mf),
+                          " so LFACT=", base::str_from_re(static_cast<float>(lfact)), tail);
+        fatal(text, base::prog_err_id);
+        return false;
+    };
+
     // ---- B21: JOB = 2, the pivots of the last JOB = 1 call on new values.
-    if (job == 2) {
+    if (job == 2 && !resuming) {
         mf = irnf(2);
         const int f1 = iptrl(n) + 1;
         if2 = f1 - 1;
@@ -210,6 +320,8 @@ void ma50b(int m, int n, int ne, int job, std::span<const float> aa_in, std::spa
                     }
                 }
             } else {
+                if (!dense_column_fits(" is too small. [JOB=2]", "E-LFACT too small. Full column case [JOB=2]"))
+                    return;
                 for (int r = 1; r <= mf; ++r) {
                     const int row = irnf(f1 + r - 1);
                     fact(if2 + r) = w(row);
@@ -225,7 +337,7 @@ void ma50b(int m, int n, int ne, int job, std::span<const float> aa_in, std::spa
     }
 
     // ---- B7: JOB = 3 rebuilds IP from the stored factors.
-    if (job == 3) {
+    if (job == 3 && !resuming) {
         for (int j = 1; j <= np; ++j) {
             if (iptru(j) < iptrl(j)) {
                 const int r = irnf(iptru(j) + 1);
@@ -245,10 +357,12 @@ void ma50b(int m, int n, int ne, int job, std::span<const float> aa_in, std::spa
     }
     // ---- B8.
     const int mn = m + n;
-    for (int j = 1; j <= jlast; ++j) iw(mn + j) = iptrl(j);
+    if (!resuming) {
+        for (int j = 1; j <= jlast; ++j) iw(mn + j) = iptrl(j);
+    }
 
-    bool counting = false;  // info5(1) = -3: only the space is counted
-    int front = il2;        // end of the finished columns at the front
+    bool counting = false;                       // info5(1) = -3: only the space is counted
+    int front = resuming ? hold(h_iu2) : il2;    // end of the finished columns at the front
 
     // ---- B24: give up; IP becomes a complete recommendation.
     auto give_up = [&](int k) {
@@ -263,9 +377,85 @@ void ma50b(int m, int n, int ne, int job, std::span<const float> aa_in, std::spa
         error_lfact();
     };
 
+    // The growing form's suspension at the head of column k: the locals go to
+    // the hold arrays and the caller is told the smallest LFACT that fits.
+    auto suspend = [&](int k, int ia1, int ia2, int iu1, int iu2, int il1, int lend) {
+        const long long need = static_cast<long long>(lfact) + iu2 + 1 + m - il1;
+        if (need > INT_MAX) {
+            base::zv_to_out_1("t", 0,
+                              base::str("\\\\n It seems that there has been integer overflow when \\\\n  "
+                                        "calculating minimum size of MMNZ for LU decomposition."));
+            base::zv_to_out_1("t", 0,
+                              base::str(" Sorry, that means that you cannot access enough memory\\\\n  to "
+                                        "complete the LU decomposition."));
+            base::manreftt("diz9.4.1.1", "[See section 4.1.1 of ZAV-9.]", growth->errmes);
+            base::zv_to_out_n("t", 0, " [Current value of LFACT is ", base::str_from_int(lfact),
+                              ". Now need to add ", base::str_from_int8(need - lfact), " to it.]");
+            fatal("E-MinMMNZ too large", base::user_err_id);
+            return;
+        }
+        std::fill(growth->holdint50b.begin(), growth->holdint50b.end(), 0);
+        std::fill(growth->holdreal50b.begin(), growth->holdreal50b.end(), 0.0f);
+        hold(h_state) = 1;
+        hold(h_ia1) = ia1;
+        hold(h_ia2) = ia2;
+        hold(h_if1) = if1;
+        hold(h_if2) = if2;
+        hold(h_il1) = il1;
+        hold(h_il2) = lend;
+        hold(h_iu1) = iu1;
+        hold(h_iu2) = iu2;
+        hold(h_jlast) = jlast;
+        hold(h_k) = k;
+        hold(h_lp) = lp;
+        hold(h_mf) = mf;
+        hold(h_mord) = mord;
+        hold(h_mp) = icntl5(3) >= 2 ? icntl5(2) : 0;
+        hold(h_neu) = static_cast<int>(neu);
+        hold(h_nf) = nf;
+        hold(h_minlfactnew) = static_cast<int>(need);
+        hold(h_previouslfact) = lfact;
+        growth->holdreal50b[h_u - 1] = u;
+        info5(1) = 11;
+    };
+    // The resumed column's shift: what is stored from the end of FACT and
+    // IRNF moves up by the growth; the front area stays where it is.
+    auto shift = [&](int k, int iu2, int& il1, int& lend) {
+        hold(h_state) = 0;
+        const int x = lfact - previouslfact;
+        if (x <= 0) {
+            base::zv_to_out_n("t", 0, "\\\\n [MA50BG. LFACT=", base::str_from_int(lfact), ", PreviousLFACT=",
+                              base::str_from_int(previouslfact), ".]");
+            fatal("E-Expect LFACTExtra > 0", base::prog_err_id);
+            return false;
+        }
+        for (int i = if2; i >= if1; --i) fact(i + x) = fact(i);
+        if (k > np) {
+            // The old arrays end at previouslfact: nothing below position 1 is moved.
+            const int low = std::max(lfact - mf - nf + 1, x + 1);
+            for (int i = lfact; i >= low; --i) irnf(i) = irnf(i - x);
+        }
+        il1 += x;
+        lend += x;
+        if1 += x;
+        if2 += x;
+        if (il1 - iu2 <= m) {
+            fatal("E-Reallocation does not solve problem", base::prog_err_id);
+            return false;
+        }
+        return true;
+    };
+
     // ---- B9: column loop.
-    for (int k = jlast + 1; k <= n; ++k) {
-        if (k == np + 1) dense_setup();  // B10
+    for (int k = resuming ? k0 : jlast + 1; k <= n; ++k) {
+        const bool resumed_here = resuming && k == k0;
+        if (debug(20) && !resumed_here && k % 50 == 0)
+            base::zv_to_out_n("t", 0, "MA50BG. When K=", base::str_from_int(k), ", INFO(4)=",
+                              base::str_from_int(info5(4)));
+        if (k == np + 1 && !resumed_here) {  // B10
+            dense_setup();
+            if (!dense_size_ok("1")) return;
+        }
         // ---- B11.
         const int j = colj(k);
         int ia1, ia2;
@@ -274,8 +464,16 @@ void ma50b(int m, int n, int ne, int job, std::span<const float> aa_in, std::spa
         int iu2 = iu1 - 1;
         int il1 = if1 - 1 + ia1 - ia2;
         int lend = il1 - 1;
-        info5(4) = static_cast<int>(std::max<long long>(info5(4), neu + lfact - il1 + iu2 + m + 1));
+        if (resumed_here) {
+            if (!shift(k, iu2, il1, lend)) return;
+        } else {
+            info5(4) = static_cast<int>(std::max<long long>(info5(4), neu + lfact - il1 + iu2 + m + 1));
+        }
         // ---- B12: room test.
+        if (il1 - iu2 <= m && may_suspend) {
+            suspend(k, ia1, ia2, iu1, iu2, il1, lend);
+            return;
+        }
         if (il1 - iu2 <= m) {
             if (counting) {
                 give_up(k);
@@ -435,10 +633,14 @@ void ma50b(int m, int n, int ne, int job, std::span<const float> aa_in, std::spa
                 rinfo5 += 1.0f;
                 ++mord;
                 ip(irnf(iu2 + 1)) = -k;
+                if (debug(27) && irnf(iu2 + 1) != k)
+                    base::zv_to_out_n("t", 0, " [MA50BG. Recommended pivot number ", base::str_from_int(k),
+                                      " changed to be in row ", base::str_from_int(irnf(iu2 + 1)), ".]");
                 colend = iu2 + nl;
             }
         } else {
             // ---- B18: dense column.
+            if (!counting && !dense_column_fits(" is too small.", "E-LFACT too small. Full column case")) return;
             for (int r = 1; r <= mf; ++r) {
                 const int row = irnf(lfact - mf + r);
                 if (!counting) fact(if2 + r) = w(row);
@@ -474,7 +676,10 @@ void ma50b(int m, int n, int ne, int job, std::span<const float> aa_in, std::spa
     }
 
     // ---- B20: after the loop.
-    if (np == n) dense_setup();
+    if (np == n) {
+        dense_setup();
+        if (!dense_size_ok("2")) return;
+    }
     for (int i = 1; i <= m; ++i) ip(i) = std::abs(ip(i));
     irnf(1) = info5(6);
     irnf(2) = mf;
@@ -485,12 +690,23 @@ void ma50b(int m, int n, int ne, int job, std::span<const float> aa_in, std::spa
         error_lfact();
         return;
     }
+    if (!dense_size_ok("3")) return;
     const int f1 = iptrl(n) + 1;
     for (long long q = 0; q < static_cast<long long>(mf) * nf; ++q)
         fact(f1 + static_cast<int>(q)) = fact(if1 + static_cast<int>(q));
     for (int r = 0; r < mf; ++r) irnf(f1 + r) = irnf(lfact - mf + 1 + r);
     // ---- B22: the dense block.
     dense_factorise(f1);
+}
+
+
+void ma50b(int m, int n, int ne, int job, std::span<const float> aa, std::span<const int> irna,
+           std::span<const int> iptra, const ma50_cntl& cntl5, const ma50_icntl& icntl5,
+           std::span<int> ip, std::span<const int> iq, int np, int lfact, std::span<float> fact,
+           std::span<int> irnf, std::span<int> iptrl, std::span<int> iptru, std::span<float> w,
+           std::span<int> iw, ma50_info& info5, float& rinfo5) {
+    ma50b_kernel(m, n, ne, job, aa, irna, iptra, cntl5, icntl5, ip, iq, np, lfact, fact, irnf, iptrl,
+                 iptru, w, iw, info5, rinfo5, nullptr);
 }
 
 }  // namespace sparse

@@ -1,5 +1,6 @@
 // zvbop, zvpbop, zvcbop, zvdbop, zvsbop, zvsbop2, zvdbsl: the basic options.
 #include "startup/basic_options.h"
+#include "startup/help.h"
 
 #include <array>
 #include <algorithm>
@@ -589,7 +590,8 @@ void zvcbop(std::string_view prognv, bool docommandline, bool jstcml, std::strin
             if (select[0] == '/') {
                 show_menu();
             } else if (select[0] == '?') {
-                say("\\\\n (No help pages are available in this program.)");
+                std::string option(3, ' ');
+                zvhop(select.substr(1), 3, option, errmes);
             } else if (select[0] == '-') {
                 handle("-", select.substr(1, 3));
             } else {

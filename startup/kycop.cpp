@@ -15,6 +15,8 @@
 #include "files/prompting_openers.h"
 #include "files/units.h"
 #include "startup/basic_options.h"
+#include "startup/dto_options.h"
+#include "startup/help.h"
 #include "startup/run_options.h"
 #include "startup/terminal_input.h"
 
@@ -171,12 +173,9 @@ void kycop(std::string_view caller, std::string_view prognv, run_options& ro, st
     ro.dspdec = 6;
     ro.nsint = 1;
     ro.chstel = "wynn";
-    bool ttwc = false;  // terminal writes in column order (display options)
-    bool tdws = false;  // displays and writes at all steps
-    bool tdpn = true;   // every display on a new page
-    bool td1c = false;  // one-dimensional arrays as a column
-    bool tdoi = false;  // omit "identical" row messages
-    bool tnel = false;  // no element labels on text files
+    dto_flags dto;  // the display, terminal and text options
+    const int xdsppw = ro.dsppw;
+    const int xdsppl = ro.dsppl;
     if (rw.sticml) {
         s.basic.tsti = 'u';
     }
@@ -214,7 +213,8 @@ void kycop(std::string_view caller, std::string_view prognv, run_options& ro, st
             continue;
         }
         if (select[0] == '?') {
-            say("\\\\n (No help pages are available in this program.)");
+            std::string option(3, ' ');
+            kyhop(select.substr(1), 3, option, errmes);
             continue;
         }
         const bool deselect = select[0] == '-';
@@ -325,7 +325,7 @@ void kycop(std::string_view caller, std::string_view prognv, run_options& ro, st
                 zvdbsl(std::span<int>(base::kydebg.DEBG), errmes);
                 mes = base::pad_to("Debug options selected", base::llerrmes);
             } else if (curopt == "dto") {
-                say("\\\\n (The display and terminal options screen is not available in this program.)");
+                kycxo1(s.basic.tbat, s.basic.tsti, dto, ro.dsppl, xdsppl, ro.dsppw, xdsppw, ro.dspdec, 6, errmes);
                 kydop(caller, ro, s, errmes);
                 show_mes = false;
             } else {
@@ -346,14 +346,14 @@ void kycop(std::string_view caller, std::string_view prognv, run_options& ro, st
     zvsbop2(s.basic.tbat, s.basic.tbpr, false, errmes);
     ro.tlogop = s.basic.tlogop;
     ro.kptlog = s.basic.kptlog;
-    ro.dsalls = ro.wtalls = tdws;
-    ro.wtmo = ttwc ? "col" : "row";
+    ro.dsalls = ro.wtalls = dto.tdws;
+    ro.wtmo = dto.ttwc ? "col" : "row";
     ro.wrnens = !s.tnwe;
     ro.svef = false;
-    ro.dspanp = !tdpn;
-    ro.dspoim = tdoi;
-    ro.d1drow = !td1c;
-    ro.neltx = tnel;
+    ro.dspanp = !dto.tdpn;
+    ro.dspoim = dto.tdoi;
+    ro.d1drow = !dto.td1c;
+    ro.neltx = dto.tnel;
     ro.use48 = !s.tm28;
 }
 

@@ -18,10 +18,6 @@ void zvstrt(std::string_view prognv, bool forcebop, std::string_view prname, int
 // readers of the openers). Called once by main before the start routine.
 void register_startup_services();
 
-// Gives the termination and temporary-LOG routines the file services they
-// need, unless the file layer has registered them itself.
-void register_file_layer_for_termination();
-
 // Lets the openers open text files while no Header Array layer has registered
 // its services (text files hold no Creation Information).
 void register_text_file_services();

@@ -3,6 +3,8 @@
 
 #include "base/callinfo.h"
 #include "base/clock.h"
+#include "base/manref_lookup.h"
+#include "manual/manref.h"
 #include "base/convert.h"
 #include "base/output.h"
 #include "base/reporters.h"
@@ -16,13 +18,13 @@
 #include "startup/basic_options.h"
 #include "startup/command_line.h"
 #include "startup/identity.h"
+#include "input/terminal_lines.h"
 #include "startup/terminal_input.h"
 
 namespace startup {
 
 void register_startup_services() {
     files::register_file_layer_with_base();
-    register_file_layer_for_termination();
     register_text_file_services();
     base::set_release_text_source([] {
         std::string release(70, ' ');
@@ -31,6 +33,13 @@ void register_startup_services() {
         return std::string(base::trim_right(release));
     });
     input::register_terminal_reader_with_files();
+    base::manual_table_loader loader;
+    loader.getnhelpid = [](std::int32_t& n) { manual::getnhelpid(n); };
+    loader.gethelpdate = [](std::int32_t& date) { manual::gethelpdate(date); };
+    loader.setmanref_id = [](std::span<char> column, std::int32_t n) { manual::setmanref_id(column, n); };
+    loader.setmanref_sectionno = [](std::span<char> column, std::int32_t n) { manual::setmanref_sectionno(column, n); };
+    loader.setmanref_text = [](std::span<char> column, std::int32_t n) { manual::setmanref_text(column, n); };
+    base::set_manual_table_loader(std::move(loader));
 }
 
 void reset_startup() {
@@ -47,10 +56,19 @@ void zvstrt(std::string_view prognv, bool forcebop, std::string_view prname, int
     base::assign_fixed(errmes, "");
     base::clear_run_switches();
 
-    // 3-6. Random numbers, program version, abbreviated name.
+    // 3-6. Random numbers, program version, abbreviated name, Stored-input
+    // error bookkeeping.
     base::seed_random();
     base::zvspvi(prveri);
     base::zvsapn(" ");
+    {
+        // No Stored-input line, column or character in error yet.
+        std::string errch(1, ' ');
+        int errlno = 0;
+        int errcno = 0;
+        int curlno = 0;
+        input::zvstil("b", 'n', errch, errlno, errcno, curlno, errmes);
+    }
 
     // 7. Today's day number and year in slots 49 and 50, when the date reads.
     std::string today(11, ' ');

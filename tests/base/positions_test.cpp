@@ -9,32 +9,14 @@
 #include "base/run_state.h"
 #include "base/run_switches.h"
 #include "base/termination.h"
+#include "tests/base/stop_capture.h"
 
 namespace {
 
 using ::testing::HasSubstr;
 
-struct Stop {
-    int exit_code = -1;
-    std::string message;
-    std::string out;
-};
-
-Stop stop_of(const std::function<void()>& action) {
-    Stop stop;
-    testing::internal::CaptureStdout();
-    try {
-        action();
-    } catch (const base::RunEnd& end) {
-        stop.exit_code = end.exit_code;
-        stop.message = end.message;
-    }
-    stop.out = testing::internal::GetCapturedStdout();
-    // a stop marks the run as stopping; leave a fresh run to the next case
-    base::zvbas1_variables.reset();
-    base::reset_run_switches();
-    return stop;
-}
+using stop_capture::Stop;
+using stop_capture::stop_of;
 
 class Positions : public ::testing::Test {
 protected:

@@ -335,3 +335,48 @@ TEST(StartupE2E, FurtherOptionStatementsAndTheClassicSolverPath) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StartupE2E, HelpPagesAtTheSelectionPrompt) {
+    TempDir dir;
+    dir.write("answers.txt", "?bat\n?XYZ\n?kz2\n??\nstop\n?nsc\n");
+    const program_result r = dir.run({}, "answers.txt");
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_TRUE(has(r.out, "  ============== BAT  Run in batch ======"));
+    EXPECT_TRUE(has(r.out, "If you select option STI, SIF or ASI then BAT is selected"));
+    EXPECT_TRUE(has(r.out, "  End of help - Returned to main menu"));
+    EXPECT_TRUE(has(r.out, "  Either 'xyz' is not an option or help is not available yet."));
+    EXPECT_TRUE(has(r.out, "  ============== IZ1 and KZ2  Zero coefficients options ===="));
+    // "??" starts with EAA; any answer at the paging prompt stops the help.
+    EXPECT_TRUE(has(r.out, "  ============== EAA  Echo all activity ===="));
+    EXPECT_FALSE(has(r.out, "============== CPU  Report CPU times"));
+    EXPECT_TRUE(has(r.out, "(E-Options NSC/NSE no longer available)"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StartupE2E, DisplayOptionsScreen) {
+    TempDir dir;
+    dir.write("answers.txt", "dto\ndpw\n69\n150\n-dpw\nddc\n3\ndpl\n60\n?dpn\nxyz\n/\n\n\n");
+    const program_result r = dir.run({}, "answers.txt");
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_TRUE(has(r.out, "               DISPLAY/TERMINAL/TEXT FILE OPTIONS"));
+    EXPECT_TRUE(has(r.out, "     --> DPN New page in display files only if needed"));
+    EXPECT_TRUE(has(r.out, "  Your input 69 is lower than expected."));
+    EXPECT_TRUE(has(r.out, " Display page width changed to 150"));
+    EXPECT_TRUE(has(r.out, " Resetting display page width to its default value of 132"));
+    EXPECT_TRUE(has(r.out, " Resetting number of figures after decimal point indisplays to 3"));
+    EXPECT_TRUE(has(r.out, " Display page length changed to 60"));
+    EXPECT_TRUE(has(r.out, "  ============== DPN  New page in display files only if needed ==="));
+    EXPECT_TRUE(has(r.out, "\n  Invalid option code\n"));
+    // The redisplay marks the chosen length and decimals, not the width.
+    EXPECT_TRUE(has(r.out, "         DPW Change page width of display file\n"
+                           "     --> DPL Change page length of display file\n"
+                           "     --> DDC Change number of figures after decimal point in displays\n"));
+    EXPECT_TRUE(has(r.out, "(E-Reading of the auxiliary files is not built yet)"));
+}
+
+}  // namespace

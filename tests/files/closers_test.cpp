@@ -53,16 +53,19 @@ TEST_F(Closers, KeepDeleteAndTemporaryCopies) {
 }
 
 TEST_F(Closers, StatusMustBeLowerCaseOutsideAFatalError) {
-    const int unit = open_new("f.txt");
+    const int first = open_new("f.txt");
     std::string errmes;
-    EXPECT_EQ(stop_message([&] { files::clfile(unit, "KEEP", errmes); }), "E-Unexpected status");
-    EXPECT_TRUE(connected(unit));
+    EXPECT_EQ(stop_message([&] { files::clfile(first, "KEEP", errmes); }), "E-Unexpected status");
+    // the fatal error closes the registered file by its action
+    EXPECT_FALSE(connected(first));
+    EXPECT_TRUE(fs::exists("f.txt"));
+    const int unit = open_new("g.txt");
     std::string fatal = "E-Something failed earlier";
     const std::string out = output_of([&] { files::clfile(unit, "KEEP", fatal); });
     EXPECT_NE(out.find("(In subroutine CLFILE,"), std::string::npos);
     EXPECT_NE(out.find("status set to 'keep' for file in fatal error situation.)"), std::string::npos);
     EXPECT_FALSE(connected(unit));
-    EXPECT_TRUE(fs::exists("f.txt"));
+    EXPECT_TRUE(fs::exists("g.txt"));
 }
 
 TEST_F(Closers, UnitsOutsideTheTableOrWithoutAFile) {

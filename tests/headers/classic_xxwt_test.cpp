@@ -55,7 +55,7 @@ TEST_F(WriteType, OnlyTheFirstSixHeadersAreSearched) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.before);
         open_new(20, "f.har");
-        filler_headers(20, std::max(c.before, 1));
+        filler_headers(20, c.before < 0 ? 1 : c.before);
         if (c.before >= 0) {
             std::string ha = "ha";
             headers::zvflwt("wr", 20, ha, errmes);
@@ -88,7 +88,7 @@ TEST_F(WriteType, BadValuesAndDamagedRecordsStop) {
         std::string bytes;
         const char* message;
     } cases[] = {
-        {"length mismatch", frame("XXWT") + "\x05\0\0\0" "abcde" "\x04\0\0\0", "Mismatch in records length"},
+        {"length mismatch", "", "Mismatch in records length"},
         {"counter jumps", "", "Header Corrupted: Records missing"},
         {"filler", "", "Header Corrupted: Non blanks at start"},
     };
@@ -99,8 +99,9 @@ TEST_F(WriteType, BadValuesAndDamagedRecordsStop) {
         p.text(fill).i4(krec).i4(ntot).i4(nhere).text(std::string(static_cast<std::size_t>(2 * nhere), 'h'));
         return frame(p.bytes);
     };
-    cases[1].bytes = frame("XXWT") + frame(info.bytes) + rec("    ", 3, 2, 1) + rec("    ", 1, 2, 1);
-    cases[2].bytes = frame("XXWT") + frame(info.bytes) + rec("  x ", 1, 2, 2);
+    cases[0].bytes = frame("XXWT") + payload().i4(5).text("abcde").i4(4).bytes;
+    cases[1].bytes = frame("XXWT") + frame(info.bytes) + rec("    ", 3, 1, 1) + rec("    ", 1, 1, 0);
+    cases[2].bytes = frame("XXWT") + frame(info.bytes) + rec("  x ", 1, 1, 1);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         write_file("d.har", std::string(c.bytes.data(), c.bytes.size()));

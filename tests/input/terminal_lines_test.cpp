@@ -136,6 +136,22 @@ TEST_F(TerminalLines, StoredInputFileReplaysTheAnswers) {
     EXPECT_EQ(o.exit_code(), 1);
 }
 
+TEST_F(TerminalLines, NothingMayFollowAControlZInTheStoredInputFile) {
+    const int sti = open_text("answers.sti", "a\x1a\n\nb\n");
+    std::string errmes(70, ' ');
+    base::zvssti("u", sti, errmes);
+    std::vector<std::string> got;
+    const Outcome o = run([&] {
+        for (int i = 0; i < 3; ++i) {
+            got.push_back(answer());
+        }
+    });
+    EXPECT_EQ(got, (std::vector<std::string>{"a", ""}));
+    EXPECT_EQ(o.message(), "E-Control character in Stored-input file/terminal input");
+    EXPECT_THAT(o.out, HasSubstr("  %% Found a Control-Z character in the Stored-input file\n"
+                                 "    at character position 2 in line 1.\n"));
+}
+
 TEST_F(TerminalLines, IncompleteStoredInputFileIsContinuedAtTheTerminal) {
     const int sti = open_text("part.sti", "first\n");
     std::string errmes(70, ' ');
