@@ -25,7 +25,7 @@ constexpr std::int64_t count = std::int64_t{d1} * d2 * d3;
 std::string bench_file() { return (std::filesystem::temp_directory_path() / ("har_bench_" + std::to_string(getpid()) + ".har")).string(); }
 
 void open_unit(int unit, const std::string& name, bool fresh) {
-    files::open_spec s;
+    files::open_request s;
     s.name = name;
     s.status = fresh ? files::open_status::replace : files::open_status::old_file;
     s.access = files::access_kind::stream;

@@ -35,15 +35,15 @@ void opdir(int unit, std::string_view fname, std::string_view status, std::strin
     const std::string name(trim_right(fname));
     const int flen = static_cast<int>(std::max<size_t>(name.size(), 1));
 
-    open_spec spec;
-    spec.name = name;
-    spec.access = access_kind::direct;
-    spec.form = formatted ? form_kind::formatted : form_kind::unformatted;
-    spec.recl = recl;
+    open_request request;
+    request.name = name;
+    request.access = access_kind::direct;
+    request.form = formatted ? form_kind::formatted : form_kind::unformatted;
+    request.recl = recl;
     if (is_old) {
         platform::ic_filename(name);
-        spec.status = open_status::old_file;
-        spec.action = open_action::read;
+        request.status = open_status::old_file;
+        request.action = open_action::read;
     } else {
         // An existing file is deleted first, unless the run reads it.
         std::string use = input_use_of(name);
@@ -68,7 +68,7 @@ void opdir(int unit, std::string_view fname, std::string_view status, std::strin
             deleted = close_unit(finfo.unit, close_status::remove) == io_ok;
             delete_file_handle(finfo.unit);
         } else if (finfo.exists) {
-            open_spec probe = spec;
+            open_request probe = request;
             probe.status = open_status::old_file;
             probe.action = open_action::read;
             if (open_unit(unit, probe) == io_ok) {
@@ -78,10 +78,10 @@ void opdir(int unit, std::string_view fname, std::string_view status, std::strin
         if (deleted) {
             out("\\\\n  (Existing file \\\\b'" + name + "'\\\\b has been deleted.)");
         }
-        spec.status = open_status::new_file;
-        spec.action = open_action::readwrite;
+        request.status = open_status::new_file;
+        request.action = open_action::readwrite;
     }
-    const int rc = open_unit(unit, spec);
+    const int rc = open_unit(unit, request);
     if (rc == io_ok) {
         result = true;
         add_file_handle(unit, "", "keep", name);

@@ -140,11 +140,11 @@ void opseq(int unit, std::string_view fname, std::string_view status, std::strin
         platform::ic_filename(name);
     }
 
-    open_spec spec;
-    spec.name = name;
-    spec.access = stream ? access_kind::stream : access_kind::sequential;
-    spec.form = formatted ? form_kind::formatted : form_kind::unformatted;
-    spec.recl = (formatted && dsrecl > 0) ? acrecl : 0;
+    open_request request;
+    request.name = name;
+    request.access = stream ? access_kind::stream : access_kind::sequential;
+    request.form = formatted ? form_kind::formatted : form_kind::unformatted;
+    request.recl = (formatted && dsrecl > 0) ? acrecl : 0;
 
     // A new file must not replace a file that the run reads.
     if (is_new) {
@@ -200,9 +200,9 @@ void opseq(int unit, std::string_view fname, std::string_view status, std::strin
                     forget_closed_unit(finfo.unit);
                     base::zv_to_out_1("t", 0, base::str("\\\\n  (Existing file \\\\b'" + name + "'\\\\b has been deleted.)"));
                 }
-                spec.status = open_status::replace;
-                spec.action = open_action::readwrite;
-                rc = open_unit(unit, spec);
+                request.status = open_status::replace;
+                request.action = open_action::readwrite;
+                rc = open_unit(unit, request);
                 if (rc != io_ok) {
                     save_io_message();
                     failed_status = rc;
@@ -252,9 +252,9 @@ void opseq(int unit, std::string_view fname, std::string_view status, std::strin
                         break;
                     }
                 }
-                spec.status = open_status::old_file;
-                spec.action = is_old ? open_action::read : open_action::readwrite;
-                rc = open_unit(unit, spec);
+                request.status = open_status::old_file;
+                request.action = is_old ? open_action::read : open_action::readwrite;
+                rc = open_unit(unit, request);
                 if (rc != io_ok) {
                     save_io_message();
                     failed_status = rc;

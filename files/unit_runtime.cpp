@@ -90,9 +90,9 @@ bool get_bytes(std::FILE* f, void* data, std::size_t n) {
 
 class unit_file {
 public:
-    unit_file(std::FILE* f, const open_spec& spec, std::string name, bool scratch, const struct stat& st)
+    unit_file(std::FILE* f, const open_request& request, std::string name, bool scratch, const struct stat& st)
         : file_(f), name_(std::move(name)), full_name_(scratch ? std::string() : absolute_name(name_)),
-          access_(spec.access), form_(spec.form), action_(spec.action), recl_(spec.recl),
+          access_(request.access), form_(request.form), action_(request.action), recl_(request.recl),
           scratch_(scratch), dev_(st.st_dev), ino_(st.st_ino) {}
 
     bool same_file(dev_t dev, ino_t ino) const { return dev == dev_ && ino == ino_; }
@@ -482,17 +482,17 @@ int with_unit(int unit, Op op) {
     return op(*file);
 }
 
-std::string scratch_directory(const open_spec& spec) {
-    if (!spec.scratch_dir.empty()) return spec.scratch_dir;
+std::string scratch_directory(const open_request& request) {
+    if (!request.scratch_dir.empty()) return request.scratch_dir;
     const char* temp = std::getenv("TEMP");
     return (temp && *temp) ? std::string(temp) : std::string("/tmp");
 }
 
-int check_spec(const open_spec& spec) {
-    if (spec.access == access_kind::stream && spec.form == form_kind::formatted) return io_bad_specifier;
-    if (spec.access == access_kind::direct) return spec.recl > 0 ? io_ok : io_bad_specifier;
-    if (spec.recl < 0) return io_bad_specifier;
-    if (spec.recl > 0 && spec.form == form_kind::unformatted) return io_bad_specifier;
+int check_spec(const open_request& request) {
+    if (request.access == access_kind::stream && request.form == form_kind::formatted) return io_bad_specifier;
+    if (request.access == access_kind::direct) return request.recl > 0 ? io_ok : io_bad_specifier;
+    if (request.recl < 0) return io_bad_specifier;
+    if (request.recl > 0 && request.form == form_kind::unformatted) return io_bad_specifier;
     return io_ok;
 }
 
@@ -534,19 +534,19 @@ std::string io_status_text(int status) {
 
 const std::string& last_io_message() { return message(); }
 
-int open_unit(int unit, const open_spec& spec) {
+int open_unit(int unit, const open_request& request) {
     if (unit < 0) return fail(io_bad_unit);
     if (connected(unit)) return fail(io_unit_connected, connected(unit)->name());
-    if (int s = check_spec(spec); s != io_ok) return fail(s, trimmed(spec.name));
+    if (int s = check_spec(request); s != io_ok) return fail(s, trimmed(request.name));
 
-    const int access_flags = spec.action == open_action::read    ? O_RDONLY
-                             : spec.action == open_action::write ? O_WRONLY
+    const int access_flags = request.action == open_action::read    ? O_RDONLY
+                             : request.action == open_action::write ? O_WRONLY
                                                                  : O_RDWR;
     int fd = -1;
     std::string name;
-    const bool scratch = spec.status == open_status::scratch;
+    const bool scratch = request.status == open_status::scratch;
     if (scratch) {
-        std::string pattern = (fs::path(scratch_directory(spec)) / "brantel-scratch-XXXXXX").string();
+        std::string pattern = (fs::path(scratch_directory(request)) / "brantel-scratch-XXXXXX").string();
         fd = ::mkostemp(pattern.data(), O_CLOEXEC);
         if (fd < 0) return fail(status_from_errno(errno), pattern, errno);
         // Nameless from now on: gone when closed, whatever happens to the
@@ -554,7 +554,7 @@ int open_unit(int unit, const open_spec& spec) {
         // enforced on every transfer.
         ::unlink(pattern.c_str());
     } else {
-        name = std::string(trimmed(spec.name));
+        name = std::string(trimmed(request.name));
         if (name.empty() || name.find('\0') != std::string::npos) return fail(io_bad_specifier, name);
         // A file connected to another unit is refused before anything could
         // empty it.
@@ -562,7 +562,7 @@ int open_unit(int unit, const open_spec& spec) {
         if (::stat(name.c_str(), &st) == 0 && connected_unit_of(st.st_dev, st.st_ino) >= 0)
             return fail(io_file_connected, name);
         int flags = access_flags | O_CLOEXEC;
-        switch (spec.status) {
+        switch (request.status) {
             case open_status::old_file: break;
             case open_status::new_file: flags |= O_CREAT | O_EXCL; break;
             case open_status::replace: flags |= O_CREAT | O_TRUNC; break;
@@ -571,7 +571,7 @@ int open_unit(int unit, const open_spec& spec) {
         }
         // A file to be written is opened for reading too where the system
         // allows it, so that backspacing (which reads) works on it as well.
-        if (spec.action == open_action::write) {
+        if (request.action == open_action::write) {
             fd = ::open(name.c_str(), (flags & ~O_ACCMODE) | O_RDWR, 0666);
             if (fd < 0 && (errno == EACCES || errno == EPERM)) fd = ::open(name.c_str(), flags, 0666);
         } else {
@@ -600,7 +600,7 @@ int open_unit(int unit, const open_spec& spec) {
         ::close(fd);
         return fail(io_system_error, name, e);
     }
-    table()[unit] = std::make_unique<unit_file>(f, spec, name, scratch, st);
+    table()[unit] = std::make_unique<unit_file>(f, request, name, scratch, st);
     return io_ok;
 }
 

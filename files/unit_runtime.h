@@ -71,7 +71,7 @@ enum class open_status {
 enum class open_action { read, write, readwrite };
 enum class close_status { keep, remove };
 
-struct open_spec {
+struct open_request {
     std::string name;  // file name, trailing blanks ignored; unused for scratch
     open_status status = open_status::unknown;
     access_kind access = access_kind::sequential;
@@ -89,7 +89,7 @@ struct open_spec {
 // Connects the file to `unit` (0 or more), positioned at its start. A file can
 // be connected to one unit only, and a unit to one file. Stream access is
 // unformatted only. Files are opened close-on-exec.
-int open_unit(int unit, const open_spec& spec);
+int open_unit(int unit, const open_request& request);
 
 // Disconnects the unit, writing out everything written. With
 // close_status::remove the file is deleted (scratch files always are). When

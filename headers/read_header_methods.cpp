@@ -281,7 +281,14 @@ void parse_header_v3(int unitnr, header_index& hindex) {
         const std::string key = r.text(4);
         if (r.left() != 0) report_damaged_file(caller, 2, "E-Bad key record");
         if (key == "    ") stop(caller, "Problem blanks when subhead expected", base::user_err_id);
-        if (key == "END ") return;
+        if (key == "END ") {
+            // Every header carries its data in a DATA subheader; one without
+            // it is a damaged file, not a request the program can serve.
+            if (!hindex.hinfo_dict->get(base::str("DATA"))) {
+                stop(caller, "Header has no DATA subheader", base::user_err_id);
+            }
+            return;
+        }
         const base::str k(key);
         replicate_header_from_file(unitnr, hindex, k, kpos);
         header_info_ref h = hindex.hinfo_dict->get(k);

@@ -70,10 +70,10 @@ TEST_F(Closers, StatusMustBeLowerCaseOutsideAFatalError) {
 
 TEST_F(Closers, UnitsOutsideTheTableOrWithoutAFile) {
     std::string errmes;
-    files::open_spec spec;
-    spec.name = "g.txt";
-    spec.status = files::open_status::replace;
-    ASSERT_EQ(files::open_unit(20, spec), files::io_ok);
+    files::open_request request;
+    request.name = "g.txt";
+    request.status = files::open_status::replace;
+    ASSERT_EQ(files::open_unit(20, request), files::io_ok);
     EXPECT_EQ(stop_message([&] { files::clfile(20, "keep", errmes); }), "E - LUNIT does not exist");
     const int unit = take_unit();
     EXPECT_EQ(stop_message([&] { files::clfile(unit, "keep", errmes); }), "E-No file connected to unit");

@@ -50,14 +50,14 @@ protected:
 
     int open(int unit, const std::string& leaf, open_status status, access_kind access, form_kind form,
              open_action action = open_action::readwrite, std::int64_t recl = 0) {
-        open_spec spec;
-        spec.name = path(leaf);
-        spec.status = status;
-        spec.access = access;
-        spec.form = form;
-        spec.action = action;
-        spec.recl = recl;
-        return open_unit(unit, spec);
+        open_request request;
+        request.name = path(leaf);
+        request.status = status;
+        request.access = access;
+        request.form = form;
+        request.action = action;
+        request.recl = recl;
+        return open_unit(unit, request);
     }
     int open_text(int unit, const std::string& leaf, open_status status,
                   open_action action = open_action::readwrite, std::int64_t recl = 0) {
@@ -358,7 +358,7 @@ TEST_F(UnitRuntime, OpenStatusesAndRefusals) {
 
     // Trailing blanks are not part of a name; an empty name is refused.
     EXPECT_EQ(open_text(51, "exists.txt    ", open_status::old_file), io_ok);
-    open_spec blank;
+    open_request blank;
     blank.name = "   ";
     EXPECT_EQ(open_unit(52, blank), io_bad_specifier);
     EXPECT_EQ(open_text(-1, "x", open_status::unknown), io_bad_unit);
@@ -450,11 +450,11 @@ TEST_F(UnitRuntime, CloseKeepsOrDeletes) {
 // so that the close can be tried again.
 TEST_F(UnitRuntime, FailedWriteOutKeepsTheUnit) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    open_spec spec;
-    spec.name = "/dev/full";
-    spec.status = open_status::old_file;
-    spec.action = open_action::write;
-    ASSERT_EQ(open_unit(51, spec), io_ok);
+    open_request request;
+    request.name = "/dev/full";
+    request.status = open_status::old_file;
+    request.action = open_action::write;
+    ASSERT_EQ(open_unit(51, request), io_ok);
     ASSERT_EQ(write_line(51, "lost?"), io_ok);  // still buffered
     EXPECT_NE(close_unit(51), io_ok);
     EXPECT_NE(last_io_message().find("/dev/full"), std::string::npos);
@@ -464,12 +464,12 @@ TEST_F(UnitRuntime, FailedWriteOutKeepsTheUnit) {
 }
 
 TEST_F(UnitRuntime, ScratchFilesLeaveNothingBehind) {
-    open_spec spec;
-    spec.status = open_status::scratch;
-    spec.form = form_kind::unformatted;
-    spec.scratch_dir = dir.string();
-    ASSERT_EQ(open_unit(51, spec), io_ok);
-    ASSERT_EQ(open_unit(52, spec), io_ok);
+    open_request request;
+    request.status = open_status::scratch;
+    request.form = form_kind::unformatted;
+    request.scratch_dir = dir.string();
+    ASSERT_EQ(open_unit(51, request), io_ok);
+    ASSERT_EQ(open_unit(52, request), io_ok);
     EXPECT_TRUE(fs::is_empty(dir));
     ASSERT_EQ(write_record(51, bytes("work")), io_ok);
     ASSERT_EQ(rewind_unit(51), io_ok);
@@ -483,8 +483,8 @@ TEST_F(UnitRuntime, ScratchFilesLeaveNothingBehind) {
     EXPECT_EQ(u.size, 12);
     EXPECT_EQ(close_unit(51, close_status::keep), io_ok);
 
-    spec.scratch_dir = path("missing");
-    EXPECT_EQ(open_unit(53, spec), io_file_not_found);
+    request.scratch_dir = path("missing");
+    EXPECT_EQ(open_unit(53, request), io_file_not_found);
 }
 
 TEST_F(UnitRuntime, ResetClosesEveryUnit) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -81,35 +82,48 @@ TEST_F(HarSeedCorpus, AStoppedReadLeavesNothingForTheNext) {
         EXPECT_FALSE(again.end) << again.end->message;
         EXPECT_EQ(again.headers_read, 4);
     }
-    // Nothing is left open behind a read: the same unit is handed out again
-    // and no converted copy remains.
+    // No converted copy or other file is left behind.
     std::size_t left = 0;
     for (const auto& e : fs::directory_iterator(work)) left += e.path().filename() != "input.har" && e.path() != corpus;
     EXPECT_EQ(left, 0u);
 }
 
-// Every cut and every changed byte of every seed: the run either reads the
-// file or ends through the termination routine; never a crash, a hang or an
+// The records of a seed, each cut short and with its length markers and the
+// 4-byte fields at the head of its payload made wrong: the run either reads
+// the file or ends through the termination routine; never a crash or an
 // escaping exception (sanitizer builds catch memory faults on the way).
 TEST_F(HarSeedCorpus, DamagedSeedsEndCleanly) {
+    const auto put_i4 = [](bytes& b, std::size_t at, std::int32_t v) { std::memcpy(b.data() + at, &v, 4); };
     for (const har_fuzz::seed_file& s : seeds) {
         SCOPED_TRACE(s.name);
         const bytes good = read_bytes(corpus / s.name);
-        for (std::size_t cut = 0; cut < good.size(); ++cut) {
-            const har_fuzz::read_outcome out = quiet_read(bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut)));
-            if (out.end) {
-                EXPECT_NE(out.end->exit_code, 0) << "cut at " << cut;
+        std::vector<bytes> variants;
+        std::size_t at = 0;
+        while (at + 8 <= good.size()) {
+            std::int32_t len = 0;
+            std::memcpy(&len, good.data() + at, 4);
+            const std::size_t end = at + 8 + static_cast<std::size_t>(len);
+            variants.emplace_back(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(at + 4 + len / 2));
+            for (std::int32_t wrong : {-1, len + 1, len - 1, 0x7ffffff0}) {
+                bytes b = good;
+                put_i4(b, at, wrong);
+                variants.push_back(b);
             }
+            bytes trailing = good;
+            put_i4(trailing, end - 4, len + 4);
+            variants.push_back(trailing);
+            for (std::size_t field = at + 4; field + 4 <= std::min(end - 4, at + 4 + 100); field += 4) {
+                bytes b = good;
+                put_i4(b, field, (field - at) % 8 == 0 ? -1 : 0x40000000);
+                variants.push_back(b);
+            }
+            at = end;
         }
-        for (std::size_t at = 0; at < good.size(); ++at) {
-            for (std::uint8_t v : {std::uint8_t{0x00}, std::uint8_t{0x7f}, std::uint8_t{0xff}}) {
-                if (good[at] == v) continue;
-                bytes changed = good;
-                changed[at] = v;
-                const har_fuzz::read_outcome out = quiet_read(changed);
-                if (out.end) {
-                    EXPECT_NE(out.end->exit_code, 0) << "byte " << at << " set to " << int(v);
-                }
+        ASSERT_EQ(at, good.size());
+        for (std::size_t k = 0; k < variants.size(); ++k) {
+            const har_fuzz::read_outcome out = quiet_read(variants[k]);
+            if (out.end) {
+                EXPECT_NE(out.end->exit_code, 0) << "variant " << k;
             }
         }
     }

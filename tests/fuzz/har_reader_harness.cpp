@@ -57,26 +57,6 @@ std::int64_t bounded_product(const std::vector<std::int32_t>& dims, std::int64_t
     return n;
 }
 
-// The operations on units that the end of a run needs, as the program's
-// start-up registers them.
-void register_termination_hooks() {
-    base::file_layer_hooks h;
-    h.unit_connected = [](int unit) -> std::optional<bool> {
-        files::unit_inquiry info;
-        if (files::inquire_unit(unit, info) != files::io_ok) return std::nullopt;
-        return info.opened;
-    };
-    h.unit_full_name = [](int unit) -> std::optional<std::string> {
-        files::unit_inquiry info;
-        if (files::inquire_unit(unit, info) != files::io_ok || !info.opened || !info.named) return std::nullopt;
-        return info.full_name;
-    };
-    h.clfile = [](int unit, std::string_view status, std::string& errmes) { files::clfile(unit, status, errmes); };
-    h.clseq = [](int unit, std::string_view status, std::string& errmes) { files::clseq(unit, status, errmes); };
-    h.end_of_run_file_check = [] { return files::end_of_run_file_check(); };
-    base::set_file_layer_hooks(std::move(h));
-}
-
 // The Header Array layer's services to the file layer. Reading Creation
 // Information is not part of this layer yet: every file passes that step.
 void register_header_array_hooks() {
@@ -177,9 +157,10 @@ void reset_state() {
     base::set_unit_name_inquirer(nullptr);
 
     platform::set_sleeper([](std::int32_t) {});
+    // The file layer registers its services with the message layer (unit
+    // lines, file names, the end-of-run tidy-up).
     files::register_file_layer_with_base();
     register_header_array_hooks();
-    register_termination_hooks();
 }
 
 read_outcome read_har_bytes(std::span<const std::uint8_t> bytes) {

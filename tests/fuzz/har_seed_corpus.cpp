@@ -46,7 +46,7 @@ std::string fixed12(const std::string& s) {
 class file_writer {
 public:
     explicit file_writer(const std::string& path) {
-        files::open_spec s;
+        files::open_request s;
         s.name = path;
         s.status = files::open_status::replace;
         s.access = files::access_kind::stream;

@@ -13,7 +13,7 @@ using har_test::payload;
 class CountedRecords : public har_test::HarTest {
 protected:
     void open_seq(int unit, const std::string& name, files::open_status status) {
-        files::open_spec s;
+        files::open_request s;
         s.name = path(name);
         s.status = status;
         s.access = files::access_kind::sequential;

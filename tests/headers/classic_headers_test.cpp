@@ -16,7 +16,7 @@ protected:
     std::string errmes;
 
     void open_seq(int unit, const std::string& name, files::open_status status) {
-        files::open_spec s;
+        files::open_request s;
         s.name = path(name);
         s.status = status;
         s.access = files::access_kind::sequential;

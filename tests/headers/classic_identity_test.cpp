@@ -12,7 +12,7 @@ protected:
     std::string errmes;
     void open_raw(int unit, const std::string& name, files::open_status status, files::access_kind access,
                   files::form_kind form) {
-        files::open_spec s;
+        files::open_request s;
         s.name = path(name);
         s.status = status;
         s.access = access;

@@ -12,7 +12,7 @@ class TextCopies : public har_test::HarTest {
 protected:
     std::string errmes;
     void open_text(int unit, const std::string& name, files::open_status st) {
-        files::open_spec s;
+        files::open_request s;
         s.name = path(name);
         s.status = st;
         s.access = files::access_kind::sequential;
@@ -20,7 +20,7 @@ protected:
         ASSERT_EQ(files::open_unit(unit, s), files::io_ok);
     }
     void open_bin(int unit, const std::string& name, files::open_status st) {
-        files::open_spec s;
+        files::open_request s;
         s.name = path(name);
         s.status = st;
         s.access = files::access_kind::stream;

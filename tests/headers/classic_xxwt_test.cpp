@@ -105,7 +105,7 @@ TEST_F(WriteType, BadValuesAndDamagedRecordsStop) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         write_file("d.har", std::string(c.bytes.data(), c.bytes.size()));
-        files::open_spec s;
+        files::open_request s;
         s.name = path("d.har");
         s.status = files::open_status::old_file;
         s.access = files::access_kind::stream;

@@ -79,7 +79,7 @@ protected:
 
     // A new, empty Header Array file on the unit, with its empty index.
     void open_new(int unit, const std::string& name) {
-        files::open_spec s;
+        files::open_request s;
         s.name = path(name);
         s.status = files::open_status::replace;
         s.access = files::access_kind::stream;
@@ -90,7 +90,7 @@ protected:
 
     // Opens an existing file on the unit and indexes it.
     void open_old(int unit, const std::string& name) {
-        files::open_spec s;
+        files::open_request s;
         s.name = path(name);
         s.status = files::open_status::old_file;
         s.access = files::access_kind::stream;

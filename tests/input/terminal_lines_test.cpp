@@ -18,10 +18,10 @@ protected:
         std::string desc = "STIUN ";
         std::string errmes;
         files::zvuni2("new", unit, desc, errmes);
-        files::open_spec spec;
-        spec.name = name;
-        spec.status = exists ? files::open_status::old_file : files::open_status::new_file;
-        EXPECT_EQ(files::open_unit(unit, spec), files::io_ok);
+        files::open_request request;
+        request.name = name;
+        request.status = exists ? files::open_status::old_file : files::open_status::new_file;
+        EXPECT_EQ(files::open_unit(unit, request), files::io_ok);
         return unit;
     }
     static std::string answer(int readun = 0) {
