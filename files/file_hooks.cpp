@@ -12,6 +12,7 @@
 #include "files/file_reports.h"
 #include "files/openers.h"
 #include "files/units.h"
+#include "files/run_files.h"
 #include "base/registry.h"
 #include "base/run_state.h"
 
@@ -100,6 +101,18 @@ void register_termination_hooks() {
 }
 
 }  // namespace
+
+void reset_file_layer() {
+    reset_units();
+    unit_table.reset();
+    int unused = 0;
+    std::string errmes(base::llerrmes, ' ');
+    zvunit("begin", unused, errmes);
+    reset_openers();
+    reset_file_handles();
+    reset_file_hooks();
+    reset_run_files();
+}
 
 void register_file_layer_with_base() {
     base::set_unit_line_writer([](int unit_nr, std::string_view line) {

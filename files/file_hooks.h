@@ -47,4 +47,9 @@ void register_file_layer_with_base();
 // Forgets every registered hook (for tests).
 void reset_file_hooks();
 
+// Returns the whole file layer to the state of a new run: every unit closed,
+// the unit table begun again, the openers, file handles, hooks and run files
+// forgotten (for tests and for fuzzing many inputs in one process).
+void reset_file_layer();
+
 }  // namespace files

@@ -131,14 +131,7 @@ void reset_state() {
     headers::reset_record_format();
     headers::reset_headers_state();
 
-    files::unit_table.reset();
-    int unused = 0;
-    std::string errmes(base::llerrmes, ' ');
-    files::zvunit("begin", unused, errmes);
-    files::reset_openers();
-    files::reset_file_handles();
-    files::reset_file_hooks();
-    files::reset_run_files();
+    files::reset_file_layer();
 
     base::reset_termination();
     base::reset_run_switches();

@@ -83,15 +83,7 @@ protected:
     }
 
     static void reset_all() {
-        files::reset_units();
-        files::unit_table.reset();
-        int unused = 0;
-        std::string errmes;
-        files::zvunit("begin", unused, errmes);
-        files::reset_openers();
-        files::reset_file_handles();
-        files::reset_file_hooks();
-        files::reset_run_files();
+        files::reset_file_layer();
         base::reset_run_switches();
         base::reset_warning_counts();
         base::zvbas1_variables.reset();
