@@ -8,6 +8,7 @@
 
 #include "base/callinfo.h"
 #include "run_capture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -111,8 +112,8 @@ TEST_F(CallInfo, TraceLevelZeroTracesAndTimesNothing) {
 // A timed run: the program's entry, a level-1 routine called twice from it and
 // once from a second routine, and a level-2 utility that is not timed.
 TEST_F(CallInfo, TracingTimingTableAndCallGraph) {
-    const auto dir = std::filesystem::temp_directory_path() / "brantel_callinfo_test";
-    std::filesystem::create_directories(dir);
+    const test_support::temp_dir scratch{"callinfo"};
+    const auto& dir = scratch.path();
     const auto cwd = std::filesystem::current_path();
     std::filesystem::current_path(dir);
 
@@ -176,7 +177,6 @@ TEST_F(CallInfo, TracingTimingTableAndCallGraph) {
     EXPECT_NE(g.find("fn=(1)\ncfn=(2)\ncalls=2 1\n1 2000\n"), std::string::npos) << g;
     EXPECT_NE(g.find("fn=(3)\ncfn=(2)\ncalls=1 1\n1 2000\n"), std::string::npos) << g;
     EXPECT_NE(g.find("fn=(1)\ncfn=(3)\ncalls=1 1\n1 2500\n"), std::string::npos) << g;
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "base/supplier.h"
 #include "messages_fixture.h"
 #include "run_capture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -21,16 +22,14 @@ namespace fs = std::filesystem;
 
 class ManRef : public run_capture::RunTest {
 protected:
-    fs::path dir = fs::temp_directory_path() / "brantel_manref_test";
+    test_support::temp_dir work{"manref"};
+    fs::path dir = work.path();
     void SetUp() override {
         RunTest::SetUp();
         messages_fixture::register_small_table();
-        fs::remove_all(dir);
-        fs::create_directories(dir);
     }
     void TearDown() override {
         messages_fixture::unregister_table();
-        fs::remove_all(dir);
         RunTest::TearDown();
     }
     // Installs a local manual index in the ZVDIR directory.

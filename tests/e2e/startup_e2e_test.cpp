@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using test_support::program_result;
@@ -25,28 +26,12 @@ std::string program() {
     return std::string(dir ? dir : ".") + "/driver/brantel_old";
 }
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "startup-e2e-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    void write(const std::string& name, const std::string& text) const {
-        std::ofstream(path / name, std::ios::binary) << text;
-    }
-    std::string read(const std::string& name) const {
-        std::ifstream in(path / name, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+// A working directory for one run of the program.
+struct ProgramDir : test_support::temp_dir {
+    ProgramDir() : temp_dir("startup-e2e") {}
     program_result run(std::vector<std::string> args, const std::string& stdin_name = {}) const {
         args.insert(args.begin(), program());
-        return run_program(args, path.string(), stdin_name.empty() ? std::string() : (path / stdin_name).string());
+        return run_program(args, path().string(), stdin_name.empty() ? std::string() : (*this / stdin_name));
     }
 };
 
@@ -79,7 +64,7 @@ std::string masked(const std::string& out) {
 const std::string valid_cmf = "! A Command file\nmethod = johansen ;\nsteps = 2 4 6 ;\n";
 
 TEST(StartupE2E, CommandLineErrorsEndWithTheirMessageAndStatusOne) {
-    TempDir dir;
+    ProgramDir dir;
     dir.write("a.cmf", valid_cmf);
     const std::string long_word(600, 'x');
     struct Case {
@@ -123,7 +108,7 @@ TEST(StartupE2E, CommandLineErrorsEndWithTheirMessageAndStatusOne) {
 }
 
 TEST(StartupE2E, TooManyOtherWordsAreRefused) {
-    TempDir dir;
+    ProgramDir dir;
     dir.write("a.cmf", valid_cmf);
     std::vector<std::string> args = {"-cmf", "a.cmf"};
     for (int i = 0; i < 16; ++i) args.push_back("-nps");
@@ -133,7 +118,7 @@ TEST(StartupE2E, TooManyOtherWordsAreRefused) {
 }
 
 TEST(StartupE2E, CommandFileRunEchoesIdentityMenuAndStatementsThenStopsClearly) {
-    TempDir dir;
+    ProgramDir dir;
     dir.write("a.cmf", "! A Command file\r\nmethod = johansen ;\r\nsteps = 2 4 6 ;\r\n");
     const program_result r = dir.run({"-cmf", "a.cmf", "-log", "run.log", "-minvf=3", "-p1=2"});
     ASSERT_TRUE(r.exited) << r.failure;
@@ -179,7 +164,7 @@ TEST(StartupE2E, CommandFileRunEchoesIdentityMenuAndStatementsThenStopsClearly) 
 }
 
 TEST(StartupE2E, CommandFileErrorStopsAtItsLine) {
-    TempDir dir;
+    ProgramDir dir;
     dir.write("bad.cmf", "method = johansen ;\nno such statement here ;\n");
     const program_result r = dir.run({"-cmf", "bad.cmf"});
     EXPECT_EQ(r.exit_status, 1);
@@ -189,7 +174,7 @@ TEST(StartupE2E, CommandFileErrorStopsAtItsLine) {
 }
 
 TEST(StartupE2E, DialogueAnsweredAtTerminalIsStoredAndReplayed) {
-    TempDir dir;
+    ProgramDir dir;
     dir.write("a.cmf", valid_cmf);
     dir.write("answers.txt", "eaa\nsif\nrec.sti\nzzz\n");
     // Interactive: eaa is confirmed, sif stores the inputs and turns batch on,
@@ -219,7 +204,7 @@ TEST(StartupE2E, DialogueAnsweredAtTerminalIsStoredAndReplayed) {
 }
 
 TEST(StartupE2E, EmptyAnswerEndsTheScreenAndTheRunGoesOnWithoutCommandFile) {
-    TempDir dir;
+    ProgramDir dir;
     dir.write("answers.txt", "rqf\n-3\n\n");
     const program_result r = dir.run({}, "answers.txt");
     EXPECT_EQ(r.exit_status, 1);
@@ -229,7 +214,7 @@ TEST(StartupE2E, EmptyAnswerEndsTheScreenAndTheRunGoesOnWithoutCommandFile) {
 }
 
 TEST(StartupE2E, EndOfTerminalInputIsAnErrorNeverASuccess) {
-    TempDir dir;
+    ProgramDir dir;
     const program_result r = dir.run({});
     EXPECT_NE(r.exit_status, 0);
     EXPECT_TRUE(has(r.out, "Your selection >"));
@@ -241,7 +226,7 @@ TEST(StartupE2E, EndOfTerminalInputIsAnErrorNeverASuccess) {
 namespace {
 
 TEST(StartupE2E, OptionStatementsAreEchoedAndTheLogFileIsNamedAfterTheCommandFile) {
-    TempDir dir;
+    ProgramDir dir;
     dir.write("sim.cmf",
               "method = johansen ;\nlog file = yes ;\nCPU = each ;\nNIR = yes ;\nthreads = 4 ;\n"
               "ZVLUSearchDepth = 0 ;\nZVLUEpsColFilter = 2.5 ;\nRQF = -2 ;\ndisplay width = 70 ;\n");
@@ -267,7 +252,7 @@ TEST(StartupE2E, OptionStatementsAreEchoedAndTheLogFileIsNamedAfterTheCommandFil
 }
 
 TEST(StartupE2E, OptionStatementRefusals) {
-    TempDir dir;
+    ProgramDir dir;
     struct Case {
         std::string statement;
         std::string message;
@@ -295,7 +280,7 @@ TEST(StartupE2E, OptionStatementRefusals) {
 }
 
 TEST(StartupE2E, TransposeCannotBeFactorisedWithMa28) {
-    TempDir dir;
+    ProgramDir dir;
     dir.write("a.cmf", valid_cmf);
     const program_result r = dir.run({"-cmf", "a.cmf", "-tr", "-m28"});
     EXPECT_EQ(r.exit_status, 1);
@@ -309,7 +294,7 @@ TEST(StartupE2E, TransposeCannotBeFactorisedWithMa28) {
 namespace {
 
 TEST(StartupE2E, FurtherOptionStatementsAndTheClassicSolverPath) {
-    TempDir dir;
+    ProgramDir dir;
     dir.write("e.cmf",
               "method = johansen ;\nduplicate headers = warn ;\ncomplementarity redo_step_min_fraction = 0.9 ;\n"
               "initialise coefficients = 2.5 ;\narithmetic problems = warn ;\nservants = 2 ;\n"
@@ -339,7 +324,7 @@ TEST(StartupE2E, FurtherOptionStatementsAndTheClassicSolverPath) {
 namespace {
 
 TEST(StartupE2E, HelpPagesAtTheSelectionPrompt) {
-    TempDir dir;
+    ProgramDir dir;
     dir.write("answers.txt", "?bat\n?XYZ\n?kz2\n??\nstop\n?nsc\n");
     const program_result r = dir.run({}, "answers.txt");
     EXPECT_EQ(r.exit_status, 1);
@@ -359,7 +344,7 @@ TEST(StartupE2E, HelpPagesAtTheSelectionPrompt) {
 namespace {
 
 TEST(StartupE2E, DisplayOptionsScreen) {
-    TempDir dir;
+    ProgramDir dir;
     dir.write("answers.txt", "dto\ndpw\n69\n150\n-dpw\nddc\n3\ndpl\n60\n?dpn\nxyz\n/\n\n\n");
     const program_result r = dir.run({}, "answers.txt");
     EXPECT_EQ(r.exit_status, 1);

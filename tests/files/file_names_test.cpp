@@ -9,6 +9,7 @@
 #include "base/run_state.h"
 #include "base/termination.h"
 #include "files/file_names.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -144,18 +145,11 @@ class TemporaryNames : public ::testing::Test {
 protected:
     void SetUp() override {
         old_dir_ = fs::current_path();
-        dir_ = fs::temp_directory_path() /
-               ("units_tmpn_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
         fs::current_path(dir_);
     }
-    void TearDown() override {
-        fs::current_path(old_dir_);
-        fs::remove_all(dir_);
-    }
-    fs::path old_dir_, dir_;
+    void TearDown() override { fs::current_path(old_dir_); }
+    test_support::temp_dir work_{"units_tmpn"};
+    fs::path old_dir_, dir_ = work_.path();
 };
 
 TEST_F(TemporaryNames, SkipTakenNamesAndReserveTheFreeOne) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "files/unit_runtime.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using namespace files;
@@ -29,14 +30,8 @@ class UnitRuntime : public ::testing::Test {
 protected:
     void SetUp() override {
         reset_units();
-        std::string pattern = (fs::temp_directory_path() / "units-XXXXXX").string();
-        dir = ::mkdtemp(pattern.data());
     }
-    void TearDown() override {
-        reset_units();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    void TearDown() override { reset_units(); }
 
     std::string path(const std::string& leaf) const { return (dir / leaf).string(); }
 
@@ -77,7 +72,8 @@ protected:
         return lines;
     }
 
-    fs::path dir;
+    test_support::temp_dir work{"units"};
+    fs::path dir = work.path();
 };
 
 // ---- formatted sequential ------------------------------------------------

@@ -17,6 +17,7 @@
 #include "headers/har_hooks.h"
 #include "headers/read_header_methods.h"
 #include "tests/base/run_capture.h"
+#include "tests/support/temp_dir.h"
 
 namespace har_test {
 
@@ -65,13 +66,10 @@ protected:
         run_capture::RunTest::SetUp();
         files::reset_units();
         headers::reset_headers_state();
-        char tmpl[] = "/tmp/hafile_test_XXXXXX";
-        dir = mkdtemp(tmpl);
     }
     void TearDown() override {
         files::reset_units();
         headers::reset_headers_state();
-        std::filesystem::remove_all(dir);
         run_capture::RunTest::TearDown();
     }
 
@@ -114,7 +112,8 @@ protected:
         out << bytes;
     }
 
-    std::string dir;
+    test_support::temp_dir work{"hafile"};
+    std::string dir = work.path().string();
 };
 
 }  // namespace har_test

@@ -9,23 +9,11 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// A fresh directory, removed again at the end of the test.
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "zvjobs-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
 
 TEST(ProgramPath, IsThisTestProgramAndFailsWhenTooShort) {
     std::string name;
@@ -43,9 +31,9 @@ TEST(ProgramPath, IsThisTestProgramAndFailsWhenTooShort) {
 }
 
 TEST(CurrentDirectory, FollowsTheProcess) {
-    TempDir dir;
+    test_support::temp_dir dir;
     fs::path before = fs::current_path();
-    fs::current_path(dir.path);
+    fs::current_path(dir.path());
     std::string name;
     bool found = false;
     platform::zvgetcurrentdirectory(name, found);
@@ -55,7 +43,7 @@ TEST(CurrentDirectory, FollowsTheProcess) {
     fs::current_path(before);
 
     ASSERT_TRUE(found);
-    EXPECT_EQ(fs::path(name), fs::canonical(dir.path));
+    EXPECT_EQ(fs::path(name), fs::canonical(dir.path()));
     EXPECT_FALSE(short_found);
     EXPECT_TRUE(short_name.empty());
 }
@@ -88,10 +76,10 @@ TEST(Environment, UnsetEmptyFittingAndTooLong) {
 }
 
 TEST(Existence, FilesAndDirectoriesAreTold) {
-    TempDir dir;
-    const std::string file = (dir.path / "data.har").string();
+    test_support::temp_dir dir;
+    const std::string file = (dir.path() / "data.har").string();
     std::ofstream(file) << "x";
-    const std::string sub = (dir.path / "sub").string();
+    const std::string sub = (dir.path() / "sub").string();
     fs::create_directory(sub);
     struct Case { std::string name; bool file_exists; bool dir_exists; };
     const std::vector<Case> cases = {
@@ -99,7 +87,7 @@ TEST(Existence, FilesAndDirectoriesAreTold) {
         {file + "   ", true, false},
         {sub, false, true},
         {sub + " ", false, true},
-        {(dir.path / "missing").string(), false, false},
+        {(dir.path() / "missing").string(), false, false},
         {"", false, false},
         {std::string(file) + std::string(1, '\0') + "x", false, false},
     };
