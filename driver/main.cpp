@@ -1,4 +1,5 @@
 // The Brantel solver program.
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,15 @@ int main(int argc, char** argv) {
         driver::run(args);
     } catch (const base::RunEnd& end) {
         return end.exit_code;
+    } catch (const std::exception& fault) {
+        // A fault no routine anticipated (an entry outside its table, memory
+        // that cannot be had) still ends the run through the termination
+        // routine, as an internal program error, never as a crash.
+        try {
+            base::error_stop("ZAZUVI", std::string("E-Internal error: ") + fault.what(), base::prog_err_id);
+        } catch (const base::RunEnd& end) {
+            return end.exit_code;
+        }
     }
     return 4;  // the run always ends through the termination routine
 }

@@ -9,6 +9,7 @@
 #include "headers/har_files.h"
 #include "headers/har_format.h"
 #include "headers/header_objects.h"
+#include "headers/read_write_error_handler.h"
 
 namespace headers {
 
@@ -49,9 +50,19 @@ header_index_ref find_header(int unitnr, const base::str& header) {
     return hindex;
 }
 
-void compile_setel(const header_index& hindex, const header_info& s, har_meta_type& meta) {
+// The structure holds, argument by argument, the set name and the key of the
+// subheader that describes the argument (as the structure's writer lays it
+// out). Set information that contradicts itself comes from a damaged file:
+// the stop names the file and the header.
+void compile_setel(int unitnr, const header_index& hindex, const header_info& s, har_meta_type& meta) {
+    const auto meta_stop = [&](std::string_view caller, std::string_view message) {
+        set_error_info(unitnr, hindex.header_name.chars());
+        report_damaged_file(caller, __LINE__, message);
+    };
     const std::vector<base::str> strings = all_strings(s);
     const std::size_t n = strings.size() / 2;
+    const auto set_of = [&](std::size_t i) -> const base::str& { return strings[2 * i]; };
+    const auto key_of = [&](std::size_t i) -> const base::str& { return strings[2 * i + 1]; };
     meta.setnames = std::vector<base::str>(n);
     meta.argstatus.assign(n, ' ');
     meta.argpos.assign(n, 0);
@@ -59,11 +70,11 @@ void compile_setel(const header_index& hindex, const header_info& s, har_meta_ty
     meta.maxsetlen = meta.maxellen = 0;
     auto& setnames = *meta.setnames;
     for (std::size_t i = 0; i < n; ++i) {
-        setnames[i] = strings[i];
-        meta.maxsetlen = std::max(meta.maxsetlen, static_cast<std::int32_t>(strings[i].length()));
-        const base::str& key = strings[n + i];
+        setnames[i] = set_of(i);
+        meta.maxsetlen = std::max(meta.maxsetlen, static_cast<std::int32_t>(setnames[i].length()));
+        const base::str& key = key_of(i);
         std::size_t j = 0;
-        while (j < i && !(strings[n + j] == key)) ++j;
+        while (j < i && !(key_of(j) == key)) ++j;
         if (j < i) {
             meta.argstatus[i] = meta.argstatus[j];
             meta.argpos[i] = meta.argpos[j];
@@ -180,7 +191,7 @@ void compile_har_meta_data(int unitnr, const base::str& header, const std::optio
         } else if (role_is(*f, "SymName")) {
             meta.symname = first_string(*f);
         } else if (role_is(*f, "SetElStruc")) {
-            compile_setel(*hindex, *f, meta);
+            compile_setel(unitnr, *hindex, *f, meta);
         }
     }
 }

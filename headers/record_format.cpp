@@ -1,6 +1,7 @@
 // Record-format conversion of unformatted files.
 #include "headers/record_format.h"
 
+#include <array>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -210,6 +211,9 @@ void zvlahtmn(std::string_view suffix, std::string& tmpnam, std::string& errmes)
         const std::string value = env.substr(0, std::min<std::size_t>(env.size(), env.find_last_not_of(' ') + 1));
         s.temp_dir = value.empty() ? std::string("/tmp") : value;
     }
+    // The names come from the 64-bit generator, which the start of a run seeds;
+    // a generator never seeded would give the same name on every try.
+    if (base::nd_random_number.s == std::array<std::int64_t, 2>{0, 0}) base::seed_random();
     for (int attempt = 0; attempt < 999999; ++attempt) {
         std::string name = *s.temp_dir + "/zv" + base::random_str_ch19() + std::string(suffix);
         if (name.size() > 512) break;

@@ -23,6 +23,9 @@ namespace model_tables {
 // are std::string values blank-padded to their width (base::pad_to).
 template <class T>
 class column {
+    static_assert(!std::is_same_v<T, bool>, "logical columns hold table_logical (argument_columns.h), since "
+                                            "std::vector<bool> cannot hand out a reference to one entry");
+
 public:
     using value_type = T;
 

@@ -5,21 +5,118 @@
 // what ma48b needs (layout in ma48.h), and the block statistics in kyma48a1 and
 // kyma48a2. Allocates nothing: temporaries live in IW, in unused sections of
 // KEEP and in the upper halves of A, IRN and JCN.
+//
+// The same driver serves the growing form ma48ag (ma48ag.cpp), which works on
+// the LHS nonzero store and grows it when a block's kernel ma50ag suspends.
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
 
+#include "base/arith.h"
+#include "base/clock.h"
+#include "base/fixed_text.h"
+#include "base/output.h"
+#include "base/run_state.h"
+#include "base/str.h"
+#include "base/termination.h"
+#include "input/terminal_lines.h"
 #include "sparse/kernel_print.h"
 #include "sparse/ma48.h"
+#include "sparse/ma48a_core.h"
+#include "sparse/ma50a_core.h"
 
 namespace sparse {
 
-void ma48a(int m, int n, int ne, int job, int la, std::span<float> a_in, std::span<int> irn_in,
-           std::span<int> jcn_in, std::span<int> keep_in, const ma48_cntl& cntl,
-           const ma48_icntl& icntl, std::span<int> iw_in, ma48_info& info, float& rinfo) {
+void ma48a(int m, int n, int ne, int job, int la, std::span<float> a, std::span<int> irn,
+           std::span<int> jcn, std::span<int> keep, const ma48_cntl& cntl,
+           const ma48_icntl& icntl, std::span<int> iw, ma48_info& info, float& rinfo) {
+    ma48a_core(m, n, ne, job, la, a, irn, jcn, keep, cntl, icntl, iw, info, rinfo, nullptr);
+}
+
+void ma48a_core(int m, int n, int ne, int job, int la, std::span<float> a_in, std::span<int> irn_in,
+                std::span<int> jcn_in, std::span<int> keep_in, const ma48_cntl& cntl,
+                const ma48_icntl& icntl, std::span<int> iw_in, ma48_info& info, float& rinfo,
+                ma48a_growth* growth) {
     const int lp = icntl(3) >= 1 ? icntl(1) : 0;
     const int mp = icntl(2);
     const bool warn = mp > 0 && icntl(3) >= 2;
     const std::string head = " Error return from MA48A/AD because ";
+
+    // ---- The growing form: the store's arrays, its debug switches, the
+    // statistics it returns, its timing and its closing reports.
+    const bool growing = growth != nullptr;
+    auto debug = [&](int k) {
+        return growing && k >= 1 && static_cast<std::size_t>(k) <= growth->debg.size() &&
+               growth->debg[static_cast<std::size_t>(k - 1)] != 0;
+    };
+    auto take_store = [&] {
+        a_in = growth->store.eqcoef();
+        irn_in = growth->store.eqrow();
+        jcn_in = growth->store.eqcol();
+        la = static_cast<int>(std::min<std::size_t>({a_in.size(), irn_in.size(), jcn_in.size(), INT_MAX}));
+    };
+    if (growing) take_store();
+    int& maxnzbeforediag = growing ? growth->maxnzbeforediag : kyma48a1.maxnzbeforediag;
+    int& maxnzbeforediagblocknumber =
+        growing ? growth->maxnzbeforediagblocknumber : kyma48a1.maxnzbeforediagblocknumber;
+    int& maxnzbeforediagblocksize = growing ? growth->maxnzbeforediagblocksize : kyma48a1.maxnzbeforediagblocksize;
+    int& totnztriangblocks = growing ? growth->totnztriangblocks : kyma48a2.totnztriangblocks;
+    int& totnzoffdiagonal = growing ? growth->totnzoffdiagonal : kyma48a2.totnzoffdiagonal;
+    const bool reportcpucompress = debug(113) && base::zvbas1_variables.pgknowscputimes;
+    const bool reportcpureallocate = debug(178) && base::zvbas1_variables.pgknowscputimes;
+    float cpuforcompressions = 0.0f, cpuforreallocates = 0.0f;
+    int numberreallocates = 0;
+    std::array<float, 2> largestcpu{0.0f, 0.0f};
+    std::array<int, 2> blocknumbercpu{0, 0}, blocksizecpu{0, 0};
+    std::array<std::string, 2> blocktypecpu{std::string(20, ' '), std::string(20, ' ')};
+    std::string cpu_errmes;
+    auto fatal = [&](const std::string& text) {
+        growth->errmes = text;
+        base::error_stop("MA48AG", growth->errmes, base::prog_err_id);
+    };
+    // Every return of the growing form after the argument checks ends here.
+    // The store lengths are reported only when INFO(3) and INFO(4) have been
+    // set by this call.
+    auto closing_reports = [&](bool lengths_set) {
+        if (lengths_set)
+            base::zv_to_out_n("t", 0, " [MA48AG. Minimum value of MMNZ to analyse is ", base::str_from_int(info(3)),
+                              ".\\\\n    Estimate of minimum value to factorise is ", base::str_from_int(info(4)),
+                              ".]");
+        base::zvbas1_variables.totalcpuforreallocatesma48 += cpuforreallocates;
+        if (reportcpucompress && cpuforcompressions > 0.0f)
+            base::zv_to_out_n("t", 0, " CPU time for compressions in MA50A is ",
+                              base::str_from_re(cpuforcompressions, "F12.2"), " seconds");
+        base::zvbas1_variables.totalcpuforcompressionsma48a += cpuforcompressions;
+        if (reportcpureallocate && numberreallocates > 0) {
+            base::zv_to_out_n("t", 0, " There were ", base::str_from_int(numberreallocates),
+                              " reallocations of MMNZ etc in MA48AG via routine KYSVRAMNZ.");
+            base::zv_to_out_n("t", 0, "  CPU time for these reallocations was ",
+                              base::str_from_re(cpuforreallocates, "F12.2"), " seconds.");
+        }
+    };
+
+    // ---- Argument checks of the growing form: each ends the run.
+    if (growing) {
+        if (m < 1 || n < 1) {
+            fatal("E-Expect M and N > 0");
+            return;
+        }
+        if (ne < 1) {
+            fatal("E-Expect NE > 0");
+            return;
+        }
+        if (la < 2 * static_cast<long long>(ne)) {
+            base::zv_to_out_n("t", 0, "LA=", base::str_from_int(la), ", NE=", base::str_from_int(ne));
+            fatal("E-Expect LA >= 2*NE");
+            return;
+        }
+        if (job < 1 || job > 3) {
+            base::zv_to_out_n("t", 0, "JOB=", base::str_from_int(job));
+            fatal("E-Unexpected JOB");
+            return;
+        }
+    }
 
     // ---- A1-A2: argument checks.
     if (m < 1 || n < 1) {
@@ -32,7 +129,7 @@ void ma48a(int m, int n, int ne, int job, int la, std::span<float> a_in, std::sp
         kernel_line(lp, head + "NE =" + fi(ne, 10));
         return;
     }
-    if (la < 2 * ne) {
+    if (la < 2 * static_cast<long long>(ne)) {
         info(1) = -3;
         info(3) = 2 * ne;
         kernel_line(lp, head + "LA is" + fi(la, 10));
@@ -45,8 +142,9 @@ void ma48a(int m, int n, int ne, int job, int la, std::span<float> a_in, std::sp
         return;
     }
 
-    const one_based<float> a(a_in);
-    const one_based<int> irn(irn_in), jcn(jcn_in), keep(keep_in), iw(iw_in);
+    one_based<float> a(a_in);
+    one_based<int> irn(irn_in), jcn(jcn_in);
+    const one_based<int> keep(keep_in), iw(iw_in);
     const keep_layout kl{m, n};
     const int iptrl = kl.iptrl(), iptru = kl.iptru(), iptrd = kl.iptrd(), iptro = kl.iptro();
     const int nblock = kl.nblock(), mblock = kl.mblock(), kblock = kl.kblock();
@@ -68,6 +166,7 @@ void ma48a(int m, int n, int ne, int job, int la, std::span<float> a_in, std::sp
         if (bad) {
             info(1) = -5;
             kernel_line(lp, head + "faulty permutations input when JOB = 2");
+            if (growing) closing_reports(false);
             return;
         }
     }
@@ -111,6 +210,12 @@ void ma48a(int m, int n, int ne, int job, int la, std::span<float> a_in, std::sp
         const int i = irn(k), j = jcn(k);
         if (i < 1 || i > m || j < 1 || j > n) {
             ++info(12);
+            if (growing) {
+                base::zv_to_out_n("t", 0, "\\\\n Index out of range for entry in position", base::str_from_int(k), ".",
+                                  "\\\\n Row and column indices are ", base::str_from_int(i), " and ",
+                                  base::str_from_int(j), " while N=", base::str_from_int(n), ".");
+                fatal("E-Index out of range for an entry");
+            }
             if (info(12) <= 10 && warn)
                 kernel_line(mp, " Message from MA48A/AD .. indices for entry " + fi(k, 7) + " are" +
                                     fi(i, 6) + fi(j, 6));
@@ -126,6 +231,7 @@ void ma48a(int m, int n, int ne, int job, int la, std::span<float> a_in, std::sp
     if (info(12) == ne) {
         info(1) = -2;
         kernel_line(lp, head + "NE =" + fi(0, 10));
+        if (growing) closing_reports(true);
         return;
     }
 
@@ -144,6 +250,11 @@ void ma48a(int m, int n, int ne, int job, int la, std::span<float> a_in, std::sp
                 const int i = irn(k);
                 if (iw(rm + i) == j) {
                     ++info(11);
+                    if (growing) {
+                        base::zv_to_out_n("t", 0, "\\\\n Duplicate entry in position ", base::str_from_int(pos + 1 - ne),
+                                          " with indices ", base::str_from_int(i), " and ", base::str_from_int(j));
+                        fatal("E-Duplicate entry");
+                    }
                     if (info(11) <= 10 && warn)
                         kernel_line(mp, " Message from MA48A/AD .. duplicate in position " + fi(k, 7) +
                                             " with indices" + fi(i, 6) + fi(j, 6));
@@ -168,6 +279,7 @@ void ma48a(int m, int n, int ne, int job, int la, std::span<float> a_in, std::sp
                 info(1) = -4;
                 kernel_line(lp, head + "matrix structurally " + " singular");
                 kernel_line(lp, " order is " + fi(n, 7) + " and structural rank" + fi(info(10), 7));
+                if (growing) closing_reports(true);
                 return;
             }
         } else {
@@ -361,9 +473,9 @@ void ma48a(int m, int n, int ne, int job, int la, std::span<float> a_in, std::sp
     const auto keepsub = [&](int origin, int len) {
         return keep_in.subspan(static_cast<std::size_t>(origin), static_cast<std::size_t>(len));
     };
-    kyma48a1.maxnzbeforediag = 0;
-    kyma48a1.maxnzbeforediagblocknumber = -1;
-    kyma48a1.maxnzbeforediagblocksize = -1;
+    maxnzbeforediag = 0;
+    maxnzbeforediagblocknumber = -1;
+    maxnzbeforediagblocksize = -1;
     {
         int j1 = n + 1;
         for (int jb = nb; jb >= 1; --jb) {
@@ -386,10 +498,10 @@ void ma48a(int m, int n, int ne, int job, int la, std::span<float> a_in, std::sp
                 for (int i = 1; i <= rows; ++i) iw(ipall + j1 - 1 + i) = i;
                 for (int k = 1; k <= nc; ++k) iw(ifst + k) = k;
             }
-            if (nzb > kyma48a1.maxnzbeforediag) {
-                kyma48a1.maxnzbeforediag = nzb;
-                kyma48a1.maxnzbeforediagblocknumber = jb;
-                kyma48a1.maxnzbeforediagblocksize = rows;
+            if (nzb > maxnzbeforediag) {
+                maxnzbeforediag = nzb;
+                maxnzbeforediagblocknumber = jb;
+                maxnzbeforediagblocksize = rows;
             }
             info(7) = std::max(info(7), rows);
             info(8) += nc;
@@ -397,14 +509,95 @@ void ma48a(int m, int n, int ne, int job, int la, std::span<float> a_in, std::sp
             icntl5(6) = icntl(8) != 0 ? keep(lblock + jb) : 0;
             ma50_info info5;
             float rinfo5 = 0.0f;
-            const int lak = la - ne - (start - 1);
-            ma50a(rows, nc, nzb, lak, a_in.subspan(static_cast<std::size_t>(ne + start - 1), lak),
-                  irn_in.subspan(static_cast<std::size_t>(ne + start - 1), lak),
-                  jcn_in.subspan(static_cast<std::size_t>(ne), lak), iwsub(iqall + j1 - 1, nc), cntl5,
-                  icntl5, iwsub(ipall + j1 - 1, rows), keep(mblock + 3 * jb), iwsub(jfst, rows),
-                  iwsub(lenr, rows), iwsub(lastr, rows), iwsub(nextr, rows), iwsub(iwk, rows),
-                  iwsub(ifst, nc), keepsub(iptru + p, nc), keepsub(iptrl + p, nc), iwsub(nextc, nc),
-                  info5, rinfo5);
+            auto call_kernel = [&](ma50a_growth* g) {
+                const int lak = la - ne - (start - 1);
+                ma50a_kernel(rows, nc, nzb, lak, a_in.subspan(static_cast<std::size_t>(ne + start - 1), lak),
+                             irn_in.subspan(static_cast<std::size_t>(ne + start - 1), lak),
+                             jcn_in.subspan(static_cast<std::size_t>(ne), lak), iwsub(iqall + j1 - 1, nc), cntl5,
+                             icntl5, iwsub(ipall + j1 - 1, rows), keep(mblock + 3 * jb), iwsub(jfst, rows),
+                             iwsub(lenr, rows), iwsub(lastr, rows), iwsub(nextr, rows), iwsub(iwk, rows),
+                             iwsub(ifst, nc), keepsub(iptru + p, nc), keepsub(iptrl + p, nc), iwsub(nextc, nc),
+                             info5, rinfo5, g);
+            };
+            if (!growing) {
+                call_kernel(nullptr);
+            } else {
+                // ---- The growing form: the kernel is called again after every
+                // suspension, on the store as it then is.
+                const std::string ch8 = fi(jb, 8);
+                if (debug(112))
+                    base::zv_to_out_n("t", 0, " [MA48AX. Calling MA50AX, JB=", base::str_from_int(jb), ", NR=",
+                                      base::str_from_int(rows), ".]");
+                base::zvaprw(base::pad_to("before calling MA50AG for block number " + ch8, 63), " ", growth->errmes);
+                std::array<int, 58> holdint50a{};
+                std::array<float, 11> holdreal50a{};
+                bool reallocrequestedbutnotdone = false;
+                float xx1 = 0.0f;
+                for (;;) {
+                    if (debug(136)) {
+                        base::zv_to_out_1("t", 0, base::str("About to call MA50AG. C/R to continue"));
+                        std::string pause(8, ' ');
+                        input::zvincs(pause, growth->errmes);
+                    }
+                    if (debug(127) || debug(117)) base::zvcpu(xx1, cpu_errmes);
+                    const std::string policy = base::pad_to(base::zvbas1_variables.compressma48a, 3);
+                    ma50a_growth g{growth->debg, holdint50a, holdreal50a, policy, reallocrequestedbutnotdone,
+                                   cpuforcompressions, growth->errmes};
+                    call_kernel(&g);
+                    base::zvaprw(base::pad_to("after calling MA50AG for block number " + ch8, 63), " ",
+                                 growth->errmes);
+                    if (info5(1) != 11) break;
+                    // Suspended: the store must reach NE + k + holdint50a(57).
+                    float cpu1 = 0.0f, cpu2 = 0.0f;
+                    base::zvcpu(cpu1, cpu_errmes);
+                    const bool trymore = !debug(128);
+                    const int laprevious = la;
+                    const long long minlanew = static_cast<long long>(ne) + (start - 1) + holdint50a[56];
+                    base::zv_to_out_n("t", 0,
+                                      "\\\\n [Exit from MA50AG since must increase MMNZ, MMNZ1 and MMNZ2\\\\n   from ",
+                                      base::str_from_int(laprevious), " to at least ",
+                                      base::str_from_int8(minlanew), ".]");
+                    // A length beyond the largest 4-byte integer cannot be
+                    // had; the store refuses it as a negative request.
+                    growth->store.kysvramnz("ma48ag", "3", trymore,
+                                            minlanew > INT_MAX ? -1 : static_cast<int>(minlanew),
+                                            reallocrequestedbutnotdone, growth->errmes);
+                    take_store();
+                    a = one_based<float>(a_in);
+                    irn = one_based<int>(irn_in);
+                    jcn = one_based<int>(jcn_in);
+                    base::zvcpu(cpu2, cpu_errmes);
+                    ++numberreallocates;
+                    cpuforreallocates += cpu2 - cpu1;
+                }
+                if (debug(127) || debug(117)) {
+                    float xx2 = 0.0f;
+                    base::zvcpu(xx2, cpu_errmes);
+                    const float thiscpu = xx2 - xx1;
+                    const std::string thistype = base::pad_to("non-triangular", 20);
+                    if (debug(117))
+                        base::zv_to_out_n("t", 0, "MA48AG. Block ", base::str_from_int(jb), ", size ",
+                                          base::str_from_int(rows), " (", thistype, "). CPU=",
+                                          base::str_from_re(thiscpu, "F12.2"), " seconds");
+                    if (debug(127)) {
+                        if (thiscpu > largestcpu[0]) {
+                            largestcpu[1] = largestcpu[0];
+                            blocknumbercpu[1] = blocknumbercpu[0];
+                            blocksizecpu[1] = blocksizecpu[0];
+                            blocktypecpu[1] = blocktypecpu[0];
+                            largestcpu[0] = thiscpu;
+                            blocknumbercpu[0] = jb;
+                            blocksizecpu[0] = rows;
+                            blocktypecpu[0] = thistype;
+                        } else if (thiscpu > largestcpu[1]) {
+                            largestcpu[1] = thiscpu;
+                            blocknumbercpu[1] = jb;
+                            blocksizecpu[1] = rows;
+                            blocktypecpu[1] = thistype;
+                        }
+                    }
+                }
+            }
             // A18: merge the kernel's flag and counts.
             switch (info5(1)) {
                 case 1:
@@ -423,7 +616,8 @@ void ma48a(int m, int n, int ne, int job, int la, std::span<float> a_in, std::sp
                     break;
             }
             info(2) += info5(2);
-            info(3) = std::max(info(3), start + ne + info5(3) - 1);
+            info(3) = static_cast<int>(std::min<long long>(
+                std::max<long long>(info(3), static_cast<long long>(start) + ne + info5(3) - 1), INT_MAX));
             info(5) += info5(5);
             info(6) += info5(6);
             rinfo += rinfo5;
@@ -442,11 +636,22 @@ void ma48a(int m, int n, int ne, int job, int la, std::span<float> a_in, std::sp
             any = true;
             cum += keep(iptrl + p + 1);
         }
-        info(4) = any ? static_cast<int>(ne + best) : ne;
+        // Held at the largest 4-byte integer when the forecast is larger.
+        info(4) = any ? static_cast<int>(std::min<long long>(ne + best, INT_MAX)) : ne;
+    }
+    if (debug(127)) {
+        const char* lead[2] = {"Largest CPU is block ", "2nd largest CPU is block "};
+        for (int e = 0; e < 2; ++e) {
+            if (largestcpu[e] > 0.0f)
+                base::zv_to_out_n("t", 0, lead[e], base::str_from_int(blocknumbercpu[e]), ", size ",
+                                  base::str_from_int(blocksizecpu[e]), " (", blocktypecpu[e], "). CPU=",
+                                  base::str_from_re(largestcpu[e], "F12.2"), " seconds");
+        }
     }
     if (info(1) == -3) {
         kernel_line(lp, head + "LA is" + fi(la, 10));
         kernel_line(lp, " and must be at least" + fi(info(3), 10));
+        if (growing) closing_reports(true);
         return;
     }
 
@@ -528,25 +733,26 @@ void ma48a(int m, int n, int ne, int job, int la, std::span<float> a_in, std::sp
         if (info(1) == 0 || info(1) == 1 || info(1) == 4 || info(1) == 5) info(1) += 2;
     }
     // ---- A22: entry counts of the triangular blocks and off the diagonal.
-    kyma48a2.totnztriangblocks = 0;
-    kyma48a2.totnzoffdiagonal = 0;
+    totnztriangblocks = 0;
+    totnzoffdiagonal = 0;
     {
         int j1 = 1;
         for (int jb = 1; jb <= nb; ++jb) {
             const int nc = keep(nblock + 3 * jb);
             if (keep(mblock + 3 * jb) < 0) {
                 for (int j = j1; j < j1 + nc; ++j)
-                    kyma48a2.totnztriangblocks += keep(iptrd + j + 1) - keep(iptrd + j);
+                    totnztriangblocks += keep(iptrd + j + 1) - keep(iptrd + j);
             }
             j1 += nc;
         }
         if (keep(iptrd + n + 1) < keep(iptro + n + 1)) {
             for (int j = 1; j <= n; ++j) {
                 const int d = keep(iptro + j + 1) - keep(iptro + j);
-                if (d > 0) kyma48a2.totnzoffdiagonal += d;
+                if (d > 0) totnzoffdiagonal += d;
             }
         }
     }
+    if (growing) closing_reports(true);
 }
 
 }  // namespace sparse

@@ -5,6 +5,7 @@
 // kyma48b1. Needs: KEEP, IRN, JCN as ma48a left them. Leaves: the factors that
 // ma48c reads (INFO(1) >= 0).
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -155,7 +156,9 @@ void ma48b(int m, int n, int ne, int job, int la, std::span<float> a_in, std::sp
         // ---- B9: LU entry counts.
         if (info5(1) >= -3) {
             const int numrowfullhere = irn(newne + offset + 2);
-            const int numnzluhere = keep(iptrl + last) + numrowfullhere * numrowfullhere - 2;
+            // Formed in 64 bits; held at the largest 4-byte integer.
+            const int numnzluhere = static_cast<int>(std::min<long long>(
+                keep(iptrl + last) + static_cast<long long>(numrowfullhere) * numrowfullhere - 2, INT_MAX));
             kyma48b1.totnzludiag += numnzluhere;
             if (numnzluhere > kyma48b1.maxnzludiag) {
                 kyma48b1.maxnzludiag = numnzluhere;

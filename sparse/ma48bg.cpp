@@ -283,7 +283,9 @@ void ma48bg(int m, int n, int ne, int& job, lhs_store& store, std::span<const in
         // ---- LU entry counts, with the fill messages.
         if (info5(1) >= -3) {
             const int numrowfullhere = v.irn(newne + offset + 2);
-            const int numnzluhere = keep(iptrl + last) + numrowfullhere * numrowfullhere - 2;
+            // Formed in 64 bits; held at the largest 4-byte integer.
+            const int numnzluhere = static_cast<int>(std::min<long long>(
+                keep(iptrl + last) + static_cast<long long>(numrowfullhere) * numrowfullhere - 2, INT_MAX));
             kyma48b1.totnzludiag += numnzluhere;
             if (debug(137)) {
                 const float nr2 = static_cast<float>(rows) * static_cast<float>(rows);

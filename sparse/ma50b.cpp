@@ -235,11 +235,12 @@ void ma50b_kernel(int m, int n, int ne, int job, std::span<const float> aa_in,
 
 
     // The growing form's check of the dense part's size MF*NF at position
-    // `pos`; false when it overflows (the run has then been stopped).
+    // `pos`; false when it overflows (the run has then been stopped). The
+    // product is formed in 64 bits: the run's sticky overflow flag, which an
+    // earlier unrelated operation may have set, must not fail a valid block.
     auto dense_size_ok = [&](const char* pos) {
         if (!growing) return true;
-        (void)base::zvintop("*", mf, nf);
-        if (!base::zvbas1_variables.intarithproblem) return true;
+        if (static_cast<long long>(mf) * nf <= INT_MAX) return true;
         base::zv_to_out_n("t", 0, " Integer overflow calculating MF*NF since\\\\n    MF=", base::str_from_int(mf),
                           ", NF=", base::str_from_int(nf), " (in pos ", pos, ").");
         base::zv_to_out_n("t", 0,

@@ -6,7 +6,9 @@
 // DescriptionError naming the file and line.
 #include "tools/model_description.h"
 
+#include <algorithm>
 #include <charconv>
+#include <limits>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -45,6 +47,7 @@ public:
 
     [[noreturn]] void fail(const std::string& reason) const { throw DescriptionError(file_, line_, reason); }
     int line() const { return line_; }
+    const std::string& file() const { return file_; }
     const std::string& word() const { return word_; }
     const std::vector<std::string>& positional() const { return positional_; }
 
@@ -245,6 +248,28 @@ void check_header(const Record& r, const std::string& h) {
     if (h.empty() || h.size() > kHeader) r.fail("header '" + h + "' must have 1 to 4 characters");
 }
 
+// Items <vcno>[@<setno>]... of an occurs or closure list.
+void occurrence_items(const Record& r, const std::string& key, std::vector<int>& vars,
+                      std::vector<std::vector<int>>& at) {
+    for (const std::string& item : r.word_list(key, 64)) {
+        std::vector<std::string> parts;
+        std::size_t start = 0;
+        while (true) {
+            std::size_t a = item.find('@', start);
+            parts.push_back(item.substr(start, a == std::string::npos ? std::string::npos : a - start));
+            if (a == std::string::npos) break;
+            start = a + 1;
+        }
+        std::vector<int> nums;
+        for (const std::string& p : parts) {
+            Record one(r.file(), r.line(), key, {{"", p}});
+            nums.push_back(one.positional_int(0, 1));
+        }
+        vars.push_back(nums.front());
+        at.emplace_back(nums.begin() + 1, nums.end());
+    }
+}
+
 void parse_record(const Record& r, ModelDescription& d) {
     const std::string& w = r.word();
     if (w == "identity") {
@@ -260,7 +285,8 @@ void parse_record(const Record& r, ModelDescription& d) {
         if (d.facts.count(tag)) r.fail("fact '" + tag + "' given twice");
         d.facts[tag] = std::vector<std::string>(r.positional().begin() + 1, r.positional().end());
     } else if (w == "set") {
-        r.expect(2, {"from", "elements", "file", "header", "big", "room", "bound", "type", "postsim", "label"});
+        r.expect(2, {"from", "elements", "file", "header", "big", "room", "bound", "type", "first", "last", "stem",
+                     "sizecoef", "postsim", "label"});
         DescSet s;
         s.number = r.positional_int(0, 1);
         check_next(r, d.sets, s.number, "set");
@@ -273,6 +299,13 @@ void parse_record(const Record& r, ModelDescription& d) {
         s.room = r.integer("room", 0, 1);
         s.bound = r.integer("bound", 0, 0);
         s.type = r.letter("type", 'n', "ni");
+        s.first = r.integer("first", 0, std::numeric_limits<int>::min());
+        s.last = r.integer("last", 0, std::numeric_limits<int>::min());
+        s.stem = r.text("stem", 6, "");
+        if (s.type != 'i' && (r.has("first") || r.has("last") || r.has("stem"))) {
+            r.fail("first=, last= and stem= only go with type=i");
+        }
+        s.sizecoef = r.integer("sizecoef", 0, 1);
         s.postsim = r.letter("postsim", 'n', "yn");
         s.label = r.text("label", kLabel, "");
         if (s.from == "list" && s.elements.empty()) r.fail("set from=list needs elements=");
@@ -289,7 +322,7 @@ void parse_record(const Record& r, ModelDescription& d) {
         s.line = r.line();
         d.sets.push_back(std::move(s));
     } else if (w == "subset") {
-        r.expect(1, {"small", "big", "kind", "postsim"});
+        r.expect(1, {"small", "big", "kind", "postsim", "file", "header"});
         DescSubset s;
         s.number = r.positional_int(0, 1);
         check_next(r, d.subsets, s.number, "subset");
@@ -298,6 +331,9 @@ void parse_record(const Record& r, ModelDescription& d) {
         if (s.small == s.big) r.fail("a subset relation needs two different sets");
         s.kind = r.letter("kind", 's', "");
         s.postsim = r.letter("postsim", 'n', "yn");
+        s.file = r.integer("file", 0, 1);
+        s.header = r.text("header", kHeader, "");
+        if ((s.file == 0) != s.header.empty()) r.fail("a subset read from a file needs both file= and header=");
         s.line = r.line();
         d.subsets.push_back(s);
     } else if (w == "file") {
@@ -314,7 +350,8 @@ void parse_record(const Record& r, ModelDescription& d) {
         f.line = r.line();
         d.files.push_back(std::move(f));
     } else if (w == "coef") {
-        r.expect(2, {"type", "args", "computed", "updated", "vpq", "postsim", "assigned", "domain", "codomain", "label"});
+        r.expect(2, {"type", "args", "computed", "updated", "vpq", "postsim", "assigned", "domain", "codomain",
+                     "rangetest", "label"});
         DescCoef c;
         c.number = r.positional_int(0, 1);
         check_next(r, d.coefs, c.number, "coefficient");
@@ -333,11 +370,12 @@ void parse_record(const Record& r, ModelDescription& d) {
         if (c.domain != 0 && (c.type != 'i' || c.args != std::vector<int>{c.domain})) {
             r.fail("a set mapping is an integer coefficient over its domain");
         }
+        c.rangetest = r.letter("rangetest", 'n', "yn");
         c.label = r.text("label", kLabel, "");
         c.line = r.line();
         d.coefs.push_back(std::move(c));
     } else if (w == "var") {
-        r.expect(2, {"args", "stat", "bseq", "levels", "vpq", "label"});
+        r.expect(2, {"args", "stat", "bseq", "levels", "coefs", "vpq", "label"});
         DescVar v;
         v.number = r.positional_int(0, 1);
         check_next(r, d.vars, v.number, "variable");
@@ -347,14 +385,19 @@ void parse_record(const Record& r, ModelDescription& d) {
         if (v.args_known) v.args = set_args(r);
         v.stat = r.letter("stat", '?', "cbsBo?");
         v.bseq = r.integer("bseq", 0, 1);
-        if ((v.stat == 'b') != (v.bseq != 0)) r.fail("a backsolved variable, and only one, names its equation with bseq=");
+        if (v.stat == 'b' && v.bseq == 0) r.fail("a backsolved variable names its equation with bseq=");
+        if (v.bseq != 0 && v.stat != 'b' && v.stat != 's') {
+            r.fail("bseq= only goes with a backsolved (b) or substituted (s) variable");
+        }
+        v.coefs_given = r.has("coefs");
+        v.coefs = r.int_list("coefs", 1, false);
         v.levels = (r.text("levels", 12, "-") == "-") ? 0 : r.integer("levels", 0, 1);
         v.vpq = r.letter("vpq", 'n', "");
         v.label = r.text("label", kLabel, "");
         v.line = r.line();
         d.vars.push_back(std::move(v));
     } else if (w == "stmt") {
-        r.expect(1, {"kind", "tbn", "coefs", "line", "postsim"});
+        r.expect(1, {"kind", "tbn", "coefs", "line", "column", "postsim"});
         const std::string& range = r.positional()[0];
         std::size_t dots = range.find("..");
         int from = 0, to = 0;
@@ -371,7 +414,9 @@ void parse_record(const Record& r, ModelDescription& d) {
         int tbn = r.integer("tbn", 0, 1);
         std::vector<int> coefs = r.int_list("coefs", 1, false);
         if (to > from && !coefs.empty()) r.fail("coefs= only goes with a single statement");
+        if (kind == "lp" && tbn != 0) r.fail("a loop statement takes its table number from its loop record");
         int myx = r.integer("line", 0, 1);
+        int myxcol = r.integer("column", 1, 1);
         char postsim = r.letter("postsim", 'n', "yn");
         for (int n = from; n <= to; ++n) {
             check_next(r, d.statements, n, "statement");
@@ -381,12 +426,13 @@ void parse_record(const Record& r, ModelDescription& d) {
             s.tbn = tbn == 0 ? 0 : tbn + (n - from);
             s.coefs = coefs;
             s.myxline = myx;
+            s.myxcolumn = myxcol;
             s.postsim = postsim;
             s.line = r.line();
             d.statements.push_back(std::move(s));
         }
     } else if (w == "read") {
-        r.expect(1, {"coef", "file", "header", "longname"});
+        r.expect(1, {"coef", "file", "header", "longname", "ifexists"});
         DescRead x;
         x.number = r.positional_int(0, 1);
         check_next(r, d.reads, x.number, "read");
@@ -395,6 +441,7 @@ void parse_record(const Record& r, ModelDescription& d) {
         x.header = r.required_text("header", kHeader);
         check_header(r, x.header);
         x.longname = r.text("longname", kLongName, "");
+        x.ifexists = r.letter("ifexists", 'n', "yn");
         x.line = r.line();
         d.reads.push_back(std::move(x));
     } else if (w == "write") {
@@ -412,11 +459,12 @@ void parse_record(const Record& r, ModelDescription& d) {
         x.line = r.line();
         d.writes.push_back(std::move(x));
     } else if (w == "display") {
-        r.expect(1, {"coef", "label"});
+        r.expect(1, {"coef", "var", "label"});
         DescDisplay x;
         x.number = r.positional_int(0, 1);
         check_next(r, d.displays, x.number, "display");
         x.coef = r.required_integer("coef", 1);
+        x.var = r.letter("var", 'n', "yn") == 'y';
         x.label = r.text("label", kLabel, "");
         x.line = r.line();
         d.displays.push_back(std::move(x));
@@ -444,7 +492,13 @@ void parse_record(const Record& r, ModelDescription& d) {
         e.line = r.line();
         d.equations.push_back(std::move(e));
     } else if (w == "submatrix") {
-        r.expect(2, {"eq", "var"});
+        r.expect(2, {"eq", "var", "entry", "type", "coef", "const", "sign", "further", "vipos", "vpos", "cipos", "cpos"});
+        auto alias = [&](const char* a, const char* b) -> std::string {
+            if (r.has(a) && r.has(b)) r.fail(std::string(a) + "= and " + b + "= are one key");
+            return r.has(b) ? b : a;
+        };
+        const std::string k_entry = alias("entry", "type"), k_vipos = alias("vipos", "vpos"),
+                          k_cipos = alias("cipos", "cpos");
         DescSubmatrix s;
         s.driver = r.positional_name(0, 6);
         s.order = r.positional_int(1, 1);
@@ -456,8 +510,122 @@ void parse_record(const Record& r, ModelDescription& d) {
         }
         s.equation = r.required_integer("eq", 1);
         s.variable = r.required_text("var", 12) == "?" ? 0 : r.required_integer("var", 1);
+        s.further_given = r.has("further");
+        if (r.has(k_entry)) {
+            s.entry = r.choice(k_entry, {"cf", "rc"});
+            if (s.variable == 0) r.fail("a stored submatrix with entries needs its variable");
+            s.sign = r.letter("sign", '+', "+-");
+            s.further = r.int_list("further", 1, false);
+            if (s.further.size() > 4) r.fail("more than 4 further sets");
+            s.vipos = r.int_list(k_vipos, 1, true);
+            if (s.entry == "cf") {
+                s.coef = r.required_integer("coef", 1);
+                s.cipos = r.int_list(k_cipos, 1, true);
+                if (r.has("const")) r.fail("const= only goes with entry=rc");
+            } else {
+                s.constant = r.required_text("const", 20);
+                if (s.constant.empty()) r.fail("empty constant");
+                if (r.has("coef") || r.has(k_cipos)) r.fail("coef= and cipos= only go with entry=cf");
+            }
+        } else {
+            for (const char* k : {"coef", "const", "sign", "further", "vipos", "vpos", "cipos", "cpos"}) {
+                if (r.has(k)) r.fail(std::string(k) + "= needs entry=");
+            }
+        }
         s.line = r.line();
         d.submatrices.push_back(std::move(s));
+    } else if (w == "formula") {
+        r.expect(1, {"init", "type", "ras", "random", "initfile", "initheader", "initlongname"});
+        DescFormula f;
+        f.number = r.positional_int(0, 1);
+        if (d.formulas.count(f.number)) r.fail("formula " + std::to_string(f.number) + " given twice");
+        f.init = r.letter("init", 'n', "yn");
+        f.type = r.letter("type", 'u', "ue");
+        f.ras = r.letter("ras", 'n', "yn");
+        f.random = r.letter("random", 'n', "yn");
+        f.initfile = r.integer("initfile", 0, 1);
+        f.initheader = r.text("initheader", kHeader, "");
+        f.initlongname = r.text("initlongname", kLongName, "");
+        if (f.initfile != 0 && f.init != 'y') r.fail("initfile= only goes with init=y");
+        if ((f.initfile == 0) != f.initheader.empty()) r.fail("initfile= and initheader= go together");
+        f.line = r.line();
+        d.formulas[f.number] = f;
+    } else if (w == "index") {
+        r.expect(2, {});
+        DescIndex x;
+        x.number = r.positional_int(0, 1);
+        check_next(r, d.indexes, x.number, "index");
+        x.name = r.positional_name(1, 12);
+        for (const DescIndex& o : d.indexes) {
+            if (o.name == x.name) r.fail("index name '" + x.name + "' given twice");
+        }
+        x.line = r.line();
+        d.indexes.push_back(std::move(x));
+    } else if (w == "loop") {
+        r.expect(2, {"index", "set", "begin", "end"});
+        DescLoop x;
+        x.number = r.positional_int(0, 1);
+        check_next(r, d.loops, x.number, "loop");
+        x.name = r.positional_name(1, 32);
+        x.index = r.required_text("index", 12);
+        if (x.index.empty()) r.fail("empty index name");
+        x.set = r.required_integer("set", 1);
+        x.begin = r.required_integer("begin", 1);
+        x.end = r.required_integer("end", 1);
+        if (x.end <= x.begin) r.fail("a loop ends after it begins");
+        x.line = r.line();
+        d.loops.push_back(std::move(x));
+    } else if (w == "transfer") {
+        r.expect(1, {"from", "to", "header", "ifexists"});
+        DescTransfer x;
+        x.number = r.positional_int(0, 1);
+        check_next(r, d.transfers, x.number, "transfer");
+        x.from = r.required_integer("from", 1);
+        x.to = r.required_integer("to", 1);
+        x.header = r.required_text("header", kHeader);
+        check_header(r, x.header);
+        x.ifexists = r.letter("ifexists", 'n', "yn");
+        x.line = r.line();
+        d.transfers.push_back(std::move(x));
+    } else if (w == "mapfn") {
+        r.expect(1, {"domain", "codomain", "for"});
+        DescMapfn x;
+        x.number = r.positional_int(0, 1);
+        check_next(r, d.mapfns, x.number, "mapping function");
+        x.domain = r.required_integer("domain", 1);
+        x.codomain = r.required_integer("codomain", 1);
+        x.needed = r.letter("for", 't', "tg");
+        x.line = r.line();
+        d.mapfns.push_back(x);
+    } else if (w == "occurs") {
+        r.expect(1, {"vars"});
+        DescOccurs x;
+        x.equation = r.positional_int(0, 1);
+        for (const DescOccurs& o : d.occurs) {
+            if (o.equation == x.equation) r.fail("occurrences of equation " + std::to_string(x.equation) + " given twice");
+        }
+        if (!r.has("vars")) r.fail("missing key 'vars'");
+        occurrence_items(r, "vars", x.vars, x.at);
+        std::set<int> seen;
+        for (int v : x.vars) {
+            if (!seen.insert(v).second) {
+                r.fail("variable " + std::to_string(v) + " listed twice: one item per submatrix (v@a@b for its terms)");
+            }
+        }
+        x.line = r.line();
+        d.occurs.push_back(std::move(x));
+    } else if (w == "closure") {
+        r.expect(0, {"exogenous"});
+        if (d.has_closure) r.fail("the closure is given twice");
+        if (!r.has("exogenous")) r.fail("missing key 'exogenous'");
+        occurrence_items(r, "exogenous", d.closure_exogenous, d.closure_at);
+        std::set<std::pair<int, std::vector<int>>> seen;
+        for (std::size_t k = 0; k < d.closure_exogenous.size(); ++k) {
+            if (!seen.insert({d.closure_exogenous[k], d.closure_at[k]}).second) {
+                r.fail("variable " + std::to_string(d.closure_exogenous[k]) + " listed twice in the closure");
+            }
+        }
+        d.has_closure = true;
     } else {
         r.fail("unknown record word '" + w + "'");
     }
@@ -520,15 +688,126 @@ void check_references(ModelDescription& d) {
             if (k < 0 && -k > count(d.vars)) fail(u.line, "update " + std::to_string(u.number) + " uses a missing variable");
         }
     }
-    for (const DescSubmatrix& s : d.submatrices) {
+    auto check_var = [&](int line, int v, const std::string& what) {
+        if (v < 1 || v > count(d.vars)) fail(line, what + " names variable " + std::to_string(v) + ", which does not exist");
+    };
+    for (const DescSet& s : d.sets) {
+        if (s.sizecoef != 0) check_coef(s.line, s.sizecoef, "set " + s.name);
+    }
+    for (const DescSubset& s : d.subsets) {
+        if (s.file != 0) check_file(s.line, s.file, "subset " + std::to_string(s.number));
+    }
+    for (const DescVar& v : d.vars) {
+        for (int c : v.coefs) check_coef(v.line, c, "variable " + v.name);
+    }
+    for (const DescDisplay& x : d.displays) {
+        if (x.var) check_var(x.line, x.coef, "display " + std::to_string(x.number));
+    }
+    for (const DescTransfer& x : d.transfers) {
+        check_file(x.line, x.from, "transfer " + std::to_string(x.number));
+        check_file(x.line, x.to, "transfer " + std::to_string(x.number));
+    }
+    for (const DescMapfn& x : d.mapfns) {
+        check_sets(x.line, {x.domain, x.codomain}, "mapping function " + std::to_string(x.number));
+    }
+    // An item's one-element sets must each fix one argument of its variable.
+    auto check_items = [&](int line, const std::vector<int>& vars, const std::vector<std::vector<int>>& at,
+                           const std::string& what) {
+        for (std::size_t k = 0; k < vars.size(); ++k) {
+            check_var(line, vars[k], what);
+            for (int s : at[k]) {
+                check_sets(line, {s}, what);
+                if (fixed_argument(d, vars[k], s) < 0) {
+                    fail(line, what + ": set " + std::to_string(s) + " fixes no argument of variable " +
+                                   std::to_string(vars[k]) + " (no subset record small=" + std::to_string(s) +
+                                   " over one of its sets)");
+                }
+            }
+        }
+    };
+    for (const DescOccurs& o : d.occurs) {
+        if (o.equation > count(d.equations)) fail(o.line, "occurrences of a missing equation");
+        check_items(o.line, o.vars, o.at, "equation " + std::to_string(o.equation));
+    }
+    check_items(0, d.closure_exogenous, d.closure_at, "the closure");
+    for (DescSubmatrix& s : d.submatrices) {
         if (s.equation > count(d.equations)) fail(s.line, "stored submatrix names a missing equation");
         if (s.variable > count(d.vars)) fail(s.line, "stored submatrix names a missing variable");
+        if (s.entry.empty()) continue;
+        const DescEquation& e = d.equations[s.equation - 1];
+        const DescVar& v = d.vars[s.variable - 1];
+        if (!e.args_known || !v.args_known) {
+            fail(s.line, "a stored submatrix with entries needs the argument sets of its equation and variable");
+        }
+        if (e.args.size() > 4) fail(s.line, "a stored submatrix's equation has more than 4 sets");
+        if (!s.further_given) {
+            // The sets of loops 5 to 8: those of the arguments they index.
+            std::map<int, int> set_of_loop;
+            for (std::size_t k = 0; k < s.vipos.size() && k < v.args.size(); ++k) {
+                if (s.vipos[k] >= 5) set_of_loop.emplace(s.vipos[k], v.args[k]);
+            }
+            if (s.entry == "cf" && s.coef >= 1 && s.coef <= count(d.coefs)) {
+                const DescCoef& c = d.coefs[s.coef - 1];
+                for (std::size_t k = 0; k < s.cipos.size() && k < c.args.size(); ++k) {
+                    if (s.cipos[k] >= 5) set_of_loop.emplace(s.cipos[k], c.args[k]);
+                }
+            }
+            for (int loop = 5; loop <= 8 && set_of_loop.count(loop); ++loop) s.further.push_back(set_of_loop[loop]);
+            if (set_of_loop.size() != s.further.size()) fail(s.line, "the further loops must be 5, 6, ... in turn");
+        }
+        check_sets(s.line, s.further, "stored submatrix");
+        const int neqall = static_cast<int>(e.args.size());
+        const int nxvall = static_cast<int>(s.further.size());
+        auto check_positions = [&](const std::vector<int>& pos, std::size_t nargs, const std::string& what) {
+            if (pos.size() != nargs) {
+                fail(s.line, what + " needs " + std::to_string(nargs) + " positions, found " + std::to_string(pos.size()));
+            }
+            for (int p : pos) {
+                bool ok = p < 0 || (p >= 1 && p <= neqall) || (p >= 5 && p <= 4 + nxvall);
+                if (!ok) fail(s.line, what + " position " + std::to_string(p) + " names no loop");
+            }
+        };
+        check_positions(s.vipos, v.args.size(), "vipos");
+        if (s.entry == "cf") {
+            check_coef(s.line, s.coef, "stored submatrix");
+            check_positions(s.cipos, d.coefs[s.coef - 1].args.size(), "cipos");
+        }
+    }
+    // Formula attributes belong to the formulas of the kind=fm statements.
+    const int nfm = static_cast<int>(std::count_if(d.statements.begin(), d.statements.end(),
+                                                   [](const DescStatement& s) { return s.kind == "fm"; }));
+    for (const auto& [n, f] : d.formulas) {
+        if (n > nfm) fail(f.line, "formula " + std::to_string(n) + " has no kind=fm statement");
+        if (f.initfile != 0) check_file(f.line, f.initfile, "formula " + std::to_string(n));
+    }
+    // Loops: their begin and end statements are the kind=lp statements, each
+    // owned once, and two loops either nest or follow each other.
+    std::set<int> loop_statements;
+    for (const DescLoop& l : d.loops) {
+        check_sets(l.line, {l.set}, "loop " + l.name);
+        for (int ig : {l.begin, l.end}) {
+            const DescStatement* st = d.statement(ig);
+            if (st == nullptr || st->kind != "lp") {
+                fail(l.line, "loop " + l.name + " names statement " + std::to_string(ig) + ", which is not of kind lp");
+            }
+            if (!loop_statements.insert(ig).second) fail(l.line, "statement " + std::to_string(ig) + " is in two loops");
+        }
+        for (const DescLoop& o : d.loops) {
+            bool crosses = (o.begin < l.begin && l.begin < o.end && o.end < l.end);
+            if (crosses) fail(l.line, "loops " + o.name + " and " + l.name + " overlap without nesting");
+        }
+    }
+    for (const DescStatement& s : d.statements) {
+        if (s.kind == "lp" && !loop_statements.count(s.number)) {
+            fail(s.line, "statement " + std::to_string(s.number) + " of kind lp belongs to no loop");
+        }
     }
     // Statements point at the entries of their kind's table; each entry of the
     // tables below is owned by exactly one statement.
     const std::map<std::string, int> sizes = {{"st", count(d.sets)},    {"ss", count(d.subsets)}, {"rd", count(d.reads)},
                                               {"wr", count(d.writes)},  {"ds", count(d.displays)}, {"fl", count(d.files)},
-                                              {"ud", count(d.updates)}, {"eq", count(d.equations)}};
+                                              {"ud", count(d.updates)}, {"eq", count(d.equations)},
+                                              {"fm", nfm},              {"tr", count(d.transfers)}};
     std::map<std::string, std::set<int>> owned;
     for (const DescStatement& s : d.statements) {
         for (int c : s.coefs) check_coef(s.line, c, "statement " + std::to_string(s.number));
@@ -553,6 +832,17 @@ void check_references(ModelDescription& d) {
 
 }  // namespace
 
+int fixed_argument(const ModelDescription& d, int variable, int one_element_set) {
+    const DescVar* v = d.var(variable);
+    if (v == nullptr) return -1;
+    for (std::size_t k = 0; k < v->args.size(); ++k) {
+        for (const DescSubset& s : d.subsets) {
+            if (s.small == one_element_set && s.big == v->args[k]) return static_cast<int>(k);
+        }
+    }
+    return -1;
+}
+
 const DescSet* ModelDescription::set(int n) const { return n >= 1 && n <= (int)sets.size() ? &sets[n - 1] : nullptr; }
 const DescSubset* ModelDescription::subset(int n) const {
     return n >= 1 && n <= (int)subsets.size() ? &subsets[n - 1] : nullptr;
@@ -561,6 +851,9 @@ const DescCoef* ModelDescription::coef(int n) const { return n >= 1 && n <= (int
 const DescVar* ModelDescription::var(int n) const { return n >= 1 && n <= (int)vars.size() ? &vars[n - 1] : nullptr; }
 const DescStatement* ModelDescription::statement(int n) const {
     return n >= 1 && n <= (int)statements.size() ? &statements[n - 1] : nullptr;
+}
+const DescEquation* ModelDescription::equation(int n) const {
+    return n >= 1 && n <= (int)equations.size() ? &equations[n - 1] : nullptr;
 }
 
 ModelDescription parse_model_description(std::string_view text, const std::string& name) {

@@ -15,26 +15,71 @@
 //   - "-" as a value means an empty list or no entry.
 // Records (positional fields first, then keys in any order):
 //   identity <tag> <value>...
+//       XXPR, XXCP, DTXT and 90CD, when given, must equal the program's own
+//       identity; TSFN <model source> <stored-input name>; COPR 4|8;
+//       STFL "<line>"... the lines of the stored-input file (written only
+//       when given)
 //   set <no> <name> from=list|file|condition|subset [elements=a,b,...]
 //       [file=<fileno> header=<hhhh>] [big=<setno> room=<subsetno>]
-//       [bound=<n>] [type=n|i] [postsim=y|n] [label="..."]
+//       [bound=<n>] [type=n|i] [first=<n> last=<n> stem=<text>]
+//       [sizecoef=<csno>] [postsim=y|n] [label="..."]
+//       (type=i: the integers of the first and last element and the stem of
+//       the element names; sizecoef: the integer coefficient giving the size)
 //   subset <no> small=<setno> big=<setno> [kind=<letter>] [postsim=y|n]
+//       [file=<fileno> header=<hhhh>]   (element numbers read from a file)
 //   file <no> <logical name> origin=old|new|und form=h|t [actual="..."]
 //       [updated=y|n] [label="..."]
 //   coef <no> <name> type=r|i args=<setno,...>|- computed=all|part|none
 //       [updated=y|n] [vpq=<letter>] [postsim=y|n] [assigned=<letter>]
-//       [domain=<setno> codomain=<setno>] [label="..."]   (set mappings)
+//       [domain=<setno> codomain=<setno>] [rangetest=y|n] [label="..."]
+//       (domain/codomain: set mappings; rangetest=y: the coefficient's
+//       values carry a range test)
 //   var <no> <name> args=<setno,...>|-|? [stat=c|b|s|B|o] [bseq=<eqno>] [levels=<coefno>|-]
-//       [vpq=<letter>] [label="..."]
+//       [coefs=<csno,...>] [vpq=<letter>] [label="..."]
+//       (bseq: required with stat=b, the equation it is backsolved from;
+//       allowed with stat=s, the equation it was substituted from;
+//       coefs: the coefficients listed for the variable, by default its
+//       levels coefficient when it has one)
 //   stmt <from>[..<to>] kind=<kk> [tbn=<n>] [coefs=<csno,...>] [line=<n>]
-//       [postsim=y|n]   (a range gives consecutive table numbers from tbn on)
+//       [column=<n>] [postsim=y|n]
+//       (a range gives consecutive table numbers from tbn on; kind=fm points
+//       at formula tbn, kind=lp is a loop's begin or end and takes no tbn)
+//   formula <no> [init=y|n] [type=u|e] [ras=y|n] [random=y|n]
+//       [initfile=<fileno> initheader=<hhhh> initlongname="..."]
+//       (optional attributes of formula <no>, the formula of the kind=fm
+//       statement with tbn=<no>; its coefficient is that statement's first)
+//   index <no> <name>                       (index names, in order)
+//   loop <no> <name> index=<name> set=<setno> begin=<igno> end=<igno>
+//       (the loop's begin and end statements are kind=lp; an index name not
+//       given by an index record is added after them)
 //   read <no> coef=<csno> file=<fileno> header=<hhhh> [longname="..."]
+//       [ifexists=y|n]
 //   write <no> coef=<csno> file=<fileno> header=<hhhh> [longname="..."]
 //       [label="..."] [var=y|n]
-//   display <no> coef=<csno> [label="..."]
+//   display <no> coef=<csno> [var=y|n] [label="..."]
+//   transfer <no> from=<fileno> to=<fileno> header=<hhhh> [ifexists=y|n]
+//   mapfn <no> domain=<setno> codomain=<setno> [for=t|g]
 //   update <no> coef=<csno> kind=<letter> uses=<+csno|-vcno,...>
 //   equation <no> <name> args=<setno,...>|-|? stat=c|e|b|? [label="..."]
-//   submatrix <driver> <k> eq=<eqno> var=<vcno>|?
+//   occurs <eqno> vars=<item,...>
+//       (the submatrices of the equation, one item each, one item per
+//       variable; an item is a variable number, optionally followed by
+//       @<setno> once per term at a fixed element: the variable's argument
+//       over the parent set of that one-element set (a subset record
+//       small=<setno>) takes only that element, e.g. 73@17@18)
+//   closure exogenous=<item,...>            (once: the exogenous variables,
+//       items as in occurs, e.g. 73@4: only the elements of set 4)
+//   submatrix <driver> <k> eq=<eqno> var=<vcno>|? [entry=cf|rc]
+//       [coef=<csno>] [const=<text>] [sign=+|-] [further=<setno,...>]
+//       [vipos=<n,...>|-] [cipos=<n,...>|-]
+//       (the stored submatrix's entries: entry=cf the values of coef,
+//       entry=rc the constant const (at most 20 characters); sign + or -;
+//       vipos for each variable argument, cipos for each coefficient
+//       argument: the loop 1 to 4 over the equation's sets, 5 to 8 over the
+//       further sets, or -e for element e; further: the sets of loops 5 to 8,
+//       by default the sets of the arguments that those loops index, in loop
+//       order; type=, vpos= and cpos= are other names of entry=, vipos= and
+//       cipos=; without entry= the contents are not yet recorded)
 //   ('?' marks a value not yet recorded)
 //   fact <word> [values...]
 #pragma once
@@ -73,6 +118,10 @@ struct DescSet {
     int room = 0;                       // from=condition: subset holding the flags
     int bound = 0;                      // largest size; 0 = not stated
     char type = 'n';                    // 'n' ordinary, 'i' intertemporal
+    int first = 0;                      // type=i: integer of the first element
+    int last = 0;                       // type=i: integer of the last element
+    std::string stem;                   // type=i: stem of the element names
+    int sizecoef = 0;                   // integer coefficient giving the size, 0 none
     char postsim = 'n';
     std::string label;
     int line = 0;
@@ -84,6 +133,8 @@ struct DescSubset {
     int big = 0;
     char kind = 's';
     char postsim = 'n';
+    int file = 0;        // file holding the element numbers, 0 none
+    std::string header;  // header of those element numbers
     int line = 0;
 };
 
@@ -110,6 +161,7 @@ struct DescCoef {
     char assigned = 'y';
     int domain = 0;    // set mapping: the set mapped from, 0 if no mapping
     int codomain = 0;  // set mapping: the set whose positions it holds
+    char rangetest = 'n';
     std::string label;
     int line = 0;
 };
@@ -121,7 +173,9 @@ struct DescVar {
     bool args_known = true;  // false for args=?: not yet recorded
     char stat = '?';         // '?' when the description does not give it
     int levels = 0;   // coefficient holding the levels values, 0 none
-    int bseq = 0;     // equation it is backsolved from, 0 none
+    int bseq = 0;     // equation it is backsolved (stat=b) or substituted (stat=s) from, 0 none
+    std::vector<int> coefs;    // coefficients listed for the variable
+    bool coefs_given = false;  // false: the levels coefficient, if any
     char vpq = 'n';
     std::string label;
     int line = 0;
@@ -133,7 +187,60 @@ struct DescStatement {
     int tbn = 0;             // entry in the table of its kind, 0 none
     std::vector<int> coefs;  // coefficients listed for the statement
     int myxline = 0;
+    int myxcolumn = 1;
     char postsim = 'n';
+    int line = 0;
+};
+
+struct DescFormula {
+    int number = 0;  // the formula entry (tbn of its kind=fm statement)
+    char init = 'n';
+    char type = 'u';
+    char ras = 'n';
+    char random = 'n';
+    int initfile = 0;  // FORMULA(INITIAL): logical file of its updated values, 0 none
+    std::string initheader;
+    std::string initlongname;
+    int line = 0;
+};
+
+struct DescIndex {
+    int number = 0;
+    std::string name;
+    int line = 0;
+};
+
+struct DescLoop {
+    int number = 0;
+    std::string name;
+    std::string index;
+    int set = 0;
+    int begin = 0;  // statement numbers of the loop's begin and end
+    int end = 0;
+    int line = 0;
+};
+
+struct DescTransfer {
+    int number = 0;
+    int from = 0;
+    int to = 0;
+    std::string header;
+    char ifexists = 'n';
+    int line = 0;
+};
+
+struct DescMapfn {
+    int number = 0;
+    int domain = 0;
+    int codomain = 0;
+    char needed = 't';
+    int line = 0;
+};
+
+struct DescOccurs {
+    int equation = 0;
+    std::vector<int> vars;             // one submatrix each, in order
+    std::vector<std::vector<int>> at;  // per item: the one-element sets of its terms (empty: whole sets)
     int line = 0;
 };
 
@@ -143,6 +250,7 @@ struct DescRead {
     int file = 0;
     std::string header;
     std::string longname;
+    char ifexists = 'n';
     int line = 0;
 };
 
@@ -160,6 +268,7 @@ struct DescWrite {
 struct DescDisplay {
     int number = 0;
     int coef = 0;
+    bool var = false;
     std::string label;
     int line = 0;
 };
@@ -187,6 +296,14 @@ struct DescSubmatrix {
     int order = 0;       // position among that driver's stored submatrices
     int equation = 0;
     int variable = 0;  // 0 when not yet recorded
+    std::string entry;         // "cf", "rc", or "" when not yet recorded
+    int coef = 0;              // entry=cf: the coefficient
+    std::string constant;      // entry=rc: the constant as text
+    char sign = '+';
+    std::vector<int> further;  // the sets of loops 5 to 8
+    bool further_given = false;
+    std::vector<int> vipos;
+    std::vector<int> cipos;
     int line = 0;
 };
 
@@ -205,6 +322,15 @@ struct ModelDescription {
     std::vector<DescUpdate> updates;
     std::vector<DescEquation> equations;
     std::vector<DescSubmatrix> submatrices;  // in file order
+    std::map<int, DescFormula> formulas;     // attributes given, by formula number
+    std::vector<DescIndex> indexes;
+    std::vector<DescLoop> loops;
+    std::vector<DescTransfer> transfers;
+    std::vector<DescMapfn> mapfns;
+    std::vector<DescOccurs> occurs;          // in file order, one per equation at most
+    std::vector<int> closure_exogenous;
+    std::vector<std::vector<int>> closure_at;  // per exogenous item, as DescOccurs::at
+    bool has_closure = false;
     std::map<std::string, std::vector<std::string>> facts;
 
     // Lookups by number; nullptr when the number has no entry.
@@ -213,7 +339,12 @@ struct ModelDescription {
     const DescCoef* coef(int n) const;
     const DescVar* var(int n) const;
     const DescStatement* statement(int n) const;
+    const DescEquation* equation(int n) const;
 };
+
+// The 0-based argument of the variable over the parent set of the one-element
+// set (a subset record small=one_element_set big=that set), or -1 if none.
+int fixed_argument(const ModelDescription& d, int variable, int one_element_set);
 
 // Parses a description held in text; name is used in error messages.
 ModelDescription parse_model_description(std::string_view text, const std::string& name);

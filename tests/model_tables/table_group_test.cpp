@@ -66,6 +66,9 @@ TEST_F(TableGroup, FailuresStopWithTheirKinds) {
 }
 
 TEST_F(TableGroup, AllocationThatCannotBeMetFallsBackToTheMinimum) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer ends the process on an impossible allocation";
+#endif
     struct megabyte {
         char bytes[1 << 20];
     };

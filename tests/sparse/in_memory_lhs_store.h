@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/output.h"
+#include "base/run_state.h"
 #include "base/str.h"
 #include "base/termination.h"
 #include "sparse/lhs_store.h"
@@ -22,6 +23,9 @@ public:
     std::vector<int> row, col;
     std::vector<float> coef;
     bool refuse = false;  // no growth is possible: the run ends
+    // For the caller "ma48ag" while compression is not yet on: no growth;
+    // compression is turned on instead and the request reported as not done.
+    bool decline_for_ma48ag = false;
     float rate = 1.5f;    // growth factor when trymore is true
     std::vector<int> requests;  // newminvalue of every call
 
@@ -39,7 +43,7 @@ public:
     std::span<float> eqcoef() override { return coef; }
     std::span<int> eqcol() override { return col; }
 
-    void kysvramnz(std::string_view, std::string_view dowhich, bool trymore, int newminvalue,
+    void kysvramnz(std::string_view caller, std::string_view dowhich, bool trymore, int newminvalue,
                    bool& reallocnotdone, std::string& errmes) override {
         reallocnotdone = false;
         requests.push_back(newminvalue);
@@ -52,6 +56,11 @@ public:
             base::zv_to_out_n("t", 0, " NewMinValue=", base::str_from_int(newminvalue), ", TestVal=",
                               base::str_from_int(static_cast<int>(testval)));
             return stop("E-NewMinValue not bigger than TESTVAL", errmes);
+        }
+        if (decline_for_ma48ag && caller == "ma48ag" && base::zvbas1_variables.compressma48a != "yes") {
+            base::zvbas1_variables.compressma48a = "yes";
+            reallocnotdone = true;
+            return;
         }
         if (refuse) {
             base::zv_to_out_1("t", 0, base::str("\\\\n ** Reallocation failed."));

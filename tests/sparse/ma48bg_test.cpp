@@ -15,6 +15,7 @@
 #include "../base/stop_capture.h"
 #include "in_memory_lhs_store.h"
 #include "ma48_test_support.h"
+#include "test_matrices.h"
 #include "sparse/ma48g.h"
 
 namespace {
@@ -22,46 +23,8 @@ namespace {
 using sparse_test::Coord;
 using sparse_test::InMemoryLhsStore;
 using sparse_test::Ma48Run;
-
-// A 12x12 matrix with much fill: a band plus a full last row and column.
-Coord fill_matrix() {
-    Coord c{12, 12, {}, {}, {}};
-    for (int i = 1; i <= 12; ++i) {
-        c.add(i, i, 10.0f + i);
-        if (i < 12) c.add(12, i, 1.0f + 0.1f * i);
-        if (i < 12) c.add(i, 12, 1.0f - 0.05f * i);
-        if (i < 11) c.add(i + 1, i, 0.5f);
-        if (i < 11) c.add(i, i + 1, -0.25f);
-        if (i < 10) c.add(i + 2, i, 0.75f);
-    }
-    return c;
-}
-
-// A random n by n matrix with a strong permuted diagonal; upper block
-// triangular (several diagonal blocks) when `blocky`.
-Coord random_matrix(unsigned seed, int n, int density, bool blocky) {
-    std::mt19937 g(seed);
-    std::uniform_real_distribution<float> val(-1.0f, 1.0f);
-    std::uniform_int_distribution<int> pick(1, n);
-    Coord c{n, n, {}, {}, {}};
-    std::vector<int> perm(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) perm[i] = i + 1;
-    std::shuffle(perm.begin(), perm.end(), g);
-    const int bsize = std::max(1, n / 4);
-    std::vector<std::vector<bool>> used(static_cast<std::size_t>(n + 1), std::vector<bool>(n + 1, false));
-    auto put = [&](int i, int j, float v) {
-        if (used[i][j]) return;
-        used[i][j] = true;
-        c.add(i, j, v);
-    };
-    for (int j = 1; j <= n; ++j) put(perm[j - 1], j, 2.0f + val(g));
-    for (int k = 0; k < density * n; ++k) {
-        const int i = pick(g), j = pick(g);
-        if (blocky && (perm[j - 1] - 1) / bsize < (i - 1) / bsize) continue;
-        put(i, j, val(g));
-    }
-    return c;
-}
+using sparse_test::fill_matrix;
+using sparse_test::random_matrix;
 
 // The growing factorisation of one analysed matrix on its own store.
 struct GrowRun {
@@ -444,20 +407,22 @@ TEST(Ma50bg, InconsistentResumptionsEndTheRun) {
     }
 }
 
-TEST(Ma50bg, DenseSizeOverflowEndsTheRun) {
-    // The overflow flag of the integer operations, as a too large MF*NF
-    // leaves it: position 1 at the switch to dense processing, position 2
-    // when every column was packed.
-    for (const auto& [np, pos] : {std::pair{4, '1'}, std::pair{10, '2'}}) {
-        Block50 b(np);
-        b.reset(400);
-        const auto stop = stop_capture::stop_of([&] {
-            base::zvbas1_variables.intarithproblem = true;
-            b.growing();
-        });
-        EXPECT_EQ(stop.exit_code, 1) << np;
-        EXPECT_EQ(b.errmes, std::string("E-Integer overflow calculating MF*NF, pos ") + pos);
-        EXPECT_NE(stop.out.find(std::string(" (in pos ") + pos + ")."), std::string::npos) << stop.out;
+TEST(Ma50bg, OverflowFlagOfAnEarlierOperationDoesNotFailAValidBlock) {
+    // The run's integer-overflow flag is sticky; a block whose dense part
+    // MF*NF fits must factorise as it does without the flag, in both places
+    // where the size is checked (the switch to dense processing, and the end
+    // when every column was packed).
+    for (int np : {4, 10}) {
+        Block50 clean(np), flagged(np);
+        clean.reset(400);
+        flagged.reset(400);
+        clean.growing();
+        base::zvbas1_variables.intarithproblem = true;
+        flagged.growing();
+        base::zvbas1_variables.reset();
+        EXPECT_EQ(flagged.info5(1), clean.info5(1)) << np;
+        EXPECT_EQ(flagged.fact, clean.fact) << np;
+        EXPECT_EQ(flagged.irnf, clean.irnf) << np;
     }
 }
 

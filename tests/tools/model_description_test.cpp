@@ -442,6 +442,45 @@ TEST(ModelDescriptionLoader, RefusesMalformedTextsWithTheirLine) {
         {"submatrix m00011 2 eq=1 var=1\n", 1, "out of order"},
         {"set 1 S from=list elements=a\nset 2 T from=list elements=a\nsubset 1 small=2 big=1\n", 0,
          "not every ss entry"},
+        // Loops, formulas, occurrences and stored-submatrix contents.
+        {"stmt 1 kind=lp\n", 1, "belongs to no loop"},
+        {"stmt 1 kind=lp tbn=1\n", 1, "takes its table number"},
+        {"set 1 S from=list elements=a\nstmt 1 kind=st tbn=1\nstmt 2 kind=dc\nloop 1 L index=i set=1 begin=1 end=2\n",
+         4, "not of kind lp"},
+        {"set 1 S from=list elements=a\nstmt 1 kind=st tbn=1\nstmt 2..5 kind=lp\n"
+         "loop 1 A index=i set=1 begin=2 end=4\nloop 2 B index=j set=1 begin=3 end=5\n",
+         5, "overlap without nesting"},
+        {"loop 1 L index=i set=1 begin=3 end=2\n", 1, "ends after it begins"},
+        {"formula 1 init=y\n", 1, "no kind=fm statement"},
+        {"formula 1 initfile=1 initheader=H\n", 1, "only goes with init=y"},
+        {"stmt 1 kind=fm tbn=2\n", 1, "does not exist"},
+        {"occurs 1 vars=1\n", 1, "missing equation"},
+        {"equation 1 E args=- stat=c\noccurs 1 vars=2\n", 2, "variable 2"},
+        {"closure exogenous=1,1\n", 1, "listed twice"},
+        {"equation 1 E args=- stat=c\noccurs 1 vars=2,2\n", 2, "listed twice"},
+        {"set 1 S from=list elements=a\nvar 1 X args=1 stat=c\nequation 1 E args=- stat=c\noccurs 1 vars=1@1\n", 4,
+         "fixes no argument"},
+        {"equation 1 E args=- stat=c\noccurs 1 vars=1@x\n", 2, "not an integer"},
+        {"var 1 X args=- stat=b bseq=1\nequation 1 E args=- stat=c\nclosure exogenous=2\n", 0, "variable 2"},
+        {"var 1 X args=- stat=c bseq=1\n", 1, "bseq="},
+        {"submatrix m00011 1 eq=1 var=? entry=rc const=1\n", 1, "needs its variable"},
+        {"submatrix m00011 1 eq=1 var=1 const=1\n", 1, "needs entry="},
+        {"submatrix m00011 1 eq=1 var=1 entry=rc\n", 1, "missing key 'const'"},
+        {"set 1 S from=list elements=a\nvar 1 X args=1 stat=c\nequation 1 E args=1 stat=c\n"
+         "submatrix m00011 1 eq=1 var=1 entry=rc const=2 vipos=1,1\n",
+         4, "needs 1 positions"},
+        {"set 1 S from=list elements=a\nvar 1 X args=1 stat=c\nequation 1 E args=1 stat=c\n"
+         "submatrix m00011 1 eq=1 var=1 entry=rc const=2 vipos=5 further=-\n",
+         4, "names no loop"},
+        {"set 1 S from=list elements=a\nvar 1 X args=1 stat=c\nequation 1 E args=1 stat=c\n"
+         "submatrix m00011 1 eq=1 var=1 type=rc const=2 vpos=6\n",
+         4, "in turn"},
+        {"submatrix m00011 1 eq=1 var=1 entry=rc type=rc const=2\n", 1, "are one key"},
+        {"set 1 S from=list elements=a\nvar 1 X args=? stat=c\nequation 1 E args=1 stat=c\n"
+         "submatrix m00011 1 eq=1 var=1 entry=rc const=2\n",
+         4, "argument sets"},
+        {"set 1 S from=list elements=a first=1\n", 1, "only go with type=i"},
+        {"subset 1 small=1 big=2 file=1\n", 1, "both file= and header="},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

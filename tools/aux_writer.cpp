@@ -1,0 +1,854 @@
+// Writer of the AXS and AXT files (see aux_writer.h for the layout and the
+// choices). build_tables derives every count and column from the description
+// once; write_axs and write_axt only lay them out.
+#include "tools/aux_writer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "base/fixed_text.h"
+#include "base/run_switches.h"
+#include "files/unit_runtime.h"
+#include "files/units.h"
+#include "headers/classic_access.h"
+#include "headers/har_files.h"
+#include "model_tables/axs_reader.h"
+#include "startup/identity.h"
+
+namespace tools {
+
+AuxIdentity::AuxIdentity()
+    : program_version(startup::program_version),
+      release(startup::release_number),
+      compiler(startup::compiler_name),
+      stamp(startup::creation_stamp),
+      code90("y"),
+      layout_version(model_tables::axs_layout_version) {}
+
+namespace {
+
+std::string pad(std::string_view s, std::size_t n) {
+    std::string out(s.substr(0, std::min(s.size(), n)));
+    out.resize(n, ' ');
+    return out;
+}
+
+std::string trim(std::string_view s) {
+    std::size_t e = s.find_last_not_of(' ');
+    return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
+}
+
+// One loop begin or end record of the loop table.
+struct LoopRecord {
+    int igno = 0;
+    char be = 'b';
+    int index = 0;
+    int set = 0;
+    int matching = 0;
+    std::string name;
+    int level = 0;
+};
+
+// One stored submatrix as written behind BEQS.
+struct SubmatrixRecord {
+    int eqno = 0, vnum = 0, csno = 0;
+    std::string type;  // "cf" or "rc"
+    char sign = '+';
+    std::string constant;
+    std::vector<int> allsn;
+    int neqall = 0, nxvall = 0;
+    std::vector<int> vipos, cipos;
+    int ceqno = 0, cvcno = 0;
+};
+
+// Every count and column of both files.
+struct AuxTables {
+    // statements
+    std::vector<std::string> igtp;
+    std::vector<int> iglno, igcno, ncsrig, csrig, igtbn;
+    std::vector<std::string> igps;
+    std::vector<char> loop_letter;  // per statement: 'b', 'e' or ' '
+    // formulas
+    std::vector<int> fmlscn;
+    std::vector<DescFormula> fm;
+    // loops and index names
+    std::vector<LoopRecord> loops;
+    std::vector<std::string> innam;
+    // coefficients
+    std::vector<int> csnind, csstn;
+    int numucs = 0;
+    // sets
+    std::vector<int> stszub, stadd, stszcn, stelfn, stiscn, stiecn, stisin, stiein;
+    std::vector<std::string> stelst, stszst;
+    std::vector<std::string> stel, lstel;
+    // variables and equations
+    std::vector<int> vcnind, vcstn, ncsmvc, csmvc;
+    std::vector<char> vcstat;
+    std::vector<int> eqnind, eqstn;
+    std::vector<char> eqstat;
+    std::vector<int> eqnsubmat, eqoccinfo, vcoccinfo, vcoccsinfo;
+    std::vector<int> cvcno_of, ceqno_of;  // condensed numbers, 0 when not condensed
+    int numcvc = 0, numbvc = 0, xcvcsn = 0, xbvcsn = 0, numceq = 0;
+    // updates
+    std::vector<int> udlscn, udncvi, udcvip, udcvi;
+    // stored submatrices
+    std::vector<SubmatrixRecord> submatrices;
+    std::vector<std::string> gaps;
+};
+
+AuxTables build_tables(const ModelDescription& d) {
+    AuxTables t;
+    auto gap = [&](const std::string& what) { t.gaps.push_back(what); };
+
+    // Loops: a begin and an end record each, in statement order, with their
+    // nesting level.
+    std::vector<std::string> index_names;
+    for (const DescIndex& x : d.indexes) index_names.push_back(x.name);
+    auto index_number = [&](const std::string& name) {
+        for (std::size_t i = 0; i < index_names.size(); ++i) {
+            if (index_names[i] == name) return static_cast<int>(i) + 1;
+        }
+        index_names.push_back(name);
+        return static_cast<int>(index_names.size());
+    };
+    for (const DescLoop& l : d.loops) {
+        int level = 1;
+        for (const DescLoop& o : d.loops) level += (o.begin < l.begin && l.end < o.end);
+        const int ix = index_number(l.index);
+        t.loops.push_back({l.begin, 'b', ix, l.set, l.end, l.name, level});
+        t.loops.push_back({l.end, 'e', ix, l.set, l.begin, l.name, level});
+    }
+    std::sort(t.loops.begin(), t.loops.end(), [](const LoopRecord& a, const LoopRecord& b) { return a.igno < b.igno; });
+    if (t.loops.size() > 600) throw AuxWriteError("more than 600 loop begin and end statements");
+    t.innam = index_names;
+    std::map<int, int> loop_record_of;
+    for (std::size_t k = 0; k < t.loops.size(); ++k) loop_record_of[t.loops[k].igno] = static_cast<int>(k) + 1;
+
+    // Statements.
+    for (const DescStatement& s : d.statements) {
+        t.igtp.push_back(s.kind);
+        t.iglno.push_back(s.myxline);
+        t.igcno.push_back(s.myxcolumn);
+        t.ncsrig.push_back(static_cast<int>(s.coefs.size()));
+        t.csrig.insert(t.csrig.end(), s.coefs.begin(), s.coefs.end());
+        t.igps.push_back(std::string(1, s.postsim));
+        if (s.kind == "lp") {
+            const int k = loop_record_of.at(s.number);
+            t.igtbn.push_back(k);
+            t.loop_letter.push_back(t.loops[k - 1].be);
+        } else {
+            t.igtbn.push_back(s.tbn);
+            t.loop_letter.push_back(' ');
+        }
+    }
+
+    // Formulas: entry f is the formula of the kind=fm statement with tbn f;
+    // its coefficient is that statement's first.
+    for (const DescStatement& s : d.statements) {
+        if (s.kind != "fm") continue;
+        if (static_cast<int>(t.fmlscn.size()) < s.tbn) t.fmlscn.resize(s.tbn, 0);
+        if (s.coefs.empty()) gap("formula " + std::to_string(s.tbn) + ": its coefficient is not recorded");
+        t.fmlscn[s.tbn - 1] = s.coefs.empty() ? 0 : s.coefs.front();
+    }
+    for (std::size_t f = 1; f <= t.fmlscn.size(); ++f) {
+        auto it = d.formulas.find(static_cast<int>(f));
+        DescFormula x = it != d.formulas.end() ? it->second : DescFormula{};
+        x.number = static_cast<int>(f);
+        t.fm.push_back(x);
+    }
+
+    // Coefficients.
+    for (const DescCoef& c : d.coefs) {
+        t.csnind.push_back(static_cast<int>(c.args.size()));
+        t.csstn.insert(t.csstn.end(), c.args.begin(), c.args.end());
+    }
+    auto fact = d.facts.find("numucs");
+    if (fact != d.facts.end()) {
+        if (fact->second.size() != 1) throw AuxWriteError("fact numucs takes one number");
+        try {
+            t.numucs = std::stoi(fact->second[0]);
+        } catch (const std::exception&) {
+            throw AuxWriteError("fact numucs takes one number");
+        }
+        if (t.numucs < 0 || t.numucs > static_cast<int>(d.coefs.size())) {
+            throw AuxWriteError("fact numucs is outside 0 to the number of coefficients");
+        }
+    }
+
+    // Sets: listed elements are stored in set order from position 1.
+    int next_position = 1;
+    for (const DescSet& s : d.sets) {
+        int szub = s.bound, add = 0, szcn = s.sizecoef, elfn = 0, iscn = 0, iecn = 0, isin = 0, iein = 0;
+        std::string elst = "u", szst = "e";
+        if (s.from == "list") {
+            szub = static_cast<int>(s.elements.size());
+            elst = "f";
+            szst = "f";
+            add = next_position;
+            next_position += szub;
+            for (const std::string& e : s.elements) {
+                t.stel.push_back(pad(e, 12));
+                t.lstel.push_back(std::string(40, ' '));
+            }
+        } else if (s.from == "file") {
+            elst = "r";
+            elfn = s.file;
+        } else if (s.from == "condition") {
+            elst = "F";
+            iscn = iecn = -200;
+            isin = s.big;
+            iein = s.room;
+        }
+        if (s.type == 'i') {
+            elst = "i";
+            szst = "f";
+            isin = s.first;
+            iein = s.last;
+            szub = std::max(0, s.last - s.first + 1);
+        }
+        if (szcn != 0) szst = "c";
+        t.stszub.push_back(szub);
+        t.stadd.push_back(add);
+        t.stszcn.push_back(szcn);
+        t.stelfn.push_back(elfn);
+        t.stiscn.push_back(iscn);
+        t.stiecn.push_back(iecn);
+        t.stisin.push_back(isin);
+        t.stiein.push_back(iein);
+        t.stelst.push_back(elst);
+        t.stszst.push_back(szst);
+    }
+
+    // Variables; condensed ones are numbered in variable order.
+    for (const DescVar& v : d.vars) {
+        if (!v.args_known) gap("variable " + v.name + ": argument sets not recorded");
+        char stat = v.stat;
+        if (stat == '?') {
+            gap("variable " + v.name + ": status not recorded");
+            stat = 'o';
+        }
+        t.vcstat.push_back(stat);
+        t.vcnind.push_back(static_cast<int>(v.args.size()));
+        t.vcstn.insert(t.vcstn.end(), v.args.begin(), v.args.end());
+        std::vector<int> coefs = v.coefs;
+        if (!v.coefs_given && v.levels > 0) coefs = {v.levels};
+        t.ncsmvc.push_back(static_cast<int>(coefs.size()));
+        t.csmvc.insert(t.csmvc.end(), coefs.begin(), coefs.end());
+        if (stat == 'c') {
+            ++t.numcvc;
+            t.xcvcsn += static_cast<int>(v.args.size());
+            t.cvcno_of.push_back(t.numcvc);
+        } else {
+            t.cvcno_of.push_back(0);
+        }
+        if (stat == 'b') {
+            ++t.numbvc;
+            t.xbvcsn += static_cast<int>(v.args.size());
+        }
+    }
+
+    // Equations.
+    for (const DescEquation& e : d.equations) {
+        if (!e.args_known) gap("equation " + e.name + ": argument sets not recorded");
+        char stat = e.stat;
+        if (stat == '?') {
+            gap("equation " + e.name + ": status not recorded");
+            stat = 'e';
+        }
+        t.eqstat.push_back(stat);
+        t.eqnind.push_back(static_cast<int>(e.args.size()));
+        t.eqstn.insert(t.eqstn.end(), e.args.begin(), e.args.end());
+        t.ceqno_of.push_back(stat == 'c' ? ++t.numceq : 0);
+    }
+
+    // Occurrence information, equation after equation.
+    std::map<int, const DescOccurs*> occurs_of;
+    for (const DescOccurs& o : d.occurs) occurs_of[o.equation] = &o;
+    for (const DescEquation& e : d.equations) {
+        auto it = occurs_of.find(e.number);
+        const DescOccurs* o = it != occurs_of.end() ? it->second : nullptr;
+        t.eqnsubmat.push_back(o ? static_cast<int>(o->vars.size()) : 0);
+        if (o == nullptr) continue;
+        const int neqall = static_cast<int>(e.args.size());
+        for (std::size_t item = 0; item < o->vars.size(); ++item) {
+            const int v = o->vars[item];
+            const std::vector<int>& at = o->at[item];
+            const int nocc = std::max<int>(1, static_cast<int>(at.size()));
+            t.eqoccinfo.push_back(v);
+            t.eqoccinfo.push_back(nocc);
+            t.eqoccinfo.push_back(static_cast<int>(t.vcoccinfo.size()) + 1);
+            const DescVar& var = d.vars[v - 1];
+            for (int j = 0; j < nocc; ++j) {
+                const int fixed = at.empty() ? -1 : fixed_argument(d, v, at[j]);
+                for (std::size_t k = 0; k < var.args.size(); ++k) {
+                    if (static_cast<int>(k) == fixed) {
+                        // An argument at one element: no ALL index, the one-element set.
+                        t.vcoccinfo.push_back(neqall + 1);
+                        t.vcoccsinfo.push_back(at[j]);
+                        continue;
+                    }
+                    auto pos = std::find(e.args.begin(), e.args.end(), var.args[k]);
+                    t.vcoccinfo.push_back(static_cast<int>(pos - e.args.begin()) + 1);
+                    t.vcoccsinfo.push_back(var.args[k]);
+                }
+            }
+        }
+    }
+
+    // Updates.
+    for (const DescUpdate& u : d.updates) {
+        t.udlscn.push_back(u.coef);
+        t.udncvi.push_back(static_cast<int>(u.uses.size()));
+        t.udcvip.push_back(static_cast<int>(t.udcvi.size()) + 1);
+        t.udcvi.insert(t.udcvi.end(), u.uses.begin(), u.uses.end());
+    }
+
+    // Stored submatrices.
+    for (const DescSubmatrix& s : d.submatrices) {
+        SubmatrixRecord r;
+        r.eqno = s.equation;
+        const DescEquation& e = d.equations[s.equation - 1];
+        r.ceqno = t.ceqno_of[s.equation - 1];
+        const std::string where = "stored submatrix " + std::to_string(s.order) + " of " + s.driver;
+        if (s.entry.empty()) {
+            // Placeholder: the constant 0 at element 1 of each variable argument.
+            gap(where + ": entries not recorded");
+            r.vnum = s.variable != 0 ? s.variable : 1;
+            r.type = "rc";
+            r.constant = "0";
+            r.allsn = e.args;
+            r.neqall = static_cast<int>(e.args.size());
+            r.vipos.assign(d.vars[r.vnum - 1].args.size(), -1);
+        } else {
+            r.vnum = s.variable;
+            r.type = s.entry;
+            r.sign = s.sign;
+            r.csno = s.coef;
+            r.constant = s.constant;
+            r.allsn = e.args;
+            r.allsn.insert(r.allsn.end(), s.further.begin(), s.further.end());
+            r.neqall = static_cast<int>(e.args.size());
+            r.nxvall = static_cast<int>(s.further.size());
+            r.vipos = s.vipos;
+            r.cipos = s.cipos;
+        }
+        if (r.neqall > 4) throw AuxWriteError(where + ": its equation has more than 4 sets");
+        r.cvcno = t.cvcno_of[r.vnum - 1];
+        if (r.ceqno == 0 || r.cvcno == 0) gap(where + ": its equation or variable is not in the condensed system");
+        t.submatrices.push_back(std::move(r));
+    }
+    return t;
+}
+
+// ---- AXS -----------------------------------------------------------------
+
+// Payload of one record, built field by field.
+class Payload {
+public:
+    Payload& text(std::string_view s, std::size_t n) {
+        bytes_ += pad(s, n);
+        return *this;
+    }
+    Payload& i4(std::int32_t v) {
+        char b[4];
+        std::memcpy(b, &v, 4);  // the build targets little-endian machines only
+        bytes_.append(b, 4);
+        return *this;
+    }
+    Payload& l4(bool v) { return i4(v ? 1 : 0); }
+    Payload& ints(const std::vector<int>& v) {
+        for (int x : v) i4(x);
+        return *this;
+    }
+    const std::string& bytes() const { return bytes_; }
+
+private:
+    std::string bytes_;
+};
+
+// The unit of a file being written, handed back on every path.
+class WriteUnit {
+public:
+    WriteUnit() {
+        std::string errmes;
+        files::zvunit("new", unit_, errmes);
+    }
+    ~WriteUnit() {
+        std::string errmes;
+        files::unit_inquiry info;
+        if (files::inquire_unit(unit_, info) == files::io_ok && info.opened) files::close_unit(unit_);
+        files::zvunit("end", unit_, errmes);
+    }
+    WriteUnit(const WriteUnit&) = delete;
+    WriteUnit& operator=(const WriteUnit&) = delete;
+    int unit() const { return unit_; }
+
+private:
+    int unit_ = 0;
+};
+
+void check_io(int status, const std::string& path, const char* what) {
+    if (status != files::io_ok) {
+        throw AuxWriteError(std::string("cannot ") + what + " " + path + ": " + files::last_io_message());
+    }
+}
+
+}  // namespace
+
+void write_axs(const ModelDescription& d, const std::string& path, const AuxIdentity& id, AuxReport* report) {
+    const AuxTables t = build_tables(d);
+    if (report) report->gaps = t.gaps;
+
+    WriteUnit wu;
+    files::open_request rq;
+    rq.name = path;
+    rq.status = files::open_status::replace;
+    rq.access = files::access_kind::sequential;
+    rq.form = files::form_kind::unformatted;
+    rq.action = files::open_action::write;
+    check_io(files::open_unit(wu.unit(), rq), path, "create");
+    auto put = [&](const Payload& p) { check_io(files::write_record(wu.unit(), files::as_bytes(p.bytes())), path, "write"); };
+    auto tag = [&](std::string_view name) { put(Payload().text(name, 4)); };
+    auto data = [] { return Payload().text("", 4); };
+    auto count = [](const auto& v) { return static_cast<std::int32_t>(v.size()); };
+
+    const bool pgdoeq = !d.equations.empty();
+    const bool pgdsim = pgdoeq && !d.vars.empty();
+    bool anyinu = false;
+    for (const DescFile& f : d.files) anyinu = anyinu || f.updated == 'y';
+
+    tag("XSVN");
+    put(data().i4(id.layout_version));
+    tag("BENF");
+    put(data().i4(t.numcvc).i4(t.xcvcsn).i4(t.numbvc).i4(t.xbvcsn));
+    put(data().i4(count(t.igtp)).i4(count(t.csrig)).i4(count(t.csmvc)));
+    put(data().i4(count(t.innam)));
+    put(data().i4(count(t.fm)));
+    put(data().i4(count(t.eqoccinfo)).i4(count(t.vcoccinfo)));
+    tag("GSEN");
+    {
+        Payload p = data();
+        for (int k = 0; k < 9; ++k) p.i4(0);
+        put(p);
+    }
+    tag("BPNF");
+    // pgdods pgdoeq pgdoud skpsmd pgdsim pgdost lowmem pgdowr ndewk extuf
+    // extif anyinu ucshm pcshm oldtx pgdoas allexs
+    put(data()
+            .l4(!d.displays.empty())
+            .l4(pgdoeq)
+            .l4(!d.updates.empty())
+            .l4(true)
+            .l4(pgdsim)
+            .l4(false)
+            .l4(false)
+            .l4(!d.writes.empty())
+            .l4(false)
+            .l4(false)
+            .l4(false)
+            .l4(anyinu)
+            .l4(false)
+            .l4(true)
+            .l4(false)
+            .l4(false)
+            .l4(false));
+    put(data()
+            .i4(count(d.coefs))
+            .i4(count(d.vars))
+            .i4(count(d.equations))
+            .i4(count(d.files))
+            .i4(count(d.sets))
+            .i4(count(d.subsets))
+            .i4(count(d.reads))
+            .i4(count(d.writes))
+            .i4(count(d.displays))
+            .i4(count(t.vcstn))
+            .i4(count(t.eqstn))
+            .i4(count(t.csstn))
+            .i4(0)
+            .i4(count(d.transfers))
+            .i4(0));
+    put(data().i4(count(d.equations)).i4(count(d.displays)).i4(count(d.writes)).i4(t.numceq).i4(count(t.eqstn)));
+    put(data().text("", model_tables::axs_inffil_length));
+    put(data().text(id.stamp, model_tables::axs_datexs_length));
+
+    tag("BCBC");
+    for (std::size_t i = 0; i < t.igtp.size(); ++i) {
+        put(Payload().text("IGST", 4).text(t.igtp[i], 2).i4(static_cast<int>(i) + 1).text(std::string(1, t.loop_letter[i]), 1));
+    }
+    tag("BEQS");
+    for (const SubmatrixRecord& r : t.submatrices) {
+        put(data().text("sf", 2));
+        put(data().i4(r.eqno).i4(r.vnum).text(r.type, 2).i4(r.csno));
+        Payload desc = data();
+        desc.text(std::string(1, r.sign), 1).text(r.type, 2);
+        if (r.type == "rc") {
+            desc.i4(static_cast<int>(r.constant.size())).text(r.constant, 20);
+        } else {
+            desc.i4(0);
+        }
+        desc.i4(r.eqno).i4(r.neqall).i4(r.nxvall).i4(r.neqall + r.nxvall).ints(r.allsn);
+        desc.i4(r.vnum).ints(r.vipos).i4(r.type == "cf" ? r.csno : 0).i4(r.ceqno).i4(r.cvcno);
+        put(desc);
+        if (r.type == "cf") put(data().ints(r.cipos));
+    }
+    tag("BBSL");
+    tag("BUPD");
+    check_io(files::close_unit(wu.unit()), path, "close");
+}
+
+// ---- AXT -----------------------------------------------------------------
+
+namespace {
+
+// Headers of one new Header Array file on a unit.
+class HeaderFile {
+public:
+    HeaderFile(const std::string& path) : path_(path) {
+        files::open_request rq;
+        rq.name = path;
+        rq.status = files::open_status::replace;
+        rq.access = files::access_kind::stream;
+        rq.form = files::form_kind::unformatted;
+        check_io(files::open_unit(wu_.unit(), rq), path, "create");
+        headers::ensure_har_file_index(wu_.unit());
+    }
+    ~HeaderFile() { headers::remove_har_file_index(wu_.unit()); }
+    HeaderFile(const HeaderFile&) = delete;
+    HeaderFile& operator=(const HeaderFile&) = delete;
+
+    // A list of strings, each cut or blank-padded to len.
+    void strings(std::string_view h, const std::vector<std::string>& v, int len, std::string_view lname = "") {
+        std::string chars;
+        for (const std::string& s : v) chars += pad(s, static_cast<std::size_t>(len));
+        if (chars.empty()) chars.assign(static_cast<std::size_t>(len), ' ');  // room for a header of no strings
+        headers::fixed_strings arr{std::span<char>(chars.data(), chars.size()), len};
+        std::string errmes;
+        const auto n = static_cast<std::int32_t>(v.size());
+        headers::putcv(wu_.unit(), h, arr, std::max<std::int32_t>(n, 1), 1, n, len, lname, errmes);
+    }
+    void letters(std::string_view h, const std::vector<char>& v) {
+        std::vector<std::string> s;
+        for (char c : v) s.emplace_back(1, c);
+        strings(h, s, 1);
+    }
+    // A column of integers.
+    void ints(std::string_view h, const std::vector<int>& v, std::string_view lname = "") {
+        matrix(h, v, static_cast<std::int32_t>(v.size()), 1, lname);
+    }
+    // A rows x cols integer matrix, column-major.
+    void matrix(std::string_view h, const std::vector<int>& v, std::int32_t rows, std::int32_t cols,
+                std::string_view lname = "") {
+        std::vector<std::int32_t> a(v.begin(), v.end());
+        const std::int32_t rdim = std::max<std::int32_t>(rows, 1), cdim = std::max<std::int32_t>(cols, 1);
+        a.resize(static_cast<std::size_t>(rdim) * static_cast<std::size_t>(cdim), 0);  // room for no values
+        std::string errmes;
+        headers::putim(wu_.unit(), h, a, rdim, cdim, rows, cols, lname, errmes);
+    }
+    void close() {
+        headers::remove_har_file_index(wu_.unit());
+        check_io(files::close_unit(wu_.unit()), path_, "close");
+    }
+
+private:
+    WriteUnit wu_;
+    std::string path_;
+};
+
+template <class T, class F>
+auto column_of(const std::vector<T>& v, F f) {
+    std::vector<decltype(f(v.front()))> out;
+    for (const T& x : v) out.push_back(f(x));
+    return out;
+}
+
+}  // namespace
+
+void write_axt(const ModelDescription& d, const std::string& path, const AuxIdentity& id, AuxReport* report) {
+    const AuxTables t = build_tables(d);
+    if (report) report->gaps = t.gaps;
+
+    // Identity values given in the description must be the program's own.
+    auto given = [&](const char* tag) -> const std::vector<std::string>* {
+        auto it = d.identity.find(tag);
+        return it == d.identity.end() ? nullptr : &it->second;
+    };
+    AuxIdentity program;
+    auto must_equal = [&](const char* tag, const std::vector<std::string>& expected) {
+        const auto* v = given(tag);
+        if (v && *v != expected) {
+            throw AuxWriteError(std::string("identity ") + tag + " of the description differs from the program's");
+        }
+    };
+    must_equal("XXPR", {std::to_string(program.program_version), std::to_string(program.release)});
+    must_equal("XXCP", {program.compiler});
+    must_equal("DTXT", {program.stamp});
+    must_equal("90CD", {program.code90});
+    if (const auto* v = given("XSVN"); v && *v != std::vector<std::string>{std::to_string(program.layout_version)}) {
+        throw AuxWriteError("identity XSVN of the description differs from the program's");
+    }
+    int copr = 4;
+    if (const auto* v = given("COPR")) {
+        if (v->size() != 1 || ((*v)[0] != "4" && (*v)[0] != "8")) throw AuxWriteError("identity COPR must be 4 or 8");
+        copr = std::stoi((*v)[0]);
+    }
+    std::vector<std::string> tsfn = {"", ""};
+    if (const auto* v = given("TSFN")) {
+        if (v->size() > 2) throw AuxWriteError("identity TSFN takes at most two names");
+        for (std::size_t k = 0; k < v->size(); ++k) tsfn[k] = (*v)[k];
+    }
+
+    // The Header Array layer echoes every header written unless told not to;
+    // the writer works quietly (the setting stays off).
+    {
+        std::string errmes;
+        base::zvseha("off", errmes);
+    }
+    HeaderFile f(path);
+    auto n = [](const auto& v) { return static_cast<int>(v.size()); };
+    const int numst = n(d.sets), numss = n(d.subsets), numcs = n(d.coefs), numfl = n(d.files), numrd = n(d.reads),
+              numwr = n(d.writes), numds = n(d.displays), numtr = n(d.transfers), numfm = n(t.fm),
+              numud = n(d.updates), numig = n(t.igtp), numvc = n(d.vars), numeq = n(d.equations);
+
+    // Identity.
+    f.matrix("XXPR", {id.program_version, id.release}, 2, 1, "Program version and release");
+    f.strings("XXCP", {id.compiler}, 6, "Compiler");
+    f.strings("DTXT", {id.stamp}, 40, "Creation time and date");
+    f.strings("90CD", {id.code90}, 1, "Code form");
+    f.strings("TSFN", tsfn, 256, "Model source and stored-input file names");
+
+    // Headers the run driver reads itself.
+    f.ints("COPR", {copr}, "Bytes per coefficient value");
+    f.ints("TPCR", {0}, "Length of the value-range texts");
+    f.ints("PGCN", {numst, numss, numcs, numvc, numeq, numfl, numrd, numwr, numds, numfm, numud, numtr, numig},
+           "Program counts");
+    std::vector<char> udtp;
+    for (const DescUpdate& u : d.updates) udtp.push_back(u.kind);
+    f.letters("UDTP", udtp);
+    f.ints("UDLC", t.udlscn);
+    f.ints("UDNC", t.udncvi);
+    f.ints("UDCP", t.udcvip);
+    f.ints("UDCV", t.udcvi);
+
+    // Statements.
+    f.strings("IGTP", t.igtp, 2);
+    f.ints("IGLN", t.iglno);
+    f.ints("IGCN", t.igcno);
+    f.ints("NCSR", t.ncsrig);
+    f.ints("CSRI", t.csrig);
+    f.strings("IGPS", t.igps, 1);
+    f.ints("IGTN", t.igtbn);
+
+    // Formulas.
+    f.letters("FMHR", column_of(t.fm, [](const DescFormula& x) { return x.ras; }));
+    f.ints("FSLM", std::vector<int>(t.fm.size(), 0));
+    f.ints("FMLM", {});
+    f.letters("FMIN", column_of(t.fm, [](const DescFormula& x) { return x.init; }));
+    f.ints("FMLC", t.fmlscn);
+    f.letters("FMTP", column_of(t.fm, [](const DescFormula& x) { return x.type; }));
+    f.letters("FMRA", column_of(t.fm, [](const DescFormula& x) { return x.random; }));
+    f.letters("FMIU", column_of(t.fm, [](const DescFormula& x) { return x.initfile != 0 ? 'y' : 'n'; }));
+    f.ints("FMIF", column_of(t.fm, [](const DescFormula& x) { return x.initfile; }));
+    f.strings("FMIH", column_of(t.fm, [](const DescFormula& x) { return x.initheader; }), 4);
+    f.strings("FMIL", column_of(t.fm, [](const DescFormula& x) { return x.initlongname; }), 70);
+
+    // Loops and index names.
+    f.ints("NMLP", {n(t.loops)});
+    f.ints("LPIG", column_of(t.loops, [](const LoopRecord& x) { return x.igno; }));
+    f.ints("LPIN", column_of(t.loops, [](const LoopRecord& x) { return x.index; }));
+    f.ints("LPSN", column_of(t.loops, [](const LoopRecord& x) { return x.set; }));
+    f.ints("LPMI", column_of(t.loops, [](const LoopRecord& x) { return x.matching; }));
+    f.letters("LPBE", column_of(t.loops, [](const LoopRecord& x) { return x.be; }));
+    f.strings("LPNM", column_of(t.loops, [](const LoopRecord& x) { return x.name; }), 32);
+    f.ints("LPLV", column_of(t.loops, [](const LoopRecord& x) { return x.level; }));
+    f.strings("INNM", t.innam, 12);
+
+    // Coefficients.
+    std::set<int> used_by_updates;
+    for (const DescUpdate& u : d.updates) {
+        used_by_updates.insert(u.coef);
+        for (int k : u.uses) {
+            if (k > 0) used_by_updates.insert(k);
+        }
+    }
+    f.strings("CSNM", column_of(d.coefs, [](const DescCoef& c) { return c.name; }), 12);
+    f.ints("CNIN", t.csnind);
+    f.ints("CSTN", t.csstn);
+    f.letters("CSOW", std::vector<char>(d.coefs.size(), 'n'));
+    f.letters("CSSM", std::vector<char>(d.coefs.size(), 'y'));
+    f.letters("CSTP", column_of(d.coefs, [](const DescCoef& c) { return c.type; }));
+    f.letters("CSAS", column_of(d.coefs, [](const DescCoef& c) { return c.assigned; }));
+    f.letters("CSVT", column_of(d.coefs, [](const DescCoef& c) { return c.vpq; }));
+    f.ints("CSCL", std::vector<int>(d.coefs.size(), 0));
+    f.letters("CSNU", column_of(d.coefs, [&](const DescCoef& c) {
+                  return (c.updated == 'y' || used_by_updates.count(c.number)) ? 'y' : 'n';
+              }));
+    f.ints("CSMD", column_of(d.coefs, [](const DescCoef& c) { return c.domain; }));
+    f.ints("CSMC", column_of(d.coefs, [](const DescCoef& c) { return c.codomain; }));
+    f.letters("CSIU", column_of(d.coefs, [](const DescCoef& c) { return c.updated; }));
+    f.ints("CSDI", std::vector<int>(d.coefs.size(), 0));
+    f.strings("CSLB", column_of(d.coefs, [](const DescCoef& c) { return c.label; }), 80);
+    f.ints("CSRP", std::vector<int>(d.coefs.size(), 0));
+    f.letters("CSRT", {});
+    f.ints("NUCS", {t.numucs});
+    f.letters("CSPI", column_of(d.coefs, [](const DescCoef& c) { return c.postsim; }));
+    f.strings("CSMT", column_of(d.coefs, [](const DescCoef& c) { return std::string(c.domain ? "n " : "  "); }), 2);
+    f.letters("CSRC", column_of(d.coefs, [](const DescCoef& c) { return c.rangetest; }));
+
+    // Sets, their element names and the set-expression headers (none: no set
+    // of the description is a set expression).
+    f.strings("STNM", column_of(d.sets, [](const DescSet& s) { return s.name; }), 12);
+    f.ints("SZUB", t.stszub);
+    f.ints("ELAD", t.stadd);
+    f.strings("STLB", column_of(d.sets, [](const DescSet& s) { return s.label; }), 80);
+    f.strings("STEH", column_of(d.sets, [](const DescSet& s) { return s.header; }), 4);
+    f.ints("STEF", t.stelfn);
+    f.strings("ELST", t.stelst, 1);
+    f.letters("STTP", column_of(d.sets, [](const DescSet& s) { return s.type; }));
+    f.ints("STIS", t.stiscn);
+    f.ints("STIE", t.stiecn);
+    f.ints("STSI", t.stisin);
+    f.ints("STEI", t.stiein);
+    f.strings("STTM", column_of(d.sets, [](const DescSet& s) { return s.stem; }), 6);
+    f.ints("STZC", t.stszcn);
+    f.strings("STZS", t.stszst, 1);
+    f.letters("STPS", column_of(d.sets, [](const DescSet& s) { return s.postsim; }));
+    f.strings("STEL", t.stel, 12, "Element names of the fixed sets");
+    f.strings("LSTL", t.lstel, 40, "Long element names of the fixed sets");
+
+    // Subsets.
+    f.ints("SSLS", column_of(d.subsets, [](const DescSubset& s) { return s.small; }));
+    f.ints("SSBS", column_of(d.subsets, [](const DescSubset& s) { return s.big; }));
+    f.ints("SSEF", column_of(d.subsets, [](const DescSubset& s) { return s.file; }));
+    f.strings("SSEH", column_of(d.subsets, [](const DescSubset& s) { return s.header; }), 4);
+    f.letters("SSPS", column_of(d.subsets, [](const DescSubset& s) { return s.postsim; }));
+    f.letters("SSTP", column_of(d.subsets, [](const DescSubset& s) { return s.kind; }));
+
+    // Logical files; FLUS has one entry more than there are files.
+    f.letters("FLSM", std::vector<char>(d.files.size(), 'y'));
+    f.strings("FLTP", column_of(d.files, [](const DescFile& x) { return x.origin; }), 3);
+    f.letters("FLST", column_of(d.files, [](const DescFile& x) { return x.actual.empty() ? 'u' : 'a'; }));
+    f.letters("FLFM", column_of(d.files, [](const DescFile& x) { return x.form; }));
+    f.strings("FLLN", column_of(d.files, [](const DescFile& x) { return x.name; }), 20);
+    f.strings("FLAN", column_of(d.files, [](const DescFile& x) { return x.actual; }), 40);
+    f.strings("FLTO", column_of(d.files, [](const DescFile& x) {
+                  return std::string(x.origin == "new" && x.form == 't' ? "row" : "   ");
+              }), 3);
+    f.letters("FLSP", std::vector<char>(d.files.size(), ','));
+    std::vector<char> flus = column_of(d.files, [](const DescFile& x) { return x.updated; });
+    flus.push_back('n');
+    f.letters("FLUS", flus);
+
+    // Reads, transfers, writes and displays.
+    const std::vector<int> no_args7_rd(static_cast<std::size_t>(numrd) * 7, 0);
+    f.ints("RDFN", column_of(d.reads, [](const DescRead& x) { return x.file; }));
+    f.matrix("RDAG", no_args7_rd, numrd, 7);
+    f.matrix("RDEI", no_args7_rd, numrd, 7);
+    f.letters("RDIN", std::vector<char>(d.reads.size(), 'n'));
+    f.strings("RDHD", column_of(d.reads, [](const DescRead& x) { return x.header; }), 4);
+    f.letters("RDTP", std::vector<char>(d.reads.size(), 'c'));
+    f.strings("RDLN", column_of(d.reads, [](const DescRead& x) { return x.longname; }), 70);
+    f.letters("RDIH", column_of(d.reads, [](const DescRead& x) { return x.ifexists; }));
+    f.ints("TRF1", column_of(d.transfers, [](const DescTransfer& x) { return x.from; }));
+    f.ints("TRF2", column_of(d.transfers, [](const DescTransfer& x) { return x.to; }));
+    f.strings("TRHD", column_of(d.transfers, [](const DescTransfer& x) { return x.header; }), 4);
+    f.letters("TRIH", column_of(d.transfers, [](const DescTransfer& x) { return x.ifexists; }));
+    const std::vector<int> no_args7_wr(static_cast<std::size_t>(numwr) * 7, 0);
+    f.ints("WRFN", column_of(d.writes, [](const DescWrite& x) { return x.file; }));
+    f.strings("WRHD", column_of(d.writes, [](const DescWrite& x) { return x.header; }), 4);
+    f.letters("WRVL", column_of(d.writes, [](const DescWrite& x) { return x.var ? 'v' : 'c'; }));
+    f.strings("WRLN", column_of(d.writes, [](const DescWrite& x) { return x.longname; }), 70);
+    f.strings("WRLB", column_of(d.writes, [](const DescWrite& x) { return x.label; }), 80);
+    f.matrix("WRAG", no_args7_wr, numwr, 7);
+    f.matrix("WREI", no_args7_wr, numwr, 7);
+    f.ints("WRCN", column_of(d.writes, [](const DescWrite& x) { return x.coef; }));
+    f.letters("WRTB", std::vector<char>(d.writes.size(), 'n'));
+    f.ints("WRTN", std::vector<int>(d.writes.size(), 0));
+    f.ints("WRCV", {});
+    f.letters("WRVR", column_of(d.writes, [](const DescWrite& x) { return x.var ? 'y' : 'n'; }));
+    f.letters("WRTP", std::vector<char>(d.writes.size(), 'n'));
+    f.letters("WRMT", std::vector<char>(d.writes.size(), 'n'));
+    const std::vector<int> no_args7_ds(static_cast<std::size_t>(numds) * 7, 0);
+    f.strings("DSLB", column_of(d.displays, [](const DescDisplay& x) { return x.label; }), 80);
+    f.matrix("DSAG", no_args7_ds, numds, 7);
+    f.matrix("DSEI", no_args7_ds, numds, 7);
+    f.ints("DSCN", column_of(d.displays, [](const DescDisplay& x) { return x.var ? -x.coef : x.coef; }));
+
+    // Mapping functions and the switches read after the tables.
+    f.ints("NOMF", {n(d.mapfns)});
+    f.ints("MFDM", column_of(d.mapfns, [](const DescMapfn& x) { return x.domain; }));
+    f.ints("MFCD", column_of(d.mapfns, [](const DescMapfn& x) { return x.codomain; }));
+    f.letters("MFGT", column_of(d.mapfns, [](const DescMapfn& x) { return x.needed; }));
+    f.letters("CITS", {'n'});
+    f.letters("SVFM", {'n'});
+    int maxdim = 1;
+    for (int k : t.csnind) maxdim = std::max(maxdim, k);
+    for (int k : t.vcnind) maxdim = std::max(maxdim, k);
+    f.ints("MXDP", {maxdim});
+
+    // Variables.
+    f.strings("VCNM", column_of(d.vars, [](const DescVar& v) { return v.name; }), 15);
+    f.letters("VCST", t.vcstat);
+    f.ints("VNIN", t.vcnind);
+    f.ints("VSTN", t.vcstn);
+    f.letters("VCPG", std::vector<char>(d.vars.size(), 'y'));
+    f.strings("VCLB", column_of(d.vars, [](const DescVar& v) { return v.label; }), 80);
+    f.ints("NCSV", t.ncsmvc);
+    f.ints("CSMV", t.csmvc);
+    f.ints("VCLV", column_of(d.vars, [](const DescVar& v) { return v.levels; }));
+    f.strings("VCLC", std::vector<std::string>(d.vars.size()), 16);
+    f.letters("VCVT", column_of(d.vars, [](const DescVar& v) { return v.vpq; }));
+    f.ints("VCBE", column_of(d.vars, [](const DescVar& v) { return v.stat == 'b' ? v.bseq : 0; }));
+    f.letters("VCTP", std::vector<char>(d.vars.size(), 'n'));
+    f.letters("VCHO", std::vector<char>(d.vars.size(), 'n'));
+    std::vector<char> cvtp, bvtp;
+    for (std::size_t k = 0; k < d.vars.size(); ++k) {
+        if (t.vcstat[k] == 'c') cvtp.push_back(d.vars[k].vpq);
+        if (t.vcstat[k] == 'b') bvtp.push_back(d.vars[k].vpq);
+    }
+    f.letters("CVTP", cvtp);
+    f.letters("BVTP", bvtp);
+
+    // Equations and the occurrence information.
+    f.strings("EQNM", column_of(d.equations, [](const DescEquation& e) { return e.name; }), 20);
+    f.strings("EQLB", column_of(d.equations, [](const DescEquation& e) { return e.label; }), 80);
+    f.letters("EQST", t.eqstat);
+    f.ints("ENIN", t.eqnind);
+    f.ints("ESTN", t.eqstn);
+    f.letters("EQPG", std::vector<char>(d.equations.size(), 'y'));
+    f.ints("ENSB", t.eqnsubmat);
+    f.ints("EOIN", t.eqoccinfo);
+    f.ints("VOIN", t.vcoccinfo);
+    f.ints("VOSI", t.vcoccsinfo);
+
+    // Complementarities: none.
+    f.matrix("CPIN", {}, 11, 0);
+    f.strings("CPCH", {}, 63);
+
+    // Text copies: the description's own lines, and the stored-input lines
+    // when the description gives them.
+    {
+        std::ifstream in(d.file, std::ios::binary);
+        std::vector<std::string> lines;
+        std::string line;
+        while (in && std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            lines.push_back(line.substr(0, std::min<std::size_t>(line.size(), 512)));
+        }
+        std::size_t maxl = 1;
+        for (const std::string& l : lines) maxl = std::max(maxl, trim(l).size());
+        if (!lines.empty()) f.strings("FHFL", lines, static_cast<int>(maxl), "Lines of the Myrax Input file");
+    }
+    if (const auto* v = given("STFL")) {
+        std::size_t maxl = 1;
+        for (const std::string& l : *v) maxl = std::max(maxl, trim(l).size());
+        f.strings("STFL", *v, static_cast<int>(std::min<std::size_t>(maxl, 512)), "Lines of the STI file used to run Myrax");
+    }
+    f.close();
+}
+
+}  // namespace tools

@@ -1,0 +1,99 @@
+// Writer of the two auxiliary files of a model, from its description: the
+// Auxiliary Statement file (AXS, unformatted sequential records) and the
+// Auxiliary Table file (AXT, a Header Array file). The program reads the AXS
+// header to size its tables and fills them from the AXT headers, so both files
+// are made from one set of derived tables and always agree.
+//
+// AXS file, in order (every record: a 4-byte little-endian length, the
+// payload, the length again; integers 4-byte little-endian, logicals 4 bytes
+// 0 or 1; every data record begins with 4 blanks):
+//   XSVN, then the layout version;
+//   BENF, then numcvc xcvcsn numbvc xbvcsn | numig tcsrig tcsmvc | numin |
+//         numfm | topeqoccinfo topvcoccinfo;
+//   GSEN, then the nine expression-stack maxima (all 0: the generated
+//         program needs no interpreter stacks);
+//   BPNF, then the 17 program flags | 15 counts | neqpg ndspg nwrpg tnumce
+//         neqstp | the Information-file name (512 characters, blank) | the
+//         creation stamp (40 characters);
+//   BCBC, then one 11-byte record per statement in statement order: "IGST",
+//         the statement kind (2 characters), its number, and "b" or "e" for a
+//         loop's begin or end statement, a blank otherwise;
+//   BEQS, then the stored submatrices in the order of the description, each
+//         a start record ("sf"), a submatrix record (equation, variable,
+//         "cf"/"rc", coefficient), a description record and, for "cf", a
+//         coefficient record. The description record holds: sign, type,
+//         lchar, the 20-character constant text ONLY for type "rc" (a "cf"
+//         record has no text field), releqn (the equation's number), neqall,
+//         nxvall, nall, allsn(1..nall), vnum, vipos(1..the variable's
+//         arguments), csno2, ceqno, cvcno. The reader of these records must
+//         follow the same rule for the text field;
+//   BBSL and BUPD, tag records with nothing after them.
+// The tag records hold just their 4 characters.
+//
+// Choices where the model compiler's own values are not fixed (each one the
+// plain reading of what the program does with the value):
+//   - flags: pgdoeq and pgdsim when the model has equations, pgdods, pgdowr,
+//     pgdoud when it has displays, writes, updates; anyinu when a file is
+//     updated; skpsmd and pcshm true, lowmem, ndewk, pgdost, ucshm false, so
+//     that a model with equations passes the program's flag check;
+//   - neqpg = numeq, ndspg = numds, nwrpg = numwr, tnumce = the number of
+//     condensed equations, neqstp = neqstn; xcvcsn and xbvcsn the lengths of
+//     the argument lists of the condensed and the backsolved variables;
+//   - PGCN holds numst numss numcs numvc numeq numfl numrd numwr numds numfm
+//     numud numtr numig (entry 11 the update count the program reads);
+//   - FHFL holds the lines of the model description; STFL is written only
+//     when the description gives the stored-input lines;
+//   - occurrence information: per equation, one triple (variable, number of
+//     occurrences, start of the argument information) per distinct variable
+//     of its occurs record; per argument of an occurrence the number of the
+//     equation's first argument over the same set (neqall + 1 when none) and
+//     that set;
+//   - values the description marks as not yet recorded ('?') are written as
+//     placeholders and listed in AuxReport::gaps: no argument sets, status
+//     "o" for a variable and "e" for an equation, and a stored submatrix
+//     whose entries are the constant 0 at element 1 of each variable argument
+//     (of variable 1 when its variable is unknown).
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tools/model_description.h"
+
+namespace tools {
+
+// The identity the files carry. The defaults are the program's own
+// (startup/identity.h and the AXS layout version that the program requires);
+// tests change them to make files that the program must refuse.
+struct AuxIdentity {
+    int program_version;
+    int release;
+    std::string compiler;
+    std::string stamp;
+    std::string code90;
+    int layout_version;
+    AuxIdentity();
+};
+
+// What a write left as placeholders, one line each.
+struct AuxReport {
+    std::vector<std::string> gaps;
+};
+
+// A description that the files cannot be made from, or a file that cannot
+// be written; what() names the reason.
+class AuxWriteError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Write <path> as the AXS or the AXT file of the model. A file already there
+// is replaced. The Header Array writer ends a failed write through the run's
+// termination (base::RunEnd); everything else throws AuxWriteError.
+void write_axs(const ModelDescription& d, const std::string& path, const AuxIdentity& id = AuxIdentity(),
+               AuxReport* report = nullptr);
+void write_axt(const ModelDescription& d, const std::string& path, const AuxIdentity& id = AuxIdentity(),
+               AuxReport* report = nullptr);
+
+}  // namespace tools
