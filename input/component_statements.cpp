@@ -1,0 +1,723 @@
+// Choosing components from Command-file statements (cmchss, cmgvcl, cmgas) and
+// marking one variable's components (cai1v2, chai1v, chsvs).
+
+#include "input/component_statements.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "base/callinfo.h"
+#include "base/positions.h"
+#include "base/reporters.h"
+#include "base/run_switches.h"
+#include "base/termination.h"
+#include "base/words.h"
+#include "input/component_lists.h"
+#include "input/component_support.h"
+#include "input/messages.h"
+#include "input/statement_queries.h"
+
+namespace input {
+
+using detail::nl;
+using detail::num;
+using detail::say;
+
+namespace {
+
+constexpr std::string_view brk = "\\\\b";  // permitted line break in a message
+constexpr int mxdesc = 80;                 // longest description of the chosen set
+constexpr int mxline = 80;                 // widest component line of cai1v2
+
+bool recovery_mode(std::string& errmes) {
+    bool isrec = false;
+    base::zvrec(isrec, errmes);
+    return isrec;
+}
+
+char first_char(std::string_view s) { return s.empty() ? ' ' : s.front(); }
+
+// Store position of statement position pos of statement cmdnum.
+int store_position(const zvcm_module& cm, int cmdnum, int pos) {
+    if (cmdnum < 1 || cmdnum > cm.ncm) {
+        return 0;
+    }
+    const int st = cm.cmst[static_cast<std::size_t>(cmdnum - 1)];
+    return (st < 0 ? -st : st) + pos - 1;
+}
+
+void mark(const zvcm_module& cm, int cmdnum, int pos, std::string& errmes) {
+    cmsep("sm", cmdnum, store_position(cm, cmdnum, pos), cm, errmes);
+}
+
+// The word of a statement at or after position startp: found, its text, first
+// and last positions.
+bool statement_word(const std::string& text, int startp, std::string& word, int& ts, int& te, std::string& errmes) {
+    bool found = false;
+    base::zvgnwl(text, startp, found, ts, te, errmes);
+    if (found) {
+        word = text.substr(static_cast<std::size_t>(ts - 1), static_cast<std::size_t>(te - ts + 1));
+    }
+    return found;
+}
+
+int find_variable(std::string_view name, const variable_set& vars, const variable_names& names, std::string& errmes) {
+    bool found = false;
+    int pos = 0;
+    const int n = std::min<int>(vars.nvar, static_cast<int>(vars.var.size()));
+    base::gicfd(detail::trimmed(name), static_cast<int>(vars.var.size()), vars.var, 1, n, found, pos, errmes);
+    if (!found && names.levok) {
+        base::gicfd(detail::trimmed(name), static_cast<int>(names.cvclvn.size()), names.cvclvn, 1,
+                    std::min<int>(n, static_cast<int>(names.cvclvn.size())), found, pos, errmes);
+    }
+    return found ? pos : 0;
+}
+
+}  // namespace
+
+// ---- One variable ------------------------------------------------------------------
+
+void cai1v2(const variable_set& vars, std::span<const int> colbf, std::string_view bsdesc, std::string_view ssdesc,
+            choice_flags& f, std::string_view vname, std::string_view which, std::string_view newval,
+            std::string_view tmpval, int& vnum, std::span<const int> comps, int skcomp, int number, int llinew,
+            int& nadd, int& notnew, const variable_names& names, const component_tables* tables,
+            statement_position where, bool& doneok, std::string& errmes) {
+    BRANTEL_CALLINFO("CAI1V2");
+    const char wh = first_char(which);
+    if (wh != 'a' && wh != 's') {
+        detail::stop("CAI1V2", errmes, "E-Unexpected WHICH", base::prog_err_id);
+        return;
+    }
+    doneok = false;
+    nadd = 0;
+    notnew = 0;
+    if (llinew > mxline) {
+        detail::stop("CAI1V2", errmes, "E-LINE not long enough", base::prog_err_id);
+        return;
+    }
+    bool iscmdf = false;
+    base::zvcmdf(iscmdf, errmes);
+    const bool marks = iscmdf && where.cmdnum > 0;
+    const auto mark_here = [&] {
+        if (marks) {
+            mark(zvcm, where.cmdnum, where.cmdpos, errmes);
+        }
+    };
+
+    // the description of the chosen components
+    if (detail::trimmed(ssdesc).size() > static_cast<std::size_t>(mxdesc)) {
+        detail::stop("CAI1V2", errmes, "E-SSDSC2 not long enough", base::prog_err_id);
+        return;
+    }
+    const char nv = first_char(newval);
+    const char tv = first_char(tmpval);
+    const bool shocked = detail::trimmed(ssdesc) == "shocked" && tv == '?' && (nv == 'a' || nv == 't');
+    const std::string desc = shocked ? std::string("\"") + nv + "shocked\"" : detail::trimmed(ssdesc);
+    const std::string bdesc = detail::trimmed(bsdesc);
+    const std::string name = detail::trimmed(vname);
+
+    // The user's problem is reported; the run stops outside recovery mode.
+    const auto give_up = [&](bool no_change_line) {
+        if (no_change_line) {
+            say(" (No change made to components of '" + name + "'.)");
+        }
+        if (!recovery_mode(errmes)) {
+            detail::stop("CAI1V2", errmes, "E-Components not chosen", base::inp_non_recov_err_id);
+        }
+    };
+
+    // the variable
+    vnum = find_variable(vname, vars, names, errmes);
+    if (vnum == 0) {
+        say(" '" + name + "' is not one of the variables.");
+        give_up(false);
+        return;
+    }
+    const int n = get(vars.vectle, vnum, errmes);
+    const int before = get(colbf, vnum, errmes);
+    const std::string vtext = detail::trimmed(get(vars.var, vnum, errmes));
+
+    // the components asked for
+    const int candidates = f.chkbig ? get(f.bgcomp, vnum, errmes) : n;
+    const auto none_are_candidates = [&] {
+        say(std::string(nl) + " No components of '" + vtext + "' are " + bdesc + ".");
+        say(" Hence none can be chosen to be " + desc + ".");
+    };
+    bool nothing_to_choose = false;
+    if (f.chkbig && candidates == 0) {
+        if (wh == 'a') {
+            if (n == 0 || detail::trimmed(ssdesc) == "summed over" ||
+                (detail::trimmed(ssdesc) == "shocked" && shock_choice.sh0xok)) {
+                nothing_to_choose = true;
+            } else {
+                none_are_candidates();
+                give_up(true);
+                return;
+            }
+        } else if (number > 0) {
+            none_are_candidates();
+            give_up(true);
+            return;
+        }
+    }
+    std::vector<int> wanted;
+    if (wh == 'a') {
+        for (int k = 1; k <= n; ++k) {
+            wanted.push_back(k);
+        }
+    } else {
+        if (number > n) {
+            say(std::string(nl) + " The number of components nominated (" + num(number) + ") is out of range.");
+            say(" Variable '" + vtext + "' only has " + num(n) + " components.");
+            give_up(true);
+            return;
+        }
+        for (int j = 1; j <= number; ++j) {
+            const int k = get(comps, skcomp + j, errmes);
+            if (k < 1 || k > n) {
+                say(std::string(nl) + " Component number " + num(k) + " chosen is out of range.");
+                say(" Variable '" + vtext + "' only has " + num(n) + " components.");
+                give_up(true);
+                return;
+            }
+            if (f.chkbig && get(f.bigset, f.skbset + before + k, errmes) != f.bigval) {
+                mark_here();
+                if (tables != nullptr) {
+                    std::string label(256, ' ');
+                    int lchar = 0;
+                    const std::string_view stelst(tables->stelst.data(), tables->stelst.size());
+                    base::zvcta2(vnum, k, vars.nvar, vars.var, tables->vcnind, tables->vcstn, stelst, tables->ssz,
+                                 tables->elad, tables->stel, ",", true, label, lchar, errmes);
+                    say(std::string(nl) + " " + label.substr(0, static_cast<std::size_t>(std::max(lchar, 0))) +
+                        " [this is component number " + num(k) + "] is not" + std::string(brk) + " " + bdesc);
+                } else {
+                    say(std::string(nl) + " Component number " + num(k) + " of variable '" + vtext + "' is not" +
+                        std::string(brk) + " " + bdesc);
+                }
+                say("  and so it cannot be chosen to be " + desc + ".");
+                give_up(true);
+                return;
+            }
+            wanted.push_back(k);
+        }
+    }
+
+    // marking
+    int chosen_here = 0;
+    int newly_shocked = 0;
+    if (!nothing_to_choose) {
+        for (int k : wanted) {
+            const int p = before + k;
+            if (f.chkbig && get(f.bigset, f.skbset + p, errmes) != f.bigval) {
+                continue;
+            }
+            char& flag = slot(f.subset, f.sksset + p, errmes);
+            if (shocked) {
+                if (flag == 'n') {
+                    flag = tv;
+                    ++newly_shocked;
+                } else if (flag == 'a' || flag == 't' || flag == 'y') {
+                    if (nv == 't' && flag == 'a') {
+                        ++notnew;
+                    }
+                    flag = '+';
+                } else {
+                    detail::stop("CAI1V2", errmes, "E-Unexpected SUBSET case 0", base::prog_err_id);
+                    return;
+                }
+            } else {
+                if (flag == nv) {
+                    ++notnew;
+                }
+                flag = tv;
+            }
+            ++chosen_here;
+        }
+    }
+
+    // counts and report
+    int& count = slot(f.sscomp, vnum, errmes);
+    count += shocked ? newly_shocked : chosen_here - notnew;
+    if (wh == 'a' && f.chkbig && !nothing_to_choose && chosen_here != candidates) {
+        detail::stop("CAI1V2", errmes, "E-BGCOMP,BIGSET,BIGVAL problem", base::prog_err_id);
+        return;
+    }
+    const auto settle = [&](char& flag) {
+        if (shocked) {
+            if (flag == tv) {
+                flag = 'N';
+            } else if (flag == '+') {
+                flag = nv == 'a' ? 'A' : 'T';
+            } else {
+                detail::stop("CAI1V2", errmes, "E-Unexpected SUBSET case 1", base::prog_err_id);
+            }
+        } else {
+            flag = nv;
+        }
+    };
+    const auto temporary = [&](char flag) { return flag == tv || (shocked && flag == '+'); };
+    if (n > 0 && chosen_here == n) {
+        say(" (All components of '" + vtext + "' chosen to be" + std::string(brk) + " " + desc + ".)");
+        for (int k = 1; k <= n; ++k) {
+            settle(slot(f.subset, f.sksset + before + k, errmes));
+        }
+    } else if (chosen_here > 0) {
+        std::string line(static_cast<std::size_t>(std::max(llinew, 1)), ' ');
+        bool islast = false;
+        int last = 0;
+        int rngst = 0;
+        int curend = 0;
+        int passed = 0;
+        for (int k = 1; k <= n; ++k) {
+            char& flag = slot(f.subset, f.sksset + before + k, errmes);
+            if (!temporary(flag)) {
+                continue;
+            }
+            if (passed == 0) {
+                say(" (The following components of '" + vtext + "' have been chosen to be" + std::string(brk) + " " +
+                    desc + " :");
+            }
+            base::zvlstc(0, llinew, line, true, k, islast, last, rngst, curend, errmes);
+            settle(flag);
+            ++passed;
+        }
+        base::tsteqi(passed, chosen_here, "E 1 320", errmes);
+        base::zvlstc(0, llinew, line, false, 0, islast, last, rngst, curend, errmes);
+    } else {
+        say(" (Zero components of '" + vtext + "' have been chosen to be" + std::string(brk) + " " + desc + ".)");
+    }
+    if (notnew > 0) {
+        say(std::string(nl) + " (" + num(notnew) + " of these components were already " + desc + ".)");
+    }
+    nadd = chosen_here - notnew;
+    doneok = true;
+}
+
+void chai1v(const variable_set& vars, std::span<const int> colbf, std::string_view bsdesc, std::string_view ssdesc,
+            choice_flags& f, std::string_view vname, std::string_view which, std::string_view newval,
+            std::string_view tmpval, int& vnum, std::span<const int> comps, int skcomp, int number, int llinew,
+            int& nadd, int& notnew, bool& doneok, std::string& errmes) {
+    BRANTEL_CALLINFO("CHAI1V");
+    cai1v2(vars, colbf, bsdesc, ssdesc, f, vname, which, newval, tmpval, vnum, comps, skcomp, number, llinew, nadd,
+           notnew, variable_names{}, nullptr, statement_position{}, doneok, errmes);
+}
+
+void note_chosen_variable(choice_order& order, int vnum, std::string_view caller, std::string& errmes) {
+    if (!order.remord || order.nvch == nullptr) {
+        return;
+    }
+    int& nvch = *order.nvch;
+    bool found = false;
+    int pos = 0;
+    if (nvch > 0) {
+        base::iarfd(vnum, static_cast<int>(order.vord.size()), order.vord, 1,
+                    std::min<int>(nvch, static_cast<int>(order.vord.size())), found, pos, errmes);
+    }
+    if (found) {
+        return;
+    }
+    if (nvch + 1 > static_cast<int>(order.vord.size())) {
+        detail::stop(caller, errmes, "E-DVORD is too small", base::prog_err_id);
+        return;
+    }
+    order.vord[static_cast<std::size_t>(nvch)] = vnum;
+    ++nvch;
+}
+
+void chsvs(std::string_view olddes, std::string_view newdes, const variable_set& vars, std::span<const int> colbf,
+           const component_tables& t, choice_flags& f, int llinew, int narg, std::span<const int> arg, int& nfound,
+           choice_order& order, char newval, std::string& errmes) {
+    BRANTEL_CALLINFO("CHSVS");
+    nfound = 0;
+    int off = 0;
+    for (int i = 1; i <= vars.nvar; ++i) {
+        const int nind = get(t.vcnind, i, errmes);
+        bool match = get(f.bgcomp, i, errmes) > 0 && nind == narg;
+        for (int k = 1; match && k <= narg; ++k) {
+            match = get(t.vcstn, off + k, errmes) == get(arg, k, errmes);
+        }
+        off += nind;
+        if (!match) {
+            continue;
+        }
+        ++nfound;
+        int vnum = 0;
+        int nadd = 0;
+        int notnew = 0;
+        bool doneok = false;
+        choice_flags g = f;
+        g.bigval = 'y';
+        chai1v(vars, colbf, olddes, newdes, g, detail::trimmed(get(vars.var, i, errmes)), "a",
+               std::string(1, newval), "t", vnum, {}, 0, 0, llinew, nadd, notnew, doneok, errmes);
+        if (!doneok) {
+            detail::stop("CHSVS", errmes, "E-var by set arg choice not done correctly", base::user_err_id);
+            return;
+        }
+        note_chosen_variable(order, vnum, "CHSVS", errmes);
+    }
+    if (nfound > 0) {
+        return;
+    }
+    if (narg == 0) {
+        say(std::string(nl) + " There are no macro variables available for selection.");
+        return;
+    }
+    std::string form = " '(";
+    for (int k = 1; k <= narg; ++k) {
+        if (k > 1) {
+            form += ",";
+        }
+        form += detail::trimmed(get(t.stnam, get(arg, k, errmes), errmes));
+    }
+    form += ")'";
+    if (form.size() > 80) {
+        detail::stop("CHSVS", errmes, "E-LINE not long enough", base::prog_err_id);
+        return;
+    }
+    say(std::string(nl) + " There are no variables of the form");
+    say(form + std::string(nl) + " available for selection.");
+}
+
+// ---- Statement words ------------------------------------------------------------------
+
+void cmgvcl(int cmdnum, int beginp, int& nextp, std::string& vnam, std::string& which, const variable_set& vars,
+            const variable_names& names, std::string_view dname, std::span<int> comps, int& ncmp, bool& isinc,
+            const zvcm_module& cm, std::string& errmes) {
+    BRANTEL_CALLINFO("CMGVCL");
+    which.assign(1, 'a');
+    ncmp = 0;
+    isinc = true;
+    const std::string text = cm.statement(cmdnum);
+    std::string word;
+    int ts = 0;
+    int te = 0;
+    if (!statement_word(text, beginp, word, ts, te, errmes)) {
+        detail::stop("CMGVCL", errmes, "E-Word not found", base::prog_err_id);
+        return;
+    }
+    vnam = word;
+    const int vnum = find_variable(word, vars, names, errmes);
+    if (vnum == 0) {
+        mark(cm, cmdnum, ts, errmes);
+        say(" '" + detail::trimmed(word) + (names.levok ? "' is not one of the variables (linear or levels)."
+                                                        : "' is not one of the variables."));
+        detail::stop("CMGVCL", errmes, "E-Unknown variable", base::user_err_id);
+        return;
+    }
+    nextp = te + 1;
+    int startp = te + 1;
+    bool started = false;
+    while (statement_word(text, startp, word, ts, te, errmes)) {
+        nextp = ts;
+        if (word.size() > 256) {
+            word.resize(256);
+        }
+        if (which == "a") {
+            bool digit = false;
+            base::zvisdg(word.front(), digit, errmes);
+            if (!digit) {
+                return;
+            }
+            which.assign(1, 's');
+        }
+        bool ok = true;
+        bool fndend = false;
+        int endpos = 0;
+        list_end how;
+        how.endni = true;
+        clcmp2(started ? "c" : "s", word, true, get(vars.var, vnum, errmes),
+               get(vars.vectle, vnum, errmes), dname, comps, 0, how, ncmp, ok, isinc, fndend, endpos, false, errmes);
+        if (!ok) {
+            detail::stop("CMGVCL", errmes, "E- can not find components.", base::user_err_id);
+            return;
+        }
+        started = true;
+        if (fndend) {
+            // the caller reads again from the word (or character) that ended the list
+            nextp = ts + endpos - 1;
+            return;
+        }
+        startp = te + 1;
+        nextp = startp;
+    }
+}
+
+}  // namespace input
+
+namespace input {
+
+void cmgas(int cmdnum, int beginp, int& nextp, const component_tables& t, bool argeok, int mmarg, clas_result& out,
+           const zvcm_module& cm, std::string& errmes) {
+    BRANTEL_CALLINFO("CMGAS");
+    const std::string text = cm.statement(cmdnum);
+    std::string word;
+    int ts = 0;
+    int te = 0;
+    if (!statement_word(text, beginp, word, ts, te, errmes) || word.find('(') == std::string::npos) {
+        detail::stop("CMGAS", errmes, "E-no (", base::prog_err_id);
+        return;
+    }
+    if (word.size() > 80) {
+        word.resize(80);
+    }
+    bool syntok = true;
+    bool argok = true;
+    bool fndend = false;
+    int endpos = 0;
+    clas("s", std::string_view(word).substr(word.find('(')), t.numst, t.stnam, argeok, mmarg, out, syntok, argok,
+         fndend, endpos, false, errmes);
+    while (syntok && argok && !fndend) {
+        if (!statement_word(text, te + 1, word, ts, te, errmes)) {
+            syntok = false;
+            break;
+        }
+        clas("c", word, t.numst, t.stnam, argeok, mmarg, out, syntok, argok, fndend, endpos, false, errmes);
+    }
+    if (!syntok || !argok) {
+        detail::stop("CMGAS", errmes, "E-Error reading set arguments", base::user_err_id);
+        return;
+    }
+    nextp = te + 1;
+}
+
+void cmchss(const cmchss_request& req, const variable_set& vars, const component_list_view& candidates,
+            const component_list_view& defaults, component_list_ref result, int& totalc, std::span<char> bset,
+            std::span<char> sset, std::span<int> comps, const component_tables& t, const variable_names& names,
+            zvcm_module& cm, std::string& errmes) {
+    BRANTEL_CALLINFO("CMCHSS");
+    const int nvar = vars.nvar;
+    int ncol = 0;
+    base::inttot(nvar, vars.vectle, ncol, errmes);
+
+    // how the chosen components are described, and the word that ends the list
+    const std::string keyword = detail::trimmed(req.newdes);
+    const bool subtotal = keyword == "subtotal";
+    const std::string chosen_desc = subtotal ? "summed over" : keyword.substr(0, std::min<std::size_t>(keyword.size(), 512));
+    const std::string end_word = subtotal ? "=" : ";";
+
+    if (subtotal && req.sbtdes == nullptr) {
+        detail::stop("CMCHSS", errmes, "E-No room for the subtotal description", base::prog_err_id);
+        return;
+    }
+    int number = 0;
+    cmgnck(keyword, number, cm, errmes);
+    if (number == 0) {
+        switch (req.deflt) {
+        case 'a':
+            eqptr(nvar, candidates.count, candidates.length, candidates.list, result.count, result.length, result.list,
+                  errmes);
+            break;
+        case 'n':
+            zroptr(nvar, result.count, result.length, errmes);
+            break;
+        case 'd':
+            eqptr(nvar, defaults.count, defaults.length, defaults.list, result.count, result.length, result.list,
+                  errmes);
+            break;
+        case '?':
+            say(std::string(nl) + " The " + keyword + " variables have not been specified.");
+            detail::stop("CMCHSS", errmes, "E-set not specified", base::user_err_id);
+            return;
+        default:
+            detail::stop("CMCHSS", errmes, "E-Unexpected DEFLT", base::prog_err_id);
+            return;
+        }
+    } else {
+        // the candidate flags, no component chosen, the offsets of the variables
+        ssltc('y', 'n', candidates.count, candidates.list, vars.vectle, ncol, nvar, 1, bset, errmes);
+        base::tstlei(ncol, static_cast<int>(sset.size()), "E 1 110", errmes);
+        std::fill_n(sset.begin(), ncol, 'n');
+        for (int i = 1; i <= nvar; ++i) {
+            slot(result.count, i, errmes) = 0;
+        }
+        std::vector<int> colbf(static_cast<std::size_t>(nvar), 0);
+        for (int i = 2; i <= nvar; ++i) {
+            colbf[static_cast<std::size_t>(i - 1)] = colbf[static_cast<std::size_t>(i - 2)] + get(vars.vectle, i - 1, errmes);
+        }
+        choice_flags f;
+        f.bigset = bset;
+        f.bgcomp = candidates.count;
+        f.subset = sset;
+        f.sscomp = result.count;
+        int nwords = 1;
+        for (char c : keyword) {
+            nwords += c == ' ' ? 1 : 0;
+        }
+        choice_order no_order;
+
+        while (number != 0) {
+            const std::string text = cm.statement(number);
+            std::string word;
+            int ts = 0;
+            int te = 0;
+            int startp = 1;
+            for (int w = 1; w <= nwords; ++w) {
+                if (!statement_word(text, startp, word, ts, te, errmes)) {
+                    detail::stop("CMCHSS", errmes, "E-Word not found", base::prog_err_id);
+                    return;
+                }
+                startp = te + 1;
+            }
+            const auto fail_here = [&](int pos, const std::string& message, std::string_view stop_text, int kind) {
+                mark(cm, number, pos, errmes);
+                if (!message.empty()) {
+                    say(message);
+                }
+                detail::stop("CMCHSS", errmes, stop_text, kind);
+            };
+            // After each variable: a component chosen twice is an error.
+            const auto check_choice = [&](bool doneok, int notnew, int vnum, int pos, std::string_view notnew_text) {
+                if (!doneok) {
+                    detail::stop("CMCHSS", errmes, "E-CHAI1V error", base::prog_err_id);
+                    return false;
+                }
+                if (notnew >= 1) {
+                    fail_here(pos,
+                              std::string(nl) + " Some components of '" + detail::trimmed(get(vars.var, vnum, errmes)) +
+                                  "' have been specified more than once.",
+                              notnew_text, base::user_err_id);
+                    return false;
+                }
+                return true;
+            };
+
+            while (true) {
+                if (!statement_word(text, startp, word, ts, te, errmes)) {
+                    detail::stop("CMCHSS", errmes, "E-Word not found", base::prog_err_id);
+                    return;
+                }
+                if (word == end_word) {
+                    startp = te + 1;
+                    break;
+                }
+                if (word.front() == '%') {
+                    std::string lower = word;
+                    base::fhtrcs(lower, "LOWER", errmes);
+                    if (lower == "%all") {
+                        for (int i = 1; i <= nvar; ++i) {
+                            slot(result.count, i, errmes) = get(candidates.count, i, errmes);
+                        }
+                        std::copy_n(bset.begin(), ncol, sset.begin());
+                    } else if (lower == "%none") {
+                        for (int i = 1; i <= nvar; ++i) {
+                            slot(result.count, i, errmes) = 0;
+                        }
+                        std::fill_n(sset.begin(), ncol, 'n');
+                    } else if (lower == "%macro" || lower == "%scalar") {
+                        int nfound = 0;
+                        chsvs(req.olddes, chosen_desc, vars, colbf, t, f, req.llinew, 0, {}, nfound, no_order, 'y',
+                              errmes);
+                        if (nfound == 0) {
+                            fail_here(ts, "", "E-No macros chosen", base::user_err_id);
+                            return;
+                        }
+                    } else {
+                        fail_here(ts, std::string(nl) + " Unknown % command '" + word + "',.", "E-Unknown % command",
+                                  base::user_err_id);
+                        return;
+                    }
+                    startp = te + 1;
+                    continue;
+                }
+                if (word.front() == '(') {
+                    if (!t.stvaav) {
+                        fail_here(ts,
+                                  "Cannot process '" + word + "'." + std::string(nl) + " " +
+                                      "Set name and/or variable argument info is not available.",
+                                  "E-Set or variable info not available", base::user_err_id);
+                        return;
+                    }
+                    std::vector<int> arg(7, 0);
+                    std::vector<std::string> arge(7);
+                    clas_result sets{0, arg, arge};
+                    cmgas(number, ts, startp, t, false, 7, sets, cm, errmes);
+                    int nfound = 0;
+                    chsvs(req.olddes, chosen_desc, vars, colbf, t, f, req.llinew, sets.narg, arg, nfound, no_order, 'y',
+                          errmes);
+                    if (nfound == 0) {
+                        fail_here(ts, "", "E-None chosen from set specification", base::user_err_id);
+                        return;
+                    }
+                    continue;
+                }
+                int vnum = 0;
+                int nadd = 0;
+                int notnew = 0;
+                bool doneok = false;
+                const statement_position where{number, ts};
+                if (word.find('(') != std::string::npos) {
+                    if (!t.stvaav || !t.ssinav) {
+                        fail_here(ts,
+                                  "Cannot process '" + word + "'." + std::string(nl) + " " +
+                                      "Set,subset and/or variable argument info is not available.",
+                                  "E-Set or variable info not available", base::user_err_id);
+                        return;
+                    }
+                    const std::string vname = word.substr(0, word.find('('));
+                    std::vector<int> arg(7, 0);
+                    std::vector<std::string> arge(7);
+                    clas_result args{0, arg, arge};
+                    const int wordpos = ts;
+                    cmgas(number, ts, startp, t, true, 7, args, cm, errmes);
+                    int ncmp = 0;
+                    bool argok = false;
+                    bool isinc = true;
+                    clcmpa(vname, 7, args.narg, arg, arge, t,
+                           variable_names{vars.nvar, vars.var, names.levok, names.cvclvn}, req.dname, 0, comps, ncmp,
+                           argok, isinc, errmes);
+                    if (!argok) {
+                        detail::stop("CMCHSS", errmes, "E-CLCMPA error", base::prog_err_id);
+                        return;
+                    }
+                    cai1v2(vars, colbf, req.olddes, chosen_desc, f, vname, "s", "y", "?", vnum, comps, 0, ncmp, 80,
+                           nadd, notnew, names, t.stvaav ? &t : nullptr, where, doneok, errmes);
+                    if (!check_choice(doneok, notnew, vnum, wordpos, "E-NOTNEW > 0 after CLCMPA called.")) {
+                        return;
+                    }
+                    continue;
+                }
+                std::string vnam;
+                std::string which;
+                int ncmp = 0;
+                bool isinc = true;
+                const int wordpos = ts;
+                cmgvcl(number, ts, startp, vnam, which, vars, names, req.dname, comps, ncmp, isinc, cm, errmes);
+                cai1v2(vars, colbf, req.olddes, chosen_desc, f, vnam, which, "y", "?", vnum, comps, 0, ncmp, 80, nadd,
+                       notnew, names, t.stvaav ? &t : nullptr, where, doneok, errmes);
+                if (!check_choice(doneok, notnew, vnum, wordpos, "E-NOTNEW > 0 after CHAI1V called.")) {
+                    return;
+                }
+            }
+
+            if (subtotal) {
+                // the description: the words after "=" up to the final ";"
+                std::string desc;
+                const std::size_t semi = text.rfind(';');
+                const std::size_t from = static_cast<std::size_t>(startp);
+                if (semi != std::string::npos && semi > from) {
+                    desc = detail::trimmed(text.substr(from, semi - from));
+                }
+                std::string& sbtdes = *req.sbtdes;
+                if (desc.size() > sbtdes.size()) {
+                    say(std::string(nl) + " Subtotal description is too long." + std::string(nl) +
+                        "  (Subtotal descriptions cannot exceed " + num(static_cast<long long>(sbtdes.size())) +
+                        " characters.)");
+                    detail::stop("CMCHSS", errmes, "E-Subtotal too long", base::user_err_id);
+                    return;
+                }
+                sbtdes = detail::pad(desc, sbtdes.size());
+                say(" (Subtotal description is" + std::string(brk) + " '" + desc + "'.)");
+                break;
+            }
+            cmgnck(keyword, number, cm, errmes);
+        }
+        ssctl('y', 1, sset, nvar, vars.vectle, 0, result.count, req.name1, 0, result.list, result.length, errmes);
+    }
+
+    totalc = 0;
+    base::inttot(nvar, std::span<const int>(result.count.data(), result.count.size()), totalc, errmes);
+    say(std::string(nl) + "  Total number (of components) chosen to" + std::string(nl) + "   be " + chosen_desc +
+        " is " + num(totalc) + "." + std::string(nl));
+}
+
+}  // namespace input
