@@ -11,6 +11,8 @@
 #include "files/closers.h"
 #include "input/command_file.h"
 #include "input/statement_queries.h"
+#include "model/brantel.h"
+#include "model/model_procedures.h"
 #include "startup/command_file_options.h"
 #include "startup/identity.h"
 
@@ -62,7 +64,7 @@ void read_command_file() {
     }
 
     // A7. The extra statements.
-    input::extra_statement_counts counts;
+    input::extra_statement_counts& counts = model_state.extras;
     input::kycexs(run_opts.iscmdf, input::zvcm, counts, errmes);
     if (run_opts.iscmdf) {
         input::refuse_extra_statements(input::zvcm, errmes);
@@ -70,9 +72,7 @@ void read_command_file() {
 }
 
 void apply_run_options() {
-    // B.4. The run options given as Command-file statements. (In the full
-    // order of a run the auxiliary files are opened first; they are not read
-    // by this program yet.)
+    // B.4. The run options given as Command-file statements.
     if (run_opts.iscmdf) {
         startup::kyopcf(startup::program_code, startup::program_identity_text, run_opts, startup::cmf_options,
                         cmdline_settings.ismastersetcommandline, cmdline_settings.numberslavessetcommandline,
@@ -109,15 +109,20 @@ void apply_run_options() {
 
 void run(const std::vector<std::string>& args) {
     start_up(args);
+    // The library reaches the model's arrays only through the model's own
+    // procedures, registered here.
+    model::register_model_procedures(model::make_brantel_procedures());
     read_command_file();
+    open_auxiliary_files();
     apply_run_options();
+    size_and_fill_model_tables();
 
-    // The model tables come next: the auxiliary files beside the program are
-    // opened and read. Until that is built the run cannot go on, and says so.
+    // The run's files and the passes come next. Until they are built the run
+    // cannot go on, and says so.
     base::zv_to_out_1("t", 0,
-                      base::str("\\\\n %% This program cannot yet read its auxiliary files and model tables:\\\\n"
-                                "   the run stops after reading the Command file."));
-    base::assign_fixed(zvmain1.errmes, "E-Reading of the auxiliary files is not built yet");
+                      base::str("\\\\n %% This program cannot yet set up the run's files and passes:\\\\n"
+                                "   the run stops after reading the model tables."));
+    base::assign_fixed(zvmain1.errmes, "E-The run set-up after the model tables is not built yet");
     base::error_stop(startup::program_name, base::trim_right(zvmain1.errmes), base::user_err_id);
     base::zvstop(std::string(base::trim_right(zvmain1.errmes)));
 }

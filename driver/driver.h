@@ -2,9 +2,12 @@
 // first statement to the end of the run.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "input/command_file.h"
+#include "model_tables/axs_reader.h"
 #include "startup/run_options.h"
 
 namespace driver {
@@ -70,6 +73,20 @@ struct zvmain1_module {
 };
 inline zvmain1_module zvmain1;
 
+// What the driver learns while it sizes and fills the model tables and hands
+// on to the rest of the run.
+struct model_setup_state {
+    input::extra_statement_counts extras;  // extra statements of the Command file
+    model_tables::axs_header axs;           // header of the Auxiliary Statement file
+    std::string informativeprognv;          // the program's informative name (70 characters)
+    std::string datext;                     // creation stamp of the Auxiliary Table file (40)
+    std::int32_t numucs = 0;                // from the Auxiliary Table file
+    std::int32_t maxdimptrtgprog = 0;       // largest pointer rank of the program
+    float cpustart = 0.0f;                  // CPU time at the start of the run
+    void reset() { *this = model_setup_state{}; }
+};
+inline model_setup_state model_state;
+
 // Start-up: the call stack, the defaults, the start routine, the driver's own
 // command-line words and the run-options screen.
 void start_up(const std::vector<std::string>& args);
@@ -84,6 +101,18 @@ void read_command_file();
 // The run options of the Command-file statements, then the command line's
 // overrides of them.
 void apply_run_options();
+
+// The auxiliary files beside the program: names, existence, loop split, both
+// opened, and the program's informative name.
+void open_auxiliary_files();
+
+// The header of the statement file, every model table allocated at its
+// capacity, the checks that program, files and library belong together, and
+// the tables filled from the table file.
+void size_and_fill_model_tables();
+
+// The variable, equation, occurrence and complementarity tables.
+void read_variable_and_equation_tables();
 
 // The whole run; ends by throwing base::RunEnd.
 [[noreturn]] void run(const std::vector<std::string>& args);

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "base/callinfo.h"
+#include "base/kybas1.h"
 #include "base/convert.h"
 #include "base/debug_switches.h"
 #include "base/fixed_text.h"
@@ -108,6 +109,7 @@ void reset_driver() {
     run_opts = startup::run_options{};
     zvmain1 = zvmain1_module{};
     startup::cmf_options.reset();
+    model_state.reset();
 }
 
 void read_command_line_words() {
@@ -292,6 +294,13 @@ void read_command_line_words() {
 }
 
 void start_up(const std::vector<std::string>& args) {
+    // This is a generated program, not the interpreting solver; its auxiliary
+    // files are named after it unless the program's path says otherwise.
+    base::kybas1.iskyprog = true;
+    base::kybas1.iskalvid = false;
+    base::kybas1.axsfil = std::string(startup::model_name);
+    base::kybas1.axtfil = std::string(startup::model_name);
+
     // A1-A2. The layers wired together; the call stack, with this program at
     // its bottom for good.
     startup::register_startup_services();

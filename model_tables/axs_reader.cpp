@@ -202,7 +202,8 @@ void write_bytes(int unit, const void* data, std::size_t n, std::string& errmes)
 
 void split_axs_loops(int axsun, std::string_view axsfile) {
     std::string errmes;
-    base::list_int_destroy(axs_splitting.unit_list);
+    // A list from an earlier split is given up first; a fresh one is made.
+    if (axs_splitting.unit_list.list_size >= 0) base::list_int_destroy(axs_splitting.unit_list);
     axs_splitting.unit_list = base::create_list_int(20, "unit_list");
     base::list_int unit_stack = base::create_list_int(20, "unit_stack");
     const std::string name(axsfile.substr(0, axsfile.find_last_not_of(' ') + 1));

@@ -306,8 +306,8 @@ void kyrdsetexpinfo(std::int32_t numst, int readunit, std::string& errmes) {
     auto checked_total = [&](const kybas1_array<std::int32_t>& counts, std::string_view header) -> std::int32_t {
         const std::int64_t total = sum_of_counts(counts, numst);
         if (total < 0 || total > INT32_MAX) {
-            base::zv_to_out_n("t", 0, "\\n %% The counts of header '", header, "' on the file\\n   ",
-                              file_name_of(readunit), "\\n   are not valid.");
+            base::zv_to_out_n("t", 0, "\\\\n %% The counts of header '", header, "' on the file\\\\n   ",
+                              file_name_of(readunit), "\\\\n   are not valid.");
             base::set_errmes(errmes, "E-Bad set-expression counts");
             base::error_stop("KYRDSetExpInfo", "E-Bad set-expression counts", base::user_err_id);
             return -1;

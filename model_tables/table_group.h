@@ -143,6 +143,21 @@ void grow_group(std::string_view routine, std::string_view action, int& capacity
     }
 }
 
+// Releases the columns in order; the first one not allocated stops the run
+// (kind dealloc_err_id; the ones before it are released by then).
+template <class... Columns>
+bool release_group(std::string_view routine, std::string_view errmes, Columns&... columns) {
+    if ((columns.release() && ...)) return true;
+    table_release_failed(routine, errmes);
+    return false;
+}
+
+// Stops the run as an allocation failure unless ok; returns ok.
+inline bool allocated_or_stop(bool ok, std::string_view routine, std::string_view errmes) {
+    if (!ok) table_allocation_failed(routine, errmes);
+    return ok;
+}
+
 // The grow routine in its two-argument form (action, desval): "d" releases
 // every column (one not allocated stops the run) and allocates desval entries;
 // any other letter allocates. Contents are never kept and there is no fallback.

@@ -152,7 +152,7 @@ TEST(StartupE2E, CommandFileRunEchoesIdentityMenuAndStatementsThenStopsClearly) 
     EXPECT_FALSE(has(out, "Your selection >"));
     EXPECT_TRUE(has(out, " method = johansen ;\n steps = 2 4 6 ;\n"));
     // The run stops where the program's further steps are not built yet.
-    EXPECT_TRUE(has(out, "(E-Reading of the auxiliary files is not built yet)"));
+    EXPECT_TRUE(has(out, "(E-The run set-up after the model tables is not built yet)"));
 
     // The LOG file holds the run's lines, from its header to the completion lines.
     const std::string log = dir.read("run.log");
@@ -190,7 +190,7 @@ TEST(StartupE2E, DialogueAnsweredAtTerminalIsStoredAndReplayed) {
     dir.write("answers.txt", "sif\nrun.sti\ncpu\ncmf\na.cmf\n");
     r = dir.run({}, "answers.txt");
     EXPECT_EQ(r.exit_status, 1);
-    EXPECT_TRUE(has(r.out, "(E-Reading of the auxiliary files is not built yet)"));
+    EXPECT_TRUE(has(r.out, "(E-The run set-up after the model tables is not built yet)"));
     EXPECT_EQ(dir.read("run.sti"), "bat  !  This runs the program in \"batch\" mode\ncpu\ncmf\na.cmf\n");
 
     r = dir.run({"-sti", "run.sti"});
@@ -200,7 +200,7 @@ TEST(StartupE2E, DialogueAnsweredAtTerminalIsStoredAndReplayed) {
     EXPECT_TRUE(has(r.out, " Reporting CPU times\n"));
     EXPECT_TRUE(has(r.out, "  (Taking inputs from a command file.)"));
     EXPECT_TRUE(has(r.out, " method = johansen ;"));
-    EXPECT_TRUE(has(r.out, "(E-Reading of the auxiliary files is not built yet)"));
+    EXPECT_TRUE(has(r.out, "(E-The run set-up after the model tables is not built yet)"));
 }
 
 TEST(StartupE2E, EmptyAnswerEndsTheScreenAndTheRunGoesOnWithoutCommandFile) {
@@ -209,7 +209,7 @@ TEST(StartupE2E, EmptyAnswerEndsTheScreenAndTheRunGoesOnWithoutCommandFile) {
     const program_result r = dir.run({}, "answers.txt");
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_TRUE(has(r.out, " Default figures of accuracy changed\n"));
-    EXPECT_TRUE(has(r.out, "(E-Reading of the auxiliary files is not built yet)"));
+    EXPECT_TRUE(has(r.out, "(E-The run set-up after the model tables is not built yet)"));
     EXPECT_FALSE(has(r.out, "Reading the Command file"));
 }
 
@@ -248,7 +248,7 @@ TEST(StartupE2E, OptionStatementsAreEchoedAndTheLogFileIsNamedAfterTheCommandFil
     }
     // The temporary LOG's lines (identity, menu) were copied into the LOG file.
     EXPECT_TRUE(has(log, "MYRAX-GENERATED PROGRAM OPTIONS"));
-    EXPECT_TRUE(has(log, "(E-Reading of the auxiliary files is not built yet)"));
+    EXPECT_TRUE(has(log, "(E-The run set-up after the model tables is not built yet)"));
 }
 
 TEST(StartupE2E, OptionStatementRefusals) {
@@ -316,7 +316,7 @@ TEST(StartupE2E, FurtherOptionStatementsAndTheClassicSolverPath) {
     }
     // The own pivot search is not in use, so its information block is absent.
     EXPECT_FALSE(has(r.out, "Search depth for LU"));
-    EXPECT_TRUE(has(r.out, "(E-Reading of the auxiliary files is not built yet)"));
+    EXPECT_TRUE(has(r.out, "(E-The run set-up after the model tables is not built yet)"));
 }
 
 }  // namespace
@@ -361,7 +361,7 @@ TEST(StartupE2E, DisplayOptionsScreen) {
     EXPECT_TRUE(has(r.out, "         DPW Change page width of display file\n"
                            "     --> DPL Change page length of display file\n"
                            "     --> DDC Change number of figures after decimal point in displays\n"));
-    EXPECT_TRUE(has(r.out, "(E-Reading of the auxiliary files is not built yet)"));
+    EXPECT_TRUE(has(r.out, "(E-The run set-up after the model tables is not built yet)"));
 }
 
 }  // namespace

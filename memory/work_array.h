@@ -1,0 +1,143 @@
+// What the work-array modules share: a one-based, column-major array of one to
+// three dimensions whose extents are 8-byte counts, and allocation that returns
+// a status instead of failing, so that every allocator can report a failure
+// through error_stop. One-dimensional arrays with 4-byte extents are the model
+// tables' columns (model_tables::column) and go through the tables' own
+// allocate_group; this header serves the arrays that those cannot hold: arrays
+// of several dimensions, arrays with 8-byte extents, and the stores that grow
+// keeping their contents and fall back to a smaller size.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <new>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+#include "model_tables/table_group.h"
+
+namespace memory {
+
+using model_tables::column;
+
+// Bytes that the next allocations may take at most, for tests that must see an
+// allocation fail; unset (the default) means as much as the system gives.
+void set_allocation_ceiling(std::optional<std::int64_t> bytes);
+std::optional<std::int64_t> allocation_ceiling();
+
+// Whether `count` elements of `element_size` bytes may be asked for: the count
+// is not negative (a negative extent has already been taken as 0), the byte
+// count does not overflow a signed 8-byte integer, the vector can address it
+// and it is within the ceiling.
+bool may_allocate(std::int64_t count, std::size_t element_size);
+
+// The product of extents in 8-byte arithmetic, each negative extent taken as 0;
+// nullopt when the product overflows.
+template <std::size_t Rank>
+std::optional<std::int64_t> element_count(const std::array<std::int64_t, Rank>& extents) {
+    std::int64_t n = 1;
+    for (std::int64_t e : extents) {
+        const std::int64_t k = e < 0 ? 0 : e;
+        if (k != 0 && n > std::numeric_limits<std::int64_t>::max() / k) return std::nullopt;
+        n *= k;
+    }
+    return n;
+}
+
+// A one-based array of Rank dimensions, column-major: element (i, j, k) is at
+// offset (i-1) + e1*((j-1) + e2*(k-1)). Subscripts outside the extents throw
+// std::out_of_range.
+template <class T, std::size_t Rank>
+class work_array {
+    static_assert(Rank >= 1 && Rank <= 3);
+
+public:
+    using value_type = T;
+
+    bool allocated() const { return allocated_; }
+    std::int64_t extent(std::size_t dim) const { return extents_.at(dim - 1); }
+    std::int64_t size() const { return static_cast<std::int64_t>(values_.size()); }
+
+    template <class... Subscripts>
+        requires(sizeof...(Subscripts) == Rank)
+    T& operator()(Subscripts... subscripts) {
+        return values_[offset({static_cast<std::int64_t>(subscripts)...})];
+    }
+    template <class... Subscripts>
+        requires(sizeof...(Subscripts) == Rank)
+    const T& operator()(Subscripts... subscripts) const {
+        return values_[offset({static_cast<std::int64_t>(subscripts)...})];
+    }
+
+    std::vector<T>& values() { return values_; }
+    const std::vector<T>& values() const { return values_; }
+
+    // Allocates with the given extents (negative ones count as 0), every element
+    // `initial`. False, and nothing changed, when already allocated, when the
+    // element count overflows or the memory is not there.
+    bool allocate(const std::array<std::int64_t, Rank>& extents, const T& initial = T{}) {
+        if (allocated_) return false;
+        const auto n = element_count(extents);
+        if (!n || !may_allocate(*n, sizeof(T))) return false;
+        try {
+            values_.assign(static_cast<std::size_t>(*n), initial);
+        } catch (const std::bad_alloc&) {
+            return false;
+        } catch (const std::length_error&) {
+            return false;
+        }
+        for (std::size_t d = 0; d < Rank; ++d) extents_[d] = extents[d] < 0 ? 0 : extents[d];
+        allocated_ = true;
+        return true;
+    }
+    // False when not allocated.
+    bool release() {
+        if (!allocated_) return false;
+        std::vector<T>().swap(values_);
+        extents_.fill(0);
+        allocated_ = false;
+        return true;
+    }
+
+private:
+    std::size_t offset(const std::array<std::int64_t, Rank>& subscripts) const {
+        std::int64_t at = 0;
+        std::int64_t stride = 1;
+        for (std::size_t d = 0; d < Rank; ++d) {
+            if (subscripts[d] < 1 || subscripts[d] > extents_[d]) throw std::out_of_range("work_array subscript");
+            at += (subscripts[d] - 1) * stride;
+            stride *= extents_[d];
+        }
+        return static_cast<std::size_t>(at);
+    }
+
+    std::vector<T> values_;
+    std::array<std::int64_t, Rank> extents_{};
+    bool allocated_ = false;
+};
+
+// Allocates a table column with n entries of `initial` under the ceiling;
+// false when it is already allocated, n does not fit a 4-byte extent, or the
+// memory is not there.
+template <class T>
+bool try_allocate(model_tables::column<T>& c, std::int64_t n, const T& initial = T{}) {
+    if (c.allocated()) return false;
+    const std::int64_t k = n < 0 ? 0 : n;
+    if (k > std::numeric_limits<std::int32_t>::max() || !may_allocate(k, sizeof(T))) return false;
+    try {
+        return c.allocate(static_cast<int>(k), initial);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    return false;
+}
+
+// Whether the first character of an action letter is `letter` (the work-array
+// routines compare only that character).
+inline bool action_is(std::string_view action, char letter) { return !action.empty() && action.front() == letter; }
+
+}  // namespace memory

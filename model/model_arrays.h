@@ -1,0 +1,92 @@
+// The arrays of a generated model: one array per number in each of three
+// families, the coefficient arrays (c00001, c00002, ...), the updated-value
+// arrays of the updated coefficients (u00003, ...) and the variable arrays
+// (v00037, ...). An array holds 4-byte reals or, for an integer coefficient,
+// 4-byte integers; its rank and extents are fixed when it is allocated from
+// the argument-set sizes of that moment, every lower bound is 1 and storage is
+// column-major (first index fastest). A library pointer refers to the storage
+// in place: nothing is copied.
+//
+// The 8-byte twins of the double-precision modes are not kept: this model's
+// procedures work on the 4-byte arrays only and never allocate a twin.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "base/kybas1.h"
+
+namespace model {
+
+inline constexpr int max_rank = 7;
+using extents_t = std::array<std::int64_t, max_rank>;
+
+enum class element_type { real, integer };
+
+class model_array {
+public:
+    bool allocated() const { return allocated_; }
+    element_type type() const { return type_; }
+    int rank() const { return rank_; }
+    // Extent of dimension k (1-based); 1 beyond the rank.
+    std::int64_t extent(int k) const { return k >= 1 && k <= rank_ ? extents_[static_cast<std::size_t>(k - 1)] : 1; }
+    std::int64_t size() const;
+
+    // The values in storage order (empty unless allocated with that type).
+    std::span<float> reals() { return reals_; }
+    std::span<std::int32_t> integers() { return integers_; }
+
+    // Allocates `rank` (1 to 7) dimensions with the given extents (negative
+    // ones count as 0). False, and nothing changed, when the array is already
+    // allocated, its byte count does not fit a signed 8-byte integer, or the
+    // memory is not there.
+    bool allocate(element_type type, int rank, const extents_t& extents);
+    // Frees the array; nothing happens when it is not allocated.
+    void release();
+
+    void fill(float value);
+    void fill(std::int32_t value);
+
+    // Makes the member of the array's rank refer to the whole array with its
+    // bounds; the record must be the one of the array's type.
+    void point(base::tpcsvcrpointers& cvrp);
+    void point(base::tpcsvcipointers& cvip);
+
+private:
+    std::vector<float> reals_;
+    std::vector<std::int32_t> integers_;
+    element_type type_ = element_type::real;
+    int rank_ = 1;
+    extents_t extents_{};
+    bool allocated_ = false;
+};
+
+// One family of arrays, indexed by number from 1; the name of array n is the
+// family's letter followed by n in five digits with leading zeros.
+class array_family {
+public:
+    explicit array_family(char letter) : letter_(letter) {}
+
+    char letter() const { return letter_; }
+    std::string name(int number) const;
+
+    // Array `number` (1 or more); the family grows to hold it. Arrays keep
+    // their storage when the family grows, so pointers stay valid.
+    model_array& at(int number);
+    // Whether array `number` exists and is allocated.
+    bool allocated(int number) const;
+    // Frees every array of the family, in increasing number.
+    void release_all();
+
+private:
+    char letter_;
+    std::vector<model_array> arrays_;
+};
+
+// Name of array `number` of a family: "c00069", "v00037".
+std::string array_name(char letter, int number);
+
+}  // namespace model

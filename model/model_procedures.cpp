@@ -1,0 +1,62 @@
+// Registration of the model's procedures.
+#include "model/model_procedures.h"
+
+#include <utility>
+
+#include "base/reporters.h"
+#include "base/termination.h"
+
+namespace model {
+
+namespace {
+
+// Stands in for the model while none is registered: the library asked for a
+// model array before the program registered its model.
+class no_model final : public model_procedures {
+public:
+    bool ssctp(std::int32_t, base::tpcsvcrpointers&, base::tpcsvcdpointers&, base::tpcsvcipointers&,
+               base::tpcscpointers&, std::string& errmes) override {
+        return stop("SSCTP", errmes);
+    }
+    bool ssal1c(bool, bool, std::int32_t, std::int32_t, std::span<const std::int32_t>, std::string& errmes) override {
+        return stop("SSAL1C", errmes);
+    }
+    bool ssda1c(std::int32_t, std::string& errmes) override { return stop("SSDA1C", errmes); }
+    bool ssaluc(std::int32_t, std::span<const std::int32_t>, std::string& errmes) override {
+        return stop("SSALUC", errmes);
+    }
+    void ssdauc(std::string& errmes) override { stop("SSDAUC", errmes); }
+    bool ssutp(std::int32_t, base::tpcsvcrpointers&, base::tpcsvcdpointers&, std::string& errmes) override {
+        return stop("SSUTP", errmes);
+    }
+    bool ssalvc(std::int32_t, std::span<const std::int32_t>, std::string& errmes) override {
+        return stop("SSALVC", errmes);
+    }
+    void ssdavc(std::string& errmes) override { stop("SSDAVC", errmes); }
+    bool ssvtp(std::int32_t, base::tpcsvcrpointers&, base::tpcsvcdpointers&, std::string& errmes) override {
+        return stop("SSVTP", errmes);
+    }
+
+private:
+    static bool stop(std::string_view routine, std::string& errmes) {
+        base::set_errmes(errmes, "E-No model code registered");
+        base::error_stop(routine, errmes, base::prog_err_id);
+        return false;
+    }
+};
+
+no_model the_stand_in;
+std::unique_ptr<model_procedures> the_model;
+
+}  // namespace
+
+void register_model_procedures(std::unique_ptr<model_procedures> procedures) { the_model = std::move(procedures); }
+
+model_procedures& registered_model_procedures() {
+    if (the_model) return *the_model;
+    return the_stand_in;
+}
+
+void reset_model_procedures() { the_model.reset(); }
+
+}  // namespace model

@@ -1,0 +1,317 @@
+// kycmf: closing, keeping or deleting the run's output and work files at the
+// end of the run, the run-report summary and the closing message.
+#include "run_files/closing_run_files.h"
+
+#include <algorithm>
+
+#include "base/callinfo.h"
+#include "base/debug_switches.h"
+#include "base/kybas1.h"
+#include "base/run_state.h"
+#include "base/run_switches.h"
+#include "files/closers.h"
+#include "files/file_names.h"
+#include "files/file_reports.h"
+#include "files/openers.h"
+#include "files/run_files.h"
+#include "files/units.h"
+#include "headers/classic_headers.h"
+#include "input/command_file.h"
+#include "input/messages.h"
+
+namespace run_files {
+
+namespace {
+
+using input::detail::nl;
+using input::detail::num;
+using input::detail::say;
+using input::detail::stop;
+using input::detail::trimmed;
+
+struct closing_state {
+    std::string kpdlch;  // close word of work files
+    bool fatal = false;
+    std::string fatal_message;
+
+    // The buffer a closer gets: the fatal message in the fatal state, so that
+    // it reports without stopping.
+    std::string buffer() const { return fatal ? fatal_message : std::string(); }
+    void after(const std::string& local) {
+        if (!fatal && !local.empty() && local.front() == 'E') {
+            fatal = true;
+            fatal_message = local;
+        }
+    }
+    void close(int unit, std::string_view status) {
+        std::string local = buffer();
+        files::clseq(unit, status, local);
+        after(local);
+    }
+    void close_retrying(int unit, std::string_view status) {
+        std::string local = buffer();
+        files::clfile(unit, status, local);
+        after(local);
+    }
+    void close_new_header_array(int unit, std::string_view status) {
+        std::string local = buffer();
+        headers::clnwhf(unit, status, local);
+        after(local);
+    }
+    void report(int unit, std::string_view mes) {
+        std::string local = buffer();
+        files::zviefn(0, unit, mes, local);
+        after(local);
+    }
+    void report_file(std::string_view desc, int unit) {
+        std::string local = buffer();
+        files::zvfnrp(desc, unit, local);
+        after(local);
+    }
+};
+
+void summary(const end_of_run_settings& s) {
+    bool isrpt = false;
+    int rptun = 0;
+    std::string local;
+    base::zvrpt(isrpt, rptun, local);
+    if (!isrpt) return;
+    auto line = [&](const std::string& text) {
+        base::zv_to_out_1("f", rptun, base::str(text.substr(0, std::min<std::size_t>(80, text.size()))));
+    };
+    line("Cumulative solutions = yes");
+    line("Individual solutions = no");
+    line(std::string("Subtotal solutions = ") + (s.nsubto != 0 ? "yes" : "no"));
+    line(std::string("Levels solutions = ") + (s.dolev ? "yes" : "no"));
+    line("Levels STLV = yes");
+    line("Number multistep solutions = " + num(s.nmstsl));
+    for (int i = 1; i <= std::min(s.nmstsl, 3); ++i) {
+        line("Solution steps " + num(i) + " = " + num(s.mstsl[static_cast<std::size_t>(i - 1)]));
+    }
+    line("Number subintervals = " + num(s.nsint));
+    line("Solution method = " + s.method);
+    line(std::string("Automatic accuracy = ") + (s.autacc ? "yes" : "no"));
+    line("Number complementarities = " + num(s.numcp));
+}
+
+}  // namespace
+
+void kycmf(end_of_run_settings& s, end_of_run_files& r, std::string& errmes) {
+    BRANTEL_CALLINFO("KYCMF");
+    auto& lg = files::kylg1;
+    auto& un = files::kyun1;
+    auto& kb = base::kybas1;
+    closing_state c;
+    c.kpdlch = base::kydebg.on(124) ? "keep" : "delete";
+    c.fatal = !errmes.empty() && errmes.front() == 'E';
+    c.fatal_message = errmes;
+
+    // Closes the file when its flag is set, and clears the flag.
+    auto plain = [&](bool& open, int unit, std::string_view status) {
+        if (!open) return;
+        c.close(unit, status);
+        open = false;
+    };
+    auto retrying = [&](bool& open, int unit, std::string_view status) {
+        if (!open) return;
+        c.close_retrying(unit, status);
+        open = false;
+    };
+
+    plain(lg.axsop, un.axsun, "keep");
+    plain(lg.axtop, un.axtun, "keep");
+    retrying(lg.cwkop, un.cwkun, "delete");
+    plain(s.rdtop, s.rdtun, "delete");
+    plain(kb.assertfailopen, kb.assertfailunit, kb.numheadassertfailwritten > 0 ? "keep" : "delete");
+    retrying(lg.dwkop, un.dwkun, "delete");
+
+    // A: the Equations file.
+    if (lg.eqsop) {
+        if (s.usoebc) {
+            c.close(un.eqsun, "keep");
+        } else if (lg.kpeqs) {
+            const int d9 = base::kydebg.DEBG[8];
+            if (d9 == 0) {
+                c.report(un.eqsun, "New Equations file is");
+                c.close(un.eqsun, "keep");
+            } else if (d9 > 0) {
+                c.report(un.eqsun, "Deleted new Equations file");
+                c.close(un.eqsun, "delete");
+            } else {
+                // Left open on purpose; the end of the run closes and keeps it.
+                say(" (New Equations file left open: debug option 9 is negative.)");
+            }
+        } else if (!c.fatal) {
+            stop("KYCMF", errmes, "E-EQS should be kept", base::prog_err_id);
+            return;
+        } else {
+            c.close(un.eqsun, "delete");
+            say(" (Incomplete new Equations file has been deleted.)");
+        }
+        lg.eqsop = false;
+    }
+
+    // B: a file on the BCV unit.
+    if (lg.bcvop) {
+        if (s.usoebc) {
+            c.close(un.bcvun, "keep");
+        } else if (!c.fatal) {
+            stop("KYCMF", errmes, "E-BCVOP should not be true if USOEBC is false", base::prog_err_id);
+            return;
+        } else {
+            // Not expected to be open: closed and kept rather than left open.
+            c.close(un.bcvun, "keep");
+        }
+        lg.bcvop = false;
+    }
+
+    // C: the Solution file.
+    if (lg.slnop && (s.pgdsim || s.pgdoud)) {
+        if (s.abtsim) {
+            c.close(un.slnun, "delete");
+        } else if (lg.kpsln) {
+            c.report(un.slnun, "Solution file is");
+            c.report_file("Solution file", un.slnun);
+            summary(s);
+            if (base::zvbas1_variables.programslfilewritetype == "ha") {
+                c.close_new_header_array(un.slnun, "keep");
+            } else {
+                c.close(un.slnun, "keep");
+            }
+        } else if (!c.fatal) {
+            stop("KYCMF", errmes, "E-SLN should be kept", base::prog_err_id);
+            return;
+        } else {
+            c.close(un.slnun, "delete");
+        }
+        lg.slnop = false;
+    }
+
+    if (r.dumpcuvallsteps) c.close_new_header_array(r.dumpcuvallstepsunit, "keep");
+    plain(lg.swkop, un.swkun, c.kpdlch);
+    plain(lg.pwkop, un.pwkun, c.kpdlch);
+    plain(lg.exsop, un.exsun, "delete");
+
+    // D: the XAC file.
+    if (lg.slxop) {
+        if (lg.kpslx) {
+            c.report(un.slxun, "Extrapolation accuracy file is");
+            c.report_file("XAC file", un.slxun);
+            c.close(un.slxun, "keep");
+        } else {
+            if (!s.abtsim && !c.fatal) {
+                c.close(un.slxun, "delete");
+                lg.slxop = false;
+                stop("KYCMF", errmes, "E-SLX should be kept", base::prog_err_id);
+                return;
+            }
+            c.close(un.slxun, "delete");
+        }
+        lg.slxop = false;
+    }
+
+    // E: the SLC file.
+    if (r.slcop) {
+        if (r.kpslc && !r.delnewslc) {
+            c.report(r.slcun, "SLC file is");
+            c.report_file("SLC file", r.slcun);
+            c.close(r.slcun, "keep");
+        } else {
+            c.close(r.slcun, c.kpdlch);
+        }
+        r.slcop = false;
+    }
+
+    if (lg.dspop) {
+        c.report(r.dspun, "Display file is");
+        c.close(r.dspun, "keep");
+        lg.dspop = false;
+    }
+    plain(lg.iwkop, un.iwkun, c.kpdlch);
+    plain(lg.ewkop, un.ewkun, "delete");
+    plain(lg.uwkop, un.uwun, c.kpdlch);
+    plain(r.e2kop, r.e2kun, "delete");
+    plain(lg.sbtop, un.sbtun, c.kpdlch);
+    plain(lg.pnsop, un.pnsun, "delete");
+    plain(lg.ensop, un.ensun, c.kpdlch);
+    plain(lg.luop, un.envun, "keep");
+
+    // F: a new LU file still being written.
+    if (lg.savelu) {
+        if (!c.fatal) {
+            stop("KYCMF", errmes, "E-SAVELU should be false", base::prog_err_id);
+            return;
+        }
+        c.close(un.saveun, "delete");
+        say(" (Incomplete new LU file has been deleted.)");
+        lg.savelu = false;
+    }
+
+    for (memory_work_file* w : {&r.fgawk, &r.mvwk, &r.sol1wk, &r.mstsolwk}) {
+        if (w->use && w->open) {
+            c.close(w->unit, c.kpdlch);
+            w->open = false;
+        }
+    }
+
+    // G: the CND work file.
+    if (r.iscndwkfil && !c.fatal && c.kpdlch == "delete") {
+        int unit = 0;
+        std::string desc = "CNDWKU";
+        std::string local;
+        files::zvuni2("new", unit, desc, local);
+        bool openok = false;
+        files::opflpn(unit, r.cndwkfil, "old", "unformatted", openok, local);
+        if (openok) {
+            c.close(unit, "delete");
+            r.iscndwkfil = false;
+        }
+        files::zvunit("end", unit, local);
+    }
+
+    if (r.simwk.use && r.simwk.open) {
+        c.close(r.simwk.unit, c.kpdlch);
+        r.simwk.open = false;
+    }
+
+    // The servants' work files.
+    if (r.ismaster && !c.fatal && !base::kydebg.on(124)) {
+        for (int k = 1; k <= 3; ++k) {
+            if (!r.dokmstslbyslave[static_cast<std::size_t>(k - 1)] || !r.masterdeleteslaveworkfiles) continue;
+            std::string local;
+            r.masterdeleteslaveworkfiles(k, local);
+            c.after(local);
+        }
+    }
+
+    // The closing message.
+    if (s.iscmdf) {
+        const std::string cmdfil = trimmed(base::zvbas1_variables.cmdfil);
+        std::string full;
+        bool formed = false;
+        if (!c.fatal) {
+            if (base::zvbas1_variables.currentdirectoryknown) {
+                std::string local;
+                files::zvflpn(base::zvbas1_variables.currentdirectory, cmdfil, full, local);
+                formed = local.empty() || local.front() != 'E';
+            } else {
+                full = cmdfil;
+                formed = true;
+            }
+        }
+        if (formed && !full.empty()) {
+            say(std::string(nl) + " (Inputs have been taken from the Command file\\\\b \"" + trimmed(full) + "\")");
+            if (input::kybas1_cmf.newcmffilewritten) {
+                say(" [This Command file was produced by inserting command-line parameter values    into the "
+                    "original Command file\\\\b \"" + trimmed(input::kybas1_cmf.origcmfname) + "\".]");
+            }
+        } else {
+            say(" ");
+            say("Inputs have been taken from the Command file");
+            say(cmdfil.empty() ? std::string(" ") : cmdfil);
+        }
+    }
+    if (c.fatal && (errmes.empty() || errmes.front() != 'E')) errmes = c.fatal_message;
+}
+
+}  // namespace run_files

@@ -1,0 +1,110 @@
+// The model's data files by logical name. kyoadf binds every logical file of
+// table group FL (model_tables::fl) to actual files before the first pass: the
+// original and new files, the updated files and the intermediate update files,
+// filling the actual-name table afn and the status table afs (per logical
+// file, column 1 original or new, 2 updated, 3 to 9 intermediate versions).
+// kycdf and kycdfe close those files during and at the end of a simulation;
+// kycfn, kyocuf and kyntds guard the name table.
+//
+// Status letters of afs: 'r' open for reading, 'w' open for writing, 'k'
+// closed and kept, 'd' closed after use (may be removed), 'n' no file.
+//
+// No name of a file that this layer creates may be that of a file the run
+// reads (data files, the Command file, the auxiliary files, the Stored-input
+// file) or of another output file of the run; such a name is refused before
+// anything is created. A name is only tried for writing without destroying a
+// file that already has it.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace run_files {
+
+// The run driver's units and current files (module kyrun1): rdun reads
+// original data, wrun writes; lfnord and lfnowr are the logical files open on
+// them (0 none), rdfsno and wrfsno the afn columns they were opened from, and
+// lffowr the form of the file open for writing ('h' Header Array).
+struct data_file_units {
+    int rdun = 0;
+    int wrun = 0;
+    int lfnord = 0;
+    int lfnowr = 0;
+    char lffowr = ' ';
+    int rdfsno = 0;
+    int wrfsno = 0;
+};
+
+// What kyoadf is handed by the run driver besides the tables.
+struct kyoadf_settings {
+    bool pgdoud = false;   // the model has update statements
+    bool doud = false;     // this run updates the data
+    bool pgdowr = false;   // write statements are carried out
+    bool pgdsim = false;   // this run is a simulation
+    bool usoebc = false;   // existing Equations and SLC files are used
+    int nmstsl = 1;        // multi-step calculations, 1 to 3
+    std::array<int, 3> mstsl{1, 0, 0};
+    std::string method;    // solution method, 6 characters
+    std::string prognv;    // program name and version for Creation Information
+    bool extuf = false;    // updated terminal data are wanted
+    bool extif = false;    // the extra entry numfl + 1 holds intermediate extra data
+    int nsint = 1;         // subintervals
+    bool autacc = false;   // automatic accuracy
+    bool ucshm = false;    // updated data share memory
+    bool suvfi = false;    // updated formula-initial data are written (in and out)
+    bool suvfiaskedbyuser = false;  // in and out
+    std::string suifil;    // their file's name (in and out)
+    bool anyinu = false;   // some formula-initial data are updated
+    // Servant and post-simulation state (modules mslave and psimmod1).
+    bool isslave = false;
+    int thisslavekmstsl = 0;
+    std::string mastercmffile;  // the master's Command file, for a servant
+    bool dopostsimpass1 = false;
+    // The report-file count (global record niouf): files listed so far; kyoadf
+    // continues it.
+    int nioufl = 0;
+};
+
+// Binds every logical file; see the header comment. Stops the run on any
+// error in the Command file's statements or the names.
+void kyoadf(data_file_units& units, kyoadf_settings& settings, std::string& errmes);
+
+// Stops the run unless row is 1..mmnfl, column 1..9 and afn(row, column) is
+// not blank.
+void kycfn(int row, int column, std::string& errmes);
+
+// At the start of an update that writes column wrfsno: every file it writes
+// has a name.
+void kyocuf(int wrfsno, bool extuf, bool extif, bool ucshm, bool suvfi, std::string& errmes);
+
+// With the Display file open, no data file may have its name.
+void kyntds(bool dspop, std::string_view dspfil, int ldspf, std::string& errmes);
+
+// What kycdf and kycdfe read of the run besides the tables and units.
+struct data_file_closing {
+    bool extif = false;
+    bool ucshm = false;
+    bool autacc = false;
+    bool accok = true;      // the subinterval just finished was accurate enough
+    int ksint = 1;
+    int nsint = 1;
+    bool isslave = false;
+    bool postsimpass1 = false;  // pass 1 of the post-simulation job
+    bool cpdoap = false;        // approximate run of a complementarity simulation
+    bool isextp = false;        // multi-step results are being extrapolated
+    std::array<int, 4> uxun{};  // extrapolation units uxun1 to uxun4
+};
+
+// Closes the files open on the read and write units after phase 'c' (reads and
+// formulas), 'u' (an update) or 'e' (end of a subinterval), records their
+// status and deletes or truncates the intermediate files the phase is done
+// with.
+void kycdf(char phase, data_file_units& units, const data_file_closing& run, std::string& errmes);
+
+// At the end of the simulation: deletes the temporary copies of original
+// files; after a fatal error (errmes beginning "E") also closes what is still
+// open and keeps or deletes every written file by its status.
+void kycdfe(data_file_units& units, const data_file_closing& run, std::string& errmes);
+
+}  // namespace run_files

@@ -1,0 +1,204 @@
+// Binding the model's logical files to actual files: the "file" statements,
+// the original and new files, and the report-file lines.
+#include "tests/run_files/data_files_fixture.h"
+
+namespace data_files_test {
+namespace {
+
+using Binding = DataFiles;
+
+TEST_F(Binding, OriginalAndNewFilesFromTheCommandFile) {
+    write_har("base.har");
+    add_file("BASEDATA", "old", 'h', 'y');
+    add_file("OUTDATA", "new", 'h', 'n');
+    command_file("File basedata = base.har ;\nfile OUTDATA = <cmf>-out.har ;\n");
+    settings.pgdowr = true;
+    const Outcome o = bind();
+    ASSERT_FALSE(o.stopped()) << o.out << o.message();
+    EXPECT_TRUE(o.has("(Data file with logical name 'BASEDATA')"));
+    EXPECT_EQ(afn(1, 1), "base.har");
+    EXPECT_EQ(afs(1, 1), 'k');  // read once, closed and kept
+    EXPECT_EQ(afn(2, 1), "sim-out.har");
+    EXPECT_EQ(afs(2, 1), 'd');  // created with its Creation Information
+    EXPECT_TRUE(exists("sim-out.har"));
+    EXPECT_EQ(units.lfnord, 0);
+    EXPECT_GT(units.rdun, 0);
+    EXPECT_GT(units.wrun, 0);
+    EXPECT_NE(units.rdun, units.wrun);
+}
+
+TEST_F(Binding, ModelNameWinsAndNewFilesNeedWriteStatements) {
+    write_har("model.har");
+    add_file("BASEDATA", "old", 'h', 'y', 'a', "model.har");
+    add_file("OUTDATA", "new", 'h', 'n');
+    command_file("file basedata = other.har ;\n");
+    settings.pgdowr = false;  // the new file is skipped entirely
+    const Outcome o = bind();
+    ASSERT_FALSE(o.stopped()) << o.out << o.message();
+    EXPECT_EQ(afn(1, 1), "model.har");
+    EXPECT_EQ(afn(2, 1), "");
+}
+
+TEST_F(Binding, StatementErrors) {
+    struct Case {
+        std::string cmf;
+        std::string message;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"file nosuch = a.har ;\n", "E-Unknown logical file name", "Unknown logical file name 'nosuch'."},
+        {"file basedata = base.har ;\nfile BASEDATA = b.har ;\n", "E-Original file name specified twice",
+         "Name of original version of file 'BASEDATA'"},
+        {"! nothing\n", "E-One data file not named",
+         "No name has been given to data file with logical name 'BASEDATA'."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cmf);
+        files::reset_units();
+        fresh();
+        write_har("base.har");
+        add_file("BASEDATA", "old", 'h', 'y');
+        command_file(c.cmf);
+        const Outcome o = bind();
+        ASSERT_TRUE(o.stopped());
+        EXPECT_EQ(o.message(), c.message);
+        EXPECT_TRUE(o.has(c.text)) << o.out;
+    }
+}
+
+TEST_F(Binding, FileStatementForUpdatedValuesOnlyIsDropped) {
+    add_file("UPDONLY", "wuv", 'h', 'y');
+    command_file("file updonly = u.har ;\n");
+    const Outcome o = bind();
+    ASSERT_FALSE(o.stopped()) << o.message();
+    EXPECT_TRUE(o.has("Logical file 'UPDONLY' is only to hold updated"));
+    EXPECT_EQ(afn(1, 1), "");
+}
+
+// A new file named like an original file is refused before it is made, even
+// when the new file comes first in the table: the original stays as it was.
+TEST_F(Binding, NewFileNamedLikeAnOriginalLeavesTheOriginalUntouched) {
+    write_har("base.har");
+    const std::string before = read_file("base.har");
+    add_file("OUTDATA", "new", 'h', 'n');
+    add_file("BASEDATA", "old", 'h', 'y');
+    command_file("file outdata = base.har ;\nfile basedata = base.har ;\n");
+    settings.pgdowr = true;
+    const Outcome o = bind();
+    ASSERT_TRUE(o.stopped());
+    EXPECT_EQ(o.message(), "E-File name conflict");
+    EXPECT_TRUE(o.has("logical names 'OUTDATA' and 'BASEDATA'.")) << o.out;
+    EXPECT_EQ(read_file("base.har"), before);
+}
+
+TEST_F(Binding, NewFileNamedLikeTheCommandFileIsRefused) {
+    add_file("OUTDATA", "new", 'h', 'n');
+    command_file("file outdata = sim.cmf ;\n");
+    const std::string before = read_file("sim.cmf");
+    settings.pgdowr = true;
+    const Outcome o = bind();
+    ASSERT_TRUE(o.stopped());
+    EXPECT_EQ(o.message(), "E-Data file name already in use");
+    EXPECT_TRUE(o.has("is already used for the Command file")) << o.out;
+    EXPECT_EQ(read_file("sim.cmf"), before);
+}
+
+TEST_F(Binding, TwoOriginalFilesMayShareAFile) {
+    write_har("base.har");
+    add_file("ONE", "old", 'h', 'n');
+    add_file("TWO", "old", 'h', 'n');
+    command_file("file one = base.har ;\nfile two = base.har ;\n");
+    const Outcome o = bind();
+    ASSERT_FALSE(o.stopped()) << o.out << o.message();
+    EXPECT_EQ(afs(1, 1), 'k');
+    EXPECT_EQ(afs(2, 1), 'k');
+}
+
+TEST_F(Binding, TextDataFilesAreNotYetAvailable) {
+    write_file("base.txt", "1 2 3\n");
+    add_file("TEXTDATA", "old", 't', 'n');
+    command_file("file textdata = base.txt ;\n");
+    const Outcome o = bind();
+    ASSERT_TRUE(o.stopped());
+    EXPECT_EQ(o.message(), "E-Text data files not yet available");
+    EXPECT_EQ(o.end->exit_code, 1);
+}
+
+TEST_F(Binding, MissingOriginalFileStopsTheRun) {
+    add_file("BASEDATA", "old", 'h', 'y');
+    command_file("file basedata = absent.har ;\n");
+    const Outcome o = bind();
+    ASSERT_TRUE(o.stopped());
+    EXPECT_EQ(o.message(), "E-File not opened");
+}
+
+TEST_F(Binding, ServantNamesButOpensNothing) {
+    add_file("BASEDATA", "old", 'h', 'y');
+    command_file("file basedata = absent.har ;\n");
+    settings.isslave = true;
+    settings.mastercmffile = "master.cmf";
+    const Outcome o = bind();
+    ASSERT_FALSE(o.stopped()) << o.message();
+    EXPECT_EQ(afn(1, 1), "absent.har");
+    EXPECT_EQ(afs(1, 1), '\0');  // untouched
+}
+
+TEST_F(Binding, UsingExistingEquationsFileTakesNoFileStatement) {
+    add_file("BASEDATA", "old", 'h', 'y');
+    command_file("file basedata = absent.har ;\n");
+    settings.usoebc = true;
+    const Outcome o = bind();
+    ASSERT_FALSE(o.stopped()) << o.message();
+    EXPECT_EQ(afn(1, 1), "");
+}
+
+TEST_F(Binding, NamesTypedAtTheTerminal) {
+    write_har("base.har");
+    add_file("BASEDATA", "old", 'h', 'y');
+    add_file("AFILE", "old", 'h', 'y');
+    settings.pgdoud = true;
+    settings.pgdsim = true;
+    settings.nmstsl = 2;
+    settings.mstsl = {2, 4, 0};
+    base::zvscmf(false);
+    std::istringstream typed("base.har\nbase.har\nsame\n\n");
+    input::set_terminal_input(&typed);
+    const Outcome o = bind();
+    input::set_terminal_input(nullptr);
+    ASSERT_FALSE(o.stopped()) << o.out << o.message();
+    EXPECT_TRUE(o.has("\n  ORIGINAL DATA FILE WITH LOGICAL NAME 'BASEDATA'\n  " + std::string(47, '-') + "\n")) << o.out;
+    EXPECT_EQ(afn(1, 1), "base.har");
+    EXPECT_EQ(afs(1, 1), 'k');
+    EXPECT_EQ(afn(1, 5), "same.ud5");
+    // Without updates there is no default root: an empty answer is a blank root.
+    EXPECT_EQ(afn(2, 5), " .ud5");
+}
+
+TEST_F(Binding, ReportFileLines) {
+    write_har("base.har");
+    add_file("BASEDATA", "old", 'h', 'y');
+    add_file("A_VERY_LONG_NAME_20C", "new", 'h', 'n');
+    command_file("file basedata = base.har ;\nfile a_very_long_name_20c = new.har ;\n");
+    int rptun = 0;
+    std::string errmes;
+    files::zvunit("new", rptun, errmes);
+    bool ok = false;
+    files::opflpn(rptun, "run.rpt", "new", "formatted", ok, errmes);
+    ASSERT_TRUE(ok);
+    base::zvsrpt(true, rptun);
+    settings.pgdowr = true;
+    settings.nioufl = 1;  // the Display file
+    const Outcome o = bind();
+    ASSERT_FALSE(o.stopped()) << o.out << o.message();
+    files::clseq(rptun, "keep", errmes);
+    const std::string report = read_file("run.rpt");
+    EXPECT_NE(report.find("Lfile 2 =     HA   input   BASEDATA\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("File 2 = base.har\n"), std::string::npos) << report;
+    // The first line is cut at 45 characters: 18 characters of the name.
+    EXPECT_NE(report.find("Lfile 3 =     HA   output  A_VERY_LONG_NAME_2\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("Number of IOU files = 3"), std::string::npos) << report;
+    EXPECT_EQ(settings.nioufl, 3);
+}
+
+}  // namespace
+}  // namespace data_files_test
