@@ -146,7 +146,9 @@ TEST(HashDictionary, MisuseEndsAsAProgramError) {
     for (const Case& c : cases) {
         const Stop stop = stop_of(c.action);
         EXPECT_EQ(stop.exit_code, 4) << c.what;
-        if (*c.line) EXPECT_THAT(stop.out, StartsWith(std::string(c.line) + "\n")) << c.what;
+        if (*c.line) {
+            EXPECT_THAT(stop.out, StartsWith(std::string(c.line) + "\n")) << c.what;
+        }
         EXPECT_THAT(stop.message, HasSubstr(c.message)) << c.what;
     }
 }

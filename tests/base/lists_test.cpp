@@ -182,8 +182,12 @@ TEST(GrowableList, MisuseEndsAsAProgramError) {
     for (const Case& c : cases) {
         const Stop stop = stop_of(c.action);
         EXPECT_EQ(stop.exit_code, 4) << c.what;
-        if (*c.line) EXPECT_THAT(stop.out, StartsWith(std::string(c.line) + "\n")) << c.what;
-        if (*c.message) EXPECT_THAT(stop.message, HasSubstr(c.message)) << c.what;
+        if (*c.line) {
+            EXPECT_THAT(stop.out, StartsWith(std::string(c.line) + "\n")) << c.what;
+        }
+        if (*c.message) {
+            EXPECT_THAT(stop.message, HasSubstr(c.message)) << c.what;
+        }
     }
     EXPECT_EQ(base::list_str_size(strings), 1);  // nothing changed before the stops
 }

@@ -162,7 +162,9 @@ TEST(Ma48Random, RectangularSingularAndDroppingVariants) {
         } else {
             r.solve(std::vector<float>(static_cast<std::size_t>(m), 1.0f));  // must not fail
         }
-        if (kind == 1 && n >= 5) EXPECT_FALSE(full_rank) << "seed " << seed;
+        if (kind == 1 && n >= 5) {
+            EXPECT_FALSE(full_rank) << "seed " << seed;
+        }
     }
     testing::internal::GetCapturedStdout();
 }

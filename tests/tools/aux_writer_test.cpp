@@ -305,7 +305,9 @@ TEST_F(AuxWriterTest, AxtHeadersWithTheirTypesAndShapes) {
         const Shape s = shape(e.h);
         EXPECT_EQ(s.type, e.type);
         EXPECT_EQ(s.dims, e.dims);
-        if (e.type == 'c') EXPECT_EQ(s.len, e.len);
+        if (e.type == 'c') {
+            EXPECT_EQ(s.len, e.len);
+        }
     }
     // Every header that the table readers ask for is there.
     for (const char* h : {"IGLN", "IGCN", "NCSR", "IGTN", "FMHR", "FSLM", "FMIN", "FMTP", "FMRA", "LPIG", "LPIN",
