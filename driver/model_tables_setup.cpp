@@ -20,6 +20,7 @@
 #include "base/run_switches.h"
 #include "base/termination.h"
 #include "driver/driver.h"
+#include "files/file_services.h"
 #include "files/run_files.h"
 #include "headers/classic_access.h"
 #include "input/command_file.h"
@@ -139,7 +140,11 @@ void size_and_fill_model_tables() {
             input::cmpyn("data job low memory", k.datamaniplowmem, "Using low memory for data jobs",
                          "Not using low memory for data jobs", input::zvcm, errmes);
             if (debug(236)) {
+                // Minimum memory: coefficient values go to scratch files in
+                // the program's scratch directory.
                 k.datamanipminmem = true;
+                if (base::trim_right(files::scratch_directory.progscratchdir).empty()) files::kyfindscrdir(errmes);
+                files::zvmkdir(base::trim_right(files::scratch_directory.progscratchdir), errmes);
             }
         }
     }
