@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "input/component_specs.h"
+#include "input/component_syntax.h"
 #include "input/component_statements.h"
 
 namespace input {

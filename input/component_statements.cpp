@@ -635,7 +635,7 @@ void cmchss(const cmchss_request& req, const variable_set& vars, const component
                     chsvs(req.olddes, chosen_desc, vars, colbf, t, f, req.llinew, sets.narg, arg, nfound, no_order, 'y',
                           errmes);
                     if (nfound == 0) {
-                        fail_here(ts, "", "E-None chosen from set specification", base::user_err_id);
+                        fail_here(ts, "", "E-None chosen from set list", base::user_err_id);
                         return;
                     }
                     continue;

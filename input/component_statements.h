@@ -18,7 +18,7 @@
 #include <string_view>
 
 #include "input/command_file.h"
-#include "input/component_specs.h"
+#include "input/component_syntax.h"
 
 namespace input {
 

@@ -175,7 +175,7 @@ TEST_F(ComponentStatements, ErrorsInStatementsStopTheRun) {
         {kw + " p_x(REG) ;", "E-Unexpected input in non-recovery mode",
          " Expected 2 arguments for variable 'p_x', but found 1.", 1},
         {kw + " p_x(COM ;", "E-Error reading set arguments", "Expected ',' or ')'.", 1},
-        {kw + " (COM,COM) ;", "E-None chosen from set specification", " '(COM,COM)'", 1},
+        {kw + " (COM,COM) ;", "E-None chosen from set list", " '(COM,COM)'", 1},
     };
     for (const auto& c : cases) {
         const Chosen r = choose(c.statement, kw);

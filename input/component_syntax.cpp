@@ -1,8 +1,8 @@
-// Parsers of component specifications: argument lists (clas), lists of
+// Parsers of component lists as text: argument lists (clas), lists of
 // component numbers (clcmp2, clcmp, pone, prange) and variables with argument
 // lists (clcmpa, clcma1).
 
-#include "input/component_specs.h"
+#include "input/component_syntax.h"
 
 #include <algorithm>
 #include <array>
@@ -577,7 +577,7 @@ void clcmpa(std::string_view vname, int mmarg, int narg, std::span<const int> ar
     const auto refuse = [&](const std::string& message) {
         say(message);
         if (!recovery_mode(errmes)) {
-            detail::stop("CLCMPA", errmes, "E-Bad component specification", base::inp_non_recov_err_id);
+            detail::stop("CLCMPA", errmes, "E-Bad component list", base::inp_non_recov_err_id);
         }
     };
 

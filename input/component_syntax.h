@@ -1,4 +1,4 @@
-// Component specifications: the text syntax by which a user names variable
+// Component lists as text: the syntax by which a user names variable
 // components, in a Command-file statement or a terminal line.
 //   - a list of component numbers with ranges, such as 1 3 - 5, 8 (clcmp2,
 //     its front end clcmp, and the list builders pone and prange);

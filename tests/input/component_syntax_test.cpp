@@ -1,10 +1,10 @@
-// Component specifications: lists of component numbers, argument lists and
+// Component lists as text: lists of component numbers, argument lists and
 // variables with argument lists, over the small model of component_model.h.
 
 #include <gmock/gmock.h>
 
 #include "component_model.h"
-#include "input/component_specs.h"
+#include "input/component_syntax.h"
 #include "input_fixture.h"
 
 namespace input_test {
