@@ -116,15 +116,19 @@ void run(const std::vector<std::string>& args) {
     open_auxiliary_files();
     apply_run_options();
     size_and_fill_model_tables();
+    set_up_run();
 
-    // The run's files and the passes come next. Until they are built the run
-    // cannot go on, and says so.
+    // The passes come next. Until they are built the run cannot go on, and
+    // says so; its files are closed as at the end of a run after an error, so
+    // that the results are not left incomplete and the work files are removed.
     base::zv_to_out_1("t", 0,
-                      base::str("\\\\n %% This program cannot yet set up the run's files and passes:\\\\n"
-                                "   the run stops after reading the model tables."));
-    base::assign_fixed(zvmain1.errmes, "E-The run set-up after the model tables is not built yet");
-    base::error_stop(startup::program_name, base::trim_right(zvmain1.errmes), base::user_err_id);
-    base::zvstop(std::string(base::trim_right(zvmain1.errmes)));
+                      base::str("\\\\n %% This program cannot yet carry out the run's passes:\\\\n"
+                                "   the run stops after opening its files."));
+    base::assign_fixed(zvmain1.errmes, "E-The run after its files are opened is not built yet");
+    std::string errmes(base::trim_right(zvmain1.errmes));
+    close_run_files_after_error(errmes);
+    base::error_stop(startup::program_name, errmes, base::user_err_id);
+    base::zvstop(errmes);
 }
 
 }  // namespace driver

@@ -2,12 +2,16 @@
 // first statement to the end of the run.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "input/command_file.h"
 #include "model_tables/axs_reader.h"
+#include "run_files/data_files.h"
+#include "run_files/run_file_opening.h"
+#include "startup/program_does.h"
 #include "startup/run_options.h"
 
 namespace driver {
@@ -87,6 +91,44 @@ struct model_setup_state {
 };
 inline model_setup_state model_state;
 
+// Post-simulation state (module psimmod1): whether the model's post-simulation
+// statements are done, which passes of that job run, and the pass now
+// running (set by the pass loop). All false at the start of a run.
+struct psimmod1_module {
+    bool pgdopostsim = false;  // the model has post-simulation statements and they will be done
+    bool dopostsim = false;    // the post-simulation job will run
+    bool dopostsimpass1 = false, dopostsimpass2 = false, dopostsimpass3 = false;
+    bool postsimjob = false;   // the post-simulation job is under way
+    bool postsimpass1 = false, postsimpass2 = false, postsimpass3 = false;
+    void reset() { *this = psimmod1_module{}; }
+};
+inline psimmod1_module psimmod1;
+
+// What the run set-up after the model tables decides and hands on to the
+// passes and the end of the run.
+struct run_set_up_state {
+    startup::program_does_flags does;     // program-does flags of this run (kypop)
+    startup::program_does_counts counts;  // displays, writes, assertions, transfers
+    bool pgdms = false;                   // the model can simulate (pgdsim as the tables gave it)
+    bool nacfat = false;                  // a run with nothing to do is fatal
+    bool exsuse = false;                  // the extra-statements file is in use
+    bool doclos = false, doshck = false;  // the Command file has closure, shock statements
+    std::int32_t neqpg = 0;               // equations of this program
+    std::int32_t nsubto = 0;              // subtotals (kysubt1 of the complementarity code)
+    char cpch2 = ' ';                     // the approximate run is stored as a subtotal: 'f' or blank
+    std::array<std::int32_t, 4> cpin1{};  // nmstsl and the steps of up to three calculations
+    std::string cpch1;                    // the method (6 characters)
+    bool cplog4 = false;                  // automatic accuracy on
+    bool dolevl = false;                  // levels results are produced
+    bool delnewtl = false;                // the Newton variable is in the model
+    std::int32_t delnewti = -1;           // and its number
+    run_files::kyondf_arguments ondf;     // solution method, settings and names of the run's files
+    run_files::data_file_units units;     // read and write units of the data files
+    run_files::kyoadf_settings oadf;      // what the data files were bound with
+    void reset() { *this = run_set_up_state{}; }
+};
+inline run_set_up_state run_set_up_data;
+
 // Start-up: the call stack, the defaults, the start routine, the driver's own
 // command-line words and the run-options screen.
 void start_up(const std::vector<std::string>& args);
@@ -113,6 +155,18 @@ void size_and_fill_model_tables();
 
 // The variable, equation, occurrence and complementarity tables.
 void read_variable_and_equation_tables();
+
+// The rest of the set-up before the first subinterval, as far as the run's
+// files: the program-does flags and the report of what the run can do, the
+// solution method and the output and work files, the post-simulation
+// switches, the automatic-accuracy and Newton checks, and the model's data
+// files bound to actual files.
+void set_up_run();
+
+// Closes the run's data, output and work files after a fatal error whose
+// message is errmes (beginning "E"), keeping or deleting each by the rules of
+// the end of a run.
+void close_run_files_after_error(std::string& errmes);
 
 // The whole run; ends by throwing base::RunEnd.
 [[noreturn]] void run(const std::vector<std::string>& args);

@@ -14,6 +14,7 @@
 #include "base/run_switches.h"
 #include "base/termination.h"
 #include "driver/driver.h"
+#include "driver/driver_messages.h"
 #include "files/run_files.h"
 #include "input/command_file.h"
 #include "startup/command_file_options.h"
@@ -25,14 +26,7 @@ namespace driver {
 
 namespace {
 
-void say(std::string_view text) { base::zv_to_out_1("t", 0, base::str(text)); }
-
-// Copies the message into the driver's buffer (cut at 70) and ends the run.
-[[noreturn]] void stop(std::string_view message, int kind = base::user_err_id) {
-    base::assign_fixed(zvmain1.errmes, message);
-    base::error_stop(startup::program_name, base::trim_right(zvmain1.errmes), kind);
-    base::zvstop(std::string(base::trim_right(zvmain1.errmes)));
-}
+using namespace detail;
 
 // One other word of the command line, taken apart.
 struct word_row {
@@ -110,6 +104,8 @@ void reset_driver() {
     zvmain1 = zvmain1_module{};
     startup::cmf_options.reset();
     model_state.reset();
+    psimmod1.reset();
+    run_set_up_data.reset();
 }
 
 void read_command_line_words() {

@@ -14,6 +14,7 @@
 #include "files/file_names.h"
 #include "files/openers.h"
 #include "input/statement_queries.h"
+#include "run_files/kyondf_messages.h"
 
 namespace run_files {
 
@@ -21,26 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view nl = "\\\\n";
-constexpr std::string_view me = "KYONDF";
-constexpr std::size_t llname = 512;
-
-void say(const std::string& text) { base::zv_to_out_1("t", 0, base::str(text)); }
-
-void stop(std::string& errmes, std::string_view text, int kind = base::user_err_id) {
-    errmes = std::string(text);
-    base::error_stop(me, errmes, kind);
-}
-
-std::string trimmed(std::string_view text) {
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return std::string(text);
-}
-
-std::string cut(std::string text) {
-    if (text.size() > llname) text.resize(llname);
-    return text;
-}
+using namespace kyondf_detail;
 
 bool ends_with_ignoring_case(std::string_view text, std::string_view suffix) {
     if (suffix.size() > text.size()) return false;

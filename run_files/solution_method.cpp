@@ -16,34 +16,22 @@
 #include "base/words.h"
 #include "files/zvpli.h"
 #include "input/statement_queries.h"
+#include "run_files/kyondf_messages.h"
 
 namespace run_files {
 
 namespace {
 
-constexpr std::string_view nl = "\\\\n";  // the new-line escape of message texts
-constexpr std::string_view me = "KYONDF";
-
-void say(const std::string& text) { base::zv_to_out_1("t", 0, base::str(text)); }
+using namespace kyondf_detail;
 
 std::string num(std::int32_t value) { return base::str_from_int(value).chars(); }
 std::string real(float value) { return base::str_from_re(value).chars(); }
-
-std::string trimmed(std::string_view text) {
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return std::string(text);
-}
 
 std::string lower(std::string text) {
     for (char& c : text) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     return text;
-}
-
-void stop(std::string& errmes, std::string_view text, int kind = base::user_err_id) {
-    errmes = std::string(text);
-    base::error_stop(me, errmes, kind);
 }
 
 // A word value of a statement, trimmed and in lower case; found false when
@@ -489,6 +477,9 @@ void kyondf_method(const method_command_line& words, const accuracy_settings& ac
                 }
                 ms.mstsl[static_cast<std::size_t>(ms.nmstsl - 1)] = steps;
                 const int from = nextp;
+                // The next word in full: a reused field would be cut to the
+                // length of the word before it.
+                word.clear();
                 input::cmgnwc(word, cmno, from, nextp, 0, cm, errmes);
             }
             if (ms.nmstsl == 0) {

@@ -12,6 +12,7 @@
 #include "files/units.h"
 #include "headers/classic_access.h"
 #include "headers/har_files.h"
+#include "headers/labelled_arrays.h"
 
 namespace tools {
 
@@ -121,6 +122,18 @@ std::string lower(std::string s) {
 
 // ---- one Header Array file --------------------------------------------------
 
+std::string pad(const std::string& s, std::size_t n) { return s + std::string(n - std::min(n, s.size()), ' '); }
+
+// The shape and labelling of an array written with all its dimensions: its
+// extents, and per argument the set's name and element names (elements empty
+// when some argument set's names are not known).
+struct Labelling {
+    std::string coefficient;
+    std::vector<std::int64_t> extents;
+    std::vector<std::string> sets;
+    std::vector<std::vector<std::string>> elements;
+};
+
 void check_io(int status, const std::filesystem::path& path, const char* what) {
     if (status != files::io_ok) {
         throw SyntheticDataError(std::string("cannot ") + what + " " + path.string() + ": " + files::last_io_message());
@@ -170,6 +183,36 @@ public:
               std::string_view lname) {
         std::string errmes;
         headers::putim(unit_, h, v, rows, cols, rows, cols, lname, errmes);
+    }
+    // An array over more than two sets (source: its values), written with all
+    // its dimensions and, when every argument set's element names are known,
+    // labelled with the coefficient's name, its sets and their elements.
+    void labelled(const std::string& h, const headers::v3_source& source, const Labelling& l,
+                  std::string_view lname) {
+        const auto numdims = static_cast<std::int32_t>(l.extents.size());
+        headers::dim15 dims = headers::ones15();
+        for (std::size_t k = 0; k < l.extents.size(); ++k) dims[k] = l.extents[k];
+        headers::tphasetandeltinfo info;
+        const bool writse = !l.elements.empty();
+        if (writse) {
+            info.coeffdimknown = info.setinfoknown = true;
+            info.coeffdim = numdims;
+            info.csname = pad(l.coefficient, 40);
+            std::int64_t next = 1;
+            for (std::size_t k = 0; k < l.extents.size(); ++k) {
+                info.setnames[k] = pad(l.sets[k], 40);
+                info.argstatus[k] = 'k';
+                info.argelad[k] = next;
+                next += static_cast<std::int64_t>(l.elements[k].size());
+                for (const std::string& e : l.elements[k]) info.stel += pad(e, kNameLength);
+            }
+            info.numstringsinstel = next - 1;
+            info.lenstringsinstel = kNameLength;
+            info.totalsizestel = static_cast<std::int64_t>(info.stel.size());
+        }
+        std::string errmes;
+        headers::putv3haenossnc(unit_, h, numdims, dims, source, true, false, headers::ones15(), dims, writse, info,
+                                lname, true, errmes);
     }
     void close() {
         headers::remove_har_file_index(unit_);
@@ -231,6 +274,7 @@ SyntheticReport write_synthetic_data(const ModelDescription& d, const std::files
     // ---- the values of every coefficient read
     struct Array {
         std::int64_t rows = 1, cols = 1;
+        std::vector<std::int64_t> extents;  // one per argument set
         std::vector<float> reals;
         std::vector<std::int32_t> ints;
     };
@@ -243,15 +287,16 @@ SyntheticReport write_synthetic_data(const ModelDescription& d, const std::files
                 throw SyntheticDataError("coefficient " + c.name + " is read over a set of no known size");
             }
             total *= it->second;
+            a.extents.push_back(it->second);
             if (k == 0) a.rows = it->second;
         }
-        // A header of more than two dimensions is written as a matrix: its
-        // first argument's size by the product of the others' (column-major,
-        // so the values lie in the coefficient's own order).
+        // rows by cols is the shape of a header of at most two dimensions;
+        // one of more is written with its extents.
         a.cols = c.args.empty() ? 1 : total / a.rows;
         if (total > INT32_MAX || a.rows > INT32_MAX) {
             throw SyntheticDataError("coefficient " + c.name + " is too large for one header");
         }
+        if (c.args.size() > 7) throw SyntheticDataError("coefficient " + c.name + " has more than 7 arguments");
     };
     auto coef_of = [&](int n) -> const DescCoef& {
         const DescCoef* c = d.coef(n);
@@ -300,6 +345,32 @@ SyntheticReport write_synthetic_data(const ModelDescription& d, const std::files
         }
     }
 
+    // The labelling of an array over more than two sets: the element names
+    // of every argument set that lists them or whose names are invented here.
+    auto labelling_of = [&](const DescCoef& c, const std::vector<std::int64_t>& extents) {
+        Labelling l;
+        l.coefficient = c.name;
+        l.extents = extents;
+        for (int a : c.args) {
+            const DescSet& s = *d.set(a);
+            l.sets.push_back(s.name);
+            const auto it = file_elements.find(a);
+            if (s.from == "list") {
+                l.elements.push_back(s.elements);
+            } else if (it != file_elements.end()) {
+                l.elements.push_back(it->second);
+            } else {
+                l.elements.clear();
+                break;
+            }
+            for (const std::string& e : l.elements.back()) {
+                if (e.size() > kNameLength) throw SyntheticDataError("element " + e + " of set " + s.name + " is too long");
+            }
+        }
+        if (l.elements.size() != l.extents.size()) l.elements.clear();
+        return l;
+    };
+
     // ---- write the files: the element names, then the reads in order
     std::error_code ec;
     std::filesystem::create_directories(outdir, ec);
@@ -328,7 +399,17 @@ SyntheticReport write_synthetic_data(const ModelDescription& d, const std::files
             const Array& a = values.at(c.number);
             const std::string& lname = r.longname.empty() ? c.name : r.longname;
             const auto rows = static_cast<std::int32_t>(a.rows), cols = static_cast<std::int32_t>(a.cols);
-            if (c.type == 'i') {
+            if (a.extents.size() > 2) {
+                headers::v3_source source;
+                if (c.type == 'i') {
+                    source.writefromint = true;
+                    source.intarr = a.ints;
+                } else {
+                    source.writefromsingle = true;
+                    source.singlearr = a.reals;
+                }
+                hf.labelled(r.header, source, labelling_of(c, a.extents), lname);
+            } else if (c.type == 'i') {
                 hf.ints(r.header, a.ints, rows, cols, lname);
             } else {
                 hf.reals(r.header, a.reals, rows, cols, lname);

@@ -2,7 +2,9 @@
 // file per logical file that the model reads (file name: the logical name in
 // lower case and ".har"), holding the element names of every set read from
 // that file and every header that a read statement of the description reads
-// from it, over the sizes of the coefficient's argument sets.
+// from it, over the sizes of the coefficient's argument sets. A coefficient
+// over one or two sets is written as a matrix; one over more sets is written
+// with all its dimensions, labelled with its sets and their elements.
 //
 // The data are synthetic: invented names and values, made only so that the
 // model's formulas stay valid. The values are deterministic (fixed seed) and

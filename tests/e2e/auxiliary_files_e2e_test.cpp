@@ -1,6 +1,6 @@
-// The program with its auxiliary files: the shipped example gets through the
-// model tables, and auxiliary files that do not belong to the program, or are
-// missing or damaged, stop the run with their explanation and exit status.
+// The program with its auxiliary files: auxiliary files that do not belong to
+// the program, or are missing or damaged, stop the run with their explanation
+// and exit status.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -28,25 +28,7 @@ std::string built_program() {
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-const std::string example_cmf = std::string(BRANTEL_SOURCE_DIR) + "/examples/johansen.cmf";
 const std::string description = std::string(BRANTEL_SOURCE_DIR) + "/model/brantel.desc";
-
-TEST(AuxiliaryFilesE2E, ShippedExampleReadsTheModelTablesAndStopsWhereTheRunSetUpBegins) {
-    test_support::temp_dir dir("aux-e2e");
-    fs::copy_file(example_cmf, dir.path() / "johansen.cmf");
-    const auto run = run_program({built_program(), "-cmf", "johansen.cmf"}, dir.path().string());
-    ASSERT_TRUE(run.started) << run.failure;
-    ASSERT_TRUE(run.exited);
-    EXPECT_EQ(run.exit_status, 1);
-    for (const char* line : {" Auxiliary Table File was created by Myrax at 10:03:43 on 04-NOV-2024",
-                             " [Myrax file used here is \"brantel.myx\".]",
-                             " [No Myrax STI file used when Myrax was run.]",
-                             " [This KY-program was created by Myrax at 10:03:43 on 04-NOV-2024.]",
-                             " (E-The run set-up after the model tables is not built yet)"}) {
-        EXPECT_TRUE(has(run.out, line)) << line << "\n" << run.out;
-    }
-    EXPECT_FALSE(has(run.out, "WARNING")) << run.out;
-}
 
 // The program copied into a directory of its own, beside auxiliary files
 // written from the model's description with the identity a case gives.

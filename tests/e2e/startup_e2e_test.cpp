@@ -14,6 +14,8 @@
 
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tools/model_description.h"
+#include "tools/synthetic_data.h"
 
 namespace fs = std::filesystem;
 using test_support::program_result;
@@ -26,9 +28,23 @@ std::string program() {
     return std::string(dir ? dir : ".") + "/driver/brantel_old";
 }
 
+// The statements that name the model's data files, as write_data writes them.
+const std::string data_file_statements =
+    "file SETS = sets.har ;\nfile BASEDATA = basedata.har ;\nfile PARAMS = params.har ;\n"
+    "file RESULTS = results.har ;\nupdated file BASEDATA = basedata_upd.har ;\n";
+
+// The stop of a run that got as far as opening all its files.
+const std::string files_opened_stop = "(E-The run after its files are opened is not built yet)";
+
 // A working directory for one run of the program.
 struct ProgramDir : test_support::temp_dir {
     ProgramDir() : temp_dir("startup-e2e") {}
+    // The model's synthetic data files, so that a Command-file run can open
+    // every file it needs.
+    void write_data() const {
+        tools::write_synthetic_data(
+            tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/model/brantel.desc"), path());
+    }
     program_result run(std::vector<std::string> args, const std::string& stdin_name = {}) const {
         args.insert(args.begin(), program());
         return run_program(args, path().string(), stdin_name.empty() ? std::string() : (*this / stdin_name));
@@ -62,6 +78,8 @@ std::string masked(const std::string& out) {
 }
 
 const std::string valid_cmf = "! A Command file\nmethod = johansen ;\nsteps = 2 4 6 ;\n";
+// The same with the data files named.
+const std::string complete_cmf = valid_cmf + data_file_statements;
 
 TEST(StartupE2E, CommandLineErrorsEndWithTheirMessageAndStatusOne) {
     ProgramDir dir;
@@ -119,7 +137,11 @@ TEST(StartupE2E, TooManyOtherWordsAreRefused) {
 
 TEST(StartupE2E, CommandFileRunEchoesIdentityMenuAndStatementsThenStopsClearly) {
     ProgramDir dir;
-    dir.write("a.cmf", "! A Command file\r\nmethod = johansen ;\r\nsteps = 2 4 6 ;\r\n");
+    dir.write("a.cmf",
+              "! A Command file\r\nmethod = johansen ;\r\nsteps = 2 4 6 ;\r\nfile SETS = sets.har ;\r\n"
+              "file BASEDATA = basedata.har ;\r\nfile PARAMS = params.har ;\r\nfile RESULTS = results.har ;\r\n"
+              "updated file BASEDATA = basedata_upd.har ;\r\n");
+    dir.write_data();
     const program_result r = dir.run({"-cmf", "a.cmf", "-log", "run.log", "-minvf=3", "-p1=2"});
     ASSERT_TRUE(r.exited) << r.failure;
     EXPECT_EQ(r.exit_status, 1);
@@ -152,7 +174,7 @@ TEST(StartupE2E, CommandFileRunEchoesIdentityMenuAndStatementsThenStopsClearly) 
     EXPECT_FALSE(has(out, "Your selection >"));
     EXPECT_TRUE(has(out, " method = johansen ;\n steps = 2 4 6 ;\n"));
     // The run stops where the program's further steps are not built yet.
-    EXPECT_TRUE(has(out, "(E-The run set-up after the model tables is not built yet)"));
+    EXPECT_TRUE(has(out, files_opened_stop)) << out;
 
     // The LOG file holds the run's lines, from its header to the completion lines.
     const std::string log = dir.read("run.log");
@@ -187,10 +209,12 @@ TEST(StartupE2E, DialogueAnsweredAtTerminalIsStoredAndReplayed) {
     EXPECT_EQ(dir.read("rec.sti"), "bat  !  This runs the program in \"batch\" mode\nzzz\n");
 
     // A complete dialogue recorded, then replayed from the Stored-input file.
+    dir.write("a.cmf", complete_cmf);
+    dir.write_data();
     dir.write("answers.txt", "sif\nrun.sti\ncpu\ncmf\na.cmf\n");
     r = dir.run({}, "answers.txt");
     EXPECT_EQ(r.exit_status, 1);
-    EXPECT_TRUE(has(r.out, "(E-The run set-up after the model tables is not built yet)"));
+    EXPECT_TRUE(has(r.out, files_opened_stop)) << r.out;
     EXPECT_EQ(dir.read("run.sti"), "bat  !  This runs the program in \"batch\" mode\ncpu\ncmf\na.cmf\n");
 
     r = dir.run({"-sti", "run.sti"});
@@ -200,7 +224,7 @@ TEST(StartupE2E, DialogueAnsweredAtTerminalIsStoredAndReplayed) {
     EXPECT_TRUE(has(r.out, " Reporting CPU times\n"));
     EXPECT_TRUE(has(r.out, "  (Taking inputs from a command file.)"));
     EXPECT_TRUE(has(r.out, " method = johansen ;"));
-    EXPECT_TRUE(has(r.out, "(E-The run set-up after the model tables is not built yet)"));
+    EXPECT_TRUE(has(r.out, files_opened_stop)) << r.out;
 }
 
 TEST(StartupE2E, EmptyAnswerEndsTheScreenAndTheRunGoesOnWithoutCommandFile) {
@@ -209,7 +233,10 @@ TEST(StartupE2E, EmptyAnswerEndsTheScreenAndTheRunGoesOnWithoutCommandFile) {
     const program_result r = dir.run({}, "answers.txt");
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_TRUE(has(r.out, " Default figures of accuracy changed\n"));
-    EXPECT_TRUE(has(r.out, "(E-The run set-up after the model tables is not built yet)"));
+    // The run goes on to its files, where a model with equations needs a
+    // Command file.
+    EXPECT_TRUE(has(r.out, " %% You must use a Command file when there")) << r.out;
+    EXPECT_TRUE(has(r.out, "(E-Must use Command file)")) << r.out;
     EXPECT_FALSE(has(r.out, "Reading the Command file"));
 }
 
@@ -229,7 +256,9 @@ TEST(StartupE2E, OptionStatementsAreEchoedAndTheLogFileIsNamedAfterTheCommandFil
     ProgramDir dir;
     dir.write("sim.cmf",
               "method = johansen ;\nlog file = yes ;\nCPU = each ;\nNIR = yes ;\nthreads = 4 ;\n"
-              "ZVLUSearchDepth = 0 ;\nZVLUEpsColFilter = 2.5 ;\nRQF = -2 ;\ndisplay width = 70 ;\n");
+              "ZVLUSearchDepth = 0 ;\nZVLUEpsColFilter = 2.5 ;\nRQF = -2 ;\ndisplay width = 70 ;\n" +
+                  data_file_statements);
+    dir.write_data();
     const program_result r = dir.run({"-cmf", "sim.cmf"});
     EXPECT_EQ(r.exit_status, 1);
     const std::string log = dir.read("sim.log");
@@ -248,7 +277,7 @@ TEST(StartupE2E, OptionStatementsAreEchoedAndTheLogFileIsNamedAfterTheCommandFil
     }
     // The temporary LOG's lines (identity, menu) were copied into the LOG file.
     EXPECT_TRUE(has(log, "MYRAX-GENERATED PROGRAM OPTIONS"));
-    EXPECT_TRUE(has(log, "(E-The run set-up after the model tables is not built yet)"));
+    EXPECT_TRUE(has(log, files_opened_stop)) << log;
 }
 
 TEST(StartupE2E, OptionStatementRefusals) {
@@ -298,7 +327,9 @@ TEST(StartupE2E, FurtherOptionStatementsAndTheClassicSolverPath) {
     dir.write("e.cmf",
               "method = johansen ;\nduplicate headers = warn ;\ncomplementarity redo_step_min_fraction = 0.9 ;\n"
               "initialise coefficients = 2.5 ;\narithmetic problems = warn ;\nservants = 2 ;\n"
-              "WriteHAV3 = IfNeeded ;\nZelvaroLU = no ;\nshare_memory yes ;\nthreads = 10 ;\n");
+              "WriteHAV3 = IfNeeded ;\nZelvaroLU = no ;\nshare_memory yes ;\nthreads = 10 ;\n" +
+                  data_file_statements);
+    dir.write_data();
     const program_result r = dir.run({"-cmf", "e.cmf"});
     EXPECT_EQ(r.exit_status, 1);
     for (const std::string& line : {
@@ -316,7 +347,11 @@ TEST(StartupE2E, FurtherOptionStatementsAndTheClassicSolverPath) {
     }
     // The own pivot search is not in use, so its information block is absent.
     EXPECT_FALSE(has(r.out, "Search depth for LU"));
-    EXPECT_TRUE(has(r.out, "(E-The run set-up after the model tables is not built yet)"));
+    // A single multi-step calculation needs no servants.
+    EXPECT_TRUE(has(r.out, " %% INFORMATION. Ignoring servants statement in Command file since only doing 1 "
+                           "multi-step calculation.\n    [Will not be a master.]"))
+        << r.out;
+    EXPECT_TRUE(has(r.out, files_opened_stop)) << r.out;
 }
 
 }  // namespace
@@ -361,7 +396,7 @@ TEST(StartupE2E, DisplayOptionsScreen) {
     EXPECT_TRUE(has(r.out, "         DPW Change page width of display file\n"
                            "     --> DPL Change page length of display file\n"
                            "     --> DDC Change number of figures after decimal point in displays\n"));
-    EXPECT_TRUE(has(r.out, "(E-The run set-up after the model tables is not built yet)"));
+    EXPECT_TRUE(has(r.out, "(E-Must use Command file)")) << r.out;
 }
 
 }  // namespace

@@ -15,7 +15,9 @@
 #include "headers/classic_headers.h"
 #include "headers/har_files.h"
 #include "headers/har_hooks.h"
+#include "headers/labelled_arrays.h"
 #include "headers/read_header_methods.h"
+#include "headers/setel_info.h"
 #include "tests/base/run_capture.h"
 #include "tests/support/temp_dir.h"
 #include "tools/model_description.h"
@@ -98,11 +100,20 @@ protected:
         const auto rows = static_cast<std::int32_t>(s.dims.empty() ? 1 : s.dims[0]);
         return {rows, static_cast<std::int32_t>(s.total / std::max(rows, 1))};
     }
+    // A real header of any number of dimensions, through the labelled reader.
     static std::vector<float> reals(const std::string& h) {
-        const auto [r, c] = rc(shape(h));
-        std::vector<float> a(static_cast<std::size_t>(r) * c);
+        const Shape s = shape(h);
+        std::vector<float> a(static_cast<std::size_t>(s.total));
+        headers::dim15 dims = headers::ones15();
+        for (std::size_t k = 0; k < s.dims.size() && k < dims.size(); ++k) dims[k] = s.dims[k];
+        headers::v3_target t;
+        t.readintosingle = true;
+        t.singlearr = a;
         std::string lname, errmes;
-        headers::getrmc(kUnit, h, a, r, c, r, c, lname, errmes);
+        std::int32_t ondisk = 0;
+        headers::tphasetandeltinfo se;
+        headers::tphabasicinfo basic;
+        headers::getv3hace(kUnit, h, dims, t, headers::ones15(), dims, false, lname, ondisk, false, se, basic, errmes);
         return a;
     }
     static std::vector<std::int32_t> ints(const std::string& h) {
@@ -196,8 +207,58 @@ TEST_F(SyntheticDataTest, EveryReadFindsItsHeaderWithTheRightShape) {
                 ASSERT_FALSE(s.dims.empty()) << r.header;
                 EXPECT_EQ(s.dims[0], report.set_sizes.at(c.args[0])) << r.header;
             }
+            // A coefficient over more than two sets has all its dimensions.
+            if (c.args.size() > 2) {
+                std::vector<std::int64_t> sizes;
+                for (int a : c.args) sizes.push_back(report.set_sizes.at(a));
+                EXPECT_EQ(s.dims, sizes) << r.header;
+            }
         }
     }
+}
+
+// QDCROPr, over regions, uses of crops and market scopes, is written with
+// its three dimensions and labelled with its name, its sets and their
+// elements; its values read back through the labelled reader.
+TEST_F(SyntheticDataTest, ThreeDimensionalCoefficientKeepsItsDimensionsAndLabels) {
+    generate("d", tools::SyntheticOptions());
+    const tools::DescCoef& c = coef_named("QDCROPr");
+    ASSERT_EQ(c.args, (std::vector<int>{1, 3, 14}));
+    const std::string h = header_of("QDCROPr");
+    Open open(dir / "d/basedata.har");
+    ASSERT_TRUE(open.ok);
+    const Shape s = shape(h);
+    EXPECT_EQ(s.type, 'r');
+    EXPECT_EQ(s.dims, (std::vector<std::int64_t>{17, 3, 2}));
+
+    headers::tphabasicinfo basic;
+    headers::tphasetandeltinfo se;
+    headers::translate_header_info(kUnit, base::str(h), std::nullopt, basic, &se);
+    EXPECT_EQ(basic.numdims, 3);
+    ASSERT_TRUE(se.setinfoknown);
+    ASSERT_EQ(se.coeffdim, 3);
+    auto trim = [](const std::string& t) { return t.substr(0, t.find_last_not_of(' ') + 1); };
+    EXPECT_EQ(trim(se.csname), "QDCROPr");
+    const char* sets[] = {"REG", "CRPUSE", "SCOPE"};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(trim(se.setnames[k]), sets[k]);
+        EXPECT_EQ(se.argstatus[k], 'k') << sets[k];
+        // The argument's elements, as the description lists them.
+        const std::vector<std::string> want = elements(desc, c.args[k]);
+        std::vector<std::string> got;
+        for (std::size_t j = 0; j < want.size(); ++j) {
+            const auto at = static_cast<std::size_t>(se.argelad[k] - 1 + static_cast<std::int64_t>(j)) *
+                            static_cast<std::size_t>(se.lenstringsinstel);
+            ASSERT_LE(at + static_cast<std::size_t>(se.lenstringsinstel), se.stel.size()) << sets[k];
+            got.push_back(trim(se.stel.substr(at, static_cast<std::size_t>(se.lenstringsinstel))));
+        }
+        EXPECT_EQ(got, want) << sets[k];
+    }
+
+    // The values: one for each combination, finite and positive.
+    const std::vector<float> v = reals(h);
+    ASSERT_EQ(v.size(), 102u);
+    for (float x : v) EXPECT_TRUE(std::isfinite(x) && x > 0.0f) << x;
 }
 
 // The values: mappings consistent and inside their codomains, every real

@@ -1,0 +1,588 @@
+// The run driver from filled model tables to the run's open files: the
+// program-does flags and the report of what the run can do, the solution
+// method with the output and work files, the post-simulation switches, the
+// automatic-accuracy, levels and Newton checks, and the model's data files
+// bound to actual files. Needs size_and_fill_model_tables() done; leaves
+// every file of the run open and the temporary LOG file ended.
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/action_times.h"
+#include "base/callinfo.h"
+#include "base/debug_switches.h"
+#include "base/fixed_text.h"
+#include "base/kybas1.h"
+#include "base/manref_lookup.h"
+#include "base/output.h"
+#include "base/positions.h"
+#include "base/range_summary.h"
+#include "base/run_switches.h"
+#include "base/termination.h"
+#include "base/tlog.h"
+#include "driver/driver.h"
+#include "driver/driver_messages.h"
+#include "files/file_handles.h"
+#include "files/file_services.h"
+#include "files/run_files.h"
+#include "input/command_file.h"
+#include "memory/solution_arrays.h"
+#include "model_tables/coefficient_tables.h"
+#include "model_tables/file_tables.h"
+#include "model_tables/formula_tables.h"
+#include "model_tables/set_tables.h"
+#include "model_tables/statements.h"
+#include "run_files/closing_run_files.h"
+#include "run_files/data_files.h"
+#include "run_files/run_file_opening.h"
+#include "startup/command_file_options.h"
+#include "startup/identity.h"
+#include "startup/program_does.h"
+
+namespace driver {
+
+namespace {
+
+using namespace detail;
+
+// The name of the model's Newton variable.
+constexpr std::string_view newton_variable = "$del_Newton";
+
+// A. Tolerances, set elements, extra statements and the program-does flags.
+void flags_and_extra_statements() {
+    auto& s = run_set_up_data;
+    auto& errmes = zvmain1.errmes;
+    const auto& h = model_state.axs;
+
+    // A.1 Complementarity tolerance statements (kycpbt): not done yet; the
+    // complementarity subsystem reads them when it is built.
+    // A.2 The sets' element names (kyrfe, temporary elements file): not done
+    // yet; the set subsystem reads them from the table file when it is built.
+    std::string echo_errmes = errmes;
+    base::zvseha("on", echo_errmes);
+
+    // A.3 The extra-statements file. Extra statements are refused when the
+    // Command file is read, so kypeac has nothing to record.
+    files::kylg1.exsop = false;
+    s.exsuse = false;
+    // The scratch directory is named (and, for a data job at minimum memory,
+    // made) once, before the model tables are sized.
+    if (run_opts.iscmdf && base::trim_right(files::scratch_directory.progscratchdir).empty()) {
+        files::kyfindscrdir(errmes);
+    }
+
+    // A.4 The table counts and capacities.
+    if (base::kydebg.on(81)) {
+        const auto pair = [](std::string_view name, int n, std::string_view cap, int m) {
+            return std::string(name) + std::to_string(n) + ", " + std::string(cap) + std::to_string(m) + "]";
+        };
+        say("\\\\n [" + pair("NUMST=", model_tables::st.numst, "MMNST=", model_tables::st.mmnst));
+        say(" [" + pair("NUMSS=", model_tables::ss.numss, "MMNSS=", model_tables::ss.mmnss));
+        say(" [" + pair("NUMIG=", model_tables::ig.numig, "MMNIG=", model_tables::ig.mmnig));
+        say(" [" + pair("NUMFL=", model_tables::fl.numfl, "MMNFL=", model_tables::fl.mmnfl));
+        say(" [" + pair("NUMWR=", model_tables::wr.numwr, "MMNWR=", model_tables::wr.mmnwr));
+        say(" [" + pair("NUMTR=", model_tables::tr.numtr, "MMNTR=", model_tables::tr.mmntr));
+    }
+    // A.5 The element store (kytem): not done yet (set subsystem).
+
+    // A.6 The program-does flags.
+    startup::program_does_flags& f = s.does;
+    f.pgdoeq = h.pgdoeq;
+    f.pgdsim = h.pgdsim;
+    f.pgdoud = h.pgdoud;
+    f.pgdocp = h.numcp > 0;
+    f.svef = run_opts.svef;
+    s.pgdms = h.pgdsim;
+    startup::program_does_options o;
+    o.tneq = run_opts.tneq;
+    o.tnds = run_opts.tnds;
+    o.tnwr = run_opts.tnwr;
+    o.tnsm = run_opts.tnsm;
+    o.tnud = run_opts.tnud;
+    o.tnas = run_opts.tnas;
+    o.ceaa = run_opts.ceaa;
+    startup::program_does_counts& c = s.counts;
+    c.numds = model_tables::ds.numds;
+    c.numdso = h.numdso;
+    c.ndspg = h.ndspg;
+    c.numwr = model_tables::wr.numwr;
+    c.numwro = h.numwro;
+    c.nwrpg = h.nwrpg;
+    c.numas = h.numas;
+    c.numaso = h.numaso;
+    c.naspg = h.naspg;
+    c.numtr = model_tables::tr.numtr;
+    startup::kypop(f, o, c, errmes);
+    run_opts.svef = f.svef;
+
+    // A.7 The sets' element-list types as the model gives them; kymels (the
+    // element store's types) is not done yet.
+    for (int i = 1; i <= model_tables::st.numst; ++i) model_tables::st.stelstorig(i) = model_tables::st.stelst(i);
+}
+
+// B. Closure and subtotal statements, and what the program can do.
+void what_the_program_does() {
+    auto& s = run_set_up_data;
+    auto& errmes = zvmain1.errmes;
+    const auto& h = model_state.axs;
+    const auto& co = startup::cmf_options;
+
+    // B.1 Closure and shock statements (kyclos): not scanned yet; the closure
+    // subsystem reads them when it is built.
+    s.doclos = false;
+    s.doshck = false;
+    // B.2 Subtotal statements (kycsbt): not counted yet, so there are none.
+    s.nsubto = 0;
+
+    // B.3 The approximate run of a complementarity simulation as a subtotal.
+    s.cpch2 = ' ';
+    if (s.does.pgdocp && co.cpsubtotonapprox) {
+        if (co.cpapproxassubtotset == 'n') {
+            // stored as no subtotal
+        } else if (co.cpapproxassubtotset != ' ') {
+            s.cpch2 = co.cpapproxassubtotset;
+        } else if (s.nsubto > 0 && co.cpalsc) {
+            s.cpch2 = 'f';
+            say("\\\\n (Approximate solution will be first subtotal.)");
+        }
+        if (s.cpch2 != ' ') ++s.nsubto;
+    }
+    // B.4 (Servants are refused at start-up, so no servant drops its subtotals.)
+    memory::jwinc5.nsubto = s.nsubto;
+    memory::jwinc5.mmsbt = s.nsubto;
+
+    // B.5 The CPU time of each model action.
+    if (co.rcpueachact) {
+        auto& t = base::action_times;
+        t.fmcputime.assign(static_cast<std::size_t>(std::max(model_tables::fm.mmnfm, 1)), 0.0f);
+        t.vcbscputime.assign(static_cast<std::size_t>(std::max(model_tables::vc.mmnvc, 1)), 0.0f);
+        t.csudcputime.assign(static_cast<std::size_t>(std::max(model_tables::cs.mmncs, 1)), 0.0f);
+    }
+
+    // B.6 Counts only of what exists.
+    s.neqpg = s.does.pgdoeq ? h.neqpg : 0;
+    if (!s.does.pgdods) s.counts.ndspg = 0;
+    if (!s.does.pgdowr) s.counts.nwrpg = 0;
+    if (!s.does.pgdoas) s.counts.naspg = 0;
+
+    // B.7, B.8 The banner and what this run can do.
+    say("\\\\n++++++++++++++++++++++++++++++++++++++++++++++++++\\\\n This program was written by the Zelvaro program "
+        "Myrax \\\\n as described in the Information file\\\\n '" +
+        std::string(base::trim_right(h.inffil)) + "'");
+    say("\\\\n This run of the Myrax-generated program");
+    s.nacfat = s.doclos ? false : !co.wrsvi;
+    startup::fhcdpd(0, s.neqpg, h.tnumce, h.numeq, s.counts.ndspg, s.counts.nwrpg, s.counts.naspg,
+                    model_tables::tr.numtr, h.skpsmd, s.does.pgdsim, s.nacfat, errmes);
+    say("\\\\n++++++++++++++++++++++++++++++++++++++++++++++++++");
+    // B.9 Display settings (kydspi entries 4 and 5): the Display subsystem
+    // sets them when it is built.
+}
+
+// Until the results are written, a fatal error must not leave the run's work
+// files, or results files that are still empty, behind: each such file that
+// is open is registered to be deleted when the run stops, as the end of the
+// run would delete it after a fatal error. The Display file, an existing
+// Equations file and an existing SLC file keep their registration.
+void delete_at_fatal_error(const run_files::kyondf_arguments& a) {
+    const auto& lg = files::kylg1;
+    const auto& un = files::kyun1;
+    const auto& o = run_files::opened_run_files;
+    std::vector<int> units;
+    const auto add = [&units](bool open, int unit) {
+        if (open) units.push_back(unit);
+    };
+    // Always deleted after a fatal error.
+    add(lg.cwkop, un.cwkun);
+    add(o.rdtop, o.rdtun);
+    add(base::kybas1.assertfailopen && base::kybas1.numheadassertfailwritten == 0, base::kybas1.assertfailunit);
+    add(lg.dwkop, un.dwkun);
+    add(lg.eqsop && !a.usoebc && !lg.kpeqs, un.eqsun);
+    add(lg.slnop && !lg.kpsln, un.slnun);
+    add(lg.exsop, un.exsun);
+    add(lg.slxop && !lg.kpslx, un.slxun);
+    add(lg.ewkop, un.ewkun);
+    add(o.e2kop, o.e2kun);
+    add(lg.pnsop, un.pnsun);
+    add(o.cstsop, o.cstsun);
+    // Kept for inspection when debug option 124 asks for the work files.
+    if (!base::kydebg.on(124)) {
+        add(lg.swkop, un.swkun);
+        add(lg.pwkop, un.pwkun);
+        add(o.slcop && !(o.kpslc && !o.delnewslc), o.slcun);
+        add(lg.iwkop, un.iwkun);
+        add(lg.uwkop, un.uwun);
+        add(lg.sbtop, un.sbtun);
+        add(lg.ensop, un.ensun);
+        for (const auto* w : {&o.fgawk, &o.mvwk, &o.sol1wk, &o.mstsolwk, &o.simwk}) add(w->use && w->open, w->unit);
+    }
+    for (const files::file_handle& f : files::registered_file_handles()) {
+        if (std::find(units.begin(), units.end(), f.unit) != units.end()) {
+            files::set_file_handle(f.unit, f.description, "delete");
+        }
+    }
+}
+
+// C.1 The solution method and the run's output and work files.
+void open_output_files() {
+    auto& s = run_set_up_data;
+    auto& a = s.ondf;
+    const auto& h = model_state.axs;
+    const auto& co = startup::cmf_options;
+    const auto& cl = cmdline_settings;
+
+    a.pgdoeq = s.does.pgdoeq;
+    a.pgdods = s.does.pgdods;
+    a.pgdsim = s.does.pgdsim;
+    a.pgdms = s.pgdms;
+    a.pgdocp = s.does.pgdocp;
+    a.svef = s.does.svef;
+    a.prognv = model_state.informativeprognv;
+    a.dsppw = run_opts.dsppw;
+    a.nsubto = s.nsubto;
+    a.wrsvi = co.wrsvi;
+    a.ndewk = h.ndewk;
+    a.usedoublec = base::kybas1.usedoublec;
+    a.cpskac = co.cpskac;
+    a.csshm = co.csshm;
+    a.nzshm = co.nzshm;
+    a.rnwterrinit = co.rnwterrinit;
+    a.rnwterrend = co.rnwterrend;
+    a.isslave = false;  // servant runs are refused at start-up
+    a.nwt.nwtask = co.nwtask;
+    a.nwt.nwtyes = co.nwtyes;
+    a.nwt.nwtopt = run_opts.usenwt;
+    a.ms.usenwt = run_opts.usenwt;
+    a.ms.nsint = run_opts.nsint;
+
+    run_files::method_command_line& w = a.words;
+    w.solutionmethodsetcommandline = cl.solutionmethodsetcommandline;
+    w.solutionmethodcommandline = cl.solutionmethodcommandline;
+    w.numsubintsetcommandline = cl.numsubintsetcommandline;
+    w.numsubintcommandline = cl.numsubintcommandline;
+    w.automaticaccuracysetcommandline = cl.automaticaccuracysetcommandline;
+    w.autaccfiguressetcommandline = cl.autaccfiguressetcommandline;
+    w.autaccfigurescommandline = cl.autaccfigurescommandline;
+    w.autaccpercentsetcommandline = cl.autaccpercentsetcommandline;
+    w.autaccpercentcommandline = cl.autaccpercentcommandline;
+    w.autacccriterionsetcommandline = cl.autacccriterionsetcommandline;
+    w.autacccriterioncommandline = cl.autacccriterioncommandline;
+    w.stepssetcommandline = cl.stepssetcommandline;
+    w.stepscommandline = cl.stepscommandline;
+    w.multistepcalcssetcommandline = cl.multistepcalcssetcommandline;
+    w.multistepcalcscommandline = cl.multistepcalcscommandline;
+    w.udcsetcommandline = cl.udcsetcommandline;
+
+    run_files::kyondf(a, input::zvcm, zvmain1.errmes);
+    delete_at_fatal_error(a);
+
+    // What kyondf decided, back to the driver's variables.
+    s.does.pgdoeq = a.pgdoeq;
+    s.does.svef = a.svef;
+    run_opts.svef = a.svef;
+    run_opts.usenwt = a.ms.usenwt;
+    run_opts.nsint = a.ms.nsint;
+    auto& k = base::kybas1;
+    k.eqsfil = a.names.eqsfil;
+    k.bcvfil = a.names.bcvfil;
+    k.slnfil = a.names.slnfil;
+    k.dspfil = a.names.dspfil;
+}
+
+// C.2 The post-simulation switches.
+void post_simulation_switches() {
+    auto& s = run_set_up_data;
+    auto& p = psimmod1;
+    auto& errmes = zvmain1.errmes;
+    auto& co = startup::cmf_options;
+    const auto& ig = model_tables::ig;
+
+    p.pgdopostsim = false;
+    for (int i = 1; i <= ig.numig; ++i) {
+        if (ig.igpostsim(i) == 'y') {
+            p.pgdopostsim = true;
+            break;
+        }
+    }
+    const auto ignored = [&](std::string_view why, std::string_view warning) {
+        say("\\\\n %%WARNING. \\\\n    " + std::string(why) + " so the postsim\\\\n     statements will be ignored.");
+        base::zvwrn("in", 1);
+        base::assign_fixed(errmes, warning);
+        p.pgdopostsim = false;
+    };
+    if (p.pgdopostsim && !s.pgdms) {
+        ignored("There are no EQUATIONs or UPDATEs", "W-Postsim actions will be ignored (no Eq etc)");
+    } else if (p.pgdopostsim && !s.does.pgdsim) {
+        ignored("Are not doing a simulation", "W-Postsim actions will be ignored (not doing sim)");
+    }
+
+    // The suppression by -nps (or the Command file) is taken before the
+    // updated-data check, so that a run whose post-simulation job is
+    // suppressed needs no updated data.
+    if (cmdline_settings.nopostsimprocessing) {
+        // The start-up already printed "[Postsim processing suppressed (from command line)]".
+        co.nopostsimprocessing = true;
+    }
+    p.dopostsim = p.pgdopostsim && !co.solnisclosurepluszeros && !co.analysepolclosure;
+    if (co.nopostsimprocessing) p.dopostsim = false;
+    if (s.does.pgdsim && p.dopostsim && !s.does.doud) {
+        say("\\\\n %% Cannot do postsim statements since you are not writing updated data.  [Remove \"nud = yes ;\" "
+            "from your Command file if it is there.]");
+        stop("E-Must do updated data for postsim statements");
+    }
+    if (p.pgdopostsim && s.ondf.usoebc) {
+        for (int i = 1; i <= model_tables::st.numst; ++i) {
+            if (model_tables::st.stpostsim(i) == 'y') {
+                say("\\\\n %% Sorry, you cannot start from Equations and BCV files\\\\n   since there are postsim sets "
+                    "in the model.\\\\n");
+                stop("E-Using Eq,SLC not allowed with postsim sets");
+            }
+        }
+    }
+    if (p.dopostsim) p.dopostsimpass1 = p.dopostsimpass2 = p.dopostsimpass3 = true;
+}
+
+// C.3 to C.9 Master, multi-step settings, automatic accuracy, levels and the
+// Newton variable.
+void accuracy_levels_and_newton() {
+    auto& s = run_set_up_data;
+    auto& errmes = zvmain1.errmes;
+    const auto& h = model_state.axs;
+    auto& co = startup::cmf_options;
+    const auto& a = s.ondf;
+
+    // C.3 A master needs a simulation of more than one multi-step
+    // calculation without shared memory; otherwise its servants statement is
+    // ignored.
+    if (co.ismaster) {
+        const auto not_master = [&co](std::string_view why) {
+            say("\\\\n %% INFORMATION. Ignoring servants statement in Command file since " + std::string(why));
+            co.ismaster = false;
+        };
+        const auto& o = run_files::opened_run_files;
+        if (!s.does.pgdsim) {
+            not_master("are not doing a simulation.  [Will not be a master.]");
+        } else if (a.ms.nmstsl == 1) {
+            not_master("only doing 1 multi-step calculation.\\\\n   [Will not be a master.]");
+        } else if (o.nzshm || o.csshm) {
+            not_master("are sharing memory. [Will not be a master.]");
+        } else {
+            // The master's checks, the share-out of the calculations and the
+            // servants' files come with the master and servant runs.
+            say("\\\\n %% This program cannot yet run as a master of servant programs.");
+            stop("E-Master runs are not built yet");
+        }
+    }
+
+    // C.4 The UDC file needs the first post-simulation pass.
+    if (a.names.wrudc) psimmod1.dopostsimpass1 = true;
+
+    // C.5 The multi-step calculations.
+    auto& j5 = memory::jwinc5;
+    j5.dmstsl = a.ms.nmstsl;
+    j5.nmstsl = a.ms.nmstsl;
+    for (std::size_t i = 0; i < j5.mstsl.size(); ++i) j5.mstsl[i] = a.ms.mstsl[i];
+    s.cpin1 = {a.ms.nmstsl, 0, 0, 0};
+    s.cpch1 = a.ms.method;
+    if (s.does.pgdsim) {
+        for (std::size_t i = 0; i < a.ms.mstsl.size(); ++i) s.cpin1[i + 1] = a.ms.mstsl[i];
+    }
+    s.cplog4 = a.acc.autacc;
+    // The accuracy summaries (zvwiacs) are started by the multi-step
+    // subsystem when it is built.
+
+    // C.6 An existing BCV file cannot be used with extra statements.
+    if (model_tables::ig.numig > h.numigo && a.usoebc) {
+        say("\\\\n Using existing BCV file is not compatible with\\\\n  extra Myrax-like statements on Command file.");
+        stop("E-BCV and extra statements not compatible");
+    }
+
+    // C.7 Options that exclude automatic accuracy.
+    if (a.acc.autacc) {
+        startup::kycaa(a.ms.usenwt, h.lowmem, false, h.ndewk, h.ucshm, s.does.doud, co.tsup, co.tssl, errmes);
+    }
+
+    // C.8 Levels results.
+    bool anylev = false;
+    if (s.does.pgdoeq) {
+        for (int i = 1; i <= model_tables::vc.numvc; ++i) {
+            if (model_tables::vc.vclev(i) != 0) {
+                anylev = true;
+                break;
+            }
+        }
+    }
+    s.dolevl = co.dolev && s.does.pgdsim && anylev && !a.usoebc;
+    if (a.usoebc && co.dolev) {
+        say("\\\\n Levels results will not be available since are\\\\n starting from existing Equations and BCV files.");
+    }
+    if (!s.does.pgdsim) s.does.pgdocp = false;
+
+    // C.9 The Newton variable.
+    s.delnewtl = false;
+    s.delnewti = -1;
+    if (s.does.pgdoeq && model_tables::vc.numvc > 0) {
+        int pos = -1;
+        base::gicfd(newton_variable, model_tables::vc.numvc, model_tables::vc.vcnam.values(), 1,
+                    model_tables::vc.numvc, s.delnewtl, pos, errmes);
+        if (s.delnewtl) s.delnewti = pos;
+    }
+    if (!s.delnewtl) {
+        if (a.ms.usenwt) {
+            say("\\\\n %% The Newton variable \"$del_Newton\" is not in the model.\\\\n   Did you use option NWT when "
+                "you ran Myrax?");
+            base::manreftt("diz3.7.5", "[See section 7.5 of ZUD-3.]", errmes);
+            stop("E-Newton variable not found");
+        }
+        co.rnwterrinit = co.rnwterrsubint = co.rnwterrend = co.rnwtrnwterrall = false;
+    } else if (co.rnwterrend) {
+        psimmod1.dopostsimpass1 = true;
+    }
+    // C.10 (A servant's post-simulation pass-1 switch: servants are refused.)
+}
+
+// D. The model's data files, and the end of the temporary LOG file.
+void open_data_files() {
+    auto& s = run_set_up_data;
+    auto& errmes = zvmain1.errmes;
+    const auto& h = model_state.axs;
+    const auto& a = s.ondf;
+
+    // D.1 Every logical file bound to actual files.
+    run_files::kyoadf_settings& d = s.oadf;
+    d.pgdoud = s.does.pgdoud;
+    d.doud = s.does.doud;
+    d.pgdowr = s.does.pgdowr;
+    d.pgdsim = s.does.pgdsim;
+    d.usoebc = a.usoebc;
+    d.nmstsl = a.ms.nmstsl;
+    for (std::size_t i = 0; i < d.mstsl.size(); ++i) d.mstsl[i] = a.ms.mstsl[i];
+    d.method = a.ms.method;
+    d.prognv = model_state.informativeprognv;
+    d.extuf = h.extuf;
+    d.extif = h.extif;
+    d.nsint = a.ms.nsint;
+    d.autacc = a.acc.autacc;
+    d.ucshm = h.ucshm || run_files::opened_run_files.udcshm;
+    d.suvfi = run_opts.suvfi;
+    d.suvfiaskedbyuser = run_opts.suvfi;
+    d.anyinu = h.anyinu;
+    d.isslave = false;
+    d.dopostsimpass1 = psimmod1.dopostsimpass1;
+    d.nioufl = run_files::opened_run_files.nioufl;
+    run_files::kyoadf(s.units, d, errmes);
+    run_files::opened_run_files.nioufl = d.nioufl;
+    run_opts.suvfi = d.suvfi;
+
+    // D.2 No data file may have the Display file's name.
+    const std::string dspfil(base::trim_right(a.names.dspfil));
+    run_files::kyntds(files::kylg1.dspop, dspfil, std::max(1, static_cast<int>(dspfil.size())), errmes);
+
+    // D.3 The starting capacities of the LHS arrays (kysnz): read by the LHS
+    // storage when it is built.
+    // D.4 The range-check and assertion warning counters.
+    base::kyirwa(errmes);
+
+    // D.5 Every variable may be substituted; no read has a text-file order yet.
+    if (s.does.pgdoeq) {
+        for (int i = 1; i <= model_tables::vc.numvc; ++i) model_tables::vc.smnd(i) = 'y';
+    }
+    for (int i = 1; i <= model_tables::rd.numrd; ++i) model_tables::rd.rdtxor(i) = ' ';
+
+    // D.6 The end of the temporary LOG file.
+    std::string echo_errmes = errmes;
+    base::zvseha("off", echo_errmes);
+    base::zvtlg(run_opts.tlogop, run_opts.kptlog, errmes);
+    base::zvseha("on", echo_errmes);
+}
+
+// E.2, E.3 SSL and SUP with subintervals and multi-step calculations.
+void last_checks() {
+    auto& co = startup::cmf_options;
+    const auto& ms = run_set_up_data.ondf.ms;
+    if (ms.nsint > 1 && (co.tssl != 'n' || co.tsup != 'n')) {
+        say("\\\\n %% Options SSL and SUP are not   allowed when you have more than one subinterval.");
+        base::manreftt("diz3.7.7.1", "[See section 7.7.1 of ZUD-3.]", zvmain1.errmes);
+        stop("E-SSL/SUP incompatible with more than one subinterval");
+    }
+    if (ms.nmstsl == 1) co.tssl = co.tsup = 'n';
+}
+
+}  // namespace
+
+void set_up_run() {
+    BRANTEL_CALLINFO("KYRUNSETUP");
+    run_set_up_data.reset();
+    psimmod1.reset();
+    flags_and_extra_statements();
+    what_the_program_does();
+    open_output_files();
+    post_simulation_switches();
+    accuracy_levels_and_newton();
+    open_data_files();
+    last_checks();
+}
+
+void close_run_files_after_error(std::string& errmes) {
+    auto& s = run_set_up_data;
+    const auto& a = s.ondf;
+    auto& o = run_files::opened_run_files;
+    const auto& un = files::kyun1;
+
+    // The model's data files first, then the run's own files.
+    run_files::data_file_closing dc;
+    dc.extif = s.oadf.extif;
+    dc.ucshm = s.oadf.ucshm;
+    dc.autacc = a.acc.autacc;
+    dc.nsint = a.ms.nsint;
+    dc.uxun = {un.uxun1, un.uxun2, un.uxun3, un.uxun4};
+    run_files::kycdfe(s.units, dc, errmes);
+
+    run_files::end_of_run_settings es;
+    es.usoebc = a.usoebc;
+    es.pgdsim = s.does.pgdsim;
+    es.pgdoud = s.does.pgdoud;
+    es.iscmdf = run_opts.iscmdf;
+    es.rdtun = o.rdtun;
+    es.rdtop = o.rdtop;
+    es.method = a.ms.method;
+    es.dolev = s.dolevl;
+    es.nsubto = s.nsubto;
+    es.nsint = a.ms.nsint;
+    es.nmstsl = a.ms.nmstsl;
+    for (std::size_t i = 0; i < es.mstsl.size(); ++i) es.mstsl[i] = a.ms.mstsl[i];
+    es.numcp = model_state.axs.numcp;
+    es.autacc = a.acc.autacc;
+
+    run_files::end_of_run_files ef;
+    ef.slcop = o.slcop;
+    ef.slcun = o.slcun;
+    ef.kpslc = o.kpslc;
+    ef.delnewslc = o.delnewslc;
+    ef.dspun = o.dspun;
+    ef.e2kop = o.e2kop;
+    ef.e2kun = o.e2kun;
+    ef.dumpcuvallsteps = o.dumpcuvallsteps;
+    ef.dumpcuvallstepsunit = o.dumpcuvallstepsunit;
+    const auto work = [](const run_files::opened_run_files_record::work_file& w) {
+        return run_files::memory_work_file{w.use, w.open, w.unit};
+    };
+    ef.fgawk = work(o.fgawk);
+    ef.mvwk = work(o.mvwk);
+    ef.sol1wk = work(o.sol1wk);
+    ef.mstsolwk = work(o.mstsolwk);
+    ef.simwk = work(o.simwk);
+    run_files::kycmf(es, ef, errmes);
+
+    // The flags kycmf cleared, back in the run's records.
+    o.rdtop = es.rdtop;
+    o.slcop = ef.slcop;
+    o.e2kop = ef.e2kop;
+    o.fgawk.open = ef.fgawk.open;
+    o.mvwk.open = ef.mvwk.open;
+    o.sol1wk.open = ef.sol1wk.open;
+    o.mstsolwk.open = ef.mstsolwk.open;
+    o.simwk.open = ef.simwk.open;
+}
+
+}  // namespace driver

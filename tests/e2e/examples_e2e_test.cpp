@@ -1,0 +1,237 @@
+// The shipped examples. Their closure is the one the model description
+// records. They run as a user runs them: the build's examples
+// directory (the Command files beside the synthetic data set) copied into a
+// directory of the test's own, and the built program run there. Each example
+// gets through the auxiliary files, its Command file and its files without
+// complaint and stops, with exit status 1, only where the program stops today.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+#include "tools/model_description.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path binary_dir() {
+    const char* dir = std::getenv("BRANTEL_BINARY_DIR");
+    return fs::path(dir ? dir : ".");
+}
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The text with every run of blanks and line ends made one blank: the
+// program breaks a long message line wherever the path in it makes it long.
+std::string flowed(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        const bool space = c == ' ' || c == '\n';
+        if (!space) {
+            out += c;
+        } else if (out.empty() || out.back() != ' ') {
+            out += ' ';
+        }
+    }
+    return out;
+}
+
+// Where the program stops today: once the run's files are open.
+const std::string stop_after_files = " (E-The run after its files are opened is not built yet)";
+
+struct ExampleRun {
+    fs::path dir;
+    test_support::program_result run;
+};
+
+// Copies the build's examples (the Command files and data files, not the
+// build system's own files) into `into` and runs the program on `cmf` there.
+ExampleRun run_example(const test_support::temp_dir& into, const std::string& cmf) {
+    ExampleRun r;
+    const fs::path examples = binary_dir() / "examples";
+    for (const char* leaf : {"sets.har", "basedata.har", "params.har", cmf.c_str()}) {
+        if (!fs::exists(examples / leaf)) {
+            r.run.failure = (examples / leaf).string() + " is missing: build the target brantel_examples";
+            return r;
+        }
+    }
+    for (const fs::directory_entry& e : fs::directory_iterator(examples)) {
+        const std::string ext = e.path().extension().string();
+        if (e.is_regular_file() && (ext == ".cmf" || ext == ".har")) {
+            fs::copy_file(e.path(), into.path() / e.path().filename());
+        }
+    }
+    r.dir = fs::canonical(into.path());
+    // The program finds its auxiliary files beside itself, so it runs where
+    // the build put it.
+    r.run = test_support::run_program({(binary_dir() / "driver" / "brantel_old").string(), "-cmf", cmf},
+                                      r.dir.string());
+    return r;
+}
+
+// The lines of the output that report an error ("(E-...").
+std::vector<std::string> error_lines(const std::string& out) {
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        if (has(line, "(E-") || has(line, "(E ")) lines.push_back(line);
+    }
+    return lines;
+}
+
+// What every example shows: the auxiliary files read without complaint, its
+// statements echoed, no error but the final stop, exit status 1, the data
+// files bound and the updated file created.
+void check_common(const ExampleRun& r, const std::string& updated) {
+    ASSERT_TRUE(r.run.started) << r.run.failure;
+    ASSERT_TRUE(r.run.exited) << "signal " << r.run.signal << "\n" << r.run.out;
+    EXPECT_EQ(r.run.exit_status, 1) << r.run.out;
+    const std::string& out = r.run.out;
+    for (const char* line : {" Auxiliary Table File was created by Myrax at 10:03:43 on 04-NOV-2024",
+                             " [Myrax file used here is \"brantel.myx\".]",
+                             " [No Myrax STI file used when Myrax was run.]",
+                             " [This KY-program was created by Myrax at 10:03:43 on 04-NOV-2024.]",
+                             " exogenous s_QWATGRDgl p_QBIOFUEL f_QCRPBIOF p_INC_PC p_POP\n",
+                             "           p_PNCRPFEED p_PNCRPFOOD p_P(NFOOD,REG) ;\n",
+                             " rest endogenous ;\n",
+                             "  (Finished reading the command file.)"}) {
+        EXPECT_TRUE(has(out, line)) << line << "\n" << out;
+    }
+    EXPECT_FALSE(has(out, "WARNING")) << out;
+    EXPECT_FALSE(has(out, "%% Unable")) << out;
+
+    const std::vector<std::string> errors = error_lines(out);
+    ASSERT_EQ(errors.size(), 1u) << out;
+    EXPECT_EQ(errors[0], stop_after_files);
+    for (const char* leaf : {"sets.har", "basedata.har", "params.har"}) {
+        const std::string opened = " (Opened, as header, existing file '" + (r.dir / leaf).string() + "'.)";
+        EXPECT_TRUE(has(flowed(out), opened)) << opened << "\n" << out;
+    }
+    EXPECT_TRUE(has(out, " UPDATED VERSION OF DATA FILE WITH LOGICAL NAME 'BASEDATA'")) << out;
+    EXPECT_TRUE(fs::exists(r.dir / updated)) << updated;
+}
+
+// The statements of a Command file: comments ("!" to the end of the line)
+// removed, each statement's words up to its ";".
+std::vector<std::vector<std::string>> statements(const fs::path& cmf) {
+    std::ifstream in(cmf);
+    std::string text;
+    for (std::string line; std::getline(in, line);) text += line.substr(0, line.find('!')) + "\n";
+    std::vector<std::vector<std::string>> out;
+    std::istringstream words(text);
+    std::vector<std::string> current;
+    for (std::string w; words >> w;) {
+        if (w == ";") {
+            out.push_back(current);
+            current.clear();
+        } else {
+            current.push_back(w);
+        }
+    }
+    return out;
+}
+
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Every example states the closure that the model description records
+// (variable numbers, and sets standing for one argument as in 73@4) by
+// names and argument lists, makes the rest endogenous, and shocks one of
+// the exogenous variables.
+TEST(ExamplesE2E, EveryExampleStatesTheClosureOfTheModelDescription) {
+    const tools::ModelDescription d =
+        tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/model/brantel.desc");
+    ASSERT_TRUE(d.has_closure);
+    auto var_named = [&](const std::string& name) -> const tools::DescVar* {
+        for (const tools::DescVar& v : d.vars) {
+            if (upper(v.name) == upper(name)) return &v;
+        }
+        return nullptr;
+    };
+    auto set_named = [&](const std::string& name) {
+        for (const tools::DescSet& s : d.sets) {
+            if (upper(s.name) == upper(name)) return s.number;
+        }
+        return 0;
+    };
+    for (const char* example : {"johansen.cmf", "gragg.cmf"}) {
+        SCOPED_TRACE(example);
+        const auto all = statements(fs::path(BRANTEL_SOURCE_DIR) / "examples" / example);
+        std::vector<int> exogenous;
+        std::vector<std::vector<int>> at;
+        int rest_endogenous = 0, shocks = 0;
+        std::string shocked;
+        for (const std::vector<std::string>& st : all) {
+            if (st.size() == 2 && st[0] == "rest" && st[1] == "endogenous") ++rest_endogenous;
+            if (!st.empty() && st[0] == "shock") {
+                ++shocks;
+                ASSERT_GE(st.size(), 2u);
+                shocked = st[1].substr(0, st[1].find('('));
+            }
+            if (st.empty() || st[0] != "exogenous") continue;
+            for (std::size_t k = 1; k < st.size(); ++k) {
+                const std::string& w = st[k];
+                const tools::DescVar* v = var_named(w.substr(0, w.find('(')));
+                ASSERT_NE(v, nullptr) << w;
+                exogenous.push_back(v->number);
+                at.emplace_back();
+                if (w.find('(') == std::string::npos) continue;
+                // The argument list: the variable's own set, or a set standing
+                // for one of its arguments.
+                ASSERT_EQ(w.back(), ')') << w;
+                std::istringstream args(w.substr(w.find('(') + 1, w.size() - w.find('(') - 2));
+                std::size_t arg = 0;
+                for (std::string a; std::getline(args, a, ','); ++arg) {
+                    ASSERT_LT(arg, v->args.size()) << w;
+                    const int set = set_named(a);
+                    ASSERT_NE(set, 0) << a;
+                    if (set == v->args[arg]) continue;
+                    EXPECT_EQ(tools::fixed_argument(d, v->number, set), static_cast<int>(arg)) << w;
+                    at.back().push_back(set);
+                }
+                EXPECT_EQ(arg, v->args.size()) << w;
+            }
+        }
+        EXPECT_EQ(exogenous, d.closure_exogenous);
+        EXPECT_EQ(at, d.closure_at);
+        EXPECT_EQ(rest_endogenous, 1);
+        EXPECT_EQ(shocks, 1);
+        const tools::DescVar* v = var_named(shocked);
+        ASSERT_NE(v, nullptr) << shocked;
+        EXPECT_NE(std::find(exogenous.begin(), exogenous.end(), v->number), exogenous.end()) << shocked;
+    }
+}
+
+TEST(ExamplesE2E, JohansenExampleRunsUpToWhereTheProgramStopsToday) {
+    test_support::temp_dir dir("examples-johansen");
+    const ExampleRun r = run_example(dir, "johansen.cmf");
+    check_common(r, "johansen_basedata.har");
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(has(r.run.out, " shock p_POP = uniform 1 ;\n")) << r.run.out;
+    EXPECT_TRUE(has(r.run.out, "  (Using Johansen's method.)")) << r.run.out;
+}
+
+TEST(ExamplesE2E, GraggExampleWithExtrapolationRunsUpToWhereTheProgramStopsToday) {
+    test_support::temp_dir dir("examples-gragg");
+    const ExampleRun r = run_example(dir, "gragg.cmf");
+    check_common(r, "gragg_basedata.har");
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(has(r.run.out, " steps = 2 4 6 ;\n")) << r.run.out;
+    EXPECT_TRUE(has(r.run.out, " shock p_POP = uniform 10 ;\n")) << r.run.out;
+    // The three step numbers are accepted: three calculations, extrapolated.
+    EXPECT_TRUE(has(r.run.out, "  (Method is gragg.)")) << r.run.out;
+    EXPECT_TRUE(has(r.run.out, "  (Extrapolating from 2, 4 and 6-step solutions.)")) << r.run.out;
+}
+
+}  // namespace

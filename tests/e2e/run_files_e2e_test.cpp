@@ -1,0 +1,177 @@
+// The program set up as far as its files: on a Command file and the model's
+// synthetic data, the run reports what it can do, opens its Solution, SLC and
+// work files and its data files, and stops clearly where the passes would
+// begin, leaving no work file or incomplete result behind. Its refusals on
+// the way (an updated file named like its input, post-simulation statements
+// without updated data) stop before any input is touched.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+#include "tools/model_description.h"
+#include "tools/synthetic_data.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::program_result;
+using test_support::run_program;
+
+std::string built(const std::string& file) {
+    const char* dir = std::getenv("BRANTEL_BINARY_DIR");
+    return std::string(dir ? dir : ".") + "/driver/" + file;
+}
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::string contents(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+const std::string files_opened_stop = "(E-The run after its files are opened is not built yet)";
+
+const std::string data_files =
+    "file SETS = sets.har ;\nfile BASEDATA = basedata.har ;\nfile PARAMS = params.har ;\n"
+    "file RESULTS = results.har ;\n";
+
+// The program and its auxiliary files copied beside the model's synthetic
+// data in a directory of its own.
+class RunFiles : public testing::Test {
+protected:
+    test_support::temp_dir dir{"run-files-e2e"};
+    void SetUp() override {
+        for (const char* f : {"brantel_old", "brantel_old.axs", "brantel_old.axt"}) {
+            fs::copy_file(built(f), dir.path() / f);
+        }
+        tools::write_synthetic_data(
+            tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/model/brantel.desc"), dir.path());
+    }
+    program_result run(const std::string& cmf_name, const std::string& cmf, const std::vector<std::string>& words = {}) {
+        dir.write(cmf_name, cmf);
+        std::vector<std::string> args = {(dir.path() / "brantel_old").string(), "-cmf", cmf_name};
+        args.insert(args.end(), words.begin(), words.end());
+        return run_program(args, dir.path().string());
+    }
+    bool exists(const std::string& name) const { return fs::exists(dir.path() / name); }
+    // The files of the directory whose names start with stem.
+    std::vector<std::string> files_of(const std::string& stem) const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir.path())) {
+            const std::string n = e.path().filename().string();
+            if (n.compare(0, stem.size(), stem) == 0) names.push_back(n);
+        }
+        return names;
+    }
+};
+
+TEST_F(RunFiles, AJohansenRunOpensItsFilesInOrderAndStopsWhereThePassesBegin) {
+    const std::string sets_before = contents(dir.path() / "sets.har");
+    const program_result r = run("sim.cmf", data_files +
+                                                "updated file BASEDATA = basedata_upd.har ;\n"
+                                                "method = johansen ;\nsteps = 1 ;\n");
+    ASSERT_TRUE(r.exited) << r.failure;
+    EXPECT_EQ(r.exit_status, 1);
+
+    // What the run reported, in this order.
+    const std::vector<std::string> in_order = {
+        " ++++++++++++++++++++++++++++++++++++++++++++++++++",
+        "  This program was written by the Zelvaro program Myrax",
+        "  This run of the Myrax-generated program",
+        "      o can create the Equations file",
+        "      o can carry out multi-step simulations",
+        "  (Using Johansen's method.)",
+        "(Solution file is '",
+        "sim.sl4'.)",
+        "(Opened new header file '",
+        "sim.slc'.)",
+        "  (Data file with logical name 'SETS')",
+        "  (Data file with logical name 'BASEDATA')",
+        "  (Data file with logical name 'PARAMS')",
+        "  UPDATED VERSION OF DATA FILE WITH LOGICAL NAME 'BASEDATA'",
+        "  %% This program cannot yet carry out the run's passes:",
+        "    the run stops after opening its files.",
+        " Inputs have been taken from the Command file",
+        " " + files_opened_stop,
+        "  (The program terminated with an error.)",
+    };
+    std::size_t at = 0;
+    for (const std::string& line : in_order) {
+        const std::size_t found = r.out.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << r.out;
+        at = found + line.size();
+    }
+    EXPECT_FALSE(has(r.out, "%%WARNING")) << r.out;
+
+    // The results were not written, so the incomplete Solution and SLC files
+    // are deleted with every work file; the inputs are untouched.
+    EXPECT_EQ(files_of("sim"), std::vector<std::string>{"sim.cmf"});
+    EXPECT_EQ(contents(dir.path() / "sets.har"), sets_before);
+    EXPECT_TRUE(exists("basedata.har"));
+    EXPECT_TRUE(exists("params.har"));
+}
+
+TEST_F(RunFiles, AnUpdatedFileNamedLikeItsInputIsRefusedAndTheInputIsUnchanged) {
+    const std::string before = contents(dir.path() / "basedata.har");
+    const program_result r =
+        run("same.cmf", data_files + "updated file BASEDATA = basedata.har ;\nmethod = johansen ;\nsteps = 1 ;\n");
+    ASSERT_TRUE(r.exited) << r.failure;
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_TRUE(has(r.out, "(E-Update file name same as orig file name)")) << r.out;
+    EXPECT_FALSE(has(r.out, "not built yet"));
+    EXPECT_EQ(contents(dir.path() / "basedata.har"), before);
+    // The stop leaves no work file and no empty Solution file behind.
+    EXPECT_EQ(files_of("same"), std::vector<std::string>{"same.cmf"});
+}
+
+TEST_F(RunFiles, PostSimulationStatementsNeedUpdatedData) {
+    program_result r = run("nud.cmf", data_files + "updated file BASEDATA = basedata_upd.har ;\n"
+                                                   "method = johansen ;\nsteps = 1 ;\nnud = yes ;\n");
+    ASSERT_TRUE(r.exited) << r.failure;
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_TRUE(has(r.out, "  %% Cannot do postsim statements since you are not writing updated data.  [Remove "
+                           "\"nud = yes ;\" from your Command file if it is there.]"))
+        << r.out;
+    EXPECT_TRUE(has(r.out, "(E-Must do updated data for postsim statements)"));
+    EXPECT_EQ(files_of("nud"), std::vector<std::string>{"nud.cmf"});
+
+    // With the post-simulation processing suppressed the run goes on.
+    r = run("nud.cmf", data_files + "updated file BASEDATA = basedata_upd.har ;\nmethod = johansen ;\nsteps = 1 ;\n"
+                                    "nud = yes ;\n",
+            {"-nps"});
+    ASSERT_TRUE(r.exited) << r.failure;
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_TRUE(has(r.out, "[Postsim processing suppressed (from command line)]")) << r.out;
+    EXPECT_FALSE(has(r.out, "Cannot do postsim statements")) << r.out;
+    EXPECT_TRUE(has(r.out, files_opened_stop)) << r.out;
+
+    // Without a simulation the post-simulation statements are ignored with a
+    // warning and the run goes on to its files.
+    r = run("nosim.cmf", data_files + "simulation = no ;\nnud = yes ;\n");
+    ASSERT_TRUE(r.exited) << r.failure;
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_TRUE(has(r.out, "  %%WARNING. \n     Are not doing a simulation so the postsim\n      statements will be "
+                           "ignored."))
+        << r.out;
+    EXPECT_TRUE(has(r.out, files_opened_stop)) << r.out;
+    EXPECT_FALSE(has(r.out, "      o can carry out multi-step simulations"));
+}
+
+TEST_F(RunFiles, NewtonsMethodNeedsTheNewtonVariable) {
+    const program_result r = run("nwt.cmf", data_files + "updated file BASEDATA = basedata_upd.har ;\n"
+                                                         "method = euler ;\nsteps = 2 ;\nNWT = yes ;\n");
+    ASSERT_TRUE(r.exited) << r.failure;
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_TRUE(has(r.out, "(E-Newton variable not found)")) << r.out;
+    EXPECT_TRUE(has(r.out, "  %% The Newton variable \"$del_Newton\" is not in the model.")) << r.out;
+    EXPECT_EQ(files_of("nwt"), std::vector<std::string>{"nwt.cmf"});
+}
+
+}  // namespace
