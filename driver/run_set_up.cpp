@@ -179,50 +179,6 @@ void what_the_program_does() {
     // sets them when it is built.
 }
 
-// Until the results are written, a fatal error must not leave the run's work
-// files, or results files that are still empty, behind: each such file that
-// is open is registered to be deleted when the run stops, as the end of the
-// run would delete it after a fatal error. The Display file, an existing
-// Equations file and an existing SLC file keep their registration.
-void delete_at_fatal_error(const run_files::kyondf_arguments& a) {
-    const auto& lg = files::kylg1;
-    const auto& un = files::kyun1;
-    const auto& o = run_files::opened_run_files;
-    std::vector<int> units;
-    const auto add = [&units](bool open, int unit) {
-        if (open) units.push_back(unit);
-    };
-    // Always deleted after a fatal error.
-    add(lg.cwkop, un.cwkun);
-    add(o.rdtop, o.rdtun);
-    add(base::kybas1.assertfailopen && base::kybas1.numheadassertfailwritten == 0, base::kybas1.assertfailunit);
-    add(lg.dwkop, un.dwkun);
-    add(lg.eqsop && !a.usoebc && !lg.kpeqs, un.eqsun);
-    add(lg.slnop && !lg.kpsln, un.slnun);
-    add(lg.exsop, un.exsun);
-    add(lg.slxop && !lg.kpslx, un.slxun);
-    add(lg.ewkop, un.ewkun);
-    add(o.e2kop, o.e2kun);
-    add(lg.pnsop, un.pnsun);
-    add(o.cstsop, o.cstsun);
-    // Kept for inspection when debug option 124 asks for the work files.
-    if (!base::kydebg.on(124)) {
-        add(lg.swkop, un.swkun);
-        add(lg.pwkop, un.pwkun);
-        add(o.slcop && !(o.kpslc && !o.delnewslc), o.slcun);
-        add(lg.iwkop, un.iwkun);
-        add(lg.uwkop, un.uwun);
-        add(lg.sbtop, un.sbtun);
-        add(lg.ensop, un.ensun);
-        for (const auto* w : {&o.fgawk, &o.mvwk, &o.sol1wk, &o.mstsolwk, &o.simwk}) add(w->use && w->open, w->unit);
-    }
-    for (const files::file_handle& f : files::registered_file_handles()) {
-        if (std::find(units.begin(), units.end(), f.unit) != units.end()) {
-            files::set_file_handle(f.unit, f.description, "delete");
-        }
-    }
-}
-
 // C.1 The solution method and the run's output and work files.
 void open_output_files() {
     auto& s = run_set_up_data;
@@ -274,7 +230,7 @@ void open_output_files() {
     w.udcsetcommandline = cl.udcsetcommandline;
 
     run_files::kyondf(a, input::zvcm, zvmain1.errmes);
-    delete_at_fatal_error(a);
+    run_files::delete_run_files_at_fatal_stop();
 
     // What kyondf decided, back to the driver's variables.
     s.does.pgdoeq = a.pgdoeq;

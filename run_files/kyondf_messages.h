@@ -13,6 +13,10 @@
 #include "base/termination.h"
 #include "files/units.h"
 
+namespace run_files {
+void delete_run_files_at_fatal_stop();
+}
+
 namespace run_files::kyondf_detail {
 
 inline constexpr std::string_view me = "KYONDF";
@@ -21,7 +25,9 @@ inline constexpr std::size_t llname = 512;       // longest file name
 
 inline void say(const std::string& text) { base::zv_to_out_1("t", 0, base::str(text)); }
 
+// Files this routine has opened so far are not left behind by its stop.
 inline void stop(std::string& errmes, std::string_view text, int kind = base::user_err_id) {
+    delete_run_files_at_fatal_stop();
     errmes = std::string(text);
     base::error_stop(me, errmes, kind);
 }

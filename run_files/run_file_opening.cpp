@@ -6,13 +6,19 @@
 // open flags in files::kylg1 and the settings in its arguments.
 #include "run_files/run_file_opening.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "base/callinfo.h"
+#include "base/debug_switches.h"
 #include "base/facts.h"
+#include "base/kybas1.h"
 #include "base/output.h"
 #include "base/run_state.h"
 #include "base/run_switches.h"
 #include "base/str.h"
 #include "base/termination.h"
+#include "files/file_handles.h"
 #include "files/file_names.h"
 #include "files/run_files.h"
 #include "files/units.h"
@@ -143,6 +149,46 @@ void kyondf_open(kyondf_arguments& args, input::zvcm_module& cm, std::string& er
     BRANTEL_CALLINFO("KYONDF");
     kyondf_open_results(args, cm, errmes);
     kyondf_open_work_files(args, cm, errmes);
+}
+
+void delete_run_files_at_fatal_stop() {
+    const auto& lg = files::kylg1;
+    const auto& un = files::kyun1;
+    const auto& o = opened_run_files;
+    std::vector<int> units;
+    const auto add = [&units](bool open, int unit) {
+        if (open) units.push_back(unit);
+    };
+    // Always deleted after a fatal error.
+    add(lg.cwkop, un.cwkun);
+    add(o.rdtop, o.rdtun);
+    add(base::kybas1.assertfailopen && base::kybas1.numheadassertfailwritten == 0, base::kybas1.assertfailunit);
+    add(lg.dwkop, un.dwkun);
+    // An existing Equations file is read together with an existing SLC file.
+    add(lg.eqsop && !lg.bcvop && !lg.kpeqs, un.eqsun);
+    add(lg.slnop && !lg.kpsln, un.slnun);
+    add(lg.exsop, un.exsun);
+    add(lg.slxop && !lg.kpslx, un.slxun);
+    add(lg.ewkop, un.ewkun);
+    add(o.e2kop, o.e2kun);
+    add(lg.pnsop, un.pnsun);
+    add(o.cstsop, o.cstsun);
+    // Kept for inspection when debug option 124 asks for the work files.
+    if (!base::kydebg.on(124)) {
+        add(lg.swkop, un.swkun);
+        add(lg.pwkop, un.pwkun);
+        add(o.slcop && !(o.kpslc && !o.delnewslc), o.slcun);
+        add(lg.iwkop, un.iwkun);
+        add(lg.uwkop, un.uwun);
+        add(lg.sbtop, un.sbtun);
+        add(lg.ensop, un.ensun);
+        for (const auto* w : {&o.fgawk, &o.mvwk, &o.sol1wk, &o.mstsolwk, &o.simwk}) add(w->use && w->open, w->unit);
+    }
+    for (const files::file_handle& f : files::registered_file_handles()) {
+        if (std::find(units.begin(), units.end(), f.unit) != units.end()) {
+            files::set_file_handle(f.unit, f.description, "delete");
+        }
+    }
 }
 
 }  // namespace run_files

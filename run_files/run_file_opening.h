@@ -115,6 +115,14 @@ void kyondf_take_units(std::string& errmes);
 // Command file's headers into the results files, and sets the open flags.
 void kyondf_open(kyondf_arguments& args, input::zvcm_module& cm, std::string& errmes);
 
+// Until the results are written, a fatal stop must not leave the run's work
+// files, or results files that are still empty, behind: each such file that
+// is open is registered to be deleted when the run stops, as the end of the
+// run would delete it after a fatal error. The Display file, an existing
+// Equations file and an existing SLC file keep their registration. kyondf's
+// own stops call it, and the run driver once kyondf has returned.
+void delete_run_files_at_fatal_stop();
+
 // The first stretch of kyondf_open: the existing or new Equations file, the
 // Solution file, the CVL, SLC, UDC and AVC files with their headers, and the
 // headers copied from the Auxiliary Table file and the Command file.

@@ -337,6 +337,10 @@ TEST_F(WorkFilesOpening, ConsistencyStops) {
         EXPECT_EQ(o.message(), c.stop);
         EXPECT_EQ(o.end->exit_code, 1);
         EXPECT_THAT(o.out, HasSubstr(c.printed));
+        // The work files opened before the check are not left behind.
+        for (const char* f : {"sim.swk", "sim.pwk", "sim.rdt", "sim-assert-arith-fail.har"}) {
+            EXPECT_FALSE(exists(f)) << f;
+        }
         files::reset_units();
     }
 }
