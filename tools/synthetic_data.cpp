@@ -345,6 +345,65 @@ SyntheticReport write_synthetic_data(const ModelDescription& d, const std::files
         }
     }
 
+    // ---- values that the formulas need beyond positivity
+    // Shares are formed so that their complements stay positive, and
+    // parameters lie where the denominators built from them keep clear of
+    // zero; tests/tools/synthetic_data_test.cpp evaluates each condition.
+    auto array_of = [&](const char* name) -> Array* {
+        for (auto& [n, a] : values) {
+            if (d.coef(n)->name == name) return a.reals.empty() ? nullptr : &a;
+        }
+        return nullptr;
+    };
+    // Income per head (in thousands) lies from 10 to 30, so that its
+    // logarithm is positive and the income and population responses,
+    // constant plus slope times that logarithm, stay positive.
+    if (Array* inc = array_of("INC_PC")) {
+        for (float& x : inc->reals) x *= 20.0f;
+    }
+    // The supply responses PRM028 and PRM029 (from 2.5 to 3.5) exceed the
+    // substitution terms PRM025 and PRM026 (0.5 to 1.5). Then the
+    // denominator of C00165, PRM028 less a share-weighted mean of those terms
+    // and their interactions, stays positive, the condensation coefficients
+    // built on it keep their denominators clear of zero (C00170, C00175,
+    // C00188, C00189), and C00193 and C00194, the entries of E_zQLANDm, keep
+    // one sign (negative) instead of crossing zero.
+    for (const char* response : {"PRM028", "PRM029"}) {
+        if (Array* a = array_of(response)) {
+            for (float& x : a->reals) x += 2.0f;
+        }
+    }
+    // Every region exports on the global market: its supply there is its own
+    // demand on that market (summed over the uses of crops) plus a positive
+    // net export, so that net trade QCRPTRADEr is positive.
+    Array* supply = array_of("QSCROPr");  // regions x scopes
+    Array* demand = array_of("QDCROPr");  // regions x uses x scopes
+    if (supply != nullptr && demand != nullptr) {
+        // The scopes are the second argument set of QSCROPr.
+        const DescSet* scopes = nullptr;
+        for (const DescCoef& c : d.coefs) {
+            if (c.name == "QSCROPr" && c.args.size() == 2) scopes = d.set(c.args[1]);
+        }
+        const std::vector<std::string> none;
+        const std::vector<std::string>& names = scopes ? scopes->elements : none;
+        const auto global = std::find(names.begin(), names.end(), "GLOBAL");
+        if (global == names.end() || supply->extents.size() != 2 || demand->extents.size() != 3 ||
+            supply->extents[0] != demand->extents[0] || supply->extents[1] != demand->extents[2] ||
+            supply->extents[1] != static_cast<std::int64_t>(names.size())) {
+            throw SyntheticDataError(
+                "QSCROPr and QDCROPr are not over regions, uses of crops and the market scopes with GLOBAL");
+        }
+        const auto nr = static_cast<std::size_t>(supply->extents[0]);
+        const auto nuse = static_cast<std::size_t>(demand->extents[1]);
+        const auto at = static_cast<std::size_t>(global - names.begin());
+        for (std::size_t r = 0; r < nr; ++r) {
+            double own = 0;
+            for (std::size_t a = 0; a < nuse; ++a) own += demand->reals[r + a * nr + at * nr * nuse];
+            float& x = supply->reals[r + at * nr];
+            x = static_cast<float>(own + x);
+        }
+    }
+
     // The labelling of an array over more than two sets: the element names
     // of every argument set that lists them or whose names are invented here.
     auto labelling_of = [&](const DescCoef& c, const std::vector<std::int64_t>& extents) {

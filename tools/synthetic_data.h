@@ -13,7 +13,13 @@
 // market, every market in one region, and the region of a cell is the region
 // of its market); every region has at least one market and every market at
 // least one grid cell, so that sums by region and by market, which the
-// formulas divide by, are positive.
+// formulas divide by, are positive. Beyond positivity: the total VTOTgl
+// exceeds the values shared from it; income per head is above 1, so that its
+// logarithm and the responses built on it are positive; every region's
+// supply on the global market exceeds its demand there (net trade
+// positive); and the supply responses PRM028 and PRM029 exceed the
+// substitution terms, which keeps every denominator of the condensation
+// coefficients clear of zero and their entries of one sign.
 #pragma once
 
 #include <cstdint>
