@@ -13,20 +13,20 @@ namespace base {
 
 namespace {
 
-std::function<const action_time_tables&()>& tables_source() {
-    static std::function<const action_time_tables&()> source;
+std::function<action_time_tables()>& tables_source() {
+    static std::function<action_time_tables()> source;
     return source;
 }
 
-// The model tables, or a stop that says they are missing.
-const action_time_tables* tables(std::string_view caller) {
+// The model tables; false (after a stop that is passed over) when start-up
+// has not registered them.
+bool tables(std::string_view caller, action_time_tables& t) {
     if (!tables_source()) {
-        error_stop(caller,
-                   "E-CPU times of each action need the model tables, which are not available in this program yet",
-                   prog_err_id);
-        return nullptr;
+        error_stop(caller, "E-The model tables have not registered their CPU-time columns", prog_err_id);
+        return false;
     }
-    return &tables_source()();
+    t = tables_source()();
+    return true;
 }
 
 bool known_kind(std::string_view acttp) {
@@ -52,13 +52,13 @@ const T& at(std::span<const T> table, int n, std::string_view what) {
     return table[static_cast<std::size_t>(n - 1)];
 }
 
-// Slot n (1-based) of a time array, grown when the driver made it too small.
-float& slot(std::vector<float>& times, int n) {
-    if (n < 1) {
-        error_stop("KYCPU1Act", "E-Action number " + std::to_string(n) + " is out of range", prog_err_id);
-    }
-    if (times.size() < static_cast<std::size_t>(n)) {
-        times.resize(static_cast<std::size_t>(n), 0.0f);
+// Entry n (1-based) of a time column; the run driver allocates each column
+// with room for every formula, variable or coefficient.
+float& slot(std::span<float> times, int n, std::string_view what) {
+    if (n < 1 || static_cast<std::size_t>(n) > times.size()) {
+        error_stop("KYCPU1Act",
+                   "E-CPU time of " + std::string(what) + " number " + std::to_string(n) + " is outside its table",
+                   prog_err_id);
     }
     return times[static_cast<std::size_t>(n - 1)];
 }
@@ -97,16 +97,16 @@ std::string describe(std::string_view acttp, int igno, std::string_view varname)
 
 }  // namespace
 
-void set_action_time_tables(std::function<const action_time_tables&()> source) {
+void set_action_time_tables(std::function<action_time_tables()> source) {
     tables_source() = std::move(source);
 }
 
 void kyicpu1act(std::string_view acttp, double& startcpuvalue, std::string& /*errmes*/) {
     BRANTEL_CALLINFO("KYICPU1Act");
     check_kind(acttp, "KYICPU1Act");
-    const action_time_tables* t = tables("KYICPU1Act");
-    if (t == nullptr) return;
-    startcpuvalue = clock_now(threads_for(*t, acttp) > 1);
+    action_time_tables t;
+    if (!tables("KYICPU1Act", t)) return;
+    startcpuvalue = clock_now(threads_for(t, acttp) > 1);
 }
 
 void kycpu1actcpustring(float cpuseconds, std::string& cpustring, std::string& /*errmes*/) {
@@ -123,8 +123,9 @@ void kycpu1actcpustring(float cpuseconds, std::string& cpustring, std::string& /
 void kycpu1actstring(std::string_view acttp, int igno, std::string_view varname, std::string& actstring,
                      std::string& /*errmes*/) {
     BRANTEL_CALLINFO("KYCPU1ActString");
-    const action_time_tables* t = tables("KYCPU1ActString");
-    if (t == nullptr) return;
+    action_time_tables tt;
+    if (!tables("KYCPU1ActString", tt)) return;
+    const action_time_tables* t = &tt;
     const std::string q = "\"";
     const std::string kind(trim_right(acttp));
     std::string text;
@@ -162,51 +163,60 @@ void kycpu1act(std::string_view acttp, double startcpuvalue, int igno, int vcno,
     if (igno == 0) {
         return;
     }
-    const action_time_tables* tp = tables("KYCPU1Act");
-    if (tp == nullptr) return;
-    const action_time_tables& t = *tp;
+    action_time_tables t;
+    if (!tables("KYCPU1Act", t)) return;
+    if (t.smtopcpuinfo.size() < 10 || t.minsmtopcputime == nullptr || t.minsmtopcpupos == nullptr) {
+        error_stop("KYCPU1Act", "E-The submatrix CPU-time table is not registered", prog_err_id);
+        return;
+    }
     const bool wall = threads_for(t, acttp) > 1;
     const std::string kind(trim_right(acttp));
-    action_times_module& a = action_times;
+    float& minsmtopcputime = *t.minsmtopcputime;
+    std::int32_t& minsmtopcpupos = *t.minsmtopcpupos;
+    const std::span<tpsmcpuinfo> smtopcpuinfo = t.smtopcpuinfo.first(10);
 
     if (igno > 0) {
         const float secs = static_cast<float>(clock_now(wall) - startcpuvalue);
         std::string description;
         if (kind == "fm") {
             const int f = at(t.igtbn, igno, "Statement");
-            if (f > 0) slot(a.fmcputime, f) = secs;
+            if (f > 0) slot(t.fmcputime, f, "formula") = secs;
             description = describe("fm", igno, " ");
         } else if (kind == "sm") {
             description = describe("sm", igno, at(t.vcnam, vcno, "Variable"));
-            if (secs > a.minsmtopcputime) {
+            if (secs > minsmtopcputime) {
                 const tpsmcpuinfo entry{vcno, at(t.igtbn, igno, "Statement"), secs};
-                if (a.minsmtopcpupos == 0) {
-                    if (a.minsmtopcputime != 0.0f) {
+                if (minsmtopcpupos == 0) {
+                    if (minsmtopcputime != 0.0f) {
                         error_stop("KYCPU1Act", "E-Expect MinSMTopCPUTime zero", prog_err_id);
                         return;
                     }
-                    a.smtopcpuinfo[0] = entry;
-                    a.minsmtopcputime = 0.0f;
-                    a.minsmtopcpupos = 2;
+                    smtopcpuinfo[0] = entry;
+                    minsmtopcputime = 0.0f;
+                    minsmtopcpupos = 2;
                 } else {
-                    a.smtopcpuinfo[static_cast<std::size_t>(a.minsmtopcpupos - 1)] = entry;
+                    if (minsmtopcpupos < 1 || minsmtopcpupos > 10) {
+                        error_stop("KYCPU1Act", "E-MinSMTopCPUPos out of range", prog_err_id);
+                        return;
+                    }
+                    smtopcpuinfo[static_cast<std::size_t>(minsmtopcpupos - 1)] = entry;
                     int pos = 1;
                     for (int k = 2; k <= 10; ++k) {
-                        if (a.smtopcpuinfo[static_cast<std::size_t>(k - 1)].cputime <
-                            a.smtopcpuinfo[static_cast<std::size_t>(pos - 1)].cputime) {
+                        if (smtopcpuinfo[static_cast<std::size_t>(k - 1)].cputime <
+                            smtopcpuinfo[static_cast<std::size_t>(pos - 1)].cputime) {
                             pos = k;
                         }
                     }
-                    a.minsmtopcpupos = pos;
-                    a.minsmtopcputime = a.smtopcpuinfo[static_cast<std::size_t>(pos - 1)].cputime;
+                    minsmtopcpupos = pos;
+                    minsmtopcputime = smtopcpuinfo[static_cast<std::size_t>(pos - 1)].cputime;
                 }
             }
         } else if (kind == "bs") {
             description = describe("bs", igno, at(t.vcnam, vcno, "Variable"));
-            slot(a.vcbscputime, vcno) = secs;
+            slot(t.vcbscputime, vcno, "variable") = secs;
         } else {
             const int k = at(t.udlscn, at(t.igtbn, igno, "Statement"), "Update");
-            slot(a.csudcputime, k) = secs;
+            slot(t.csudcputime, k, "coefficient") = secs;
             description = describe("ud", k, " ");
         }
         write_time_line(wall, secs, description);
@@ -232,13 +242,13 @@ void kycpu1act(std::string_view acttp, double startcpuvalue, int igno, int vcno,
 
     std::vector<float*> candidates;
     if (kind == "fm") {
-        for (int k = 1; k <= t.numfm; ++k) candidates.push_back(&slot(a.fmcputime, k));
+        for (int k = 1; k <= t.numfm; ++k) candidates.push_back(&slot(t.fmcputime, k, "formula"));
     } else if (kind == "bs") {
-        for (int k = 1; k <= t.numvc; ++k) candidates.push_back(&slot(a.vcbscputime, k));
+        for (int k = 1; k <= t.numvc; ++k) candidates.push_back(&slot(t.vcbscputime, k, "variable"));
     } else if (kind == "ud") {
-        for (int k = 1; k <= t.numcs; ++k) candidates.push_back(&slot(a.csudcputime, k));
+        for (int k = 1; k <= t.numcs; ++k) candidates.push_back(&slot(t.csudcputime, k, "coefficient"));
     } else {
-        for (tpsmcpuinfo& s : a.smtopcpuinfo) candidates.push_back(&s.cputime);
+        for (tpsmcpuinfo& s : smtopcpuinfo) candidates.push_back(&s.cputime);
     }
     struct found_entry {
         int index;  // 1-based among the candidates
@@ -277,7 +287,7 @@ void kycpu1act(std::string_view acttp, double startcpuvalue, int igno, int vcno,
         } else if (kind == "bs") {
             description = describe("bs", statement(at(t.vcbseq, e.index, "Variable")), at(t.vcnam, e.index, "Variable"));
         } else {
-            const tpsmcpuinfo& s = a.smtopcpuinfo[static_cast<std::size_t>(e.index - 1)];
+            const tpsmcpuinfo& s = smtopcpuinfo[static_cast<std::size_t>(e.index - 1)];
             description = describe("sm", statement(s.eqno), at(t.vcnam, s.vcno, "Variable"));
         }
         write_time_line(wall, e.time, description);

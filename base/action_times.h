@@ -5,56 +5,58 @@
 // after it; the run driver asks kycpu1act (igno < 0) for the longest actions
 // of a kind after the phase of a pass.
 //
-// The statement, coefficient, variable and equation tables belong to the model
-// tables, which register them here (set_action_time_tables); a recording that
-// needs them before they are registered ends the run with a message that says
-// so.
+// The statement, coefficient, variable and equation tables and the times
+// themselves belong to the model tables (the formula table and module
+// fhkycom1), which start-up registers here (set_action_time_tables); there is
+// no second copy of the times. A recording that needs them before they are
+// registered ends the run as a program error.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace base {
 
-// Read-only views of the model tables (1-based numbers index element n-1).
+// One of the submatrices with the largest CPU times so far.
+struct tpsmcpuinfo {
+    std::int32_t vcno = 0;
+    std::int32_t eqno = 0;
+    float cputime = 0.0F;
+};
+
+// Views of the model tables (1-based numbers index element n-1), taken afresh
+// at every call, since the run driver allocates the time columns only when
+// each action is timed.
 struct action_time_tables {
     std::span<const std::string> igtp;   // statement type, 2 characters
-    std::span<const int> igtbn;          // number within its own table
-    std::span<const int> iglno;          // line number in the MYX file
-    std::span<const int> fmlscn;         // left-hand coefficient of a formula, 0 when none
+    std::span<const std::int32_t> igtbn; // number within its own table
+    std::span<const std::int32_t> iglno; // line number in the MYX file
+    std::span<const std::int32_t> fmlscn; // left-hand coefficient of a formula, 0 when none
     std::span<const char> fmtp;          // formula kind: 'u' model, 'e' condensation
-    std::span<const int> udlscn;         // coefficient an update updates
-    std::span<const int> vcbseq;         // equation that backsolves a variable
+    std::span<const std::int32_t> udlscn; // coefficient an update updates
+    std::span<const std::int32_t> vcbseq; // equation that backsolves a variable
     std::span<const std::string> csnam;  // coefficient names
     std::span<const std::string> vcnam;  // variable names
     std::span<const std::string> eqnam;  // equation names
     int numfm = 0, numvc = 0, numcs = 0;
     // Threads used for each kind; above 1, the kind is timed by the wall clock.
     int numthreadsforfm = 1, numthreadsforsm = 1, numthreadsforbs = 1, numthreadsforud = 1;
-};
-void set_action_time_tables(std::function<const action_time_tables&()> tables);
 
-struct tpsmcpuinfo {
-    int vcno = 0;
-    int eqno = 0;
-    float cputime = 0.0f;
+    // The times kept: seconds of the latest run of each formula (by formula
+    // number), backsolve (by variable number) and update (by coefficient
+    // number), and the slowest submatrices with the smallest time among them
+    // and its slot (0 while the list is empty).
+    std::span<float> fmcputime;
+    std::span<float> vcbscputime;
+    std::span<float> csudcputime;
+    std::span<tpsmcpuinfo> smtopcpuinfo;  // 10 entries
+    float* minsmtopcputime = nullptr;
+    std::int32_t* minsmtopcpupos = nullptr;
 };
-
-// The times kept.
-struct action_times_module {
-    std::vector<float> fmcputime;    // by formula number
-    std::vector<float> vcbscputime;  // by variable number
-    std::vector<float> csudcputime;  // by coefficient number
-    std::vector<tpsmcpuinfo> smtopcpuinfo = std::vector<tpsmcpuinfo>(10);
-    float minsmtopcputime = 0.0f;
-    int minsmtopcpupos = 0;
-
-    void reset() { *this = action_times_module{}; }
-};
-inline action_times_module action_times;
+void set_action_time_tables(std::function<action_time_tables()> tables);
 
 void kyicpu1act(std::string_view acttp, double& startcpuvalue, std::string& errmes);
 void kycpu1act(std::string_view acttp, double startcpuvalue, int igno, int vcno, std::string& errmes);

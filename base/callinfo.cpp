@@ -18,6 +18,7 @@
 #include "base/sorting.h"
 #include "base/supplier.h"
 #include "base/termination.h"
+#include "platform/interrupts.h"
 
 namespace base {
 
@@ -171,6 +172,11 @@ void init_callinfo(float time_limit, int mx_dep, std::span<const std::string> ar
 }
 
 void callinfo_push(const CallName& name, std::optional<int> info_level) {
+    // A routine's entry is a safe point for a pending SIGINT or SIGTERM; the
+    // stop comes before the name is pushed, so the stack stays matched.
+    if (platform::pending_interrupt() != 0) {
+        stop_if_interrupted();
+    }
     callinfo& c = cinfo();
     if (static_cast<int>(c.stack.size()) >= callinfo_capacity && !c.overflow_reported) {
         // Report before the entry is added, so that the report's own routines

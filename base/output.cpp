@@ -26,6 +26,11 @@ UnitLineWriter& unit_line_writer() {
     return writer;
 }
 
+UnitFlusher& unit_flusher() {
+    static UnitFlusher flusher;
+    return flusher;
+}
+
 // Misuse of the output modes: the stop text goes to standard error as one line,
 // then the run ends as an internal program error.
 void misuse_stop(std::string_view text) {
@@ -130,13 +135,14 @@ bool& terminal_failed() {
 }
 
 // A line that cannot be written to the terminal ends the run with an error;
-// once that has happened, later lines are dropped without a new report.
+// once that has happened, later lines are dropped without a new report. Each
+// line is flushed, so that a file or pipe holds it even if the run is killed.
 void write_terminal(std::string_view line) {
     if (terminal_failed()) {
         return;
     }
     const bool ok = std::fputc(' ', stdout) != EOF && std::fwrite(line.data(), 1, line.size(), stdout) == line.size() &&
-                    std::fputc('\n', stdout) != EOF && std::ferror(stdout) == 0;
+                    std::fputc('\n', stdout) != EOF && std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
     if (!ok) {
         terminal_failed() = true;
         std::fputs("STOP E-Writing to the terminal failed\n", stderr);
@@ -161,6 +167,13 @@ void write_unit(int unit_nr, std::string_view line) {
     writer(unit_nr, line);
 }
 
+// The LOG file's lines reach the file line by line.
+void flush_unit(int unit_nr) {
+    if (const UnitFlusher& flusher = unit_flusher()) {
+        flusher(unit_nr);
+    }
+}
+
 struct Destinations {
     char mymode;  // 't', 'b' or 'f'
     char logch;   // 'n', 'l' or 'b'
@@ -177,10 +190,14 @@ void write_record(const Destinations& d, std::string_view line) {
             std::string record(" ");
             record.append(line);
             write_unit(d.logun, record);
+            flush_unit(d.logun);
         }
     }
     if (d.mymode == 'b' || d.mymode == 'f') {
         write_unit(d.unit_nr, line);
+        if ((d.logch == 'l' || d.logch == 'b') && d.unit_nr == d.logun) {
+            flush_unit(d.unit_nr);
+        }
     }
 }
 
@@ -222,6 +239,8 @@ void rec_write(const Destinations& d, std::string text) {
 }  // namespace
 
 void set_unit_line_writer(UnitLineWriter writer) { unit_line_writer() = std::move(writer); }
+
+void set_unit_flusher(UnitFlusher flusher) { unit_flusher() = std::move(flusher); }
 
 bool terminal_write_failed() { return terminal_failed(); }
 

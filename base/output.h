@@ -98,6 +98,12 @@ BRANTEL_ZV_TO_DEBUG(15)
 using UnitLineWriter = std::function<void(int unit_nr, std::string_view line)>;
 void set_unit_line_writer(UnitLineWriter writer);
 
+// Hands a unit's buffered lines to the system; the file layer registers it at
+// start-up. Every line that reaches the LOG file is flushed at once, as every
+// terminal line is, so that a run that is killed loses none of its output.
+using UnitFlusher = std::function<void(int unit_nr)>;
+void set_unit_flusher(UnitFlusher flusher);
+
 // Whether a line could not be written to the terminal (the run then ends with
 // an error, and never with status 0); the reset is for tests.
 bool terminal_write_failed();

@@ -3,6 +3,7 @@
 
 #include "base/callinfo.h"
 #include "base/fixed_text.h"
+#include "base/kybas1.h"
 #include "base/output.h"
 #include "base/termination.h"
 
@@ -10,21 +11,23 @@ namespace base {
 
 void kyirwa(std::string& /*errmes*/) {
     BRANTEL_CALLINFO("KYIRWA");
-    range_warning_counts_module& c = range_warning_counts;
+    kyrcw1_record& c = kyrcw1;
     c.ninrw = 0;
     c.mxinrw = 5;
     c.nudrw = 0;
     c.mxudrw = 5;
     c.nexrw = 0;
     c.mxexrw = 5;
-    c.naswn = 0;
-    c.mxaswn = 5;
-    c.mxassfailpos = 20;
+    kybas1_module& b = kybas1;
+    b.naswn = 0;
+    b.mxaswn = 5;
+    b.mxassfailpos = 20;
 }
 
 void kyerwa(std::string& /*errmes*/) {
     BRANTEL_CALLINFO("KYERWA");
-    const range_warning_counts_module& c = range_warning_counts;
+    const kyrcw1_record& c = kyrcw1;
+    const kybas1_module& b = kybas1;
     const long long total = static_cast<long long>(c.ninrw) + c.nudrw + c.nexrw;
     if (total > 0) {
         zv_to_out_1("t", 0,
@@ -40,15 +43,15 @@ void kyerwa(std::string& /*errmes*/) {
                         std::string(trim_right(kinds))));
         zvwrn("in", 1);
     }
-    if (c.naswn > 0) {
+    if (b.naswn > 0) {
         zv_to_out_1("t", 0,
-                    str("\\\\n %%WARNING. There have been " + std::to_string(c.naswn) +
+                    str("\\\\n %%WARNING. There have been " + std::to_string(b.naswn) +
                         " warnings that an assertion failed.\\\\n  [Search for \"%% Assertion \" or \"%% This "
                         "assertion\"\\\\n in your log file to see the first few of these warnings.]"));
         zv_to_out_1("t", 0,
                     str(" The values of the Coefficients and Variables involved in  these assertion failures are "
                         "in Header Array file\\\\n  \"" +
-                        std::string(trim_right(c.assertfailfilename)) + "\"."));
+                        std::string(trim_right(b.assertfailfilename)) + "\"."));
     }
 }
 

@@ -10,10 +10,12 @@
 #include <cstdio>
 #include <initializer_list>
 #include <cstdint>
+#include <exception>
 #include <limits>
 #include <string>
 
 #include "base/arith.h"
+#include "base/callinfo.h"
 #include "base/clock.h"
 #include "base/dicts.h"
 #include "base/registry.h"
@@ -23,6 +25,7 @@
 #include "base/output.h"
 #include "base/run_state.h"
 #include "base/run_switches.h"
+#include "platform/interrupts.h"
 
 namespace base {
 
@@ -215,6 +218,8 @@ struct termination_state {
     int passed_over = 0;             // errors passed over during a closure-only closure
     bool passed_over_program_error = false;
     int stopping_depth = 0;          // error_stop and zvstop now running
+    bool interrupted = false;        // the stop under way is that of a signal
+    int interrupts_deferred = 0;     // interrupts_deferred scopes now alive
 };
 
 termination_state& ts() {
@@ -386,6 +391,8 @@ void error_stop(std::string_view caller, std::string_view errmes, int error_type
                 std::string cm_errmes(llerrmes, ' ');
                 ts().servant.kycmsf("fatal", working, cm_errmes);
             }
+        } else if (ts().interrupted) {
+            // A signal's stop is never passed over.
         } else if (tag == pad_to("kyjwen1clos", context_tag_length)) {
             say("\\\\n %% Since you have \"simulation = closure-only ;\" in your Command file,\\\\n   will ignore the "
                 "above errors and continue to write\\\\n out SLC and Solution files you can load into Sondrix..");
@@ -475,23 +482,35 @@ void close_special_files(const std::string& message) {
     }
 }
 
-// Step 13: the LOG file's last lines, then it is closed (a temporary LOG that
-// was never copied or kept is deleted instead).
-void finish_log_file() {
+// Step 13: the LOG file's last lines, then it is closed. A temporary LOG that
+// was never copied or kept is kept as the LOG when a message named it to the
+// user or the run ends with an error (the user needs it to see why), and is
+// deleted otherwise.
+void finish_log_file(const std::string& message) {
     const file_layer_hooks& h = registered_file_layer_hooks();
     std::string errmes(llerrmes, ' ');
     char logch = 'n';
     int logun = 0;
     zvlog(logch, logun, errmes);
+    if (temporary_log_pending()) {
+        if (!temporary_log_named() && !begins_with(message, "E")) {
+            discard_temporary_log();
+            if (logch == 'l' || logch == 'b') {
+                zvslog(false, 0, " ", errmes);
+            }
+            return;
+        }
+        keep_temporary_log();
+        if ((logch != 'l' && logch != 'b') || logun != temporary_log_unit()) {
+            if (h.clfile) {
+                h.clfile(temporary_log_unit(), "keep", errmes);
+            }
+        }
+    }
     if (logch != 'l' && logch != 'b') {
-        discard_temporary_log();
         return;
     }
     zvslog(false, 0, " ", errmes);
-    if (temporary_log_pending() && temporary_log_unit() == logun) {
-        discard_temporary_log();
-        return;
-    }
     bool issil = false;
     zvsil(issil, errmes);
     if (!issil) {
@@ -590,6 +609,15 @@ void zvstop(std::string errmes) {
     // characters.
     std::string message = pad_to(errmes, std::max<std::size_t>(errmes.size(), llerrmes));
 
+    // A signal not yet acted on when the end begins: the run ends as
+    // interrupted (a signal during the steps below is seen at the last one).
+    if (!begins_with(message, "E") && platform::pending_interrupt() != 0 && platform::on_interrupt_thread()) {
+        const std::string name = platform::signal_name(platform::take_pending_interrupt());
+        say("\\\\n %% The run has been interrupted by " + name + ".");
+        const std::string text = "E-Run interrupted by signal " + name;
+        message = pad_to(text, std::max<std::size_t>(text.size(), llerrmes));
+    }
+
     // Duplicate headers met during the run.
     {
         char dupfat = ' ';
@@ -662,7 +690,7 @@ void zvstop(std::string errmes) {
                  el_errmes);
     }
 
-    finish_log_file();
+    finish_log_file(message);
     write_run_report(message);
 
     // Every file still registered is closed and kept.
@@ -686,7 +714,44 @@ void zvstop(std::string errmes) {
         std::fputs("STOP E-Writing to the terminal failed\n", stderr);
         exit_code = std::max(exit_code, 1);
     }
+    // A signal that came while the end of the run was being written: the
+    // tidy-up has been finished, but the run never ends as a success.
+    if (const int signal_number = platform::take_pending_interrupt(); signal_number != 0) {
+        const std::string text = "STOP E-Run interrupted by signal " + platform::signal_name(signal_number) + "\n";
+        std::fputs(text.c_str(), stderr);
+        exit_code = std::max(exit_code, 1);
+    }
     throw RunEnd{exit_code, std::string(trim_right(message))};
+}
+
+// ---------------------------------------------------------------------------
+// Interrupts
+// ---------------------------------------------------------------------------
+
+interrupts_deferred::interrupts_deferred() { ++ts().interrupts_deferred; }
+
+interrupts_deferred::~interrupts_deferred() { --ts().interrupts_deferred; }
+
+void stop_if_interrupted() {
+    if (platform::pending_interrupt() == 0 || !platform::on_interrupt_thread()) {
+        return;
+    }
+    // Already stopping: the tidy-up goes on, and zvstop sees the signal.
+    // Unwinding or in a destructor: a new exception would end the process.
+    if (ts().stopping_depth > 0 || ts().interrupted || zvrun.zvrcon[20] == 'y' || ts().interrupts_deferred > 0 ||
+        std::uncaught_exceptions() > 0) {
+        return;
+    }
+    const std::string name = platform::signal_name(platform::take_pending_interrupt());
+    ts().interrupted = true;
+    // The trace names the routine the run was in.
+    const int depth = callinfo_depth();
+    std::string caller = depth > 0 ? std::string(trim_right(callinfo_name(depth))) : std::string();
+    if (caller.empty()) {
+        caller = "ZAZUVI";
+    }
+    say("\\\\n %% The run has been interrupted by " + name + ".");
+    error_stop(caller, "E-Run interrupted by signal " + name, user_err_id);
 }
 
 }  // namespace base

@@ -79,6 +79,28 @@ int errors_passed_over();
 // Returns the module to the state a process starts in (for tests).
 void reset_termination();
 
+// The safe point of an interrupt (SIGINT or SIGTERM, noted by the handler of
+// platform/interrupts.h): when a signal is pending, the run ends here as a
+// user error, "E-Run interrupted by signal SIGINT" (or SIGTERM), through
+// error_stop, so that files are tidied as after any fatal error. No
+// error-handling context passes it over. Nothing is done while the run is
+// already stopping (the tidy-up goes on; a second signal ends the process at
+// once), while an exception unwinds, inside an interrupts_deferred scope, or
+// on a thread other than the one that installed the handler. Every routine's
+// entry (callinfo_push) and every interrupted terminal read call it.
+void stop_if_interrupted();
+
+// While one lives, stop_if_interrupted does nothing: a destructor that calls
+// routines of the library holds one, since a stop must not leave a
+// destructor by an exception.
+class interrupts_deferred {
+public:
+    interrupts_deferred();
+    ~interrupts_deferred();
+    interrupts_deferred(const interrupts_deferred&) = delete;
+    interrupts_deferred& operator=(const interrupts_deferred&) = delete;
+};
+
 // True when the run is stopping (run switch 21 is "y").
 void zvistp(bool& isstop);
 

@@ -25,6 +25,7 @@ struct tlog_state {
     bool pending = false;  // open, neither copied nor kept
     int unit = 0;
     std::string name;
+    bool named = false;  // a message has named it to the user
 };
 
 tlog_state& tlog() {
@@ -87,7 +88,7 @@ void zvtlog(std::string_view prognv, std::string& errmes) {
         error_stop("ZVTLOG", errmes, user_err_id);
         return;
     }
-    tlog() = tlog_state{true, unit, name};
+    tlog() = tlog_state{true, unit, name, false};
     zvslog(true, unit, "b", errmes);
 
     std::string tmdate(40, ' ');
@@ -150,7 +151,8 @@ void zvplog(int logun, std::string& errmes) {
             line.resize(linlen);
         }
         if (trim_right(line) == tlog_end_marker) {
-            h.clseq(tunit, "delete", errmes);
+            // A file the user was sent to read stays where the message said.
+            h.clseq(tunit, tlog().named ? "keep" : "delete", errmes);
             tlog().pending = false;
             return;
         }
@@ -174,7 +176,8 @@ void zvtlg(bool& tlogop, bool kptlog, std::string& errmes) {
             error_stop("ZVTLG", errmes, prog_err_id);
             return;
         }
-        if (!kptlog) {
+        // A file the user was sent to read is kept, and goes on as the LOG.
+        if (!kptlog && !tlog().named) {
             if (!fl().clseq) {
                 missing_hook("ZVTLG", "the closing of sequential files");
                 return;
@@ -208,6 +211,16 @@ void zvlfrp(std::string& errmes) {
 bool temporary_log_pending() { return tlog().pending; }
 
 int temporary_log_unit() { return tlog().unit; }
+
+void note_file_named(int unit) {
+    if (tlog().pending && unit == tlog().unit) {
+        tlog().named = true;
+    }
+}
+
+bool temporary_log_named() { return tlog().pending && tlog().named; }
+
+void keep_temporary_log() { tlog().pending = false; }
 
 void discard_temporary_log() {
     if (!tlog().pending) {

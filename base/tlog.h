@@ -3,9 +3,12 @@
 // Start-up opens a temporary LOG file (zvtlog) and routes all output to the
 // terminal and to it. When the real LOG file is opened, zvplog copies the
 // temporary file into it and deletes it; when no LOG file is wanted, zvtlg
-// deletes it (or keeps it on request) and switches the LOG off. A temporary
-// LOG file that is still pending when the run ends is deleted by the end of
-// the run, so none is ever left behind.
+// deletes it (or keeps it on request) and switches the LOG off.
+//
+// A temporary LOG file is kept, never deleted, once a message has named it to
+// the user (the user was sent to read it), and when the run ends with an
+// error before its LOG was settled (the file then holds the run's only record
+// of the error). At every other end a pending temporary LOG file is deleted.
 //
 // Time stamps are three integers: year, day number in the year and seconds in
 // the day; zvrelaps writes the time elapsed since a stamp in days, hours,
@@ -31,6 +34,14 @@ void zvlfrp(std::string& errmes);
 // Whether the temporary LOG file is open and not yet copied or kept, and its unit.
 bool temporary_log_pending();
 int temporary_log_unit();
+// Told of every file whose name a message gives the user (zviefn): when it is
+// the pending temporary LOG file, that file is kept from then on.
+void note_file_named(int unit);
+// Whether a message has named the pending temporary LOG file to the user.
+bool temporary_log_named();
+// The end of the run keeps the pending temporary LOG file as the run's LOG:
+// it is no longer temporary, and is closed and kept like a real LOG file.
+void keep_temporary_log();
 // Closes and deletes a pending temporary LOG file (the end of the run).
 void discard_temporary_log();
 // Forgets the temporary LOG state (tests).

@@ -1,12 +1,48 @@
-# brantel_library(<folder> [DEPS lib...]): one static library per source folder,
-# made of every .cpp file in it, so adding a source file needs no CMake edit.
+# The standard headers that nearly every source of the libraries includes,
+# precompiled once and shared by the libraries: parsing them again for each
+# source was a large part of the build.
+set(BRANTEL_LIBRARY_PCH_HEADERS
+  <algorithm> <array> <cmath> <cstdint> <cstdio> <cstring> <functional> <optional>
+  <span> <string> <string_view> <vector>)
+file(WRITE ${PROJECT_BINARY_DIR}/library_pch.cpp "// Builds the libraries' shared precompiled header.\n")
+add_library(brantel_library_pch OBJECT ${PROJECT_BINARY_DIR}/library_pch.cpp)
+target_precompile_headers(brantel_library_pch PRIVATE ${BRANTEL_LIBRARY_PCH_HEADERS})
+
+# brantel_library(<folder> [OWN_PCH] [DEPS lib...]): one static library per
+# source folder, made of every .cpp file in it, so adding a source file needs no
+# CMake edit. OWN_PCH builds the library its own precompiled header, for a
+# library whose compile flags differ from the others'.
 function(brantel_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_PCH" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   add_library(brantel_${name} STATIC ${sources})
+  if(ARG_OWN_PCH)
+    target_precompile_headers(brantel_${name} PRIVATE ${BRANTEL_LIBRARY_PCH_HEADERS})
+  else()
+    target_precompile_headers(brantel_${name} REUSE_FROM brantel_library_pch)
+  endif()
   target_include_directories(brantel_${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(brantel_${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# The test programs spend most of their build time parsing the GoogleTest and
+# standard headers again for every file: one precompiled header, built once and
+# shared by every test program, holds them. In a release build the test code
+# itself is compiled at -O1 (the code under test keeps the libraries' own
+# optimisation).
+set(BRANTEL_TEST_PCH_HEADERS
+  <gtest/gtest.h> <gmock/gmock.h> <algorithm> <array> <cstdint> <cstdlib> <cstring>
+  <filesystem> <fstream> <functional> <map> <optional> <set> <sstream> <string>
+  <string_view> <vector>)
+
+function(brantel_test_options target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
+  if(TARGET brantel_test_pch)
+    target_precompile_headers(${target} REUSE_FROM brantel_test_pch)
+  else()
+    target_precompile_headers(${target} PRIVATE ${BRANTEL_TEST_PCH_HEADERS})
+  endif()
 endfunction()
 
 # brantel_test(<folder> [DEPS lib...]): one GoogleTest program per test folder.
@@ -14,6 +50,7 @@ function(brantel_test name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(test_${name} ${sources})
+  brantel_test_options(test_${name})
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR})
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60

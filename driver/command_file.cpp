@@ -13,6 +13,7 @@
 #include "input/statement_queries.h"
 #include "model/brantel.h"
 #include "model/model_procedures.h"
+#include "run_files/data_files.h"
 #include "startup/command_file_options.h"
 #include "startup/identity.h"
 
@@ -61,6 +62,8 @@ void read_command_file() {
         input::zvalcm("d", input::zvcm.ncm, input::zvcm.cmst.empty() ? 1 : input::zvcm.cmst[0], errmes);
         input::kyrcmf(false, errmes);
         input::cmdbop(input::zvcm, base::mmdebg, base::kydebg.DEBG, errmes);
+        // The data files it names are protected before any output is opened.
+        run_files::register_named_data_files(input::zvcm, errmes);
     }
 
     // A7. The extra statements.
@@ -107,7 +110,10 @@ void apply_run_options() {
     }
 }
 
-void run(const std::vector<std::string>& args) {
+namespace {
+
+// The run from start-up to its end; every end unwinds as base::RunEnd.
+[[noreturn]] void run_steps(const std::vector<std::string>& args) {
     start_up(args);
     // The library reaches the model's arrays only through the model's own
     // procedures, registered here.
@@ -129,6 +135,19 @@ void run(const std::vector<std::string>& args) {
     close_run_files_after_error(errmes);
     base::error_stop(startup::program_name, errmes, base::user_err_id);
     base::zvstop(errmes);
+}
+
+}  // namespace
+
+void run(const std::vector<std::string>& args) {
+    try {
+        run_steps(args);
+    } catch (const base::RunEnd& end) {
+        // Whatever stopped the run, a data file it created and never wrote
+        // does not stay behind as if it were a result.
+        if (end.exit_code != 0) run_files::remove_unwritten_data_files();
+        throw;
+    }
 }
 
 }  // namespace driver

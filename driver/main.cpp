@@ -5,8 +5,11 @@
 
 #include "base/termination.h"
 #include "driver/driver.h"
+#include "platform/interrupts.h"
 
 int main(int argc, char** argv) {
+    // SIGINT and SIGTERM end the run through the termination routine.
+    platform::install_interrupt_handlers();
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         args.emplace_back(argv[i]);

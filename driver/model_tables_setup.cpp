@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/callinfo.h"
@@ -20,7 +21,9 @@
 #include "base/run_switches.h"
 #include "base/termination.h"
 #include "driver/driver.h"
+#include "files/file_names.h"
 #include "files/file_services.h"
+#include "files/openers.h"
 #include "files/run_files.h"
 #include "headers/classic_access.h"
 #include "input/command_file.h"
@@ -98,6 +101,14 @@ void open_auxiliary_files() {
     auto& k = base::kybas1;
     startup::kyoaxf(startup::program_code, k.axsfil, k.axtfil, files::kyun1.axsun, files::kyun1.axtun,
                     files::kylg1.axsop, files::kylg1.axtop, run_opts.iscmdf, input::zvcm, errmes);
+    // Both files are read by this run: no output may replace them.
+    for (const auto& [stem, code, use] : {std::tuple{&k.axsfil, "axs", "the Auxiliary Statement file"},
+                                          std::tuple{&k.axtfil, "axt", "the Auxiliary Table file"}}) {
+        std::string suffix(20, ' ');
+        int lsuf = 0;
+        files::zvsuf(code, suffix, lsuf, errmes);
+        files::register_input_file(std::string(base::trim_right(*stem)) + std::string(base::trim_right(suffix)), use);
+    }
     model_state.informativeprognv.assign(70, ' ');
     startup::kyipnv(startup::program_code, startup::program_identity_text, files::kyun1.axtun,
                     model_state.informativeprognv, errmes);
@@ -212,6 +223,7 @@ void size_and_fill_model_tables() {
     model_tables::vc.nvcstn = h.nvcstn;
     model_tables::eq.numeq = h.numeq;
     model_tables::eq.neqstn = h.neqstn;
+    model_tables::jwinc5_index.numin = h.numin;
 
     // E.1, E.2 Header Array reads are not echoed while the tables are read.
     std::string echo_errmes = errmes;

@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "base/action_times.h"
 #include "base/callinfo.h"
 #include "base/debug_switches.h"
 #include "base/fixed_text.h"
@@ -152,12 +151,14 @@ void what_the_program_does() {
     memory::jwinc5.nsubto = s.nsubto;
     memory::jwinc5.mmsbt = s.nsubto;
 
-    // B.5 The CPU time of each model action.
+    // B.5 The CPU time of each model action, kept in the model tables.
     if (co.rcpueachact) {
-        auto& t = base::action_times;
-        t.fmcputime.assign(static_cast<std::size_t>(std::max(model_tables::fm.mmnfm, 1)), 0.0f);
-        t.vcbscputime.assign(static_cast<std::size_t>(std::max(model_tables::vc.mmnvc, 1)), 0.0f);
-        t.csudcputime.assign(static_cast<std::size_t>(std::max(model_tables::cs.mmncs, 1)), 0.0f);
+        model_tables::fm.fmcputime.release();
+        model_tables::fhkycom1.vcbscputime.release();
+        model_tables::fhkycom1.csudcputime.release();
+        model_tables::fm.fmcputime.allocate(std::max(model_tables::fm.mmnfm, 1), 0.0f);
+        model_tables::fhkycom1.vcbscputime.allocate(std::max(model_tables::vc.mmnvc, 1), 0.0f);
+        model_tables::fhkycom1.csudcputime.allocate(std::max(model_tables::cs.mmncs, 1), 0.0f);
     }
 
     // B.6 Counts only of what exists.

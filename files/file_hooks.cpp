@@ -128,6 +128,7 @@ void register_file_layer_with_base() {
             base::error_stop("ZV_TO_OUT_1", "E-Error writing to unit", base::write_err_id, status, unit_nr);
         }
     });
+    base::set_unit_flusher([](int unit_nr) { flush_unit(unit_nr); });
     base::set_unit_name_inquirer([](int unit_nr) -> std::optional<std::string> {
         unit_inquiry info;
         if (inquire_unit(unit_nr, info) != io_ok || !info.opened || !info.named) {

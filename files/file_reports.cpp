@@ -8,6 +8,7 @@
 #include "base/run_state.h"
 #include "base/run_switches.h"
 #include "base/termination.h"
+#include "base/tlog.h"
 #include "files/file_hooks.h"
 #include "files/file_text.h"
 #include "files/unit_runtime.h"
@@ -42,6 +43,8 @@ void zviefn(int outun, int filun, std::string_view mes, std::string& errmes) {
         }
         return;
     }
+    // A temporary LOG file named to the user is kept for the user to read.
+    base::note_file_named(filun);
     const size_t n = name.size();
     const size_t m = mes.size();
     const std::string text_mes(mes);

@@ -39,7 +39,10 @@ public:
         base::zvefo(saved_, errmes_);
         base::zvsefo(false);
     }
-    ~quiet_openings() { base::zvsefo(saved_); }
+    ~quiet_openings() {
+        const base::interrupts_deferred deferred;
+        base::zvsefo(saved_);
+    }
     quiet_openings(const quiet_openings&) = delete;
     quiet_openings& operator=(const quiet_openings&) = delete;
 

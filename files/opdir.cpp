@@ -34,6 +34,12 @@ void opdir(int unit, std::string_view fname, std::string_view status, std::strin
                                         : std::int64_t{numc} + 4 * std::int64_t{numi} + 4 * std::int64_t{numr};
     const std::string name(trim_right(fname));
     const int flen = static_cast<int>(std::max<size_t>(name.size(), 1));
+    // A named pipe, device or socket is refused before anything opens it.
+    if (names_special_file(name)) {
+        out("\\\\n %% The file \\\\b'" + name + "'\\\\b is not a regular file: it is a named pipe, a device or a socket.");
+        set_message(errmes, "E-Not a regular file");
+        return;
+    }
 
     open_request request;
     request.name = name;
@@ -49,16 +55,10 @@ void opdir(int unit, std::string_view fname, std::string_view status, std::strin
         std::string use = input_use_of(name);
         file_inquiry finfo;
         inquire_file(name, finfo);
-        if (use.empty() && finfo.opened) {
-            unit_inquiry other;
-            inquire_unit(finfo.unit, other);
-            if (other.action == open_action::read) {
-                use = "a file open for reading on unit " + std::to_string(finfo.unit);
-            }
-        }
+        if (use.empty() && finfo.opened) use = connected_use_of(finfo.unit);
         if (!use.empty()) {
             out("\\\\n %% UNABLE TO CREATE NEW FILE \\\\b'" + name + "'.");
-            out(" This program reads that file as " + use + ",");
+            out(" This program uses that file as " + use + ",");
             out("  so it may not be replaced by a new file of this run. Please choose another name.");
             set_message(errmes, "E-New file would replace an input file");
             return;

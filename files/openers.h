@@ -18,13 +18,14 @@ namespace files {
 struct oseq_record {
     // 0 none specific, 1 in use by another application, 2 existing file not
     // deletable, 3 cannot write in the new file, 4 file does not exist,
-    // 5 the new file would replace a file that the run reads, 21 and 22 binary
-    // file of the other compiler's layout.
+    // 5 the new file would replace a file that the run reads, 6 the name is
+    // that of a named pipe, device or socket, 21 and 22 binary file of the
+    // other compiler's layout.
     int omess = 0;
     int openiostat = 0;
     bool openiostatset = false;
     bool inqerr = false;
-    std::string refused_use;  // for omess 5: what the run reads that file as
+    std::string refused_use;  // for omess 5: what the run uses that file as
 };
 inline oseq_record oseq;
 
@@ -52,12 +53,23 @@ void opdpfn(int unit, std::string_view fname, std::string_view status, std::stri
             int numr, bool& openok, std::string& errmes);
 void opnofh(std::string_view fname, int flen, int iostat, std::string& errmes);
 
+// Whether the name is that of an existing file that is neither a regular file
+// nor a directory (a named pipe, device or socket). The openers refuse such a
+// file at once, before anything could wait on it, with omess 6.
+bool names_special_file(std::string_view name);
+
 // Names the run reads (data files, the Command file, the auxiliary files, the
 // Stored-input file); `use` says what the run reads it as, for the refusal.
 void register_input_file(std::string_view name, std::string_view use);
+// Takes back a registration made with exactly this name and use, once the run
+// knows that it does not read that file after all.
+void unregister_input_file(std::string_view name, std::string_view use);
 void clear_input_files();
 // What the run reads this file as, or "" when it does not read it.
 std::string input_use_of(std::string_view name);
+// What the file connected to this unit is to the run when no new file may
+// replace it (one open for reading, or the LOG file), else "".
+std::string connected_use_of(int unit);
 
 void reset_openers();
 

@@ -85,7 +85,38 @@ void register_input_file(std::string_view name, std::string_view use) {
     }
 }
 
+void unregister_input_file(std::string_view name, std::string_view use) {
+    const std::string trimmed(trim_right(name));
+    std::erase_if(input_names, [&](const input_name& in) { return in.name == trimmed && in.use == use; });
+}
+
 void clear_input_files() { input_names.clear(); }
+
+std::string connected_use_of(int unit) {
+    unit_inquiry other;
+    if (inquire_unit(unit, other) != io_ok || !other.opened) return "";
+    if (other.action == open_action::read) return "a file open for reading on unit " + std::to_string(unit);
+    // The LOG (the temporary one too) holds everything the run has reported.
+    char logch = 'n';
+    int logun = 0;
+    std::string errmes;
+    base::zvlog(logch, logun, errmes);
+    if ((logch == 'l' || logch == 'b') && logun == unit) return "the LOG file of this run";
+    return "";
+}
+
+bool names_special_file(std::string_view name) {
+    const std::string trimmed(trim_right(name));
+    if (trimmed.empty()) {
+        return false;
+    }
+    std::error_code ec;
+    const fs::file_status st = fs::status(trimmed, ec);
+    if (ec || !fs::exists(st)) {
+        return false;
+    }
+    return !fs::is_regular_file(st) && !fs::is_directory(st);
+}
 
 std::string input_use_of(std::string_view name) {
     const std::string trimmed(trim_right(name));
@@ -135,6 +166,13 @@ void opseq(int unit, std::string_view fname, std::string_view status, std::strin
         std::string width_action = "w";
         width_action += acrecl >= 1000 ? std::string("999") : std::to_string(acrecl);
         zvunit(width_action, width_unit, errmes);
+    }
+    // A named pipe, device or socket is refused before anything opens it: an
+    // open or read of it could wait for ever.
+    if (names_special_file(name)) {
+        oseq.omess = 6;
+        set_message(errmes, "E-Not a regular file");
+        return;
     }
     if (is_old || is_wro) {
         platform::ic_filename(name);
@@ -186,11 +224,10 @@ void opseq(int unit, std::string_view fname, std::string_view status, std::strin
             if (is_new) {
                 // An existing file connected to a unit of this program.
                 if (finfo.opened) {
-                    unit_inquiry other;
-                    inquire_unit(finfo.unit, other);
-                    if (other.action == open_action::read) {
+                    const std::string use = connected_use_of(finfo.unit);
+                    if (!use.empty()) {
                         oseq.omess = 5;
-                        oseq.refused_use = "a file open for reading on unit " + std::to_string(finfo.unit);
+                        oseq.refused_use = use;
                         set_message(errmes, "E-New file would replace an input file");
                         return;
                     }

@@ -40,6 +40,11 @@ void general_explanation() {
     out(unable_elsewhere_2);
 }
 
+void special_file_explanation() {
+    out("  It is not a regular file: it is a named pipe, a device or a socket.");
+    out("  This program reads and writes only regular files. Please name a regular file.");
+}
+
 // The explanation lines of a failed opening (all in mode "t").
 void explain_failure(const std::string& name, bool is_new, std::string& errmes) {
     if (is_new) {
@@ -56,8 +61,11 @@ void explain_failure(const std::string& name, bool is_new, std::string& errmes) 
                 out(" Is this file open in another application or\\\\n is writing not permitted in this directory?");
                 break;
             case 5:
-                out(" This program reads that file as " + oseq.refused_use + ",");
+                out(" This program uses that file as " + oseq.refused_use + ",");
                 out("  so it may not be replaced by a new file of this run. Please choose another name.");
+                break;
+            case 6:
+                special_file_explanation();
                 break;
             case 0:
                 general_explanation();
@@ -75,6 +83,9 @@ void explain_failure(const std::string& name, bool is_new, std::string& errmes) 
                 break;
             case 4:
                 out("  It seems that the file does not exist.");
+                break;
+            case 6:
+                special_file_explanation();
                 break;
             case 21:
                 out("This file is a Fujitsu binary file. You need to convert it\\\\n to a Lahey binary file before "
@@ -126,9 +137,20 @@ void opsfpn(int unit, std::string_view fname, std::string_view status, std::stri
         stop_run("OPSFPN", errmes, "E-CONVNM not long enough", base::prog_err_id);
     }
     const header_array_hooks& hooks = registered_header_array_hooks();
+    const std::string given(trim_right(fname));
+
+    // A named pipe, device or socket is refused before the conversion below
+    // or the opening could read it (and wait for ever).
+    if (names_special_file(given)) {
+        zvcvnm = zvcvnm_record{'n', given, given};
+        oseq = oseq_record{};
+        oseq.omess = 6;
+        set_message(errmes, "E-Not a regular file");
+        explain_failure(given, is_new, errmes);
+        return;
+    }
 
     // Conversion of an old binary file into a temporary copy, when asked for.
-    const std::string given(trim_right(fname));
     zvcvnm.convor = given;
     zvcvnm.convnm = given;
     zvcvnm.convch = 'n';

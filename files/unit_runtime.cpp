@@ -93,7 +93,7 @@ public:
     unit_file(std::FILE* f, const open_request& request, std::string name, bool scratch, const struct stat& st)
         : file_(f), name_(std::move(name)), full_name_(scratch ? std::string() : absolute_name(name_)),
           access_(request.access), form_(request.form), action_(request.action), recl_(request.recl),
-          scratch_(scratch), dev_(st.st_dev), ino_(st.st_ino) {}
+          scratch_(scratch), regular_(S_ISREG(st.st_mode)), dev_(st.st_dev), ino_(st.st_ino) {}
 
     bool same_file(dev_t dev, ino_t ino) const { return dev == dev_ && ino == ino_; }
 
@@ -104,6 +104,11 @@ public:
         if (std::fflush(file_.get()) != 0) return fail(status_from_errno(errno), name_, errno);
         std::FILE* f = file_.release();
         if (std::fclose(f) != 0) return fail(io_system_error, name_, errno);
+        return io_ok;
+    }
+
+    int flush() {
+        if (std::fflush(file_.get()) != 0) return fail(status_from_errno(errno), name_, errno);
         return io_ok;
     }
 
@@ -357,6 +362,7 @@ private:
         file_.reset();
         if (found != 0) return e == ENOENT ? io_ok : fail(status_from_errno(e), name_, e);
         if (!same_file(st.st_dev, st.st_ino)) return fail(io_delete_refused, name_);
+        if (!regular_) return io_ok;  // a device is not the run's to remove
         if (::unlink(full_name_.c_str()) != 0) return fail(status_from_errno(errno), name_, errno);
         return io_ok;
     }
@@ -450,6 +456,7 @@ private:
     open_action action_;
     std::int64_t recl_;
     bool scratch_;
+    bool regular_;  // false for a device opened for writing: never deleted
     dev_t dev_;
     ino_t ino_;
     last_op last_ = last_op::none;
@@ -496,6 +503,15 @@ int check_spec(const open_request& request) {
     return io_ok;
 }
 
+// A named pipe or socket could make the open or a read wait for ever, and so
+// could a device that is read (a terminal); only a device written to, such
+// as /dev/null, is opened. Directories are left to the caller's own test.
+bool refused_special(const struct stat& st, open_action action) {
+    if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) return false;
+    if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) return true;
+    return action != open_action::write;
+}
+
 // The C stream's mode for the descriptor's access mode.
 const char* stdio_mode(int access_mode) {
     switch (access_mode) {
@@ -528,6 +544,7 @@ std::string io_status_text(int status) {
         case io_bad_record_number: return "Invalid record number";
         case io_bad_position: return "Invalid file position";
         case io_delete_refused: return "File not deleted: its name now names another file";
+        case io_not_regular_file: return "The name is not that of a regular file";
         default: return "Unknown I/O status " + std::to_string(status);
     }
 }
@@ -559,9 +576,13 @@ int open_unit(int unit, const open_request& request) {
         // A file connected to another unit is refused before anything could
         // empty it.
         struct stat st {};
-        if (::stat(name.c_str(), &st) == 0 && connected_unit_of(st.st_dev, st.st_ino) >= 0)
-            return fail(io_file_connected, name);
-        int flags = access_flags | O_CLOEXEC;
+        if (::stat(name.c_str(), &st) == 0) {
+            if (refused_special(st, request.action)) return fail(io_not_regular_file, name);
+            if (connected_unit_of(st.st_dev, st.st_ino) >= 0) return fail(io_file_connected, name);
+        }
+        // Without delay, so that a named pipe put in place since the test
+        // above cannot make the open wait; it is refused below.
+        int flags = access_flags | O_CLOEXEC | O_NONBLOCK;
         switch (request.status) {
             case open_status::old_file: break;
             case open_status::new_file: flags |= O_CREAT | O_EXCL; break;
@@ -590,6 +611,15 @@ int open_unit(int unit, const open_request& request) {
         ::close(fd);
         return fail(io_is_directory, name);
     }
+    if (refused_special(st, request.action)) {
+        ::close(fd);
+        return fail(io_not_regular_file, name);
+    }
+    if (const int fl = ::fcntl(fd, F_GETFL); fl < 0 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0) {
+        int e = errno;
+        ::close(fd);
+        return fail(io_system_error, name, e);
+    }
     if (connected_unit_of(st.st_dev, st.st_ino) >= 0) {
         ::close(fd);
         return fail(io_file_connected, name);
@@ -612,6 +642,10 @@ int close_unit(int unit, close_status status) {
     // A keep that could not write the buffered data leaves the unit connected.
     if (s == io_ok || status == close_status::remove || it->second->closed()) table().erase(it);
     return s;
+}
+
+int flush_unit(int unit) {
+    return with_unit(unit, [](unit_file& f) { return f.flush(); });
 }
 
 void reset_units() {

@@ -47,6 +47,8 @@ enum io_error : int {
     io_bad_record_number,    // direct-access record number below 1 or too large
     io_bad_position,         // stream offset below 0
     io_delete_refused,       // close with delete, but the name now names another file
+    io_not_regular_file,     // a named pipe or socket, or a device to be read: not
+                             // opened, since opening or reading it could wait for ever
 };
 
 // Fixed text describing a status code.
@@ -88,7 +90,10 @@ struct open_request {
 
 // Connects the file to `unit` (0 or more), positioned at its start. A file can
 // be connected to one unit only, and a unit to one file. Stream access is
-// unformatted only. Files are opened close-on-exec.
+// unformatted only. Files are opened close-on-exec. A name that is a directory
+// gives io_is_directory; a named pipe or socket, or a device to be read, gives
+// io_not_regular_file without waiting. A device is opened only write-only, and
+// a close with delete never removes it.
 int open_unit(int unit, const open_request& request);
 
 // Disconnects the unit, writing out everything written. With
@@ -96,6 +101,10 @@ int open_unit(int unit, const open_request& request);
 // the buffered data cannot be written, the unit stays connected and the error
 // is returned, so that nothing is lost silently.
 int close_unit(int unit, close_status status = close_status::keep);
+
+// Hands everything written on the unit to the system, so that the file holds
+// it even if the process is killed.
+int flush_unit(int unit);
 
 // Closes every unit (keeping the files; scratch files are deleted) and
 // forgets the last message: the state of a fresh process.

@@ -8,14 +8,21 @@
 // dimension read from a file is checked before it is used; a record that
 // does not fit is a damaged file (a user error naming the file and header).
 //
-// Conversions: on writing, memory i, r, d become file r, d (and i from i);
-// on reading, file r and d go into memory r or d, file i into i, q, r or d,
-// file c into c or s. Other pairs stop the run ("Bad combination" on writing,
-// "   Can not read " on reading).
+// Conversions: on writing, memory i, r, d become file r, d (and i from i).
+// On reading, a version-3 block of file type r, d or i goes into memory r, d
+// or i, one of type c into c or s, and one of type v reads nothing; version-1
+// "1C" goes into c or s, "2I" into i, "2R" into r or d, "RE" and "RL" into r,
+// d or i; a version-1 type outside these five reads nothing. Reals read into
+// integers are rounded, halves away from zero (an 8-byte real first narrowed
+// to a 4-byte real), except sparse "RE"/"RL" data, which is truncated. Every
+// other pair stops the run through print_appropriate_error ("Bad
+// combination" on writing).
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 #include <span>
 #include <string_view>
 
@@ -23,6 +30,22 @@
 #include "headers/header_objects.h"
 
 namespace headers {
+
+// ---- type names and the type-mismatch report -------------------------------
+
+// The plain name of a type letter, blank-padded to 16 characters: c
+// "Character", d "8byte Real", i "4byte Integer", l "Logical", q "8byte
+// Integer", r "4byte Real", s "String". Any other letter stops the run
+// ("Unknwon data type", a user error).
+std::string char_to_data_str(char type_letter);
+
+// Reports that data of file type in_type (a letter), or of version-1 type
+// in_type_c2 ("1C", "2I", "2R", "RE", "RL"), cannot be read into an array of
+// memory type out_type: writes "   Can not read <file type> into array of
+// type <memory type>" and stops the run as a user error ("incompatible data
+// types on file and demanded by user") in the name of caller.
+[[noreturn]] void print_appropriate_error(std::string_view caller, char out_type, std::optional<char> in_type,
+                                         std::optional<std::string_view> in_type_c2);
 
 // ---- version 3 ---------------------------------------------------------------
 

@@ -1,10 +1,12 @@
 // Helpers shared by the data-record writers and readers (internal).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "base/termination.h"
@@ -70,36 +72,41 @@ bool container_values(const data_container& dat, std::vector<T>& out) {
     }
 }
 
-// Stores file values into a memory array through its walk; conversion to an
-// integer array refuses values outside its range.
+// How a real value on file becomes a 4-byte integer in memory.
+enum class int_rule {
+    round_half_away,  // to the nearest integer, halves away from zero
+    truncate,         // toward zero
+};
+
+// The conversion on store of one value of file type F into memory type M.
+// A real into an integer is rounded (or truncated, as the reader's rule
+// says); an 8-byte real is first narrowed to the nearest 4-byte real, so
+// 2.4999999999 becomes 2.5 and then 3. Reals narrow or widen to the nearest
+// value; integers convert to the nearest real. No 4-byte integer holds a real
+// whose integer form lies outside its range, or one that is not a number:
+// such a value is refused with a report naming the file and the header,
+// never stored as an arbitrary integer.
 template <class M, class F>
-inline M convert_value(F v, std::string_view caller) {
+inline M convert_value(F v, std::string_view caller, int_rule rule = int_rule::round_half_away) {
     if constexpr (std::is_integral_v<M> && std::is_floating_point_v<F>) {
-        if (!(v >= static_cast<F>(std::numeric_limits<M>::min()) && v <= static_cast<F>(std::numeric_limits<M>::max()))) {
-            report_damaged_file(caller, 0, "E-Value does not fit the integer array");
+        static_assert(std::is_same_v<M, std::int32_t>, "reals are read only into 4-byte integers");
+        const auto refuse = [&] { report_damaged_file(caller, 0, "E-Value does not fit the integer array"); };
+        float f = 0.0f;
+        if constexpr (std::is_same_v<F, double>) {
+            // Far outside the integer range (or not a number): refused before
+            // the narrowing, which is defined only within the range of floats.
+            if (!(std::fabs(v) < 1.0e10)) refuse();
+            f = static_cast<float>(v);
+        } else {
+            f = v;
         }
+        const double whole = rule == int_rule::round_half_away ? std::round(static_cast<double>(f))
+                                                               : std::trunc(static_cast<double>(f));
+        if (!(whole >= -2147483648.0 && whole <= 2147483647.0)) refuse();
+        return static_cast<M>(whole);
+    } else {
+        return static_cast<M>(v);
     }
-    return static_cast<M>(v);
-}
-
-// Names of the type letters in messages.
-inline std::string type_name(char t) {
-    switch (t) {
-        case 'c': return "Character";
-        case 'd': return "8byte Real";
-        case 'i': return "4byte Integer";
-        case 'l': return "Logical";
-        case 'q': return "8byte Integer";
-        case 'r': return "4byte Real";
-        case 's': return "String";
-        default: return std::string(1, t);
-    }
-}
-
-[[noreturn]] inline void cannot_read(std::string_view caller, char file_type, char mem_type) {
-    base::error_stop(caller, "   Can not read " + type_name(file_type) + " into " + type_name(mem_type),
-                     base::user_err_id);
-    throw base::RunEnd{1, "Can not read"};
 }
 
 // Follows a walk by rank: the element of rank r (1-based, in walk order).

@@ -263,7 +263,10 @@ void read_re(int unitnr, header_info& h, std::span<M> mem, std::int64_t& max_rec
             }
             for (std::int64_t q : pos) {
                 const float v = p.f4();
-                mem[static_cast<std::size_t>(cur.offset_of(q) - 1)] = detail::convert_value<M>(v, rcaller);
+                // Sparse values are truncated toward zero into integers; full
+                // storage rounds them (numeric_sink).
+                mem[static_cast<std::size_t>(cur.offset_of(q) - 1)] =
+                    detail::convert_value<M>(v, rcaller, detail::int_rule::truncate);
             }
             entries += m;
         } while (!ctr.done());
@@ -329,14 +332,20 @@ void read_header_1c(int unitnr, std::int32_t clen, std::int64_t count,
     if (done != count) report_damaged_file(caller, 53, "IREC > 1, not all data read");
 }
 
+// Chooses the reader by the version-1 type on file, then by the memory type.
 void read_data_v1(int unitnr, header_info& h, std::int64_t& max_rec_len) {
     data_container& dat = h.in_data;
     const char mt = dat.thisdata;
+    const std::string& t = h.onfile_dtype;
+    const bool is_1c = t == "1C", is_2i = t == "2I", is_2r = t == "2R", is_re = t == "RE" || t == "RL";
+    // Any other version-1 type reads nothing and reports nothing.
+    if (!is_1c && !is_2i && !is_2r && !is_re) return;
+    const bool readable = (is_1c && (mt == 'c' || mt == 's')) || (is_2i && mt == 'i') ||
+                          (is_2r && (mt == 'r' || mt == 'd')) || (is_re && (mt == 'r' || mt == 'd' || mt == 'i'));
+    if (!readable) print_appropriate_error(rcaller, mt, std::nullopt, t);
     if (!dat.index) prog_stop(rcaller, "E-No array to read into");
     indexer& ix = *dat.index;
-    const std::string& t = h.onfile_dtype;
-    if (t == "1C") {
-        if (mt != 'c' && mt != 's') detail::cannot_read(rcaller, 'c', mt);
+    if (is_1c) {
         std::int64_t count = 1;
         for (int k = mt == 'c' ? 1 : 0; k < ix.ndim; ++k) count *= ix.inds[static_cast<std::size_t>(k)].dim_size;
         const std::int64_t clen_mem = mt == 'c' && ix.ndim > 0 ? ix.inds[0].dim_size : 0;
@@ -358,28 +367,16 @@ void read_data_v1(int unitnr, header_info& h, std::int64_t& max_rec_len) {
         indexer_restart(ix);
         return;
     }
-    const bool integer = t == "2I";
-    if (t == "2I" || t == "2R") {
-        switch (mt) {
-            case 'i': return read_matrix(unitnr, h, dat.view<std::int32_t>(), integer, max_rec_len);
-            case 'r': return read_matrix(unitnr, h, dat.view<float>(), integer, max_rec_len);
-            case 'd': return read_matrix(unitnr, h, dat.view<double>(), integer, max_rec_len);
-            case 'q':
-                if (integer) return read_matrix(unitnr, h, dat.view<std::int64_t>(), integer, max_rec_len);
-                break;
-            default: break;
-        }
-        detail::cannot_read(rcaller, integer ? 'i' : 'r', mt);
+    if (is_2i) return read_matrix(unitnr, h, dat.view<std::int32_t>(), true, max_rec_len);
+    if (is_2r) {
+        if (mt == 'r') return read_matrix(unitnr, h, dat.view<float>(), false, max_rec_len);
+        return read_matrix(unitnr, h, dat.view<double>(), false, max_rec_len);
     }
-    if (t == "RE" || t == "RL") {
-        switch (mt) {
-            case 'r': return read_re(unitnr, h, dat.view<float>(), max_rec_len);
-            case 'd': return read_re(unitnr, h, dat.view<double>(), max_rec_len);
-            case 'i': return read_re(unitnr, h, dat.view<std::int32_t>(), max_rec_len);
-            default: detail::cannot_read(rcaller, 'r', mt);
-        }
+    switch (mt) {
+        case 'r': return read_re(unitnr, h, dat.view<float>(), max_rec_len);
+        case 'd': return read_re(unitnr, h, dat.view<double>(), max_rec_len);
+        default: return read_re(unitnr, h, dat.view<std::int32_t>(), max_rec_len);
     }
-    prog_stop(rcaller, "E-Unknown version-1 type " + t);
 }
 
 }  // namespace headers

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/output.h"
 #include "headers/data_records.h"
 #include "headers/data_records_common.h"
 
@@ -322,47 +323,81 @@ void read_strings(int unitnr, header_info& h) {
     }
 }
 
+// A block of numbers of file type F into a memory array of type r, d or i;
+// any other memory type cannot hold it.
+template <class F>
+void read_numeric_block(int unitnr, header_info& h) {
+    data_container& dat = h.in_data;
+    switch (dat.thisdata) {
+        case 'r': return read_numeric<F>(unitnr, h, dat.view<float>());
+        case 'd': return read_numeric<F>(unitnr, h, dat.view<double>());
+        case 'i': return read_numeric<F>(unitnr, h, dat.view<std::int32_t>());
+        default: print_appropriate_error(rcaller, dat.thisdata, h.data_type, std::nullopt);
+    }
+}
+
 }  // namespace
 
+std::string char_to_data_str(char type_letter) {
+    std::string name;
+    switch (type_letter) {
+        case 'c': name = "Character"; break;
+        case 'd': name = "8byte Real"; break;
+        case 'i': name = "4byte Integer"; break;
+        case 'l': name = "Logical"; break;
+        case 'q': name = "8byte Integer"; break;
+        case 'r': name = "4byte Real"; break;
+        case 's': name = "String"; break;
+        default: {
+            const std::string message = std::string("Unknwon data type ") + type_letter;
+            base::error_stop("ichar_to_data_str", message, base::user_err_id);
+            throw base::RunEnd{1, "E-" + message};  // error_stop ends the run
+        }
+    }
+    name.resize(16, ' ');
+    return name;
+}
+
+void print_appropriate_error(std::string_view caller, char out_type, std::optional<char> in_type,
+                             std::optional<std::string_view> in_type_c2) {
+    const std::string out_name = trim_right(char_to_data_str(out_type));
+    char in_letter = in_type.value_or(' ');
+    if (!in_type) {
+        const std::string_view code = in_type_c2.value_or("");
+        if (code == "1C") {
+            in_letter = 'c';
+        } else if (code == "2I") {
+            in_letter = 'i';
+        } else if (code == "2R" || code == "RE" || code == "RL") {
+            in_letter = 'r';
+        } else {
+            const std::string message = "Unknwon data type " + std::string(code);
+            base::error_stop("print_appropriate_error", message, base::user_err_id);
+            throw base::RunEnd{1, "E-" + message};  // error_stop ends the run
+        }
+    }
+    const std::string in_name = trim_right(char_to_data_str(in_letter));
+    base::zv_to_out_1("t", 0, base::str("   Can not read " + in_name + " into array of type " + out_name + "\\\\n"));
+    constexpr std::string_view message = "incompatible data types on file and demanded by user";
+    base::error_stop(caller, message, base::user_err_id);
+    throw base::RunEnd{1, "E-" + std::string(message)};  // error_stop ends the run
+}
+
+// Chooses the reader by the type on file, then by the memory type.
 void read_data_v3(int unitnr, header_info& h) {
     data_container& dat = h.in_data;
     const char ft = h.data_type;
     const char mt = dat.thisdata;
-    if (ft == 'v') return;
+    if (ft == 'v') return;  // no data block
+    const bool readable = ((ft == 'r' || ft == 'd' || ft == 'i') && (mt == 'r' || mt == 'd' || mt == 'i')) ||
+                          (ft == 'c' && (mt == 'c' || mt == 's'));
+    if (!readable) print_appropriate_error(rcaller, mt, ft, std::nullopt);
     if (!dat.index) prog_stop(rcaller, "E-No array to read into");
     switch (ft) {
-        case 'c':
-            if (mt != 'c' && mt != 's') detail::cannot_read(rcaller, ft, mt);
-            read_strings(unitnr, h);
-            return;
-        case 'r':
-        case 'd': {
-            const bool f4 = ft == 'r';
-            if (mt == 'r') {
-                f4 ? read_numeric<float>(unitnr, h, dat.view<float>()) : read_numeric<double>(unitnr, h, dat.view<float>());
-            } else if (mt == 'd') {
-                f4 ? read_numeric<float>(unitnr, h, dat.view<double>()) : read_numeric<double>(unitnr, h, dat.view<double>());
-            } else {
-                detail::cannot_read(rcaller, ft, mt);
-            }
-            return;
-        }
-        case 'i':
-            if (mt == 'i') {
-                read_numeric<std::int32_t>(unitnr, h, dat.view<std::int32_t>());
-            } else if (mt == 'q') {
-                read_numeric<std::int32_t>(unitnr, h, dat.view<std::int64_t>());
-            } else if (mt == 'r') {
-                read_numeric<std::int32_t>(unitnr, h, dat.view<float>());
-            } else if (mt == 'd') {
-                read_numeric<std::int32_t>(unitnr, h, dat.view<double>());
-            } else {
-                detail::cannot_read(rcaller, ft, mt);
-            }
-            return;
-        default:
-            // "l", "q" and unknown letters have no data layout on file.
-            report_damaged_file(rcaller, 11, "E-Unknown data type '" + std::string(1, ft) + "' on file");
+        case 'c': return read_strings(unitnr, h);
+        case 'd': return read_numeric_block<double>(unitnr, h);
+        case 'i': return read_numeric_block<std::int32_t>(unitnr, h);
+        default: return read_numeric_block<float>(unitnr, h);
     }
 }
 

@@ -18,9 +18,11 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "base/container_stop.h"
 #include "base/dicts.h"
 #include "base/hash.h"
 #include "base/str.h"
@@ -53,8 +55,10 @@ public:
     std::int32_t size() const { return dict_size_; }
     std::size_t buckets() const { return hash_entries.size(); }
 
-    void set(const base::str& key, value_ref val) {
-        const std::int64_t h = base::joaat_hash_str(key);
+    // hash, when given, is the key's hash worked out before (as extend
+    // passes it on), used instead of hashing the key again.
+    void set(const base::str& key, value_ref val, std::optional<std::int64_t> hash = std::nullopt) {
+        const std::int64_t h = hash ? *hash : base::joaat_hash_str(key);
         if (auto* e = find(key, h)) {
             (*e)->val = std::move(val);
             return;
@@ -70,12 +74,14 @@ public:
         ++dict_size_;
     }
 
-    value_ref get(const base::str& key) const {
-        const auto* e = find(key, base::joaat_hash_str(key));
+    value_ref get(const base::str& key, std::optional<std::int64_t> hash = std::nullopt) const {
+        const auto* e = find(key, hash ? *hash : base::joaat_hash_str(key));
         return e ? (*e)->val : value_ref{};
     }
 
-    bool haskey(const base::str& key) const { return find(key, base::joaat_hash_str(key)) != nullptr; }
+    bool haskey(const base::str& key, std::optional<std::int64_t> hash = std::nullopt) const {
+        return find(key, hash ? *hash : base::joaat_hash_str(key)) != nullptr;
+    }
 
     void del(const base::str& key) {
         const std::int64_t h = base::joaat_hash_str(key);
@@ -104,9 +110,10 @@ public:
         return out;
     }
 
-    // Sets every entry of other into this one, walking other in bucket order.
+    // Sets every entry of other into this one, walking other in bucket order
+    // and passing each entry's stored hash, so that no key is hashed again.
     void extend(const ref_dict& other) {
-        other.each_bucket_order([&](const entry& e) { set(e.key, e.val); });
+        other.each_bucket_order([&](const entry& e) { set(e.key, e.val, e.hash); });
     }
 
     void clear() {
@@ -178,6 +185,241 @@ template <class V>
 void ref_dict_init(ref_dict_ref<V>& dict, int volume = 25, std::string_view dname = "UNKNOWN",
                    bool ordered = false) {
     dict = std::make_shared<ref_dict<V>>(volume, dname, ordered);
+}
+
+// ---- the routines of the three dictionaries -------------------------------------
+//
+// Each dictionary has the routines dict_<type>_init, _set, _get, _haskey,
+// _del, _size, _keys, _items, _items_release, _extend, _clear, _retain,
+// _release and _destroy, thin functions over ref_dict. A handle that refers
+// to no dictionary has no bucket table: set, get, haskey, del, size, keys,
+// items and extend on it end the run as a program error ("ERROR: dict is not
+// initialized"); clear and destroy only write "Check the code. Tried to
+// destroy  but it did not exist" on standard output. keys and items fill an
+// empty vector; one that already holds entries is the caller's error and
+// ends the run.
+//
+// A dictionary lives while a handle refers to it. destroy releases every
+// value and lets go of this handle; another holder that still refers to the
+// dictionary finds it empty, never freed under it.
+
+namespace dict_routines {
+
+template <class V>
+ref_dict<V>& table(const ref_dict_ref<V>& dict, std::string_view caller) {
+    if (!dict) base::container_stop(caller, "ERROR: dict is not initialized");
+    return *dict;
+}
+
+template <class Out>
+void require_empty(const std::vector<Out>& out, std::string_view caller) {
+    if (!out.empty()) base::container_stop(caller, "ERROR: array to fill already holds entries");
+}
+
+template <class Pair>
+void release_pairs(std::vector<Pair>& ki_pairs) {
+    ki_pairs.clear();
+    ki_pairs.shrink_to_fit();
+}
+
+// clear (destroy false) or destroy (true).
+template <class V>
+void clear_or_report(ref_dict_ref<V>& dict, bool destroy) {
+    if (!dict) {
+        base::free_format_line().text("Check the code. Tried to destroy  but it did not exist").write();
+        return;
+    }
+    dict->clear();
+    if (destroy) dict.reset();
+}
+
+}  // namespace dict_routines
+
+struct header_info;
+struct header_index;
+
+// ---- dict_str_header_info: a header's subheaders (14 buckets, "HinfoDict", not ordered)
+
+using dict_str_header_info = ref_dict<header_info>;
+using dict_str_header_info_ref = ref_dict_ref<header_info>;
+using str_header_info_key_val = ref_dict<header_info>::key_val;
+
+inline void dict_str_header_info_init(dict_str_header_info_ref& dict, int volume = 25,
+                                      std::string_view dname = "UNKNOWN", bool ordered = false) {
+    ref_dict_init(dict, volume, dname, ordered);
+}
+inline void dict_str_header_info_set(const dict_str_header_info_ref& dict, const base::str& key,
+                                     const std::shared_ptr<header_info>& val,
+                                     std::optional<std::int64_t> hash = std::nullopt) {
+    dict_routines::table(dict, "dict_str_header_info_set").set(key, val, hash);
+}
+inline void dict_str_header_info_get(const dict_str_header_info_ref& dict, const base::str& key,
+                                     std::shared_ptr<header_info>& val,
+                                     std::optional<std::int64_t> hash = std::nullopt) {
+    val = dict_routines::table(dict, "dict_str_header_info_get").get(key, hash);
+}
+inline bool dict_str_header_info_haskey(const dict_str_header_info_ref& dict, const base::str& key,
+                                        std::optional<std::int64_t> hash = std::nullopt) {
+    return dict_routines::table(dict, "dict_str_header_info_haskey").haskey(key, hash);
+}
+inline void dict_str_header_info_del(const dict_str_header_info_ref& dict, const base::str& key) {
+    dict_routines::table(dict, "dict_str_header_info_del").del(key);
+}
+inline std::int32_t dict_str_header_info_size(const dict_str_header_info_ref& dict) {
+    return dict_routines::table(dict, "dict_str_header_info_size").size();
+}
+inline void dict_str_header_info_keys(const dict_str_header_info_ref& dict, std::vector<base::str>& keys) {
+    dict_routines::require_empty(keys, "dict_str_header_info_keys");
+    keys = dict_routines::table(dict, "dict_str_header_info_keys").keys();
+}
+inline void dict_str_header_info_items(const dict_str_header_info_ref& dict,
+                                       std::vector<str_header_info_key_val>& ki_pairs) {
+    dict_routines::require_empty(ki_pairs, "dict_str_header_info_items");
+    ki_pairs = dict_routines::table(dict, "dict_str_header_info_items").items();
+}
+inline void dict_str_header_info_items_release(std::vector<str_header_info_key_val>& ki_pairs) {
+    dict_routines::release_pairs(ki_pairs);
+}
+inline void dict_str_header_info_extend(const dict_str_header_info_ref& dict_in,
+                                        const dict_str_header_info_ref& dict_add) {
+    const dict_str_header_info& add = dict_routines::table(dict_add, "dict_str_header_info_extend");
+    dict_routines::table(dict_in, "dict_str_header_info_extend").extend(add);
+}
+inline void dict_str_header_info_clear(dict_str_header_info_ref& dict) {
+    dict_routines::clear_or_report(dict, false);
+}
+inline void dict_str_header_info_retain(dict_str_header_info_ref& dict_source,
+                                        const dict_str_header_info_ref& dict_target) {
+    if (dict_source != dict_target) dict_source = dict_target;
+}
+inline void dict_str_header_info_release(dict_str_header_info_ref& dict) { dict.reset(); }
+inline void dict_str_header_info_destroy(dict_str_header_info_ref& dict) {
+    dict_routines::clear_or_report(dict, true);
+}
+
+// ---- dict_str_header_index: one file's headers (20 buckets, "HINDEX", ordered)
+
+using dict_str_header_index = ref_dict<header_index>;
+using dict_str_header_index_ref = ref_dict_ref<header_index>;
+using str_header_index_key_val = ref_dict<header_index>::key_val;
+
+inline void dict_str_header_index_init(dict_str_header_index_ref& dict, int volume = 25,
+                                       std::string_view dname = "UNKNOWN", bool ordered = false) {
+    ref_dict_init(dict, volume, dname, ordered);
+}
+inline void dict_str_header_index_set(const dict_str_header_index_ref& dict, const base::str& key,
+                                      const std::shared_ptr<header_index>& val,
+                                      std::optional<std::int64_t> hash = std::nullopt) {
+    dict_routines::table(dict, "dict_str_header_index_set").set(key, val, hash);
+}
+inline void dict_str_header_index_get(const dict_str_header_index_ref& dict, const base::str& key,
+                                      std::shared_ptr<header_index>& val,
+                                      std::optional<std::int64_t> hash = std::nullopt) {
+    val = dict_routines::table(dict, "dict_str_header_index_get").get(key, hash);
+}
+inline bool dict_str_header_index_haskey(const dict_str_header_index_ref& dict, const base::str& key,
+                                         std::optional<std::int64_t> hash = std::nullopt) {
+    return dict_routines::table(dict, "dict_str_header_index_haskey").haskey(key, hash);
+}
+inline void dict_str_header_index_del(const dict_str_header_index_ref& dict, const base::str& key) {
+    dict_routines::table(dict, "dict_str_header_index_del").del(key);
+}
+inline std::int32_t dict_str_header_index_size(const dict_str_header_index_ref& dict) {
+    return dict_routines::table(dict, "dict_str_header_index_size").size();
+}
+inline void dict_str_header_index_keys(const dict_str_header_index_ref& dict, std::vector<base::str>& keys) {
+    dict_routines::require_empty(keys, "dict_str_header_index_keys");
+    keys = dict_routines::table(dict, "dict_str_header_index_keys").keys();
+}
+inline void dict_str_header_index_items(const dict_str_header_index_ref& dict,
+                                        std::vector<str_header_index_key_val>& ki_pairs) {
+    dict_routines::require_empty(ki_pairs, "dict_str_header_index_items");
+    ki_pairs = dict_routines::table(dict, "dict_str_header_index_items").items();
+}
+inline void dict_str_header_index_items_release(std::vector<str_header_index_key_val>& ki_pairs) {
+    dict_routines::release_pairs(ki_pairs);
+}
+inline void dict_str_header_index_extend(const dict_str_header_index_ref& dict_in,
+                                         const dict_str_header_index_ref& dict_add) {
+    const dict_str_header_index& add = dict_routines::table(dict_add, "dict_str_header_index_extend");
+    dict_routines::table(dict_in, "dict_str_header_index_extend").extend(add);
+}
+inline void dict_str_header_index_clear(dict_str_header_index_ref& dict) {
+    dict_routines::clear_or_report(dict, false);
+}
+inline void dict_str_header_index_retain(dict_str_header_index_ref& dict_source,
+                                         const dict_str_header_index_ref& dict_target) {
+    if (dict_source != dict_target) dict_source = dict_target;
+}
+inline void dict_str_header_index_release(dict_str_header_index_ref& dict) { dict.reset(); }
+inline void dict_str_header_index_destroy(dict_str_header_index_ref& dict) {
+    dict_routines::clear_or_report(dict, true);
+}
+
+// ---- dict_str_dict_str_header_index: the index of all open files (25 buckets, not ordered)
+
+using dict_str_dict_str_header_index = ref_dict<dict_str_header_index>;
+using dict_str_dict_str_header_index_ref = ref_dict_ref<dict_str_header_index>;
+using str_dict_str_header_index_key_val = ref_dict<dict_str_header_index>::key_val;
+
+inline void dict_str_dict_str_header_index_init(dict_str_dict_str_header_index_ref& dict, int volume = 25,
+                                                std::string_view dname = "UNKNOWN", bool ordered = false) {
+    ref_dict_init(dict, volume, dname, ordered);
+}
+inline void dict_str_dict_str_header_index_set(const dict_str_dict_str_header_index_ref& dict,
+                                               const base::str& key,
+                                               const std::shared_ptr<dict_str_header_index>& val,
+                                               std::optional<std::int64_t> hash = std::nullopt) {
+    dict_routines::table(dict, "dict_str_dict_str_header_index_set").set(key, val, hash);
+}
+inline void dict_str_dict_str_header_index_get(const dict_str_dict_str_header_index_ref& dict,
+                                               const base::str& key,
+                                               std::shared_ptr<dict_str_header_index>& val,
+                                               std::optional<std::int64_t> hash = std::nullopt) {
+    val = dict_routines::table(dict, "dict_str_dict_str_header_index_get").get(key, hash);
+}
+inline bool dict_str_dict_str_header_index_haskey(const dict_str_dict_str_header_index_ref& dict,
+                                                  const base::str& key,
+                                                  std::optional<std::int64_t> hash = std::nullopt) {
+    return dict_routines::table(dict, "dict_str_dict_str_header_index_haskey").haskey(key, hash);
+}
+inline void dict_str_dict_str_header_index_del(const dict_str_dict_str_header_index_ref& dict,
+                                               const base::str& key) {
+    dict_routines::table(dict, "dict_str_dict_str_header_index_del").del(key);
+}
+inline std::int32_t dict_str_dict_str_header_index_size(const dict_str_dict_str_header_index_ref& dict) {
+    return dict_routines::table(dict, "dict_str_dict_str_header_index_size").size();
+}
+inline void dict_str_dict_str_header_index_keys(const dict_str_dict_str_header_index_ref& dict,
+                                                std::vector<base::str>& keys) {
+    dict_routines::require_empty(keys, "dict_str_dict_str_header_index_keys");
+    keys = dict_routines::table(dict, "dict_str_dict_str_header_index_keys").keys();
+}
+inline void dict_str_dict_str_header_index_items(const dict_str_dict_str_header_index_ref& dict,
+                                                 std::vector<str_dict_str_header_index_key_val>& ki_pairs) {
+    dict_routines::require_empty(ki_pairs, "dict_str_dict_str_header_index_items");
+    ki_pairs = dict_routines::table(dict, "dict_str_dict_str_header_index_items").items();
+}
+inline void dict_str_dict_str_header_index_items_release(
+    std::vector<str_dict_str_header_index_key_val>& ki_pairs) {
+    dict_routines::release_pairs(ki_pairs);
+}
+inline void dict_str_dict_str_header_index_extend(const dict_str_dict_str_header_index_ref& dict_in,
+                                                  const dict_str_dict_str_header_index_ref& dict_add) {
+    const dict_str_dict_str_header_index& add =
+        dict_routines::table(dict_add, "dict_str_dict_str_header_index_extend");
+    dict_routines::table(dict_in, "dict_str_dict_str_header_index_extend").extend(add);
+}
+inline void dict_str_dict_str_header_index_clear(dict_str_dict_str_header_index_ref& dict) {
+    dict_routines::clear_or_report(dict, false);
+}
+inline void dict_str_dict_str_header_index_retain(dict_str_dict_str_header_index_ref& dict_source,
+                                                  const dict_str_dict_str_header_index_ref& dict_target) {
+    if (dict_source != dict_target) dict_source = dict_target;
+}
+inline void dict_str_dict_str_header_index_release(dict_str_dict_str_header_index_ref& dict) { dict.reset(); }
+inline void dict_str_dict_str_header_index_destroy(dict_str_dict_str_header_index_ref& dict) {
+    dict_routines::clear_or_report(dict, true);
 }
 
 }  // namespace headers

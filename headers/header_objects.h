@@ -28,12 +28,8 @@ struct header_index;
 using header_info_ref = std::shared_ptr<header_info>;
 using header_index_ref = std::shared_ptr<header_index>;
 
-using dict_str_header_info = ref_dict<header_info>;
-using dict_str_header_index = ref_dict<header_index>;
-using dict_str_dict_str_header_index = ref_dict<dict_str_header_index>;
-using dict_str_header_info_ref = ref_dict_ref<header_info>;
-using dict_str_header_index_ref = ref_dict_ref<header_index>;
-using dict_str_dict_str_header_index_ref = ref_dict_ref<dict_str_header_index>;
+// The dictionaries dict_str_header_info, dict_str_header_index and
+// dict_str_dict_str_header_index, with their routines: headers/header_dicts.h.
 
 // One subheader.
 struct header_info {

@@ -6,6 +6,8 @@
 // file has been read and translated, and never over the file being read.
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "base/callinfo.h"
 #include "base/fixed_text.h"
@@ -167,8 +169,11 @@ void kyrwcmf(std::string_view thiscmfname, std::string& newcmfname, std::string&
     }
     files::register_input_file(cmfname, "the Command file");
 
-    // Counting pass.
-    int nlines = 0;
+    // Counting pass. The records are kept as read: the opener has already
+    // read past the Creation Information at the head of the file (when it has
+    // any), and a rewind would bring those lines back into the storing pass,
+    // which would then hold more lines than were counted.
+    std::vector<std::string> records;
     std::string record;
     while (true) {
         const int rc = files::read_line(cmfun, record);
@@ -179,24 +184,15 @@ void kyrwcmf(std::string_view thiscmfname, std::string& newcmfname, std::string&
             detail::stop(caller, errmes, "E-Error reading the Command file", base::read_err_id, rc, cmfun);
             return;
         }
-        ++nlines;
+        records.push_back(record);
     }
-    files::rewind_unit(cmfun);
-    zvalcmfl(nlines, errmes);
+    zvalcmfl(static_cast<int>(records.size()), errmes);
     zvcm.numcmflines = 0;
 
     // Storing pass, with the parameters translated.
     const std::array<bool, 10> endless = endless_parameters();
-    while (true) {
-        const int rc = files::read_line(cmfun, record);
-        if (rc == files::io_end) {
-            break;
-        }
-        if (rc != files::io_ok) {
-            detail::stop(caller, errmes, "E-Error reading the Command file", base::read_err_id, rc, cmfun);
-            return;
-        }
-        std::string t = detail::pad(record, rdwid);
+    for (const std::string& line : records) {
+        std::string t = detail::pad(line, rdwid);
         int n = detail::last_nonblank(t);
         if (noncomment_length(std::string_view(t).substr(0, static_cast<std::size_t>(n))) > mwidok) {
             std::string part = t.substr(0, static_cast<std::size_t>(n));

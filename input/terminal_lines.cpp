@@ -7,6 +7,7 @@
 #include "base/callinfo.h"
 #include "base/fixed_text.h"
 #include "base/run_switches.h"
+#include "base/termination.h"
 #include "files/closers.h"
 #include "files/file_hooks.h"
 #include "files/file_reports.h"
@@ -15,6 +16,7 @@
 #include "input/messages.h"
 #include "input/terminal_lines.h"
 #include "input/typed_values.h"
+#include "platform/interrupts.h"
 
 namespace input {
 namespace {
@@ -57,7 +59,14 @@ enum class record_status { ok, end, error };
 
 record_status read_terminal(std::string& line) {
     std::istream& in = terminal();
-    if (!std::getline(in, line)) {
+    bool got = false;
+    {
+        const platform::terminal_read_scope reading;
+        got = static_cast<bool>(std::getline(in, line));
+    }
+    if (!got) {
+        // A read cut short by SIGINT or SIGTERM ends the run here.
+        base::stop_if_interrupted();
         return in.bad() ? record_status::error : record_status::end;
     }
     if (!line.empty() && line.back() == '\r') {

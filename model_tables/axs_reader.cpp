@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "base/callinfo.h"
@@ -150,6 +151,30 @@ void kyraxs(int axsun, std::int32_t rqvno, axs_header& h, std::string& errmes) {
     h.inffil = rec.text(axs_inffil_length);
     rec.next(axs_datexs_length, "BPNF 5");
     h.datexs = rec.text(axs_datexs_length);
+
+    // Every count sizes a table or says how many entries the table file
+    // holds: a negative one comes only from a damaged file.
+    const std::pair<const char*, std::int32_t> counts[] = {
+        {"numcvc", h.numcvc}, {"xcvcsn", h.xcvcsn}, {"numbvc", h.numbvc}, {"xbvcsn", h.xbvcsn},
+        {"numig", h.numig},   {"tcsrig", h.tcsrig}, {"tcsmvc", h.tcsmvc}, {"numin", h.numin},
+        {"numfm", h.numfm},   {"topeqoccinfo", h.topeqoccinfo}, {"topvcoccinfo", h.topvcoccinfo},
+        {"mxjwrs", h.mxjwrs}, {"mxjwis", h.mxjwis}, {"mxjwlg", h.mxjwlg}, {"mxjwop", h.mxjwop},
+        {"mxjwin", h.mxjwin}, {"mxjwrc", h.mxjwrc}, {"mxjwic", h.mxjwic}, {"mxjwns", h.mxjwns},
+        {"mxjwstr", h.mxjwstr}, {"numcs", h.numcs}, {"numvc", h.numvc},   {"numeq", h.numeq},
+        {"numfl", h.numfl},   {"numst", h.numst},   {"numss", h.numss},   {"numrd", h.numrd},
+        {"numwr", h.numwr},   {"numds", h.numds},   {"nvcstn", h.nvcstn}, {"neqstn", h.neqstn},
+        {"ncsstn", h.ncsstn}, {"numas", h.numas},   {"numtr", h.numtr},   {"numcp", h.numcp},
+        {"neqpg", h.neqpg},   {"ndspg", h.ndspg},   {"nwrpg", h.nwrpg},   {"tnumce", h.tnumce},
+        {"neqstp", h.neqstp}};
+    for (const auto& [what, value] : counts) {
+        if (value < 0) {
+            base::zv_to_out_n("t", 0, "\\n %% The Auxiliary Statement file ", file_on(axsun),
+                              "\\n   is damaged: its count ", what, " is ", std::to_string(value), ".");
+            errmes = "E-Damaged Auxiliary Statement file";
+            base::error_stop("KYRAXS", errmes, base::user_err_id);
+            return;
+        }
+    }
 
     // Counts of the model's own statements, before the Command file adds any.
     h.numdso = h.numds;

@@ -59,6 +59,7 @@ public:
         base::zvseha("off", errmes);
     }
     ~echo_off() {
+        const base::interrupts_deferred deferred;
         std::string errmes;
         base::zvseha(base::trim_right(saved_), errmes);
     }
@@ -358,16 +359,39 @@ void read_index_names(axt_file& f) {
 
 // The "y"/"n" letters of a logical column; any other letter stops as an
 // internal program error with `message` (followed by the letter when asked).
-std::vector<table_logical> yes_no(axt_file& f, const std::vector<char>& letters, std::string_view message,
-                                  bool show_letter) {
+// A letter as the damaged-file report shows it.
+std::string letter_text(char c) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code >= 32 && code < 127) return "the letter '" + std::string(1, c) + "'";
+    return "the character of code " + std::to_string(code);
+}
+
+// A column of "y"/"n" letters; any other letter is damage to the file (the
+// file is input from outside, so this is the user's error, not the program's).
+std::vector<table_logical> yes_no(axt_file& f, std::string_view header, const std::vector<char>& letters) {
     std::vector<table_logical> out;
-    for (char c : letters) {
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        const char c = letters[i];
         if (c != 'y' && c != 'n') {
-            std::string text(message);
-            if (show_letter) text.push_back(c);
-            f.program_error(text);
+            f.damaged(header, "holds " + letter_text(c) + " at entry " + count_text(static_cast<std::int64_t>(i) + 1) +
+                                  ", where \"y\" or \"n\" is expected.");
         }
         out.emplace_back(c == 'y');
+    }
+    return out;
+}
+
+// A column of letters each of which must be one of `allowed`: the later
+// routines that switch on them have no other answer than a program error.
+std::vector<char> letters_of(axt_file& f, std::string_view header, std::int64_t count, std::string_view allowed,
+                             std::string_view expected) {
+    std::vector<char> out = f.letters(header, count);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (allowed.find(out[i]) == std::string_view::npos) {
+            f.damaged(header, "holds " + letter_text(out[i]) + " at entry " +
+                                  count_text(static_cast<std::int64_t>(i) + 1) + ", where " + std::string(expected) +
+                                  " is expected.");
+        }
     }
     return out;
 }
@@ -385,9 +409,9 @@ void read_coefficients(axt_file& f, std::int32_t& numucs) {
     f.room("CSTN", cs.ncsstn, cs.csstn.size());
     store(cs.csstn, f.ints("CSTN", cs.ncsstn));
     argument_pointers(f, "CNIN", nind, cs.ncsstn, cs.csstnp);
-    store(cs.csow, yes_no(f, f.letters("CSOW", n), "E-Unexpected CSOW", false));
+    store(cs.csow, yes_no(f, "CSOW", f.letters("CSOW", n)));
     store(cs.cssmch, f.letters("CSSM", n));
-    store(cs.cstp, f.letters("CSTP", n));
+    store(cs.cstp, letters_of(f, "CSTP", n, "ris", "\"r\", \"i\" or \"s\""));
     store(cs.csas, f.letters("CSAS", n));
     store(cs.csvpqtype, f.letters("CSVT", n));
     store(cs.cschlen, f.ints("CSCL", n));
@@ -471,7 +495,16 @@ void read_files(axt_file& f) {
         std::vector<table_logical> flsm;
         for (char c : f.letters("FLSM", n)) flsm.emplace_back(c == 'y');
         store(fl.flsm, flsm);
-        store_texts(fl.fltyp, f.strings("FLTP", n, lengths::llfltyp), lengths::llfltyp);
+        const std::vector<std::string> fltyp = f.strings("FLTP", n, lengths::llfltyp);
+        for (std::size_t i = 0; i < fltyp.size(); ++i) {
+            const std::string_view t = base::trim_right(fltyp[i]);
+            if (t != "old" && t != "new" && t != "und") {
+                f.damaged("FLTP", "holds '" + std::string(t) + "' at entry " +
+                                      count_text(static_cast<std::int64_t>(i) + 1) +
+                                      ", where \"old\", \"new\" or \"und\" is expected.");
+            }
+        }
+        store_texts(fl.fltyp, fltyp, lengths::llfltyp);
         store(fl.flstat, f.letters("FLST", n));
         store(fl.flfm, f.letters("FLFM", n));
         store_texts(fl.fllnam, f.strings("FLLN", n, lengths::llfln), lengths::llfln);
@@ -563,7 +596,7 @@ void read_writes(axt_file& f) {
     const std::vector<std::int32_t> cv = f.ints("WRCV", total);
     std::copy(cv.begin(), cv.end(), wr.cvwritetable.values.begin());
 
-    store(wr.wrvar, yes_no(f, f.letters("WRVR", n), "E-Unexpected WRTP value: ", true));
+    store(wr.wrvar, yes_no(f, "WRVR", f.letters("WRVR", n)));
     store(wr.wrtp, f.letters("WRTP", n));
     store(wr.wrmaptp, f.letters("WRMT", n));
 }
@@ -640,10 +673,13 @@ void read_variables(axt_file& f, kyrxt2_arguments& a) {
     for (int i = 0; i < n; ++i) {
         if (stat[static_cast<std::size_t>(i)] != 'c') continue;
         ++kcvc;
-        if (kcvc > a.numcvc) break;
-        cvcvpqtype(kcvc) = vpq[static_cast<std::size_t>(i)];
+        if (kcvc <= a.numcvc) cvcvpqtype(kcvc) = vpq[static_cast<std::size_t>(i)];
     }
-    if (kcvc != a.numcvc) f.program_error("E-KCVC/NUMCVC problem");
+    // Both counts come from the auxiliary files: a difference is damage.
+    if (kcvc != a.numcvc) {
+        f.damaged("VCST", "marks " + count_text(kcvc) + " variables as condensed (\"c\") where the Auxiliary "
+                          "Statement file counts " + count_text(a.numcvc) + ".");
+    }
 
     store(vctp, f.letters("VCTP", n));
     store(vc.vchasios, f.letters("VCHO", n));

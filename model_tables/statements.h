@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/action_times.h"
 #include "model_tables/argument_columns.h"
 #include "model_tables/lengths.h"
 #include "model_tables/table_group.h"
@@ -90,12 +91,9 @@ struct tpsubmatinfo {
     std::int32_t eqno = 0;
 };
 
-// One of the submatrices with the largest CPU times so far.
-struct tpsmcpuinfo {
-    std::int32_t vcno = 0;
-    std::int32_t eqno = 0;
-    float cputime = 0.0F;
-};
+// One of the submatrices with the largest CPU times so far (the record the
+// action-time routines keep).
+using tpsmcpuinfo = base::tpsmcpuinfo;
 
 // The data of module fhkycom1 outside the table groups.
 struct fhkycom1_module {

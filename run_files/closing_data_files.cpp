@@ -295,6 +295,9 @@ void kycdfe(data_file_units& u, const data_file_closing& run, std::string& errme
             }
         }
     }
+    // Files created for the simulation that nothing has been written to yet
+    // are not results: they go, whatever their column.
+    remove_unwritten_data_files();
     errmes = entry;
 }
 

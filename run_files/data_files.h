@@ -19,6 +19,9 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "input/command_file.h"
 
 namespace run_files {
 
@@ -65,6 +68,40 @@ struct kyoadf_settings {
     // continues it.
     int nioufl = 0;
 };
+
+// What the run reads a file as that a "file" statement names, before the
+// model's tables say whether that logical file is read or written.
+std::string named_data_file_use(std::string_view logical);
+
+// Protects the files that the Command file's "file" statements name before
+// the run creates any output (its LOG file among them): each name is
+// registered as an input (files::register_input_file) with the use above.
+// kyoadf takes the registration back for a logical file that turns out to be
+// written, not read. Leaves every statement untaken.
+void register_named_data_files(const input::zvcm_module& cm, std::string& errmes);
+
+// The data files that kyoadf has created and no pass has written yet: a new
+// file (column 1) holding only its Creation Information, and an updated file
+// (column 2) created empty to prove that it can be written.
+struct created_data_file {
+    int row = 0;
+    int column = 0;
+    std::string path;  // absolute, as created
+};
+struct unwritten_data_files_record {
+    std::vector<created_data_file> created;
+};
+inline unwritten_data_files_record unwritten_data_files;
+
+// Records a file that kyoadf has just created (row, column of afn).
+void note_created_data_file(int row, int column);
+
+// After a fatal error: deletes every recorded file whose status still says
+// that nothing has been written to it (column 1 "d", column 2 "n"), so that
+// no empty file is left looking like a result; a file that a pass has
+// written or is writing is left to kycdfe's rules. Never raises an error; a
+// file that cannot be deleted is passed over. Empties the record.
+void remove_unwritten_data_files();
 
 // Binds every logical file; see the header comment. Stops the run on any
 // error in the Command file's statements or the names.

@@ -97,6 +97,7 @@ void refuse_used_name(const kyoadf_work& w, std::string_view name, int self_row,
     const auto& kb = base::kybas1;
     const std::pair<const std::string*, const char*> run_names[] = {
         {&base::zvbas1_variables.cmdfil, "the Command file"},
+        {&base::zvbas1_variables.logfil, "the LOG file"},
         {&kb.axsfil, "the Auxiliary Statement file"},
         {&kb.axtfil, "the Auxiliary Table file"},
         {&kb.eqsfil, "the Equations file"},
@@ -209,6 +210,11 @@ void file_statements(kyoadf_work& w, std::string& errmes) {
         std::string name = statement_word(k, 3, errmes);
         replace_cmf(w, name, errmes);
         set_afn(p, 1, trimmed(name));
+        // The name was protected as an input when the statements were
+        // stored; a logical file that the run writes does not read it.
+        if (!is_old(p)) {
+            files::unregister_input_file(trimmed(name), named_data_file_use(trimmed(statement_word(k, 1, errmes))));
+        }
         if (is_wuv(p)) {
             const std::string n = lname(p);
             say(std::string(nl) + " %% For information only. Logical file '" + n + "' is only to hold updated");
@@ -371,6 +377,7 @@ void original_and_new_files(kyoadf_work& w, std::string& errmes) {
             headers::wrcref(u.wrun, w.s.prognv, "header", errmes);
             headers::clnwhf(u.wrun, "keep", errmes);
             afs(i, 1) = 'd';
+            note_created_data_file(i, 1);
         }
     }
     if (u.lfnord > 0) {
@@ -427,6 +434,7 @@ void kyoadf(data_file_units& units, kyoadf_settings& settings, std::string& errm
     }
     base::zvrpt(w.isrpt, w.rptun, errmes);
     w.afnorig1.assign(static_cast<std::size_t>(std::max(fl.mmnfl, 1)), std::string());
+    unwritten_data_files.created.clear();
 
     if (fl.numfl > 0 || settings.extif) {
         if (!settings.usoebc) {

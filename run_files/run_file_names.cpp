@@ -9,6 +9,7 @@
 #include "base/callinfo.h"
 #include "base/debug_switches.h"
 #include "base/output.h"
+#include "base/run_state.h"
 #include "base/str.h"
 #include "base/termination.h"
 #include "files/file_names.h"
@@ -79,6 +80,9 @@ std::string with_suffix(std::string_view name, std::string_view suffix) {
 void claim_output_name(std::string_view name, std::string_view what, std::string& errmes) {
     const std::string n = trimmed(name);
     std::string other = files::input_use_of(n);
+    // The LOG file is open already: a new file of its name would replace it.
+    const std::string logfil = trimmed(base::zvbas1_variables.logfil);
+    if (other.empty() && !logfil.empty() && same_file(logfil, n)) other = "the LOG file";
     if (other.empty()) {
         for (const auto& [claimed, use] : run_outputs.claimed) {
             if (same_file(claimed, n)) {

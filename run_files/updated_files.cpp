@@ -201,7 +201,10 @@ bool updated_entry(kyoadf_work& w, int i, int n_entries, std::string& errmes) {
         }
     }
     if (!formula) afs(i, 2) = 'w';
-    if (ordinary) files::clseq(u.wrun, "keep", errmes);
+    if (ordinary) {
+        files::clseq(u.wrun, "keep", errmes);
+        note_created_data_file(i, 2);
+    }
     if (formula) return true;
     afs(i, 2) = 'n';
 

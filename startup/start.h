@@ -15,8 +15,13 @@ void zvstrt(std::string_view prognv, bool forcebop, std::string_view prname, int
 
 // Connects the layers below to each other and to this one (message lines to
 // units, unit names, the release text of the temporary LOG, the terminal
-// readers of the openers). Called once by main before the start routine.
+// readers of the openers, the model tables' CPU-time columns). Called once by
+// main before the start routine.
 void register_startup_services();
+
+// Hands the model tables' statement, name and CPU-time columns to the
+// action-time routines (part of register_startup_services).
+void register_action_time_tables();
 
 // Lets the openers open text files while no Header Array layer has registered
 // its services (text files hold no Creation Information).

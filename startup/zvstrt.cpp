@@ -40,6 +40,7 @@ void register_startup_services() {
     loader.setmanref_sectionno = [](std::span<char> column, std::int32_t n) { manual::setmanref_sectionno(column, n); };
     loader.setmanref_text = [](std::span<char> column, std::int32_t n) { manual::setmanref_text(column, n); };
     base::set_manual_table_loader(std::move(loader));
+    register_action_time_tables();
 }
 
 void reset_startup() {

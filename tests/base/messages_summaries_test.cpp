@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/action_times.h"
+#include "base/kybas1.h"
 #include "base/range_summary.h"
 #include "run_capture.h"
 
@@ -17,8 +18,8 @@ using Lines = std::vector<std::string>;
 class Summaries : public run_capture::RunTest {
 protected:
     void TearDown() override {
-        base::range_warning_counts.reset();
-        base::action_times.reset();
+        base::kyrcw1.reset();
+        base::reset_kybas1();
         base::set_action_time_tables({});
         RunTest::TearDown();
     }
@@ -26,14 +27,23 @@ protected:
 
 TEST_F(Summaries, RangeCheckAndAssertionParagraphs) {
     std::string errmes;
+    // The Assert Fail file was named when the run's work files were opened;
+    // the counts and limits start afresh.
+    base::kybas1.assertfailfilename = "sj-assert-arith-fail.har";
+    base::kybas1.naswn = 4;
+    base::kyrcw1.nudrw = 9;
     base::kyirwa(errmes);
-    EXPECT_EQ(base::range_warning_counts.mxinrw, 5);
-    EXPECT_EQ(base::range_warning_counts.mxassfailpos, 20);
+    EXPECT_EQ(base::kyrcw1.mxinrw, 5);
+    EXPECT_EQ(base::kyrcw1.nudrw, 0);
+    EXPECT_EQ(base::kybas1.naswn, 0);
+    EXPECT_EQ(base::kybas1.mxaswn, 5);
+    EXPECT_EQ(base::kybas1.mxassfailpos, 20);
+    EXPECT_EQ(base::kybas1.assertfailfilename, "sj-assert-arith-fail.har");
 
     Captured out = capture([&] { base::kyerwa(errmes); });
     EXPECT_TRUE(out.terminal.empty());
 
-    base::range_warning_counts.nudrw = 3;
+    base::kyrcw1.nudrw = 3;
     out = capture([&] { base::kyerwa(errmes); });
     const Lines updated_only = {
         " ",
@@ -45,10 +55,9 @@ TEST_F(Summaries, RangeCheckAndAssertionParagraphs) {
     };
     EXPECT_EQ(out.terminal, updated_only);
 
-    base::range_warning_counts.ninrw = 7;
-    base::range_warning_counts.nexrw = 1;
-    base::range_warning_counts.naswn = 2;
-    base::range_warning_counts.assertfailfilename = "sj-assert-arith-fail.har";
+    base::kyrcw1.ninrw = 7;
+    base::kyrcw1.nexrw = 1;
+    base::kybas1.naswn = 2;
     out = capture([&] { base::kyerwa(errmes); });
     ASSERT_EQ(out.terminal.size(), 12u);
     EXPECT_EQ(out.terminal[1], "  %%WARNING. There have been 11 range-check warnings.");
@@ -64,6 +73,8 @@ TEST_F(Summaries, RangeCheckAndAssertionParagraphs) {
               end.terminal.end());
 }
 
+// Small tables with their time columns, handed over the way start-up hands
+// over the model tables.
 struct ModelTables {
     std::vector<std::string> igtp{"fm", "fm", "eq", "fm"};
     std::vector<int> igtbn{1, 2, 1, 3};
@@ -75,8 +86,15 @@ struct ModelTables {
     std::vector<std::string> csnam{"QLAND", "PRICE"};
     std::vector<std::string> vcnam{"xq"};
     std::vector<std::string> eqnam{"E_xq"};
-    base::action_time_tables t;
-    ModelTables() {
+    std::vector<float> fmcputime = std::vector<float>(3);
+    std::vector<float> vcbscputime = std::vector<float>(1);
+    std::vector<float> csudcputime = std::vector<float>(2);
+    std::vector<base::tpsmcpuinfo> smtopcpuinfo = std::vector<base::tpsmcpuinfo>(10);
+    float minsmtopcputime = 0.0f;
+    std::int32_t minsmtopcpupos = 0;
+
+    base::action_time_tables views() {
+        base::action_time_tables t;
         t.igtp = igtp;
         t.igtbn = igtbn;
         t.iglno = iglno;
@@ -90,6 +108,16 @@ struct ModelTables {
         t.numfm = 3;
         t.numvc = 1;
         t.numcs = 2;
+        t.fmcputime = fmcputime;
+        t.vcbscputime = vcbscputime;
+        t.csudcputime = csudcputime;
+        t.smtopcpuinfo = smtopcpuinfo;
+        t.minsmtopcputime = &minsmtopcputime;
+        t.minsmtopcpupos = &minsmtopcpupos;
+        return t;
+    }
+    void register_them() {
+        base::set_action_time_tables([this] { return views(); });
     }
 };
 
@@ -105,7 +133,7 @@ TEST_F(Summaries, ActionTimesTextsAndLongestReport) {
     }
 
     ModelTables m;
-    base::set_action_time_tables([&m]() -> const base::action_time_tables& { return m.t; });
+    m.register_them();
     std::string desc(256, ' '), errmes;
     const struct {
         const char* kind;
@@ -125,7 +153,7 @@ TEST_F(Summaries, ActionTimesTextsAndLongestReport) {
     }
 
     // Two formulas with the same largest time: the higher number first.
-    base::action_times.fmcputime = {2.0f, 0.0f, 2.0f};
+    m.fmcputime = {2.0f, 0.0f, 2.0f};
     Captured out = capture([&] { base::kycpu1act("fm", 0.0, -1, 0, errmes); });
     const Lines expected = {
         " ",
@@ -146,27 +174,27 @@ TEST_F(Summaries, ActionTimesTextsAndLongestReport) {
 
 TEST_F(Summaries, SlowestSubmatricesFillTheTenSlotsInOrder) {
     ModelTables m;
-    base::set_action_time_tables([&m]() -> const base::action_time_tables& { return m.t; });
+    m.register_them();
     std::string errmes;
     // A start value in the future of the clock is not needed: record directly.
     for (int k = 0; k < 3; ++k) {
         capture([&] { base::kycpu1act("sm", -1.0 - k, 3, 1, errmes); });
     }
-    const auto& a = base::action_times;
-    EXPECT_GT(a.smtopcpuinfo[0].cputime, 0.0f);
-    EXPECT_GT(a.smtopcpuinfo[1].cputime, 0.0f);
-    EXPECT_GT(a.smtopcpuinfo[2].cputime, 0.0f);
-    EXPECT_EQ(a.smtopcpuinfo[3].cputime, 0.0f);
-    EXPECT_EQ(a.minsmtopcpupos, 4);
-    EXPECT_EQ(a.minsmtopcputime, 0.0f);
+    EXPECT_GT(m.smtopcpuinfo[0].cputime, 0.0f);
+    EXPECT_GT(m.smtopcpuinfo[1].cputime, 0.0f);
+    EXPECT_GT(m.smtopcpuinfo[2].cputime, 0.0f);
+    EXPECT_EQ(m.smtopcpuinfo[3].cputime, 0.0f);
+    EXPECT_EQ(m.minsmtopcpupos, 4);
+    EXPECT_EQ(m.minsmtopcputime, 0.0f);
 }
 
-TEST_F(Summaries, ActionTimesWithoutModelTablesSayWhatIsMissing) {
+TEST_F(Summaries, ActionTimesWithoutRegisteredTablesAreAProgramError) {
     double start = 0.0;
     std::string errmes;
     const Captured out = capture([&] { base::kyicpu1act("fm", start, errmes); });
     ASSERT_TRUE(out.end);
-    EXPECT_NE(out.end->message.find("need the model tables"), std::string::npos);
+    EXPECT_EQ(out.end->exit_code, 4);
+    EXPECT_EQ(out.end->message, "E-The model tables have not registered their CPU-time columns");
 }
 
 }  // namespace

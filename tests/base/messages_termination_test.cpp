@@ -279,14 +279,70 @@ TEST_F(EndOfRun, PendingArithmeticProblem) {
     }
 }
 
-TEST_F(EndOfRun, NoTemporaryLogIsLeftBehind) {
+// A temporary LOG that was never settled is kept at an end the user needs it
+// for (an error, or a message that named it) and deleted at every other end.
+TEST_F(EndOfRun, UnsettledTemporaryLogIsKeptOnlyWhenTheUserNeedsIt) {
+    struct Case {
+        const char* what;
+        bool named;
+        bool error;
+        const char* message;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"error before the LOG was settled", false, true, "E-Error in command file input", true},
+        {"success", false, false, "", false},
+        {"success with a warning", false, false, "W-Have been arithmetic problems", false},
+        {"success after a message named it", true, false, "", true},
+        {"error after a message named it", true, true, "E-Error in command file input", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        run_capture::reset_run();
+        base::reset_termination();
+        base::reset_tlog();
+        units = FakeUnits{};
+        base::set_file_layer_hooks(units.hooks());
+        std::string errmes(70, ' ');
+        run([&] {
+            base::zvtlog("P", errmes);
+            base::zv_to_out_1("t", 0, base::str(" %% Unknown keyword 'foo'"));
+        });
+        ASSERT_TRUE(base::temporary_log_pending());
+        if (c.named) base::note_file_named(base::temporary_log_unit());
+        run([&] {
+            if (c.error) {
+                base::error_stop("KYRCMF", c.message, base::user_err_id);
+            } else {
+                base::zvstop(c.message);
+            }
+        });
+        ASSERT_TRUE(end);
+        EXPECT_TRUE(units.open.empty());
+        EXPECT_FALSE(base::temporary_log_pending());
+        if (c.kept) {
+            ASSERT_EQ(units.kept, (Lines{"zvxx1.log"}));
+            EXPECT_TRUE(units.deleted.empty());
+            const Lines& lines = units.closed_lines.at("zvxx1.log");
+            EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                                   [](const std::string& l) { return l.find("%% Unknown keyword 'foo'") != l.npos; }),
+                      lines.end());
+            // Finished like a real LOG file.
+            EXPECT_EQ(lines.back().rfind(" This run ended ", 0), 0u) << lines.back();
+        } else {
+            EXPECT_EQ(units.deleted, (Lines{"zvxx1.log"}));
+            EXPECT_TRUE(units.kept.empty());
+        }
+    }
+}
+
+// Another file named to the user does not keep the temporary LOG.
+TEST_F(EndOfRun, NamingAnotherFileDoesNotKeepTheTemporaryLog) {
     std::string errmes(70, ' ');
     run([&] { base::zvtlog("P", errmes); });
-    ASSERT_TRUE(base::temporary_log_pending());
-    run([] { base::error_stop("KYRCMF", "E-Error in command file input", base::user_err_id); });
-    ASSERT_TRUE(end);
+    base::note_file_named(base::temporary_log_unit() + 1);
+    run([] { base::zvstop(""); });
     EXPECT_EQ(units.deleted, (Lines{"zvxx1.log"}));
-    EXPECT_TRUE(units.open.empty());
 }
 
 TEST_F(EndOfRun, FailedFileOperationsFailTheRun) {

@@ -141,6 +141,38 @@ TEST_F(TemporaryLog, EndingWithoutARealLog) {
     EXPECT_FALSE(base::temporary_log_pending());
 }
 
+// Once a message has named the temporary LOG file to the user, it stays
+// where the message said: copied into the real LOG but kept, or kept on as
+// the LOG when no real LOG file is wanted.
+TEST_F(TemporaryLog, FileNamedToTheUserIsNeverDeleted) {
+    std::string errmes(70, ' ');
+    run([&] { base::zvtlog("P", errmes); });
+    base::note_file_named(base::temporary_log_unit());
+    units.open[90] = messages_fixture::FakeUnits::File{"run.log", {}, 0};
+    run([&] { base::zvplog(90, errmes); });
+    ASSERT_FALSE(end);
+    EXPECT_TRUE(units.deleted.empty());
+    EXPECT_EQ(units.kept, (Lines{"zvxx1.log"}));
+    EXPECT_FALSE(units.open.at(90).lines.empty());
+
+    base::reset_tlog();
+    units = messages_fixture::FakeUnits{};
+    base::set_file_layer_hooks(units.hooks());
+    bool tlogop = true;
+    run([&] {
+        base::zvtlog("P", errmes);
+        base::note_file_named(base::temporary_log_unit());
+        base::zvtlg(tlogop, false, errmes);
+    });
+    EXPECT_FALSE(tlogop);
+    EXPECT_TRUE(units.deleted.empty());
+    EXPECT_FALSE(base::temporary_log_pending());
+    char logch = ' ';
+    int logun = 0;
+    base::zvlog(logch, logun, errmes);
+    EXPECT_EQ(logch, 'b');
+}
+
 TEST_F(TemporaryLog, ElapsedTimeTexts) {
     struct Case {
         long long seconds;

@@ -90,7 +90,8 @@ std::vector<std::string> error_lines(const std::string& out) {
 
 // What every example shows: the auxiliary files read without complaint, its
 // statements echoed, no error but the final stop, exit status 1, the data
-// files bound and the updated file created.
+// files bound and the updated file created, then removed again at the stop
+// since nothing was written to it.
 void check_common(const ExampleRun& r, const std::string& updated) {
     ASSERT_TRUE(r.run.started) << r.run.failure;
     ASSERT_TRUE(r.run.exited) << "signal " << r.run.signal << "\n" << r.run.out;
@@ -117,7 +118,7 @@ void check_common(const ExampleRun& r, const std::string& updated) {
         EXPECT_TRUE(has(flowed(out), opened)) << opened << "\n" << out;
     }
     EXPECT_TRUE(has(out, " UPDATED VERSION OF DATA FILE WITH LOGICAL NAME 'BASEDATA'")) << out;
-    EXPECT_TRUE(fs::exists(r.dir / updated)) << updated;
+    EXPECT_FALSE(fs::exists(r.dir / updated)) << updated;
 }
 
 // The statements of a Command file: comments ("!" to the end of the line)

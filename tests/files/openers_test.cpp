@@ -251,7 +251,7 @@ TEST_F(Openers, NewFileNeverReplacesAFileTheRunReads) {
         EXPECT_EQ(oseq.omess, 5);
         EXPECT_EQ(message, "E-New file would replace an input file");
         EXPECT_NE(out.find("UNABLE TO CREATE NEW FILE"), std::string::npos) << out;
-        EXPECT_NE(out.find(std::string("This program reads that file as ") + c.use), std::string::npos) << out;
+        EXPECT_NE(out.find(std::string("This program uses that file as ") + c.use), std::string::npos) << out;
         EXPECT_FALSE(connected(unit));
         bool dir_ok = false;
         output_of([&] { files::opdir(unit, c.name, "new", "unformatted", 4, 0, 0, dir_ok, message); });

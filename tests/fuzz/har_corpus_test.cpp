@@ -2,8 +2,8 @@
 // that the target runs: valid files read whole, damaged files end the run
 // cleanly, and no input leaves state behind for the next one.
 //
-// With BRANTEL_FUZZ_CORPUS set to a directory, the corpus is written there
-// (for the fuzzer); otherwise into a temporary directory.
+// With BRANTEL_FUZZ_CORPUS set to a directory, the corpus is written into its
+// subdirectory "har" (for the fuzzer); otherwise into a temporary directory.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,19 +42,27 @@ protected:
         std::string name = (fs::temp_directory_path() / "har_corpus_XXXXXX").string();
         ASSERT_NE(::mkdtemp(name.data()), nullptr);
         work = name;
+        const char* temp = std::getenv("TEMP");
+        old_temp = temp ? std::optional<std::string>(temp) : std::nullopt;
         const char* wanted = std::getenv("BRANTEL_FUZZ_CORPUS");
-        corpus = (wanted && *wanted) ? fs::path(wanted) : work / "corpus";
+        corpus = (wanted && *wanted) ? fs::path(wanted) / "har" : work / "corpus";
         fs::create_directories(corpus);
         har_fuzz::prepare(work.string());
         seeds = har_fuzz::write_seed_corpus(corpus.string());
     }
     static void TearDownTestSuite() {
         har_fuzz::reset_state();
+        if (old_temp) {
+            ::setenv("TEMP", old_temp->c_str(), 1);
+        } else {
+            ::unsetenv("TEMP");
+        }
         fs::remove_all(work);
     }
 
     static inline fs::path work;
     static inline fs::path corpus;
+    static inline std::optional<std::string> old_temp;
     static inline std::vector<har_fuzz::seed_file> seeds;
 };
 

@@ -142,7 +142,7 @@ void reset_state() {
     base::reset_file_layer_hooks();
     base::kydebg.reset();
     base::aritherror.reset();
-    base::range_warning_counts.reset();
+    base::kyrcw1.reset();
     base::reset_ieee();
     base::reset_tlog();
     base::reset_terminal_write_failed();

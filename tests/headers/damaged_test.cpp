@@ -172,15 +172,18 @@ TEST_F(Damaged, AStopWhileBuildingAHeaderLeavesTheFileAsItWas) {
 TEST_F(Damaged, ReadingIntoAnArrayThatCannotHoldTheTypeIsRefused) {
     good_file(true);
     open_old(54, "good.har");
-    std::vector<std::int32_t> back(30);
+    std::vector<std::int64_t> back(30, 7);
     headers::set_data_args a;
-    a.array = std::span<std::int32_t>(back);
+    a.array = std::span<std::int64_t>(back);
     a.data_dim = std::vector<std::int32_t>{30};
     headers::register_header_data_obj(54, "SPAR", std::nullopt, a);
     const auto out = run_capture::capture([&] { headers::read_header_data(54, "SPAR"); });
     ASSERT_TRUE(out.end);
     EXPECT_EQ(out.end->exit_code, 1);
-    EXPECT_EQ(out.end->message, "E-Can not read 8byte Real into 4byte Integer");
+    EXPECT_EQ(out.end->message, "E-incompatible data types on file and demanded by user");
+    ASSERT_FALSE(out.terminal.empty());
+    EXPECT_EQ(out.terminal[0], "    Can not read 8byte Real into array of type 8byte Integer");
+    EXPECT_EQ(back, std::vector<std::int64_t>(30, 7));
 }
 
 }  // namespace

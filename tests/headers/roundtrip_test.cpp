@@ -104,7 +104,9 @@ const array_case cases[] = {
     {"I8", 'i', 'i', {2, 1, 1, 1, 1, 1, 1, 2}, false, 3, "03", false},
     {"I8S", 'i', 'i', {5, 1, 1, 1, 1, 1, 1, 2}, true, 3, "03", true},
     {"I0", 'i', 'i', {0}, false, 1, "2I", false},
-    {"IR", 'i', 'r', {4}, false, 1, "2R", false},
+    // An integer array kept as a version-1 real header reads back into
+    // integers from "RL" (a "2R" header goes only into real arrays).
+    {"IR", 'i', 'r', {2, 1, 2}, false, 1, "RL", false},
     {"D2", 'd', 'd', {4, 5}, false, 3, "03", false},
     {"D2S", 'd', 'd', {4, 5}, true, 3, "03", true},
     {"D0", 'd', 'd', {0}, false, 3, "03", false},

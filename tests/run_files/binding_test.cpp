@@ -27,6 +27,26 @@ TEST_F(Binding, OriginalAndNewFilesFromTheCommandFile) {
     EXPECT_NE(units.rdun, units.wrun);
 }
 
+// The "file" statements' names are protected from the moment the statements
+// are stored, before the model says which logical files are read; binding
+// releases the name of a file that the run writes, so that it can be created.
+TEST_F(Binding, NamedDataFilesAreProtectedUntilBindingReleasesTheWrittenOnes) {
+    write_har("base.har");
+    add_file("BASEDATA", "old", 'h', 'y');
+    add_file("OUTDATA", "new", 'h', 'n');
+    command_file("file basedata = base.har ;\nfile OutData = <cmf>-out.har ;\n");
+    std::string errmes;
+    run_files::register_named_data_files(input::zvcm, errmes);
+    EXPECT_EQ(files::input_use_of("./base.har"), "the data file with logical name 'basedata'");
+    EXPECT_EQ(files::input_use_of("sim-out.har"), "the data file with logical name 'OutData'");
+    settings.pgdowr = true;
+    const Outcome o = bind();
+    ASSERT_FALSE(o.stopped()) << o.out << o.message();
+    EXPECT_TRUE(exists("sim-out.har"));
+    EXPECT_EQ(files::input_use_of("sim-out.har"), "");
+    EXPECT_NE(files::input_use_of("base.har"), "");
+}
+
 TEST_F(Binding, ModelNameWinsAndNewFilesNeedWriteStatements) {
     write_har("model.har");
     add_file("BASEDATA", "old", 'h', 'y', 'a', "model.har");

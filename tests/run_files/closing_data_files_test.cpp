@@ -171,6 +171,66 @@ TEST_F(Closing, FatalErrorKeepsTheUpdatedFileAndDeletesIntermediates) {
     EXPECT_FALSE(exists("a.ud6"));
 }
 
+// A new file holding only its Creation Information and an updated file
+// created empty are not results: after a fatal error they go unless a pass has
+// written them (status "k") or is writing them (status "w", retained).
+TEST_F(Closing, FatalErrorDeletesTheDataFilesNothingWasWrittenTo) {
+    struct Case {
+        std::string what;
+        char new_status;      // afs of the new file after binding ('d' as bound)
+        char updated_status;  // afs of the updated file ('n' as bound)
+        bool new_stays;
+        bool updated_stays;
+    };
+    const std::vector<Case> cases = {
+        {"both as bound", 'd', 'n', false, false},
+        {"new file written by a pass", 'k', 'n', true, false},
+        {"updated file written", 'd', 'k', false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        std::string errmes;
+        files::zvunit("new", units.rdun, errmes);
+        files::zvunit("new", units.wrun, errmes);
+        write_har("base.har");
+        const std::string base_before = read_file("base.har");
+        add_file("BASEDATA", "old", 'h', 'y');
+        add_file("RESULTS", "new", 'h', 'n');
+        settings.pgdowr = true;
+        settings.pgdoud = true;
+        settings.doud = true;
+        command_file("file basedata = base.har ;\nfile results = res.har ;\nupdated file basedata = upd.har ;\n");
+        const Outcome b = bind();
+        ASSERT_FALSE(b.stopped()) << b.out << b.message();
+        ASSERT_TRUE(exists("res.har"));
+        ASSERT_TRUE(exists("upd.har"));
+        ASSERT_EQ(afs(2, 1), 'd');
+        ASSERT_EQ(afs(1, 2), 'n');
+        fl.afs(2)(1) = c.new_status;
+        fl.afs(1)(2) = c.updated_status;
+        const Outcome o = close_end("E-Something went wrong");
+        ASSERT_FALSE(o.stopped()) << o.out << o.message();
+        EXPECT_EQ(exists("res.har"), c.new_stays);
+        EXPECT_EQ(exists("upd.har"), c.updated_stays);
+        EXPECT_EQ(read_file("base.har"), base_before);
+        fs::remove("res.har");
+        fs::remove("upd.har");
+    }
+}
+
+// A normal end removes nothing but temporary copies.
+TEST_F(Closing, NormalEndKeepsCreatedDataFiles) {
+    write_har("base.har");
+    add_file("BASEDATA", "old", 'h', 'y');
+    add_file("RESULTS", "new", 'h', 'n');
+    settings.pgdowr = true;
+    command_file("file basedata = base.har ;\nfile results = res.har ;\n");
+    ASSERT_FALSE(bind().stopped());
+    ASSERT_FALSE(close_end("").stopped());
+    EXPECT_TRUE(exists("res.har"));
+}
+
 TEST_F(Closing, NameTableChecks) {
     add_file("AFILE", "old", 'h', 'y');
     add_file("BFILE", "old", 'h', 'y');

@@ -96,6 +96,7 @@ protected:
         input::reset_input();
         model_tables::reset_file_tables();
         run_files::run_outputs = {};
+        run_files::unwritten_data_files = {};
     }
 
     // Adds logical file numfl + 1.

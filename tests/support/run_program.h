@@ -1,6 +1,7 @@
 // Runs a program for a test: an argument vector started with posix_spawn (no
 // shell), in a chosen working directory, with standard input from a file
-// (or /dev/null), standard output and error captured into strings.
+// (or /dev/null, or a pipe that stays open), standard output and error
+// captured into strings; a program that runs too long is killed.
 #pragma once
 
 #include <fcntl.h>
@@ -9,10 +10,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -27,6 +31,7 @@ struct program_result {
     std::string out;       // everything it wrote to standard output
     std::string err;       // everything it wrote to standard error
     std::string failure;   // why it could not be started or waited for
+    bool timed_out = false;  // it was killed for running too long
 };
 
 namespace detail {
@@ -39,12 +44,15 @@ inline int capture_file() {
     return fd;
 }
 
+// Reads at explicit offsets, so that the program's own position in the
+// shared file is never moved while it runs.
 inline std::string read_all(int fd) {
     std::string text;
-    if (::lseek(fd, 0, SEEK_SET) != 0) return text;
     char buffer[4096];
     ssize_t n;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+    while ((n = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(text.size()))) > 0) {
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
     return text;
 }
 
@@ -57,65 +65,156 @@ struct fd_guard {
 
 }  // namespace detail
 
+// A program started for a test and not yet waited for: its standard input is
+// a file (or /dev/null), or a pipe that the test holds open, so that a program
+// that reads its terminal waits; its output goes to files that the test can
+// read while it runs.
+class running_program {
+public:
+    // Starts args[0] (made absolute first, so that it does not depend on
+    // `workdir`) with the arguments args[1...] in `workdir` (the current
+    // directory when empty). `stdin_file` empty: /dev/null; stdin_pipe true:
+    // a pipe held open by this object (nothing is ever written to it).
+    running_program(const std::vector<std::string>& args, const std::string& workdir = {},
+                    const std::string& stdin_file = {}, bool stdin_pipe = false) {
+        if (args.empty()) {
+            result_.failure = "no program given";
+            return;
+        }
+        const std::string program = std::filesystem::absolute(args[0]).string();
+        out_.fd = detail::capture_file();
+        err_.fd = detail::capture_file();
+        if (out_.fd < 0 || err_.fd < 0) {
+            result_.failure = std::string("cannot create capture files: ") + std::strerror(errno);
+            return;
+        }
+        int pipe_fds[2] = {-1, -1};
+        if (stdin_pipe && ::pipe2(pipe_fds, O_CLOEXEC) != 0) {
+            result_.failure = std::string("cannot make a pipe: ") + std::strerror(errno);
+            return;
+        }
+        detail::fd_guard pipe_read{pipe_fds[0]};
+        stdin_writer_.fd = pipe_fds[1];
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        const std::string input = stdin_file.empty() ? std::string("/dev/null") : stdin_file;
+        if (stdin_pipe) {
+            posix_spawn_file_actions_adddup2(&actions, pipe_read.fd, 0);
+        } else {
+            posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+        }
+        posix_spawn_file_actions_adddup2(&actions, out_.fd, 1);
+        posix_spawn_file_actions_adddup2(&actions, err_.fd, 2);
+        if (!workdir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workdir.c_str());
+
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (std::size_t i = 1; i < args.size(); ++i) argv.push_back(const_cast<char*>(args[i].c_str()));
+        argv.push_back(nullptr);
+
+        const int spawned = ::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            pid_ = -1;
+            result_.failure = "cannot start " + program + ": " + std::strerror(spawned);
+            return;
+        }
+        result_.started = true;
+    }
+
+    // A program still running when its test ends is killed.
+    ~running_program() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            int status = 0;
+            while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+            }
+        }
+    }
+    running_program(const running_program&) = delete;
+    running_program& operator=(const running_program&) = delete;
+
+    bool started() const { return result_.started; }
+
+    // Everything written to standard output so far.
+    std::string out_so_far() const { return detail::read_all(out_.fd); }
+
+    // Waits (at most `limit`) until standard output holds `text`; false when
+    // it never did, or the program ended first.
+    bool wait_for_output(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(60)) const {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (out_so_far().find(text) != std::string::npos) return true;
+            siginfo_t info{};
+            if (pid_ <= 0 || ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+                info.si_pid != 0) {
+                // Ended (or cannot be waited for): what it wrote is all there is.
+                return out_so_far().find(text) != std::string::npos;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    void send(int signal_number) const {
+        if (pid_ > 0) ::kill(pid_, signal_number);
+    }
+
+    // Waits for the end; a program still running after `limit` is killed and
+    // the result says so (timed_out).
+    program_result wait(std::chrono::seconds limit = std::chrono::seconds(600)) {
+        if (pid_ <= 0) return result_;
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        int status = 0;
+        pid_t waited = 0;
+        while ((waited = ::waitpid(pid_, &status, WNOHANG)) == 0 || (waited < 0 && errno == EINTR)) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                ::kill(pid_, SIGKILL);
+                result_.timed_out = true;
+                while ((waited = ::waitpid(pid_, &status, 0)) < 0 && errno == EINTR) {
+                }
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (waited != pid_) {
+            result_.failure = std::string("cannot wait for the program: ") + std::strerror(errno);
+            pid_ = -1;
+            return result_;
+        }
+        pid_ = -1;
+        if (result_.timed_out) {
+            result_.failure = "the program did not end within " + std::to_string(limit.count()) + " s and was killed";
+        } else if (WIFEXITED(status)) {
+            result_.exited = true;
+            result_.exit_status = WEXITSTATUS(status);
+        } else if (WIFSIGNALED(status)) {
+            result_.signal = WTERMSIG(status);
+        }
+        result_.out = detail::read_all(out_.fd);
+        result_.err = detail::read_all(err_.fd);
+        return result_;
+    }
+
+private:
+    program_result result_;
+    pid_t pid_ = -1;
+    detail::fd_guard out_{-1};
+    detail::fd_guard err_{-1};
+    detail::fd_guard stdin_writer_{-1};
+};
+
 // Runs args[0] (made absolute first, so that it does not depend on `workdir`)
 // with the arguments args[1...], in `workdir` (the current directory when
 // empty), with standard input from `stdin_file` (/dev/null when empty), and
-// waits for it to end.
+// waits for it to end. A program still running after `limit` is killed, and
+// the result says so: a test never hangs on a program that hangs.
 inline program_result run_program(const std::vector<std::string>& args, const std::string& workdir = {},
-                                  const std::string& stdin_file = {}) {
-    program_result result;
-    if (args.empty()) {
-        result.failure = "no program given";
-        return result;
-    }
-    const std::string program = std::filesystem::absolute(args[0]).string();
-
-    detail::fd_guard out{detail::capture_file()};
-    detail::fd_guard err{detail::capture_file()};
-    if (out.fd < 0 || err.fd < 0) {
-        result.failure = std::string("cannot create capture files: ") + std::strerror(errno);
-        return result;
-    }
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const std::string input = stdin_file.empty() ? std::string("/dev/null") : stdin_file;
-    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out.fd, 1);
-    posix_spawn_file_actions_adddup2(&actions, err.fd, 2);
-    if (!workdir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workdir.c_str());
-
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (std::size_t i = 1; i < args.size(); ++i) argv.push_back(const_cast<char*>(args[i].c_str()));
-    argv.push_back(nullptr);
-
-    pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        result.failure = "cannot start " + program + ": " + std::strerror(spawned);
-        return result;
-    }
-    result.started = true;
-
-    int status = 0;
-    pid_t waited;
-    while ((waited = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
-    }
-    if (waited != pid) {
-        result.failure = std::string("cannot wait for the program: ") + std::strerror(errno);
-        return result;
-    }
-    if (WIFEXITED(status)) {
-        result.exited = true;
-        result.exit_status = WEXITSTATUS(status);
-    } else if (WIFSIGNALED(status)) {
-        result.signal = WTERMSIG(status);
-    }
-    result.out = detail::read_all(out.fd);
-    result.err = detail::read_all(err.fd);
-    return result;
+                                  const std::string& stdin_file = {},
+                                  std::chrono::seconds limit = std::chrono::seconds(600)) {
+    running_program program(args, workdir, stdin_file);
+    return program.wait(limit);
 }
 
 }  // namespace test_support

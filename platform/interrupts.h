@@ -1,0 +1,47 @@
+// Interrupts of the run: SIGINT and SIGTERM. The handler does nothing but
+// note the signal in a flag; the run acts on it at its next safe point (see
+// base/termination.h, stop_if_interrupted). The handler is one-shot: the
+// signal's default action comes back as soon as it has run, so a second
+// signal, during the tidy-up or while the run has not yet reached a safe
+// point, ends the process at once. A blocking read that the signal
+// interrupts returns (the system call is not restarted), so a run waiting for
+// input reaches its safe point.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Installs the handler for SIGINT and SIGTERM, and marks the calling thread
+// as the one that acts on interrupts.
+void install_interrupt_handlers();
+
+// The signal received and not yet taken, or 0.
+int pending_interrupt();
+
+// Takes the pending signal (the flag goes back to 0) and returns it, or 0.
+int take_pending_interrupt();
+
+// Whether the calling thread is the one that installed the handlers; other
+// threads never act on an interrupt.
+bool on_interrupt_thread();
+
+// Marks a blocking read of standard input for as long as it lives. A signal
+// that comes during it, even just before the read itself begins, leaves
+// standard input at its end (the handler puts /dev/null in its place), so the
+// read can never wait for ever once the run has been interrupted.
+class terminal_read_scope {
+public:
+    terminal_read_scope();
+    ~terminal_read_scope();
+    terminal_read_scope(const terminal_read_scope&) = delete;
+    terminal_read_scope& operator=(const terminal_read_scope&) = delete;
+};
+
+// "SIGINT", "SIGTERM", or "signal <n>".
+std::string signal_name(int signal_number);
+
+// Notes a signal as if the handler had run (for tests).
+void simulate_interrupt(int signal_number);
+
+}  // namespace platform

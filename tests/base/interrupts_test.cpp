@@ -1,0 +1,152 @@
+// A SIGINT or SIGTERM noted by the handler ends the run at the next routine
+// entry, through the fatal-error path: files tidied by their actions, the
+// message, exit status 1; never passed over, never thrown out of a deferred
+// scope, and never lost when it comes while the run is already ending.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/callinfo.h"
+#include "base/output.h"
+#include "base/registry.h"
+#include "base/termination.h"
+#include "base/tlog.h"
+#include "messages_fixture.h"
+#include "platform/interrupts.h"
+#include "run_capture.h"
+
+namespace {
+
+using messages_fixture::FakeUnits;
+
+// A library routine: its entry is a safe point.
+int routine_calls = 0;
+void some_routine() {
+    BRANTEL_CALLINFO("SOMEROUTINE");
+    ++routine_calls;
+}
+
+class InterruptedRun : public run_capture::RunTest {
+protected:
+    FakeUnits units;
+    std::string terminal;
+    std::string errors;
+    std::optional<base::RunEnd> end;
+
+    void SetUp() override {
+        RunTest::SetUp();
+        base::reset_termination();
+        base::reset_tlog();
+        base::callinfo_reset();
+        base::set_file_layer_hooks(units.hooks());
+        platform::take_pending_interrupt();
+        routine_calls = 0;
+    }
+    void TearDown() override {
+        platform::take_pending_interrupt();
+        base::callinfo_reset();
+        base::reset_termination();
+        base::reset_tlog();
+        base::reset_file_layer_hooks();
+        base::reset_error_contexts();
+        base::destroy_file_termination_type();
+        RunTest::TearDown();
+    }
+    void run(const std::function<void()>& action) {
+        end.reset();
+        base::set_unit_line_writer([this](int unit, std::string_view line) {
+            if (units.open.count(unit) != 0) units.open.at(unit).lines.emplace_back(line);
+        });
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        try {
+            action();
+        } catch (const base::RunEnd& e) {
+            end = e;
+        }
+        errors = testing::internal::GetCapturedStderr();
+        terminal = testing::internal::GetCapturedStdout();
+    }
+    void open_file(int unit, const std::string& name, const std::string& action) {
+        units.open[unit] = FakeUnits::File{name, {}, 0};
+        base::add_file_handle(unit, "created", action, name);
+    }
+};
+
+TEST_F(InterruptedRun, EndsAtTheNextRoutineEntryAsAFatalError) {
+    struct Case {
+        int signal_number;
+        const char* context;  // an active error-handling context, or ""
+    };
+    const Case cases[] = {
+        {SIGTERM, ""},
+        {SIGINT, ""},
+        // The closure-only context passes every error over, but not this one.
+        {SIGINT, "kyjwen1clos"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = platform::signal_name(c.signal_number);
+        SCOPED_TRACE(name + " " + c.context);
+        TearDown();
+        SetUp();
+        units.deleted.clear();
+        units.kept.clear();
+        open_file(61, "work.tmp", "delete");
+        open_file(62, "results.har", "keep");
+        std::optional<base::ErrorContext> context;
+        if (*c.context != '\0') context.emplace(c.context);
+        run([&] {
+            some_routine();  // nothing pending: runs
+            platform::simulate_interrupt(c.signal_number);
+            some_routine();  // the stop comes before the routine runs
+            some_routine();
+        });
+        ASSERT_TRUE(end.has_value());
+        EXPECT_EQ(end->exit_code, 1);
+        EXPECT_EQ(end->message, "E-Run interrupted by signal " + name);
+        EXPECT_EQ(routine_calls, 1);
+        EXPECT_NE(terminal.find(" %% The run has been interrupted by " + name + "."), std::string::npos) << terminal;
+        EXPECT_NE(terminal.find("(ERROR RETURN FROM ROUTINE:"), std::string::npos) << terminal;
+        EXPECT_NE(terminal.find(" (The program terminated with an error.)"), std::string::npos) << terminal;
+        EXPECT_EQ(units.deleted, std::vector<std::string>{"work.tmp"});
+        EXPECT_EQ(units.kept, std::vector<std::string>{"results.har"});
+        EXPECT_EQ(platform::pending_interrupt(), 0);
+    }
+}
+
+TEST_F(InterruptedRun, WaitsWhileDeferredAndActsAtTheFirstEntryAfter) {
+    run([&] {
+        platform::simulate_interrupt(SIGTERM);
+        {
+            const base::interrupts_deferred deferred;
+            some_routine();  // a destructor's call: no exception may leave it
+            some_routine();
+        }
+        some_routine();
+    });
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(end->exit_code, 1);
+    EXPECT_EQ(routine_calls, 2);
+}
+
+// A signal when a good run begins its end: the tidy-up goes on to its end,
+// and the run ends as interrupted, never as a success.
+TEST_F(InterruptedRun, ASignalAtTheEndOfAGoodRunMakesItFail) {
+    open_file(62, "results.har", "keep");
+    run([&] {
+        platform::simulate_interrupt(SIGINT);
+        base::zvstop("");
+    });
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(end->exit_code, 1);
+    EXPECT_EQ(end->message, "E-Run interrupted by signal SIGINT");
+    EXPECT_NE(terminal.find(" %% The run has been interrupted by SIGINT."), std::string::npos) << terminal;
+    EXPECT_NE(terminal.find(" (The program terminated with an error.)"), std::string::npos) << terminal;
+    EXPECT_EQ(units.kept, std::vector<std::string>{"results.har"});
+}
+
+}  // namespace

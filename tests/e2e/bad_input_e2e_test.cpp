@@ -1,0 +1,175 @@
+// The real program on Command files that name their outputs badly: no output
+// (the LOG file, the Solution file, a data file) ever replaces a file the run
+// reads, and a run that stops leaves no data file behind that it created and
+// never wrote.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+#include "tools/model_description.h"
+#include "tools/synthetic_data.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::program_result;
+using test_support::run_program;
+
+std::string built_program_file(const std::string& file) {
+    const char* dir = std::getenv("BRANTEL_BINARY_DIR");
+    return std::string(dir ? dir : ".") + "/driver/" + file;
+}
+
+std::string file_bytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The data statements of a Johansen run that writes a new data file and an
+// updated one.
+const std::string named_data =
+    "file SETS = sets.har ;\nfile BASEDATA = basedata.har ;\nfile PARAMS = params.har ;\n"
+    "file RESULTS = results.har ;\nupdated file BASEDATA = upd.har ;\n";
+
+// The program, its auxiliary files and the model's synthetic data in a
+// directory of their own.
+class OutputNames : public testing::Test {
+protected:
+    test_support::temp_dir dir{"output-names-e2e"};
+    void SetUp() override {
+        for (const char* f : {"brantel_old", "brantel_old.axs", "brantel_old.axt"}) {
+            fs::copy_file(built_program_file(f), dir.path() / f);
+        }
+        tools::write_synthetic_data(
+            tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/model/brantel.desc"), dir.path());
+    }
+    program_result run(const std::string& cmf) {
+        dir.write("sim.cmf", cmf);
+        return run_program({(dir.path() / "brantel_old").string(), "-cmf", "sim.cmf"}, dir.path().string());
+    }
+    bool exists(const std::string& name) const { return fs::exists(dir.path() / name); }
+    std::string bytes(const std::string& name) const { return file_bytes(dir.path() / name); }
+};
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Every stop after the data files are bound: the one where the passes would
+// begin (after kycdfe) and an option check after the binding. The new data
+// file (only its Creation Information) and the empty updated file go; the
+// inputs stay as they were.
+TEST_F(OutputNames, AStoppedRunLeavesNoDataFileItNeverWrote) {
+    struct Case {
+        std::string what;
+        std::string statements;
+        std::string stop;
+    };
+    const std::vector<Case> cases = {
+        {"stop where the passes begin", "method = johansen ;\n",
+         "(E-The run after its files are opened is not built yet)"},
+        {"stop on an option check after the binding",
+         "method = gragg ;\nsteps = 2 4 6 ;\nsubintervals = 2 ;\nSSL = all ;\n",
+         "(E-SSL/SUP incompatible with more than one subinterval)"},
+    };
+    const std::string basedata = bytes("basedata.har");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const program_result r = run(named_data + c.statements);
+        ASSERT_TRUE(r.exited) << r.failure;
+        EXPECT_EQ(r.exit_status, 1);
+        EXPECT_TRUE(has(r.out, c.stop)) << r.out;
+        // Both files were made while the run set itself up...
+        EXPECT_TRUE(has(r.out, "results.har'.)")) << r.out;
+        EXPECT_TRUE(has(r.out, "UPDATED VERSION OF DATA FILE WITH LOGICAL NAME 'BASEDATA'")) << r.out;
+        // ... and nothing was written to them, so neither is left as a result.
+        EXPECT_FALSE(exists("results.har"));
+        EXPECT_FALSE(exists("upd.har"));
+        EXPECT_FALSE(has(r.out, "Retained (possibly incomplete) file")) << r.out;
+        EXPECT_EQ(bytes("basedata.har"), basedata);
+    }
+}
+
+// "log file = <an input>": the LOG is opened before the data files are bound,
+// yet it never replaces a file the run reads, whatever kind of input it is.
+TEST_F(OutputNames, ALogFileNamedLikeAnInputIsRefusedAndTheInputIsUnchanged) {
+    struct Case {
+        std::string input;
+        std::string use;
+    };
+    const std::vector<Case> cases = {
+        {"basedata.har", "the data file with logical name 'BASEDATA'"},
+        {"./sets.har", "the data file with logical name 'SETS'"},
+        {"sim.cmf", "the Command file"},
+        {"brantel_old.axs", "the Auxiliary Statement file"},
+        {"brantel_old.axt", "the Auxiliary Table file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        const std::string cmf = "log file = " + c.input + " ;\n" + named_data + "method = johansen ;\n";
+        const std::string before = c.input == "sim.cmf" ? cmf : bytes(c.input);
+        const program_result r = run(cmf);
+        ASSERT_TRUE(r.exited) << r.failure;
+        EXPECT_EQ(r.exit_status, 1);
+        const std::string name = c.input.substr(c.input.rfind('/') + 1);
+        EXPECT_TRUE(has(r.out, "  %% UNABLE TO CREATE NEW FILE '" + c.input + "'.")) << r.out;
+        EXPECT_TRUE(has(r.out, "  This program uses that file as " + c.use + ",")) << r.out;
+        EXPECT_TRUE(has(r.out, " (E-Unable to open log file)")) << r.out;
+        EXPECT_EQ(bytes(name), before);
+        // The stop came before any output was made.
+        EXPECT_FALSE(exists("results.har"));
+        EXPECT_FALSE(exists("upd.har"));
+        EXPECT_FALSE(exists("sim.sl4"));
+    }
+}
+
+// The outputs named from the Command file after the LOG is open: one named
+// like the LOG is refused with the output-name guard's error, and the LOG
+// keeps what the run wrote to it.
+TEST_F(OutputNames, AnOutputNamedLikeTheLogFileIsRefused) {
+    struct Case {
+        std::string log;
+        std::string guard;
+    };
+    const std::vector<Case> cases = {
+        {"upd.har", "(E-Data file name already in use)"},
+        {"sim.sl4", "(E-File name clash: sim.sl4)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.log);
+        const program_result r = run("log file = " + c.log + " ;\n" + named_data + "method = johansen ;\n");
+        ASSERT_TRUE(r.exited) << r.failure;
+        EXPECT_EQ(r.exit_status, 1);
+        EXPECT_TRUE(has(r.out, c.guard)) << r.out;
+        EXPECT_TRUE(has(r.out, "the LOG file")) << r.out;
+        const std::string log = bytes(c.log);
+        EXPECT_TRUE(has(log, "This Zelvaro log file was created")) << log;
+        EXPECT_TRUE(has(log, c.guard)) << log;
+        fs::remove(dir.path() / c.log);
+    }
+}
+
+// The Solution file is named before the data files are bound: named like an
+// input data file, it is refused and the data file is unchanged.
+TEST_F(OutputNames, ASolutionFileNamedLikeAnInputDataFileIsRefused) {
+    fs::copy_file(dir.path() / "params.har", dir.path() / "sim.sl4");
+    const std::string before = bytes("sim.sl4");
+    const program_result r = run(
+        "file SETS = sets.har ;\nfile BASEDATA = basedata.har ;\nfile PARAMS = sim.sl4 ;\n"
+        "file RESULTS = results.har ;\nupdated file BASEDATA = upd.har ;\nmethod = johansen ;\n");
+    ASSERT_TRUE(r.exited) << r.failure;
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_TRUE(has(r.out, "  %% The Solution file would be \"sim.sl4\",\n"
+                           "     which is also the data file with logical name 'PARAMS' of this run.\n"))
+        << r.out;
+    EXPECT_TRUE(has(r.out, "(E-File name clash: sim.sl4)")) << r.out;
+    EXPECT_EQ(bytes("sim.sl4"), before);
+    EXPECT_FALSE(exists("results.har"));
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+// The real program's messages about its LOG: a run that stops before its LOG
+// is settled keeps the temporary LOG file it names, a run that settles its
+// LOG leaves no temporary file behind; and a run that asks for the CPU time
+// of each action.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+#include "tools/model_description.h"
+#include "tools/synthetic_data.h"
+
+namespace fs = std::filesystem;
+using test_support::program_result;
+using test_support::run_program;
+
+namespace {
+
+std::string program() {
+    const char* dir = std::getenv("BRANTEL_BINARY_DIR");
+    return std::string(dir ? dir : ".") + "/driver/brantel_old";
+}
+
+const std::string data_file_statements =
+    "file SETS = sets.har ;\nfile BASEDATA = basedata.har ;\nfile PARAMS = params.har ;\n"
+    "file RESULTS = results.har ;\nupdated file BASEDATA = basedata_upd.har ;\n";
+
+// The stop of a run that got as far as opening all its files (and so past the
+// settling of its LOG).
+const std::string files_opened_stop = "(E-The run after its files are opened is not built yet)";
+
+struct ProgramDir : test_support::temp_dir {
+    ProgramDir() : temp_dir("messages-e2e") {}
+    void write_data() const {
+        tools::write_synthetic_data(
+            tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/model/brantel.desc"), path());
+    }
+    program_result run(std::vector<std::string> args) const {
+        args.insert(args.begin(), program());
+        return run_program(args, path().string());
+    }
+    // The temporary LOG files (zvxx<n>.log, zvxxx.log) in the directory.
+    std::vector<std::string> temporary_logs() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(path())) {
+            const std::string n = e.path().filename().string();
+            if (n.rfind("zvx", 0) == 0 && e.path().extension() == ".log") names.push_back(n);
+        }
+        return names;
+    }
+};
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The file named by "(<intro> '<name>'.)" in the output, where a long name
+// goes on the next line; empty when there is no such message.
+std::string named_file(const std::string& out, const std::string& intro) {
+    const std::size_t at = out.find("(" + intro);
+    if (at == std::string::npos) return {};
+    const std::size_t begin = out.find_first_not_of(" \n", at + 1 + intro.size());
+    if (begin == std::string::npos || out[begin] != '\'') return {};
+    const std::size_t end = out.find("'.)", begin + 1);
+    return end == std::string::npos ? std::string() : out.substr(begin + 1, end - begin - 1);
+}
+
+TEST(MessagesE2E, RunStoppedBeforeItsLogIsSettledKeepsTheTemporaryLogItNames) {
+    struct Case {
+        const char* what;
+        std::string cmf;         // contents of a.cmf; none when empty
+        std::string intro;       // the line that names the temporary LOG
+        std::string error_line;  // a "%%" line the user is sent to find
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a bad statement", "method = johansen ;\nfoo bar ;\n", "To see the error(s), look at the LOG file",
+         "%% Unknown keyword 'foo'", "(E-Error in command file input)"},
+        {"a missing Command file", "", "Output has also been written to log file",
+         "%% UNABLE TO OPEN FILE 'a.cmf'.", "(E-Unable to open Command file)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramDir dir;
+        if (!c.cmf.empty()) dir.write("a.cmf", c.cmf);
+        const program_result r = dir.run({"-cmf", "a.cmf"});
+        ASSERT_TRUE(r.exited) << r.failure;
+        EXPECT_EQ(r.exit_status, 1);
+        EXPECT_TRUE(has(r.out, c.message)) << r.out;
+
+        const std::string name = named_file(r.out, c.intro);
+        ASSERT_FALSE(name.empty()) << r.out;
+        EXPECT_EQ(fs::path(name).parent_path(), fs::canonical(dir.path()));
+        ASSERT_TRUE(fs::exists(name)) << name;
+        EXPECT_EQ(dir.temporary_logs(), std::vector<std::string>{fs::path(name).filename().string()});
+
+        const std::string log = dir.read(fs::path(name).filename().string());
+        EXPECT_TRUE(has(log, "This Zelvaro log file was created")) << log;
+        EXPECT_TRUE(has(log, " " + c.error_line + "\n")) << log;
+        EXPECT_TRUE(has(log, c.message)) << log;
+        EXPECT_TRUE(has(log, " (The program terminated with an error.)\n")) << log;
+        EXPECT_TRUE(has(log, "\n This run ended ")) << log;
+    }
+}
+
+TEST(MessagesE2E, RunThatSettlesItsLogLeavesNoTemporaryFile) {
+    struct Case {
+        const char* what;
+        std::string statements;
+        std::string log_file;  // the real LOG file, when one is asked for
+    };
+    const Case cases[] = {
+        {"no LOG file", "", ""},
+        {"a LOG file named after the Command file", "log file = yes ;\n", "sim.log"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramDir dir;
+        dir.write_data();
+        dir.write("sim.cmf", "method = johansen ;\nsteps = 2 4 6 ;\n" + c.statements + data_file_statements);
+        const program_result r = dir.run({"-cmf", "sim.cmf"});
+        ASSERT_TRUE(r.exited) << r.failure;
+        EXPECT_EQ(r.exit_status, 1);
+        EXPECT_TRUE(has(r.out, files_opened_stop)) << r.out;
+        EXPECT_TRUE(dir.temporary_logs().empty());
+        EXPECT_FALSE(has(r.out, "zvxx"));
+        if (!c.log_file.empty()) {
+            // Everything from the first line on reached the real LOG file.
+            const std::string log = dir.read(c.log_file);
+            EXPECT_TRUE(has(log, "This Zelvaro log file was created")) << log;
+            EXPECT_TRUE(has(log, files_opened_stop)) << log;
+        }
+    }
+}
+
+TEST(MessagesE2E, CpuTimesOfEachActionRunUpToTheOpenedFiles) {
+    ProgramDir dir;
+    dir.write_data();
+    dir.write("cpu.cmf", "method = johansen ;\nsteps = 2 4 6 ;\nCPU = each-action ;\nthreads = 4 ;\n" +
+                             data_file_statements);
+    const program_result r = dir.run({"-cmf", "cpu.cmf"});
+    ASSERT_TRUE(r.exited) << r.failure;
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_TRUE(has(r.out, "  [Reporting CPU times]\n  [Reporting CPU times for each action]\n")) << r.out;
+    EXPECT_TRUE(has(r.out, files_opened_stop)) << r.out;
+    EXPECT_FALSE(has(r.out, "CPU times of each action")) << r.out;
+    EXPECT_FALSE(has(r.out, "CPU-time columns")) << r.out;
+}
+
+}  // namespace

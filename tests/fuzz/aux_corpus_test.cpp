@@ -1,0 +1,192 @@
+// The seed corpus of the auxiliary-file fuzz target, the harness on it, and
+// the inputs that fuzzing found, kept as regression cases: every one ends
+// the run as a user error naming the file, never as a crash or an internal
+// program error.
+//
+// The seeds are the files that the project's own writer makes from the
+// Brantel model's description and from the small fixture models. With
+// BRANTEL_FUZZ_CORPUS set to a directory, the corpus is written into its
+// subdirectory "aux" (for the fuzzer); otherwise into a temporary directory.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/fuzz/aux_reader_harness.h"
+#include "tests/model_tables/fixture_models.h"
+#include "tools/aux_writer.h"
+#include "tools/model_description.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using bytes = std::vector<std::uint8_t>;
+
+bytes read_bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+aux_fuzz::read_outcome quiet_run(const bytes& b) {
+    testing::internal::CaptureStdout();
+    aux_fuzz::read_outcome out = aux_fuzz::run_case(b);
+    testing::internal::GetCapturedStdout();
+    return out;
+}
+
+struct seed {
+    std::string name;
+    tools::ModelDescription model;
+};
+
+std::vector<seed> seeds() {
+    std::vector<seed> s;
+    s.push_back({"brantel.aux", tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/model/brantel.desc")});
+    // The small model has index names: their count from the statement file
+    // must reach the index-name table before the table file fills it (the
+    // driver once left it 0, and every such model stopped as a damaged file).
+    s.push_back({"small.aux", tools::parse_model_description(fixture_models::small_model, "small")});
+    s.push_back({"empty.aux", tools::parse_model_description(fixture_models::empty_model, "empty")});
+    return s;
+}
+
+class AuxSeedCorpus : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string name = (fs::temp_directory_path() / "aux_corpus_XXXXXX").string();
+        ASSERT_NE(::mkdtemp(name.data()), nullptr);
+        work = name;
+        const char* wanted = std::getenv("BRANTEL_FUZZ_CORPUS");
+        corpus = (wanted && *wanted) ? fs::path(wanted) / "aux" : work / "corpus";
+        fs::create_directories(corpus);
+        fs::create_directories(work / "run");
+        fs::create_directories(work / "written");
+        const char* temp = std::getenv("TEMP");
+        old_temp = temp ? std::optional<std::string>(temp) : std::nullopt;
+        aux_fuzz::prepare((work / "run").string());
+        for (const seed& s : seeds()) {
+            const std::string stem = (work / "written" / s.name).string();
+            tools::write_axs(s.model, stem + ".axs");
+            tools::write_axt(s.model, stem + ".axt");
+            aux_fuzz::reset_state();
+            const bytes b = aux_fuzz::join_case({read_bytes(stem + ".axs"), read_bytes(stem + ".axt")});
+            std::ofstream(corpus / s.name, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
+                                                                   static_cast<std::streamsize>(b.size()));
+        }
+    }
+    static void TearDownTestSuite() {
+        aux_fuzz::reset_state();
+        if (old_temp) {
+            ::setenv("TEMP", old_temp->c_str(), 1);
+        } else {
+            ::unsetenv("TEMP");
+        }
+        fs::remove_all(work);
+    }
+
+    static bytes seed_bytes(const std::string& name) { return read_bytes(corpus / name); }
+
+    static inline fs::path work, corpus;
+    static inline std::optional<std::string> old_temp;
+};
+
+// Every seed opens and fills every model table, twice in a row.
+TEST_F(AuxSeedCorpus, EverySeedFillsTheTables) {
+    for (const seed& s : seeds()) {
+        SCOPED_TRACE(s.name);
+        for (int again = 0; again < 2; ++again) {
+            const aux_fuzz::read_outcome out = quiet_run(seed_bytes(s.name));
+            EXPECT_FALSE(out.end) << out.end->message;
+            EXPECT_TRUE(out.opened);
+            EXPECT_TRUE(out.filled);
+        }
+    }
+}
+
+TEST_F(AuxSeedCorpus, InputIsCutAtTheStatementFileLength) {
+    const aux_fuzz::aux_pair p = aux_fuzz::split_case(bytes{2, 0, 0, 0, 7, 8, 9});
+    EXPECT_EQ(p.axs, (bytes{7, 8}));
+    EXPECT_EQ(p.axt, (bytes{9}));
+    const aux_fuzz::aux_pair q = aux_fuzz::split_case(bytes{200, 0, 0, 0, 7, 8, 9});
+    EXPECT_EQ(q.axs, (bytes{7, 8, 9}));
+    EXPECT_TRUE(q.axt.empty());
+    EXPECT_EQ(aux_fuzz::split_case(bytes{1, 2}).axs, (bytes{1, 2}));
+}
+
+// A stopped case leaves nothing for the next: a damaged file, then the good
+// seed fills its tables again.
+TEST_F(AuxSeedCorpus, AStoppedCaseLeavesNothingForTheNext) {
+    const bytes good = seed_bytes("small.aux");
+    const aux_fuzz::aux_pair pair = aux_fuzz::split_case(good);
+    std::vector<bytes> bad;
+    bad.push_back(aux_fuzz::join_case({{}, pair.axt}));                       // no statement file
+    bad.push_back(aux_fuzz::join_case({pair.axs, {}}));                       // no table file
+    bad.push_back(aux_fuzz::join_case({pair.axs, bytes(pair.axt.begin(), pair.axt.begin() + 200)}));
+    bad.push_back(aux_fuzz::join_case({bytes(pair.axs.begin(), pair.axs.begin() + 60), pair.axt}));
+    for (std::size_t k = 0; k < bad.size(); ++k) {
+        const aux_fuzz::read_outcome stopped = quiet_run(bad[k]);
+        ASSERT_TRUE(stopped.end) << k;
+        EXPECT_EQ(stopped.end->exit_code, 1) << k << ": " << stopped.end->message;
+        const aux_fuzz::read_outcome again = quiet_run(good);
+        EXPECT_FALSE(again.end) << k << ": " << again.end->message;
+        EXPECT_TRUE(again.filled);
+    }
+}
+
+// The statement file of a seed with the 4-byte integer at offset `at` of the
+// payload of the record after the tag record `tag` set to value.
+bytes with_count(const bytes& axs, const std::string& tag, std::size_t at, std::int32_t value) {
+    bytes b = axs;
+    bool next_is_it = false;
+    for (std::size_t pos = 0; pos + 8 <= b.size();) {
+        std::int32_t len = 0;
+        std::memcpy(&len, b.data() + pos, 4);
+        if (next_is_it) {
+            std::memcpy(b.data() + pos + 4 + at, &value, 4);
+            return b;
+        }
+        next_is_it = len == 4 && std::string(reinterpret_cast<const char*>(b.data() + pos + 4), 4) == tag;
+        pos += 8 + static_cast<std::size_t>(len);
+    }
+    ADD_FAILURE() << "no record " << tag;
+    return b;
+}
+
+// Inputs that fuzzing found, each with the outcome the run must have: a user
+// error naming the damaged file, never an internal program error.
+TEST_F(AuxSeedCorpus, FindingsEndAsUserErrors) {
+    const aux_fuzz::aux_pair pair = aux_fuzz::split_case(seed_bytes("small.aux"));
+    struct finding {
+        const char* name;
+        bytes axs;
+        const char* message;
+        const char* said;  // what the run tells the user
+    };
+    const finding findings[] = {
+        // A negative count of backsolved variables once reached the table
+        // reader, which took it for a table allocated too small (an internal
+        // error).
+        {"negative_numbvc", with_count(pair.axs, "BENF", 4 + 8, -1), "E-Damaged Auxiliary Statement file",
+         "is damaged: its count numbvc is -1."},
+    };
+    for (const finding& f : findings) {
+        SCOPED_TRACE(f.name);
+        testing::internal::CaptureStdout();
+        const aux_fuzz::read_outcome out = aux_fuzz::run_case(aux_fuzz::join_case({f.axs, pair.axt}));
+        const std::string said = testing::internal::GetCapturedStdout();
+        EXPECT_NE(said.find(f.said), std::string::npos) << said;
+        EXPECT_NE(said.find("brantel_old.axs"), std::string::npos) << said;
+        EXPECT_FALSE(aux_fuzz::is_finding(out));
+        ASSERT_TRUE(out.end);
+        EXPECT_EQ(out.end->exit_code, 1);
+        EXPECT_EQ(out.end->message, f.message);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+// Reading one untrusted byte string as the two auxiliary files of the
+// program, the way a run reads them: the files are put beside the program's
+// path, the driver opens them (the statement file split at its loops), reads
+// the statement file's header, sizes every model table from it and fills the
+// tables from the table file (kyraxs, kyrxt1, kyrxt2 and the driver's own
+// reads between them). Between inputs every module that a case touches goes
+// back to its starting state, so that many inputs run in one process.
+//
+// The input is the statement file's length (4 bytes, little-endian), the
+// statement file, and the table file in the rest; a length past the end
+// gives the statement file all that follows.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "base/termination.h"
+
+namespace aux_fuzz {
+
+struct aux_pair {
+    std::vector<std::uint8_t> axs;  // the Auxiliary Statement file
+    std::vector<std::uint8_t> axt;  // the Auxiliary Table file
+};
+
+aux_pair split_case(std::span<const std::uint8_t> bytes);
+std::vector<std::uint8_t> join_case(const aux_pair& pair);
+
+struct read_outcome {
+    bool opened = false;              // both files opened and the loops split
+    bool filled = false;              // every model table filled
+    std::optional<base::RunEnd> end;  // how the run ended, when it did
+};
+
+// A private directory for the files of a case (the program's path points
+// into it); TEMP points at it for the rest of the process. Call once.
+void prepare(const std::string& directory);
+
+// Every module back at its start, with the services a run registers at
+// start-up installed again and pauses made instant.
+void reset_state();
+
+// Runs one case and resets the state.
+read_outcome run_case(std::span<const std::uint8_t> bytes);
+
+// Whether an outcome is a finding: the run ended as an internal program
+// error, or through the termination routine with success.
+bool is_finding(const read_outcome& out);
+
+}  // namespace aux_fuzz

@@ -1,0 +1,212 @@
+// The seed corpus of the Command-file fuzz target, the harness on it, and the
+// inputs that fuzzing found, kept as regression cases: every one ends the run
+// as a user error naming what is wrong, never as a crash or an internal
+// program error.
+//
+// With BRANTEL_FUZZ_CORPUS set to a directory, the corpus is written into its
+// subdirectory "cmf" (for the fuzzer); otherwise into a temporary directory.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/fuzz/cmf_reader_harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using bytes = std::vector<std::uint8_t>;
+
+bytes read_bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string read_text(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+cmf_fuzz::read_outcome quiet_run(const bytes& b) {
+    testing::internal::CaptureStdout();
+    cmf_fuzz::read_outcome out = cmf_fuzz::run_case(b);
+    testing::internal::GetCapturedStdout();
+    return out;
+}
+
+cmf_fuzz::read_outcome quiet_run(const cmf_fuzz::case_parts& parts) { return quiet_run(cmf_fuzz::join_case(parts)); }
+
+// Answers to the whole dialogue of the harness, once: a choice, two whole
+// numbers, a real, three integers, five reals, three names and a free line.
+const std::string one_round = "Y\n4\n12\n2.5e1\n1, -2 3\n2*1.5 3 4 5\nabc\ndef\nghi\nfree text ! with a comment\n";
+
+struct seed {
+    std::string name;
+    cmf_fuzz::case_parts parts;
+    int statements;  // statements the Command file holds
+};
+
+std::vector<seed> seeds() {
+    std::vector<seed> s;
+    const fs::path examples = fs::path(BRANTEL_SOURCE_DIR) / "examples";
+    for (const char* name : {"johansen.cmf", "gragg.cmf"}) {
+        s.push_back({name, {"", read_text(examples / name), one_round + one_round}, -1});
+    }
+    s.push_back({"parameters.case",
+                 {"-p1=euler\n-p2=base\n-P3=<p2>x\n-newcmf\n",
+                  "! Parameters put in from the command line\r\n"
+                  "method = <p1> ;\r\n"
+                  "file BASEDATA = <p2>.har ; ! <p3>\n"
+                  "updated file BASEDATA = <p3>.upd ;\n"
+                  "steps = 2 4 6 ;\n"
+                  "verbal description =\nFirst line\n  second line ;\n"
+                  "NEQ = yes ;\nNDS = yes ;\x1a\n",
+                  one_round},
+                 7});
+    s.push_back({"options.case",
+                 {"",
+                  "exogenous p_x p_y\n  p_z ;\nrest endogenous ;\nshock p_x = uniform 1 ;\n"
+                  "cpu = yes ;\nextrapolation accuracy file = no ;\nsubintervals = 3 ;\n"
+                  "automatic accuracy = yes ;\naccuracy figures = 5 ;\naccuracy percent = 90 ;\n"
+                  "start with mmnz = 100000 ;\ndebug options = 1 3 ;\n",
+                  one_round + "n\n0\n1\n-1.0\n0 0 0\n5*0\n\n\n\n\n"},
+                 11});
+    return s;
+}
+
+class CmfSeedCorpus : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string name = (fs::temp_directory_path() / "cmf_corpus_XXXXXX").string();
+        ASSERT_NE(::mkdtemp(name.data()), nullptr);
+        work = name;
+        const char* wanted = std::getenv("BRANTEL_FUZZ_CORPUS");
+        corpus = (wanted && *wanted) ? fs::path(wanted) / "cmf" : work / "corpus";
+        fs::create_directories(corpus);
+        fs::create_directories(work / "run");
+        const char* temp = std::getenv("TEMP");
+        old_temp = temp ? std::optional<std::string>(temp) : std::nullopt;
+        cmf_fuzz::prepare((work / "run").string());
+        for (const seed& s : seeds()) {
+            const bytes b = cmf_fuzz::join_case(s.parts);
+            std::ofstream(corpus / s.name, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
+                                                                   static_cast<std::streamsize>(b.size()));
+        }
+    }
+    static void TearDownTestSuite() {
+        cmf_fuzz::reset_state();
+        if (old_temp) {
+            ::setenv("TEMP", old_temp->c_str(), 1);
+        } else {
+            ::unsetenv("TEMP");
+        }
+        fs::remove_all(work);
+    }
+
+    static inline fs::path work, corpus;
+    static inline std::optional<std::string> old_temp;
+};
+
+// Every seed is read whole: its statements stored, its run options taken,
+// and the answers of the dialogue read; when the Stored-input file runs out
+// before the dialogue ends, the empty terminal ends the run as a user error.
+TEST_F(CmfSeedCorpus, EverySeedIsReadWhole) {
+    for (const seed& s : seeds()) {
+        SCOPED_TRACE(s.name);
+        for (int again = 0; again < 2; ++again) {
+            const cmf_fuzz::read_outcome out = quiet_run(read_bytes(corpus / s.name));
+            const int answers = s.parts.stored_input == one_round ? 8 : 16;
+            if (answers < 16) {
+                ASSERT_TRUE(out.end);
+                EXPECT_EQ(out.end->exit_code, 1);
+                EXPECT_EQ(out.end->message, "E--END OF FILE DURING READ");
+            } else {
+                EXPECT_FALSE(out.end) << out.end->message;
+            }
+            if (s.statements >= 0) {
+                EXPECT_EQ(out.statements, s.statements);
+            } else {
+                EXPECT_GT(out.statements, 3);
+            }
+            EXPECT_TRUE(out.options_read);
+            EXPECT_EQ(out.answers, answers);
+        }
+    }
+    // The new Command file asked for with "-newcmf" holds the lines with the
+    // parameters put in.
+    quiet_run(cmf_fuzz::case_parts{"-p1=euler\n-newcmf\n", "method = <p1> ; ! <p2>\n", ""});
+    EXPECT_EQ(read_text(work / "run" / "new.cmf"), "method = euler ; !\n");
+}
+
+TEST_F(CmfSeedCorpus, InputIsCutAtItsFirstTwoNulBytes) {
+    const std::string all("-p1=a\0NEQ = yes ;\0y\n\0z", 22);
+    const cmf_fuzz::case_parts p = cmf_fuzz::split_case(bytes(all.begin(), all.end()));
+    EXPECT_EQ(p.parameters, "-p1=a");
+    EXPECT_EQ(p.command_file, "NEQ = yes ;");
+    EXPECT_EQ(p.stored_input, std::string("y\n\0z", 4));
+    const std::string only = "-p1=a";
+    const cmf_fuzz::case_parts q = cmf_fuzz::split_case(bytes(only.begin(), only.end()));
+    EXPECT_EQ(q.parameters, "-p1=a");
+    EXPECT_TRUE(q.command_file.empty());
+    EXPECT_TRUE(q.stored_input.empty());
+}
+
+// A stopped case leaves nothing for the next: a faulty Command file, then a
+// good one reads as if it came first.
+TEST_F(CmfSeedCorpus, AStoppedCaseLeavesNothingForTheNext) {
+    const cmf_fuzz::case_parts good{"-p1=euler", "method = <p1> ;\nNEQ = yes ;\n", one_round};
+    const cmf_fuzz::read_outcome first = quiet_run(good);
+    const cmf_fuzz::case_parts bad[] = {
+        {"", "method = oiler ;\n", ""},
+        {"", "NEQ = yes ;\nNDS \f= yes ;\n", ""},
+        {"-p1=<p1>", "method = <p1> ;\n", ""},
+        {"", "NEQ = yes ;\n", "y\n-3\n"},
+    };
+    for (const cmf_fuzz::case_parts& b : bad) {
+        const cmf_fuzz::read_outcome stopped = quiet_run(b);
+        ASSERT_TRUE(stopped.end) << b.command_file;
+        EXPECT_EQ(stopped.end->exit_code, 1) << stopped.end->message;
+        const cmf_fuzz::read_outcome again = quiet_run(good);
+        ASSERT_TRUE(again.end);
+        EXPECT_EQ(again.end->message, first.end->message);
+        EXPECT_EQ(again.statements, 2);
+        EXPECT_EQ(again.answers, first.answers);
+    }
+}
+
+// Inputs that fuzzing found, reduced to what shows the fault, each with the
+// outcome the run must have. None may end as an internal program error.
+TEST_F(CmfSeedCorpus, FindingsEndAsTheyShould) {
+    struct finding {
+        const char* name;
+        cmf_fuzz::case_parts parts;
+        int statements;       // statements stored
+        const char* message;  // how the run ends
+    };
+    const finding findings[] = {
+        // A Command file that begins with Creation Information: the opener
+        // reads past it, and the lines kept are those after it (the counting
+        // pass and the storing pass once read different lines, and the run
+        // ended with "E-DimCMFLines too small" as an internal error).
+        {"creation_information_at_head",
+         {"", "CREI\nsome program\nsome release\nNEQ = yes ;\nNDS = yes ;\n", ""},
+         2,
+         "E--END OF FILE DURING READ"},
+    };
+    for (const finding& f : findings) {
+        SCOPED_TRACE(f.name);
+        const cmf_fuzz::read_outcome out = quiet_run(f.parts);
+        EXPECT_FALSE(cmf_fuzz::is_finding(out));
+        EXPECT_EQ(out.statements, f.statements);
+        ASSERT_TRUE(out.end);
+        EXPECT_EQ(out.end->exit_code, 1);
+        EXPECT_EQ(out.end->message, f.message);
+    }
+}
+
+}  // namespace

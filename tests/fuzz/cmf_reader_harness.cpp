@@ -1,0 +1,265 @@
+// Reading one untrusted byte string as the user's inputs of a run.
+#include "tests/fuzz/cmf_reader_harness.h"
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "base/arith.h"
+#include "base/arith_report.h"
+#include "base/callinfo.h"
+#include "base/debug_switches.h"
+#include "base/kybas1.h"
+#include "base/manref_lookup.h"
+#include "base/output.h"
+#include "base/range_summary.h"
+#include "base/registry.h"
+#include "base/run_state.h"
+#include "base/run_switches.h"
+#include "base/tlog.h"
+#include "input/component_syntax.h"
+#include "files/file_handles.h"
+#include "files/file_hooks.h"
+#include "files/openers.h"
+#include "files/unit_runtime.h"
+#include "files/units.h"
+#include "headers/har_hooks.h"
+#include "headers/record_format.h"
+#include "input/input.h"
+#include "manual/manref.h"
+#include "platform/platform.h"
+#include "startup/command_file_options.h"
+#include "startup/identity.h"
+#include "startup/run_options.h"
+#include "startup/start.h"
+
+namespace cmf_fuzz {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path work;
+
+// Answers that a case reads from an empty terminal once its Stored-input
+// file has ended: none, so the dialogue ends there.
+std::istringstream no_terminal_answers;
+
+void write_file(const fs::path& p, const std::string& contents) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+}
+
+// The command-line words of the Command-file parameters, taken as the
+// driver takes them: "-pN=value" with a value that is not empty. Any
+// "-newcmf" word asks for the new Command file, always named "new.cmf" in
+// the case's directory (a case never chooses where files are written).
+void take_parameters(const std::string& words) {
+    input::kybas1_cmf_record& cmf = input::kybas1_cmf;
+    std::istringstream lines(words);
+    for (std::string w; std::getline(lines, w);) {
+        if (w.rfind("-newcmf", 0) == 0) {
+            cmf.newcmfsetcommandline = true;
+            cmf.newcmfnamecommandline = (work / "new").string();
+            continue;
+        }
+        if (w.size() < 5 || w[0] != '-' || (w[1] != 'p' && w[1] != 'P') || w[2] < '0' || w[2] > '9' || w[3] != '=') {
+            continue;
+        }
+        const int k = w[2] - '0';
+        cmf.cmfparam[k] = w.substr(4);
+        cmf.cmfparamset[k] = true;
+        cmf.lencmfparam[k] = static_cast<int>(w.size()) - 4;
+    }
+}
+
+// Reads the Command file as the driver does: its lines with the parameters
+// put in, the counting pass, the store, the storing pass, the debug options
+// and the extra statements.
+void read_command_file(const fs::path& cmf, read_outcome& out) {
+    std::string errmes(base::llerrmes, ' ');
+    base::zvbas1_variables.cmdfil = cmf.string();
+    input::kybas1_cmf.origcmfname = cmf.string();
+    std::string newname(base::llfnam, ' ');
+    input::kyrwcmf(cmf.string(), newname, errmes);
+    if (input::kybas1_cmf.newcmffilewritten) base::zvbas1_variables.cmdfil = std::string(base::trim_right(newname));
+    input::zvalcm("p", 1, 1, errmes);
+    input::kyrcmf(true, errmes);
+    input::zvalcm("d", input::zvcm.ncm, input::zvcm.cmst.empty() ? 1 : input::zvcm.cmst[0], errmes);
+    input::kyrcmf(false, errmes);
+    input::cmdbop(input::zvcm, base::mmdebg, base::kydebg.DEBG, errmes);
+    input::extra_statement_counts counts;
+    input::kycexs(true, input::zvcm, counts, errmes);
+    input::refuse_extra_statements(input::zvcm, errmes);
+    out.statements = input::zvcm.ncm;
+}
+
+// A log-file statement names a file the run writes; a case may not choose
+// where files are written, so the run-option statements are not taken from
+// such a Command file.
+bool names_a_log_file() {
+    for (int k = 1; k <= input::zvcm.ncm; ++k) {
+        if (input::zvcm.statement(k).rfind("log ", 0) == 0) return true;
+    }
+    return false;
+}
+
+void take_run_options(read_outcome& out) {
+    if (names_a_log_file()) return;
+    std::string errmes(base::llerrmes, ' ');
+    startup::run_options ro;
+    ro.iscmdf = true;
+    startup::command_file_options co;
+    startup::kyopcf(startup::program_code, startup::program_identity_text, ro, co, false, 0, errmes);
+    out.options_read = true;
+}
+
+// A dialogue of every kind of answer, twice over, from the Stored-input file
+// (an incomplete one: when it ends, the empty terminal answers).
+void answer_dialogue(const fs::path& sti, read_outcome& out) {
+    std::string errmes(base::llerrmes, ' ');
+    int unit = 0;
+    files::zvunit("new", unit, errmes);
+    bool openok = false;
+    files::opflpn(unit, sti.string(), "old", "formatted", openok, errmes);
+    if (!openok) return;
+    base::zvssti("a", unit, errmes);
+    input::set_terminal_input(&no_terminal_answers);
+    for (int round = 0; round < 2; ++round) {
+        std::string choice(1, ' ');
+        input::ansck(choice, "ynq", errmes);
+        ++out.answers;
+        int value = 0;
+        input::zvinim(value, 0, errmes);
+        ++out.answers;
+        input::zvbet(1, 20, value, errmes);
+        ++out.answers;
+        float real = 0.0f;
+        input::zvinrl(real, errmes);
+        ++out.answers;
+        bool doneok = false;
+        std::array<std::int32_t, 6> ints{};
+        input::zvini2(0, "zv", ints, 1, 3, 2, doneok, errmes);
+        ++out.answers;
+        std::array<float, 5> reals{};
+        input::zvinra(0, "zv", reals, 1, 5, 1, doneok, errmes);
+        ++out.answers;
+        std::array<std::string, 3> names;
+        input::zvinca(0, "zv", 3, 1, 3, 1, 12, 1, 12, doneok, errmes, names);
+        ++out.answers;
+        std::string line;
+        input::zvincs(line, errmes);
+        ++out.answers;
+    }
+}
+
+void install_manual_table() {
+    base::manual_table_loader loader;
+    loader.getnhelpid = manual::getnhelpid;
+    loader.gethelpdate = manual::gethelpdate;
+    loader.setmanref_id = manual::setmanref_id;
+    loader.setmanref_sectionno = manual::setmanref_sectionno;
+    loader.setmanref_text = manual::setmanref_text;
+    base::set_manual_table_loader(loader);
+}
+
+}  // namespace
+
+case_parts split_case(std::span<const std::uint8_t> bytes) {
+    const std::string all(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    case_parts p;
+    const std::size_t first = all.find('\0');
+    p.parameters = all.substr(0, first);
+    if (first == std::string::npos) return p;
+    const std::size_t second = all.find('\0', first + 1);
+    p.command_file = all.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+    if (second != std::string::npos) p.stored_input = all.substr(second + 1);
+    return p;
+}
+
+std::vector<std::uint8_t> join_case(const case_parts& parts) {
+    std::string all = parts.parameters;
+    all.push_back('\0');
+    all += parts.command_file;
+    all.push_back('\0');
+    all += parts.stored_input;
+    return std::vector<std::uint8_t>(all.begin(), all.end());
+}
+
+void prepare(const std::string& directory) {
+    work = directory;
+    ::setenv("TEMP", directory.c_str(), 1);
+    reset_state();
+}
+
+void reset_state() {
+    files::close_registered_files();
+    files::reset_units();
+    headers::reset_record_format();
+    headers::reset_headers_state();
+    files::reset_file_layer();
+
+    base::reset_termination();
+    base::reset_run_switches();
+    base::reset_warning_counts();
+    base::zvbas1_variables.reset();
+    base::reset_kybas1();
+    base::callinfo_reset();
+    base::reset_error_contexts();
+    base::destroy_file_termination_type();
+    base::reset_file_layer_hooks();
+    base::kydebg.reset();
+    base::aritherror.reset();
+    base::kyrcw1.reset();
+    base::reset_ieee();
+    base::reset_tlog();
+    base::reset_terminal_write_failed();
+    base::reset_manref();
+    base::set_unit_line_writer(nullptr);
+    base::set_unit_name_inquirer(nullptr);
+    input::reset_input();
+    input::reset_component_parsers();
+    startup::reset_startup();
+    startup::cmf_options.reset();
+    no_terminal_answers.str("");
+    no_terminal_answers.clear();
+
+    platform::set_sleeper([](std::int32_t) {});
+    install_manual_table();
+    startup::register_startup_services();
+    startup::register_text_file_services();
+    // Batch mode, as a run from a Command file: no recovery, no Stored-input
+    // file, no stored inputs, no LOG file.
+    std::string errmes(base::llerrmes, ' ');
+    base::zvsrec(false);
+    base::zvsefo(false);
+    base::zvssti("n", 0, errmes);
+    base::zvssif(false, 0);
+    base::zvslog(false, 0, "b", errmes);
+}
+
+read_outcome run_case(std::span<const std::uint8_t> bytes) {
+    const case_parts parts = split_case(bytes);
+    const fs::path cmf = work / "input.cmf";
+    const fs::path sti = work / "input.sti";
+    std::error_code ec;
+    fs::remove(work / "new.cmf", ec);
+    write_file(cmf, parts.command_file);
+    write_file(sti, parts.stored_input);
+    read_outcome out;
+    try {
+        take_parameters(parts.parameters);
+        read_command_file(cmf, out);
+        take_run_options(out);
+        answer_dialogue(sti, out);
+    } catch (const base::RunEnd& end) {
+        out.end = end;
+    }
+    reset_state();
+    return out;
+}
+
+bool is_finding(const read_outcome& out) { return out.end && (out.end->exit_code == 4 || out.end->exit_code == 0); }
+
+}  // namespace cmf_fuzz
