@@ -25,6 +25,7 @@
 #include "files/file_services.h"
 #include "files/openers.h"
 #include "files/run_files.h"
+#include "files/unit_runtime.h"
 #include "headers/classic_access.h"
 #include "input/command_file.h"
 #include "input/statement_queries.h"
@@ -57,6 +58,13 @@ void say(std::string_view text) { base::zv_to_out_1("t", 0, base::str(text)); }
     base::assign_fixed(zvmain1.errmes, message);
     base::error_stop(startup::program_name, message, kind);
     base::zvstop(std::string(message));
+}
+
+// The size of the table file in bytes (0 when it cannot be told).
+std::int64_t axt_bytes(int axtun) {
+    files::unit_inquiry info;
+    files::inquire_unit(axtun, info);
+    return std::max<std::int64_t>(info.size, 0);
 }
 
 bool debug(int n) { return base::kydebg.DEBG[static_cast<std::size_t>(n - 1)] != 0; }
@@ -137,12 +145,18 @@ void size_and_fill_model_tables() {
     // C.1 The header of the statement file.
     auto& h = model_state.axs;
     model_tables::kyraxs(axsun, model_tables::axs_layout_version, h, errmes);
+    // No count may size a table beyond what the table file can fill.
+    model_tables::check_axs_counts(axsun, h, axt_bytes(axtun), startup::program_name, errmes);
 
     // C.2 The string-constant work arrays.
     memory::allocate_string_constant_arrays(h.mxjwstr, errmes);
 
     // C.3, C.4 Flags and the switches that follow from the model's size.
-    if (h.ucshm) stop("E-Expect UCSHM false", base::prog_err_id);
+    if (h.ucshm) {
+        model_tables::axs_damaged(
+            axsun, startup::program_name,
+            "its flag ucshm is true, and this program needs it false\\\\n   (E-Expect UCSHM false).", errmes);
+    }
     auto& opts = startup::cmf_options;
     if (h.numeq == 0) {
         opts.wrcli = opts.wrsvi = opts.wrcdi = opts.wrsmz = false;
@@ -249,15 +263,27 @@ void size_and_fill_model_tables() {
     // E.6 Program flags.
     if (h.lowmem) stop("E-LOWMEM and RUNTSS incompatible", base::user_err_id);
     if (h.pgdoeq && (h.ndewk || h.pgdost || !h.pcshm || !h.skpsmd)) {
-        stop("E-Program flag inconsistency", base::prog_err_id);
+        std::string wrong;
+        for (const auto& [flag, value, needed] :
+             {std::tuple{"ndewk", h.ndewk, false}, std::tuple{"pgdost", h.pgdost, false},
+              std::tuple{"pcshm", h.pcshm, true}, std::tuple{"skpsmd", h.skpsmd, true}}) {
+            if (value != needed) wrong += std::string(wrong.empty() ? "" : ", ") + flag + (value ? " true" : " false");
+        }
+        model_tables::axs_damaged(
+            axsun, startup::program_name,
+            "a model with equations needs ndewk and pgdost false and pcshm and skpsmd true,\\\\n   but it has " +
+                wrong + "\\\\n   (E-Program flag inconsistency).",
+            errmes);
     }
 
     // E.8 Value-range texts, updates, the tables of the AXT file, mappings.
     const std::int32_t tpcr = read_integer(axtun, "TPCR");
+    model_tables::check_axt_count(axtun, "TPCR", tpcr, startup::program_name, errmes);
     model_tables::cs_range_length.tpcsvr = tpcr;
     memory::alcsvr(at_least_1(tpcr), errmes);
     const std::vector<std::int32_t> pgcn = read_integers(axtun, "PGCN", 13);  // 13 program counts
     const int numud = pgcn[10];
+    model_tables::check_axt_count(axtun, "PGCN", numud, startup::program_name, errmes);
     model_tables::allud(at_least_1(numud), errmes);
     model_tables::ud.numud = numud;
     if (numud >= 1) {
@@ -271,8 +297,11 @@ void size_and_fill_model_tables() {
             model_tables::ud.udlscn(i) = udlc[static_cast<std::size_t>(i - 1)];
             model_tables::ud.udncvi(i) = udnc[static_cast<std::size_t>(i - 1)];
             model_tables::ud.udcvip(i) = udcp[static_cast<std::size_t>(i - 1)];
+            model_tables::check_axt_count(axtun, "UDNC", udnc[static_cast<std::size_t>(i - 1)], startup::program_name,
+                                          errmes);
             total += udnc[static_cast<std::size_t>(i - 1)];
         }
+        model_tables::check_axt_count(axtun, "UDNC", total, startup::program_name, errmes);
         model_tables::alludcvi(at_least_1(total), errmes);
         const auto udcv = read_integers(axtun, "UDCV", static_cast<int>(total));
         for (int i = 1; i <= static_cast<int>(total); ++i) model_tables::ud.udcvi(i) = udcv[static_cast<std::size_t>(i - 1)];
@@ -282,6 +311,7 @@ void size_and_fill_model_tables() {
     model_tables::kyrxt1(axtun, startup::program_code, model_state.datext, h.pgdoeq, model_state.numucs, errmes);
 
     const std::int32_t nomf = read_integer(axtun, "NOMF");
+    model_tables::check_axt_count(axtun, "NOMF", nomf, startup::program_name, errmes);
     model_tables::kyallmf("p", at_least_1(nomf), errmes);
     model_tables::mf.nummf = nomf;
     if (nomf >= 1) {

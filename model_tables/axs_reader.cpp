@@ -168,10 +168,8 @@ void kyraxs(int axsun, std::int32_t rqvno, axs_header& h, std::string& errmes) {
         {"neqstp", h.neqstp}};
     for (const auto& [what, value] : counts) {
         if (value < 0) {
-            base::zv_to_out_n("t", 0, "\\n %% The Auxiliary Statement file ", file_on(axsun),
-                              "\\n   is damaged: its count ", what, " is ", std::to_string(value), ".");
-            errmes = "E-Damaged Auxiliary Statement file";
-            base::error_stop("KYRAXS", errmes, base::user_err_id);
+            axs_damaged(axsun, "KYRAXS", std::string("its count ") + what + " is " + std::to_string(value) + ".",
+                        errmes);
             return;
         }
     }
@@ -187,6 +185,48 @@ void kyraxs(int axsun, std::int32_t rqvno, axs_header& h, std::string& errmes) {
     h.dodso = h.pgdods;
     h.dowro = h.pgdowr;
     h.doaso = h.pgdoas;
+}
+
+void axs_damaged(int axsun, std::string_view routine, std::string_view detail, std::string& errmes) {
+    base::zv_to_out_n("t", 0, "\\\\n %% The Auxiliary Statement file ", file_on(axsun), "\\\\n   is damaged: ",
+                      std::string(detail));
+    errmes = "E-Damaged Auxiliary Statement file";
+    base::error_stop(routine, errmes, base::user_err_id);
+}
+
+std::vector<axs_count> axs_sizing_counts(const axs_header& h) {
+    // The stack maximum mxjwns and the program counts of BPNF record 3 and
+    // numas size nothing.
+    return {{"numcvc", h.numcvc},   {"xcvcsn", h.xcvcsn},
+            {"numbvc", h.numbvc},   {"xbvcsn", h.xbvcsn},
+            {"numig", h.numig},     {"tcsrig", h.tcsrig},
+            {"tcsmvc", h.tcsmvc},   {"numin", h.numin},
+            {"numfm", h.numfm},     {"topeqoccinfo", h.topeqoccinfo},
+            {"topvcoccinfo", h.topvcoccinfo},
+            {"mxjwrs", h.mxjwrs},   {"mxjwis", h.mxjwis},
+            {"mxjwlg", h.mxjwlg},   {"mxjwop", h.mxjwop},
+            {"mxjwin", h.mxjwin},   {"mxjwrc", h.mxjwrc},
+            {"mxjwic", h.mxjwic},   {"mxjwstr", h.mxjwstr},
+            {"numcs", h.numcs},     {"numvc", h.numvc},
+            {"numeq", h.numeq},     {"numfl", h.numfl},
+            {"numst", h.numst},     {"numss", h.numss},
+            {"numrd", h.numrd},     {"numwr", h.numwr},
+            {"numds", h.numds},     {"nvcstn", h.nvcstn},
+            {"neqstn", h.neqstn},   {"ncsstn", h.ncsstn},
+            {"numtr", h.numtr},     {"numcp", h.numcp}};
+}
+
+void check_axs_counts(int axsun, const axs_header& h, std::int64_t axt_bytes, std::string_view routine,
+                      std::string& errmes) {
+    for (const axs_count& c : axs_sizing_counts(h)) {
+        if (c.value >= 0 && c.value <= axt_bytes) continue;
+        std::string detail = std::string("its count ") + c.name + " is " + std::to_string(c.value);
+        detail += c.value < 0 ? std::string(".")
+                              : ",\\\\n   more than the " + std::to_string(axt_bytes) +
+                                    " bytes of the Auxiliary Table file.";
+        axs_damaged(axsun, routine, detail, errmes);
+        return;
+    }
 }
 
 namespace {

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/lists.h"
 
@@ -72,6 +73,29 @@ struct axs_header {
 // Auxiliary files"; a missing BENF, GSEN or BPNF record, a read error, the end
 // of the file or a record of the wrong length stop it as well.
 void kyraxs(int axsun, std::int32_t rqvno, axs_header& h, std::string& errmes);
+
+// Stops the run as a user error for a damaged AXS file (open on axsun): a
+// line naming the file with `detail` after "is damaged: ", then
+// "E-Damaged Auxiliary Statement file" from `routine`. Returns only when the
+// stop returns (recovery mode).
+void axs_damaged(int axsun, std::string_view routine, std::string_view detail, std::string& errmes);
+
+// The header's counts that size a model table or an evaluation array, with
+// their names, in the order of the header.
+struct axs_count {
+    const char* name;
+    std::int32_t value;
+};
+std::vector<axs_count> axs_sizing_counts(const axs_header& h);
+
+// Checks every sizing count of h against the size of the AXT file in bytes,
+// before any table is allocated. Every entry of a model table takes at least
+// one byte of the AXT file, and an evaluation array is never deeper than
+// the model's tables are long, so a larger count comes only from a damaged
+// AXS file: the run stops through axs_damaged, naming the count and the size.
+// routine names the stop.
+void check_axs_counts(int axsun, const axs_header& h, std::int64_t axt_bytes, std::string_view routine,
+                      std::string& errmes);
 
 // Module axs_splitting: entry 1 of unit_list is the AXS file's own unit,
 // entry k+1 the unit of the copy of the k-th loop block (in the order of the

@@ -754,6 +754,22 @@ void read_complementarities(axt_file& f, kyrxt2_arguments& a) {
 
 }  // namespace
 
+void check_axt_count(int axtun, std::string_view header, std::int64_t count, std::string_view routine,
+                     std::string& errmes) {
+    files::unit_inquiry info;
+    files::inquire_unit(axtun, info);
+    const std::int64_t bytes = std::max<std::int64_t>(info.size, 0);
+    if (count >= 0 && count <= bytes) return;
+    axt_file file(axtun, routine, errmes);
+    try {
+        file.damaged(header, "holds the count " + count_text(count) +
+                                 (count < 0 ? std::string(".")
+                                            : ", more than the " + count_text(bytes) + " bytes of the file."));
+    } catch (const reading_stopped&) {
+        // The stop returned (recovery mode): the caller goes on from here.
+    }
+}
+
 void kyrxt1(int axtun, std::string_view /*caller*/, std::string& datext, bool /*pgdoeq*/, std::int32_t& numucs,
             std::string& errmes) {
     BRANTEL_CALLINFO("KYRXT1");

@@ -65,6 +65,15 @@ inline cs_range_length_module cs_range_length;
 void kyrxt1(int axtun, std::string_view caller, std::string& datext, bool pgdoeq, std::int32_t& numucs,
             std::string& errmes);
 
+// Checks a count that the run driver reads from header `header` of the AXT
+// file open on axtun before a table is sized with it: it must lie in 0 to the
+// size of that file in bytes, since every entry it counts takes at least one
+// byte of the file. Otherwise the file is damaged: the run stops as a user
+// error naming the file and the header ("E-Damaged Auxiliary Table file"
+// from `routine`). Returns only when the stop returns.
+void check_axt_count(int axtun, std::string_view header, std::int64_t count, std::string_view routine,
+                     std::string& errmes);
+
 // What the run driver passes to kyrxt2: the flags of the AXS header, the
 // counts and capacities, and the columns to fill (each nullptr where the block
 // that fills it is not read). The character columns hold texts of the

@@ -21,8 +21,6 @@
 
 namespace {
 
-using messages_fixture::FakeUnits;
-
 // A library routine: its entry is a safe point.
 int routine_calls = 0;
 void some_routine() {
@@ -30,51 +28,21 @@ void some_routine() {
     ++routine_calls;
 }
 
-class InterruptedRun : public run_capture::RunTest {
+class InterruptedRun : public messages_fixture::EndOfRunTest {
 protected:
-    FakeUnits units;
     std::string terminal;
     std::string errors;
-    std::optional<base::RunEnd> end;
 
     void SetUp() override {
-        RunTest::SetUp();
-        base::reset_termination();
-        base::reset_tlog();
-        base::callinfo_reset();
-        base::set_file_layer_hooks(units.hooks());
+        EndOfRunTest::SetUp();
         platform::take_pending_interrupt();
         routine_calls = 0;
     }
     void TearDown() override {
         platform::take_pending_interrupt();
-        base::callinfo_reset();
-        base::reset_termination();
-        base::reset_tlog();
-        base::reset_file_layer_hooks();
-        base::reset_error_contexts();
-        base::destroy_file_termination_type();
-        RunTest::TearDown();
+        EndOfRunTest::TearDown();
     }
-    void run(const std::function<void()>& action) {
-        end.reset();
-        base::set_unit_line_writer([this](int unit, std::string_view line) {
-            if (units.open.count(unit) != 0) units.open.at(unit).lines.emplace_back(line);
-        });
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        try {
-            action();
-        } catch (const base::RunEnd& e) {
-            end = e;
-        }
-        errors = testing::internal::GetCapturedStderr();
-        terminal = testing::internal::GetCapturedStdout();
-    }
-    void open_file(int unit, const std::string& name, const std::string& action) {
-        units.open[unit] = FakeUnits::File{name, {}, 0};
-        base::add_file_handle(unit, "created", action, name);
-    }
+    void run(const std::function<void()>& action) { terminal = run_captured(action, &errors); }
 };
 
 TEST_F(InterruptedRun, EndsAtTheNextRoutineEntryAsAFatalError) {

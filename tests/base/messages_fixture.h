@@ -1,6 +1,9 @@
 // Test helper for the message tests: a small manual-reference table, loaded
-// through the same hook that start-up gives the real one.
+// through the same hook that start-up gives the real one; units held in
+// memory; and the fixture of the tests that end the run on those units.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
@@ -8,12 +11,19 @@
 #include <set>
 #include <string>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
 
+#include "base/arith.h"
+#include "base/callinfo.h"
 #include "base/manref_lookup.h"
+#include "base/output.h"
 #include "base/registry.h"
+#include "base/termination.h"
+#include "base/tlog.h"
+#include "run_capture.h"
 
 namespace messages_fixture {
 
@@ -123,6 +133,57 @@ struct FakeUnits {
             return true;
         };
         return h;
+    }
+};
+
+// The end of a run on units held in memory: the termination routine, the
+// temporary LOG and the call stack at their start, the file layer's services
+// given by the fake units, and a run of an action with standard output
+// captured, the lines it writes to a unit going to the file open on it.
+class EndOfRunTest : public run_capture::RunTest {
+protected:
+    FakeUnits units;
+    std::optional<base::RunEnd> end;  // set when the last run ended the run
+
+    void SetUp() override {
+        RunTest::SetUp();
+        base::reset_termination();
+        base::reset_tlog();
+        base::callinfo_reset();
+        base::set_file_layer_hooks(units.hooks());
+    }
+    void TearDown() override {
+        base::callinfo_reset();
+        base::reset_termination();
+        base::reset_tlog();
+        base::reset_file_layer_hooks();
+        base::reset_error_contexts();
+        base::destroy_file_termination_type();
+        base::reset_ieee();
+        RunTest::TearDown();
+    }
+    // Runs the action and returns what it wrote to standard output; standard
+    // error is captured into errors when it is given.
+    std::string run_captured(const std::function<void()>& action, std::string* errors = nullptr) {
+        end.reset();
+        base::set_unit_line_writer([this](int unit, std::string_view line) {
+            if (units.open.count(unit) != 0) units.open.at(unit).lines.emplace_back(line);
+        });
+        testing::internal::CaptureStdout();
+        if (errors) testing::internal::CaptureStderr();
+        try {
+            action();
+        } catch (const base::RunEnd& e) {
+            end = e;
+        }
+        if (errors) *errors = testing::internal::GetCapturedStderr();
+        return testing::internal::GetCapturedStdout();
+    }
+    // A file open on the unit and registered with its action for the tidy-up
+    // at the end of the run.
+    void open_file(int unit, const std::string& name, const std::string& action) {
+        units.open[unit] = FakeUnits::File{name, {}, 0};
+        base::add_file_handle(unit, "created", action, name);
     }
 };
 

@@ -24,46 +24,13 @@ namespace {
 using Lines = std::vector<std::string>;
 using messages_fixture::FakeUnits;
 
-class EndOfRun : public run_capture::RunTest {
+class EndOfRun : public messages_fixture::EndOfRunTest {
 protected:
-    FakeUnits units;
     Lines terminal;
-    std::optional<base::RunEnd> end;
 
-    void SetUp() override {
-        RunTest::SetUp();
-        base::reset_termination();
-        base::reset_tlog();
-        base::set_file_layer_hooks(units.hooks());
-    }
-    void TearDown() override {
-        base::reset_termination();
-        base::reset_tlog();
-        base::reset_file_layer_hooks();
-        base::reset_error_contexts();
-        base::destroy_file_termination_type();
-        base::reset_ieee();
-        RunTest::TearDown();
-    }
-    void run(const std::function<void()>& action) {
-        end.reset();
-        base::set_unit_line_writer([this](int unit, std::string_view line) {
-            if (units.open.count(unit) != 0) units.open.at(unit).lines.emplace_back(line);
-        });
-        testing::internal::CaptureStdout();
-        try {
-            action();
-        } catch (const base::RunEnd& e) {
-            end = e;
-        }
-        terminal = run_capture::split_lines(testing::internal::GetCapturedStdout());
-    }
+    void run(const std::function<void()>& action) { terminal = run_capture::split_lines(run_captured(action)); }
     bool printed(const std::string& line) const {
         return std::find(terminal.begin(), terminal.end(), line) != terminal.end();
-    }
-    void open_file(int unit, const std::string& name, const std::string& action) {
-        units.open[unit] = FakeUnits::File{name, {}, 0};
-        base::add_file_handle(unit, "created", action, name);
     }
 };
 

@@ -4,61 +4,29 @@
 // never wrote.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "tests/support/run_program.h"
-#include "tests/support/temp_dir.h"
-#include "tools/model_description.h"
-#include "tools/synthetic_data.h"
+#include "tests/e2e/e2e_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::has;
 using test_support::program_result;
-using test_support::run_program;
-
-std::string built_program_file(const std::string& file) {
-    const char* dir = std::getenv("BRANTEL_BINARY_DIR");
-    return std::string(dir ? dir : ".") + "/driver/" + file;
-}
-
-std::string file_bytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The data statements of a Johansen run that writes a new data file and an
 // updated one.
-const std::string named_data =
-    "file SETS = sets.har ;\nfile BASEDATA = basedata.har ;\nfile PARAMS = params.har ;\n"
-    "file RESULTS = results.har ;\nupdated file BASEDATA = upd.har ;\n";
+const std::string named_data = e2e::data_files + "updated file BASEDATA = upd.har ;\n";
 
 // The program, its auxiliary files and the model's synthetic data in a
-// directory of their own.
-class OutputNames : public testing::Test {
+// directory of their own; every run reads the Command file sim.cmf.
+class OutputNames : public e2e::ProgramCopyTest {
 protected:
-    test_support::temp_dir dir{"output-names-e2e"};
-    void SetUp() override {
-        for (const char* f : {"brantel_old", "brantel_old.axs", "brantel_old.axt"}) {
-            fs::copy_file(built_program_file(f), dir.path() / f);
-        }
-        tools::write_synthetic_data(
-            tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/model/brantel.desc"), dir.path());
-    }
-    program_result run(const std::string& cmf) {
-        dir.write("sim.cmf", cmf);
-        return run_program({(dir.path() / "brantel_old").string(), "-cmf", "sim.cmf"}, dir.path().string());
-    }
-    bool exists(const std::string& name) const { return fs::exists(dir.path() / name); }
-    std::string bytes(const std::string& name) const { return file_bytes(dir.path() / name); }
+    OutputNames() : ProgramCopyTest("output-names-e2e") {}
+    program_result run(const std::string& cmf) const { return run_cmf("sim.cmf", cmf); }
 };
-
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // Every stop after the data files are bound: the one where the passes would
 // begin (after kycdfe) and an option check after the binding. The new data
@@ -77,7 +45,7 @@ TEST_F(OutputNames, AStoppedRunLeavesNoDataFileItNeverWrote) {
          "method = gragg ;\nsteps = 2 4 6 ;\nsubintervals = 2 ;\nSSL = all ;\n",
          "(E-SSL/SUP incompatible with more than one subinterval)"},
     };
-    const std::string basedata = bytes("basedata.har");
+    const std::string basedata = dir.read("basedata.har");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const program_result r = run(named_data + c.statements);
@@ -91,7 +59,7 @@ TEST_F(OutputNames, AStoppedRunLeavesNoDataFileItNeverWrote) {
         EXPECT_FALSE(exists("results.har"));
         EXPECT_FALSE(exists("upd.har"));
         EXPECT_FALSE(has(r.out, "Retained (possibly incomplete) file")) << r.out;
-        EXPECT_EQ(bytes("basedata.har"), basedata);
+        EXPECT_EQ(dir.read("basedata.har"), basedata);
     }
 }
 
@@ -112,7 +80,7 @@ TEST_F(OutputNames, ALogFileNamedLikeAnInputIsRefusedAndTheInputIsUnchanged) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
         const std::string cmf = "log file = " + c.input + " ;\n" + named_data + "method = johansen ;\n";
-        const std::string before = c.input == "sim.cmf" ? cmf : bytes(c.input);
+        const std::string before = c.input == "sim.cmf" ? cmf : dir.read(c.input);
         const program_result r = run(cmf);
         ASSERT_TRUE(r.exited) << r.failure;
         EXPECT_EQ(r.exit_status, 1);
@@ -120,7 +88,7 @@ TEST_F(OutputNames, ALogFileNamedLikeAnInputIsRefusedAndTheInputIsUnchanged) {
         EXPECT_TRUE(has(r.out, "  %% UNABLE TO CREATE NEW FILE '" + c.input + "'.")) << r.out;
         EXPECT_TRUE(has(r.out, "  This program uses that file as " + c.use + ",")) << r.out;
         EXPECT_TRUE(has(r.out, " (E-Unable to open log file)")) << r.out;
-        EXPECT_EQ(bytes(name), before);
+        EXPECT_EQ(dir.read(name), before);
         // The stop came before any output was made.
         EXPECT_FALSE(exists("results.har"));
         EXPECT_FALSE(exists("upd.har"));
@@ -147,7 +115,7 @@ TEST_F(OutputNames, AnOutputNamedLikeTheLogFileIsRefused) {
         EXPECT_EQ(r.exit_status, 1);
         EXPECT_TRUE(has(r.out, c.guard)) << r.out;
         EXPECT_TRUE(has(r.out, "the LOG file")) << r.out;
-        const std::string log = bytes(c.log);
+        const std::string log = dir.read(c.log);
         EXPECT_TRUE(has(log, "This Zelvaro log file was created")) << log;
         EXPECT_TRUE(has(log, c.guard)) << log;
         fs::remove(dir.path() / c.log);
@@ -158,7 +126,7 @@ TEST_F(OutputNames, AnOutputNamedLikeTheLogFileIsRefused) {
 // input data file, it is refused and the data file is unchanged.
 TEST_F(OutputNames, ASolutionFileNamedLikeAnInputDataFileIsRefused) {
     fs::copy_file(dir.path() / "params.har", dir.path() / "sim.sl4");
-    const std::string before = bytes("sim.sl4");
+    const std::string before = dir.read("sim.sl4");
     const program_result r = run(
         "file SETS = sets.har ;\nfile BASEDATA = basedata.har ;\nfile PARAMS = sim.sl4 ;\n"
         "file RESULTS = results.har ;\nupdated file BASEDATA = upd.har ;\nmethod = johansen ;\n");
@@ -168,7 +136,7 @@ TEST_F(OutputNames, ASolutionFileNamedLikeAnInputDataFileIsRefused) {
                            "     which is also the data file with logical name 'PARAMS' of this run.\n"))
         << r.out;
     EXPECT_TRUE(has(r.out, "(E-File name clash: sim.sl4)")) << r.out;
-    EXPECT_EQ(bytes("sim.sl4"), before);
+    EXPECT_EQ(dir.read("sim.sl4"), before);
     EXPECT_FALSE(exists("results.har"));
 }
 

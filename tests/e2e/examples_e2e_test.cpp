@@ -8,13 +8,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/e2e/e2e_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tools/model_description.h"
@@ -23,12 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path binary_dir() {
-    const char* dir = std::getenv("BRANTEL_BINARY_DIR");
-    return fs::path(dir ? dir : ".");
-}
-
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using e2e::binary_dir;
+using e2e::has;
 
 // The text with every run of blanks and line ends made one blank: the
 // program breaks a long message line wherever the path in it makes it long.
@@ -46,7 +42,7 @@ std::string flowed(const std::string& text) {
 }
 
 // Where the program stops today: once the run's files are open.
-const std::string stop_after_files = " (E-The run after its files are opened is not built yet)";
+const std::string stop_after_files = " " + e2e::files_opened_stop;
 
 struct ExampleRun {
     fs::path dir;
@@ -73,8 +69,7 @@ ExampleRun run_example(const test_support::temp_dir& into, const std::string& cm
     r.dir = fs::canonical(into.path());
     // The program finds its auxiliary files beside itself, so it runs where
     // the build put it.
-    r.run = test_support::run_program({(binary_dir() / "driver" / "brantel_old").string(), "-cmf", cmf},
-                                      r.dir.string());
+    r.run = test_support::run_program({e2e::built(), "-cmf", cmf}, r.dir.string());
     return r;
 }
 
@@ -151,8 +146,7 @@ std::string upper(std::string s) {
 // names and argument lists, makes the rest endogenous, and shocks one of
 // the exogenous variables.
 TEST(ExamplesE2E, EveryExampleStatesTheClosureOfTheModelDescription) {
-    const tools::ModelDescription d =
-        tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/model/brantel.desc");
+    const tools::ModelDescription& d = e2e::brantel_description();
     ASSERT_TRUE(d.has_closure);
     auto var_named = [&](const std::string& name) -> const tools::DescVar* {
         for (const tools::DescVar& v : d.vars) {

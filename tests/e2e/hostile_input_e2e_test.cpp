@@ -11,60 +11,30 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "tests/support/run_program.h"
-#include "tests/support/temp_dir.h"
-#include "tools/model_description.h"
-#include "tools/synthetic_data.h"
+#include "tests/e2e/e2e_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::data_files;
+using e2e::has;
 using test_support::program_result;
-using test_support::run_program;
 using test_support::running_program;
 
 constexpr std::chrono::seconds bounded_wait(60);
 
-std::string built(const std::string& file) {
-    const char* dir = std::getenv("BRANTEL_BINARY_DIR");
-    return std::string(dir ? dir : ".") + "/driver/" + file;
-}
-
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-const std::string data_files =
-    "file SETS = sets.har ;\nfile BASEDATA = basedata.har ;\nfile PARAMS = params.har ;\n"
-    "file RESULTS = results.har ;\n";
-
 // The program and its auxiliary files copied beside the model's synthetic
-// data in a directory of its own.
-class HostileInput : public testing::Test {
+// data in a directory of its own; every run has the bounded wait.
+class HostileInput : public e2e::ProgramCopyTest {
 protected:
-    test_support::temp_dir dir{"hostile-input-e2e"};
-    void SetUp() override {
-        for (const char* f : {"brantel_old", "brantel_old.axs", "brantel_old.axt"}) {
-            fs::copy_file(built(f), dir.path() / f);
-        }
-        tools::write_synthetic_data(description(), dir.path());
-    }
-    static const tools::ModelDescription& description() {
-        static const tools::ModelDescription d =
-            tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/model/brantel.desc");
-        return d;
-    }
-    std::string program() const { return (dir.path() / "brantel_old").string(); }
-    program_result run(const std::vector<std::string>& words) const {
-        std::vector<std::string> args = {program()};
-        args.insert(args.end(), words.begin(), words.end());
-        return run_program(args, dir.path().string(), {}, bounded_wait);
-    }
+    HostileInput() : ProgramCopyTest("hostile-input-e2e") {}
+    program_result run(const std::vector<std::string>& words) const { return run_words(words, bounded_wait); }
     void make_pipe(const std::string& name) const {
         ASSERT_EQ(::mkfifo((dir.path() / name).c_str(), 0600), 0) << name;
     }
@@ -130,7 +100,7 @@ TEST_F(HostileInput, ABadLetterInTheTableFilesCsowHeaderIsADamagedFile) {
         std::ifstream in(axt, std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), {});
     }
-    const std::size_t numcs = description().coefs.size();
+    const std::size_t numcs = e2e::brantel_description().coefs.size();
     ASSERT_GT(numcs, 2u);
     const std::size_t header = bytes.find("CSOW");
     ASSERT_NE(header, std::string::npos);

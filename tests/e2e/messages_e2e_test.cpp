@@ -4,45 +4,22 @@
 // of each action.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "tests/support/run_program.h"
-#include "tests/support/temp_dir.h"
-#include "tools/model_description.h"
-#include "tools/synthetic_data.h"
+#include "tests/e2e/e2e_fixture.h"
 
 namespace fs = std::filesystem;
+using e2e::data_files_with_update;
+using e2e::files_opened_stop;  // past the settling of the LOG, too
+using e2e::has;
 using test_support::program_result;
-using test_support::run_program;
 
 namespace {
 
-std::string program() {
-    const char* dir = std::getenv("BRANTEL_BINARY_DIR");
-    return std::string(dir ? dir : ".") + "/driver/brantel_old";
-}
-
-const std::string data_file_statements =
-    "file SETS = sets.har ;\nfile BASEDATA = basedata.har ;\nfile PARAMS = params.har ;\n"
-    "file RESULTS = results.har ;\nupdated file BASEDATA = basedata_upd.har ;\n";
-
-// The stop of a run that got as far as opening all its files (and so past the
-// settling of its LOG).
-const std::string files_opened_stop = "(E-The run after its files are opened is not built yet)";
-
-struct ProgramDir : test_support::temp_dir {
-    ProgramDir() : temp_dir("messages-e2e") {}
-    void write_data() const {
-        tools::write_synthetic_data(
-            tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/model/brantel.desc"), path());
-    }
-    program_result run(std::vector<std::string> args) const {
-        args.insert(args.begin(), program());
-        return run_program(args, path().string());
-    }
+struct ProgramDir : e2e::ProgramDir {
+    ProgramDir() : e2e::ProgramDir("messages-e2e") {}
     // The temporary LOG files (zvxx<n>.log, zvxxx.log) in the directory.
     std::vector<std::string> temporary_logs() const {
         std::vector<std::string> names;
@@ -53,8 +30,6 @@ struct ProgramDir : test_support::temp_dir {
         return names;
     }
 };
-
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // The file named by "(<intro> '<name>'.)" in the output, where a long name
 // goes on the next line; empty when there is no such message.
@@ -119,7 +94,7 @@ TEST(MessagesE2E, RunThatSettlesItsLogLeavesNoTemporaryFile) {
         SCOPED_TRACE(c.what);
         ProgramDir dir;
         dir.write_data();
-        dir.write("sim.cmf", "method = johansen ;\nsteps = 2 4 6 ;\n" + c.statements + data_file_statements);
+        dir.write("sim.cmf", "method = johansen ;\nsteps = 2 4 6 ;\n" + c.statements + data_files_with_update);
         const program_result r = dir.run({"-cmf", "sim.cmf"});
         ASSERT_TRUE(r.exited) << r.failure;
         EXPECT_EQ(r.exit_status, 1);
@@ -139,7 +114,7 @@ TEST(MessagesE2E, CpuTimesOfEachActionRunUpToTheOpenedFiles) {
     ProgramDir dir;
     dir.write_data();
     dir.write("cpu.cmf", "method = johansen ;\nsteps = 2 4 6 ;\nCPU = each-action ;\nthreads = 4 ;\n" +
-                             data_file_statements);
+                             data_files_with_update);
     const program_result r = dir.run({"-cmf", "cpu.cmf"});
     ASSERT_TRUE(r.exited) << r.failure;
     EXPECT_EQ(r.exit_status, 1);

@@ -2,11 +2,11 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "tests/e2e/e2e_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -15,14 +15,9 @@ using test_support::run_program;
 
 namespace {
 
-std::string program() {
-    const char* dir = std::getenv("BRANTEL_BINARY_DIR");
-    return std::string(dir ? dir : ".") + "/driver/brantel_old";
-}
-
 TEST(Program, StopsWithClearErrorWhileDriverIsMissing) {
     test_support::temp_dir dir;
-    auto run = run_program({program()}, dir.path().string());
+    auto run = run_program({e2e::built()}, dir.path().string());
     ASSERT_TRUE(run.started) << run.failure;
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(run.exit_status, 1);

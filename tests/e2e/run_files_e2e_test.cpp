@@ -6,61 +6,25 @@
 // without updated data) stop before any input is touched.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "tests/support/run_program.h"
-#include "tests/support/temp_dir.h"
-#include "tools/model_description.h"
-#include "tools/synthetic_data.h"
+#include "tests/e2e/e2e_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::data_files;
+using e2e::files_opened_stop;
+using e2e::has;
 using test_support::program_result;
-using test_support::run_program;
-
-std::string built(const std::string& file) {
-    const char* dir = std::getenv("BRANTEL_BINARY_DIR");
-    return std::string(dir ? dir : ".") + "/driver/" + file;
-}
-
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-std::string contents(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-const std::string files_opened_stop = "(E-The run after its files are opened is not built yet)";
-
-const std::string data_files =
-    "file SETS = sets.har ;\nfile BASEDATA = basedata.har ;\nfile PARAMS = params.har ;\n"
-    "file RESULTS = results.har ;\n";
 
 // The program and its auxiliary files copied beside the model's synthetic
 // data in a directory of its own.
-class RunFiles : public testing::Test {
+class RunFiles : public e2e::ProgramCopyTest {
 protected:
-    test_support::temp_dir dir{"run-files-e2e"};
-    void SetUp() override {
-        for (const char* f : {"brantel_old", "brantel_old.axs", "brantel_old.axt"}) {
-            fs::copy_file(built(f), dir.path() / f);
-        }
-        tools::write_synthetic_data(
-            tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/model/brantel.desc"), dir.path());
-    }
-    program_result run(const std::string& cmf_name, const std::string& cmf, const std::vector<std::string>& words = {}) {
-        dir.write(cmf_name, cmf);
-        std::vector<std::string> args = {(dir.path() / "brantel_old").string(), "-cmf", cmf_name};
-        args.insert(args.end(), words.begin(), words.end());
-        return run_program(args, dir.path().string());
-    }
-    bool exists(const std::string& name) const { return fs::exists(dir.path() / name); }
+    RunFiles() : ProgramCopyTest("run-files-e2e") {}
     // The files of the directory whose names start with stem.
     std::vector<std::string> files_of(const std::string& stem) const {
         std::vector<std::string> names;
@@ -73,10 +37,10 @@ protected:
 };
 
 TEST_F(RunFiles, AJohansenRunOpensItsFilesInOrderAndStopsWhereThePassesBegin) {
-    const std::string sets_before = contents(dir.path() / "sets.har");
-    const program_result r = run("sim.cmf", data_files +
-                                                "updated file BASEDATA = basedata_upd.har ;\n"
-                                                "method = johansen ;\nsteps = 1 ;\n");
+    const std::string sets_before = dir.read("sets.har");
+    const program_result r = run_cmf("sim.cmf", data_files +
+                                                    "updated file BASEDATA = basedata_upd.har ;\n"
+                                                    "method = johansen ;\nsteps = 1 ;\n");
     ASSERT_TRUE(r.exited) << r.failure;
     EXPECT_EQ(r.exit_status, 1);
 
@@ -113,27 +77,27 @@ TEST_F(RunFiles, AJohansenRunOpensItsFilesInOrderAndStopsWhereThePassesBegin) {
     // The results were not written, so the incomplete Solution and SLC files
     // are deleted with every work file; the inputs are untouched.
     EXPECT_EQ(files_of("sim"), std::vector<std::string>{"sim.cmf"});
-    EXPECT_EQ(contents(dir.path() / "sets.har"), sets_before);
+    EXPECT_EQ(dir.read("sets.har"), sets_before);
     EXPECT_TRUE(exists("basedata.har"));
     EXPECT_TRUE(exists("params.har"));
 }
 
 TEST_F(RunFiles, AnUpdatedFileNamedLikeItsInputIsRefusedAndTheInputIsUnchanged) {
-    const std::string before = contents(dir.path() / "basedata.har");
+    const std::string before = dir.read("basedata.har");
     const program_result r =
-        run("same.cmf", data_files + "updated file BASEDATA = basedata.har ;\nmethod = johansen ;\nsteps = 1 ;\n");
+        run_cmf("same.cmf", data_files + "updated file BASEDATA = basedata.har ;\nmethod = johansen ;\nsteps = 1 ;\n");
     ASSERT_TRUE(r.exited) << r.failure;
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_TRUE(has(r.out, "(E-Update file name same as orig file name)")) << r.out;
     EXPECT_FALSE(has(r.out, "not built yet"));
-    EXPECT_EQ(contents(dir.path() / "basedata.har"), before);
+    EXPECT_EQ(dir.read("basedata.har"), before);
     // The stop leaves no work file and no empty Solution file behind.
     EXPECT_EQ(files_of("same"), std::vector<std::string>{"same.cmf"});
 }
 
 TEST_F(RunFiles, PostSimulationStatementsNeedUpdatedData) {
-    program_result r = run("nud.cmf", data_files + "updated file BASEDATA = basedata_upd.har ;\n"
-                                                   "method = johansen ;\nsteps = 1 ;\nnud = yes ;\n");
+    program_result r = run_cmf("nud.cmf", data_files + "updated file BASEDATA = basedata_upd.har ;\n"
+                                                       "method = johansen ;\nsteps = 1 ;\nnud = yes ;\n");
     ASSERT_TRUE(r.exited) << r.failure;
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_TRUE(has(r.out, "  %% Cannot do postsim statements since you are not writing updated data.  [Remove "
@@ -143,9 +107,9 @@ TEST_F(RunFiles, PostSimulationStatementsNeedUpdatedData) {
     EXPECT_EQ(files_of("nud"), std::vector<std::string>{"nud.cmf"});
 
     // With the post-simulation processing suppressed the run goes on.
-    r = run("nud.cmf", data_files + "updated file BASEDATA = basedata_upd.har ;\nmethod = johansen ;\nsteps = 1 ;\n"
-                                    "nud = yes ;\n",
-            {"-nps"});
+    r = run_cmf("nud.cmf", data_files + "updated file BASEDATA = basedata_upd.har ;\nmethod = johansen ;\nsteps = 1 ;\n"
+                                        "nud = yes ;\n",
+                {"-nps"});
     ASSERT_TRUE(r.exited) << r.failure;
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_TRUE(has(r.out, "[Postsim processing suppressed (from command line)]")) << r.out;
@@ -154,7 +118,7 @@ TEST_F(RunFiles, PostSimulationStatementsNeedUpdatedData) {
 
     // Without a simulation the post-simulation statements are ignored with a
     // warning and the run goes on to its files.
-    r = run("nosim.cmf", data_files + "simulation = no ;\nnud = yes ;\n");
+    r = run_cmf("nosim.cmf", data_files + "simulation = no ;\nnud = yes ;\n");
     ASSERT_TRUE(r.exited) << r.failure;
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_TRUE(has(r.out, "  %%WARNING. \n     Are not doing a simulation so the postsim\n      statements will be "
@@ -165,8 +129,8 @@ TEST_F(RunFiles, PostSimulationStatementsNeedUpdatedData) {
 }
 
 TEST_F(RunFiles, NewtonsMethodNeedsTheNewtonVariable) {
-    const program_result r = run("nwt.cmf", data_files + "updated file BASEDATA = basedata_upd.har ;\n"
-                                                         "method = euler ;\nsteps = 2 ;\nNWT = yes ;\n");
+    const program_result r = run_cmf("nwt.cmf", data_files + "updated file BASEDATA = basedata_upd.har ;\n"
+                                                             "method = euler ;\nsteps = 2 ;\nNWT = yes ;\n");
     ASSERT_TRUE(r.exited) << r.failure;
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_TRUE(has(r.out, "(E-Newton variable not found)")) << r.out;

@@ -5,53 +5,26 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/support/run_program.h"
-#include "tests/support/temp_dir.h"
-#include "tools/model_description.h"
-#include "tools/synthetic_data.h"
+#include "tests/e2e/e2e_fixture.h"
 
 namespace fs = std::filesystem;
+using e2e::data_files_with_update;
+using e2e::files_opened_stop;
+using e2e::has;
 using test_support::program_result;
-using test_support::run_program;
 
 namespace {
 
-std::string program() {
-    const char* dir = std::getenv("BRANTEL_BINARY_DIR");
-    return std::string(dir ? dir : ".") + "/driver/brantel_old";
-}
-
-// The statements that name the model's data files, as write_data writes them.
-const std::string data_file_statements =
-    "file SETS = sets.har ;\nfile BASEDATA = basedata.har ;\nfile PARAMS = params.har ;\n"
-    "file RESULTS = results.har ;\nupdated file BASEDATA = basedata_upd.har ;\n";
-
-// The stop of a run that got as far as opening all its files.
-const std::string files_opened_stop = "(E-The run after its files are opened is not built yet)";
-
 // A working directory for one run of the program.
-struct ProgramDir : test_support::temp_dir {
-    ProgramDir() : temp_dir("startup-e2e") {}
-    // The model's synthetic data files, so that a Command-file run can open
-    // every file it needs.
-    void write_data() const {
-        tools::write_synthetic_data(
-            tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/model/brantel.desc"), path());
-    }
-    program_result run(std::vector<std::string> args, const std::string& stdin_name = {}) const {
-        args.insert(args.begin(), program());
-        return run_program(args, path().string(), stdin_name.empty() ? std::string() : (*this / stdin_name));
-    }
+struct ProgramDir : e2e::ProgramDir {
+    ProgramDir() : e2e::ProgramDir("startup-e2e") {}
 };
-
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // Lines that differ from machine to machine, masked.
 std::string masked(const std::string& out) {
@@ -79,7 +52,7 @@ std::string masked(const std::string& out) {
 
 const std::string valid_cmf = "! A Command file\nmethod = johansen ;\nsteps = 2 4 6 ;\n";
 // The same with the data files named.
-const std::string complete_cmf = valid_cmf + data_file_statements;
+const std::string complete_cmf = valid_cmf + data_files_with_update;
 
 TEST(StartupE2E, CommandLineErrorsEndWithTheirMessageAndStatusOne) {
     ProgramDir dir;
@@ -257,7 +230,7 @@ TEST(StartupE2E, OptionStatementsAreEchoedAndTheLogFileIsNamedAfterTheCommandFil
     dir.write("sim.cmf",
               "method = johansen ;\nlog file = yes ;\nCPU = each ;\nNIR = yes ;\nthreads = 4 ;\n"
               "ZVLUSearchDepth = 0 ;\nZVLUEpsColFilter = 2.5 ;\nRQF = -2 ;\ndisplay width = 70 ;\n" +
-                  data_file_statements);
+                  data_files_with_update);
     dir.write_data();
     const program_result r = dir.run({"-cmf", "sim.cmf"});
     EXPECT_EQ(r.exit_status, 1);
@@ -328,7 +301,7 @@ TEST(StartupE2E, FurtherOptionStatementsAndTheClassicSolverPath) {
               "method = johansen ;\nduplicate headers = warn ;\ncomplementarity redo_step_min_fraction = 0.9 ;\n"
               "initialise coefficients = 2.5 ;\narithmetic problems = warn ;\nservants = 2 ;\n"
               "WriteHAV3 = IfNeeded ;\nZelvaroLU = no ;\nshare_memory yes ;\nthreads = 10 ;\n" +
-                  data_file_statements);
+                  data_files_with_update);
     dir.write_data();
     const program_result r = dir.run({"-cmf", "e.cmf"});
     EXPECT_EQ(r.exit_status, 1);

@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "tests/fuzz/aux_reader_harness.h"
+#include "tests/fuzz/corpus_fixture.h"
+#include "tests/fuzz/fuzz_support.h"
 #include "tests/model_tables/fixture_models.h"
 #include "tools/aux_writer.h"
 #include "tools/model_description.h"
@@ -28,16 +30,10 @@ namespace {
 namespace fs = std::filesystem;
 using bytes = std::vector<std::uint8_t>;
 
-bytes read_bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return bytes(std::istreambuf_iterator<char>(in), {});
-}
+using fuzz_support::read_bytes;
 
 aux_fuzz::read_outcome quiet_run(const bytes& b) {
-    testing::internal::CaptureStdout();
-    aux_fuzz::read_outcome out = aux_fuzz::run_case(b);
-    testing::internal::GetCapturedStdout();
-    return out;
+    return fuzz_support::quietly([&] { return aux_fuzz::run_case(b); });
 }
 
 struct seed {
@@ -56,44 +52,28 @@ std::vector<seed> seeds() {
     return s;
 }
 
-class AuxSeedCorpus : public testing::Test {
+class AuxSeedCorpus : public fuzz_support::corpus_suite<AuxSeedCorpus> {
 protected:
     static void SetUpTestSuite() {
-        std::string name = (fs::temp_directory_path() / "aux_corpus_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(name.data()), nullptr);
-        work = name;
-        const char* wanted = std::getenv("BRANTEL_FUZZ_CORPUS");
-        corpus = (wanted && *wanted) ? fs::path(wanted) / "aux" : work / "corpus";
-        fs::create_directories(corpus);
+        ASSERT_NO_FATAL_FAILURE(make_directories("aux_corpus", "aux"));
         fs::create_directories(work / "run");
         fs::create_directories(work / "written");
-        const char* temp = std::getenv("TEMP");
-        old_temp = temp ? std::optional<std::string>(temp) : std::nullopt;
         aux_fuzz::prepare((work / "run").string());
         for (const seed& s : seeds()) {
             const std::string stem = (work / "written" / s.name).string();
             tools::write_axs(s.model, stem + ".axs");
             tools::write_axt(s.model, stem + ".axt");
             aux_fuzz::reset_state();
-            const bytes b = aux_fuzz::join_case({read_bytes(stem + ".axs"), read_bytes(stem + ".axt")});
-            std::ofstream(corpus / s.name, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
-                                                                   static_cast<std::streamsize>(b.size()));
+            fuzz_support::write_bytes(corpus / s.name,
+                                      aux_fuzz::join_case({read_bytes(stem + ".axs"), read_bytes(stem + ".axt")}));
         }
     }
     static void TearDownTestSuite() {
         aux_fuzz::reset_state();
-        if (old_temp) {
-            ::setenv("TEMP", old_temp->c_str(), 1);
-        } else {
-            ::unsetenv("TEMP");
-        }
-        fs::remove_all(work);
+        remove_directories();
     }
 
     static bytes seed_bytes(const std::string& name) { return read_bytes(corpus / name); }
-
-    static inline fs::path work, corpus;
-    static inline std::optional<std::string> old_temp;
 };
 
 // Every seed opens and fills every model table, twice in a row.
@@ -162,6 +142,8 @@ bytes with_count(const bytes& axs, const std::string& tag, std::size_t at, std::
 // error naming the damaged file, never an internal program error.
 TEST_F(AuxSeedCorpus, FindingsEndAsUserErrors) {
     const aux_fuzz::aux_pair pair = aux_fuzz::split_case(seed_bytes("small.aux"));
+    // One more entry than the table file has bytes.
+    const std::string just_past = "its count numcvc is " + std::to_string(pair.axt.size() + 1) + ",";
     struct finding {
         const char* name;
         bytes axs;
@@ -174,6 +156,21 @@ TEST_F(AuxSeedCorpus, FindingsEndAsUserErrors) {
         // error).
         {"negative_numbvc", with_count(pair.axs, "BENF", 4 + 8, -1), "E-Damaged Auxiliary Statement file",
          "is damaged: its count numbvc is -1."},
+        // Flags of the statement file were taken for the program's own
+        // fault (internal errors).
+        {"ucshm_true", with_count(pair.axs, "BPNF", 4 + 12 * 4, 1), "E-Damaged Auxiliary Statement file",
+         "(E-Expect UCSHM false)"},
+        {"pcshm_false_with_equations", with_count(pair.axs, "BPNF", 4 + 13 * 4, 0),
+         "E-Damaged Auxiliary Statement file", "but it has pcshm false"},
+        // Huge counts once sized tables of gigabytes before anything
+        // checked them: every count is now bounded by the table file's size.
+        {"huge_numbvc", with_count(pair.axs, "BENF", 4 + 8, 2147483647), "E-Damaged Auxiliary Statement file",
+         "its count numbvc is 2147483647,"},
+        {"huge_mxjwstr", with_count(pair.axs, "GSEN", 4 + 8 * 4, 2147483647), "E-Damaged Auxiliary Statement file",
+         "its count mxjwstr is 2147483647,"},
+        {"numcvc_past_the_table_file",
+         with_count(pair.axs, "BENF", 4, static_cast<std::int32_t>(pair.axt.size()) + 1),
+         "E-Damaged Auxiliary Statement file", just_past.c_str()},
     };
     for (const finding& f : findings) {
         SCOPED_TRACE(f.name);
@@ -182,10 +179,47 @@ TEST_F(AuxSeedCorpus, FindingsEndAsUserErrors) {
         const std::string said = testing::internal::GetCapturedStdout();
         EXPECT_NE(said.find(f.said), std::string::npos) << said;
         EXPECT_NE(said.find("brantel_old.axs"), std::string::npos) << said;
-        EXPECT_FALSE(aux_fuzz::is_finding(out));
+        EXPECT_FALSE(fuzz_support::is_finding(out.end));
         ASSERT_TRUE(out.end);
         EXPECT_EQ(out.end->exit_code, 1);
         EXPECT_EQ(out.end->message, f.message);
+    }
+}
+
+// Counts that the driver reads from the table file itself are bounded by its
+// size before they size a table: huge ones once asked for gigabytes, and a
+// negative mapping count was kept as the table's count.
+TEST_F(AuxSeedCorpus, TableFileCountsAreBoundedBeforeTheyAreUsed) {
+    const aux_fuzz::aux_pair pair = aux_fuzz::split_case(seed_bytes("small.aux"));
+    std::vector<std::int32_t> pgcn(13, 0);
+    pgcn[10] = 2147483647;  // the number of updates
+    const struct {
+        const char* header;
+        fixture_models::header_change change;
+        const char* said;
+    } cases[] = {
+        {"TPCR", fixture_models::ints({2147483647}), "holds the count 2147483647, more than the"},
+        {"PGCN", fixture_models::ints(pgcn), "holds the count 2147483647, more than the"},
+        {"NOMF", fixture_models::ints({2147483647}), "holds the count 2147483647, more than the"},
+        {"NOMF", fixture_models::ints({-1}), "holds the count -1."},
+    };
+    const fs::path seed_axt = work / "written" / "counts.axt";
+    const fs::path changed_axt = work / "written" / "counts_changed.axt";
+    fuzz_support::write_bytes(seed_axt, pair.axt);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header);
+        fixture_models::rewrite_axt(seed_axt, changed_axt, {{c.header, c.change}});
+        aux_fuzz::reset_state();
+        testing::internal::CaptureStdout();
+        const aux_fuzz::read_outcome out = aux_fuzz::run_case(aux_fuzz::join_case({pair.axs, read_bytes(changed_axt)}));
+        const std::string said = testing::internal::GetCapturedStdout();
+        EXPECT_NE(said.find(std::string("Header '") + c.header + "' of the Auxiliary Table file"), std::string::npos)
+            << said;
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_NE(said.find("brantel_old.axt"), std::string::npos) << said;
+        ASSERT_TRUE(out.end);
+        EXPECT_EQ(out.end->exit_code, 1);
+        EXPECT_EQ(out.end->message, "E-Damaged Auxiliary Table file");
     }
 }
 

@@ -4,38 +4,17 @@
 // report, an escaping exception or an internal program error is a finding.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
+#include <span>
 
+#include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/aux_reader_harness.h"
 
-namespace {
-
-std::filesystem::path work_directory;
-
-void remove_work_directory() {
-    std::error_code ec;
-    std::filesystem::remove_all(work_directory, ec);
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::string name = (std::filesystem::temp_directory_path() / "aux_fuzz_XXXXXX").string();
-    if (::mkdtemp(name.data()) == nullptr) std::abort();
-    work_directory = name;
-    std::atexit(remove_work_directory);
-    aux_fuzz::prepare(name);
+    aux_fuzz::prepare(fuzz_support::make_fuzz_directory("aux_fuzz"));
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const aux_fuzz::read_outcome out = aux_fuzz::run_case(std::span<const std::uint8_t>(data, size));
-    if (aux_fuzz::is_finding(out)) {
-        std::fprintf(stderr, "run ended with exit code %d: %s\n", out.end->exit_code, out.end->message.c_str());
-        std::abort();
-    }
+    fuzz_support::abort_on_finding(aux_fuzz::run_case(std::span<const std::uint8_t>(data, size)).end);
     return 0;
 }

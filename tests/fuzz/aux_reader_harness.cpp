@@ -3,28 +3,12 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
-#include "base/arith.h"
-#include "base/arith_report.h"
-#include "base/callinfo.h"
 #include "base/clock.h"
-#include "base/debug_switches.h"
 #include "base/kybas1.h"
-#include "base/manref_lookup.h"
-#include "base/output.h"
-#include "base/range_summary.h"
-#include "base/range_summary.h"
-#include "base/registry.h"
 #include "base/run_state.h"
 #include "base/run_switches.h"
-#include "base/tlog.h"
 #include "driver/driver.h"
-#include "files/file_handles.h"
-#include "files/file_hooks.h"
-#include "files/unit_runtime.h"
-#include "headers/har_hooks.h"
-#include "headers/record_format.h"
 #include "input/input.h"
 #include "memory/interpreter_arrays.h"
 #include "memory/solution_arrays.h"
@@ -40,9 +24,8 @@
 #include "model_tables/positions.h"
 #include "model_tables/set_tables.h"
 #include "model_tables/statements.h"
-#include "platform/platform.h"
-#include "startup/command_file_options.h"
-#include "startup/start.h"
+#include "tests/fuzz/fuzz_startup.h"
+#include "tests/fuzz/fuzz_support.h"
 
 namespace aux_fuzz {
 
@@ -51,11 +34,6 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path work;
-
-void write_file(const fs::path& p, std::span<const std::uint8_t> bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 }  // namespace
 
@@ -85,38 +63,13 @@ std::vector<std::uint8_t> join_case(const aux_pair& pair) {
 
 void prepare(const std::string& directory) {
     work = directory;
-    ::setenv("TEMP", directory.c_str(), 1);
+    fuzz_support::use_work_directory(directory);
     reset_state();
 }
 
 void reset_state() {
-    files::close_registered_files();
-    files::reset_units();
-    headers::reset_record_format();
-    headers::reset_headers_state();
-    files::reset_file_layer();
-
-    base::reset_termination();
-    base::reset_run_switches();
-    base::reset_warning_counts();
-    base::zvbas1_variables.reset();
-    base::reset_kybas1();
-    base::callinfo_reset();
-    base::reset_error_contexts();
-    base::destroy_file_termination_type();
-    base::reset_file_layer_hooks();
-    base::kydebg.reset();
-    base::aritherror.reset();
-    base::kyrcw1.reset();
-    base::reset_ieee();
-    base::reset_tlog();
-    base::reset_terminal_write_failed();
-    base::reset_manref();
-    base::set_unit_line_writer(nullptr);
-    base::set_unit_name_inquirer(nullptr);
-    input::reset_input();
-    startup::reset_startup();
-    startup::cmf_options.reset();
+    fuzz_support::reset_run_state();
+    fuzz_support::reset_input_and_startup();
 
     model_tables::reset_axs_splitting();
     model_tables::reset_axt_reader();
@@ -140,16 +93,10 @@ void reset_state() {
     memory::reset_work_arrays();
     driver::reset_driver();
 
-    platform::set_sleeper([](std::int32_t) {});
-    startup::register_startup_services();
     // A run from a Command file, in batch mode, with the program's path
     // known: the auxiliary files are found beside it.
+    fuzz_support::start_batch_run();
     std::string errmes(base::llerrmes, ' ');
-    base::zvsrec(false);
-    base::zvsefo(false);
-    base::zvssti("n", 0, errmes);
-    base::zvssif(false, 0);
-    base::zvslog(false, 0, "b", errmes);
     base::zvseha("on", errmes);
     base::seed_random();
     base::kybas1.iskyprog = true;
@@ -161,8 +108,8 @@ void reset_state() {
 
 read_outcome run_case(std::span<const std::uint8_t> bytes) {
     const aux_pair pair = split_case(bytes);
-    write_file(work / "brantel_old.axs", pair.axs);
-    write_file(work / "brantel_old.axt", pair.axt);
+    fuzz_support::write_bytes(work / "brantel_old.axs", pair.axs);
+    fuzz_support::write_bytes(work / "brantel_old.axt", pair.axt);
     read_outcome out;
     try {
         driver::open_auxiliary_files();
@@ -175,7 +122,5 @@ read_outcome run_case(std::span<const std::uint8_t> bytes) {
     reset_state();
     return out;
 }
-
-bool is_finding(const read_outcome& out) { return out.end && (out.end->exit_code == 4 || out.end->exit_code == 0); }
 
 }  // namespace aux_fuzz

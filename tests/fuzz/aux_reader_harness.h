@@ -44,11 +44,8 @@ void prepare(const std::string& directory);
 // start-up installed again and pauses made instant.
 void reset_state();
 
-// Runs one case and resets the state.
+// Runs one case and resets the state. Whether its end is a finding,
+// fuzz_support::is_finding tells.
 read_outcome run_case(std::span<const std::uint8_t> bytes);
-
-// Whether an outcome is a finding: the run ended as an internal program
-// error, or through the termination routine with success.
-bool is_finding(const read_outcome& out);
 
 }  // namespace aux_fuzz

@@ -7,25 +7,21 @@
 // subdirectory "cmf" (for the fuzzer); otherwise into a temporary directory.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/fuzz/cmf_reader_harness.h"
+#include "tests/fuzz/corpus_fixture.h"
+#include "tests/fuzz/fuzz_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using bytes = std::vector<std::uint8_t>;
-
-bytes read_bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return bytes(std::istreambuf_iterator<char>(in), {});
-}
+using fuzz_support::read_bytes;
 
 std::string read_text(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -33,10 +29,7 @@ std::string read_text(const fs::path& p) {
 }
 
 cmf_fuzz::read_outcome quiet_run(const bytes& b) {
-    testing::internal::CaptureStdout();
-    cmf_fuzz::read_outcome out = cmf_fuzz::run_case(b);
-    testing::internal::GetCapturedStdout();
-    return out;
+    return fuzz_support::quietly([&] { return cmf_fuzz::run_case(b); });
 }
 
 cmf_fuzz::read_outcome quiet_run(const cmf_fuzz::case_parts& parts) { return quiet_run(cmf_fuzz::join_case(parts)); }
@@ -79,37 +72,18 @@ std::vector<seed> seeds() {
     return s;
 }
 
-class CmfSeedCorpus : public testing::Test {
+class CmfSeedCorpus : public fuzz_support::corpus_suite<CmfSeedCorpus> {
 protected:
     static void SetUpTestSuite() {
-        std::string name = (fs::temp_directory_path() / "cmf_corpus_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(name.data()), nullptr);
-        work = name;
-        const char* wanted = std::getenv("BRANTEL_FUZZ_CORPUS");
-        corpus = (wanted && *wanted) ? fs::path(wanted) / "cmf" : work / "corpus";
-        fs::create_directories(corpus);
+        ASSERT_NO_FATAL_FAILURE(make_directories("cmf_corpus", "cmf"));
         fs::create_directories(work / "run");
-        const char* temp = std::getenv("TEMP");
-        old_temp = temp ? std::optional<std::string>(temp) : std::nullopt;
         cmf_fuzz::prepare((work / "run").string());
-        for (const seed& s : seeds()) {
-            const bytes b = cmf_fuzz::join_case(s.parts);
-            std::ofstream(corpus / s.name, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
-                                                                   static_cast<std::streamsize>(b.size()));
-        }
+        for (const seed& s : seeds()) fuzz_support::write_bytes(corpus / s.name, cmf_fuzz::join_case(s.parts));
     }
     static void TearDownTestSuite() {
         cmf_fuzz::reset_state();
-        if (old_temp) {
-            ::setenv("TEMP", old_temp->c_str(), 1);
-        } else {
-            ::unsetenv("TEMP");
-        }
-        fs::remove_all(work);
+        remove_directories();
     }
-
-    static inline fs::path work, corpus;
-    static inline std::optional<std::string> old_temp;
 };
 
 // Every seed is read whole: its statements stored, its run options taken,
@@ -201,7 +175,7 @@ TEST_F(CmfSeedCorpus, FindingsEndAsTheyShould) {
     for (const finding& f : findings) {
         SCOPED_TRACE(f.name);
         const cmf_fuzz::read_outcome out = quiet_run(f.parts);
-        EXPECT_FALSE(cmf_fuzz::is_finding(out));
+        EXPECT_FALSE(fuzz_support::is_finding(out.end));
         EXPECT_EQ(out.statements, f.statements);
         ASSERT_TRUE(out.end);
         EXPECT_EQ(out.end->exit_code, 1);

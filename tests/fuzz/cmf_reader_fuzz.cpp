@@ -4,38 +4,17 @@
 // escaping exception or an internal program error is a finding.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
+#include <span>
 
+#include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/cmf_reader_harness.h"
 
-namespace {
-
-std::filesystem::path work_directory;
-
-void remove_work_directory() {
-    std::error_code ec;
-    std::filesystem::remove_all(work_directory, ec);
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::string name = (std::filesystem::temp_directory_path() / "cmf_fuzz_XXXXXX").string();
-    if (::mkdtemp(name.data()) == nullptr) std::abort();
-    work_directory = name;
-    std::atexit(remove_work_directory);
-    cmf_fuzz::prepare(name);
+    cmf_fuzz::prepare(fuzz_support::make_fuzz_directory("cmf_fuzz"));
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const cmf_fuzz::read_outcome out = cmf_fuzz::run_case(std::span<const std::uint8_t>(data, size));
-    if (cmf_fuzz::is_finding(out)) {
-        std::fprintf(stderr, "run ended with exit code %d: %s\n", out.end->exit_code, out.end->message.c_str());
-        std::abort();
-    }
+    fuzz_support::abort_on_finding(cmf_fuzz::run_case(std::span<const std::uint8_t>(data, size)).end);
     return 0;
 }

@@ -3,36 +3,19 @@
 
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
-#include "base/arith.h"
-#include "base/arith_report.h"
-#include "base/callinfo.h"
 #include "base/debug_switches.h"
-#include "base/kybas1.h"
-#include "base/manref_lookup.h"
-#include "base/output.h"
-#include "base/range_summary.h"
-#include "base/registry.h"
 #include "base/run_state.h"
 #include "base/run_switches.h"
-#include "base/tlog.h"
-#include "input/component_syntax.h"
-#include "files/file_handles.h"
-#include "files/file_hooks.h"
 #include "files/openers.h"
-#include "files/unit_runtime.h"
 #include "files/units.h"
-#include "headers/har_hooks.h"
-#include "headers/record_format.h"
 #include "input/input.h"
-#include "manual/manref.h"
-#include "platform/platform.h"
 #include "startup/command_file_options.h"
 #include "startup/identity.h"
 #include "startup/run_options.h"
-#include "startup/start.h"
+#include "tests/fuzz/fuzz_startup.h"
+#include "tests/fuzz/fuzz_support.h"
 
 namespace cmf_fuzz {
 
@@ -45,11 +28,6 @@ fs::path work;
 // Answers that a case reads from an empty terminal once its Stored-input
 // file has ended: none, so the dialogue ends there.
 std::istringstream no_terminal_answers;
-
-void write_file(const fs::path& p, const std::string& contents) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
-}
 
 // The command-line words of the Command-file parameters, taken as the
 // driver takes them: "-pN=value" with a value that is not empty. Any
@@ -154,16 +132,6 @@ void answer_dialogue(const fs::path& sti, read_outcome& out) {
     }
 }
 
-void install_manual_table() {
-    base::manual_table_loader loader;
-    loader.getnhelpid = manual::getnhelpid;
-    loader.gethelpdate = manual::gethelpdate;
-    loader.setmanref_id = manual::setmanref_id;
-    loader.setmanref_sectionno = manual::setmanref_sectionno;
-    loader.setmanref_text = manual::setmanref_text;
-    base::set_manual_table_loader(loader);
-}
-
 }  // namespace
 
 case_parts split_case(std::span<const std::uint8_t> bytes) {
@@ -189,54 +157,17 @@ std::vector<std::uint8_t> join_case(const case_parts& parts) {
 
 void prepare(const std::string& directory) {
     work = directory;
-    ::setenv("TEMP", directory.c_str(), 1);
+    fuzz_support::use_work_directory(directory);
     reset_state();
 }
 
 void reset_state() {
-    files::close_registered_files();
-    files::reset_units();
-    headers::reset_record_format();
-    headers::reset_headers_state();
-    files::reset_file_layer();
-
-    base::reset_termination();
-    base::reset_run_switches();
-    base::reset_warning_counts();
-    base::zvbas1_variables.reset();
-    base::reset_kybas1();
-    base::callinfo_reset();
-    base::reset_error_contexts();
-    base::destroy_file_termination_type();
-    base::reset_file_layer_hooks();
-    base::kydebg.reset();
-    base::aritherror.reset();
-    base::kyrcw1.reset();
-    base::reset_ieee();
-    base::reset_tlog();
-    base::reset_terminal_write_failed();
-    base::reset_manref();
-    base::set_unit_line_writer(nullptr);
-    base::set_unit_name_inquirer(nullptr);
-    input::reset_input();
-    input::reset_component_parsers();
-    startup::reset_startup();
-    startup::cmf_options.reset();
+    fuzz_support::reset_run_state();
+    fuzz_support::reset_input_and_startup();
     no_terminal_answers.str("");
     no_terminal_answers.clear();
 
-    platform::set_sleeper([](std::int32_t) {});
-    install_manual_table();
-    startup::register_startup_services();
-    startup::register_text_file_services();
-    // Batch mode, as a run from a Command file: no recovery, no Stored-input
-    // file, no stored inputs, no LOG file.
-    std::string errmes(base::llerrmes, ' ');
-    base::zvsrec(false);
-    base::zvsefo(false);
-    base::zvssti("n", 0, errmes);
-    base::zvssif(false, 0);
-    base::zvslog(false, 0, "b", errmes);
+    fuzz_support::start_batch_run();
 }
 
 read_outcome run_case(std::span<const std::uint8_t> bytes) {
@@ -245,8 +176,8 @@ read_outcome run_case(std::span<const std::uint8_t> bytes) {
     const fs::path sti = work / "input.sti";
     std::error_code ec;
     fs::remove(work / "new.cmf", ec);
-    write_file(cmf, parts.command_file);
-    write_file(sti, parts.stored_input);
+    fuzz_support::write_bytes(cmf, parts.command_file);
+    fuzz_support::write_bytes(sti, parts.stored_input);
     read_outcome out;
     try {
         take_parameters(parts.parameters);
@@ -259,7 +190,5 @@ read_outcome run_case(std::span<const std::uint8_t> bytes) {
     reset_state();
     return out;
 }
-
-bool is_finding(const read_outcome& out) { return out.end && (out.end->exit_code == 4 || out.end->exit_code == 0); }
 
 }  // namespace cmf_fuzz

@@ -47,12 +47,8 @@ void prepare(const std::string& directory);
 // start-up installed again and pauses made instant.
 void reset_state();
 
-// Runs one case and resets the state.
+// Runs one case and resets the state. Whether its end is a finding,
+// fuzz_support::is_finding tells.
 read_outcome run_case(std::span<const std::uint8_t> bytes);
-
-// Whether an outcome is a finding: the run ended as an internal program
-// error (or as a success through the termination routine, which a stop never
-// is). A user error is an ordinary outcome.
-bool is_finding(const read_outcome& out);
 
 }  // namespace cmf_fuzz

@@ -6,15 +6,13 @@
 // subdirectory "har" (for the fuzzer); otherwise into a temporary directory.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/fuzz/corpus_fixture.h"
+#include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/har_reader_harness.h"
 #include "tests/fuzz/har_seed_corpus.h"
 
@@ -23,46 +21,24 @@ namespace {
 namespace fs = std::filesystem;
 
 using bytes = std::vector<std::uint8_t>;
-
-bytes read_bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return bytes(std::istreambuf_iterator<char>(in), {});
-}
+using fuzz_support::read_bytes;
 
 har_fuzz::read_outcome quiet_read(const bytes& b) {
-    testing::internal::CaptureStdout();
-    har_fuzz::read_outcome out = har_fuzz::read_har_bytes(b);
-    testing::internal::GetCapturedStdout();
-    return out;
+    return fuzz_support::quietly([&] { return har_fuzz::read_har_bytes(b); });
 }
 
-class HarSeedCorpus : public testing::Test {
+class HarSeedCorpus : public fuzz_support::corpus_suite<HarSeedCorpus> {
 protected:
     static void SetUpTestSuite() {
-        std::string name = (fs::temp_directory_path() / "har_corpus_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(name.data()), nullptr);
-        work = name;
-        const char* temp = std::getenv("TEMP");
-        old_temp = temp ? std::optional<std::string>(temp) : std::nullopt;
-        const char* wanted = std::getenv("BRANTEL_FUZZ_CORPUS");
-        corpus = (wanted && *wanted) ? fs::path(wanted) / "har" : work / "corpus";
-        fs::create_directories(corpus);
+        ASSERT_NO_FATAL_FAILURE(make_directories("har_corpus", "har"));
         har_fuzz::prepare(work.string());
         seeds = har_fuzz::write_seed_corpus(corpus.string());
     }
     static void TearDownTestSuite() {
         har_fuzz::reset_state();
-        if (old_temp) {
-            ::setenv("TEMP", old_temp->c_str(), 1);
-        } else {
-            ::unsetenv("TEMP");
-        }
-        fs::remove_all(work);
+        remove_directories();
     }
 
-    static inline fs::path work;
-    static inline fs::path corpus;
-    static inline std::optional<std::string> old_temp;
     static inline std::vector<har_fuzz::seed_file> seeds;
 };
 

@@ -1,27 +1,13 @@
 // Reading one untrusted byte string as a Header Array file.
 #include "tests/fuzz/har_reader_harness.h"
 
-#include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <vector>
 
-#include "base/arith.h"
-#include "base/arith_report.h"
-#include "base/callinfo.h"
-#include "base/debug_switches.h"
-#include "base/output.h"
-#include "base/range_summary.h"
-#include "base/registry.h"
-#include "base/run_state.h"
-#include "base/run_switches.h"
-#include "base/tlog.h"
 #include "files/closers.h"
-#include "files/file_handles.h"
 #include "files/file_hooks.h"
 #include "files/openers.h"
 #include "files/run_files.h"
-#include "files/unit_runtime.h"
 #include "files/units.h"
 #include "headers/classic_headers.h"
 #include "headers/create_header_methods.h"
@@ -32,7 +18,7 @@
 #include "headers/read_header_methods.h"
 #include "headers/record_format.h"
 #include "headers/xxnb_xxwt.h"
-#include "platform/platform.h"
+#include "tests/fuzz/fuzz_support.h"
 
 namespace har_fuzz {
 
@@ -121,35 +107,12 @@ void read_every_header(int unit, read_outcome& out) {
 
 void prepare(const std::string& directory) {
     input_path = directory + "/input.har";
-    ::setenv("TEMP", directory.c_str(), 1);
+    fuzz_support::use_work_directory(directory);
     reset_state();
 }
 
 void reset_state() {
-    // Files first, while the hooks that forget their indexes are in place.
-    files::reset_units();
-    headers::reset_record_format();
-    headers::reset_headers_state();
-
-    files::reset_file_layer();
-
-    base::reset_termination();
-    base::reset_run_switches();
-    base::zvbas1_variables.reset();
-    base::callinfo_reset();
-    base::reset_error_contexts();
-    base::destroy_file_termination_type();
-    base::reset_file_layer_hooks();
-    base::kydebg.reset();
-    base::aritherror.reset();
-    base::kyrcw1.reset();
-    base::reset_ieee();
-    base::reset_tlog();
-    base::reset_terminal_write_failed();
-    base::set_unit_line_writer(nullptr);
-    base::set_unit_name_inquirer(nullptr);
-
-    platform::set_sleeper([](std::int32_t) {});
+    fuzz_support::reset_run_state();
     // The file layer registers its services with the message layer (unit
     // lines, file names, the end-of-run tidy-up).
     files::register_file_layer_with_base();
@@ -158,10 +121,7 @@ void reset_state() {
 
 read_outcome read_har_bytes(std::span<const std::uint8_t> bytes) {
     read_outcome out;
-    {
-        std::ofstream file(input_path, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
+    fuzz_support::write_bytes(input_path, bytes);
     try {
         std::string errmes(base::llerrmes, ' ');
         int unit = 0;

@@ -30,7 +30,7 @@
 #include "files/unit_runtime.h"
 #include "files/units.h"
 #include "input/input.h"
-#include "manual/manref.h"
+#include "tests/support/manual_table.h"
 
 namespace input_test {
 
@@ -61,13 +61,7 @@ protected:
     // batch mode on: the state in which each case of a table starts.
     static void fresh() {
         reset_all();
-        base::manual_table_loader loader;
-        loader.getnhelpid = manual::getnhelpid;
-        loader.gethelpdate = manual::gethelpdate;
-        loader.setmanref_id = manual::setmanref_id;
-        loader.setmanref_sectionno = manual::setmanref_sectionno;
-        loader.setmanref_text = manual::setmanref_text;
-        base::set_manual_table_loader(loader);
+        test_support::install_manual_table();
         files::register_file_layer_with_base();
         install_plain_header_array_layer();
         base::zvsrec(false);

@@ -235,6 +235,31 @@ TEST_F(AxsReaderTest, DamagedHeadersAreRefusedCleanly) {
     }
 }
 
+// Every count that sizes a table or an evaluation array is at most the table
+// file's size in bytes; the largest of them in this header is numtr (44). The
+// program counts of BPNF record 3 (up to 55) and numas size nothing and are
+// not bounded.
+TEST_F(AxsReaderTest, CountsAreBoundedByTheTableFileSize) {
+    open_old(60, write("m.axs", header(62)));
+    model_tables::axs_header h;
+    std::string errmes;
+    ASSERT_FALSE(run_capture::capture([&] { model_tables::kyraxs(60, 62, h, errmes); }).end.has_value());
+    auto fits = run_capture::capture([&] { model_tables::check_axs_counts(60, h, 44, "TEST", errmes); });
+    EXPECT_FALSE(fits.end.has_value()) << testing::PrintToString(fits.terminal);
+
+    auto c = run_capture::capture([&] { model_tables::check_axs_counts(60, h, 43, "TEST", errmes); });
+    ASSERT_TRUE(c.end.has_value());
+    EXPECT_EQ(c.end->exit_code, 1);
+    EXPECT_NE(c.end->message.find("E-Damaged Auxiliary Statement file"), std::string::npos) << c.end->message;
+    const std::string all = testing::PrintToString(c.terminal);
+    EXPECT_NE(all.find(dir / "m.axs"), std::string::npos) << all;
+    EXPECT_NE(all.find("is damaged: its count numtr is 44,"), std::string::npos) << all;
+    EXPECT_NE(all.find("more than the 43 bytes of the Auxiliary Table file."), std::string::npos) << all;
+    // The line breaks are expanded: no escape is left in the text.
+    for (const std::string& line : c.terminal) EXPECT_EQ(line.find('\\'), std::string::npos) << line;
+    files::close_unit(60);
+}
+
 TEST_F(AxsReaderTest, FileWithoutLoopsKeepsOnlyItsOwnUnit) {
     std::vector<rec> r = header(62);
     r.push_back(rec().t("BCBC", 4));

@@ -14,7 +14,7 @@
 #include "base/manref_lookup.h"
 #include "files/run_files.h"
 #include "input/terminal_lines.h"
-#include "manual/manref.h"
+#include "tests/support/manual_table.h"
 #include "run_files/run_file_opening.h"
 #include "tests/run_files/data_files_fixture.h"
 
@@ -26,13 +26,7 @@ class RunFileOpening : public data_files_test::DataFiles {
 protected:
     void SetUp() override {
         DataFiles::SetUp();
-        base::manual_table_loader loader;
-        loader.getnhelpid = manual::getnhelpid;
-        loader.gethelpdate = manual::gethelpdate;
-        loader.setmanref_id = manual::setmanref_id;
-        loader.setmanref_sectionno = manual::setmanref_sectionno;
-        loader.setmanref_text = manual::setmanref_text;
-        base::set_manual_table_loader(loader);
+        test_support::install_manual_table();
         clear_records();
     }
 

@@ -1,0 +1,109 @@
+// What the end-to-end tests share: where the build put the program and its
+// auxiliary files, the model's description and its synthetic data files, the
+// Command-file statements that name those files, the stop of a run that got
+// as far as opening its files, and the two ways a test runs the program: from
+// where the build put it in a working directory of the test's own
+// (ProgramDir), or copied with its auxiliary files beside the synthetic data
+// (ProgramCopyTest).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+#include "tools/model_description.h"
+#include "tools/synthetic_data.h"
+
+namespace e2e {
+
+// The build's directory (BRANTEL_BINARY_DIR, else the current directory).
+inline std::filesystem::path binary_dir() {
+    const char* dir = std::getenv("BRANTEL_BINARY_DIR");
+    return std::filesystem::path(dir ? dir : ".");
+}
+
+// A file of the build's driver directory: the program, or one of its
+// auxiliary files beside it.
+inline std::string built(const std::string& file = "brantel_old") {
+    return (binary_dir() / "driver" / file).string();
+}
+
+inline bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The Brantel model's description, read once.
+inline const tools::ModelDescription& brantel_description() {
+    static const tools::ModelDescription d =
+        tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/model/brantel.desc");
+    return d;
+}
+
+// The statements that name the model's data files, as the synthetic data
+// names them.
+inline const std::string data_files =
+    "file SETS = sets.har ;\nfile BASEDATA = basedata.har ;\nfile PARAMS = params.har ;\n"
+    "file RESULTS = results.har ;\n";
+// The same with the updated base data named.
+inline const std::string data_files_with_update = data_files + "updated file BASEDATA = basedata_upd.har ;\n";
+
+// The stop of a run that got as far as opening all its files.
+inline const std::string files_opened_stop = "(E-The run after its files are opened is not built yet)";
+
+// A working directory for runs of the program where the build put it (it
+// finds its auxiliary files beside itself there).
+struct ProgramDir : test_support::temp_dir {
+    explicit ProgramDir(const std::string& prefix) : temp_dir(prefix) {}
+    // The model's synthetic data files, so that a Command-file run can open
+    // every file it needs.
+    void write_data() const { tools::write_synthetic_data(brantel_description(), path()); }
+    // Runs the program here with args after its name, standard input from
+    // the file stdin_name of the directory (none when empty).
+    test_support::program_result run(std::vector<std::string> args, const std::string& stdin_name = {}) const {
+        args.insert(args.begin(), built());
+        return test_support::run_program(args, path().string(),
+                                         stdin_name.empty() ? std::string() : (*this / stdin_name));
+    }
+};
+
+// The program and its auxiliary files copied beside the model's synthetic
+// data in a directory of its own.
+class ProgramCopyTest : public testing::Test {
+protected:
+    explicit ProgramCopyTest(const std::string& prefix) : dir(prefix) {}
+    void SetUp() override {
+        for (const char* f : {"brantel_old", "brantel_old.axs", "brantel_old.axt"}) {
+            std::filesystem::copy_file(built(f), dir.path() / f);
+        }
+        tools::write_synthetic_data(brantel_description(), dir.path());
+    }
+
+    // The copy of the program.
+    std::string program() const { return (dir.path() / "brantel_old").string(); }
+    // Runs the copy in its directory with words after its name; a run that
+    // lasts longer than limit is killed.
+    test_support::program_result run_words(const std::vector<std::string>& words,
+                                           std::chrono::seconds limit = std::chrono::seconds(600)) const {
+        std::vector<std::string> args = {program()};
+        args.insert(args.end(), words.begin(), words.end());
+        return test_support::run_program(args, dir.path().string(), {}, limit);
+    }
+    // Writes the Command file cmf_name and runs the copy on it, with words
+    // after "-cmf <cmf_name>".
+    test_support::program_result run_cmf(const std::string& cmf_name, const std::string& cmf,
+                                         const std::vector<std::string>& words = {}) const {
+        dir.write(cmf_name, cmf);
+        std::vector<std::string> args = {"-cmf", cmf_name};
+        args.insert(args.end(), words.begin(), words.end());
+        return run_words(args);
+    }
+    bool exists(const std::string& name) const { return std::filesystem::exists(dir.path() / name); }
+
+    test_support::temp_dir dir;
+};
+
+}  // namespace e2e
