@@ -6,6 +6,7 @@ set(BRANTEL_LIBRARY_PCH_HEADERS
   <span> <string> <string_view> <vector>)
 file(WRITE ${PROJECT_BINARY_DIR}/library_pch.cpp "// Builds the libraries' shared precompiled header.\n")
 add_library(brantel_library_pch OBJECT ${PROJECT_BINARY_DIR}/library_pch.cpp)
+target_compile_options(brantel_library_pch PRIVATE ${BRANTEL_UBSAN_OPTIONS})
 target_precompile_headers(brantel_library_pch PRIVATE ${BRANTEL_LIBRARY_PCH_HEADERS})
 
 # brantel_library(<folder> [OWN_PCH] [DEPS lib...]): one static library per
@@ -17,6 +18,7 @@ function(brantel_library name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   add_library(brantel_${name} STATIC ${sources})
+  target_compile_options(brantel_${name} PRIVATE ${BRANTEL_UBSAN_OPTIONS})
   if(ARG_OWN_PCH)
     target_precompile_headers(brantel_${name} PRIVATE ${BRANTEL_LIBRARY_PCH_HEADERS})
   else()
