@@ -11,6 +11,7 @@
 #include "model_tables/axs_reader.h"
 #include "run_files/data_files.h"
 #include "run_files/run_file_opening.h"
+#include "run_files/run_state.h"
 #include "startup/program_does.h"
 #include "startup/run_options.h"
 
@@ -91,18 +92,10 @@ struct model_setup_state {
 };
 inline model_setup_state model_state;
 
-// Post-simulation state (module psimmod1): whether the model's post-simulation
-// statements are done, which passes of that job run, and the pass now
-// running (set by the pass loop). All false at the start of a run.
-struct psimmod1_module {
-    bool pgdopostsim = false;  // the model has post-simulation statements and they will be done
-    bool dopostsim = false;    // the post-simulation job will run
-    bool dopostsimpass1 = false, dopostsimpass2 = false, dopostsimpass3 = false;
-    bool postsimjob = false;   // the post-simulation job is under way
-    bool postsimpass1 = false, postsimpass2 = false, postsimpass3 = false;
-    void reset() { *this = psimmod1_module{}; }
-};
-inline psimmod1_module psimmod1;
+// Post-simulation state (module psimmod1), kept with the pass state below
+// the driver so that the set and data routines can read it.
+using run_files::psimmod1;
+using run_files::psimmod1_module;
 
 // What the run set-up after the model tables decides and hands on to the
 // passes and the end of the run.
@@ -123,7 +116,6 @@ struct run_set_up_state {
     bool delnewtl = false;                // the Newton variable is in the model
     std::int32_t delnewti = -1;           // and its number
     run_files::kyondf_arguments ondf;     // solution method, settings and names of the run's files
-    run_files::data_file_units units;     // read and write units of the data files
     run_files::kyoadf_settings oadf;      // what the data files were bound with
     void reset() { *this = run_set_up_state{}; }
 };

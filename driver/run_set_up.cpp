@@ -20,6 +20,7 @@
 #include "base/run_switches.h"
 #include "base/termination.h"
 #include "base/tlog.h"
+#include "data/element_file.h"
 #include "driver/driver.h"
 #include "driver/driver_messages.h"
 #include "files/file_handles.h"
@@ -56,8 +57,11 @@ void flags_and_extra_statements() {
 
     // A.1 Complementarity tolerance statements (kycpbt): not done yet; the
     // complementarity subsystem reads them when it is built.
-    // A.2 The sets' element names (kyrfe, temporary elements file): not done
-    // yet; the set subsystem reads them from the table file when it is built.
+    // A.2 The element names of the fixed sets to the temporary EL2 file; then
+    // Header Array reads are echoed again.
+    auto& st = model_tables::st;
+    int el2un = 0;  // unit of the EL2 file, from kyrfe to kytem
+    data::kyrfe(files::kyun1.axtun, st.mmnst, st.numst, st.stelst, st.stadd, st.stszub, el2un, errmes);
     std::string echo_errmes = errmes;
     base::zvseha("on", echo_errmes);
 
@@ -83,7 +87,8 @@ void flags_and_extra_statements() {
         say(" [" + pair("NUMWR=", model_tables::wr.numwr, "MMNWR=", model_tables::wr.mmnwr));
         say(" [" + pair("NUMTR=", model_tables::tr.numtr, "MMNTR=", model_tables::tr.mmntr));
     }
-    // A.5 The element store (kytem): not done yet (set subsystem).
+    // A.5 The element store, from the EL2 file, which goes.
+    data::kytem(st.mmnst, st.numst, st.stelst, st.stadd, st.stszub, el2un, errmes);
 
     // A.6 The program-does flags.
     startup::program_does_flags& f = s.does;
@@ -115,9 +120,10 @@ void flags_and_extra_statements() {
     startup::kypop(f, o, c, errmes);
     run_opts.svef = f.svef;
 
-    // A.7 The sets' element-list types as the model gives them; kymels (the
-    // element store's types) is not done yet.
-    for (int i = 1; i <= model_tables::st.numst; ++i) model_tables::st.stelstorig(i) = model_tables::st.stelst(i);
+    // A.7 The sets' element-list types as the model gives them, then every
+    // set whose elements are now known is marked so.
+    for (int i = 1; i <= st.numst; ++i) st.stelstorig(i) = st.stelst(i);
+    data::kymels(st.mmnst, st.numst, st.stelst, errmes);
 }
 
 // B. Closure and subtotal statements, and what the program can do.
@@ -427,7 +433,7 @@ void open_data_files() {
     d.isslave = false;
     d.dopostsimpass1 = psimmod1.dopostsimpass1;
     d.nioufl = run_files::opened_run_files.nioufl;
-    run_files::kyoadf(s.units, d, errmes);
+    run_files::kyoadf(run_files::kyrun1.units, d, errmes);
     run_files::opened_run_files.nioufl = d.nioufl;
     run_opts.suvfi = d.suvfi;
 
@@ -493,7 +499,7 @@ void close_run_files_after_error(std::string& errmes) {
     dc.autacc = a.acc.autacc;
     dc.nsint = a.ms.nsint;
     dc.uxun = {un.uxun1, un.uxun2, un.uxun3, un.uxun4};
-    run_files::kycdfe(s.units, dc, errmes);
+    run_files::kycdfe(run_files::kyrun1.units, dc, errmes);
 
     run_files::end_of_run_settings es;
     es.usoebc = a.usoebc;

@@ -105,6 +105,7 @@ void reset_driver() {
     startup::cmf_options.reset();
     model_state.reset();
     psimmod1.reset();
+    run_files::kyrun1.reset();
     run_set_up_data.reset();
 }
 

@@ -8,6 +8,7 @@
 #include "base/output.h"
 #include "base/run_state.h"
 #include "base/run_switches.h"
+#include "base/size_texts.h"
 #include "base/termination.h"
 #include "headers/create_header_methods.h"
 #include "headers/har_data_write.h"
@@ -114,8 +115,13 @@ void require_header(int unit, std::string_view header) {
 }
 
 void too_many_dims(std::string_view caller, std::string_view header, const std::vector<std::int32_t>& dims) {
-    std::string d;
-    for (std::size_t k = 0; k < dims.size(); ++k) d += (k == 0 ? "" : "x") + str_of(dims[k]);
+    // Every dimension shown; the file's dimensions were checked not to be negative when read.
+    std::string d(20 * dims.size() + 1, ' ');
+    int acdim = static_cast<int>(dims.size());
+    int used = 0;
+    std::string errmes;
+    base::zvcxsz3(acdim, acdim, std::span<const std::int32_t>(dims), d, used, errmes);
+    d.resize(static_cast<std::size_t>(std::max(used, 0)));
     base::zv_to_out_n("t", 0, " Header '", trim_right(header), "' has size ", d,
                       ", more dimensions than this reader takes.");
     access_stop(caller, "E-Header has too many dimensions", base::user_err_id);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/output.h"
+#include "base/size_texts.h"
 #include "base/termination.h"
 
 namespace headers {
@@ -36,17 +37,17 @@ void put_fixed(std::string& target, std::string_view text) {
     target.resize(n, ' ');
 }
 
-// Sizes joined by "x", in a field of at most 64 characters.
+// All the sizes joined by "x" ("1" when there are none). The field has room
+// for sizes of any value: a file's sizes that include a 0 may be as large as
+// they like, and a message about them must not end the run on its own.
 template <class T>
 std::string size_text(const std::vector<T>& sizes) {
-    if (sizes.empty()) return "1";
-    std::string s;
-    for (std::size_t k = 0; k < sizes.size(); ++k) {
-        if (k > 0) s += 'x';
-        s += std::to_string(sizes[k]);
-    }
-    if (s.size() > 64) s.resize(64);
-    return s;
+    std::string field(20 * sizes.size() + 1, ' ');
+    int acdim = static_cast<int>(sizes.size());
+    int used = 0;
+    std::string errmes;
+    base::zvcxsz3(acdim, acdim, std::span<const T>(sizes), field, used, errmes);
+    return field.substr(0, static_cast<std::size_t>(std::max(used, 0)));
 }
 
 std::string trimmed(std::string_view t) {

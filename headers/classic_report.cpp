@@ -6,6 +6,7 @@
 
 #include "base/output.h"
 #include "base/run_switches.h"
+#include "base/size_texts.h"
 #include "base/termination.h"
 #include "headers/har_format.h"
 
@@ -21,7 +22,7 @@ namespace {
 }  // namespace
 
 void rprwhsv3(std::string_view act, std::string_view type, int nsize, std::span<const std::int64_t> size,
-              std::int32_t stringlength, bool rphead, std::string_view header, int linwid, std::string& /*errmes*/) {
+              std::int32_t stringlength, bool rphead, std::string_view header, int linwid, std::string& errmes) {
     std::string eha(5, ' ');
     std::string e;
     base::zveha(eha, e);
@@ -48,20 +49,16 @@ void rprwhsv3(std::string_view act, std::string_view type, int nsize, std::span<
     } else {
         stop("E-ACT or TYPE incorrect");
     }
-    // Dimensions up to the last that is not 1.
+    // Dimensions up to the last that is not 1; those past nsize count as 1.
     const int n = std::clamp(nsize, 0, static_cast<int>(std::min<std::size_t>(size.size(), 15)));
-    int last = 0;
-    for (int k = 0; k < n; ++k) {
-        if (size[static_cast<std::size_t>(k)] != 1) last = k + 1;
-    }
-    if (last == 0) {
-        line += "1";
-    } else {
-        for (int k = 0; k < last; ++k) {
-            if (k > 0) line += 'x';
-            line += std::to_string(size[static_cast<std::size_t>(k)]);
-        }
-    }
+    std::array<std::int64_t, 15> dims{};
+    dims.fill(1);
+    std::copy_n(size.begin(), n, dims.begin());
+    std::string sizes(15 * 20, ' ');
+    int acdim = -1;
+    int used = 0;
+    base::zvcxsz2i8(acdim, dims, sizes, used, errmes);
+    line += sizes.substr(0, static_cast<std::size_t>(std::max(used, 0)));
     if (rphead) {
         std::string name = trim_right(header);
         if (name.empty()) name = " ";

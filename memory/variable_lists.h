@@ -66,6 +66,9 @@ struct jwinc1_module {
     bool pgdsim = false;
     std::string method = std::string(llmethod, ' ');
 
+    // Last position in use in the element store (module jwinc3).
+    std::int32_t tpstel = 0;
+
     // Pass switches set at start-up.
     bool dopre = false, runtel = false, prelim = false, runtss = false, didpre = false, runtsz = false,
          runtcs = false;

@@ -5,8 +5,8 @@
 
 #include "base/fixed_text.h"
 #include "base/output.h"
+#include "memory/character_stores.h"
 #include "model/callbacks.h"
-#include "model/character_stores.h"
 #include "model/checks.h"
 #include "model/model_procedures.h"
 #include "model_tables/coefficient_tables.h"
@@ -40,7 +40,7 @@ void kyctp(std::int32_t csno, base::tpcsvcrpointers& cvrp, base::tpcsvcdpointers
     // A string-valued coefficient: its characters in the store of its part,
     // from its first character to the store's end, renumbered from 1.
     if (cs.cstp(csno) == 's') {
-        auto& store = cs.cspostsim(csno) == 'n' ? jwinc4.chcsmem : psimmod2.chcsmemps;
+        auto& store = cs.cspostsim(csno) == 'n' ? memory::jwinc4.chcsmem : memory::psimmod2.chcsmemps;
         const std::int64_t start = cs.cschwkst(csno);
         const std::int64_t count = cs.cssize(csno) < 0 ? 0 : cs.cssize(csno);
         if (!store.allocated() || start < 1 || start - 1 + count > store.size()) {

@@ -770,6 +770,36 @@ void check_axt_count(int axtun, std::string_view header, std::int64_t count, std
     }
 }
 
+std::vector<std::string> read_axt_strings(int axtun, std::string_view header, std::int64_t count, int width,
+                                          std::string_view routine, std::string& errmes) {
+    axt_file file(axtun, routine, errmes);
+    try {
+        return file.strings(header, count, width);
+    } catch (const reading_stopped&) {
+        return {};
+    }
+}
+
+std::vector<std::int32_t> read_axt_ints(int axtun, std::string_view header, std::int64_t count,
+                                        std::string_view routine, std::string& errmes) {
+    axt_file file(axtun, routine, errmes);
+    try {
+        return file.ints(header, count);
+    } catch (const reading_stopped&) {
+        return {};
+    }
+}
+
+void report_damaged_axt(int axtun, std::string_view header, std::string_view what, std::string_view routine,
+                        std::string& errmes) {
+    axt_file file(axtun, routine, errmes);
+    try {
+        file.damaged(header, std::string(what));
+    } catch (const reading_stopped&) {
+        // The stop returned (recovery mode): the caller goes on from here.
+    }
+}
+
 void kyrxt1(int axtun, std::string_view /*caller*/, std::string& datext, bool /*pgdoeq*/, std::int32_t& numucs,
             std::string& errmes) {
     BRANTEL_CALLINFO("KYRXT1");

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model_tables/axs_reader.h"
 #include "model_tables/table_group.h"
@@ -73,6 +74,22 @@ void kyrxt1(int axtun, std::string_view caller, std::string& datext, bool pgdoeq
 // from `routine`). Returns only when the stop returns.
 void check_axt_count(int axtun, std::string_view header, std::int64_t count, std::string_view routine,
                      std::string& errmes);
+
+// Checked reads of one header of the AXT file open on axtun for the routines
+// that read the file after kyrxt1 (the element names of the fixed sets): the
+// header must have the type and exactly `count` entries (strings of at most
+// `width` characters, returned blank-padded to width), else the file is
+// damaged and the run stops as a user error naming the file and the header,
+// as for kyrxt1. `count` must have passed check_axt_count. After a stop that
+// returned, the result is empty.
+std::vector<std::string> read_axt_strings(int axtun, std::string_view header, std::int64_t count, int width,
+                                          std::string_view routine, std::string& errmes);
+std::vector<std::int32_t> read_axt_ints(int axtun, std::string_view header, std::int64_t count,
+                                        std::string_view routine, std::string& errmes);
+// Stops the run as a user error: header `header` of the AXT file open on axtun
+// is damaged, `what` saying how ("gives ..." as a sentence); the file is named.
+void report_damaged_axt(int axtun, std::string_view header, std::string_view what, std::string_view routine,
+                        std::string& errmes);
 
 // What the run driver passes to kyrxt2: the flags of the AXS header, the
 // counts and capacities, and the columns to fill (each nullptr where the block

@@ -375,8 +375,9 @@ char kysetopaschar(std::int32_t thisopint, std::string& errmes) {
 }
 
 bool kyintissetop(std::int32_t thisint, char& intasopchar, std::string& errmes) {
-    // Only the seven codes that have an operator character are set operations.
-    if (thisint >= base::relativecomplementint && thisint <= base::lbint) {
+    // Codes -19 to -1 are set operations; only -7 to -1 have an operator
+    // character, so the others stop in kysetopaschar.
+    if (thisint >= -19 && thisint <= base::lbint) {
         intasopchar = kysetopaschar(thisint, errmes);
         return true;
     }

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 
 #include "base/fixed_text.h"
+#include "base/kybas1.h"
 #include "base/run_switches.h"
 #include "files/unit_runtime.h"
 #include "files/units.h"
@@ -83,8 +85,11 @@ struct AuxTables {
     int numucs = 0;
     // sets
     std::vector<int> stszub, stadd, stszcn, stelfn, stiscn, stiecn, stisin, stiein;
-    std::vector<std::string> stelst, stszst;
+    std::vector<std::string> stelst, stszst, stistm;
     std::vector<std::string> stel, lstel;
+    // set expressions: terms and single elements per set, then all of them
+    std::vector<int> ntermssetexp, setexparray, numsetsingleton;
+    std::vector<std::string> setsingletonarray;
     // variables and equations
     std::vector<int> vcnind, vcstn, ncsmvc, csmvc;
     std::vector<char> vcstat;
@@ -179,11 +184,22 @@ AuxTables build_tables(const ModelDescription& d) {
         }
     }
 
-    // Sets: listed elements are stored in set order from position 1.
+    // Sets: listed elements are stored in set order from position 1. A set
+    // made by an operation carries its kind code in both STIS and STIE and
+    // its operands in STSI and STEI; ELST is its origin letter (the program
+    // keeps it as the origin and turns every letter but "u" into "known").
     int next_position = 1;
     for (const DescSet& s : d.sets) {
         int szub = s.bound, add = 0, szcn = s.sizecoef, elfn = 0, iscn = 0, iecn = 0, isin = 0, iein = 0;
-        std::string elst = "u", szst = "e";
+        std::string elst = "u", szst = "e", stem = s.stem;
+        // The bound of an operand (declared before this set).
+        auto bound_of = [&](int set) -> long long { return t.stszub.at(static_cast<std::size_t>(set) - 1); };
+        auto derived_bound = [&](long long b) {
+            if (b > std::numeric_limits<std::int32_t>::max()) {
+                throw AuxWriteError("set " + s.name + ": the largest size its operands allow exceeds a 4-byte integer; give bound=");
+            }
+            return s.bound != 0 ? s.bound : static_cast<int>(b);
+        };
         if (s.from == "list") {
             szub = static_cast<int>(s.elements.size());
             elst = "f";
@@ -199,16 +215,67 @@ AuxTables build_tables(const ModelDescription& d) {
             elfn = s.file;
         } else if (s.from == "condition") {
             elst = "F";
-            iscn = iecn = -200;
+            iscn = iecn = base::setconditionint;
             isin = s.big;
             iein = s.room;
-        }
-        if (s.type == 'i') {
+        } else if (s.from == "expression") {
+            // A complement A - B of a set B whose elements are unknown in a set
+            // A whose elements are known gives only a size: the simple
+            // complement, whose own elements stay unknown.
+            const std::vector<int>& c = s.codes;
+            if (c.size() == 3 && c[0] > 0 && c[1] == base::complementint && c[2] > 0 &&
+                t.stelst.at(static_cast<std::size_t>(c[2]) - 1) == "u" &&
+                t.stelst.at(static_cast<std::size_t>(c[0]) - 1) != "u") {
+                iscn = iecn = base::setcomplementint;
+                isin = c[0];
+                iein = c[2];
+            } else {
+                iscn = iecn = base::setexpressionint;
+                elst = "E";
+            }
+            long long b = static_cast<long long>(s.singletons.size());
+            for (int code : c) {
+                if (code > 0) b += bound_of(code);
+            }
+            szub = derived_bound(b);
+            t.ntermssetexp.push_back(static_cast<int>(c.size()));
+            t.setexparray.insert(t.setexparray.end(), c.begin(), c.end());
+            t.numsetsingleton.push_back(static_cast<int>(s.singletons.size()));
+            t.setsingletonarray.insert(t.setsingletonarray.end(), s.singletons.begin(), s.singletons.end());
+        } else if (s.from == "equal") {
+            iscn = iecn = base::setequalityint;
+            isin = s.equal;
+            elst = "=";
+            szub = derived_bound(bound_of(s.equal));
+        } else if (s.from == "product") {
+            iscn = iecn = base::setproductint;
+            isin = s.factors[0];
+            iein = s.factors[1];
+            elst = "p";
+            szub = derived_bound(bound_of(isin) * bound_of(iein));
+        } else if (s.from == "ranked") {
+            iscn = iecn = base::setrankedint;
+            isin = s.ranks;
+            iein = s.rankcoef != 0 ? s.rankcoef : -s.rankvar;  // a variable by minus its number
+            stem = std::string(1, s.order);
+            elst = "R";
+            szub = derived_bound(bound_of(s.ranks));
+        } else if (s.from == "range") {
+            // The periods first to last; a coefficient added to either makes
+            // the size a run-time value, otherwise it is fixed.
             elst = "i";
-            szst = "f";
             isin = s.first;
             iein = s.last;
-            szub = std::max(0, s.last - s.first + 1);
+            iscn = s.firstcoef;
+            iecn = s.lastcoef;
+            if (s.firstcoef == 0 && s.lastcoef == 0) {
+                szst = "f";
+                szub = derived_bound(std::max(0LL, static_cast<long long>(s.last) - s.first + 1));
+            }
+        }
+        if (s.from != "expression") {
+            t.ntermssetexp.push_back(0);
+            t.numsetsingleton.push_back(0);
         }
         if (szcn != 0) szst = "c";
         t.stszub.push_back(szub);
@@ -221,6 +288,7 @@ AuxTables build_tables(const ModelDescription& d) {
         t.stiein.push_back(iein);
         t.stelst.push_back(elst);
         t.stszst.push_back(szst);
+        t.stistm.push_back(stem);
     }
 
     // Variables; condensed ones are numbered in variable order.
@@ -696,11 +764,14 @@ void write_axt(const ModelDescription& d, const std::string& path, const AuxIden
     f.letters("CSRT", {});
     f.ints("NUCS", {t.numucs});
     f.letters("CSPI", column_of(d.coefs, [](const DescCoef& c) { return c.postsim; }));
-    f.strings("CSMT", column_of(d.coefs, [](const DescCoef& c) { return std::string(c.domain ? "n " : "  "); }), 2);
+    // A set mapping's kind: "o" declared ONTO, "?" not; other coefficients blank.
+    f.strings("CSMT", column_of(d.coefs, [](const DescCoef& c) {
+                  return std::string(c.domain == 0 ? "  " : c.onto == 'y' ? "o " : "? ");
+              }), 2);
     f.letters("CSRC", column_of(d.coefs, [](const DescCoef& c) { return c.rangetest; }));
 
-    // Sets, their element names and the set-expression headers (none: no set
-    // of the description is a set expression).
+    // Sets, their element names and, when a set is a set expression, the
+    // four set-expression headers.
     f.strings("STNM", column_of(d.sets, [](const DescSet& s) { return s.name; }), 12);
     f.ints("SZUB", t.stszub);
     f.ints("ELAD", t.stadd);
@@ -713,12 +784,18 @@ void write_axt(const ModelDescription& d, const std::string& path, const AuxIden
     f.ints("STIE", t.stiecn);
     f.ints("STSI", t.stisin);
     f.ints("STEI", t.stiein);
-    f.strings("STTM", column_of(d.sets, [](const DescSet& s) { return s.stem; }), 6);
+    f.strings("STTM", t.stistm, 6);
     f.ints("STZC", t.stszcn);
     f.strings("STZS", t.stszst, 1);
     f.letters("STPS", column_of(d.sets, [](const DescSet& s) { return s.postsim; }));
     f.strings("STEL", t.stel, 12, "Element names of the fixed sets");
     f.strings("LSTL", t.lstel, 40, "Long element names of the fixed sets");
+    if (!t.setexparray.empty()) {
+        f.ints("NTSE", t.ntermssetexp, "NTermsSetExp");
+        f.ints("SXPA", t.setexparray, "SetExpArray");
+        f.ints("NSSG", t.numsetsingleton, "NumSetSingleton");
+        f.strings("SSGA", t.setsingletonarray, 12, "SetSingletonArray");
+    }
 
     // Subsets.
     f.ints("SSLS", column_of(d.subsets, [](const DescSubset& s) { return s.small; }));
@@ -750,7 +827,7 @@ void write_axt(const ModelDescription& d, const std::string& path, const AuxIden
     f.matrix("RDEI", no_args7_rd, numrd, 7);
     f.letters("RDIN", std::vector<char>(d.reads.size(), 'n'));
     f.strings("RDHD", column_of(d.reads, [](const DescRead& x) { return x.header; }), 4);
-    f.letters("RDTP", std::vector<char>(d.reads.size(), 'c'));
+    f.letters("RDTP", column_of(d.reads, [](const DescRead& x) { return x.byelements ? 'e' : 'c'; }));
     f.strings("RDLN", column_of(d.reads, [](const DescRead& x) { return x.longname; }), 70);
     f.letters("RDIH", column_of(d.reads, [](const DescRead& x) { return x.ifexists; }));
     f.ints("TRF1", column_of(d.transfers, [](const DescTransfer& x) { return x.from; }));

@@ -41,6 +41,20 @@
 //     the argument lists of the condensed and the backsolved variables;
 //   - PGCN holds numst numss numcs numvc numeq numfl numrd numwr numds numfm
 //     numud numtr numig (entry 11 the update count the program reads);
+//   - sets: a set made by an operation carries its kind code in both STIS
+//     and STIE (-130 equality, -140 product, -150 set expression, -100 the
+//     simple complement A - B of a set B of unknown elements, -200
+//     condition, -210 ranking) and its operands in STSI and STEI (the bigger
+//     set and the subset holding the flags of a conditional set; the set
+//     ranked and the coefficient, or minus the variable, of a ranked set);
+//     an intertemporal range has its first and last numbers in STSI/STEI and
+//     the coefficients added to them in STIS/STIE; ELST is the origin
+//     letter ("f", "r", "F", "E", "=", "p", "R", "i", or "u" for elements
+//     not known); STTM holds the stem, or "d"/"u" for the ranking
+//     direction. NTSE, SXPA, NSSG and SSGA (the coded set expressions) are
+//     written only when a set is a set expression;
+//   - CSMT of a set mapping is "o " when declared ONTO and "? " otherwise;
+//     RDTP is "e" for a read by element names and "c" otherwise;
 //   - FHFL holds the lines of the model description; STFL is written only
 //     when the description gives the stored-input lines;
 //   - occurrence information: per equation, one triple (variable, number of

@@ -13,6 +13,9 @@
 #include <set>
 #include <sstream>
 
+#include "base/fixed_text.h"
+#include "base/kybas1.h"
+
 namespace tools {
 
 DescriptionError::DescriptionError(const std::string& file, int line, const std::string& reason)
@@ -270,6 +273,84 @@ void occurrence_items(const Record& r, const std::string& key, std::vector<int>&
     }
 }
 
+// Turns the text of a set expression into the codes the program evaluates:
+// a set's number, the operator codes -1 to -7 and, for the k-th single element
+// of the expression, the code -(addforsingleton + k) (neither positive nor an
+// operator code). Operand sets must be declared before the set. The text is
+// checked as the program reads it: an operand or "(" where an operand is due,
+// an operator or ")" after an operand, brackets that match, an operand last.
+void tokenise_set_expression(const Record& r, const ModelDescription& d, DescSet& s) {
+    const std::string& text = s.expr;
+    bool operand_due = true;
+    int depth = 0;
+    auto operand = [&](int code, const std::string& what) {
+        if (!operand_due) r.fail("set expression: operator expected before " + what);
+        s.codes.push_back(code);
+        operand_due = false;
+    };
+    auto op = [&](int code, const std::string& what) {
+        if (operand_due) r.fail("set expression: operand expected before " + what);
+        s.codes.push_back(code);
+        operand_due = true;
+    };
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == ' ' || c == '\t') {
+            ++i;
+        } else if (c == '(') {
+            if (!operand_due) r.fail("set expression: operator expected before '('");
+            s.codes.push_back(base::lbint);
+            ++depth;
+            ++i;
+        } else if (c == ')') {
+            if (operand_due || depth == 0) r.fail("set expression: unexpected ')'");
+            s.codes.push_back(base::rbint);
+            --depth;
+            ++i;
+        } else if (c == '+') {
+            op(base::plusint, "'+'");
+            ++i;
+        } else if (c == '-') {
+            op(base::complementint, "'-'");
+            ++i;
+        } else if (c == '\\') {
+            op(base::relativecomplementint, "'\\'");
+            ++i;
+        } else if (c == '\'') {
+            const std::size_t close = text.find('\'', i + 1);
+            if (close == std::string::npos) r.fail("set expression: unterminated single element");
+            const std::string name = text.substr(i + 1, close - i - 1);
+            if (name.empty() || name.size() > kElement || name.find_first_of(" \t") != std::string::npos) {
+                r.fail("set expression: element '" + name + "' must have 1 to 12 characters and no blanks");
+            }
+            s.singletons.push_back(name);
+            operand(-(base::addforsingleton + static_cast<int>(s.singletons.size())), "'" + name + "'");
+            i = close + 1;
+        } else {
+            std::size_t e = i;
+            while (e < text.size() && std::string_view(" \t()+-\\'").find(text[e]) == std::string_view::npos) ++e;
+            const std::string word = text.substr(i, e - i);
+            i = e;
+            if (base::equal_ignore_case(word, "union")) {
+                op(base::unionint, "UNION");
+            } else if (base::equal_ignore_case(word, "intersect")) {
+                op(base::intersectint, "INTERSECT");
+            } else {
+                int found = 0;
+                for (const DescSet& o : d.sets) {
+                    if (base::equal_ignore_case(o.name, word)) found = o.number;
+                }
+                if (found == 0) r.fail("set expression names set '" + word + "', which is not declared before it");
+                operand(found, "set " + word);
+            }
+        }
+    }
+    if (s.codes.empty()) r.fail("set expression is empty");
+    if (operand_due) r.fail("set expression ends without its last operand");
+    if (depth != 0) r.fail("set expression: '(' without its ')'");
+}
+
 void parse_record(const Record& r, ModelDescription& d) {
     const std::string& w = r.word();
     if (w == "identity") {
@@ -286,12 +367,34 @@ void parse_record(const Record& r, ModelDescription& d) {
         d.facts[tag] = std::vector<std::string>(r.positional().begin() + 1, r.positional().end());
     } else if (w == "set") {
         r.expect(2, {"from", "elements", "file", "header", "big", "room", "bound", "type", "first", "last", "stem",
+                     "firstcoef", "lastcoef", "expr", "equal", "factors", "ranks", "rankcoef", "rankvar", "order",
                      "sizecoef", "postsim", "label"});
         DescSet s;
         s.number = r.positional_int(0, 1);
         check_next(r, d.sets, s.number, "set");
         s.name = r.positional_name(1, kSetName);
-        s.from = r.choice("from", {"list", "file", "condition", "subset"});
+        s.from = r.choice("from", {"list", "file", "condition", "subset", "expression", "equal", "product", "ranked",
+                                   "range"});
+        // Each origin takes its own keys and no other origin's.
+        const std::map<std::string, std::vector<const char*>> origin_keys = {
+            {"list", {"elements"}},
+            {"file", {"file", "header"}},
+            {"condition", {"big", "room"}},
+            {"subset", {}},
+            {"expression", {"expr"}},
+            {"equal", {"equal"}},
+            {"product", {"factors"}},
+            {"ranked", {"ranks", "rankcoef", "rankvar", "order"}},
+            {"range", {"first", "last", "stem", "firstcoef", "lastcoef"}}};
+        for (const auto& [origin, keys] : origin_keys) {
+            if (origin == s.from) continue;
+            for (const char* k : keys) {
+                if (!r.has(k)) continue;
+                if (origin == "range") r.fail("first=, last= and stem= only go with type=i from=range");
+                if (origin == "list") r.fail("elements= only goes with from=list");
+                r.fail(std::string(k) + "= only goes with from=" + origin);
+            }
+        }
         s.elements = r.word_list("elements", kElement);
         s.file = r.integer("file", 0, 1);
         s.header = r.text("header", kHeader, "");
@@ -302,19 +405,51 @@ void parse_record(const Record& r, ModelDescription& d) {
         s.first = r.integer("first", 0, std::numeric_limits<int>::min());
         s.last = r.integer("last", 0, std::numeric_limits<int>::min());
         s.stem = r.text("stem", 6, "");
-        if (s.type != 'i' && (r.has("first") || r.has("last") || r.has("stem"))) {
-            r.fail("first=, last= and stem= only go with type=i");
-        }
+        s.firstcoef = r.integer("firstcoef", 0, 1);
+        s.lastcoef = r.integer("lastcoef", 0, 1);
+        s.equal = r.integer("equal", 0, 1);
+        s.factors = r.int_list("factors", 1, false);
+        s.ranks = r.integer("ranks", 0, 1);
+        s.rankcoef = r.integer("rankcoef", 0, 1);
+        s.rankvar = r.integer("rankvar", 0, 1);
         s.sizecoef = r.integer("sizecoef", 0, 1);
         s.postsim = r.letter("postsim", 'n', "yn");
         s.label = r.text("label", kLabel, "");
         if (s.from == "list" && s.elements.empty()) r.fail("set from=list needs elements=");
-        if (s.from != "list" && !s.elements.empty()) r.fail("elements= only goes with from=list");
         if (s.from == "file") {
             if (s.file == 0) r.fail("set from=file needs file=");
             check_header(r, s.header);
         }
         if (s.from == "condition" && (s.big == 0 || s.room == 0)) r.fail("set from=condition needs big= and room=");
+        if (s.from == "expression") {
+            s.expr = r.required_text("expr", 2048);
+            tokenise_set_expression(r, d, s);
+        }
+        if (s.from == "equal" && s.equal == 0) r.fail("set from=equal needs equal=");
+        if (s.from == "product" && s.factors.size() != 2) r.fail("set from=product needs factors= with two sets");
+        if (s.from == "ranked") {
+            if (s.ranks == 0) r.fail("set from=ranked needs ranks=");
+            if ((s.rankcoef == 0) == (s.rankvar == 0)) r.fail("set from=ranked needs one of rankcoef= and rankvar=");
+            const std::string order = r.choice("order", {"up", "down"});
+            s.order = order == "up" ? 'u' : 'd';
+        }
+        if (s.from == "range") {
+            if (s.type != 'i') r.fail("set from=range needs type=i");
+            if (!r.has("first") || !r.has("last") || s.stem.empty()) r.fail("set from=range needs first=, last= and stem=");
+            // Without coefficients the size is fixed: the bound can only be it.
+            const long long size = std::max(0LL, static_cast<long long>(s.last) - s.first + 1);
+            if (s.firstcoef == 0 && s.lastcoef == 0 && r.has("bound") && s.bound != size) {
+                r.fail("bound= of a range without coefficients must be its size " + std::to_string(size));
+            }
+        }
+        // The program works out intertemporal sets only from listed names, a
+        // range or an equality; every other origin needs an ordinary set.
+        if (s.type == 'i' && s.from != "list" && s.from != "range" && s.from != "equal") {
+            r.fail("type=i only goes with from=list, range or equal");
+        }
+        if (s.sizecoef != 0 && s.from != "list" && s.from != "file" && s.from != "subset") {
+            r.fail("sizecoef= only goes with from=list, file or subset");
+        }
         std::set<std::string> seen;
         for (const std::string& e : s.elements) {
             if (!seen.insert(e).second) r.fail("element '" + e + "' listed twice");
@@ -329,11 +464,14 @@ void parse_record(const Record& r, ModelDescription& d) {
         s.small = r.required_integer("small", 1);
         s.big = r.required_integer("big", 1);
         if (s.small == s.big) r.fail("a subset relation needs two different sets");
-        s.kind = r.letter("kind", 's', "");
         s.postsim = r.letter("postsim", 'n', "yn");
         s.file = r.integer("file", 0, 1);
         s.header = r.text("header", kHeader, "");
         if ((s.file == 0) != s.header.empty()) r.fail("a subset read from a file needs both file= and header=");
+        // Element numbers from a file make a BY_NUMBERS subset; without a
+        // file the relation follows from earlier declarations unless given.
+        s.kind = r.letter("kind", s.file != 0 ? 'n' : 's', "ensCf");
+        if ((s.kind == 'n') != (s.file != 0)) r.fail("kind=n goes with file= and header=, and only kind=n does");
         s.line = r.line();
         d.subsets.push_back(s);
     } else if (w == "file") {
@@ -351,7 +489,7 @@ void parse_record(const Record& r, ModelDescription& d) {
         d.files.push_back(std::move(f));
     } else if (w == "coef") {
         r.expect(2, {"type", "args", "computed", "updated", "vpq", "postsim", "assigned", "domain", "codomain",
-                     "rangetest", "label"});
+                     "onto", "rangetest", "label"});
         DescCoef c;
         c.number = r.positional_int(0, 1);
         check_next(r, d.coefs, c.number, "coefficient");
@@ -370,6 +508,8 @@ void parse_record(const Record& r, ModelDescription& d) {
         if (c.domain != 0 && (c.type != 'i' || c.args != std::vector<int>{c.domain})) {
             r.fail("a set mapping is an integer coefficient over its domain");
         }
+        c.onto = r.letter("onto", 'n', "yn");
+        if (c.domain == 0 && r.has("onto")) r.fail("onto= only goes with a set mapping (domain= codomain=)");
         c.rangetest = r.letter("rangetest", 'n', "yn");
         c.label = r.text("label", kLabel, "");
         c.line = r.line();
@@ -432,7 +572,7 @@ void parse_record(const Record& r, ModelDescription& d) {
             d.statements.push_back(std::move(s));
         }
     } else if (w == "read") {
-        r.expect(1, {"coef", "file", "header", "longname", "ifexists"});
+        r.expect(1, {"coef", "file", "header", "longname", "ifexists", "byelements"});
         DescRead x;
         x.number = r.positional_int(0, 1);
         check_next(r, d.reads, x.number, "read");
@@ -442,6 +582,7 @@ void parse_record(const Record& r, ModelDescription& d) {
         check_header(r, x.header);
         x.longname = r.text("longname", kLongName, "");
         x.ifexists = r.letter("ifexists", 'n', "yn");
+        x.byelements = r.letter("byelements", 'n', "yn") == 'y';
         x.line = r.line();
         d.reads.push_back(std::move(x));
     } else if (w == "write") {
@@ -652,6 +793,36 @@ void check_references(ModelDescription& d) {
     for (const DescSubset& s : d.subsets) {
         check_sets(s.line, {s.small, s.big}, "subset " + std::to_string(s.number));
     }
+    // Sets made from other sets use sets declared before them.
+    for (const DescSet& s : d.sets) {
+        std::vector<int> operands = s.factors;
+        if (s.equal != 0) operands.push_back(s.equal);
+        if (s.ranks != 0) operands.push_back(s.ranks);
+        for (int o : operands) {
+            if (o < 1 || o >= s.number) {
+                fail(s.line, "set " + s.name + " is made from set " + std::to_string(o) + ", which is not declared before it");
+            }
+        }
+        if (s.from == "condition" && s.room >= 1) {
+            const DescSubset& room = d.subsets[s.room - 1];
+            if (room.small != s.number || room.big != s.big || room.kind != 'f') {
+                fail(s.line, "set " + s.name + " keeps its flags in subset " + std::to_string(s.room) +
+                                 ", which must be small=" + std::to_string(s.number) + " big=" + std::to_string(s.big) +
+                                 " kind=f");
+            }
+        }
+    }
+    for (const DescSubset& s : d.subsets) {
+        const DescSet& small = d.sets[s.small - 1];
+        if (s.kind == 'f' && !(small.from == "condition" && small.room == s.number)) {
+            fail(s.line, "subset " + std::to_string(s.number) + " of kind f must be the room= of its conditional small set");
+        }
+        if (s.kind == 'C' && !(small.from == "expression" && small.codes.size() == 3 && small.codes[0] == s.big &&
+                               small.codes[1] == base::complementint && small.codes[2] > 0)) {
+            fail(s.line, "subset " + std::to_string(s.number) + " of kind C needs a small set from=expression expr=\"" +
+                             d.sets[s.big - 1].name + " - <set>\"");
+        }
+    }
     for (const DescCoef& c : d.coefs) {
         check_sets(c.line, c.args, "coefficient " + c.name);
         if (c.codomain != 0) check_sets(c.line, {c.codomain}, "coefficient " + c.name);
@@ -693,6 +864,34 @@ void check_references(ModelDescription& d) {
     };
     for (const DescSet& s : d.sets) {
         if (s.sizecoef != 0) check_coef(s.line, s.sizecoef, "set " + s.name);
+        // The first and last numbers add the first value of an integer coefficient.
+        for (int c : {s.firstcoef, s.lastcoef}) {
+            if (c == 0) continue;
+            check_coef(s.line, c, "set " + s.name);
+            if (d.coefs[c - 1].type != 'i') fail(s.line, "set " + s.name + " adds coefficient " + std::to_string(c) + ", which is not an integer");
+        }
+        // Ranking values: one real per element of the set ranked.
+        if (s.rankcoef != 0) {
+            check_coef(s.line, s.rankcoef, "set " + s.name);
+            const DescCoef& c = d.coefs[s.rankcoef - 1];
+            if (c.type != 'r' || c.args != std::vector<int>{s.ranks}) {
+                fail(s.line, "set " + s.name + " is ranked by coefficient " + c.name + ", which is not real over set " +
+                                 std::to_string(s.ranks) + " alone");
+            }
+        }
+        if (s.rankvar != 0) {
+            check_var(s.line, s.rankvar, "set " + s.name);
+            const DescVar& v = d.vars[s.rankvar - 1];
+            if (!v.args_known || v.args != std::vector<int>{s.ranks}) {
+                fail(s.line, "set " + s.name + " is ranked by variable " + v.name + ", which is not over set " +
+                                 std::to_string(s.ranks) + " alone");
+            }
+        }
+    }
+    for (const DescRead& x : d.reads) {
+        if (x.byelements && d.coefs[x.coef - 1].domain == 0) {
+            fail(x.line, "read " + std::to_string(x.number) + " reads element names into a coefficient that is no set mapping");
+        }
     }
     for (const DescSubset& s : d.subsets) {
         if (s.file != 0) check_file(s.line, s.file, "subset " + std::to_string(s.number));

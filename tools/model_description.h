@@ -19,21 +19,63 @@
 //       identity; TSFN <model source> <stored-input name>; COPR 4|8;
 //       STFL "<line>"... the lines of the stored-input file (written only
 //       when given)
-//   set <no> <name> from=list|file|condition|subset [elements=a,b,...]
-//       [file=<fileno> header=<hhhh>] [big=<setno> room=<subsetno>]
-//       [bound=<n>] [type=n|i] [first=<n> last=<n> stem=<text>]
-//       [sizecoef=<csno>] [postsim=y|n] [label="..."]
-//       (type=i: the integers of the first and last element and the stem of
-//       the element names; sizecoef: the integer coefficient giving the size)
-//   subset <no> small=<setno> big=<setno> [kind=<letter>] [postsim=y|n]
-//       [file=<fileno> header=<hhhh>]   (element numbers read from a file)
+//   set <no> <name> from=<origin> [bound=<n>] [type=n|i] [sizecoef=<csno>]
+//       [postsim=y|n] [label="..."] and the keys of its origin:
+//     from=list elements=a,b,...       element names fixed with the model
+//                                      (with type=i: an intertemporal set of
+//                                      fixed names)
+//     from=file file=<fileno> header=<hhhh>
+//                                      element names read from a data file
+//     from=condition big=<setno> room=<subsetno>
+//                                      the members of set big that pass a
+//                                      condition; the flags are kept in the
+//                                      map of subset room (small=this set
+//                                      big=<big>, kind=f)
+//     from=subset                      elements not known (size from
+//                                      sizecoef=, or left to a complement)
+//     from=expression expr="<text>"    a set expression over sets declared
+//                                      before it: set names, single elements
+//                                      in single quotes ('x'), the operators
+//                                      union, intersect, + (disjoint union),
+//                                      - (complement), \ (relative
+//                                      complement), and brackets; all five
+//                                      operators group from the left, e.g.
+//                                      expr="A union (B - C) + 'x'"
+//     from=equal equal=<setno>         the same elements as an earlier set
+//                                      (the two may differ in type=)
+//     from=product factors=<setno>,<setno>
+//                                      the product of two earlier sets
+//     from=ranked ranks=<setno> rankcoef=<csno>|rankvar=<vcno> order=up|down
+//                                      the elements of an earlier set ordered
+//                                      by the values of a real coefficient or
+//                                      a variable over that set
+//     from=range type=i first=<n> last=<n> stem=<text> [firstcoef=<csno>]
+//                [lastcoef=<csno>]     an intertemporal set of the periods
+//                                      first to last, named by the stem; the
+//                                      value of an integer coefficient is
+//                                      added to first or last when given
+//       (bound: largest size; by default the size of a listed set or a fixed
+//       range, and for the other derived sets the largest size their
+//       operands allow; sizecoef: the integer coefficient giving the size,
+//       with from=list, file or subset)
+//   subset <no> small=<setno> big=<setno> [kind=e|n|s|C|f] [postsim=y|n]
+//       [file=<fileno> header=<hhhh>]
+//       (how the run verifies the relation and builds its map: e by the
+//       element names of both sets; n by the element numbers read from
+//       file= header= (the kind when file= is given); s through earlier
+//       subset declarations (the default); C the small set is the
+//       complement expr="<big> - <other>" of a set in the big one; f the
+//       map is made by the working-out of the conditional small set, whose
+//       room= names this subset)
 //   file <no> <logical name> origin=old|new|und form=h|t [actual="..."]
 //       [updated=y|n] [label="..."]
 //   coef <no> <name> type=r|i args=<setno,...>|- computed=all|part|none
 //       [updated=y|n] [vpq=<letter>] [postsim=y|n] [assigned=<letter>]
-//       [domain=<setno> codomain=<setno>] [rangetest=y|n] [label="..."]
-//       (domain/codomain: set mappings; rangetest=y: the coefficient's
-//       values carry a range test)
+//       [domain=<setno> codomain=<setno> [onto=y|n]] [rangetest=y|n]
+//       [label="..."]
+//       (domain/codomain: set mappings; onto=y: a mapping declared ONTO,
+//       which must reach every element of its codomain (default n);
+//       rangetest=y: the coefficient's values carry a range test)
 //   var <no> <name> args=<setno,...>|-|? [stat=c|b|s|B|o] [bseq=<eqno>] [levels=<coefno>|-]
 //       [coefs=<csno,...>] [vpq=<letter>] [label="..."]
 //       (bseq: required with stat=b, the equation it is backsolved from;
@@ -53,7 +95,8 @@
 //       (the loop's begin and end statements are kind=lp; an index name not
 //       given by an index record is added after them)
 //   read <no> coef=<csno> file=<fileno> header=<hhhh> [longname="..."]
-//       [ifexists=y|n]
+//       [ifexists=y|n] [byelements=y|n]
+//       (byelements=y: a set mapping read as element names of its codomain)
 //   write <no> coef=<csno> file=<fileno> header=<hhhh> [longname="..."]
 //       [label="..."] [var=y|n]
 //   display <no> coef=<csno> [var=y|n] [label="..."]
@@ -110,7 +153,8 @@ private:
 struct DescSet {
     int number = 0;
     std::string name;
-    std::string from;                   // "list", "file", "condition", "subset"
+    std::string from;                   // "list", "file", "condition", "subset", "expression",
+                                        // "equal", "product", "ranked", "range"
     std::vector<std::string> elements;  // from=list
     int file = 0;                       // from=file: logical file number
     std::string header;                 // from=file: header of the names
@@ -122,6 +166,18 @@ struct DescSet {
     int last = 0;                       // type=i: integer of the last element
     std::string stem;                   // type=i: stem of the element names
     int sizecoef = 0;                   // integer coefficient giving the size, 0 none
+    int firstcoef = 0;                  // from=range: coefficient added to first, 0 none
+    int lastcoef = 0;                   // from=range: coefficient added to last, 0 none
+    std::string expr;                   // from=expression: the text as written
+    std::vector<int> codes;             // from=expression: the coded terms (set numbers,
+                                        // operator codes -1 to -7, singletons below -20)
+    std::vector<std::string> singletons;  // from=expression: the single elements, in order
+    int equal = 0;                      // from=equal: the set it equals
+    std::vector<int> factors;           // from=product: the two factors
+    int ranks = 0;                      // from=ranked: the set ranked
+    int rankcoef = 0;                   // from=ranked: coefficient of the values, or 0
+    int rankvar = 0;                    // from=ranked: variable of the values, or 0
+    char order = 'u';                   // from=ranked: 'u' up from the smallest, 'd' down
     char postsim = 'n';
     std::string label;
     int line = 0;
@@ -162,6 +218,7 @@ struct DescCoef {
     int domain = 0;    // set mapping: the set mapped from, 0 if no mapping
     int codomain = 0;  // set mapping: the set whose positions it holds
     char rangetest = 'n';
+    char onto = 'n';   // set mapping declared ONTO
     std::string label;
     int line = 0;
 };
@@ -251,6 +308,7 @@ struct DescRead {
     std::string header;
     std::string longname;
     char ifexists = 'n';
+    bool byelements = false;  // a set mapping read as element names
     int line = 0;
 };
 

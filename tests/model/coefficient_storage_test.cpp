@@ -202,10 +202,10 @@ TEST_F(CoefficientStorage, DoubleTwinsAreNeverUsed) {
 }
 
 TEST_F(CoefficientStorage, StringCoefficientsAreServedFromTheirCharacterStore) {
-    model::jwinc4.chcsmem.allocate(20, '.');
+    memory::jwinc4.chcsmem.allocate({20}, '.');
     const std::string text = "abcdefghijklmnop";
-    std::copy(text.begin(), text.end(), model::jwinc4.chcsmem.values().begin() + 2);
-    model::psimmod2.chcsmemps.allocate(20, '*');
+    std::copy(text.begin(), text.end(), memory::jwinc4.chcsmem.values().begin() + 2);
+    memory::psimmod2.chcsmemps.allocate({20}, '*');
     ok([&] {
         model::kyal1c(5, errmes);
         model::kyctp(5, cvrp, cvdp, cvip, cscp, errmes);

@@ -21,8 +21,8 @@
 
 #include "base/fixed_text.h"
 #include "base/kybas1.h"
+#include "memory/character_stores.h"
 #include "model/brantel.h"
-#include "model/character_stores.h"
 #include "model/model_procedures.h"
 #include "model/table_storage.h"
 #include "model_tables/coefficient_tables.h"
@@ -90,7 +90,7 @@ protected:
     }
     static void reset_all() {
         model::reset_model_procedures();
-        model::reset_character_stores();
+        memory::reset_character_stores();
         reset_set_tables();
         reset_coefficient_tables();
         reset_positions();

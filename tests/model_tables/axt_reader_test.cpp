@@ -357,7 +357,7 @@ TEST_F(AxtReaderTest, FixtureModelFillsEveryTable) {
         {"csvrp", shown(cs.csvrp, 3), "0 0 0"},
         {"tpcsvr", std::to_string(cs_range_length.tpcsvr), "0"},
         {"cspostsim", shown(cs.cspostsim, 3), "nnn"},
-        {"csmptp", each(3, [](int i) { return bracketed(cs.csmptp(i)); }), "[n ] [  ] [  ]"},
+        {"csmptp", each(3, [](int i) { return bracketed(cs.csmptp(i)); }), "[? ] [  ] [  ]"},
         // Sets; the two spare entries get "?".
         {"stnam", shown(st.stnam, 5), "REG|COM|CELL|RN|RS"},
         {"stszub", shown(st.stszub, 5), "2 3 50 1 1"},

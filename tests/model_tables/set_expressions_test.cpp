@@ -147,7 +147,7 @@ TEST_F(SetExpressions, OperatorCodes) {
     char op = '?';
     EXPECT_TRUE(model_tables::kyintissetop(-3, op, errmes));
     EXPECT_EQ(op, 'u');
-    for (int code : {0, -8, -19, -20, 5}) {
+    for (int code : {0, -20, -21, 5}) {
         op = '?';
         EXPECT_FALSE(model_tables::kyintissetop(code, op, errmes)) << code;
         EXPECT_EQ(op, ' ');
@@ -157,6 +157,12 @@ TEST_F(SetExpressions, OperatorCodes) {
     ASSERT_TRUE(out.end);
     EXPECT_EQ(out.end->message, "E-Unexpected ThisOp:U");
     run_capture::reset_run();
+    for (int code : {-8, -19}) {
+        out = capture([&] { (void)model_tables::kyintissetop(code, op, errmes); });
+        ASSERT_TRUE(out.end) << code;
+        EXPECT_EQ(out.end->message, "E-Unexpected ThisOpInt") << code;
+        run_capture::reset_run();
+    }
     out = capture([&] { (void)model_tables::kysetopaschar(-8, errmes); });
     ASSERT_TRUE(out.end);
     EXPECT_EQ(out.end->message, "E-Unexpected ThisOpInt");

@@ -403,6 +403,9 @@ TEST(ModelDescriptionLoader, QuotedTextsAndRanges) {
     EXPECT_EQ(d.statements[2].postsim, 'y');
 }
 
+// Two listed sets, the second within the first.
+#define AB "set 1 A from=list elements=a,b\nset 2 B from=list elements=b\n"
+
 TEST(ModelDescriptionLoader, RefusesMalformedTextsWithTheirLine) {
     struct Case {
         const char* text;
@@ -481,6 +484,46 @@ TEST(ModelDescriptionLoader, RefusesMalformedTextsWithTheirLine) {
          4, "argument sets"},
         {"set 1 S from=list elements=a first=1\n", 1, "only go with type=i"},
         {"subset 1 small=1 big=2 file=1\n", 1, "both file= and header="},
+        // Set expressions: operands declared before, an operand and an
+        // operator in turn, brackets that match.
+        {AB "set 3 E from=expression expr=\"A + C\"\n", 3, "set 'C', which is not declared before it"},
+        {AB "set 3 E from=expression expr=\"A B\"\n", 3, "operator expected before set B"},
+        {AB "set 3 E from=expression expr=\"A union - B\"\n", 3, "operand expected before '-'"},
+        {AB "set 3 E from=expression expr=\"(A - B\"\n", 3, "'(' without its ')'"},
+        {AB "set 3 E from=expression expr=\"A)\"\n", 3, "unexpected ')'"},
+        {AB "set 3 E from=expression expr=\"A -\"\n", 3, "without its last operand"},
+        {AB "set 3 E from=expression expr=\"A + 'abcdefghijklm'\"\n", 3, "1 to 12 characters"},
+        {AB "set 3 E from=expression expr=\"A + 'x\"\n", 3, "unterminated single element"},
+        {AB "set 3 E from=expression expr=\" \"\n", 3, "empty"},
+        {AB "set 3 E from=expression\n", 3, "missing key 'expr'"},
+        // Each origin with its own keys; operands declared before the set.
+        {AB "set 3 E from=list elements=x expr=\"A\"\n", 3, "expr= only goes with from=expression"},
+        {AB "set 3 E from=product factors=1\n", 3, "two sets"},
+        {AB "set 3 E from=product factors=1,3\n", 3, "set 3, which is not declared before it"},
+        {AB "set 3 E from=equal\n", 3, "needs equal="},
+        {AB "set 3 E from=ranked ranks=1 order=up\n", 3, "one of rankcoef= and rankvar="},
+        {AB "set 3 E from=ranked ranks=1 rankcoef=1 order=sideways\n", 3, "unknown value 'sideways'"},
+        {AB "coef 1 V type=r args=2 computed=none\nset 3 E from=ranked ranks=1 rankcoef=1 order=up\n", 4,
+         "not real over set 1 alone"},
+        {AB "set 3 T from=range first=0 last=3 stem=t\n", 3, "needs type=i"},
+        {AB "set 3 T from=range type=i first=0 last=3\n", 3, "needs first=, last= and stem="},
+        {AB "set 3 T from=range type=i first=0 last=3 stem=t bound=5\n", 3, "must be its size 4"},
+        {AB "coef 1 N type=r args=- computed=none\nset 3 T from=range type=i first=0 last=0 lastcoef=1 stem=t\n", 4,
+         "not an integer"},
+        {AB "set 3 T from=file file=1 header=T type=i\n", 3, "type=i only goes with from=list, range or equal"},
+        {AB "set 3 T from=equal equal=1 sizecoef=1\n", 3, "sizecoef= only goes with"},
+        // Subset kinds.
+        {AB "subset 1 small=2 big=1 kind=x\n", 3, "must be one of the letters \"ensCf\""},
+        {AB "subset 1 small=2 big=1 kind=n\n", 3, "kind=n goes with file="},
+        {AB "subset 1 small=2 big=1 kind=f\n", 3, "must be the room= of its conditional small set"},
+        {AB "subset 1 small=2 big=1 kind=C\n", 3, "needs a small set from=expression"},
+        {AB "set 3 W from=condition big=1 room=1\nsubset 1 small=3 big=1 kind=e\n", 3,
+         "must be small=3 big=1 kind=f"},
+        // Mappings and reads by element names.
+        {AB "coef 1 V type=r args=1 computed=none onto=y\n", 3, "onto= only goes with a set mapping"},
+        {AB "file 1 F origin=old form=h\ncoef 1 V type=r args=1 computed=none\n"
+            "read 1 coef=1 file=1 header=VV byelements=y\nstmt 1 kind=rd tbn=1 coefs=1\n",
+         5, "no set mapping"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -494,6 +537,19 @@ TEST(ModelDescriptionLoader, RefusesMalformedTextsWithTheirLine) {
         }
     }
 }
+
+// The operators in any case of letters, blanks optional around the symbols,
+// the singletons numbered in their order of appearance.
+TEST(ModelDescriptionLoader, SetExpressionTextBecomesItsCodes) {
+    const tools::ModelDescription d = tools::parse_model_description(
+        AB "set 3 E from=expression expr=\"a INTERSECT B\\'y' Union('z'-b)\"\nstmt 1..3 kind=st tbn=1\n", "e.desc");
+    const tools::DescSet& e = d.sets.at(2);
+    EXPECT_EQ(e.codes, (std::vector<int>{1, -4, 2, -7, -21, -3, -1, -22, -6, 2, -2}));
+    EXPECT_EQ(e.singletons, (std::vector<std::string>{"y", "z"}));
+    EXPECT_EQ(e.expr, "a INTERSECT B\\'y' Union('z'-b)");
+}
+
+#undef AB
 
 TEST(ModelDescriptionLoader, MissingFileNamesThePath) {
     try {

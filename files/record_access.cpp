@@ -1,0 +1,31 @@
+#include "files/record_access.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <span>
+#include <vector>
+
+#include "base/termination.h"
+#include "files/unit_runtime.h"
+
+namespace files {
+
+void fhgtrc(int unit, std::int64_t recno, std::string& record, std::string& errmes) {
+    std::vector<std::byte> bytes;
+    const int status = read_direct(unit, recno, bytes);
+    if (status == io_end) return;
+    if (status != io_ok) {
+        base::error_stop("FHGTRC", errmes, base::read_err_id, status, unit);
+        return;
+    }
+    const std::size_t n = std::min(record.size(), bytes.size());
+    for (std::size_t i = 0; i < n; ++i) record[i] = static_cast<char>(bytes[i]);
+}
+
+void fhptrc(int unit, std::int64_t recno, std::string_view record, std::string& errmes) {
+    const auto* first = reinterpret_cast<const std::byte*>(record.data());
+    const int status = write_direct(unit, recno, std::span<const std::byte>(first, record.size()));
+    if (status != io_ok) base::error_stop("FHPTRC", errmes, base::write_err_id, status, unit);
+}
+
+}  // namespace files
