@@ -37,6 +37,19 @@ std::string comparison_form(std::string_view text, int length, bool ignorecase) 
     return ignorecase ? fold_upper(form) : form;
 }
 
+// Whether name, blank-padded or cut to lenstring characters, has the
+// comparison form `form` (whose length is the number of characters
+// compared). Compared in place: the look-ups of large lists make no copies.
+bool same_form(std::string_view form, std::string_view name, int lenstring, bool ignorecase) {
+    const std::size_t stored = std::min(name.size(), static_cast<std::size_t>(std::max(lenstring, 0)));
+    for (std::size_t i = 0; i < form.size(); ++i) {
+        char c = i < stored ? name[i] : ' ';
+        if (ignorecase) c = to_upper_ascii(c);
+        if (c != form[i]) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void allhst(std::string_view action, int n, std::string& errmes) {
@@ -106,9 +119,7 @@ void zvhashpr(std::string_view s, std::span<const std::string> theset, int sizse
             probe_error("E-Q out of range", errmes);
             return;
         }
-        const std::string name = pad_to(theset[static_cast<std::size_t>(q - 1)],
-                                        static_cast<std::size_t>(std::max(lenstring, 0)));
-        if (comparison_form(name, lenstringstocheck, ignorecase) == s2) {
+        if (same_form(s2, theset[static_cast<std::size_t>(q - 1)], lenstring, ignorecase)) {
             pos = q;
             stat = 1;
             return;

@@ -136,6 +136,8 @@ private:
     void check_union(bool disjoint, std::int64_t size1, std::int64_t start1,
                      const std::vector<std::string>& copies, const std::vector<std::string>& longcopies,
                      std::int64_t result);
+    std::int64_t keep_by_membership(bool intersect, std::int64_t size1, std::int64_t start1, std::int64_t size2,
+                                    std::int64_t start2, std::string_view dupmessage, std::string_view statmessage);
     void check_kept(bool intersect, std::int64_t size1, std::int64_t start1, std::int64_t size2,
                     std::int64_t start2, std::int64_t firstkept, std::int64_t kept);
     bool found_linear(std::string_view name, std::int64_t start, std::int64_t size);
@@ -498,25 +500,9 @@ void evaluation::check_union(bool disjoint, std::int64_t size1, std::int64_t sta
 // INTERSECT: the elements of set 1 that are in set 2, in set 1's order.
 std::int64_t evaluation::do_intersect(std::int64_t size1, std::int64_t start1, std::int64_t size2,
                                       std::int64_t start2) {
-    build_table(start2, size2, "E-Found duplicate elements when putting set2 into hash table");
-    const std::int64_t top = m.topsetexpeltstack;
-    std::int64_t kept = 0;
-    for (std::int64_t i = 0; i < size1; ++i) {
-        const std::string name = elt(start1 + i);
-        if (!in_table(name, start2, size2, "E-Unexpected STAT value, intersect")) continue;
-        const std::string longname = longelt(start1 + i);
-        ++kept;
-        ensure_elements_doubled(top + kept);
-        elt(top + kept) = name;
-        longelt(top + kept) = longname;
-    }
-    base::dallhst(errmes_);
-    if (check_) check_kept(true, size1, start1, size2, start2, top + 1, kept);
-    for (std::int64_t k = 0; k < kept; ++k) {
-        elt(start1 + k) = elt(top + 1 + k);
-        longelt(start1 + k) = longelt(top + 1 + k);
-    }
-    return kept;
+    return keep_by_membership(true, size1, start1, size2, start2,
+                              "E-Found duplicate elements when putting set2 into hash table",
+                              "E-Unexpected STAT value, intersect");
 }
 
 // "-" (relative false): every element of set 2 must be in set 1; "\" (relative
@@ -539,12 +525,24 @@ std::int64_t evaluation::do_complement(bool relative, std::int64_t size1, std::i
         base::dallhst(errmes_);
     }
 
-    build_table(start2, size2, "E-Found duplicate elements in set after complement operator");
+    return keep_by_membership(false, size1, start1, size2, start2,
+                              "E-Found duplicate elements in set after complement operator", "E-Unexpected STAT value");
+}
+
+// The elements of set 1 that are in set 2 (intersect true) or are not (false),
+// in set 1's order: gathered above the stack's top, then moved to set 1's
+// place. Set 2 goes into the hash table (dupmessage: the stop for a duplicate
+// there; statmessage: the stop for an unexpected look-up status). Returns how
+// many were kept.
+std::int64_t evaluation::keep_by_membership(bool intersect, std::int64_t size1, std::int64_t start1,
+                                            std::int64_t size2, std::int64_t start2, std::string_view dupmessage,
+                                            std::string_view statmessage) {
+    build_table(start2, size2, dupmessage);
     const std::int64_t top = m.topsetexpeltstack;
     std::int64_t kept = 0;
     for (std::int64_t i = 0; i < size1; ++i) {
         const std::string name = elt(start1 + i);
-        if (in_table(name, start2, size2, "E-Unexpected STAT value")) continue;
+        if (in_table(name, start2, size2, statmessage) != intersect) continue;
         const std::string longname = longelt(start1 + i);
         ++kept;
         ensure_elements_doubled(top + kept);
@@ -552,7 +550,7 @@ std::int64_t evaluation::do_complement(bool relative, std::int64_t size1, std::i
         longelt(top + kept) = longname;
     }
     base::dallhst(errmes_);
-    if (check_) check_kept(false, size1, start1, size2, start2, top + 1, kept);
+    if (check_) check_kept(intersect, size1, start1, size2, start2, top + 1, kept);
     for (std::int64_t k = 0; k < kept; ++k) {
         elt(start1 + k) = elt(top + 1 + k);
         longelt(start1 + k) = longelt(top + 1 + k);

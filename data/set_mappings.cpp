@@ -13,6 +13,7 @@
 #include "base/reporters.h"
 #include "base/termination.h"
 #include "data/mapping_methods.h"
+#include "data/subsets_detail.h"
 #include "data/subsets.h"
 #include "files/closers.h"
 #include "files/unit_runtime.h"
@@ -38,26 +39,9 @@ using base::trim_right;
 using model_tables::cs;
 using model_tables::ss;
 using model_tables::st;
+using namespace detail;
 
-constexpr char nl[] = "\\\\n";
-constexpr char dq[] = "\"";
 constexpr int llstel = 12;
-
-[[noreturn]] void stop(std::string_view routine, std::string& errmes, std::string_view message, int kind) {
-    base::set_errmes(errmes, message);
-    base::error_stop(routine, message, kind);
-    throw base::RunEnd{kind == base::prog_err_id ? 4 : 1, std::string(message)};
-}
-
-std::string num(std::int64_t v) { return std::to_string(v); }
-std::string set_name(std::int32_t setno) { return std::string(trim_right(st.stnam(setno))); }
-std::int32_t size_of(std::int32_t setno) { return std::max<std::int32_t>(st.ssz(setno), 0); }
-
-void check_set(std::string_view routine, std::int32_t setno, std::string& errmes) {
-    if (setno < 1 || setno > st.numst || setno > st.ssz.size()) {
-        stop(routine, errmes, "E-Set number out of range", base::prog_err_id);
-    }
-}
 
 // Name of element `position` (1-based) of set setno, without trailing blanks.
 std::string element_name(std::int32_t setno, std::int64_t position) {
@@ -99,10 +83,7 @@ std::vector<std::string> strings_of_header(int unit, const std::string& hd, cons
                                            std::int32_t n, std::string& errmes) {
     const std::string file = file_on_unit(unit);
     const auto file_line = [&file] { base::zv_to_out_n("t", 0, " (The header is on file '", file, "'.)"); };
-    if (!headers::file_has_header(unit, hd)) {
-        base::zv_to_out_n("t", 0, nl, " There is no header '", hd, "' on file '", file, "'.");
-        stop("KYRMPE", errmes, "E-Header not found", base::user_err_id);
-    }
+    detail::require_header("KYRMPE", unit, hd, file, " ", errmes);
     char type = ' ';
     std::int32_t numdim = 0;
     std::array<std::int64_t, 15> dims{};

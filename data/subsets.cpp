@@ -15,6 +15,7 @@
 #include "base/termination.h"
 #include "data/mapping_methods.h"
 #include "data/name_rules.h"
+#include "data/subsets_detail.h"
 #include "files/kycofl.h"
 #include "headers/classic_access.h"
 #include "headers/classic_headers.h"
@@ -30,6 +31,34 @@
 
 namespace data {
 
+namespace detail {
+
+std::string num(std::int64_t v) { return std::to_string(v); }
+std::string set_name(std::int32_t setno) { return std::string(base::trim_right(model_tables::st.stnam(setno))); }
+std::int32_t size_of(std::int32_t setno) { return std::max<std::int32_t>(model_tables::st.ssz(setno), 0); }
+
+void stop(std::string_view routine, std::string& errmes, std::string_view message, int kind) {
+    base::set_errmes(errmes, message);
+    base::error_stop(routine, message, kind);
+    throw base::RunEnd{kind == base::prog_err_id ? 4 : 1, std::string(message)};
+}
+
+void check_set(std::string_view routine, std::int32_t setno, std::string& errmes) {
+    using model_tables::st;
+    if (setno < 1 || setno > st.numst || setno > st.ssz.size()) {
+        stop(routine, errmes, "E-Set number out of range", base::prog_err_id);
+    }
+}
+
+void require_header(std::string_view routine, int unit, const std::string& hd, const std::string& file,
+                    std::string_view indent, std::string& errmes) {
+    if (headers::file_has_header(unit, hd)) return;
+    base::zv_to_out_n("t", 0, nl, indent, "There is no header '", hd, "' on file '", file, "'.");
+    stop(routine, errmes, "E-Header not found", base::user_err_id);
+}
+
+}  // namespace detail
+
 namespace {
 
 using base::trim_right;
@@ -37,23 +66,8 @@ using memory::jwinc6;
 using model_tables::ig;
 using model_tables::ss;
 using model_tables::st;
+using namespace detail;
 
-constexpr char nl[] = "\\\\n";
-constexpr char dq[] = "\"";
-
-// Ends the run; these routines never go on after a stop.
-[[noreturn]] void stop(std::string_view routine, std::string& errmes, std::string_view message, int kind) {
-    base::set_errmes(errmes, message);
-    base::error_stop(routine, message, kind);
-    throw base::RunEnd{kind == base::prog_err_id ? 4 : 1, std::string(message)};
-}
-
-std::string set_name(std::int32_t setno) { return std::string(trim_right(st.stnam(setno))); }
-std::string num(std::int64_t v) { return std::to_string(v); }
-
-void check_set(std::string_view routine, std::int32_t setno, std::string& errmes) {
-    if (setno < 1 || setno > st.numst || setno > st.ssz.size()) stop(routine, errmes, "E-Set number out of range", base::prog_err_id);
-}
 void check_subset(std::string_view routine, std::int32_t ssno, std::string& errmes) {
     if (ssno < 1 || ssno > ss.numss || ssno > ss.ssmpst.size()) {
         stop(routine, errmes, "E-Subset number out of range", base::prog_err_id);
@@ -64,8 +78,6 @@ void check_subset(std::string_view routine, std::int32_t ssno, std::string& errm
 void check_statement(std::string_view routine, std::int32_t igno, std::string& errmes) {
     if (igno < 1 || igno > ig.numig) stop(routine, errmes, "E-Statement number out of range", base::prog_err_id);
 }
-
-std::int32_t size_of(std::int32_t setno) { return std::max<std::int32_t>(st.ssz(setno), 0); }
 
 // Whether a statement of the ordinary ("n") or post-simulation ("y") part is
 // carried out in this pass.
@@ -383,10 +395,7 @@ void kyssen(std::int32_t rdfno, std::int32_t& lfnord, std::int32_t rdfsno, int u
     }
 
     // What the header holds.
-    if (!headers::file_has_header(unit, hd)) {
-        base::zv_to_out_n("t", 0, nl, "  There is no header '", hd, "' on file '", file, "'.");
-        stop("KYSSEN", errmes, "E-Header not found", base::user_err_id);
-    }
+    detail::require_header("KYSSEN", unit, hd, file, "  ", errmes);
     char type = ' ';
     std::int32_t numdim = 0;
     std::array<std::int32_t, 15> dims{};

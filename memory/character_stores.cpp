@@ -128,6 +128,29 @@ std::optional<std::int64_t> offset_of(int csno, std::span<const std::int32_t> ar
     return mul_held(offset, cs.cschlen(csno));
 }
 
+// Where one element of coefficient csno lies in its store: its first and last
+// character and its length; nothing after a stop (when the stop was passed
+// over).
+struct element_place {
+    std::int64_t start = 0;
+    std::int64_t last = 0;
+    std::int64_t length = 0;
+    // Whether the element lies wholly within the store.
+    bool within(const store_ref& store) const {
+        return start >= 1 && last <= store.dim && last <= store.chars.size();
+    }
+};
+
+std::optional<element_place> place_of(int csno, std::span<const std::int32_t> argarray, std::string& errmes) {
+    const auto offset = offset_of(csno, argarray, errmes);
+    if (!offset) return std::nullopt;
+    element_place place;
+    place.length = std::max(cs.cschlen(csno), 0);
+    place.start = add_held(cs.cschwkst(csno), *offset);
+    place.last = add_held(place.start, place.length - 1);
+    return place;
+}
+
 }  // namespace
 
 void allchcsmem(std::string_view action, std::int64_t n1, std::string_view errmes) {
@@ -151,10 +174,9 @@ void get1vchcs(int csno, std::span<const std::int32_t> argarray, std::int64_t di
                std::string& errmes) {
     BRANTEL_CALLINFO("GET1VCHCS");
     constexpr std::string_view routine = "Get1VCHCS";
-    const auto offset = offset_of(csno, argarray, errmes);
-    if (!offset) return;
-    const std::int64_t length = std::max(cs.cschlen(csno), 0);
-    const std::int64_t start = add_held(cs.cschwkst(csno), *offset);
+    const auto place = place_of(csno, argarray, errmes);
+    if (!place) return;
+    const std::int64_t length = place->length;
 
     // The output array must hold the whole element.
     const std::int64_t usable = std::min<std::int64_t>(dimoutputarray, static_cast<std::int64_t>(outputarray.size()));
@@ -163,15 +185,15 @@ void get1vchcs(int csno, std::span<const std::int32_t> argarray, std::int64_t di
         return;
     }
 
-    // The element must lie within its store.
+    // The element must lie within its store: the post-simulation store for
+    // a coefficient marked "y", else the simulation store.
     const bool postsim = cs.cspostsim(csno) == 'y';
     const store_ref store = postsim ? postsim_store() : simulation_store();
-    const std::int64_t last = add_held(start, length - 1);
-    if (start < 1 || last > store.dim || last > store.chars.size()) {
+    if (!place->within(store)) {
         program_error(routine, postsim ? "E-DimCHCSMemPS error" : "E-DimCHCSMem error", errmes);
         return;
     }
-    const auto from = store.chars.values().begin() + (start - 1);
+    const auto from = store.chars.values().begin() + (place->start - 1);
     std::copy(from, from + length, outputarray.begin() + (outputstartpos - 1));
     outputendpos = outputstartpos + length - 1;
 }
@@ -181,18 +203,18 @@ void put1vchcs(int csno, std::span<const std::int32_t> argarray, std::int64_t di
                std::string& errmes) {
     BRANTEL_CALLINFO("PUT1VCHCS");
     constexpr std::string_view routine = "Put1VCHCS";
-    const auto offset = offset_of(csno, argarray, errmes);
-    if (!offset) return;
-    const std::int64_t length = std::max(cs.cschlen(csno), 0);
-    const std::int64_t start = add_held(cs.cschwkst(csno), *offset);
+    const auto place = place_of(csno, argarray, errmes);
+    if (!place) return;
+    const std::int64_t length = place->length;
 
-    // The element must lie within its store.
+    // The element must lie within its store: the simulation store for a
+    // coefficient marked "n", else the post-simulation store.
     const bool simulation = cs.cspostsim(csno) == 'n';
     const store_ref store = simulation ? simulation_store() : postsim_store();
-    const std::int64_t last = add_held(start, length - 1);
-    if (start < 1 || last > store.dim || last > store.chars.size()) {
+    if (!place->within(store)) {
         if (simulation) {
-            base::zv_to_out_n("t", 0, "NewTop=", std::to_string(last), ", DimCHCSMem=", std::to_string(store.dim));
+            base::zv_to_out_n("t", 0, "NewTop=", std::to_string(place->last), ", DimCHCSMem=",
+                              std::to_string(store.dim));
             program_error(routine, "E-DimCHCSMem error", errmes);
         } else {
             program_error(routine, "E-DimCHCSMemPS error", errmes);
@@ -207,7 +229,7 @@ void put1vchcs(int csno, std::span<const std::int32_t> argarray, std::int64_t di
         program_error(routine, "E-Not room in input array", errmes);
         return;
     }
-    const auto to = store.chars.values().begin() + (start - 1);
+    const auto to = store.chars.values().begin() + (place->start - 1);
     if (taken > 0) {
         const auto from = inputarray.begin() + (inputstartpos - 1);
         std::copy(from, from + taken, to);

@@ -10,9 +10,18 @@
 namespace run_files {
 
 struct kyrun1_module {
-    bool fstpas = false;     // the first pass of the run is under way
-    data_file_units units;   // rdun, wrun, lfnord, lfnowr, rdfsno, wrfsno ...
+    bool fstpas = false;                      // the first pass of the run is under way
+    data_file_units units = starting_units(); // rdun, wrun, lfnord, lfnowr, rdfsno, wrfsno ...
     void reset() { *this = kyrun1_module{}; }
+
+    // At start-up no file is open, and reads and writes take the first copy
+    // of each data file (the starting data) until the passes choose another.
+    static data_file_units starting_units() {
+        data_file_units u;
+        u.rdfsno = 1;
+        u.wrfsno = 1;
+        return u;
+    }
 };
 inline kyrun1_module kyrun1;
 

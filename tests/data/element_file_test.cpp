@@ -6,17 +6,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <optional>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "base/registry.h"
+#include "base/run_state.h"
 #include "data/element_file.h"
 #include "files/file_handles.h"
-#include "files/openers.h"
 #include "files/record_access.h"
 #include "files/unit_runtime.h"
 #include "files/units.h"
@@ -25,35 +22,13 @@
 #include "memory/variable_lists.h"
 #include "memory/work_arrays.h"
 #include "model_tables/set_tables.h"
-#include "base/callinfo.h"
-#include "base/output.h"
-#include "base/run_state.h"
-#include "base/run_switches.h"
-#include "base/termination.h"
-#include "files/file_hooks.h"
-#include "headers/har_hooks.h"
-#include "platform/platform.h"
-#include "tests/base/run_capture.h"
-#include "tests/support/temp_dir.h"
+#include "tests/data/set_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// What a call left: the terminal lines (each without its leading blank) and,
-// when it ended the run, how.
-struct Outcome {
-    std::vector<std::string> lines;
-    std::optional<base::RunEnd> end;
-    bool stopped() const { return end.has_value(); }
-    int exit_code() const { return end ? end->exit_code : 0; }
-    std::string message() const { return end ? end->message : std::string(); }
-    std::string text() const {
-        std::string t;
-        for (const std::string& l : lines) t += l + "\n";
-        return t;
-    }
-};
+using data_test::Outcome;
 
 std::string pad(const std::string& s, std::size_t n) { return base::pad_to(s, n); }
 
@@ -86,62 +61,12 @@ struct axt_contents {
     std::int32_t long_length = 40;          // LSTL string length
 };
 
-// Runs in a fresh directory of its own, the current directory meanwhile,
-// with every module involved reset and the file and Header Array layers
-// registered (so that a stop deletes the files registered for deletion).
-class ElementFile : public ::testing::Test {
+// Runs in a fresh directory of its own with every module involved reset and
+// the file and Header Array layers registered (so that a stop deletes the
+// files registered for deletion).
+class ElementFile : public data_test::RunFixture {
 protected:
-    void SetUp() override {
-        old_dir_ = fs::current_path();
-        fs::current_path(dir_.path());
-        platform::set_sleeper([](std::int32_t) {});
-        reset_all();
-    }
-    void TearDown() override {
-        reset_all();
-        platform::set_sleeper({});
-        fs::current_path(old_dir_);
-    }
-    static void reset_all() {
-        files::reset_file_layer();
-        files::reset_units();
-        headers::reset_headers_state();
-        base::reset_run_switches();
-        base::reset_warning_counts();
-        base::zvbas1_variables.reset();
-        base::callinfo_reset();
-        base::set_unit_line_writer(nullptr);
-        model_tables::reset_set_tables();
-        memory::reset_jwinc1();
-        memory::reset_work_arrays();
-        headers::register_header_array_layer();
-        files::register_file_layer_with_base();
-        base::zvsefo(false);
-    }
-
-    // Runs a call with the terminal captured; a stop of the run is caught.
-    static Outcome run(const std::function<void()>& call) {
-        Outcome o;
-        ::testing::internal::CaptureStdout();
-        try {
-            call();
-        } catch (const base::RunEnd& end) {
-            o.end = end;
-        }
-        for (const std::string& l : run_capture::split_lines(::testing::internal::GetCapturedStdout())) {
-            o.lines.push_back(!l.empty() && l[0] == ' ' ? l.substr(1) : l);
-        }
-        if (o.end) {
-            // a stop marks the run as stopping; the next call starts afresh
-            base::zvbas1_variables.reset();
-            base::reset_run_switches();
-        }
-        return o;
-    }
-    static void ok(const std::function<void()>& call) {
-        const Outcome o = run(call);
-        ASSERT_FALSE(o.stopped()) << o.message() << "\n" << o.text();
-    }
+    ElementFile() : RunFixture("element-file") {}
 
     // The set table from the sets; the AXT file from the same sets (or from
     // contents given), open on axtun; the Command file's name "model.cmf".
@@ -168,17 +93,15 @@ protected:
 
     void write_axt(const axt_contents& c) {
         ok([&] {
-            std::string errmes;
             int unit = 0;
-            files::zvunit("new", unit, errmes);
-            bool opened = false;
-            files::opflpn(unit, "model.axt", "new", "header", opened, errmes);
-            ASSERT_TRUE(opened);
+            ASSERT_NO_FATAL_FAILURE(open_new_header_file("model.axt", unit));
+            std::string errmes;
             const auto n = static_cast<std::int32_t>(c.elad.size());
             headers::putiv(unit, "ELAD", c.elad, std::max(n, 1), 1, n, 1, "First positions", errmes);
             put_strings(unit, "STEL", c.short_names, 12);
             put_strings(unit, "LSTL", c.long_names, c.long_length);
             headers::clnwhf(unit, "keep", errmes);
+            bool opened = false;
             files::opflpn(unit, "model.axt", "old", "header", opened, errmes);
             ASSERT_TRUE(opened);
             axtun = unit;
@@ -226,9 +149,6 @@ protected:
     int axtun = 0;
     int el2un = 0;
 
-private:
-    test_support::temp_dir dir_{"element-file"};
-    fs::path old_dir_;
 };
 
 // Sets: A fixed (2 names), B unknown (not listed), C fixed and empty, D fixed
@@ -271,7 +191,7 @@ TEST_F(ElementFile, ThePreliminaryPassWithRunTimeElementsReadsEveryRecord) {
     };
     for (const Case c : {Case{true, true, true}, Case{true, false, false}, Case{false, true, false}}) {
         SCOPED_TRACE(std::to_string(c.dopre) + std::to_string(c.runtel));
-        reset_all();
+        restart();
         model(four_sets, four_short, four_long);
         ASSERT_FALSE(kyrfe().stopped());
         ok([&] {
@@ -306,7 +226,7 @@ TEST_F(ElementFile, AModelWithoutFixedSetsStillCreatesAndDeletesTheFile) {
 TEST_F(ElementFile, AnExistingEl2FileIsNeitherDestroyedNorBlocking) {
     for (const bool with_cmf : {true, false}) {
         SCOPED_TRACE(with_cmf);
-        reset_all();
+        restart();
         std::ofstream("model.el2") << "not ours";
         model(four_sets, four_short, four_long);
         if (!with_cmf) base::zvbas1_variables.cmdfil.clear();
@@ -363,7 +283,7 @@ TEST_F(ElementFile, DamagedPositionsAndCountsAreUserErrorsNamingTheFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        reset_all();
+        restart();
         model(c.sets, c.axt);
         const Outcome o = kyrfe();
         EXPECT_EQ(o.exit_code(), 1);

@@ -16,23 +16,16 @@
 #include <utility>
 #include <vector>
 
-#include "base/callinfo.h"
-#include "base/debug_switches.h"
-#include "base/dup_table.h"
 #include "base/fixed_text.h"
 #include "base/kybas1.h"
 #include "base/output.h"
-#include "base/run_state.h"
-#include "base/run_switches.h"
-#include "base/termination.h"
-#include "data/name_rules.h"
 #include "data/set_expressions.h"
 #include "files/record_access.h"
 #include "files/unit_runtime.h"
 #include "memory/work_arrays.h"
 #include "model_tables/set_expressions.h"
 #include "model_tables/set_tables.h"
-#include "tests/base/run_capture.h"
+#include "tests/data/set_fixture.h"
 
 namespace data_test {
 
@@ -48,18 +41,10 @@ inline constexpr std::int32_t RELCOMP = base::relativecomplementint;
 // an operator code).
 constexpr std::int32_t singleton(int n) { return -base::addforsingleton - n; }
 
-// What a call left behind.
-struct Captured {
-    std::vector<std::string> lines;                    // terminal lines, without the leading blank
-    std::vector<std::pair<int, std::string>> units;    // lines written to units
-    std::optional<base::RunEnd> end;                   // set when the call ended the run
-    int exit_code() const { return end ? end->exit_code : -1; }
-    std::string message() const { return end ? end->message : std::string(); }
-    std::string text() const {
-        std::string t;
-        for (const std::string& l : lines) t += l + "\n";
-        return t;
-    }
+// What a call left behind: what every run leaves and the lines written to
+// units.
+struct Captured : Outcome {
+    std::vector<std::pair<int, std::string>> units;
 };
 
 class ExpressionFixture : public ::testing::Test {
@@ -67,7 +52,7 @@ protected:
     static constexpr int element_unit = 77;  // the element-name file in "fh" tests
 
     void SetUp() override {
-        reset_all();
+        reset_modules();
         next_element_ = 1;
         std::string errmes;
         model_tables::allst("p", 10, "E-st");
@@ -78,44 +63,15 @@ protected:
         model_tables::kyasetsingletonarray(1, errmes);
         model_tables::kyasetexpstack(true, errmes);
     }
-    void TearDown() override { reset_all(); }
-
-    static void reset_all() {
-        files::reset_units();
-        base::reset_run_switches();
-        base::reset_warning_counts();
-        base::zvbas1_variables.reset();
-        base::reset_kybas1();
-        base::callinfo_reset();
-        base::kydebg.reset();
-        base::zvdup1.reset();
-        base::set_unit_line_writer(nullptr);
-        data::reset_zvcda();
-        data::set_fhsme2_hook(nullptr);
-        model_tables::reset_set_tables();
-        memory::reset_work_arrays();
-    }
+    void TearDown() override { reset_modules(); }
 
     // Runs a call with the terminal and the units captured; a stop is caught.
     static Captured run(const std::function<void()>& call) {
         Captured out;
         base::set_unit_line_writer(
             [&out](int unit, std::string_view line) { out.units.emplace_back(unit, std::string(line)); });
-        ::testing::internal::CaptureStdout();
-        try {
-            call();
-        } catch (const base::RunEnd& end) {
-            out.end = end;
-        }
-        for (const std::string& l : run_capture::split_lines(::testing::internal::GetCapturedStdout())) {
-            out.lines.push_back(!l.empty() && l[0] == ' ' ? l.substr(1) : l);
-        }
+        run_into(out, call);
         base::set_unit_line_writer(nullptr);
-        if (out.end) {
-            // a stop marks the run as stopping; the next call starts afresh
-            base::zvbas1_variables.reset();
-            base::reset_run_switches();
-        }
         return out;
     }
 
@@ -125,13 +81,8 @@ protected:
     // store (long names blank unless given); its size and bound are the count.
     int add_set(std::string_view name, const std::vector<std::string>& elements,
                 const std::vector<std::string>& long_names = {}) {
-        auto& st = model_tables::st;
-        const int n = ++st.numst;
-        st.stnam(n) = base::pad_to(name, 12);
         const auto count = static_cast<std::int32_t>(elements.size());
-        st.stadd(n) = next_element_;
-        st.ssz(n) = count;
-        st.stszub(n) = count;
+        const int n = new_set(name, count, count);
         for (std::size_t k = 0; k < elements.size(); ++k) {
             const int p = next_element_ + static_cast<int>(k);
             memory::jwinc3.stel(p) = base::pad_to(elements[k], 12);
@@ -144,37 +95,25 @@ protected:
     // position of the element store as its first.
     int add_expression_set(std::string_view name, const std::vector<std::int32_t>& codes,
                            const std::vector<std::string>& singletons = {}) {
+        const int n = new_set(name, -1, 0);
+        set_expression(n, codes, singletons);
+        return n;
+    }
+    // The coded expression of set setno (see place_set_expression).
+    static void set_expression(int setno, const std::vector<std::int32_t>& codes,
+                               const std::vector<std::string>& singletons) {
+        place_set_expression(setno, codes, singletons);
+    }
+    // Set numst + 1 with this size and bound, its first element at the next
+    // free position of the element store.
+    int new_set(std::string_view name, std::int32_t size, std::int32_t bound) {
         auto& st = model_tables::st;
         const int n = ++st.numst;
         st.stnam(n) = base::pad_to(name, 12);
         st.stadd(n) = next_element_;
-        st.ssz(n) = -1;
-        st.stszub(n) = 0;
-        set_expression(n, codes, singletons);
+        st.ssz(n) = size;
+        st.stszub(n) = bound;
         return n;
-    }
-    // The coded expression of set setno; expressions are kept set after set,
-    // so sets after setno must have none yet.
-    static void set_expression(int setno, const std::vector<std::int32_t>& codes,
-                               const std::vector<std::string>& singletons) {
-        auto& k = base::kybas1;
-        int used = 0;
-        int used_singletons = 0;
-        for (int s = 1; s < setno; ++s) {
-            used += k.ntermssetexp(s);
-            used_singletons += k.numsetsingleton(s);
-        }
-        std::string errmes;
-        const int need = used + static_cast<int>(codes.size());
-        if (need > k.dimsetexparray) model_tables::kyrasetexparray(need, errmes);
-        const int need_s = used_singletons + static_cast<int>(singletons.size());
-        if (need_s > k.dimsetsingletonarray) model_tables::kyrasetsingletonarray(need_s, errmes);
-        k.ntermssetexp(setno) = static_cast<std::int32_t>(codes.size());
-        k.numsetsingleton(setno) = static_cast<std::int32_t>(singletons.size());
-        for (std::size_t i = 0; i < codes.size(); ++i) k.setexparray(used + 1 + static_cast<int>(i)) = codes[i];
-        for (std::size_t i = 0; i < singletons.size(); ++i) {
-            k.setsingletonarray(used_singletons + 1 + static_cast<int>(i)) = base::pad_to(singletons[i], 12);
-        }
     }
 
     // ---- the element-name file ------------------------------------------------

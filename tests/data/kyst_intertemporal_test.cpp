@@ -20,7 +20,7 @@ protected:
     // An intertemporal set of origin "i" with the stem, numbers and bound.
     static int add_time_set(const std::string& stem, std::int32_t first, std::int32_t last, std::int32_t bound,
                             std::int32_t first_coefficient = 0, std::int32_t last_coefficient = 0) {
-        set_spec s;
+        set_entry s;
         s.name = "TIME";
         s.type = 'i';
         s.origin = 'i';

@@ -84,7 +84,7 @@ TEST_F(Ranked, PositionsOutsideTheStoreAreRefused) {
 
 TEST_F(Ranked, RankedSetInKystNeedsTheValueCopyThatIsNotBuiltYet) {
     const int a = add_known_set("A", {"x", "y", "z"});
-    set_spec s;
+    set_entry s;
     s.name = "R";
     s.origin = 'R';
     s.bound = 3;

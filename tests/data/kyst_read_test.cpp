@@ -20,7 +20,7 @@ protected:
     }
     // A set read from header hd of the file, in the preliminary pass.
     int read_set(const std::string& name, const std::string& hd, std::int32_t bound, char size_status = 'e') {
-        set_spec s;
+        set_entry s;
         s.name = name;
         s.origin = 'r';
         s.bound = bound;

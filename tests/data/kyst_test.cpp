@@ -24,9 +24,9 @@ protected:
             data::kyst("ky", igno, sertab, errmes);
         });
     }
-    static set_spec spec(const std::string& name, char origin, std::int32_t bound = 0, char size_status = 'e',
+    static set_entry spec(const std::string& name, char origin, std::int32_t bound = 0, char size_status = 'e',
                          char state = 'k') {
-        set_spec s;
+        set_entry s;
         s.name = name;
         s.origin = origin;
         s.bound = bound;
@@ -66,7 +66,7 @@ TEST_F(Kyst, SizeFromAnIntegerCoefficientAgainstTheBound) {
         SCOPED_TRACE(std::to_string(c.value) + (c.runtime_sizes ? " run-time sizes" : ""));
         restart();
         allocate();
-        set_spec s = spec("COM", 'x', 5, 'c', 'u');
+        set_entry s = spec("COM", 'x', 5, 'c', 'u');
         s.size_coefficient = add_integer_coefficient("NCOM", c.value);
         const int com = add_set(s);
         set_pass(pass::first_without_preliminary);
@@ -108,7 +108,7 @@ TEST_F(Kyst, EqualityCopiesTheElementsAndNamesTypeConversions) {
         allocate();
         const int a = add_known_set("A", c.names, c.names);
         st.sttp(a) = c.type_a;
-        set_spec s = spec("S", '=', 10);
+        set_entry s = spec("S", '=', 10);
         s.type = c.type_s;
         const int set = add_operation_set(s, base::setequalityint, a);
         preliminary();
@@ -168,7 +168,7 @@ TEST_F(Kyst, SimpleComplementOnASetWithKnownElementsIsAProgramError) {
     const int a = add_known_set("A", {"a", "b"});
     const int b = add_set(spec("B", 'x', 3, 'f', 'u'));
     st.ssz(b) = 1;
-    set_spec cs = spec("C", 'x', 3, 'e', 'u');
+    set_entry cs = spec("C", 'x', 3, 'e', 'u');
     const int c = add_operation_set(cs, base::setexpressionint);
     st.stelst(c) = 'k';
     set_expression(c, {a, base::complementint, b});
@@ -439,14 +439,14 @@ TEST_F(Kyst, InternalStopsOfInconsistentTables) {
          [] { return add_set_statement(add_set(spec("C", 'x', 3, 'c', 'u'))); }, "E-Unexpected SZCN", {}},
         {"no size rule",
          [] {
-             set_spec s = spec("T", 'r', 3, 'f', 'u');
+             set_entry s = spec("T", 'r', 3, 'f', 'u');
              s.type = 'i';
              return add_set_statement(add_set(s));
          },
          "E-Unexpected TYPE, SZST and/or ELST", {"TYPE=i, SZST=f", "ELST=r"}},
         {"conditional intertemporal",
          [] {
-             set_spec s = spec("C", 'F', 3);
+             set_entry s = spec("C", 'F', 3);
              s.type = 'i';
              return add_set_statement(add_operation_set(s, base::setconditionint, 1, 1));
          },
@@ -456,7 +456,7 @@ TEST_F(Kyst, InternalStopsOfInconsistentTables) {
          "E-Expected simple KU set complement", {}},
         {"equality of other types",
          [] {
-             set_spec s = spec("Q", '=', 3);
+             set_entry s = spec("Q", '=', 3);
              s.type = 'x';
              return add_set_statement(add_operation_set(s, base::setequalityint, 1));
          },

@@ -1,10 +1,12 @@
-// Fixture for the tests of sets at run time: every module that the set,
-// subset and mapping routines touch is reset before and after each test; the
-// tables are allocated at small capacities; helpers add sets, subset
-// relations, SET and SUBSET statements, integer coefficients, logical files
-// and Header Array files of element names, place known elements in the
-// element store, and choose the pass. The test runs in a fresh directory of
-// its own, which is the current directory while it runs.
+// What the tests of sets at run time share: the reset of every
+// module that the set, subset and mapping routines touch, a runner that
+// captures the terminal and a stop of the run, and the placing of coded set
+// expressions. RunFixture runs each test in a fresh directory of its own with
+// the file and Header Array layers registered. SetFixture adds the model's
+// procedures and the manual table; its tables are allocated at small
+// capacities; helpers add sets, subset relations, SET and SUBSET statements,
+// integer coefficients, logical files and Header Array files of element
+// names, place known elements in the element store, and choose the pass.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -27,7 +29,9 @@
 #include "base/run_state.h"
 #include "base/run_switches.h"
 #include "base/termination.h"
+#include "data/mapping_methods.h"
 #include "data/name_rules.h"
+#include "data/set_expressions.h"
 #include "files/closers.h"
 #include "files/file_hooks.h"
 #include "files/openers.h"
@@ -52,6 +56,7 @@
 #include "run_files/run_state.h"
 #include "tests/base/run_capture.h"
 #include "tests/support/manual_table.h"
+#include "tests/support/layer_reset.h"
 #include "tests/support/temp_dir.h"
 
 namespace data_test {
@@ -80,7 +85,7 @@ struct Outcome {
 };
 
 // One set as the model tables describe it.
-struct set_spec {
+struct set_entry {
     std::string name;
     char type = 'n';          // sttp: "n" or "i"
     char size_status = 'f';   // stszst: "f", "c" or "e"
@@ -104,87 +109,148 @@ enum class pass {
     post_simulation_2,          // the second post-simulation pass
 };
 
-class SetFixture : public ::testing::Test {
+// Every module that the set, subset and mapping routines touch, back to the
+// state a process starts in.
+inline void reset_modules() {
+    test_support::reset_layers_below_the_tables();
+    files::reset_units();
+    base::zvdup1.reset();
+    base::reset_manref();
+    data::reset_zvcda();
+    data::reset_mapping_methods();
+    data::set_fhsme2_hook(nullptr);
+    model::reset_model_procedures();
+    memory::reset_character_stores();
+    model_tables::reset_set_tables();
+    model_tables::reset_ig_group();
+    model_tables::reset_fhkycom1();
+    model_tables::reset_coefficient_tables();
+    model_tables::reset_file_tables();
+    model_tables::reset_positions();
+    memory::reset_jwinc1();
+    memory::reset_jwinc6();
+    memory::reset_work_arrays();
+    run_files::kyrun1.reset();
+    run_files::psimmod1.reset();
+}
+
+// Runs a call with the terminal captured into o; a stop of the run is caught
+// and recorded in o.
+inline void run_into(Outcome& o, const std::function<void()>& call) {
+    ::testing::internal::CaptureStdout();
+    try {
+        call();
+    } catch (const base::RunEnd& end) {
+        o.end = end;
+    }
+    const std::vector<std::string> raw = run_capture::split_lines(::testing::internal::GetCapturedStdout());
+    for (const std::string& l : raw) o.lines.push_back(!l.empty() && l[0] == ' ' ? l.substr(1) : l);
+    if (o.end) {
+        // a stop marks the run as stopping; the next call starts afresh
+        base::zvbas1_variables.reset();
+        base::reset_run_switches();
+    }
+}
+
+// The coded expression of set setno (operands set numbers, operators the
+// negative codes of kybas1) and its singleton names; the expression arrays
+// grow to hold them. Expressions are kept set after set, so they must be
+// given in increasing set number.
+inline void place_set_expression(int setno, const std::vector<std::int32_t>& codes,
+                                 const std::vector<std::string>& singletons) {
+    auto& k = base::kybas1;
+    int used = 0, used_singletons = 0;
+    for (int s = 1; s < setno; ++s) {
+        used += k.ntermssetexp(s);
+        used_singletons += k.numsetsingleton(s);
+    }
+    for (int s = setno + 1; s <= model_tables::st.mmnst; ++s) ASSERT_EQ(k.ntermssetexp(s), 0);
+    std::string errmes;
+    const int need = used + static_cast<int>(codes.size());
+    if (need > k.dimsetexparray) model_tables::kyrasetexparray(need, errmes);
+    const int need_s = used_singletons + static_cast<int>(singletons.size());
+    if (need_s > k.dimsetsingletonarray) model_tables::kyrasetsingletonarray(need_s, errmes);
+    k.ntermssetexp(setno) = static_cast<std::int32_t>(codes.size());
+    k.numsetsingleton(setno) = static_cast<std::int32_t>(singletons.size());
+    for (std::size_t i = 0; i < codes.size(); ++i) k.setexparray(used + 1 + static_cast<int>(i)) = codes[i];
+    for (std::size_t i = 0; i < singletons.size(); ++i)
+        k.setsingletonarray(used_singletons + 1 + static_cast<int>(i)) = base::pad_to(singletons[i], 12);
+}
+
+// Each test runs in a fresh directory of its own (the current directory
+// meanwhile), with every module reset and the file and Header Array layers
+// registered, so that a stop deletes the files registered for deletion.
+class RunFixture : public ::testing::Test {
 protected:
+    explicit RunFixture(const std::string& dir_prefix) : dir_(dir_prefix) {}
+
     void SetUp() override {
         old_dir_ = fs::current_path();
         fs::current_path(dir_.path());
         platform::set_sleeper([](std::int32_t) {});
         restart();
     }
-
-    // Every module back at its start with the layers registered again, as
-    // for a new test (the tables are not allocated): for a test that runs
-    // several cases in turn.
-    static void restart() {
-        files::reset_units();
-        reset_all();
-        headers::register_header_array_layer();
-        files::register_file_layer_with_base();
-        base::zvsefo(false);
-        test_support::install_manual_table();
-        model::register_model_procedures(model::make_brantel_procedures());
-    }
-
     void TearDown() override {
-        files::reset_units();
-        reset_all();
+        reset_modules();
         platform::set_sleeper({});
         fs::current_path(old_dir_);
     }
 
-    // Every module involved, back to the state a process starts in.
-    static void reset_all() {
-        files::reset_file_layer();
-        files::reset_units();
-        headers::reset_headers_state();
-        base::reset_run_switches();
-        base::reset_warning_counts();
-        base::zvbas1_variables.reset();
-        base::reset_kybas1();
-        base::callinfo_reset();
-        base::kydebg.reset();
-        base::zvdup1.reset();
-        base::set_unit_line_writer(nullptr);
-        base::reset_manref();
-        data::reset_zvcda();
-        model::reset_model_procedures();
-        memory::reset_character_stores();
-        model_tables::reset_set_tables();
-        model_tables::reset_ig_group();
-        model_tables::reset_fhkycom1();
-        model_tables::reset_coefficient_tables();
-        model_tables::reset_file_tables();
-        model_tables::reset_positions();
-        memory::reset_jwinc1();
-        memory::reset_jwinc6();
-        memory::reset_work_arrays();
-        run_files::kyrun1.reset();
-        run_files::psimmod1.reset();
+    // Every module back at its start with the layers registered again, as
+    // for a new test: for a test that runs several cases in turn.
+    static void restart() {
+        reset_modules();
+        headers::register_header_array_layer();
+        files::register_file_layer_with_base();
+        base::zvsefo(false);
     }
 
     // Runs a call with the terminal captured; a stop of the run is caught.
     static Outcome run(const std::function<void()>& call) {
         Outcome o;
-        ::testing::internal::CaptureStdout();
-        try {
-            call();
-        } catch (const base::RunEnd& end) {
-            o.end = end;
-        }
-        const std::vector<std::string> raw = run_capture::split_lines(::testing::internal::GetCapturedStdout());
-        for (const std::string& l : raw) o.lines.push_back(!l.empty() && l[0] == ' ' ? l.substr(1) : l);
-        if (o.end) {
-            // a stop marks the run as stopping; the next call starts afresh
-            base::zvbas1_variables.reset();
-            base::reset_run_switches();
-        }
+        run_into(o, call);
         return o;
     }
     // Runs a call that must not end the run.
     static void ok(const std::function<void()>& call) {
         const Outcome o = run(call);
         ASSERT_FALSE(o.stopped()) << o.message() << "\n" << o.text();
+    }
+
+    // Opens a new Header Array file at path on a new unit.
+    static void open_new_header_file(const std::string& path, int& unit) {
+        std::string errmes;
+        files::zvunit("new", unit, errmes);
+        bool opened = false;
+        files::opflpn(unit, path, "new", "header", opened, errmes);
+        ASSERT_TRUE(opened) << errmes;
+    }
+
+private:
+    test_support::temp_dir dir_;
+    fs::path old_dir_;
+};
+
+// The set tests: the model's procedures and the manual table installed as
+// well; the tables are allocated at small capacities.
+class SetFixture : public RunFixture {
+protected:
+    SetFixture() : RunFixture("sets") {}
+
+    void SetUp() override {
+        RunFixture::SetUp();
+        install_model();
+    }
+
+    // Every module back at its start with the layers and the model
+    // registered again (the tables are not allocated).
+    static void restart() {
+        RunFixture::restart();
+        install_model();
+    }
+    static void install_model() {
+        test_support::install_manual_table();
+        model::register_model_procedures(model::make_brantel_procedures());
     }
 
     // ---- tables ---------------------------------------------------------------
@@ -216,7 +282,7 @@ protected:
 
     // Adds set numst + 1 and returns its number. Its size is unknown (-1)
     // and it has no element storage.
-    static int add_set(const set_spec& s) {
+    static int add_set(const set_entry& s) {
         using model_tables::st;
         const int n = ++st.numst;
         st.stnam(n) = base::pad_to(s.name, 12);
@@ -243,7 +309,7 @@ protected:
     // after the last element in use, and it has its size.
     static int add_known_set(const std::string& name, const std::vector<std::string>& elements,
                              const std::vector<std::string>& long_names = {}) {
-        set_spec s;
+        set_entry s;
         s.name = name;
         s.bound = static_cast<std::int32_t>(elements.size());
         const int n = add_set(s);
@@ -251,7 +317,7 @@ protected:
         return n;
     }
     // An operation set: both kind fields hold code, a and b its operands.
-    static int add_operation_set(set_spec s, std::int32_t code, std::int32_t a = 0, std::int32_t b = 0) {
+    static int add_operation_set(set_entry s, std::int32_t code, std::int32_t a = 0, std::int32_t b = 0) {
         s.iscn = code;
         s.iecn = code;
         s.isin = a;
@@ -351,30 +417,11 @@ protected:
     static int add_set_statement(int setno, char postsim = 'n') { return add_statement("st", setno, postsim); }
     static int add_subset_statement(int ssno, char postsim = 'n') { return add_statement("ss", ssno, postsim); }
 
-    // The coded expression of set setno (operands set numbers, operators the
-    // negative codes of kybas1) and its singleton names. Expressions are kept
-    // set after set, so they must be given in increasing set number.
+    // The coded expression of set setno and its singleton names (see
+    // place_set_expression).
     static void set_expression(int setno, const std::vector<std::int32_t>& codes,
                                const std::vector<std::string>& singletons = {}) {
-        auto& k = base::kybas1;
-        int used = 0, used_singletons = 0;
-        for (int s = 1; s < setno; ++s) {
-            used += k.ntermssetexp(s);
-            used_singletons += k.numsetsingleton(s);
-        }
-        for (int s = setno + 1; s <= model_tables::st.mmnst; ++s) ASSERT_EQ(k.ntermssetexp(s), 0);
-        ok([&] {
-            std::string errmes;
-            const int need = used + static_cast<int>(codes.size());
-            if (need > k.dimsetexparray) model_tables::kyrasetexparray(need, errmes);
-            const int need_s = used_singletons + static_cast<int>(singletons.size());
-            if (need_s > k.dimsetsingletonarray) model_tables::kyrasetsingletonarray(need_s, errmes);
-        });
-        k.ntermssetexp(setno) = static_cast<std::int32_t>(codes.size());
-        k.numsetsingleton(setno) = static_cast<std::int32_t>(singletons.size());
-        for (std::size_t i = 0; i < codes.size(); ++i) k.setexparray(used + 1 + static_cast<int>(i)) = codes[i];
-        for (std::size_t i = 0; i < singletons.size(); ++i)
-            k.setsingletonarray(used_singletons + 1 + static_cast<int>(i)) = base::pad_to(singletons[i], 12);
+        ok([&] { place_set_expression(setno, codes, singletons); });
     }
 
     // ---- coefficients -----------------------------------------------------------
@@ -394,6 +441,11 @@ protected:
         return n;
     }
     static void set_integer_coefficient(int csno, std::int32_t value) {
+        with_integer_values(csno, [&](base::tpcsvcipointers& i) { i.pivalues1(1) = value; });
+    }
+    // Calls use with the integer values of coefficient csno, allocated when
+    // needed.
+    static void with_integer_values(int csno, const std::function<void(base::tpcsvcipointers&)>& use) {
         ok([&] {
             std::string errmes;
             base::tpcsvcrpointers r;
@@ -402,7 +454,7 @@ protected:
             base::tpcscpointers c;
             model::kyal1c(csno, errmes);
             model::kyctp(csno, r, d, i, c, errmes);
-            i.pivalues1(1) = value;
+            use(i);
         });
     }
 
@@ -440,13 +492,7 @@ protected:
         std::vector<std::int32_t> integers;
     };
     static void write_character_file(const std::string& path, const std::vector<character_header>& headers_) {
-        ok([&] {
-            int unit = 0;
-            std::string errmes;
-            files::zvunit("new", unit, errmes);
-            bool opened = false;
-            files::opflpn(unit, path, "new", "header", opened, errmes);
-            ASSERT_TRUE(opened) << errmes;
+        write_header_file(path, [&](int unit, std::string& errmes) {
             for (const character_header& h : headers_) {
                 if (!h.integers.empty()) {
                     const auto n = static_cast<std::int32_t>(h.integers.size());
@@ -464,6 +510,16 @@ protected:
                 headers::putcv(unit, h.name, headers::fixed_strings{std::span<char>(chars), chl},
                                std::max(count, 1), 1, count, chl, "Element names", errmes);
             }
+        });
+    }
+    // Writes a new Header Array file: put writes the headers on the unit.
+    static void write_header_file(const std::string& path,
+                                  const std::function<void(int unit, std::string& errmes)>& put) {
+        ok([&] {
+            int unit = 0;
+            ASSERT_NO_FATAL_FAILURE(open_new_header_file(path, unit));
+            std::string errmes;
+            put(unit, errmes);
             headers::clnwhf(unit, "keep", errmes);
             files::zvunit("end", unit, errmes);
         });
@@ -488,10 +544,6 @@ protected:
         memory::jwinc1.runtel = elements;
         memory::jwinc1.runtss = subsets;
     }
-
-private:
-    test_support::temp_dir dir_{"sets"};
-    fs::path old_dir_;
 };
 
 }  // namespace data_test

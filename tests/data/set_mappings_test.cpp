@@ -165,7 +165,7 @@ TEST_F(SetMappings, TextDataFileIsRefusedClearly) {
 TEST_F(SetMappings, RangeAndOntoChecks) {
     const int d3 = add_known_set("D3", {"p", "q", "r"});
     const int none = add_known_set("EMPTY", {});
-    set_spec unknown;
+    set_entry unknown;
     unknown.name = "U";
     unknown.state = 'u';
     const int u = add_set(unknown);

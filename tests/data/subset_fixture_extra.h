@@ -59,13 +59,7 @@ protected:
         bool real = false;
     };
     static void write_numeric_file(const std::string& path, const std::vector<numeric_header>& list) {
-        ok([&] {
-            int unit = 0;
-            std::string errmes;
-            files::zvunit("new", unit, errmes);
-            bool opened = false;
-            files::opflpn(unit, path, "new", "header", opened, errmes);
-            ASSERT_TRUE(opened) << errmes;
+        write_header_file(path, [&](int unit, std::string& errmes) {
             for (const numeric_header& h : list) {
                 if (h.real) {
                     std::vector<float> r(h.values.begin(), h.values.end());
@@ -74,8 +68,6 @@ protected:
                     headers::putim(unit, h.name, h.values, h.rows, h.cols, h.rows, h.cols, "integers", errmes);
                 }
             }
-            headers::clnwhf(unit, "keep", errmes);
-            files::zvunit("end", unit, errmes);
         });
     }
 
@@ -83,11 +75,7 @@ protected:
     static void open_terminal_reads_file(const std::string& path) {
         ok([&] {
             auto& r = run_files::opened_run_files;
-            std::string errmes;
-            files::zvunit("new", r.rdtun, errmes);
-            bool opened = false;
-            files::opflpn(r.rdtun, path, "new", "header", opened, errmes);
-            ASSERT_TRUE(opened) << errmes;
+            ASSERT_NO_FATAL_FAILURE(open_new_header_file(path, r.rdtun));
             r.rdtop = true;
         });
     }
@@ -118,27 +106,13 @@ protected:
     // The mapping's values, allocating it when needed; set_values fills them.
     static std::vector<std::int32_t> values_of(int csno) {
         std::vector<std::int32_t> out;
-        ok([&] {
-            std::string errmes;
-            base::tpcsvcrpointers r;
-            base::tpcsvcdpointers d;
-            base::tpcsvcipointers i;
-            base::tpcscpointers c;
-            model::kyal1c(csno, errmes);
-            model::kyctp(csno, r, d, i, c, errmes);
+        with_integer_values(csno, [&](base::tpcsvcipointers& i) {
             for (std::int64_t k = 1; k <= i.pivalues1.size(); ++k) out.push_back(i.pivalues1(k));
         });
         return out;
     }
     static void set_values(int csno, const std::vector<std::int32_t>& values) {
-        ok([&] {
-            std::string errmes;
-            base::tpcsvcrpointers r;
-            base::tpcsvcdpointers d;
-            base::tpcsvcipointers i;
-            base::tpcscpointers c;
-            model::kyal1c(csno, errmes);
-            model::kyctp(csno, r, d, i, c, errmes);
+        with_integer_values(csno, [&](base::tpcsvcipointers& i) {
             for (std::size_t k = 0; k < values.size(); ++k) i.pivalues1(static_cast<std::int64_t>(k + 1)) = values[k];
         });
     }

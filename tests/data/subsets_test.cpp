@@ -30,7 +30,7 @@ protected:
 
     // An intertemporal set given by an integer range first..first+size-1.
     static int add_range_set(const std::string& name, std::int32_t first, std::int32_t size) {
-        set_spec s;
+        set_entry s;
         s.name = name;
         s.type = 'i';
         s.origin = 'i';
@@ -159,6 +159,7 @@ TEST_F(Subsets, ByNumbersFromAHeaderArrayFile) {
         std::string header;
         std::string stop;                 // empty: accepted
         std::vector<std::string> lines;   // the report before the stop
+        bool names_file_after = true;     // the report ends with the file's name
     };
     const std::vector<Case> cases{
         {"ROW1", "", {}},
@@ -173,6 +174,7 @@ TEST_F(Subsets, ByNumbersFromAHeaderArrayFile) {
          {"", "  At header 'MATX' expected vector of 3 integers but", "   found a matrix of size 2 by 2."}},
         {"SIZE", "E-Size mismatch", {"", "  At header 'SIZE' expected 3 integers but found 4."}},
         {"REAL", "E-Expected integer data", {}},
+        {"NONE", "E-Header not found", {"", "  There is no header 'NONE' on file 'numbers.har'."}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.header);
@@ -194,7 +196,9 @@ TEST_F(Subsets, ByNumbersFromAHeaderArrayFile) {
             auto at = std::search(o.lines.begin(), o.lines.end(), c.lines.begin(), c.lines.end());
             EXPECT_NE(at, o.lines.end()) << o.text();
         }
-        EXPECT_TRUE(o.has_line(" (The header is on file 'numbers.har'.)")) << o.text();
+        if (c.names_file_after) {
+            EXPECT_TRUE(o.has_line(" (The header is on file 'numbers.har'.)")) << o.text();
+        }
     }
 }
 
@@ -264,7 +268,7 @@ TEST_F(Subsets, ComplementListsThePositionsNotReachedAndReservesOnce) {
     add_subset_statement(rel_a);
     place_map(rel_a, 1, {2});
     jwinc6.nssmp = 1;
-    set_spec s;
+    set_entry s;
     s.name = "S";
     s.state = 'u';
     const int small = add_operation_set(s, -100, big, removed);
@@ -281,33 +285,43 @@ TEST_F(Subsets, ComplementListsThePositionsNotReachedAndReservesOnce) {
     EXPECT_TRUE(kyssc(igno).lines.empty());
 }
 
-TEST_F(Subsets, ComplementOfAnEmptySetIsTheWholeBigSet) {
+// The complement in B = {a, b, c} of an empty set: declared with B's size it
+// is the whole of B; declared with another size it stops before writing.
+struct empty_complement_case {
+    const char* what;
+    std::int32_t declared_size;
+    bool stops;
+};
+
+class ComplementOfAnEmptySet : public Subsets, public ::testing::WithParamInterface<empty_complement_case> {};
+
+TEST_P(ComplementOfAnEmptySet, DeclaredWithASize) {
+    const empty_complement_case& c = GetParam();
     const int big = add_known_set("B", {"a", "b", "c"});
     const int removed = add_known_set("NONE", {});
     add_subset_statement(add_subset(removed, big, 'e'));
-    set_spec s;
+    set_entry s;
     s.name = "S";
     const int small = add_operation_set(s, -100, big, removed);
-    st.ssz(small) = 3;
+    st.ssz(small) = c.declared_size;
     const int rel_s = add_subset(small, big, 'C');
     const Outcome o = kyssc(add_subset_statement(rel_s));
-    ASSERT_FALSE(o.stopped()) << o.message();
-    EXPECT_EQ(map_entries(ss.ssmpst(rel_s), 3), (std::vector<std::int64_t>{1, 2, 3}));
-    EXPECT_EQ(jwinc6.nssmp, 3);
+    if (c.stops) {
+        EXPECT_EQ(o.exit_code(), 1);
+        EXPECT_NE(o.message().find("ssz(litstn) /= nfound"), std::string::npos) << o.message();
+    } else {
+        ASSERT_FALSE(o.stopped()) << o.message();
+        EXPECT_EQ(map_entries(ss.ssmpst(rel_s), 3), (std::vector<std::int64_t>{1, 2, 3}));
+        EXPECT_EQ(jwinc6.nssmp, 3);
+    }
 }
 
-TEST_F(Subsets, ComplementOfTheWrongSizeStopsBeforeWriting) {
-    const int big = add_known_set("B", {"a", "b", "c"});
-    const int removed = add_known_set("NONE", {});
-    add_subset_statement(add_subset(removed, big, 'e'));
-    set_spec s;
-    s.name = "S";
-    const int small = add_operation_set(s, -100, big, removed);
-    st.ssz(small) = 2;
-    const Outcome o = kyssc(add_subset_statement(add_subset(small, big, 'C')));
-    EXPECT_EQ(o.exit_code(), 1);
-    EXPECT_NE(o.message().find("ssz(litstn) /= nfound"), std::string::npos) << o.message();
-}
+INSTANTIATE_TEST_SUITE_P(Subsets, ComplementOfAnEmptySet,
+                         ::testing::Values(empty_complement_case{"OfTheBigSetIsTheWholeBigSet", 3, false},
+                                           empty_complement_case{"OfAnotherSizeStopsBeforeWriting", 2, true}),
+                         [](const ::testing::TestParamInfo<empty_complement_case>& info) {
+                             return std::string(info.param.what);
+                         });
 
 // A = {b, d} in C = {a, b, c, d} in B = {x, a, b, c, d}.
 class Chains : public Subsets {

@@ -37,6 +37,7 @@
 #include "platform/platform.h"
 #include "run_files/data_files.h"
 #include "run_files/run_file_names.h"
+#include "tests/support/layer_reset.h"
 #include "tests/support/temp_dir.h"
 
 namespace data_files_test {
@@ -84,15 +85,7 @@ protected:
     }
 
     static void reset_all() {
-        files::reset_file_layer();
-        headers::reset_headers_state();
-        base::reset_run_switches();
-        base::reset_warning_counts();
-        base::zvbas1_variables.reset();
-        base::reset_kybas1();
-        base::callinfo_reset();
-        base::kydebg.reset();
-        base::set_unit_line_writer(nullptr);
+        test_support::reset_layers_below_the_tables();
         input::reset_input();
         model_tables::reset_file_tables();
         run_files::run_outputs = {};

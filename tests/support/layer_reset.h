@@ -1,0 +1,31 @@
+// The state of the layers below the model tables (files, Header Arrays, run
+// switches, run-wide values, the call stack and debug switches, the unit line
+// writer) back to that of a fresh process: what every fixture that runs
+// library routines on files resets before and after its tests.
+#pragma once
+
+#include "base/callinfo.h"
+#include "base/debug_switches.h"
+#include "base/kybas1.h"
+#include "base/output.h"
+#include "base/run_state.h"
+#include "base/run_switches.h"
+#include "base/termination.h"
+#include "files/file_hooks.h"
+#include "headers/har_hooks.h"
+
+namespace test_support {
+
+inline void reset_layers_below_the_tables() {
+    files::reset_file_layer();
+    headers::reset_headers_state();
+    base::reset_run_switches();
+    base::reset_warning_counts();
+    base::zvbas1_variables.reset();
+    base::reset_kybas1();
+    base::callinfo_reset();
+    base::kydebg.reset();
+    base::set_unit_line_writer(nullptr);
+}
+
+}  // namespace test_support
