@@ -194,6 +194,15 @@ AuxTables build_tables(const ModelDescription& d) {
         std::string elst = "u", szst = "e", stem = s.stem;
         // The bound of an operand (declared before this set).
         auto bound_of = [&](int set) -> long long { return t.stszub.at(static_cast<std::size_t>(set) - 1); };
+        // An operation reads the elements of its operands, so every operand
+        // must have known elements; only the simple complement below takes
+        // one whose elements are not known.
+        auto require_known = [&](int set) {
+            if (t.stelst.at(static_cast<std::size_t>(set) - 1) == "u") {
+                throw AuxWriteError("set " + s.name + " is made from set " + d.sets[static_cast<std::size_t>(set) - 1].name +
+                                    ", whose elements are not known");
+            }
+        };
         auto derived_bound = [&](long long b) {
             if (b > std::numeric_limits<std::int32_t>::max()) {
                 throw AuxWriteError("set " + s.name + ": the largest size its operands allow exceeds a 4-byte integer; give bound=");
@@ -214,6 +223,7 @@ AuxTables build_tables(const ModelDescription& d) {
             elst = "r";
             elfn = s.file;
         } else if (s.from == "condition") {
+            require_known(s.big);
             elst = "F";
             iscn = iecn = base::setconditionint;
             isin = s.big;
@@ -230,6 +240,9 @@ AuxTables build_tables(const ModelDescription& d) {
                 isin = c[0];
                 iein = c[2];
             } else {
+                for (int code : c) {
+                    if (code > 0) require_known(code);
+                }
                 iscn = iecn = base::setexpressionint;
                 elst = "E";
             }
@@ -243,17 +256,21 @@ AuxTables build_tables(const ModelDescription& d) {
             t.numsetsingleton.push_back(static_cast<int>(s.singletons.size()));
             t.setsingletonarray.insert(t.setsingletonarray.end(), s.singletons.begin(), s.singletons.end());
         } else if (s.from == "equal") {
+            require_known(s.equal);
             iscn = iecn = base::setequalityint;
             isin = s.equal;
             elst = "=";
             szub = derived_bound(bound_of(s.equal));
         } else if (s.from == "product") {
+            require_known(s.factors[0]);
+            require_known(s.factors[1]);
             iscn = iecn = base::setproductint;
             isin = s.factors[0];
             iein = s.factors[1];
             elst = "p";
             szub = derived_bound(bound_of(isin) * bound_of(iein));
         } else if (s.from == "ranked") {
+            require_known(s.ranks);
             iscn = iecn = base::setrankedint;
             isin = s.ranks;
             iein = s.rankcoef != 0 ? s.rankcoef : -s.rankvar;  // a variable by minus its number
@@ -289,6 +306,17 @@ AuxTables build_tables(const ModelDescription& d) {
         t.stelst.push_back(elst);
         t.stszst.push_back(szst);
         t.stistm.push_back(stem);
+    }
+
+    // A relation verified by element names needs the names of both sets.
+    for (const DescSubset& r : d.subsets) {
+        if (r.kind != 'e') continue;
+        for (int set : {r.small, r.big}) {
+            if (t.stelst.at(static_cast<std::size_t>(set) - 1) == "u") {
+                throw AuxWriteError("subset " + std::to_string(r.number) + " of kind e names set " +
+                                    d.sets[static_cast<std::size_t>(set) - 1].name + ", whose elements are not known");
+            }
+        }
     }
 
     // Variables; condensed ones are numbered in variable order.

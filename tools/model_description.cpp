@@ -416,6 +416,8 @@ void parse_record(const Record& r, ModelDescription& d) {
         s.postsim = r.letter("postsim", 'n', "yn");
         s.label = r.text("label", kLabel, "");
         if (s.from == "list" && s.elements.empty()) r.fail("set from=list needs elements=");
+        // Its elements are not known, so only an integer coefficient can give its size.
+        if (s.from == "subset" && s.sizecoef == 0) r.fail("set from=subset needs sizecoef=");
         if (s.from == "file") {
             if (s.file == 0) r.fail("set from=file needs file=");
             check_header(r, s.header);

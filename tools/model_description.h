@@ -32,7 +32,7 @@
 //                                      map of subset room (small=this set
 //                                      big=<big>, kind=f)
 //     from=subset                      elements not known (size from
-//                                      sizecoef=, or left to a complement)
+//                                      sizecoef=, which it needs)
 //     from=expression expr="<text>"    a set expression over sets declared
 //                                      before it: set names, single elements
 //                                      in single quotes ('x'), the operators

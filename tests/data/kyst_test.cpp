@@ -24,7 +24,7 @@ protected:
             data::kyst("ky", igno, sertab, errmes);
         });
     }
-    static set_entry spec(const std::string& name, char origin, std::int32_t bound = 0, char size_status = 'e',
+    static set_entry entry(const std::string& name, char origin, std::int32_t bound = 0, char size_status = 'e',
                          char state = 'k') {
         set_entry s;
         s.name = name;
@@ -66,7 +66,7 @@ TEST_F(Kyst, SizeFromAnIntegerCoefficientAgainstTheBound) {
         SCOPED_TRACE(std::to_string(c.value) + (c.runtime_sizes ? " run-time sizes" : ""));
         restart();
         allocate();
-        set_entry s = spec("COM", 'x', 5, 'c', 'u');
+        set_entry s = entry("COM", 'x', 5, 'c', 'u');
         s.size_coefficient = add_integer_coefficient("NCOM", c.value);
         const int com = add_set(s);
         set_pass(pass::first_without_preliminary);
@@ -108,7 +108,7 @@ TEST_F(Kyst, EqualityCopiesTheElementsAndNamesTypeConversions) {
         allocate();
         const int a = add_known_set("A", c.names, c.names);
         st.sttp(a) = c.type_a;
-        set_entry s = spec("S", '=', 10);
+        set_entry s = entry("S", '=', 10);
         s.type = c.type_s;
         const int set = add_operation_set(s, base::setequalityint, a);
         preliminary();
@@ -130,7 +130,7 @@ TEST_F(Kyst, EqualityCopiesTheElementsAndNamesTypeConversions) {
 TEST_F(Kyst, ExpressionSetTakesItsElementsFromTheEvaluation) {
     const int a = add_known_set("A", {"a", "b", "c"});
     const int b = add_known_set("B", {"b"});
-    const int c = add_operation_set(spec("C", 'E', 5), base::setexpressionint);
+    const int c = add_operation_set(entry("C", 'E', 5), base::setexpressionint);
     set_expression(c, {a, base::complementint, b});
     preliminary();
     const Outcome o = work(add_set_statement(c));
@@ -143,9 +143,9 @@ TEST_F(Kyst, ExpressionSetTakesItsElementsFromTheEvaluation) {
 
 TEST_F(Kyst, SimpleComplementOfASetWithUnknownElementsGivesOnlyTheSize) {
     const int a = add_known_set("A", {"a", "b", "c"});
-    const int b = add_set(spec("B", 'x', 3, 'f', 'u'));
+    const int b = add_set(entry("B", 'x', 3, 'f', 'u'));
     st.ssz(b) = 1;
-    const int c = add_operation_set(spec("C", 'x', 3, 'e', 'u'), base::setcomplementint);
+    const int c = add_operation_set(entry("C", 'x', 3, 'e', 'u'), base::setcomplementint);
     set_expression(c, {a, base::complementint, b});
     preliminary();
     const Outcome o = work(add_set_statement(c));
@@ -166,9 +166,9 @@ TEST_F(Kyst, SimpleComplementOfASetWithUnknownElementsGivesOnlyTheSize) {
 
 TEST_F(Kyst, SimpleComplementOnASetWithKnownElementsIsAProgramError) {
     const int a = add_known_set("A", {"a", "b"});
-    const int b = add_set(spec("B", 'x', 3, 'f', 'u'));
+    const int b = add_set(entry("B", 'x', 3, 'f', 'u'));
     st.ssz(b) = 1;
-    set_entry cs = spec("C", 'x', 3, 'e', 'u');
+    set_entry cs = entry("C", 'x', 3, 'e', 'u');
     const int c = add_operation_set(cs, base::setexpressionint);
     st.stelst(c) = 'k';
     set_expression(c, {a, base::complementint, b});
@@ -189,7 +189,7 @@ protected:
     // relation 1 (C in A), whose flags start at map position 3.
     void make(const std::vector<std::int64_t>& flags, std::int64_t m0 = 3) {
         a = add_known_set("A", {"a", "b", "c", "d", "e"});
-        c = add_operation_set(spec("C", 'F', 5), base::setconditionint, a, 1);
+        c = add_operation_set(entry("C", 'F', 5), base::setconditionint, a, 1);
         add_subset(c, a);
         place_map(1, m0, flags);
         ig = add_set_statement(c);
@@ -241,7 +241,7 @@ TEST_F(ConditionalSet, FlagsBeyondTheMapStoreAreAnErrorNotARead) {
 TEST_F(Kyst, ProductOfSizesThreeAndFourHasTwelveJoinedNames) {
     const int a = add_known_set("A", {"a", "b", "c"});
     const int b = add_known_set("B", {"w", "x", "y", "z"});
-    const int p = add_operation_set(spec("P", 'p', 12, 'f'), base::setproductint, a, b);
+    const int p = add_operation_set(entry("P", 'p', 12, 'f'), base::setproductint, a, b);
     preliminary();
     const Outcome o = work(add_set_statement(p));
     ASSERT_FALSE(o.stopped()) << o.message() << o.text();
@@ -280,7 +280,7 @@ TEST_F(Kyst, ProductClashIsReportedInTwoLinesNamingTheFactor) {
             second[1] = "abcdefghijkl";
             f2 = add_known_set("S", second);
         }
-        const int p = add_operation_set(spec("P", 'p', 12, 'f'), base::setproductint, f1, f2);
+        const int p = add_operation_set(entry("P", 'p', 12, 'f'), base::setproductint, f1, f2);
         preliminary();
         const Outcome o = work(add_set_statement(p));
         EXPECT_EQ(o.message(), "E-Product not set up");
@@ -300,11 +300,11 @@ TEST_F(Kyst, ProductClashIsReportedInTwoLinesNamingTheFactor) {
 }
 
 TEST_F(Kyst, ProductSizeBeyondFourBytesIsAnErrorNotAWrap) {
-    const int a = add_set(spec("A", 'x', 65536, 'f', 'u'));
-    const int b = add_set(spec("B", 'x', 65536, 'f', 'u'));
+    const int a = add_set(entry("A", 'x', 65536, 'f', 'u'));
+    const int b = add_set(entry("B", 'x', 65536, 'f', 'u'));
     st.ssz(a) = 65536;
     st.ssz(b) = 65536;
-    const int p = add_operation_set(spec("P", 'p', 10, 'f'), base::setproductint, a, b);
+    const int p = add_operation_set(entry("P", 'p', 10, 'f'), base::setproductint, a, b);
     preliminary(true);
     const Outcome o = work(add_set_statement(p));
     EXPECT_EQ(o.message(), "E-Set size out of range");
@@ -352,9 +352,9 @@ TEST_F(Kyst, PassGateByPostSimulationLetter) {
 
 TEST_F(Kyst, NewStorageTakesTheNextSetsPlaceAndLaterSetsMoveUp) {
     const int a = add_known_set("A", {"a", "b"});
-    const int s = add_operation_set(spec("S", '=', 5), base::setequalityint, a);
+    const int s = add_operation_set(entry("S", '=', 5), base::setequalityint, a);
     const int x = add_known_set("X", {"x", "y", "z"}, {"ex", "why", "zed"});
-    const int u = add_set(spec("U", 'x', 4, 'f', 'u'));  // elements unknown: no storage
+    const int u = add_set(entry("U", 'x', 4, 'f', 'u'));  // elements unknown: no storage
     preliminary();
     const Outcome o = work(add_set_statement(s));
     ASSERT_FALSE(o.stopped()) << o.message() << o.text();
@@ -369,7 +369,7 @@ TEST_F(Kyst, NewStorageTakesTheNextSetsPlaceAndLaterSetsMoveUp) {
 
 TEST_F(Kyst, EmptySetWithStorageStartsAfterTheLastElement) {
     const int a = add_known_set("A", {"a", "b"});
-    const int e = add_operation_set(spec("E", '=', 5), base::setequalityint, add_set(spec("Z", 'x', 0, 'f', 'u')));
+    const int e = add_operation_set(entry("E", '=', 5), base::setequalityint, add_set(entry("Z", 'x', 0, 'f', 'u')));
     st.ssz(st.stisin(e)) = 0;
     preliminary();
     const Outcome o = work(add_set_statement(e));
@@ -382,7 +382,7 @@ TEST_F(Kyst, EmptySetWithStorageStartsAfterTheLastElement) {
 
 TEST_F(Kyst, ASetWithoutStorageIsNeverWrittenAtPositionZero) {
     const int a = add_known_set("A", {"a", "b"});
-    const int s = add_operation_set(spec("S", '=', 5), base::setequalityint, a);
+    const int s = add_operation_set(entry("S", '=', 5), base::setequalityint, a);
     set_pass(pass::first_without_preliminary);  // no storage is made in this pass
     const Outcome o = work(add_set_statement(s));
     EXPECT_EQ(o.message(), "E-Set has no element storage");
@@ -394,7 +394,7 @@ TEST_F(Kyst, ElementsBeyondTheStorageOfTheModelAreNeverWritten) {
     // With sizes beyond their bounds allowed but no storage made in this
     // pass, three elements would overwrite the set after the two places of S.
     const int a = add_known_set("A", {"a", "b", "c"});
-    const int s = add_operation_set(spec("S", '=', 2), base::setequalityint, a);
+    const int s = add_operation_set(entry("S", '=', 2), base::setequalityint, a);
     place_elements(s, {"", ""});
     st.ssz(s) = -1;
     const int x = add_known_set("X", {"x"});
@@ -436,38 +436,38 @@ TEST_F(Kyst, InternalStopsOfInconsistentTables) {
     const std::vector<stop_case> cases{
         {"not a SET statement", [] { return add_statement("ss", 1); }, "E-Expect set here", {}},
         {"size status c without coefficient",
-         [] { return add_set_statement(add_set(spec("C", 'x', 3, 'c', 'u'))); }, "E-Unexpected SZCN", {}},
+         [] { return add_set_statement(add_set(entry("C", 'x', 3, 'c', 'u'))); }, "E-Unexpected SZCN", {}},
         {"no size rule",
          [] {
-             set_entry s = spec("T", 'r', 3, 'f', 'u');
+             set_entry s = entry("T", 'r', 3, 'f', 'u');
              s.type = 'i';
              return add_set_statement(add_set(s));
          },
          "E-Unexpected TYPE, SZST and/or ELST", {"TYPE=i, SZST=f", "ELST=r"}},
         {"conditional intertemporal",
          [] {
-             set_entry s = spec("C", 'F', 3);
+             set_entry s = entry("C", 'F', 3);
              s.type = 'i';
              return add_set_statement(add_operation_set(s, base::setconditionint, 1, 1));
          },
          "E-Unexpected ISCOMP/SETCND,TYPE", {}},
         {"complement of a known set",
-         [] { return add_set_statement(add_operation_set(spec("C", 'x', 3, 'e', 'k'), base::setcomplementint)); },
+         [] { return add_set_statement(add_operation_set(entry("C", 'x', 3, 'e', 'k'), base::setcomplementint)); },
          "E-Expected simple KU set complement", {}},
         {"equality of other types",
          [] {
-             set_entry s = spec("Q", '=', 3);
+             set_entry s = entry("Q", '=', 3);
              s.type = 'x';
              return add_set_statement(add_operation_set(s, base::setequalityint, 1));
          },
          "E-Unexpected STTP combination in Set Equality case", {}},
-        {"origin F on a plain set", [] { return add_set_statement(add_set(spec("F", 'F', 3, 'f'))); },
+        {"origin F on a plain set", [] { return add_set_statement(add_set(entry("F", 'F', 3, 'f'))); },
          "E-Expect SETCND", {}},
         {"copy from a set without storage",
          [] {
-             const int b = add_set(spec("B", 'x', 2, 'f', 'u'));
+             const int b = add_set(entry("B", 'x', 2, 'f', 'u'));
              st.ssz(b) = 2;
-             return add_set_statement(add_operation_set(spec("Q", '=', 3), base::setequalityint, b));
+             return add_set_statement(add_operation_set(entry("Q", '=', 3), base::setequalityint, b));
          },
          "E-Operand set has no element storage", {" %% Set 'B' has no elements in the element store."}},
     };

@@ -1,0 +1,138 @@
+// Small fixture models made by the project's own auxiliary-file writer: a
+// test gives a model description and a Command file as text and writes the
+// model's data file; the writer makes the two auxiliary files beside a
+// stand-in program path in the test's directory, and the program is set up on
+// them in-process as a run sets itself up (start-up, Command file, auxiliary
+// files, model tables, element store through the EL2 file, data files bound).
+// The SET and SUBSET statements then run in model order as the preliminary
+// pass runs them, each SUBSET statement sent where the data actions send it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "base/run_state.h"
+#include "base/termination.h"
+#include "base/tlog.h"
+#include "data/set_elements.h"
+#include "data/subsets.h"
+#include "driver/driver.h"
+#include "input/component_syntax.h"
+#include "input/input.h"
+#include "memory/variable_lists.h"
+#include "memory/work_arrays.h"
+#include "model_tables/axs_reader.h"
+#include "model_tables/axt_reader.h"
+#include "model_tables/compiler_tables.h"
+#include "model_tables/formula_tables.h"
+#include "model_tables/mappings.h"
+#include "model_tables/set_tables.h"
+#include "model_tables/statements.h"
+#include "run_files/run_file_names.h"
+#include "run_files/run_state.h"
+#include "startup/command_file_options.h"
+#include "startup/start.h"
+#include "tests/data/set_fixture.h"
+#include "tools/aux_writer.h"
+#include "tools/model_description.h"
+
+namespace data_test {
+
+class WriterFixture : public SetFixture {
+protected:
+    // The program's start-up state (Command-file store, start-up options,
+    // driver, table readers, termination and LOG state) goes back to that of
+    // a fresh process, as the set fixture does for the set tables.
+    void TearDown() override {
+        input::reset_input();
+        input::reset_component_parsers();
+        startup::reset_startup();
+        startup::cmf_options.reset();
+        driver::reset_driver();
+        model_tables::reset_fm_group();
+        model_tables::reset_ud_group();
+        model_tables::reset_eq_group();
+        model_tables::reset_mf_group();
+        model_tables::reset_table_module();
+        model_tables::reset_cs_lists_standin();
+        model_tables::reset_fhcddec();
+        model_tables::reset_axt_reader();
+        model_tables::reset_axs_splitting();
+        run_files::reset_run_outputs();
+        base::reset_termination();
+        base::reset_tlog();
+        base::callinfo_reset();
+        SetFixture::TearDown();
+    }
+
+    // Writes the description and the Command file into the test's directory,
+    // the auxiliary files fixture.axs and fixture.axt from the description,
+    // and sets the run up on them with the program's path at "fixture" there.
+    // The data files the Command file names must be written before.
+    void start_run(const std::string& description, const std::string& command_file) {
+        std::ofstream("fixture.desc", std::ios::binary) << description;
+        std::ofstream("fixture.cmf", std::ios::binary) << command_file;
+        const tools::ModelDescription d = tools::load_model_description("fixture.desc");
+        ok([&] {
+            tools::write_axs(d, "fixture.axs");
+            tools::write_axt(d, "fixture.axt");
+        });
+        const std::string program = (std::filesystem::current_path() / "fixture").string();
+        const Outcome setup = run([&] {
+            driver::start_up({"-cmf", "fixture.cmf"});
+            base::zvbas1_variables.programfullpathname = program;
+            base::zvbas1_variables.programfullpathnameknown = true;
+            model::register_model_procedures(model::make_brantel_procedures());
+            driver::read_command_file();
+            driver::open_auxiliary_files();
+            driver::apply_run_options();
+            driver::size_and_fill_model_tables();
+            driver::set_up_run();
+        });
+        ASSERT_FALSE(setup.stopped()) << setup.message() << "\n" << setup.text();
+    }
+
+    // The preliminary pass begins: subset maps start afresh in a store of one
+    // entry, as the run does before that pass.
+    static void begin_preliminary_pass() {
+        memory::jwinc1.prelim = true;
+        run_files::kyrun1.fstpas = false;
+        std::string errmes;
+        memory::jwinc6.nssmp = 0;
+        for (int i = 1; i <= model_tables::ss.numss; ++i) model_tables::ss.ssmpst(i) = 0;
+        memory::allssm(memory::jwinc6.ssmp.allocated() ? "d" : "p", 1, errmes);
+    }
+
+    // Carries out the SET and SUBSET statements from..to in model order and
+    // passes over the others. A SUBSET statement goes where the data actions
+    // send it: a complement to kyssc, an intertemporal small set to kyiss,
+    // every other one to kyniss.
+    static Outcome run_statements(int from, int to) {
+        using model_tables::ig;
+        using model_tables::ss;
+        return run([&] {
+            std::string errmes;
+            for (int igno = from; igno <= to; ++igno) {
+                const std::string kind(base::trim_right(ig.igtp(igno)));
+                if (kind == "st") data::kyst("ky", igno, startup::cmf_options.sertab, errmes);
+                if (kind != "ss") continue;
+                const int ssno = ig.igtbn(igno);
+                if (ss.sstp(ssno) == 'C') data::kyssc(igno, errmes);
+                else if (model_tables::st.sttp(ss.ssltsn(ssno)) == 'i') data::kyiss(igno, errmes);
+                else data::kyniss(igno, errmes);
+            }
+        });
+    }
+
+    // The map of subset relation ssno: one entry per element of its small set.
+    static std::vector<std::int64_t> map_of(int ssno) {
+        using model_tables::ss;
+        return map_entries(ss.ssmpst(ssno), model_tables::st.ssz(ss.ssltsn(ssno)));
+    }
+};
+
+}  // namespace data_test
