@@ -131,7 +131,7 @@ protected:
 const std::vector<float> reals = {2.5f, -2.5f, 2.4999f, 7.0f};
 const std::vector<double> reals_wide = {2.5, -2.5, static_cast<double>(2.4999f), 7.0};
 const std::vector<std::int32_t> integers = {1, -2, 16777217, 40};
-const std::vector<std::string> names = {"ab", "cd", "ef", "gh"};
+const std::vector<std::string> string_values = {"ab", "cd", "ef", "gh"};
 
 std::string refused(const char* file_type, const char* memory_type) {
     return std::string("Can not read ") + file_type + " into array of type " + memory_type;
@@ -144,7 +144,7 @@ TEST_F(ReadDispatch, EveryFileTypeIntoEveryMemoryType) {
     put(30, "V3D", "d", "a", std::vector<double>{2.4999999999, -2.5, 16777217.0, -0.5}, {4});
     put(30, "V3I", "i", "a", integers, {4});
     std::vector<base::str> strs;
-    for (const auto& n : names) strs.emplace_back(n);
+    for (const auto& n : string_values) strs.emplace_back(n);
     put(30, "V3C", "c", "a", strs, {4});
     // version 1: "2R", "2I", "1C", "RE" (full storage: a symbolic name) and
     // "RL" (sparse storage: mostly zeros in three dimensions)
@@ -206,8 +206,8 @@ TEST_F(ReadDispatch, EveryFileTypeIntoEveryMemoryType) {
         {"V3I", 'q', refused("4byte Integer", "8byte Integer")},
         {"V3I", 'l', refused("4byte Integer", "Logical")},
         // file c
-        {"V3C", 's', names},
-        {"V3C", 'c', names},
+        {"V3C", 's', string_values},
+        {"V3C", 'c', string_values},
         {"V3C", 'r', refused("Character", "4byte Real")},
         {"V3C", 'i', refused("Character", "4byte Integer")},
         // version 1 "2R": real arrays only
@@ -221,8 +221,8 @@ TEST_F(ReadDispatch, EveryFileTypeIntoEveryMemoryType) {
         {"ONEI", 'd', refused("4byte Integer", "8byte Real")},
         {"ONEI", 'q', refused("4byte Integer", "8byte Integer")},
         // "1C"
-        {"ONEC", 's', names},
-        {"ONEC", 'c', names},
+        {"ONEC", 's', string_values},
+        {"ONEC", 'c', string_values},
         {"ONEC", 'r', refused("Character", "4byte Real")},
         {"ONEC", 'l', refused("Character", "Logical")},
         // "RE" full storage: into integers rounded as version 3

@@ -12,7 +12,7 @@ namespace {
 using namespace model_tables;
 using run_capture::capture;
 
-bool mentions(const run_capture::Captured& out, std::string_view text) {
+bool mentions_line(const run_capture::Captured& out, std::string_view text) {
     return std::any_of(out.terminal.begin(), out.terminal.end(),
                        [&](const std::string& line) { return line.find(text) != std::string::npos; });
 }
@@ -126,7 +126,7 @@ TEST_F(Mappings, ValueStoreGrowthKeepsTheStoredValues) {
     ASSERT_TRUE(out.end);
     EXPECT_EQ(out.end->message, "E-Cannot allocate mapping values");
     EXPECT_EQ(out.end->exit_code, 1);
-    EXPECT_TRUE(mentions(out, "ROUTINE:KYALLMFVAL"));
+    EXPECT_TRUE(mentions_line(out, "ROUTINE:KYALLMFVAL"));
 
     ASSERT_TRUE(mf.mfvaluesarray.release());
     out = capture([] { kyallmfval("p", 3, "E-mfval"); });

@@ -7,6 +7,7 @@
 #include "run_files/run_file_names.h"
 #include "tests/input/input_fixture.h"
 
+namespace run_file_names_test {
 namespace {
 
 using input_test::Outcome;
@@ -298,3 +299,4 @@ TEST_F(RunFileNamesTest, AnInputIsNeverTouchedWhenAnOutputNameClashesWithIt) {
 }
 
 }  // namespace
+}  // namespace run_file_names_test

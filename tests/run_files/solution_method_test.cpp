@@ -9,6 +9,7 @@
 #include "tests/base/run_capture.h"
 #include "tests/input/input_fixture.h"
 
+namespace solution_method_test {
 namespace {
 
 using input_test::Outcome;
@@ -317,3 +318,4 @@ TEST_F(SolutionMethodTest, ARunWithoutSimulationReadsOnlyTheInitialValueTest) {
 }
 
 }  // namespace
+}  // namespace solution_method_test

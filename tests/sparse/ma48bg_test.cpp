@@ -87,13 +87,13 @@ void expect_same_factorisation(Ma48Run& plain, GrowRun& g, const std::string& wh
         EXPECT_TRUE(same_bits(g.solve(b, trans), plain.solve(b, trans))) << what << " trans " << trans;
 }
 
-struct MatrixCase {
+struct GrowthCase {
     const char* name;
     Coord c;
     std::size_t growths;  // growths the store needs at least
 };
 
-std::vector<MatrixCase> matrices() {
+std::vector<GrowthCase> growth_matrices() {
     return {{"fill", fill_matrix(), 2},
             {"random dense 30", random_matrix(7, 30, 6, false), 2},
             {"random blocks 40", random_matrix(11, 40, 3, true), 0},
@@ -101,7 +101,7 @@ std::vector<MatrixCase> matrices() {
 }
 
 TEST(Ma48bg, StoreThatStartsTooSmallGrowsToThePlainFactorsBitForBit) {
-    for (const auto& mc : matrices()) {
+    for (const auto& mc : growth_matrices()) {
         for (bool exact : {false, true}) {  // switch 128: each growth gives exactly what is needed
             const std::string what = std::string(mc.name) + (exact ? " exact" : " rate");
             Ma48Run plain(mc.c);

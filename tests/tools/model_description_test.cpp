@@ -17,7 +17,7 @@ namespace {
 
 using tools::ModelDescription;
 
-const ModelDescription& brantel() {
+const ModelDescription& brantel_description() {
     static const ModelDescription d =
         tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/model/brantel.desc");
     return d;
@@ -32,7 +32,7 @@ std::vector<int> numbers_where(const ModelDescription& d, bool (*pred)(const too
 }
 
 TEST(BrantelDescription, IdentityValues) {
-    const auto& id = brantel().identity;
+    const auto& id = brantel_description().identity;
     using V = std::vector<std::string>;
     EXPECT_EQ(id.at("XXPR"), (V{"41000", "120002"}));
     EXPECT_EQ(id.at("XXCP"), (V{"GFUnix"}));
@@ -46,7 +46,7 @@ TEST(BrantelDescription, IdentityValues) {
 }
 
 TEST(BrantelDescription, CoefficientCountsTypesAndShapes) {
-    const auto& d = brantel();
+    const auto& d = brantel_description();
     ASSERT_EQ(d.coefs.size(), 194u);
     EXPECT_EQ(numbers_where(d, [](const tools::DescCoef& c) { return c.type == 'i'; }), (std::vector<int>{1, 41, 42}));
     EXPECT_EQ(numbers_where(d, [](const tools::DescCoef& c) { return c.args.size() == 3; }),
@@ -93,7 +93,7 @@ TEST(BrantelDescription, NamedCoefficientsAndVariables) {
         {true, 143, "p_zQLABORgl", {6, 7}}, {true, 146, "p_zQLABORml", {11, 7}},
         {true, 148, "p_zQLANDm", {11}},
     };
-    const auto& d = brantel();
+    const auto& d = brantel_description();
     for (const Case& c : cases) {
         SCOPED_TRACE((c.is_var ? "variable " : "coefficient ") + std::to_string(c.number));
         const std::string& name = c.is_var ? d.var(c.number)->name : d.coef(c.number)->name;
@@ -107,7 +107,7 @@ TEST(BrantelDescription, NamedCoefficientsAndVariables) {
 
 // The statement kinds at the numbers that the ten group drivers pass.
 TEST(BrantelDescription, StatementKindsAtDriverNumbers) {
-    const auto& d = brantel();
+    const auto& d = brantel_description();
     std::vector<int> sets = {4, 5, 6, 8, 10, 11, 12, 13, 18, 21, 198, 270, 272, 284, 301, 304, 310, 314, 318, 777};
     std::vector<int> subsets = {7, 9, 14, 19, 22, 271, 273, 302, 305, 311, 313, 315, 317, 319, 321};
     std::vector<int> formulas;
@@ -167,7 +167,7 @@ TEST(BrantelDescription, StatementKindsAtDriverNumbers) {
 // Every coefficient that no formula computes, or only partly, is read, and
 // so is zQLABORm, which a formula reads before its own formula runs.
 TEST(BrantelDescription, ReadsCoverWhatFormulasDoNotCompute) {
-    const auto& d = brantel();
+    const auto& d = brantel_description();
     std::set<int> read;
     for (const auto& r : d.reads) read.insert(r.coef);
     for (const auto& c : d.coefs) {
@@ -195,7 +195,7 @@ TEST(BrantelDescription, ReadsCoverWhatFormulasDoNotCompute) {
 // The seventeen region sets by condition: set formula, flag room and the
 // one-element subset of the compared region, as the set-formula code reads them.
 TEST(BrantelDescription, RegionSetsByCondition) {
-    const auto& d = brantel();
+    const auto& d = brantel_description();
     const std::vector<std::string> names = {"EEU", "NAF", "SSA", "SAM", "BRA", "AUS", "EUR", "SAS", "CCA",
                                             "SAF", "SEA", "CAN", "USA", "CHN", "MEA", "JPK", "CAS"};
     for (int k = 0; k < 17; ++k) {
@@ -224,7 +224,7 @@ TEST(BrantelDescription, ElementSubsetParents) {
     const std::vector<std::pair<int, int>> cases = {{4, 7},   {5, 7},   {6, 5},   {7, 5},   {8, 14},
                                                     {9, 14},  {10, 3},  {11, 2},  {12, 3},  {13, 2},
                                                     {14, 3},  {15, 2}};
-    const auto& d = brantel();
+    const auto& d = brantel_description();
     for (auto [subset, parent] : cases) {
         EXPECT_EQ(d.subset(subset)->big, parent) << "subset " << subset;
         EXPECT_EQ(d.set(d.subset(subset)->small)->elements.size(), 1u) << "subset " << subset;
@@ -249,7 +249,7 @@ int condensed_number(const std::vector<T>& table, int number) {
 // Equation numbers, their condensed numbers and statement numbers, and the
 // condensed numbers of variables, as the equation code gives them.
 TEST(BrantelDescription, EquationsAndCondensedNumbers) {
-    const auto& d = brantel();
+    const auto& d = brantel_description();
     struct Eq {
         int e, ceq, ig;
         const char* name;
@@ -305,7 +305,7 @@ TEST(BrantelDescription, EquationsAndCondensedNumbers) {
 // Updates as the update code numbers them: 1 to 5 explicit, 6 to 97
 // automatic in coefficient order.
 TEST(BrantelDescription, Updates) {
-    const auto& d = brantel();
+    const auto& d = brantel_description();
     ASSERT_EQ(d.updates.size(), 97u);
     struct Case {
         int update, ig, coef;
@@ -337,7 +337,7 @@ TEST(BrantelDescription, Updates) {
 // Stored submatrices: their number and order per group driver, and the
 // seventeen equations made only of them.
 TEST(BrantelDescription, StoredSubmatrices) {
-    const auto& d = brantel();
+    const auto& d = brantel_description();
     const std::vector<std::pair<std::string, int>> per_driver = {
         {"m00011", 20}, {"m00012", 6}, {"m00013", 14}, {"m00014", 19}, {"m00015", 18}, {"m00016", 9}, {"m00017", 6}};
     std::vector<std::string> order;
