@@ -76,7 +76,8 @@ protected:
     static bytes seed_bytes(const std::string& name) { return read_bytes(corpus / name); }
 };
 
-// Every seed opens and fills every model table, twice in a row.
+// Every seed opens and fills every model table and the element store, twice
+// in a row.
 TEST_F(AuxSeedCorpus, EverySeedFillsTheTables) {
     for (const seed& s : seeds()) {
         SCOPED_TRACE(s.name);
@@ -85,6 +86,7 @@ TEST_F(AuxSeedCorpus, EverySeedFillsTheTables) {
             EXPECT_FALSE(out.end) << out.end->message;
             EXPECT_TRUE(out.opened);
             EXPECT_TRUE(out.filled);
+            EXPECT_TRUE(out.elements);
         }
     }
 }

@@ -8,7 +8,9 @@
 #include "base/kybas1.h"
 #include "base/run_state.h"
 #include "base/run_switches.h"
+#include "data/element_file.h"
 #include "driver/driver.h"
+#include "files/run_files.h"
 #include "input/input.h"
 #include "memory/interpreter_arrays.h"
 #include "memory/solution_arrays.h"
@@ -116,6 +118,13 @@ read_outcome run_case(std::span<const std::uint8_t> bytes) {
         out.opened = true;
         driver::size_and_fill_model_tables();
         out.filled = true;
+        auto& st = model_tables::st;
+        std::string errmes(base::llerrmes, ' ');
+        int el2un = 0;
+        data::kyrfe(files::kyun1.axtun, st.mmnst, st.numst, st.stelst, st.stadd, st.stszub, el2un, errmes);
+        data::kytem(st.mmnst, st.numst, st.stelst, st.stadd, st.stszub, el2un, errmes);
+        data::kymels(st.mmnst, st.numst, st.stelst, errmes);
+        out.elements = true;
     } catch (const base::RunEnd& end) {
         out.end = end;
     }

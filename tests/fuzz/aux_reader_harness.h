@@ -3,7 +3,9 @@
 // path, the driver opens them (the statement file split at its loops), reads
 // the statement file's header, sizes every model table from it and fills the
 // tables from the table file (kyraxs, kyrxt1, kyrxt2 and the driver's own
-// reads between them). Between inputs every module that a case touches goes
+// reads between them), then passes the fixed sets' element names from the
+// table file through the temporary element-name file into the element store
+// (kyrfe, kytem, kymels). Between inputs every module that a case touches goes
 // back to its starting state, so that many inputs run in one process.
 //
 // The input is the statement file's length (4 bytes, little-endian), the
@@ -33,6 +35,7 @@ std::vector<std::uint8_t> join_case(const aux_pair& pair);
 struct read_outcome {
     bool opened = false;              // both files opened and the loops split
     bool filled = false;              // every model table filled
+    bool elements = false;            // the fixed sets' names in the element store
     std::optional<base::RunEnd> end;  // how the run ended, when it did
 };
 
