@@ -1,5 +1,5 @@
 // The values of coefficients and variables as the data actions hand them out
-// to the set routines.
+// to the set routines and the range checks.
 #pragma once
 
 #include <cstdint>
@@ -9,12 +9,13 @@
 
 namespace data {
 
-// Copies the values of coefficient csvcno (csvctp "cs") or variable csvcno
-// ("vc") into outrealarray from position outrealarraystartpos (the current
-// values, or the updated ones with copyupdatedvalues); dimoutrealarray is the
-// number of values wanted. The integer output is unused by the set routines.
-// The copy belongs to the data actions, which are not built yet: until then
-// every call ends the run with a user-visible error.
+// Copies every value of coefficient csvcno (csvctp "cs": its current values,
+// or its updated values with copyupdatedvalues) or variable csvcno ("vc"), in
+// component order, into outrealarray from position outrealarraystartpos, or
+// into outintarray for an integer coefficient; dimoutrealarray and
+// dimoutintarray are the vectors' declared lengths. It is kycuvtvsd
+// (value_copies.h) without the 8-byte vector, and keeps its own name on the
+// call-information stack.
 void kycuvtv(std::string_view caller, std::string_view csvctp, std::int32_t csvcno, bool copyupdatedvalues,
              std::int64_t dimoutrealarray, std::span<float> outrealarray, std::int64_t outrealarraystartpos,
              std::int64_t dimoutintarray, std::span<std::int32_t> outintarray, std::int64_t outintarraystartpos,

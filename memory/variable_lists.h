@@ -72,6 +72,9 @@ struct jwinc1_module {
     // Pass switches set at start-up.
     bool dopre = false, runtel = false, prelim = false, runtss = false, didpre = false, runtsz = false,
          runtcs = false;
+    // Data actions and file operations of this pass are reported on the
+    // terminal and LOG file (set by the pass loop).
+    bool echo1 = false;
 
     // Maxima of the interpreter's lists, from the Auxiliary Statement file.
     std::int32_t mxjwrs = 0, mxjwis = 0, mxjwlg = 0, mxjwop = 0, mxjwin = 0, mxjwrc = 0, mxjwic = 0, mxjwns = 0;

@@ -82,8 +82,29 @@ TEST_F(Ranked, PositionsOutsideTheStoreAreRefused) {
     EXPECT_EQ(o.exit_code(), 4);
 }
 
-TEST_F(Ranked, RankedSetInKystNeedsTheValueCopyThatIsNotBuiltYet) {
+TEST_F(Ranked, RankedSetInKystTakesTheValuesOfItsCoefficient) {
     const int a = add_known_set("A", {"x", "y", "z"});
+    // Coefficient 1, real over A, holds the ranking values 3, 1, 2.
+    using model_tables::cs;
+    cs.numcs = 1;
+    cs.csnam(1) = base::pad_to("RANKBY", 12);
+    cs.cstp(1) = 'r';
+    cs.csnind(1) = 1;
+    cs.csstn(1) = a;
+    cs.csiufm(1) = 'n';
+    cs.cspostsim(1) = 'n';
+    ok([] {
+        std::string errmes;
+        base::tpcsvcrpointers r;
+        base::tpcsvcdpointers d;
+        base::tpcsvcipointers i;
+        base::tpcscpointers c;
+        model::kyal1c(1, errmes);
+        model::kyctp(1, r, d, i, c, errmes);
+        r.prvalues1(1) = 3.0F;
+        r.prvalues1(2) = 1.0F;
+        r.prvalues1(3) = 2.0F;
+    });
     set_entry s;
     s.name = "R";
     s.origin = 'R';
@@ -96,13 +117,25 @@ TEST_F(Ranked, RankedSetInKystNeedsTheValueCopyThatIsNotBuiltYet) {
     set_pass(pass::preliminary);
     set_run_time(false, true, true);
     const int ig = add_set_statement(r);
-    const Outcome o = run([&] {
+    const Outcome up = run([&] {
         std::string errmes;
         data::kyst("ky", ig, true, errmes);
     });
-    EXPECT_EQ(o.message(), "E-Ranking values of a coefficient or variable are not built yet");
-    EXPECT_EQ(o.exit_code(), 1);
+    ASSERT_FALSE(up.stopped()) << up.message() << "\n" << up.text();
     EXPECT_EQ(st.ssz(r), 3);
+    EXPECT_EQ(elements_of(r), (std::vector<std::string>{"y", "z", "x"}));
+
+    // Ranked down: a second set from the same values.
+    s.name = "D";
+    s.stem = "d";
+    const int d = add_set(s);
+    const int igd = add_set_statement(d);
+    const Outcome down = run([&] {
+        std::string errmes;
+        data::kyst("ky", igd, true, errmes);
+    });
+    ASSERT_FALSE(down.stopped()) << down.message() << "\n" << down.text();
+    EXPECT_EQ(elements_of(d), (std::vector<std::string>{"x", "z", "y"}));
 
     // A ranked set without a coefficient or variable is refused first.
     st.stiein(r) = 0;

@@ -166,8 +166,8 @@ TEST_F(WriterFixture, SetsAndSubsetsOfEveryKindFromTheWritersTables) {
 }
 
 // Names read from the file in the flexible style that the Command file asks
-// for, a set equal to them, and a ranked set, whose ranking values the data
-// actions do not yet copy.
+// for, a set equal to them, and a ranked set, whose ranking values come from
+// the coefficient VAL.
 const char* const kRankedModel = R"(file 1 DATA origin=old form=h
 set 1 YRS from=file file=1 header=YRS bound=5
 set 2 YRS2 from=equal equal=1
@@ -179,7 +179,7 @@ stmt 2..4 kind=st tbn=1
 stmt 5 kind=ds tbn=1 coefs=1
 )";
 
-TEST_F(WriterFixture, FlexibleNamesThenARankedSetStops) {
+TEST_F(WriterFixture, FlexibleNamesThenARankedSet) {
     write_character_file("data.har", {{"YRS", {"2010", "2020", "usa:::United States"}}});
     ASSERT_NO_FATAL_FAILURE(
         start_run(kRankedModel, "file DATA = data.har ;\nset elements read style = flexible ;\n"));
@@ -198,11 +198,25 @@ TEST_F(WriterFixture, FlexibleNamesThenARankedSetStops) {
         EXPECT_EQ(long_elements_of(s), long_names);
     }
 
+    // VAL holds 3, 1, 2 for 2010, 2020, usa.
+    const Outcome values = run([] {
+        std::string errmes;
+        base::tpcsvcrpointers r;
+        base::tpcsvcdpointers d;
+        base::tpcsvcipointers i;
+        base::tpcscpointers c;
+        model::kyal1c(1, errmes);
+        model::kyctp(1, r, d, i, c, errmes);
+        r.prvalues1(1) = 3.0F;
+        r.prvalues1(2) = 1.0F;
+        r.prvalues1(3) = 2.0F;
+    });
+    ASSERT_FALSE(values.stopped()) << values.message();
     const Outcome ranked = run_statements(4, 4);
-    ASSERT_TRUE(ranked.stopped());
-    EXPECT_EQ(ranked.message(), "E-Ranking values of a coefficient or variable are not built yet");
-    EXPECT_EQ(ranked.exit_code(), 1);
-    EXPECT_TRUE(ranked.has_line("Set 'BYVAL'"));
+    ASSERT_FALSE(ranked.stopped()) << ranked.message() << "\n" << ranked.text();
+    ASSERT_EQ(st.ssz(3), 3);
+    EXPECT_EQ(elements_of(3), (std::vector<std::string>{"2020", "usa", "2010"}));
+    EXPECT_EQ(long_elements_of(3), (std::vector<std::string>{"2020", "United States", "2010"}));
 }
 
 // A set whose elements are not known has no names to operate on: the

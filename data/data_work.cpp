@@ -1,0 +1,271 @@
+// kywdwk, wrvda and rdvda: the blocks of the Data Work file (layout in
+// data_work.h). kywdwk runs at the end of every pass but the last of a
+// midpoint or Gragg calculation; rdvda serves the update of each coefficient
+// in the next pass (kyuda2).
+#include "data/data_work.h"
+
+#include "data/components.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/callinfo.h"
+#include "base/facts.h"
+#include "base/fixed_text.h"
+#include "base/kybas1.h"
+#include "base/output.h"
+#include "base/reporters.h"
+#include "base/str.h"
+#include "base/termination.h"
+#include "files/unit_runtime.h"
+#include "memory/argument_sets.h"
+#include "memory/variable_lists.h"
+#include "model/callbacks.h"
+#include "model_tables/coefficient_access.h"
+#include "model_tables/coefficient_sizes.h"
+#include "model_tables/coefficient_tables.h"
+#include "model_tables/statements.h"
+
+namespace data {
+
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "the Data Work file is written little-endian");
+
+constexpr std::size_t head_bytes = 16;       // R and N
+constexpr std::size_t data_head_bytes = 20;  // remaining records, count here, first position
+constexpr int record_head_values = 20;       // values a record gives up for its head
+
+void say(std::string_view text) { base::zv_to_out_1("t", 0, base::str(text)); }
+
+// Stops the run under routine with message, which also goes into errmes.
+[[noreturn]] void fail(std::string_view routine, std::string_view message_in, int kind, std::string& errmes) {
+    const std::string message(message_in);
+    base::set_errmes(errmes, message);
+    base::error_stop(routine, message, kind);
+    throw base::RunEnd{4, message};
+}
+
+[[noreturn]] void io_fail(std::string_view routine, int kind, int status, int unit, std::string& errmes) {
+    const std::string message = kind == base::write_err_id ? "E-Error writing the Data Work file"
+                                                           : "E-Error reading the Data Work file";
+    base::set_errmes(errmes, message);
+    base::error_stop(routine, message, kind, status, unit);
+    throw base::RunEnd{4, message};
+}
+
+// Values per data record: "mmrdr" less the head.
+std::int64_t values_per_record(std::string& errmes) {
+    int mmrdr = 0;
+    base::zvbnf1("mmrdr", mmrdr, errmes);
+    return mmrdr - record_head_values;
+}
+
+// Records of a block of n values.
+std::int64_t block_records(std::int64_t n, std::int64_t maxwrt) { return (n - 1) / maxwrt + 2; }
+
+// The argument rules that wrvda and rdvda share: exactly one vector chosen,
+// whose given size is the count and which holds that many values.
+void check_choice(std::string_view routine, std::int64_t total, bool single, std::int64_t singlesize,
+                  std::size_t singleheld, bool dbl, std::int64_t doublesize, std::size_t doubleheld,
+                  std::string& errmes) {
+    if (single == dbl) fail(routine, "E-Error specifying logicals", base::prog_err_id, errmes);
+    if (single && (singlesize != total || total < 0 || static_cast<std::size_t>(total) > singleheld)) {
+        fail(routine, "E-Size error, single case", base::prog_err_id, errmes);
+    }
+    if (dbl && (doublesize != total || total < 0 || static_cast<std::size_t>(total) > doubleheld)) {
+        fail(routine, "E-Size error, double case", base::prog_err_id, errmes);
+    }
+}
+
+template <class T>
+void put(std::vector<std::byte>& record, std::size_t at, T value) {
+    std::memcpy(record.data() + at, &value, sizeof(T));
+}
+template <class T>
+T get(const std::vector<std::byte>& record, std::size_t at) {
+    T value;
+    std::memcpy(&value, record.data() + at, sizeof(T));
+    return value;
+}
+
+// The name of the file on unit, for the report of a damaged block.
+std::string file_name_of(int unit) {
+    files::unit_inquiry info;
+    if (files::inquire_unit(unit, info) == files::io_ok && info.opened && info.named) {
+        return std::string(base::trim_right(info.name));
+    }
+    return "on unit " + std::to_string(unit);
+}
+
+// A block that does not match what the reader expects: the file is named,
+// then the run stops with the check that failed.
+[[noreturn]] void damaged(int unit, std::int64_t dirst, std::string_view message, std::string& errmes) {
+    say("\\\\n The Data Work file \"" + file_name_of(unit) + "\" does not hold the expected block at record " +
+        std::to_string(dirst) + ".");
+    fail("RDVDA", message, base::user_err_id, errmes);
+}
+
+// Reads record rec; a record beyond the end of the file means the block is cut.
+void read_record(int unit, std::int64_t dirst, std::int64_t rec, std::vector<std::byte>& record,
+                 std::string& errmes) {
+    const int status = files::read_direct(unit, rec, record);
+    if (status == files::io_end) damaged(unit, dirst, "E-The Data Work file ends inside a block", errmes);
+    if (status != files::io_ok) io_fail("RDVDA", base::read_err_id, status, unit, errmes);
+}
+
+template <class T>
+void write_block(int outunit, std::int64_t dirst, std::int64_t n, std::span<const T> values, std::string& errmes) {
+    const std::int64_t maxwrt = values_per_record(errmes);
+    const std::int64_t nrec = block_records(n, maxwrt);
+
+    std::vector<std::byte> record(head_bytes);
+    put<std::int64_t>(record, 0, nrec);
+    put<std::int64_t>(record, 8, n);
+    int status = files::write_direct(outunit, dirst, record);
+    if (status != files::io_ok) io_fail("WRVDA", base::write_err_id, status, outunit, errmes);
+
+    // Data records: the first always, even for no values.
+    std::int64_t left = n, done = 0, k = nrec;
+    do {
+        --k;
+        const std::int64_t numhere = std::min(left, maxwrt);
+        record.assign(data_head_bytes + static_cast<std::size_t>(numhere) * sizeof(T), std::byte{0});
+        put<std::int64_t>(record, 0, k);
+        put<std::int32_t>(record, 8, static_cast<std::int32_t>(numhere));
+        put<std::int64_t>(record, 12, done + 1);
+        if (numhere > 0) {
+            std::memcpy(record.data() + data_head_bytes, values.data() + done,
+                        static_cast<std::size_t>(numhere) * sizeof(T));
+        }
+        status = files::write_direct(outunit, dirst + (nrec - k), record);
+        if (status != files::io_ok) io_fail("WRVDA", base::write_err_id, status, outunit, errmes);
+        left -= numhere;
+        done += numhere;
+    } while (left > 0);
+    if (k != 1) fail("WRVDA", "E-Expect KREC=1", base::prog_err_id, errmes);
+}
+
+template <class T>
+void read_block(int readunit, std::int64_t dirst, std::int64_t n, std::span<T> values, std::string& errmes) {
+    const std::int64_t maxwrt = values_per_record(errmes);
+
+    // ---- the head: the block's record count and size
+    std::vector<std::byte> record;
+    read_record(readunit, dirst, dirst, record, errmes);
+    if (record.size() < head_bytes) damaged(readunit, dirst, "E-Data Work record too short", errmes);
+    std::int64_t krec = get<std::int64_t>(record, 0);
+    const std::int64_t total = get<std::int64_t>(record, 8);
+    if (total != n) {
+        say("TotalNumHere=" + std::to_string(total) + ", TotalSizeVectorToRead=" + std::to_string(n));
+        damaged(readunit, dirst, "E-Expect TotalNumHere=TotalSizeVectorToRead", errmes);
+    }
+
+    // ---- the data records, each placed by the first position it carries
+    std::int64_t left = n;
+    for (std::int64_t rec = dirst + 1;; ++rec) {
+        read_record(readunit, dirst, rec, record, errmes);
+        if (record.size() < data_head_bytes) damaged(readunit, dirst, "E-Data Work record too short", errmes);
+        const std::int64_t remaining = get<std::int64_t>(record, 0);
+        const std::int64_t numhere = get<std::int32_t>(record, 8);
+        const std::int64_t start = get<std::int64_t>(record, 12);
+        // A count the record cannot hold, or a first position before the
+        // vector, would move values from outside the record or to outside
+        // the vector.
+        if (numhere < 0 || numhere > maxwrt || start < 1 ||
+            data_head_bytes + static_cast<std::size_t>(numhere) * sizeof(T) > record.size()) {
+            damaged(readunit, dirst, "E-Bad count or position on the Data Work file", errmes);
+        }
+        const std::int64_t last = std::min(start - 1 + numhere, n);
+        if (last >= start) {
+            std::memcpy(values.data() + (start - 1), record.data() + data_head_bytes,
+                        static_cast<std::size_t>(last - start + 1) * sizeof(T));
+        }
+        if (remaining != krec - 1) damaged(readunit, dirst, "E-Expect KREC to decrease by 1", errmes);
+        if (start + numhere - 1 > n) damaged(readunit, dirst, "E-Too many numbers on the file", errmes);
+        krec = remaining;
+        left -= numhere;
+        if (left == 0) {
+            if (krec != 1) damaged(readunit, dirst, "E-Expect KREC=1 at the end", errmes);
+            return;
+        }
+        if (left < 0) damaged(readunit, dirst, "E-Expect NumLeft>=0", errmes);
+    }
+}
+
+}  // namespace
+
+void kywdwk(int dwkun, bool pcshm, int /*mmrdr*/, std::string& errmes) {
+    BRANTEL_CALLINFO("KYWDWK");
+    if (memory::jwinc1.echo1) {
+        say(pcshm ? "\\\\n (Writing the Data Work file.)" : "\\\\n (Storing coefficient values for update at next step.)");
+    }
+    if (!pcshm) fail("KYWDWK", "E-Expect PCSHM to be true", base::prog_err_id, errmes);
+    // The updates read 4-byte blocks (kyuda2), and a block does not record its
+    // width: 8-byte blocks would be misread, so none are written.
+    if (base::kybas1.usedoublec) {
+        fail("KYWDWK", "E-Data Work blocks of 8-byte coefficient values are not supported", base::prog_err_id,
+             errmes);
+    }
+
+    const auto& cs = model_tables::cs;
+    for (std::int32_t j = 1; j <= cs.numcs; ++j) {
+        if (cs.dwkpos(j) < 1) continue;
+        if (cs.csow(j)) fail("KYWDWK", "E-Expect CSOW false", base::prog_err_id, errmes);
+
+        base::tpcsvcrpointers cvrp;
+        base::tpcsvcdpointers cvdp;
+        base::tpcsvcipointers cvip;
+        base::tpcscpointers cscp;
+        model::kyctp(j, cvrp, cvdp, cvip, cscp, errmes);
+        std::int32_t pointerdim = 0;
+        kyptrdim("cs", j, pointerdim, errmes);
+        std::int64_t n = 0;
+        model_tables::kycvsizi8("cs", j, n, errmes);
+        if (pointerdim > 11) fail("KYWDWK", "E-Not implemented for PointerDim > 11", base::prog_err_id, errmes);
+
+        model_tables::real_view r_ptr;
+        model_tables::double_view d_ptr;
+        model_tables::int_view i_ptr;
+        model_tables::flatten_ptr_array(cvrp, cvdp, cvip, r_ptr, d_ptr, i_ptr, pointerdim);
+        // The vector's own size goes with it, so that storage of another size
+        // than the coefficient's is refused rather than read past its end.
+        const std::span<const float> values(r_ptr.first, static_cast<std::size_t>(r_ptr.size()));
+        const std::array<double, 1> dummy{};
+        wrvda(dwkun, cs.dwkpos(j), n, true, r_ptr.size(), values, false, 1, dummy, errmes);
+    }
+}
+
+void wrvda(int outunit, std::int64_t dirst, std::int64_t totalsizevectortowrite, bool writesinglevector,
+           std::int64_t totalsizesinglevector, std::span<const float> singlevector, bool writedoublevector,
+           std::int64_t totalsizedoublevector, std::span<const double> doublevector, std::string& errmes) {
+    BRANTEL_CALLINFO("WRVDA");
+    check_choice("WRVDA", totalsizevectortowrite, writesinglevector, totalsizesinglevector, singlevector.size(),
+                 writedoublevector, totalsizedoublevector, doublevector.size(), errmes);
+    if (writesinglevector) {
+        write_block(outunit, dirst, totalsizevectortowrite, singlevector, errmes);
+    } else {
+        write_block(outunit, dirst, totalsizevectortowrite, doublevector, errmes);
+    }
+}
+
+void rdvda(int readunit, std::int64_t dirst, std::int64_t totalsizevectortoread, bool readsinglevector,
+           std::int64_t totalsizesinglevector, std::span<float> singlevector, bool readdoublevector,
+           std::int64_t totalsizedoublevector, std::span<double> doublevector, std::string& errmes) {
+    BRANTEL_CALLINFO("RDVDA");
+    check_choice("RDVDA", totalsizevectortoread, readsinglevector, totalsizesinglevector, singlevector.size(),
+                 readdoublevector, totalsizedoublevector, doublevector.size(), errmes);
+    if (readsinglevector) {
+        read_block(readunit, dirst, totalsizevectortoread, singlevector, errmes);
+    } else {
+        read_block(readunit, dirst, totalsizevectortoread, doublevector, errmes);
+    }
+}
+
+}  // namespace data
