@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <vector>
 
 #include "base/callinfo.h"
@@ -12,6 +11,7 @@
 #include "base/positions.h"
 #include "base/reporters.h"
 #include "base/termination.h"
+#include "data/header_numbers.h"
 #include "data/mapping_methods.h"
 #include "data/subsets_detail.h"
 #include "data/subsets.h"
@@ -127,10 +127,7 @@ std::vector<std::string> strings_of_header(int unit, const std::string& hd, cons
 
 // The READ number as a header name: 4 digits with leading zeros.
 std::string read_header_name(std::int32_t rdno, std::string& errmes) {
-    if (rdno < 0 || rdno > 9999) stop("KYRMPE", errmes, "E-READ number does not fit a header name", base::prog_err_id);
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%04d", rdno);
-    return buf;
+    return numbered_header_name(rdno, "READ", "KYRMPE", errmes);
 }
 
 }  // namespace

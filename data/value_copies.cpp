@@ -14,12 +14,11 @@
 #include "base/str.h"
 #include "base/termination.h"
 #include "data/components.h"
-#include "headers/labelled_arrays.h"
+#include "data/value_writes.h"
 #include "model/callbacks.h"
 #include "model_tables/coefficient_access.h"
 #include "model_tables/coefficient_tables.h"
 #include "model_tables/set_tables.h"
-#include "run_files/run_state.h"
 
 namespace data {
 
@@ -30,11 +29,6 @@ constexpr std::string_view kycuvtvsd_name = "KYCUVTVSD";
 void stop(std::string_view routine, std::string message, std::string& errmes) {
     errmes = std::move(message);
     base::error_stop(routine, errmes, base::prog_err_id);
-}
-
-template <class T>
-std::span<const T> span_of(const base::array_pointer<T, 1>& v) {
-    return v.associated() ? std::span<const T>(v.first, static_cast<std::size_t>(v.size())) : std::span<const T>();
 }
 
 // The first `declared` entries of a caller's vector; a declared length beyond
@@ -100,72 +94,11 @@ void kycuvtvsd(std::string_view caller, std::string_view csvctp, std::int32_t cs
         return;
     }
 
-    // ---- the storage: current values, or updated ones (post-simulation
-    // passes 2 and 3 take the current values)
-    base::tpcsvcrpointers r;
-    base::tpcsvcdpointers d;
-    base::tpcsvcipointers ip;
-    base::tpcscpointers c;
-    const auto& psim = run_files::psimmod1;
-    const bool updated = copyupdatedvalues && !psim.postsimpass2 && !psim.postsimpass3;
-    if (!is_cs) {
-        model::kyvtp(csvcno, r, d, ip, c, errmes);
-    } else if (updated) {
-        model::kyutp(csvcno, r, d, errmes);
-    } else {
-        model::kyctp(csvcno, r, d, ip, c, errmes);
-    }
-    std::int32_t pointerdim = 1;
-    kyptrdim(csvctp, csvcno, pointerdim, errmes);
-    model_tables::real_view rv;
-    model_tables::double_view dv;
-    model_tables::int_view iv;
-    model_tables::flatten_ptr_array(r, d, ip, rv, dv, iv, pointerdim);
-
-    // ---- the shape: every component of the array, placed at its own
-    // position after the start
-    const int nind = is_cs ? cs.csnind(csvcno) : vc.vcnind(csvcno);
-    headers::dim15 dimarray = headers::ones15();
-    headers::dim15 counts = headers::ones15();
-    headers::dim15 outdims = headers::ones15();
-    for (int j = 1; j <= nind; ++j) {
-        const std::int32_t setno = is_cs ? cs.csstn(cs.csstnp(csvcno) + j - 1) : vc.vcstn(vc.vcstnp(csvcno) + j - 1);
-        const std::int32_t size = model_tables::st.ssz(setno);
-        // A coefficient's extents are those recorded when it was allocated; a
-        // variable's array is allocated over the sizes of its sets.
-        dimarray[static_cast<std::size_t>(j - 1)] = is_cs ? cs.csdim(csvcno)(j) : std::max<std::int32_t>(size, 0);
-        counts[static_cast<std::size_t>(j - 1)] = size;
-        outdims[static_cast<std::size_t>(j - 1)] = std::max<std::int32_t>(size, 1);
-    }
-
-    headers::v3_source source;
-    const bool isdouble = is_cs ? base::kybas1.usedoublec : base::kybas1.usedoublev;
-    if (intcopy) {
-        source.writefromint = true;
-        source.intarr = span_of(iv);
-    } else if (isdouble) {
-        source.writefromdouble = true;
-        source.doublearr = span_of(dv);
-    } else {
-        source.writefromsingle = true;
-        source.singlearr = span_of(rv);
-    }
-    headers::v3_copy_targets copy;
-    copy.copystyle = "gaps";
-    copy.outarraydims = outdims;
-    copy.copytooutintarray = intcopy;
-    copy.outintarray = intpart;
-    copy.outintarraystartpos = outintarraystartpos;
-    copy.copytooutarraydbl = copytodouble;
-    copy.outarraydbl = doublepart;
-    copy.outarraydblstartpos = outdoublearraystartpos;
-    copy.copytooutarray = !copytodouble && !intcopy;
-    copy.outarray = realpart;
-    copy.outarraystartpos = outrealarraystartpos;
-
-    headers::putv3haess(0, "", copy, std::max(nind, 1), dimarray, source, source.writefromsingle, false,
-                        headers::ones15(), counts, headers::subset_maps{}, false, headers::tphasetandeltinfo{}, "",
-                        false, errmes);
+    // ---- every component, each at its own position after the start
+    kywcvva(csvctp, csvcno, copyupdatedvalues, "arr-gaps", 0, "", "", false, "", "", false, dimoutrealarray,
+            realpart, outrealarraystartpos, copytodouble, dimoutdoublearray, doublepart, outdoublearraystartpos,
+            intcopy, dimoutintarray, intpart, outintarraystartpos, false, argument_selection{}, argument_selection{},
+            true, model_tables::ss.numss, errmes);
 }
 
 void ky1datcv(std::string_view caller, std::string_view csvctp, std::int32_t csvcno, std::int64_t diminrealarray,

@@ -72,36 +72,36 @@ protected:
         return n;
     }
 
-    // The flat storage of a coefficient's current values (allocated when
-    // needed), its updated values, or a variable's values.
-    static model_tables::real_view real_storage(std::string_view kind, int no) {
-        model_tables::real_view rv;
-        model_tables::double_view dv;
-        model_tables::int_view iv;
+    // The flat views of a coefficient's current values (allocated when
+    // needed), its updated values ("uc"), or a variable's values.
+    struct flat_views {
+        model_tables::real_view r;
+        model_tables::double_view d;
+        model_tables::int_view i;
+    };
+    static flat_views storage(std::string_view kind, int no) {
+        flat_views v;
         ok([&] {
             std::string errmes;
-            base::tpcsvcrpointers r;
-            base::tpcsvcdpointers d;
-            base::tpcsvcipointers i;
-            base::tpcscpointers c;
+            value_pointers p;
             if (kind == "cs") {
-                model::kyal1c(no, errmes);
-                model::kyctp(no, r, d, i, c, errmes);
+                p = current_values(no);
             } else if (kind == "uc") {
                 model::registered_model_procedures().ssaluc(model_tables::st.mmnst, model_tables::st.ssz.values(),
                                                             errmes);
-                model::kyutp(no, r, d, errmes);
+                model::kyutp(no, p.r, p.d, errmes);
             } else {
                 model::registered_model_procedures().ssalvc(model_tables::st.mmnst, model_tables::st.ssz.values(),
                                                             errmes);
-                model::kyvtp(no, r, d, i, c, errmes);
+                model::kyvtp(no, p.r, p.d, p.i, p.c, errmes);
             }
             std::int32_t rank = 1;
             data::kyptrdim(kind, no, rank, errmes);
-            model_tables::flatten_ptr_array(r, d, i, rv, dv, iv, rank);
+            model_tables::flatten_ptr_array(p.r, p.d, p.i, v.r, v.d, v.i, rank);
         });
-        return rv;
+        return v;
     }
+    static model_tables::real_view real_storage(std::string_view kind, int no) { return storage(kind, no).r; }
     // Fills the values in component order.
     static void fill(std::string_view kind, int no, const std::vector<float>& values) {
         const model_tables::real_view rv = real_storage(kind, no);
@@ -113,23 +113,9 @@ protected:
         return std::vector<float>(rv.first, rv.first + rv.size());
     }
     static void fill_integers(int csno, const std::vector<std::int32_t>& values) {
-        ok([&] {
-            std::string errmes;
-            base::tpcsvcrpointers r;
-            base::tpcsvcdpointers d;
-            base::tpcsvcipointers i;
-            base::tpcscpointers c;
-            model::kyal1c(csno, errmes);
-            model::kyctp(csno, r, d, i, c, errmes);
-            std::int32_t rank = 1;
-            data::kyptrdim("cs", csno, rank, errmes);
-            model_tables::real_view rv;
-            model_tables::double_view dv;
-            model_tables::int_view iv;
-            model_tables::flatten_ptr_array(r, d, i, rv, dv, iv, rank);
-            ASSERT_EQ(iv.size(), static_cast<std::int64_t>(values.size()));
-            for (std::size_t k = 0; k < values.size(); ++k) iv.first[k] = values[k];
-        });
+        const model_tables::int_view iv = storage("cs", csno).i;
+        ASSERT_EQ(iv.size(), static_cast<std::int64_t>(values.size()));
+        for (std::size_t k = 0; k < values.size(); ++k) iv.first[k] = values[k];
     }
 
 private:

@@ -93,18 +93,7 @@ TEST_F(Ranked, RankedSetInKystTakesTheValuesOfItsCoefficient) {
     cs.csstn(1) = a;
     cs.csiufm(1) = 'n';
     cs.cspostsim(1) = 'n';
-    ok([] {
-        std::string errmes;
-        base::tpcsvcrpointers r;
-        base::tpcsvcdpointers d;
-        base::tpcsvcipointers i;
-        base::tpcscpointers c;
-        model::kyal1c(1, errmes);
-        model::kyctp(1, r, d, i, c, errmes);
-        r.prvalues1(1) = 3.0F;
-        r.prvalues1(2) = 1.0F;
-        r.prvalues1(3) = 2.0F;
-    });
+    set_real_values(1, {3.0F, 1.0F, 2.0F});
     set_entry s;
     s.name = "R";
     s.origin = 'R';

@@ -447,15 +447,35 @@ protected:
     // needed.
     static void with_integer_values(int csno, const std::function<void(base::tpcsvcipointers&)>& use) {
         ok([&] {
-            std::string errmes;
-            base::tpcsvcrpointers r;
-            base::tpcsvcdpointers d;
-            base::tpcsvcipointers i;
-            base::tpcscpointers c;
-            model::kyal1c(csno, errmes);
-            model::kyctp(csno, r, d, i, c, errmes);
-            use(i);
+            value_pointers p = current_values(csno);
+            use(p.i);
         });
+    }
+    // Sets the current values of the real one-argument (or scalar)
+    // coefficient csno, in order, allocating them when needed.
+    static void set_real_values(int csno, const std::vector<float>& values) {
+        ok([&] {
+            value_pointers p = current_values(csno);
+            for (std::size_t k = 0; k < values.size(); ++k)
+                p.r.prvalues1(static_cast<std::int64_t>(k) + 1) = values[k];
+        });
+    }
+
+    // The pointer records that the model's procedures fill for one array.
+    struct value_pointers {
+        base::tpcsvcrpointers r;
+        base::tpcsvcdpointers d;
+        base::tpcsvcipointers i;
+        base::tpcscpointers c;
+    };
+    // The pointers to coefficient csno's current values, allocated through the
+    // model's storage procedures when needed. For use inside run or ok.
+    static value_pointers current_values(int csno) {
+        std::string errmes;
+        value_pointers p;
+        model::kyal1c(csno, errmes);
+        model::kyctp(csno, p.r, p.d, p.i, p.c, errmes);
+        return p;
     }
 
     // ---- data files -------------------------------------------------------------

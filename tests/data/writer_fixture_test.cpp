@@ -199,19 +199,7 @@ TEST_F(WriterFixture, FlexibleNamesThenARankedSet) {
     }
 
     // VAL holds 3, 1, 2 for 2010, 2020, usa.
-    const Outcome values = run([] {
-        std::string errmes;
-        base::tpcsvcrpointers r;
-        base::tpcsvcdpointers d;
-        base::tpcsvcipointers i;
-        base::tpcscpointers c;
-        model::kyal1c(1, errmes);
-        model::kyctp(1, r, d, i, c, errmes);
-        r.prvalues1(1) = 3.0F;
-        r.prvalues1(2) = 1.0F;
-        r.prvalues1(3) = 2.0F;
-    });
-    ASSERT_FALSE(values.stopped()) << values.message();
+    set_real_values(1, {3.0F, 1.0F, 2.0F});
     const Outcome ranked = run_statements(4, 4);
     ASSERT_FALSE(ranked.stopped()) << ranked.message() << "\n" << ranked.text();
     ASSERT_EQ(st.ssz(3), 3);

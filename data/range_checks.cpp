@@ -1,0 +1,326 @@
+// kycaiv, kypcuv and kycuv: the range checks of coefficient values. See
+// range_checks.h.
+#include "data/range_checks.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "base/callinfo.h"
+#include "base/convert.h"
+#include "base/debug_switches.h"
+#include "base/fixed_text.h"
+#include "base/kybas1.h"
+#include "base/output.h"
+#include "base/range_summary.h"
+#include "base/str.h"
+#include "base/termination.h"
+#include "data/coefficient_values.h"
+#include "data/component_labels.h"
+#include "model/callbacks.h"
+#include "model_tables/axt_reader.h"
+#include "model_tables/coefficient_access.h"
+#include "model_tables/coefficient_sizes.h"
+#include "model_tables/coefficient_tables.h"
+#include "model_tables/compiler_tables.h"
+#include "model_tables/set_tables.h"
+
+namespace data {
+
+namespace {
+
+constexpr std::size_t label_length = 128;  // the callers' label text
+constexpr int bound_text_limit = 20;        // characters of a bound at most
+
+void stop(std::string_view routine, std::string message, std::string& errmes) {
+    errmes = std::move(message);
+    base::error_stop(routine, errmes, base::prog_err_id);
+}
+
+// Failures of this kind are only warnings.
+bool only_warnings(char when, const run_files::accuracy_settings& acc) {
+    switch (when) {
+    case 's':
+        return acc.inrtst == 'w';
+    case 'u':
+        return acc.udrtst == 'e' || acc.udrtst == 'w';
+    default:
+        return acc.udrtst == 'u' || acc.udrtst == 'w';
+    }
+}
+
+// The test of one value against one condition. Each comparison is written so
+// that a value that is not a number fails it.
+bool fails(std::string_view op, float v, float b) {
+    if (op == "GE") return !(v >= b);
+    if (op == "GT") return !(v > b);
+    if (op == "LE") return !(v <= b);
+    return !(v < b);  // "LT"
+}
+
+// Under automatic accuracy at the minimum subinterval length, with "continue"
+// chosen, the subinterval is not redone.
+void minimum_length_rule(double silen, const run_files::accuracy_settings& acc, bool& contsi) {
+    if (acc.minsil >= static_cast<float>(silen) && acc.minsfl == 'c') {
+        contsi = true;
+        base::zv_to_out_1("t", 0, "(But continuing since subinterval length is minimum.)");
+    }
+}
+
+// The two lines that list one failing component (component number cmpno).
+void list_failure(std::int32_t csno, char when, std::string_view name, std::string_view op, std::string_view bound,
+                  std::int32_t cmpno, float value) {
+    const std::string_view what = when == 's'   ? "initial"
+                                  : when == 'u' ? "updated"
+                                                : "extrapolated";
+    base::zv_to_out_n("t", 0, "\\\\n %% Test that ", what, " values of ", name, " ", op, " ", bound, " fails since");
+    std::string label(label_length, ' ');
+    std::int32_t llabel = 0;
+    std::string labelerr;
+    kycvac("cs", csno, true, cmpno, 0, 0, 0, 0, 0, 0, 0, ",", true, label, llabel, labelerr);
+    label.resize(std::min<std::size_t>(label_length, static_cast<std::size_t>(std::max(llabel, 0))));
+    base::zv_to_out_n("t", 0, "   ", label, "=", base::str_from_re(value));
+}
+
+}  // namespace
+
+void kycaiv(std::int32_t kstepa, std::int32_t kmstsl, std::int32_t ksinta, bool postsimpass3, double silen,
+            const run_files::accuracy_settings& acc, bool& ovok, bool& contsi, std::string& errmes) {
+    BRANTEL_CALLINFO("KYCAIV");
+    auto& cs = model_tables::cs;
+    for (std::int32_t csno = 1; csno <= cs.numcs; ++csno) {
+        if (cs.csvrp(csno) == 0) continue;
+        kypcuv(csno, 's', kstepa, kmstsl, ksinta, postsimpass3, silen, acc, ovok, contsi, errmes);
+    }
+}
+
+void kypcuv(std::int32_t csno, char when, std::int32_t kstepa, std::int32_t kmstsl, std::int32_t ksinta,
+            bool postsimpass3, double silen, const run_files::accuracy_settings& acc, bool& rtsiok, bool& contsi,
+            std::string& errmes) {
+    constexpr std::string_view routine = "KYPCUV";
+    auto& cs = model_tables::cs;
+    if (csno < 1 || csno > cs.numcs) {
+        stop(routine, "E-CSNO out of range", errmes);
+        return;
+    }
+    const std::int32_t nind = cs.csnind(csno);
+    if (nind > 7) {
+        stop(routine, "E-Not implemented NIND>7 here", errmes);
+        return;
+    }
+
+    if (when == 's') {
+        bool due = false;
+        const char postsim = cs.cspostsim(csno);
+        if (postsim == 'n') {
+            due = kstepa == 1 && kmstsl == 1 && ksinta == 1;
+        } else if (postsim == 'y') {
+            due = postsimpass3;
+        } else {
+            stop(routine, std::string("E-Unexpected CSPOSTSIM value:") + postsim, errmes);
+            return;
+        }
+        if (cs.csow(csno)) due = false;
+        if (acc.inrtst == 'n' || !due) {
+            contsi = true;
+            return;
+        }
+    } else if (when == 'u') {
+        if (acc.udrtst == 'n') {
+            contsi = true;
+            return;
+        }
+    } else {
+        stop(routine, "E-Unexpected WHEN", errmes);
+        return;
+    }
+
+    const char checked = cs.csrangecheckedthisstep(csno);
+    if (checked == 'y') {
+        contsi = true;
+        return;
+    }
+    if (checked != 'n') {
+        stop(routine, std::string("E-Unexpected value for csRangeCheckedThisStep: ") + checked, errmes);
+        return;
+    }
+    if (!cs.csisallocated(csno)) {
+        stop(routine, "E-Expect CSNO to be allocated", errmes);
+        return;
+    }
+    cs.csrangecheckedthisstep(csno) = 'y';
+
+    std::array<std::int32_t, 7> dims{1, 1, 1, 1, 1, 1, 1};
+    for (std::int32_t j = 1; j <= nind; ++j)
+        dims[static_cast<std::size_t>(j - 1)] = model_tables::st.ssz(cs.csstn(cs.csstnp(csno) + j - 1));
+
+    const std::string_view name = base::trim_right(cs.csnam(csno));
+    if (when == 's')
+        base::zv_to_out_n("t", 0, " (Checking that values of '", name, "' are in the required range.)");
+
+    // The values as 4-byte reals: a copy when coefficients are held in
+    // 8 bytes, else the coefficient's own array. Only real coefficients have
+    // them: any other would be read past its storage.
+    if (cs.cstp(csno) != 'r') {
+        stop(routine, "E-Expect real values here", errmes);
+        return;
+    }
+    std::vector<float> copy;
+    std::span<const float> values;
+    if (base::kybas1.usedoublec) {
+        std::int32_t size = 0;
+        model_tables::kycvsiz("cs", csno, size, errmes);
+        copy.assign(static_cast<std::size_t>(std::max(size, 1)), 0.0F);
+        std::array<std::int32_t, 1> unused{};
+        kycuvtv("ky", "cs", csno, when == 'u', static_cast<std::int64_t>(copy.size()), copy, 1, 1, unused, 1,
+                errmes);
+        values = copy;
+    } else {
+        base::tpcsvcrpointers r;
+        base::tpcsvcdpointers d;
+        base::tpcsvcipointers i;
+        base::tpcscpointers c;
+        if (when == 's')
+            model::kyctp(csno, r, d, i, c, errmes);
+        else
+            model::kyutp(csno, r, d, errmes);
+        model_tables::real_view rv;
+        model_tables::double_view dv;
+        model_tables::int_view iv;
+        model_tables::flatten_ptr_array(r, d, i, rv, dv, iv, std::max(nind, 1));
+        values = std::span<const float>(rv.first, static_cast<std::size_t>(rv.size()));
+    }
+
+    kycuv(csno, when, dims, values, dims, silen, acc, rtsiok, contsi, errmes);
+
+    if (!acc.autacc && !rtsiok) {
+        const bool fatal = when == 's' ? acc.inrtst == 'y' : (acc.udrtst == 'u' || acc.udrtst == 'b');
+        if (!fatal) rtsiok = true;
+    }
+}
+
+void kycuv(std::int32_t csno, char when, const std::array<std::int32_t, 7>& dimarray, std::span<const float> rarray,
+           const std::array<std::int32_t, 7>& sizearray, double silen, const run_files::accuracy_settings& acc,
+           bool& rtsiok, bool& contsi, std::string& errmes) {
+    constexpr std::string_view routine = "KYCUV ";
+    auto& cs = model_tables::cs;
+    const std::int32_t vrp = cs.csvrp(csno);
+    if (vrp == 0) return;
+    const int nconditions = vrp > 0 ? 1 : 2;
+
+    // The extents must cover the sizes tested and the values the extents.
+    std::int64_t extent = 1;
+    for (std::size_t k = 0; k < 7; ++k) {
+        if (dimarray[k] < 0 || sizearray[k] < 0 || sizearray[k] > dimarray[k]) {
+            stop(routine, "E-Unexpected sizes", errmes);
+            return;
+        }
+        extent *= dimarray[k];
+    }
+    if (static_cast<std::int64_t>(rarray.size()) < extent) {
+        stop(routine, "E-Unexpected sizes", errmes);
+        return;
+    }
+
+    const auto& store = model_tables::cs_lists.csvrst;
+    const std::int32_t used = std::min(model_tables::cs_range_length.tpcsvr, store.size());
+    const bool autac0 = acc.autacc;
+    const bool debug = base::kydebg.on(76);
+    auto& rc = base::kyrcw1;
+    const std::string_view name = base::trim_right(cs.csnam(csno));
+
+    std::int32_t pos = std::abs(vrp) - 1;  // the last character read
+    bool anyfail = false;
+    for (int condition = 1; condition <= nconditions; ++condition) {
+        std::string op;
+        if (pos + 2 <= used) op = {store(pos + 1), store(pos + 2)};
+        if (op != "LE" && op != "LT" && op != "GE" && op != "GT") {
+            stop(routine, "E-Unexpected RSTOP", errmes);
+            return;
+        }
+        pos += 2;
+        std::string bound;
+        while (static_cast<int>(bound.size()) < bound_text_limit && pos + 1 <= used && store(pos + 1) != 'L' &&
+               store(pos + 1) != 'G') {
+            bound += store(pos + 1);
+            ++pos;
+        }
+        bool isok = false;
+        float b = 0.0F;
+        std::string converr;
+        base::zvchtr(bound, isok, b, converr);
+        if (!isok) {
+            stop(routine, "E-Not a real", errmes);
+            return;
+        }
+        const std::string_view boundtext = base::trim_right(bound);
+
+        // Every component in component order, first dimension fastest.
+        const bool first_only = when != 's' && !debug;
+        std::array<std::int32_t, 7> idx{};
+        bool done = false;
+        for (std::size_t k = 0; k < 7; ++k)
+            if (sizearray[k] == 0) done = true;
+        while (!done) {
+            std::int64_t flat = 0;
+            std::int64_t mult = 1;
+            for (std::size_t k = 0; k < 7; ++k) {
+                flat += idx[k] * mult;
+                mult *= dimarray[k];
+            }
+            const float v = rarray[static_cast<std::size_t>(flat)];
+            if (fails(op, v, b)) {
+                anyfail = true;
+                const auto cmpno = static_cast<std::int32_t>(flat + 1);
+                bool write = false;
+                if (when == 's') {
+                    ++rc.ninrw;
+                    if (!autac0) {
+                        errmes = "W-Initial value out of range";
+                        write = rc.ninrw <= rc.mxinrw || debug;
+                    } else {
+                        write = true;
+                    }
+                } else {
+                    std::int32_t& count = when == 'u' ? rc.nudrw : rc.nexrw;
+                    const std::int32_t limit = when == 'u' ? rc.mxudrw : rc.mxexrw;
+                    ++count;
+                    if (!autac0) {
+                        errmes = when == 'u' ? "W-Updated value out of range" : "W-Extrapolated value out of range";
+                        write = count <= limit || debug;
+                    } else {
+                        write = true;
+                    }
+                }
+                if (write) list_failure(csno, when, name, op, boundtext, cmpno, v);
+                if (first_only) break;
+            }
+            // The next component.
+            std::size_t k = 0;
+            while (k < 7 && ++idx[k] >= sizearray[k]) {
+                idx[k] = 0;
+                ++k;
+            }
+            if (k == 7) done = true;
+        }
+    }
+
+    if (!anyfail) {
+        contsi = true;
+        return;
+    }
+    if (only_warnings(when, acc)) {
+        if (when != 's' && autac0) minimum_length_rule(silen, acc, contsi);
+        return;
+    }
+    rtsiok = false;
+    if (!autac0) return;
+    contsi = false;
+    if (when == 's') return;
+    minimum_length_rule(silen, acc, contsi);
+    if (!contsi)
+        base::zv_to_out_1("t", 0, when == 'u' ? " Redoing this subinterval.\\\\n" : " (Will redo this subinterval.)");
+}
+
+}  // namespace data

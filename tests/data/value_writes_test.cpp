@@ -1,0 +1,440 @@
+// Writing coefficient and variable values: kywcvva with its front ends
+// kywcuvv and kyccuvv, and the labelling that kyhasecv gives a header.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/debug_switches.h"
+#include "base/fixed_text.h"
+#include "data/header_labels.h"
+#include "data/value_writes.h"
+#include "files/closers.h"
+#include "files/openers.h"
+#include "files/units.h"
+#include "headers/classic_access.h"
+#include "headers/labelled_arrays.h"
+#include "headers/setel_info.h"
+#include "memory/character_stores.h"
+#include "model_tables/coefficient_tables.h"
+#include "tests/data/component_fixture.h"
+
+namespace data_test {
+namespace {
+
+using data::argument_selection;
+
+// A selection of the first arguments; the rest 0.
+argument_selection selection(std::initializer_list<std::int32_t> v) {
+    argument_selection s{};
+    std::copy(v.begin(), v.end(), s.begin());
+    return s;
+}
+
+headers::dim15 extents(std::initializer_list<std::int64_t> v) {
+    headers::dim15 e = headers::ones15();
+    std::copy(v.begin(), v.end(), e.begin());
+    return e;
+}
+
+// A header as a later run reads it back.
+struct read_back {
+    std::vector<float> values;
+    std::string lname;
+    headers::tphasetandeltinfo se;
+    headers::tphabasicinfo basic;
+};
+
+class ValueWrites : public ComponentFixture {
+protected:
+    int s = 0;       // S = (a, c), a subset of A
+    int c2 = 0;      // C2(A, B)
+    void SetUp() override {
+        ComponentFixture::SetUp();
+        s = add_known_set("S", {"a", "c"});
+        const int ssno = add_subset(s, a);
+        place_map(ssno, 1, {1, 3});
+        c2 = add_coefficient("C2", 'r', {a, b});
+        fill("cs", c2, {11, 21, 31, 12, 22, 32});
+    }
+
+    // kywcvva to header `header` of a new file out.har; the file is closed
+    // after a write that did not stop the run.
+    static Outcome write(std::string_view kind, int no, std::string_view header, std::string_view speclname = "",
+                         bool usearginfo = false, const argument_selection& setno = {},
+                         const argument_selection& eltno = {}, std::string_view writeto = "har",
+                         bool updated = false) {
+        return run([&] {
+            std::string errmes;
+            int unit = 0;
+            ASSERT_NO_FATAL_FAILURE(open_new_header_file("out.har", unit));
+            std::array<float, 1> r{};
+            std::array<double, 1> d{};
+            std::array<std::int32_t, 1> i{};
+            data::kywcvva(kind, no, updated, writeto, unit, header, speclname, false, "row", ",", false, 1, r, 1,
+                          false, 1, d, 1, false, 1, i, 1, usearginfo, setno, eltno, false,
+                          model_tables::ss.numss, errmes);
+            headers::clnwhf(unit, "keep", errmes);
+            files::zvunit("end", unit, errmes);
+        });
+    }
+
+    // The same through the front end kywcuvv (kind "cs", "uc" or "vc").
+    static Outcome write_front(std::string_view kind, int no, std::string_view writeto, std::string_view header) {
+        return run([&] {
+            std::string errmes;
+            int unit = 0;
+            ASSERT_NO_FATAL_FAILURE(open_new_header_file("out.har", unit));
+            data::kywcuvv(kind, no, writeto, unit, header, "", false, false, errmes);
+            headers::clnwhf(unit, "keep", errmes);
+            files::zvunit("end", unit, errmes);
+        });
+    }
+
+    static read_back read(std::string_view header, const headers::dim15& dims) {
+        read_back back;
+        ok([&] {
+            std::string errmes;
+            int unit = 0;
+            files::zvunit("new", unit, errmes);
+            bool opened = false;
+            files::opflpn(unit, "out.har", "old", "header", opened, errmes);
+            ASSERT_TRUE(opened) << errmes;
+            std::int64_t n = 1;
+            for (const std::int64_t e : dims) n *= e;
+            back.values.assign(static_cast<std::size_t>(n), -1.0F);
+            headers::v3_target t;
+            t.readintosingle = true;
+            t.singlearr = back.values;
+            back.lname.assign(1024, ' ');
+            std::int32_t ndim = 0;
+            headers::getv3hacess(unit, header, dims, t, headers::ones15(), dims, headers::subset_maps{}, false,
+                                 back.lname, ndim, true, back.se, back.basic, errmes);
+            files::clseq(unit, "keep", errmes);
+            files::zvunit("end", unit, errmes);
+        });
+        return back;
+    }
+
+    // STR(B), 4 characters a value: "wood", "iron".
+    int add_string_coefficient() const {
+        const int str = add_coefficient("STR", 's', {b});
+        ok([] { memory::allchcsmem("p", 8, "E-chcsmem"); });
+        const std::string text = "woodiron";
+        auto& store = memory::jwinc4.chcsmem.values();
+        std::copy(text.begin(), text.end(), store.begin());
+        auto& cs = model_tables::cs;
+        cs.cschwkst(str) = 1;
+        cs.cssize(str) = 2;
+        cs.csisallocated(str) = true;
+        cs.csdim(str)(1) = 2;
+        return str;
+    }
+
+    static std::string trimmed(const std::string& t) { return std::string(base::trim_right(t)); }
+};
+
+// ---- labelling ---------------------------------------------------------------------
+
+TEST_F(ValueWrites, LabellingOfWholeSetsSingleElementsAndUnknownSets) {
+    const int l = add_known_set("L", {"alpha", "b"});
+    const int cu = add_coefficient("CU", 'r', {l, u, b});
+    headers::tphasetandeltinfo info;
+
+    ok([&] {
+        std::string errmes;
+        data::kyhasecv("cs", cu, false, {}, {}, info, errmes);
+    });
+    EXPECT_EQ(info.coeffdim, 3);
+    EXPECT_EQ(trimmed(info.csname), "CU");
+    EXPECT_EQ(trimmed(info.setnames[0]), "L");
+    EXPECT_EQ(trimmed(info.setnames[1]), "U");
+    EXPECT_EQ(info.argstatus, "kuk" + std::string(12, 'u'));
+    EXPECT_EQ(info.argelad[0], 1);
+    EXPECT_EQ(info.argelad[1], 0);
+    EXPECT_EQ(info.argelad[2], 3);
+    EXPECT_EQ(info.numsetargwitheltshere, 2);
+    EXPECT_EQ(info.numargwhichareelements, 0);
+    EXPECT_EQ(info.lenstringsinstel, 5);
+    EXPECT_EQ(info.numstringsinstel, 4);
+    EXPECT_EQ(info.totalsizestel, 20);
+    EXPECT_EQ(info.stel, "alphab    p    q    ");
+
+    // one element of B: the name is stored once, after the set's names
+    ok([&] {
+        std::string errmes;
+        data::kyhasecv("cs", c2, true, selection({s, b}), selection({0, 2}), info, errmes);
+    });
+    EXPECT_EQ(info.argstatus.substr(0, 3), "keu");
+    EXPECT_EQ(trimmed(info.setnames[0]), "S");
+    EXPECT_EQ(info.argelno[1], 2);
+    EXPECT_EQ(info.argelad[1], 3);
+    EXPECT_EQ(trimmed(info.argeltnames[0]), "q");
+    EXPECT_EQ(info.numargwhichareelements, 1);
+    EXPECT_EQ(info.stel, "acq");
+
+    // no arguments: nothing stored, one blank character
+    const int sc = add_coefficient("SC", 'r', {});
+    ok([&] {
+        std::string errmes;
+        data::kyhasecv("cs", sc, false, {}, {}, info, errmes);
+    });
+    EXPECT_EQ(info.coeffdim, 0);
+    EXPECT_EQ(info.numstringsinstel, 0);
+    EXPECT_EQ(info.lenstringsinstel, 1);
+    EXPECT_EQ(info.totalsizestel, 1);
+    EXPECT_EQ(info.argstatus, std::string(15, 'u'));
+}
+
+TEST_F(ValueWrites, LabellingRefusesVariablesOutsideTheCondensedSystem) {
+    const int v = add_variable("gone", {a}, 's');
+    headers::tphasetandeltinfo info;
+    const Outcome o = run([&] {
+        std::string errmes;
+        data::kyhasecv("vc", v, false, {}, {}, info, errmes);
+    });
+    EXPECT_TRUE(o.has_line(" Variable gone number 1 has been subbed out or omitted")) << o.text();
+    EXPECT_EQ(o.message(), "E-Variable not in condensed model");
+    EXPECT_EQ(o.exit_code(), 4);
+}
+
+// ---- Header Array files -------------------------------------------------------------
+
+TEST_F(ValueWrites, WholeCoefficientReadBackWithItsLabellingAndLongName) {
+    ASSERT_FALSE(write("cs", c2, "C2HD").stopped());
+    read_back back = read("C2HD", extents({3, 2}));
+    EXPECT_EQ(back.values, (std::vector<float>{11, 21, 31, 12, 22, 32}));
+    EXPECT_EQ(trimmed(back.lname), "C2");
+    EXPECT_EQ(trimmed(back.se.setnames[0]), "A");
+    EXPECT_EQ(trimmed(back.se.setnames[1]), "B");
+    EXPECT_EQ(back.se.stel.substr(0, 5), "abcpq");
+
+    ASSERT_FALSE(write("cs", c2, "C2HD", "Flows by kind").stopped());
+    EXPECT_EQ(trimmed(read("C2HD", extents({3, 2})).lname), "Flows by kind");
+    ASSERT_FALSE(write("cs", c2, "C2HD", "%none%").stopped());
+    EXPECT_EQ(trimmed(read("C2HD", extents({3, 2})).lname), "");
+
+    // debug option 233: the values without the labelling
+    base::kydebg.DEBG[232] = 1;
+    ASSERT_FALSE(write("cs", c2, "C2HD").stopped());
+    base::kydebg.DEBG[232] = 0;
+    back = read("C2HD", extents({3, 2}));
+    EXPECT_EQ(back.values, (std::vector<float>{11, 21, 31, 12, 22, 32}));
+    EXPECT_FALSE(back.se.setinfoknown);
+}
+
+TEST_F(ValueWrites, SelectionsOverASubsetAndASingleElement) {
+    // over S x B: the components of a and c only
+    ASSERT_FALSE(write("cs", c2, "SUB", "", true, selection({s, b}), selection({0, 0})).stopped());
+    read_back back = read("SUB", extents({2, 2}));
+    EXPECT_EQ(back.values, (std::vector<float>{11, 31, 12, 32}));
+    EXPECT_EQ(trimmed(back.se.setnames[0]), "S");
+    EXPECT_EQ(back.se.stel.substr(0, 4), "acpq");
+
+    // the column of element q
+    ASSERT_FALSE(write("cs", c2, "COLQ", "", true, selection({a, b}), selection({0, 2})).stopped());
+    back = read("COLQ", extents({3, 1}));
+    EXPECT_EQ(back.values, (std::vector<float>{12, 22, 32}));
+    EXPECT_EQ(back.se.argstatus.substr(0, 2), "ke");
+    EXPECT_EQ(back.se.stel.substr(0, 4), "abcq");
+}
+
+TEST_F(ValueWrites, VariableWithItsLabelAsLongName) {
+    const int v = add_variable("xv", {b});
+    model_tables::vc.vclb(v) = base::pad_to("output growth", 80);
+    fill("vc", v, {1.5F, 2.5F});
+    const Outcome o = write_front("vc", v, "han", "XV");
+    ASSERT_FALSE(o.stopped()) << o.message();
+    const read_back back = read("XV", extents({2}));
+    EXPECT_EQ(back.values, (std::vector<float>{1.5F, 2.5F}));
+    EXPECT_EQ(trimmed(back.lname), "xv #output growth#");
+    EXPECT_EQ(trimmed(back.se.setnames[0]), "B");
+}
+
+TEST_F(ValueWrites, UpdatedValuesOfACoefficient) {
+    const int up = add_coefficient("UP", 'r', {b}, 'y');
+    fill("cs", up, {1, 2});
+    fill("uc", up, {10, 20});
+    const Outcome o = write_front("uc", up, "har", "UPD");
+    ASSERT_FALSE(o.stopped()) << o.message();
+    EXPECT_EQ(read("UPD", extents({2})).values, (std::vector<float>{10, 20}));
+}
+
+TEST_F(ValueWrites, IntegerCoefficientKeepsItsIntegers) {
+    const int n = add_coefficient("N", 'i', {b});
+    fill_integers(n, {4, 9});
+    ASSERT_FALSE(write("cs", n, "NINT").stopped());
+    std::vector<std::int32_t> back(2, -1);
+    ok([&] {
+        std::string errmes;
+        int unit = 0;
+        files::zvunit("new", unit, errmes);
+        bool opened = false;
+        files::opflpn(unit, "out.har", "old", "header", opened, errmes);
+        ASSERT_TRUE(opened) << errmes;
+        headers::v3_target t;
+        t.readintoint = true;
+        t.intarr = back;
+        std::string lname(1024, ' ');
+        std::int32_t ndim = 0;
+        headers::tphasetandeltinfo se;
+        headers::tphabasicinfo basic;
+        headers::getv3hacess(unit, "NINT", extents({2}), t, headers::ones15(), extents({2}), headers::subset_maps{},
+                             false, lname, ndim, false, se, basic, errmes);
+        EXPECT_EQ(basic.datatype, "2I");
+        files::clseq(unit, "keep", errmes);
+        files::zvunit("end", unit, errmes);
+    });
+    EXPECT_EQ(back, (std::vector<std::int32_t>{4, 9}));
+}
+
+TEST_F(ValueWrites, StringCoefficientToAHeader) {
+    const int str = add_string_coefficient();
+    ASSERT_FALSE(write("cs", str, "STRS").stopped());
+    std::string back(8, ' ');
+    ok([&] {
+        std::string errmes;
+        int unit = 0;
+        files::zvunit("new", unit, errmes);
+        bool opened = false;
+        files::opflpn(unit, "out.har", "old", "header", opened, errmes);
+        ASSERT_TRUE(opened) << errmes;
+        std::string lname(1024, ' ');
+        headers::getv3cvc(unit, "STRS", extents({2}), 1, 4, 1, 4, headers::ones15(), extents({2}), false, lname,
+                          errmes, back);
+        files::clseq(unit, "keep", errmes);
+        files::zvunit("end", unit, errmes);
+    });
+    EXPECT_EQ(back, "woodiron");
+}
+
+// ---- caller arrays ----------------------------------------------------------------
+
+TEST_F(ValueWrites, CopiesIntoCallerArraysWithAndWithoutGaps) {
+    std::vector<float> out(8, -1.0F);
+    std::array<double, 1> d{};
+    std::array<std::int32_t, 1> i{};
+    // whole, each value at its own position after the start
+    ok([&] {
+        std::string errmes;
+        data::kyccuvv("cs", c2, false, "arr-gaps", false, 8, out, 2, false, 1, d, 1, false, 1, i, 1, errmes);
+    });
+    EXPECT_EQ(out, (std::vector<float>{-1, 11, 21, 31, 12, 22, 32, -1}));
+
+    // over S x B, one after another
+    out.assign(8, -1.0F);
+    ok([&] {
+        std::string errmes;
+        data::kywcvva("cs", c2, false, "arr-nogaps", 0, "", "", false, "", "", false, 8, out, 3, false, 1, d, 1,
+                      false, 1, i, 1, true, selection({s, b}), selection({0, 0}), false, model_tables::ss.numss,
+                      errmes);
+    });
+    EXPECT_EQ(out, (std::vector<float>{-1, -1, 11, 31, 12, 32, -1, -1}));
+
+    // an integer coefficient into the integer array
+    const int n = add_coefficient("N", 'i', {b});
+    fill_integers(n, {4, 9});
+    std::vector<std::int32_t> ints(3, -1);
+    ok([&] {
+        std::string errmes;
+        data::kyccuvv("cs", n, false, "arr-gaps", false, 1, out, 1, false, 1, d, 1, true, 3, ints, 1, errmes);
+    });
+    EXPECT_EQ(ints, (std::vector<std::int32_t>{4, 9, -1}));
+
+    // into the real array only when it may be written as real
+    out.assign(8, -1.0F);
+    const auto to_real = [&](bool writereal) {
+        return run([&] {
+            std::string errmes;
+            data::kyccuvv("cs", n, false, "arr-gaps", writereal, 8, out, 1, false, 1, d, 1, false, 1, i, 1, errmes);
+        });
+    };
+    const Outcome o = to_real(false);
+    EXPECT_EQ(o.message(), "E-Cannot copy to out array in integer case here");
+    EXPECT_EQ(out, std::vector<float>(8, -1.0F));
+    ASSERT_FALSE(to_real(true).stopped());
+    EXPECT_EQ(out, (std::vector<float>{4, 9, -1, -1, -1, -1, -1, -1}));
+}
+
+// ---- stops -------------------------------------------------------------------------
+
+TEST_F(ValueWrites, StopsBeforeAnythingIsWritten) {
+    const int v = add_variable("vx", {a});
+    const int gone = add_variable("sub", {a}, 's');
+    const int n = add_coefficient("N", 'i', {b}, 'y');
+    const int str = add_string_coefficient();
+    struct stop_case {
+        std::string kind;
+        int no;
+        std::string writeto;
+        bool usearg;
+        argument_selection setno, eltno;
+        bool updated;
+        std::string message;
+        int exit;
+    };
+    const std::vector<stop_case> cases = {
+        {"cs", c2, "xyz", false, {}, {}, false, "E-Invalid WriteTo value:xyz", 1},
+        {"cs", c2, "txt", false, {}, {}, false,
+         "E-Writing values as text is not built yet (it needs the text-array heading kyhwct2 and the text writer "
+         "rwrictxss)",
+         1},
+        {"cs", c2, "ter", false, {}, {}, false,
+         "E-Writing values as text is not built yet (it needs the text-array heading kyhwct2 and the text writer "
+         "rwrictxss)",
+         1},
+        {"cs", c2, "dsp", false, {}, {}, false,
+         "E-Writing values to the Display file is not built yet (it needs kydspss)", 1},
+        {"cs", str, "dsp", false, {}, {}, false,
+         "E-Writing values as text is not built yet (it needs the text-array heading kyhwct2 and the text writer "
+         "rwrictxss)",
+         1},
+        {"cs", c2, "arr-nogaps", false, {}, {}, false, "E-Expect UseArgInfo true in arr-nogaps case", 4},
+        {"cs", c2, "har", true, selection({b, b}), selection({0, 0}), false, "E-Not a subset", 4},
+        {"cs", c2, "har", true, selection({0, b}), selection({0, 0}), false, "E-Invalid input ArgSetNo information",
+         4},
+        {"cs", c2, "har", true, selection({a, b}), selection({0, -1}), false,
+         "E-Invalid input ArgSet/EltNo information", 4},
+        {"cs", c2, "har", false, {}, {}, true, "E-Write for updated without formula", 4},
+        {"cs", n, "har", false, {}, {}, true, "E-Write for updated not real", 4},
+        {"vc", v, "har", false, {}, {}, true, "E-Impossible write for variable and update", 4},
+        {"vc", gone, "har", false, {}, {}, false, "E-Cannot write subbed out variable", 1},
+        {"cs", 99, "har", false, {}, {}, false, "E - csno out of range", 4},
+        {"xx", 1, "har", false, {}, {}, false, "E - bad csvctp (cs/vc)", 4},
+    };
+    for (const stop_case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const Outcome o = write(c.kind, c.no, "HEAD", "", c.usearg, c.setno, c.eltno, c.writeto, c.updated);
+        EXPECT_EQ(o.message(), c.message) << o.text();
+        EXPECT_EQ(o.exit_code(), c.exit);
+        if (c.message == "E-Not a subset") EXPECT_TRUE(o.has_line("LocalArgSetNo(i)=2, FullArgSetNo(i)=1"));
+        if (c.kind == "vc" && c.no == gone) {
+            EXPECT_TRUE(o.has_line(" Variable sub number 2 has been subbed out or omitted")) << o.text();
+        }
+    }
+
+    // the front ends' own checks
+    Outcome o = run([&] {
+        std::string errmes;
+        data::kywcuvv("cs", c2, "arr-gaps", 0, "", "", false, false, errmes);
+    });
+    EXPECT_EQ(o.message(), "E-Invalid WriteTo value for KYWCUVV: arr-gaps");
+    o = run([&] {
+        std::string errmes;
+        data::kywcuvv("zz", c2, "har", 0, "", "", false, false, errmes);
+    });
+    EXPECT_EQ(o.message(), "E-Unexpected CSVCTP: zz");
+    o = run([&] {
+        std::string errmes;
+        std::array<float, 1> r{};
+        std::array<double, 1> d{};
+        std::array<std::int32_t, 1> i{};
+        data::kyccuvv("cs", c2, false, "har", false, 1, r, 1, false, 1, d, 1, false, 1, i, 1, errmes);
+    });
+    EXPECT_EQ(o.message(), "E-Unexpected WriteTo: har");
+}
+
+}  // namespace
+}  // namespace data_test
