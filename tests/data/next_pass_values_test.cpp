@@ -1,5 +1,6 @@
-// Updated values for the next pass: which coefficients may take them, and
-// the copy of all of them at the start of a post-simulation job.
+// Updated values for the next pass: which coefficients may take them, the
+// copy of all of them at the start of a post-simulation job, and the copy of
+// a READ's selection.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -9,6 +10,7 @@
 #include "base/fixed_text.h"
 #include "data/next_pass_values.h"
 #include "model_tables/coefficient_tables.h"
+#include "tests/data/component_fixture.h"
 #include "tests/data/set_fixture.h"
 
 namespace data_test {
@@ -73,18 +75,42 @@ TEST_F(NextPassValuesTest, CopyingAllWithoutUpdatedCoefficientsOnlyReports) {
     EXPECT_EQ(o.lines, std::vector<std::string>{" [Copying all updated values for use in this pass.]"});
 }
 
-// The copy itself needs the value writer, which is not part of the program
-// yet: a qualifying coefficient stops the run instead of keeping stale values.
-TEST_F(NextPassValuesTest, CopyWithoutTheValueWriterStopsAsNotBuiltYet) {
-    add_coefficient("PLAIN", 'r', 'n', 'n');
-    add_coefficient("STOCK", 'r', 'y', 'n');
+// The copy of updated values over current values, on a coefficient over A x B.
+class UpdatedValuesCopy : public ComponentFixture {
+protected:
+    int c = 0;
+    void SetUp() override {
+        ComponentFixture::SetUp();
+        add_coefficient("PLAIN", 'r', {a}, 'n');
+        c = add_coefficient("STOCK", 'r', {a, b}, 'y');
+        fill("cs", c, {1, 2, 3, 4, 5, 6});
+        fill("uc", c, {10, 20, 30, 40, 50, 60});
+    }
+};
+
+TEST_F(UpdatedValuesCopy, AllUpdatedValuesReplaceTheCurrentOnes) {
     const Outcome o = run([] {
         std::string errmes;
         data::kyutcall(errmes);
     });
-    ASSERT_TRUE(o.stopped());
-    EXPECT_EQ(o.exit_code(), 4);
-    EXPECT_EQ(o.message(), "E-Copying updated values needs KYWCVVA, which is not built yet");
+    ASSERT_FALSE(o.stopped()) << o.message() << o.text();
+    EXPECT_EQ(values_of("cs", c), (std::vector<float>{10, 20, 30, 40, 50, 60}));
+    EXPECT_EQ(values_of("uc", c), (std::vector<float>{10, 20, 30, 40, 50, 60}));
+}
+
+// A selection copies only its components: STOCK(A, "q") is components 4 to 6
+// in column-major order; the others keep their current values.
+TEST_F(UpdatedValuesCopy, ASelectionCopiesOnlyItsComponents) {
+    const Outcome o = run([&] {
+        std::string errmes;
+        std::array<std::int32_t, 15> sets{}, elements{};
+        sets[0] = a;
+        sets[1] = b;
+        elements[1] = 2;
+        data::kyutca(c, true, sets, elements, true, model_tables::ss.numss, errmes);
+    });
+    ASSERT_FALSE(o.stopped()) << o.message() << o.text();
+    EXPECT_EQ(values_of("cs", c), (std::vector<float>{1, 2, 3, 40, 50, 60}));
 }
 
 }  // namespace
