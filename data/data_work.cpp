@@ -4,8 +4,6 @@
 // in the next pass (kyuda2).
 #include "data/data_work.h"
 
-#include "data/components.h"
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -23,6 +21,7 @@
 #include "base/reporters.h"
 #include "base/str.h"
 #include "base/termination.h"
+#include "data/components.h"
 #include "files/unit_runtime.h"
 #include "memory/argument_sets.h"
 #include "memory/variable_lists.h"

@@ -14,6 +14,7 @@
 #include "base/output.h"
 #include "base/termination.h"
 #include "data/name_rules.h"
+#include "data/logical_files.h"
 #include "data/set_elements_detail.h"
 #include "files/kycofl.h"
 #include "headers/classic_access.h"
@@ -45,18 +46,8 @@ void open_for_reading(std::int32_t s, std::int32_t file, std::string& errmes) {
     auto& u = run_files::kyrun1.units;
     auto& fl = model_tables::fl;
     run_files::kycfn(file, u.rdfsno, errmes);
-    files::file_status_table afs;
-    afs.mmnfl = fl.mmnfl;
-    for (int i = 1; i <= fl.mmnfl; ++i) {
-        std::string row(model_tables::fl_slots, ' ');
-        for (int k = 1; k <= model_tables::fl_slots; ++k) row[static_cast<std::size_t>(k - 1)] = fl.afs(i)(k);
-        afs.rows.push_back(row);
-    }
     const std::string name = trimmed(fl.afn(file)(u.rdfsno));
-    files::kycofl(name, u.rdun, u.lfnord, ' ', 'r', 'h', file, u.rdfsno, fl.mmnfl, afs, 0, errmes);
-    for (int i = 1; i <= fl.mmnfl; ++i)
-        for (int k = 1; k <= model_tables::fl_slots; ++k)
-            fl.afs(i)(k) = afs.rows[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(k - 1)];
+    kycofl_logical(name, u.rdun, u.lfnord, ' ', 'r', file, u.rdfsno, errmes);
     // A file that could not be opened leaves nothing open on the unit.
     if (u.lfnord != file) {
         say("\\\\n Could not open file '" + name + "' to read the element names of set '" + trimmed(st.stnam(s)) + "'.");

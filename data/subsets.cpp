@@ -13,6 +13,7 @@
 #include "base/positions.h"
 #include "base/reporters.h"
 #include "base/termination.h"
+#include "data/logical_files.h"
 #include "data/mapping_methods.h"
 #include "data/name_rules.h"
 #include "data/subsets_detail.h"
@@ -181,25 +182,6 @@ std::string actual_name(std::int32_t rdfno, std::int32_t rdfsno) {
     using model_tables::fl;
     if (rdfno < 1 || rdfno > fl.afn.size() || rdfsno < 1 || rdfsno > model_tables::fl_slots) return {};
     return std::string(trim_right(fl.afn(rdfno)(rdfsno)));
-}
-
-// Opens the file for reading on unit through kycofl, keeping the file-status
-// table afs in step.
-void open_for_reading(std::string_view name, int unit, std::int32_t& lfnord, std::int32_t rdfno,
-                      std::int32_t rdfsno, std::string& errmes) {
-    using model_tables::fl;
-    files::file_status_table afs;
-    afs.mmnfl = fl.mmnfl;
-    for (int f = 1; f <= fl.afs.size(); ++f) {
-        afs.rows.emplace_back(fl.afs(f).values.begin(), fl.afs(f).values.end());
-    }
-    int lfnop = lfnord;
-    files::kycofl(name, unit, lfnop, ' ', 'r', 'h', rdfno, rdfsno, fl.mmnfl, afs, 0, errmes);
-    lfnord = lfnop;
-    for (int f = 1; f <= fl.afs.size(); ++f) {
-        const std::string& row = afs.rows[static_cast<std::size_t>(f - 1)];
-        for (int k = 1; k <= model_tables::fl_slots && k <= static_cast<int>(row.size()); ++k) fl.afs(f)(k) = row[static_cast<std::size_t>(k - 1)];
-    }
 }
 
 }  // namespace
@@ -386,7 +368,7 @@ void kyssen(std::int32_t rdfno, std::int32_t& lfnord, std::int32_t rdfsno, int u
     const std::string file = actual_name(rdfno, rdfsno);
     const auto file_line = [&file] { base::zv_to_out_n("t", 0, " (The header is on file '", file, "'.)"); };
     if (lfnord != rdfno) {
-        open_for_reading(file, unit, lfnord, rdfno, rdfsno, errmes);
+        kycofl_logical(file, unit, lfnord, ' ', 'r', rdfno, rdfsno, errmes);
         if (lfnord != rdfno) {
             base::zv_to_out_n("t", 0, nl, "  Could not open file '", file, "' to read the element numbers at header '",
                               hd, "'.");

@@ -8,6 +8,7 @@
 #include "base/fixed_text.h"
 #include "base/output.h"
 #include "base/termination.h"
+#include "data/logical_files.h"
 #include "files/closers.h"
 #include "files/kycofl.h"
 #include "files/openers.h"
@@ -49,16 +50,8 @@ std::string logical_name(std::int32_t file) { return std::string(trim_right(fl.f
 // become the one open on the unit.
 void switch_unit(std::int32_t file, int column, int unit, int& lfnop, char lffop, char type, std::string& errmes) {
     run_files::kycfn(file, column, errmes);
-    files::file_status_table afs;
-    afs.mmnfl = fl.mmnfl;
-    for (int f = 1; f <= fl.mmnfl; ++f) afs.rows.emplace_back(fl.afs(f).values.begin(), fl.afs(f).values.end());
     const std::string name(trim_right(fl.afn(file)(column)));
-    files::kycofl(name, unit, lfnop, lffop, type, 'h', file, column, fl.mmnfl, afs, 0, errmes);
-    for (int f = 1; f <= fl.mmnfl; ++f) {
-        const std::string& row = afs.rows[static_cast<std::size_t>(f - 1)];
-        for (int k = 1; k <= model_tables::fl_slots && k <= static_cast<int>(row.size()); ++k)
-            fl.afs(f)(k) = row[static_cast<std::size_t>(k - 1)];
-    }
+    kycofl_logical(name, unit, lfnop, lffop, type, file, column, errmes);
     if (lfnop != file) {
         say("\\\\n Could not open file '" + name + "' for the transfer of headers.");
         stop(type == 'r' ? "E-Old file not opened" : "E-New file not opened", base::user_err_id, errmes);
