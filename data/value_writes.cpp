@@ -16,6 +16,7 @@
 #include "base/str.h"
 #include "base/termination.h"
 #include "data/components.h"
+#include "data/text_headings.h"
 #include "headers/labelled_arrays.h"
 #include "memory/argument_sets.h"
 #include "memory/variable_lists.h"
@@ -117,7 +118,7 @@ void parse_subsets(std::int32_t nind, std::array<std::int32_t, 15>& nssmap, subs
 
 void kywcvva(std::string_view csvctp, std::int32_t csvcno, bool writeupdatedvalues, std::string_view writeto,
              std::int32_t thiswrun, std::string_view headin, std::string_view speclname,
-             bool /*writetextarrayheading*/, std::string_view txoo, std::string_view /*datsep*/, bool writereal,
+             bool writetextarrayheading, std::string_view txoo, std::string_view datsep, bool writereal,
              std::int64_t dimoutarray, std::span<float> outarray, std::int64_t outarraystartpos,
              bool copytooutarraydbl, std::int64_t dimoutarraydbl, std::span<double> outarraydbl,
              std::int64_t outarraydblstartpos, bool copytooutintarray, std::int64_t dimoutintarray,
@@ -290,10 +291,24 @@ void kywcvva(std::string_view csvctp, std::int32_t csvcno, bool writeupdatedvalu
 
     // ---- the destinations whose writers are still to come
     if (dest == destination::text || dest == destination::terminal) {
-        (void)localtxoo;
-        return stop(kywcvva_name,
-                    "E-Writing values as text is not built yet (it needs the text-array heading kyhwct2 and the "
-                    "text writer rwrictxss)",
+        const std::int32_t textunit = dest == destination::terminal ? 0 : thiswrun;
+        if (writetextarrayheading) {
+            // a colon between the sets when commas separate the data of a
+            // spreadsheet order
+            const std::string_view order = base::trim_right(localtxoo);
+            const bool colon = (order == "sso" || order == "sse") && datsep.substr(0, 1) == ",";
+            heading_args15 counts{};
+            for (int i = 1; i <= nind; ++i) {
+                const auto k = static_cast<std::size_t>(i - 1);
+                counts[k] = static_cast<std::int32_t>(hmtowritearray[k]);
+            }
+            const std::string name =
+                csvctp == "cs" ? std::string(cs.csnam(csvcno)) : std::string(vc.vcnam(csvcno));
+            kyhwct2(textunit, base::pad_to(name, 40), type, nind, counts, colon ? ":" : ",", " ", localargsetno,
+                    localargeltno, model_heading_set_tables(), errmes);
+        }
+        if (pointerdim > 9) return stop(kywcvva_name, "E-Not implemented for NIND>10 [text write]", errmes);
+        return stop(kywcvva_name, "E-Writing values as text is not built yet (it needs the text writer rwrictxss)",
                     errmes, base::user_err_id);
     }
     if (dest == destination::display) {

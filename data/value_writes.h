@@ -10,7 +10,7 @@
 // whole array to a file with fixed options, and a whole array into caller
 // arrays. The destinations "txt", "ter" and "dsp" (text files, the terminal
 // and the Display file) pass every check and then stop the run: their
-// writers are not built yet.
+// writers are not built yet ("txt" and "ter" write the comment heading first).
 //
 // A selection gives per argument i a set argsetno(i) and an element number
 // argeltno(i): 0 selects every element of that set, which is the argument's
@@ -44,7 +44,10 @@ using subset_chain_steps = std::array<std::int64_t, subset_chain_capacity>;
 //                 of the extents of the argument sets, from its start position;
 //   "arr-nogaps"  the selected values one after another from the start
 //                 position (needs usearginfo);
-//   "txt", "ter", "dsp": not built yet (the run stops after the checks).
+//   "txt", "ter"  the comment heading (kyhwct2) when writetextarrayheading,
+//                 on unit thiswrun or the terminal; then the run stops: the
+//                 text writer is not built yet;
+//   "dsp"         not built yet (the run stops after the checks).
 // The caller array filled is the 8-byte one when copytooutarraydbl, the
 // integer one when copytooutintarray, else the 4-byte one; each comes with
 // its declared length, which must not exceed its span. speclname: blank for

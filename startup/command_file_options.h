@@ -32,7 +32,6 @@ struct command_file_options {
     bool ludecomposetranspose = false;
     std::string keepaddingrupivcmffile;  // "no", "yes" or blank
     std::string modifypivotinfocmffile;  // "no", "above", "yes" or blank
-    char doasch = 'y';               // assertion action: "y" fatal, "w" warn, "n" ignore
     // LU step solver.
     bool usezvlu = true;
     int lu_max_search = 256;
@@ -53,10 +52,10 @@ struct command_file_options {
     char cpapproxassubtotset = ' ';
     bool incflg = true;              // initialise coefficients when allocated
     float incfrl = 0.0f;             // to this value
-    // Master and servants; homogeneity check.
+    // Master and servants. The assertion action and the homogeneity check
+    // go to module kybas1 (doasch, homotypetocheck), read by the data actions.
     bool ismaster = false;
     int numberslaves = 0, maxnumberslaves = 0;
-    char homotypetocheck = ' ';
     // Thread counts for formulas, submatrices, backsolves and updates.
     int numthreadsforfm = 1, numthreadsforsm = 1, numthreadsforbs = 1, numthreadsforud = 1;
     void reset() { *this = command_file_options{}; }

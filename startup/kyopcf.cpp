@@ -5,6 +5,7 @@
 #include "base/clock.h"
 #include "base/convert.h"
 #include "base/fixed_text.h"
+#include "base/kybas1.h"
 #include "base/manref_lookup.h"
 #include "base/output.h"
 #include "base/reporters.h"
@@ -610,12 +611,14 @@ void header_array_versions(queries& q) {
     }
 }
 
-void homogeneity_statements(queries& q, command_file_options& co, std::string& errmes) {
+void homogeneity_statements(queries& q, std::string& errmes) {
     std::string value;
+    // Blank unless asked for, so a later run never sees an earlier run's check.
+    base::kybas1.homotypetocheck = ' ';
     if (q.word("homogeneity check", 4, value)) {
         const char c = base::to_lower_ascii(value.empty() ? ' ' : value[0]);
         if (c != 'r' && c != 'n') stop(errmes, "E-Expect r or n [1]", base::prog_err_id);
-        co.homotypetocheck = c;
+        base::kybas1.homotypetocheck = c;
     }
     if (q.word("homogeneity simulation", 4, value)) {
         const char c = base::to_lower_ascii(value.empty() ? ' ' : value[0]);
@@ -694,12 +697,12 @@ void kyopcf(std::string_view caller, std::string_view prognv, run_options& ro, c
     // 7. Assertions.
     if (q.letter("assertions", 3, "ywn", letter)) {
         ro.tnas = letter == 'n';
-        co.doasch = letter;
+        base::kybas1.doasch = letter;
         say(letter == 'y'   ? "(Assertion failures will be treated as fatal.)"
             : letter == 'w' ? "(Will only warn about assertion failures.)"
                             : "(Will ignore any assertion failures.)");
     } else {
-        co.doasch = ro.tnas ? 'n' : 'y';
+        base::kybas1.doasch = ro.tnas ? 'n' : 'y';
     }
 
     // 8-9. Figures of accuracy, the Display file, more one-word options.
@@ -769,7 +772,7 @@ void kyopcf(std::string_view caller, std::string_view prognv, run_options& ro, c
     servants_and_versions(q, co, ismastersetcommandline, numberslavessetcommandline);
     pivot_statements(q, co);
     header_array_versions(q);
-    homogeneity_statements(q, co, errmes);
+    homogeneity_statements(q, errmes);
     threads_statement(q, co, errmes);
 }
 

@@ -662,6 +662,31 @@ auto column_of(const std::vector<T>& v, F f) {
     return out;
 }
 
+// The required ranges of the coefficients: one character list holding every
+// coefficient's conditions one after the other, and per coefficient 0 for no
+// range, else the 1-based start of its conditions, negated when there are two.
+struct RequiredRanges {
+    std::vector<int> starts;
+    std::vector<char> texts;
+};
+
+RequiredRanges required_ranges(const ModelDescription& d) {
+    RequiredRanges r;
+    for (const DescCoef& c : d.coefs) {
+        if (c.range.empty()) {
+            r.starts.push_back(0);
+            continue;
+        }
+        // The bounds hold neither L nor G, so each of these letters opens a condition.
+        const auto conditions =
+            std::count_if(c.range.begin(), c.range.end(), [](char ch) { return ch == 'L' || ch == 'G'; });
+        const int start = static_cast<int>(r.texts.size()) + 1;
+        r.starts.push_back(conditions == 2 ? -start : start);
+        r.texts.insert(r.texts.end(), c.range.begin(), c.range.end());
+    }
+    return r;
+}
+
 }  // namespace
 
 void write_axt(const ModelDescription& d, const std::string& path, const AuxIdentity& id, AuxReport* report) {
@@ -719,7 +744,8 @@ void write_axt(const ModelDescription& d, const std::string& path, const AuxIden
 
     // Headers the run driver reads itself.
     f.ints("COPR", {copr}, "Bytes per coefficient value");
-    f.ints("TPCR", {0}, "Length of the value-range texts");
+    const RequiredRanges ranges = required_ranges(d);
+    f.ints("TPCR", {static_cast<int>(ranges.texts.size())}, "Length of the value-range texts");
     f.ints("PGCN", {numst, numss, numcs, numvc, numeq, numfl, numrd, numwr, numds, numfm, numud, numtr, numig},
            "Program counts");
     std::vector<char> udtp;
@@ -788,8 +814,8 @@ void write_axt(const ModelDescription& d, const std::string& path, const AuxIden
     f.letters("CSIU", column_of(d.coefs, [](const DescCoef& c) { return c.updated; }));
     f.ints("CSDI", std::vector<int>(d.coefs.size(), 0));
     f.strings("CSLB", column_of(d.coefs, [](const DescCoef& c) { return c.label; }), 80);
-    f.ints("CSRP", std::vector<int>(d.coefs.size(), 0));
-    f.letters("CSRT", {});
+    f.ints("CSRP", ranges.starts);
+    f.letters("CSRT", ranges.texts);
     f.ints("NUCS", {t.numucs});
     f.letters("CSPI", column_of(d.coefs, [](const DescCoef& c) { return c.postsim; }));
     // A set mapping's kind: "o" declared ONTO, "?" not; other coefficients blank.

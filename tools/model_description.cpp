@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 
+#include "base/convert.h"
 #include "base/fixed_text.h"
 #include "base/kybas1.h"
 
@@ -26,6 +27,7 @@ namespace {
 // Widths of the fields as the model tables store them.
 constexpr std::size_t kSetName = 12, kElement = 12, kCoefName = 12, kVarName = 15, kEqName = 20,
                       kFileName = 20, kActual = 40, kHeader = 4, kLabel = 80, kLongName = 70;
+constexpr std::size_t kBound = 20, kRange = 2 * (2 + kBound);
 constexpr std::size_t kMaxArgs = 7;
 
 struct Field {
@@ -233,6 +235,32 @@ bool split_line(const std::string& file, int line_no, std::string_view line, std
 }
 
 // The next entry of a table must carry the next number.
+// A required range: one or two conditions, each an operator GE, GT, LE or LT
+// followed at once by its bound, a number of at most kBound characters that
+// runs up to the next operator. The run reads them back in the same way.
+void check_required_range(const Record& r, const std::string& range) {
+    std::size_t pos = 0;
+    int conditions = 0;
+    while (pos < range.size()) {
+        const std::string op = range.substr(pos, 2);
+        if (op != "GE" && op != "GT" && op != "LE" && op != "LT") {
+            r.fail("range= expects conditions GE, GT, LE or LT each followed by a number, found '" + range + "'");
+        }
+        pos += 2;
+        const std::size_t end = std::min(range.find_first_of("LG", pos), range.size());
+        const std::string bound = range.substr(pos, end - pos);
+        bool isok = false;
+        float value = 0.0F;
+        std::string errmes;
+        if (bound.empty() || bound.size() > kBound || bound.find(' ') != std::string::npos) isok = false;
+        else base::zvchtr(bound, isok, value, errmes);
+        if (!isok) r.fail("range= needs a number of at most 20 characters after " + op + ", found '" + bound + "'");
+        pos = end;
+        ++conditions;
+    }
+    if (conditions < 1 || conditions > 2) r.fail("range= takes one or two conditions, found '" + range + "'");
+}
+
 template <class T>
 void check_next(const Record& r, const std::vector<T>& table, int number, const char* what) {
     if (number != static_cast<int>(table.size()) + 1) {
@@ -491,7 +519,7 @@ void parse_record(const Record& r, ModelDescription& d) {
         d.files.push_back(std::move(f));
     } else if (w == "coef") {
         r.expect(2, {"type", "args", "computed", "updated", "vpq", "postsim", "assigned", "domain", "codomain",
-                     "onto", "rangetest", "label"});
+                     "onto", "rangetest", "range", "label"});
         DescCoef c;
         c.number = r.positional_int(0, 1);
         check_next(r, d.coefs, c.number, "coefficient");
@@ -513,6 +541,8 @@ void parse_record(const Record& r, ModelDescription& d) {
         c.onto = r.letter("onto", 'n', "yn");
         if (c.domain == 0 && r.has("onto")) r.fail("onto= only goes with a set mapping (domain= codomain=)");
         c.rangetest = r.letter("rangetest", 'n', "yn");
+        c.range = r.text("range", kRange, "");
+        if (r.has("range")) check_required_range(r, c.range);
         c.label = r.text("label", kLabel, "");
         c.line = r.line();
         d.coefs.push_back(std::move(c));

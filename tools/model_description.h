@@ -72,10 +72,13 @@
 //   coef <no> <name> type=r|i args=<setno,...>|- computed=all|part|none
 //       [updated=y|n] [vpq=<letter>] [postsim=y|n] [assigned=<letter>]
 //       [domain=<setno> codomain=<setno> [onto=y|n]] [rangetest=y|n]
-//       [label="..."]
+//       [range="<op><bound>[<op><bound>]"] [label="..."]
 //       (domain/codomain: set mappings; onto=y: a mapping declared ONTO,
 //       which must reach every element of its codomain (default n);
-//       rangetest=y: the coefficient's values carry a range test)
+//       rangetest=y: the coefficient's values carry a range test;
+//       range: the values' required range, one or two conditions, each an
+//       operator GE, GT, LE or LT followed at once by a number of at most
+//       20 characters, e.g. range="GE0" or range="GT0LE1")
 //   var <no> <name> args=<setno,...>|-|? [stat=c|b|s|B|o] [bseq=<eqno>] [levels=<coefno>|-]
 //       [coefs=<csno,...>] [vpq=<letter>] [label="..."]
 //       (bseq: required with stat=b, the equation it is backsolved from;
@@ -219,6 +222,7 @@ struct DescCoef {
     int codomain = 0;  // set mapping: the set whose positions it holds
     char rangetest = 'n';
     char onto = 'n';   // set mapping declared ONTO
+    std::string range; // required range, e.g. "GE0" or "GT0LE1"; empty: none
     std::string label;
     int line = 0;
 };

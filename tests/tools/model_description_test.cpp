@@ -521,6 +521,14 @@ TEST(ModelDescriptionLoader, RefusesMalformedTextsWithTheirLine) {
          "must be small=3 big=1 kind=f"},
         // Mappings and reads by element names.
         {AB "coef 1 V type=r args=1 computed=none onto=y\n", 3, "onto= only goes with a set mapping"},
+        // Required ranges: one or two conditions, each an operator and a number.
+        {"coef 1 V type=r args=- computed=none range=\"EQ0\"\n", 1, "GE, GT, LE or LT"},
+        {"coef 1 V type=r args=- computed=none range=\"ge0\"\n", 1, "GE, GT, LE or LT"},
+        {"coef 1 V type=r args=- computed=none range=\"GE\"\n", 1, "a number of at most 20 characters after GE"},
+        {"coef 1 V type=r args=- computed=none range=\"GEx\"\n", 1, "after GE, found 'x'"},
+        {"coef 1 V type=r args=- computed=none range=\"GT0LE123456789012345678901\"\n", 1, "after LE"},
+        {"coef 1 V type=r args=- computed=none range=\"GT0LE1GE0\"\n", 1, "one or two conditions"},
+        {"coef 1 V type=r args=- computed=none range=\"\"\n", 1, "one or two conditions"},
         {AB "file 1 F origin=old form=h\ncoef 1 V type=r args=1 computed=none\n"
             "read 1 coef=1 file=1 header=VV byelements=y\nstmt 1 kind=rd tbn=1 coefs=1\n",
          5, "no set mapping"},

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -177,8 +178,6 @@ protected:
             jwinc5_index.mmnin = std::max(1, h.numin);
             jwinc5_index.innam.allocate(jwinc5_index.mmnin, std::string(12, ' '));
             jwinc5_index.numin = h.numin;
-            cs_lists.dcsvrs = 1;
-            cs_lists.csvrst.allocate(1);
 
             files::open_request rt;
             rt.name = axt;
@@ -187,6 +186,12 @@ protected:
             rt.form = files::form_kind::unformatted;
             ASSERT_EQ(files::open_unit(axtun, rt), files::io_ok);
             headers::create_har_file_index(axtun);
+            // The range texts, sized from TPCR as the run driver does.
+            std::int32_t tpcr = 0;
+            std::string lname;
+            headers::getimc(axtun, "TPCR", std::span<std::int32_t>(&tpcr, 1), 1, 1, 1, 1, lname, errmes);
+            cs_lists.dcsvrs = std::max(1, tpcr);
+            cs_lists.csvrst.allocate(cs_lists.dcsvrs);
             std::string datext(40, ' ');
             std::int32_t numucs = 0;
             kyrxt1(axtun, "ky", datext, h.pgdoeq, numucs, errmes);
@@ -313,6 +318,19 @@ TEST_F(SetTablesRoundTripTest, BrantelSetsSubsetsAndMappings) {
         EXPECT_EQ(ss.ssltsn(room), s);
         EXPECT_EQ(ss.ssbgsn(room), 6);
     }
+}
+
+// Required ranges reach the coefficient table: 0 for none, else the start of
+// the coefficient's conditions in the range texts, negative for two.
+TEST_F(SetTablesRoundTripTest, RequiredRangesReachTheCoefficientTable) {
+    load("coef 1 A type=r args=- computed=none range=\"GE0\"\n"
+         "coef 2 B type=r args=- computed=none\n"
+         "coef 3 C type=r args=- computed=none range=\"GT0LE1\"\n"
+         "coef 4 D type=i args=- computed=none range=\"LT-2.5E3\"\n");
+    EXPECT_EQ(entries<int>(4, [](int i) { return cs.csvrp(i); }), (std::vector<int>{1, 0, -4, 10}));
+    EXPECT_EQ(cs_range_length.tpcsvr, 17);
+    EXPECT_EQ(entries<char>(17, [](int i) { return cs_lists.csvrst(i); }),
+              (std::vector<char>{'G', 'E', '0', 'G', 'T', '0', 'L', 'E', '1', 'L', 'T', '-', '2', '.', '5', 'E', '3'}));
 }
 
 }  // namespace

@@ -1,0 +1,426 @@
+#include "data/dispatch.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+#include <cstdlib>
+#include <string_view>
+
+#include "base/callinfo.h"
+#include "base/clock.h"
+#include "base/fixed_text.h"
+#include "base/kybas1.h"
+#include "base/output.h"
+#include "base/termination.h"
+#include "data/header_numbers.h"
+#include "data/header_reads.h"
+#include "data/logical_files.h"
+#include "data/low_memory.h"
+#include "data/next_pass_values.h"
+#include "data/set_elements.h"
+#include "data/set_mappings.h"
+#include "data/subsets.h"
+#include "data/transfers.h"
+#include "data/value_writes.h"
+#include "files/closers.h"
+#include "headers/har_files.h"
+#include "memory/argument_sets.h"
+#include "memory/interpreter_arrays.h"
+#include "memory/variable_lists.h"
+#include "model_tables/coefficient_tables.h"
+#include "model_tables/file_tables.h"
+#include "model_tables/set_tables.h"
+#include "model_tables/statements.h"
+#include "run_files/data_files.h"
+#include "run_files/run_state.h"
+
+namespace data {
+
+namespace {
+
+using base::trim_right;
+
+constexpr std::string_view blank_long_name = " % Blank long name %";
+
+[[noreturn]] void stop(std::string_view routine, std::string_view message, std::string& errmes) {
+    errmes = std::string(message);
+    base::error_stop(routine, message, base::prog_err_id);
+    throw base::RunEnd{4, std::string(message)};
+}
+
+// A path of this routine whose writer or reader is not part of the program yet.
+[[noreturn]] void not_built(std::string_view what, std::string& errmes) {
+    stop("KYDORWD", "E-Not built yet: " + std::string(what), errmes);
+}
+
+void say(const std::string& line) { base::zv_to_out_n("t", 0, line); }
+
+std::string trimmed(std::string_view s) { return std::string(trim_right(s)); }
+
+std::string quoted(std::string_view s) { return "\"" + trimmed(s) + "\""; }
+
+bool is_blank(std::string_view s) { return trim_right(s).empty(); }
+
+// Name followed by its argument list: set names, or the element number where
+// the statement fixes an element.
+std::string object_text(std::string_view name, int nind, const std::array<std::int32_t, 15>& argsetno,
+                        const std::array<std::int32_t, 15>& argeltno, std::string& errmes) {
+    std::string text = trimmed(name);
+    if (nind <= 0) return text;
+    text += "(";
+    for (int k = 0; k < nind; ++k) {
+        if (argeltno[k] < 0) stop("KYDORWD", "E-Do not expect ArgEltNo negative", errmes);
+        if (k > 0) text += ",";
+        if (argeltno[k] > 0)
+            text += std::to_string(argeltno[k]);
+        else if (argsetno[k] > 0)
+            text += trimmed(model_tables::st.stnam(argsetno[k]));
+    }
+    return text + ")";
+}
+
+std::string time_and_date(std::string& errmes) {
+    std::string now;
+    base::zvtdc(now, errmes);
+    return trimmed(now);
+}
+
+// Whether the group is carried out in this pass (without updated values).
+bool chosen_for_pass(char kind, char d, bool terminal, bool ha_file, bool all_sets, std::int32_t r) {
+    const auto& jw = memory::jwinc1;
+    const auto& ps = run_files::psimmod1;
+    const auto& p = dispatch_pass;
+    const bool first_calc = p.calc1 && p.ksinta == 1;
+    if (kind == 'r') {
+        const char init = model_tables::rd.rdinit(r);
+        if (jw.prelim) return d != 'n' && init == 'y';
+        if (ps.postsimpass1) return false;
+        if (ps.postsimpass2 || ps.postsimpass3) return d == 'y';
+        return d != 'n' && init == 'y' && p.calc1;
+    }
+    if (kind == 'd') {
+        if (jw.prelim || ps.postsimpass1 || ps.postsimpass2) return false;
+        return d == 'y';
+    }
+    // WRITE
+    if (jw.prelim || ps.postsimpass2) return terminal && d == 'y';
+    if (ps.postsimpass1) return false;
+    if (all_sets) return p.dowr && (first_calc || ps.postsimpass3);
+    if (d != 'y') return false;
+    if (first_calc || ps.postsimpass3) return !(ha_file && p.cpdoap && !p.cpskac);
+    if (p.cpdoac && !p.cpfstpasdoneaccrun) return true;
+    return terminal;
+}
+
+// Opens logical file `file` on `unit` unless it is the one open there.
+void open_logical(std::int32_t file, int column, int unit, int& lfnop, char type, std::string& errmes) {
+    if (lfnop == file) return;
+    run_files::kycfn(file, column, errmes);
+    const std::string name = trimmed(model_tables::fl.afn(file)(column));
+    kycofl_logical(name, unit, lfnop, ' ', type, file, column, errmes);
+    if (lfnop != file) {
+        say("\\\\n Could not open file '" + name + "'.");
+        stop("KYDORWD", type == 'r' ? "E-Old file not opened" : "E-New file not opened", errmes);
+    }
+}
+
+// The long name of the first READ before statement igno that reads csno from
+// a Header Array file with rdinit "y" and has a long name.
+std::string long_name_of_read(std::int32_t igno, std::int32_t csno) {
+    const auto& ig = model_tables::ig;
+    const auto& rd = model_tables::rd;
+    for (std::int32_t i = 1; i < igno; ++i) {
+        if (ig.igtp(i) != "rd") continue;
+        const std::int32_t r = ig.igtbn(i);
+        if (rd.rdcsn(r) != csno || rd.rdinit(r) != 'y' || is_blank(rd.rdlnm(r))) continue;
+        const std::int32_t f = rd.rdfln(r);
+        if (f > 0 && model_tables::fl.flfm(f) == 'h') return trimmed(rd.rdlnm(r));
+    }
+    return {};
+}
+
+}  // namespace
+
+void kydorwd(std::int32_t ignopassedin, std::string& errmes) {
+    BRANTEL_CALLINFO("KYDORWD");
+    const auto& ig = model_tables::ig;
+    const auto& cs = model_tables::cs;
+    const auto& vc = model_tables::vc;
+    auto& rd = model_tables::rd;
+    const auto& wr = model_tables::wr;
+    const auto& fl = model_tables::fl;
+    const auto& jw = memory::jwinc1;
+    const auto& ps = run_files::psimmod1;
+    const auto& p = dispatch_pass;
+    auto& units = run_files::kyrun1.units;
+
+    const std::int32_t igno = std::abs(ignopassedin);
+    const bool writeupdatedvalues = ignopassedin < 0;
+    const std::string kind2 = ig.igtp(igno).substr(0, 2);
+    if (writeupdatedvalues && kind2 != "wr") stop("KYDORWD", "E-Expect write when IGNOPassedIn < 0", errmes);
+    memory::jwinc1b.actp = kind2;
+    const std::int32_t tbn = ig.igtbn(igno);
+
+    // ---- set-up by kind
+    char kind = ' ';
+    std::string csvctp = "cs";
+    std::int32_t object = 0, flno = 0;
+    std::string header, longname;
+    bool all_sets = false, one_set = false, mapping = false;
+    if (kind2 == "rd") {
+        kind = 'r';
+        object = rd.rdcsn(tbn);
+        flno = rd.rdfln(tbn);
+        header = trimmed(rd.rdhd(tbn));
+        if (object <= 0) stop("KYDORWD", "E-Expect CSNO positive for read", errmes);
+    } else if (kind2 == "wr") {
+        kind = 'w';
+        object = wr.wrcsn(tbn);
+        flno = wr.wrfln(tbn);
+        header = trimmed(wr.wrhd(tbn));
+        longname = wr.wrln(tbn);
+        if (wr.wrvar(tbn)) csvctp = "vc";
+        all_sets = wr.wrtp(tbn) == 'S';
+        one_set = wr.wrtp(tbn) == 's';
+        mapping = wr.wrmaptp(tbn) != ' ';
+        if (writeupdatedvalues && (all_sets || one_set || mapping || object <= 0 || csvctp != "cs"))
+            stop("KYDORWD", "E-Should just write coeff if WriteUpdatedValues is true", errmes);
+    } else if (kind2 == "ds") {
+        kind = 'd';
+        object = model_tables::ds.dscsn(tbn);
+        if (object < 0) {
+            csvctp = "vc";
+            object = -object;
+        }
+    } else {
+        stop("KYDORWD", "E-Unexpected ACTP: " + kind2, errmes);
+    }
+    const bool terminal = kind != 'd' && flno == -1;
+    const char filekind = terminal ? 't' : (flno > 0 ? fl.flfm(flno) : ' ');
+    const bool ishd = filekind == 'h';
+
+    // ---- carried out in this pass?
+    if (writeupdatedvalues) {
+        if (cs.csiufm(object) != 'y') return;
+    } else if (!chosen_for_pass(kind, ig.doig(igno), terminal, ishd, all_sets, tbn)) {
+        return;
+    }
+    if (kind == 'w' && memory::jwinc1b.updmod) stop("KYDORWD", "E-UPDMOD should be false here", errmes);
+    if (p.debug242) say(" [Starting read/write/display " + time_and_date(errmes) + ".]");
+
+    // ---- subsets in scope
+    std::int32_t numsstouse = model_tables::ss.numss;
+    if (jw.prelim || ps.postsimpass1) kynssbf(igno, numsstouse, errmes);
+    const bool ignorepostsimss = !(ps.postsimpass1 || ps.postsimpass2 || ps.postsimpass3);
+
+    // ---- argument sets and elements
+    std::array<std::int32_t, 15> argsetno{}, argeltno{};
+    int nind = 0;
+    std::string name;
+    if (!all_sets && !one_set && !mapping && object > 0) {
+        std::array<std::int32_t, memory::mmrwdargs> s7{}, e7{};
+        memory::getrwdseteltargno(kind2, csvctp, tbn, s7, e7, errmes);
+        for (int k = 0; k < memory::mmrwdargs; ++k) {
+            argsetno[k] = s7[k];
+            argeltno[k] = e7[k];
+        }
+        nind = csvctp == "cs" ? cs.csnind(object) : vc.vcnind(object);
+        name = csvctp == "cs" ? cs.csnam(object) : vc.vcnam(object);
+    }
+
+    // ---- a READ in a later pass: updated values only
+    const bool first_pass = run_files::kyrun1.fstpas;
+    if (kind == 'r' && !jw.prelim && !ps.postsimpass1 && !ps.postsimpass2 && !ps.postsimpass3 && !first_pass) {
+        if (jw.echo1) say("Reading " + quoted(name));
+        if (cs.csiufm(object) == 'y') kyutca(object, true, argsetno, argeltno, ignorepostsimss, numsstouse, errmes);
+        return;
+    }
+
+    // ---- where the data are
+    int actun = 0;
+    std::string filetype(1, filekind);
+    bool from_terminal_file = false;
+    if (kind == 'r' && terminal && p.kstep == 1 && p.ksint == 1 && jw.didpre) {
+        header = numbered_header_name(igno, "READ", "KYDORWD", errmes);
+        actun = p.rdtun;
+        files::zvrew(actun, errmes);
+        filetype = "h";
+        from_terminal_file = true;
+    } else if (flno > 0 && kind != 'd') {
+        if (filekind != 'h') not_built("reads and writes of text and GAMS data files", errmes);
+        if (kind == 'w') {
+            open_logical(flno, units.wrfsno, units.wrun, units.lfnowr, 'w', errmes);
+            units.lffowr = filekind;
+            actun = units.wrun;
+        } else {
+            open_logical(flno, units.rdfsno, units.rdun, units.lfnord, 'r', errmes);
+            actun = units.rdun;
+        }
+    }
+    if (kind == 'd') not_built("the Display file", errmes);
+
+    // ---- echo
+    if (jw.echo1) {
+        if (kind == 'r') {
+            say("Reading " + object_text(name, nind, argsetno, argeltno, errmes));
+        } else if (one_set) {
+            say("Writing elements of set " + quoted(model_tables::st.stnam(-object)));
+        } else if (all_sets) {
+            say("Writing elements of all sets");
+        } else if (!mapping) {
+            const std::string text = object_text(name, nind, argsetno, argeltno, errmes);
+            if (wr.wrtabletype(tbn) != 'n')
+                say("Write(TABLE) beginning \"" + text + "\"");
+            else
+                say("Writing " + text);
+        }
+    }
+
+    if (kind == 'w' && all_sets) {
+        if (!ishd) stop("KYDORWD", "E-Expect write of all sets to go to HA file", errmes);
+        not_built("writes of the elements of sets", errmes);
+    }
+    if (kind == 'w' && one_set) not_built("writes of the elements of sets", errmes);
+
+    if (kind == 'r' && rd.rdifheaderexists(tbn) == 'y' && ishd && !from_terminal_file) {
+        if (!headers::file_has_header(actun, header)) {
+            if (jw.echo1) say("  [Header \"" + header + "\" does not exist so nothing read.]");
+            return;
+        }
+    }
+    if (kind == 'w' && filekind == 'g') not_built("writes to GAMS files", errmes);
+    if (kind == 'w' && mapping) not_built("writes of set mappings", errmes);
+
+    if (kind == 'r') {
+        read_arguments s7{}, e7{};
+        for (int k = 0; k < 7; ++k) {
+            s7[k] = argsetno[k];
+            e7[k] = argeltno[k];
+        }
+        std::string txoo;
+        if (rd.rdtp(tbn) == 'e') {
+            std::array<std::int32_t, memory::mmfullargs> full{};
+            int fullnind = 0;
+            memory::getfullargsetno("cs", object, fullnind, full, errmes);
+            kyrmpe(igno, actun, full[0], argsetno[0], argeltno[0], numsstouse, ignorepostsimss, txoo, errmes);
+            rd.rdtxor(tbn) = txoo.empty() ? ' ' : txoo[0];
+        } else {
+            const std::string check = (p.ksint == 1 && p.calc1) ? p.chstel : std::string("nnnn");
+            kyrdpcu(actun, filetype, header, "rd", object, s7, e7, ig.igpostsim(igno) == 'y', check, jw.echo1, txoo,
+                    errmes);
+            rd.rdtxor(tbn) = txoo.empty() ? ' ' : txoo[0];
+            if (jw.prelim && terminal) {
+                const std::string number = numbered_header_name(igno, "READ", "KYDORWD", errmes);
+                std::span<float> no_real;
+                std::span<double> no_double;
+                std::span<std::int32_t> no_int;
+                kywcvva("cs", object, false, "har", p.rdtun, number, "Read number " + number + " from terminal", true,
+                        "   ", " ", false, 0, no_real, 1, false, 0, no_double, 1, false, 0, no_int, 1, true, argsetno,
+                        argeltno, ignorepostsimss, numsstouse, errmes);
+            }
+            kychmemaftig(igno, errmes);
+        }
+    } else {
+        if (wr.wrtabletype(tbn) != 'n') not_built("WRITE(TABLE) statements", errmes);
+        if (csvctp == "cs" && !cs.csisallocated(object)) {
+            if (p.debug234) return;
+            if (base::kybas1.datamaniplowmem) {
+                if (ig.igdone(igno)) return;
+                say("KYDORWD. DataManipLowMem. Write/display of " + quoted(name) + " should have been brought forward.");
+                stop("KYDORWD", "E-Expect this to have been done (brought forward)", errmes);
+            }
+            stop("KYDORWD", "E-Coefficient to be written/displayed is not allocated", errmes);
+        }
+        std::string ln;
+        if (ishd) {
+            if (trim_right(longname) == trim_right(blank_long_name)) {
+                ln.clear();
+            } else if (!is_blank(longname)) {
+                ln = trimmed(longname);
+            } else {
+                if (csvctp == "cs") ln = long_name_of_read(igno, object);
+                if (ln.empty()) ln = trimmed(csvctp == "cs" ? cs.cslb(object) : vc.vclb(object));
+                if (ln.empty()) ln = trimmed(name);
+            }
+        }
+        const std::string writeto = ishd ? "har" : "ter";
+        const bool writereal = csvctp == "cs" && cs.cstp(object) == 'i' && nind > 2 && ishd;
+        const std::string txoo = terminal ? p.wtmo : std::string(model_tables::fl.fltoo(flno));
+        const std::string datsep = terminal ? std::string(" ") : std::string(1, model_tables::fl.flspsp(flno));
+        std::span<float> no_real;
+        std::span<double> no_double;
+        std::span<std::int32_t> no_int;
+        kywcvva(csvctp, object, writeupdatedvalues, writeto, terminal ? 0 : actun, header, ln, true, txoo, datsep,
+                writereal, 0, no_real, 1, false, 0, no_double, 1, false, 0, no_int, 1, true, argsetno, argeltno,
+                ignorepostsimss, numsstouse, errmes);
+        kychmemaftig(igno, errmes);
+    }
+    if (p.debug242) say(" [Ended read/write/display " + time_and_date(errmes) + ".]");
+}
+
+void kydeac(std::string_view caller, std::string_view actp, std::int32_t igno, bool lowmem, bool sertab, bool doud,
+            std::string& lsactp, std::int32_t& lsacno, std::string& errmes) {
+    BRANTEL_CALLINFO("KYDEAC");
+    if (lowmem) stop("KYDEAC", "E-Cannot work when LOWMEM is true", errmes);
+    lsactp = std::string(actp);
+    const auto& ig = model_tables::ig;
+    if (actp == "rd" || actp == "ds") {
+        kydorwd(igno, errmes);
+        lsactp = "??";
+    } else if (actp == "wr") {
+        kydorwd(igno, errmes);
+        lsacno = igno;
+    } else if (actp == "st") {
+        kyst(caller, igno, sertab, errmes);
+        lsacno = ig.igtbn(igno);
+    } else if (actp == "ss") {
+        const std::int32_t ssno = ig.igtbn(igno);
+        const auto& ss = model_tables::ss;
+        if (ss.sstp(ssno) == 'C') {
+            kyssc(igno, errmes);
+        } else {
+            const char letter = model_tables::st.sttp(ss.ssltsn(ssno));
+            if (letter == 'n')
+                kyniss(igno, errmes);
+            else if (letter == 'i')
+                kyiss(igno, errmes);
+            else
+                stop("KYDEAC", "E-Unexpected SETTP: " + std::string(1, letter), errmes);
+        }
+        lsacno = ssno;
+    } else if (actp == "tr") {
+        kytrhd_switches sw;
+        sw.dowr = dispatch_pass.dowr;
+        sw.cpdoap = dispatch_pass.cpdoap;
+        sw.cpskac = dispatch_pass.cpskac;
+        kytrhd(igno, doud, sw, errmes);
+    } else {
+        stop("KYDEAC", "E-Unexpected ACTP: " + std::string(actp), errmes);
+    }
+}
+
+void kywuval(bool wtalls, std::string& errmes) {
+    BRANTEL_CALLINFO("KYWUVAL");
+    if (!wtalls) return;
+    const auto& ig = model_tables::ig;
+    for (std::int32_t i = 1; i <= ig.numig; ++i) {
+        if (ig.igtp(i).substr(0, 2) == "wr" && model_tables::wr.wrfln(ig.igtbn(i)) == -1) kydorwd(-i, errmes);
+    }
+}
+
+void kyrlut(int /*mmnrd*/, int numrd, const model_tables::column<char>& rdtxor,
+            const model_tables::column<std::int32_t>& rdfln, const model_tables::column<std::int32_t>& rddrls,
+            int /*mmnfl*/, int numfl, model_tables::column<std::int32_t>& flrls, std::string& errmes) {
+    BRANTEL_CALLINFO("KYRLUT");
+    for (int r = 1; r <= numrd; ++r) {
+        if (rdtxor(r) != 's') continue;
+        const std::int32_t f = rdfln(r);
+        if (f < 1 || f > numfl) stop("KYRLUT", "E-FLNO out of range", errmes);
+        flrls(f) = std::max(flrls(f), rddrls(r));
+    }
+    for (int f = 1; f <= numfl; ++f) {
+        if (flrls(f) > 0) flrls(f) = 16 * flrls(f) + 1;
+    }
+}
+
+}  // namespace data
