@@ -12,7 +12,6 @@
 #include "base/positions.h"
 #include "base/reporters.h"
 #include "base/termination.h"
-#include "base/words.h"
 #include "headers/labelled_arrays.h"
 #include "memory/work_arrays.h"
 #include "model_tables/coefficient_tables.h"
@@ -42,12 +41,9 @@ void say(const Texts&... texts) {
 
 std::string trimmed(std::string_view s) { return std::string(base::trim_right(s)); }
 
-bool same_name(std::string_view a, std::string_view b) {
-    bool equal = false;
-    std::string errmes;
-    base::icceq2(a, b, equal, errmes);
-    return equal;
-}
+// Names compare without regard to case or trailing blanks. The check runs
+// once for every element name a header lists, so it compares in place.
+bool same_name(std::string_view a, std::string_view b) { return base::equal_ignore_case_and_trailing_blanks(a, b); }
 
 // The severity of one check: "f" fatal ("y" before the setting's conversion
 // means the same), "w" warning, "n" no check.
@@ -120,13 +116,13 @@ public:
     }
 
     // Name k (1-based) of the header's element-name list; none beyond it.
-    std::optional<std::string> file_name_at(std::int64_t k) const {
+    std::optional<std::string_view> file_name_at(std::int64_t k) const {
         if (k < 1 || k > static_cast<std::int64_t>(file_.stel.size())) return std::nullopt;
-        return trimmed(file_.stel[static_cast<std::size_t>(k - 1)]);
+        return base::trim_right(file_.stel[static_cast<std::size_t>(k - 1)]);
     }
     // The name of the element that a header's argument is fixed to, when the
     // header gives it.
-    std::optional<std::string> file_element(const file_arg& a) const {
+    std::optional<std::string_view> file_element(const file_arg& a) const {
         if (a.element == 0) return std::nullopt;
         if (a.status == 'e') return file_name_at(a.elad);
         if (a.status == 'k') return file_name_at(a.elad + a.element - 1);
@@ -137,12 +133,12 @@ public:
 
     std::string model_set(std::int32_t setno) const { return trimmed(st.stnam(setno)); }
     bool model_names_known(std::int32_t setno) const { return st.stelst(setno) == 'k'; }
-    std::string model_element(std::int32_t setno, std::int64_t element) const {
+    std::string_view model_element(std::int32_t setno, std::int64_t element) const {
         const std::int64_t k = static_cast<std::int64_t>(st.stadd(setno)) + element - 1;
         if (element < 1 || element > st.ssz(setno) || k < 1 || k > memory::jwinc3.stel.size()) {
             program_stop(errmes_, "E-Element number out of range of its set");
         }
-        return trimmed(memory::jwinc3.stel(static_cast<int>(k)));
+        return base::trim_right(memory::jwinc3.stel(static_cast<int>(k)));
     }
 
     // Pass 1 (fatal only: a mismatch of severity "f" writes its detail line
@@ -197,9 +193,9 @@ public:
                     })) {
                     return got;
                 }
-                const std::optional<std::string> felt = file_element(f);
+                const std::optional<std::string_view> felt = file_element(f);
                 if (m.element != 0 && f.element != 0 && sets_agree && felt && model_names_known(m.set)) {
-                    const std::string melt = model_element(m.set, m.element);
+                    const std::string_view melt = model_element(m.set, m.element);
                     if (!same_name(*felt, melt) && mismatch(chelts, "Element", [&] {
                             say(nl, "%% Element at argument ", pos, " on file is '", *felt, "' but", nl,
                                 "  expected '", melt, "'.");
@@ -209,7 +205,7 @@ public:
                 }
                 if (chexac && (either == 'f' || pass2)) {
                     if (m.element != 0 && f.element == 0 && model_names_known(m.set)) {
-                        const std::string melt = model_element(m.set, m.element);
+                        const std::string_view melt = model_element(m.set, m.element);
                         if (mismatch(either, "Set/Element", [&] {
                                 say(nl, "%% Found set '", f.set, "' at argument ", pos, " on file but", nl,
                                     "  expected element '", melt, "'.");
@@ -236,9 +232,9 @@ public:
                     const std::int64_t on_header = std::max<std::int64_t>(f.extent, 0);
                     for (std::int64_t k = 1; k <= st.ssz(m.set); ++k) {
                         // never past the header's names of this set, nor past its list
-                        const std::optional<std::string> fname =
+                        const std::optional<std::string_view> fname =
                             k <= on_header ? file_name_at(f.elad + k - 1) : std::nullopt;
-                        const std::string melt = model_element(m.set, k);
+                        const std::string_view melt = model_element(m.set, k);
                         if (fname && same_name(*fname, melt)) continue;
                         if (mismatch(chelts, "Element", [&] {
                                 say(nl, "%% Element number ", std::to_string(k), " in set at argument ",

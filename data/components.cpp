@@ -1,5 +1,6 @@
-// Single components of coefficients and variables: kyptrdim, kyget1vri, the
-// fold routines kyca78 ... kyca712 and kycuv1v. See components.h.
+// Single components of coefficients and variables: kyptrdim, the flat views
+// of a coefficient's storage, kyget1vri, the fold routines kyca78 ... kyca712
+// and kycuv1v. See components.h.
 #include "data/components.h"
 
 #include <array>
@@ -143,6 +144,18 @@ void kyptrdim(std::string_view csvctp, std::int32_t csvcno, std::int32_t& pointe
     } else {
         pointerdim = nind;
     }
+}
+
+flat_storage coefficient_storage(std::int32_t csno, std::string& errmes) {
+    base::tpcsvcrpointers r;
+    base::tpcsvcdpointers d;
+    base::tpcsvcipointers ip;
+    base::tpcscpointers c;
+    model::kyctp(csno, r, d, ip, c, errmes);
+    flat_storage storage;
+    kyptrdim("cs", csno, storage.pointerdim, errmes);
+    model_tables::flatten_ptr_array(r, d, ip, storage.r, storage.d, storage.i, storage.pointerdim);
+    return storage;
 }
 
 void kyget1vri(std::int32_t csvcno, std::string_view csvctp, const argument_indices& argarray, bool& isreal,

@@ -3,7 +3,8 @@
 // (kycuv1v), and the folding of arguments 7 to N of an array of 8 to 12
 // arguments into the seventh index of its seven-dimensional storage (kyca78
 // ... kyca712). kyptrdim gives the rank of the pointer member through which an
-// object's storage is read after kyctp, kyutp or kyvtp.
+// object's storage is read after kyctp, kyutp or kyvtp; coefficient_storage
+// gives flat views of a coefficient's current values through that member.
 //
 // Components are numbered from 1 in column-major order, the first argument
 // fastest. The argument index vector has 15 entries: entry j is the element
@@ -16,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "model_tables/coefficient_access.h"
+
 namespace data {
 
 using argument_indices = std::array<std::int32_t, 15>;
@@ -24,6 +27,18 @@ using argument_indices = std::array<std::int32_t, 15>;
 // argument, else the number of arguments, but 7 for more than 7 arguments
 // when maxdimptrkyprog is 7. csvctp "cs", "uc" (taken as "cs") or "vc".
 void kyptrdim(std::string_view csvctp, std::int32_t csvcno, std::int32_t& pointerdim, std::string& errmes);
+
+// Flat views of the storage of coefficient csno's current values: the pointer
+// records that kyctp fills, read through their member of rank pointerdim
+// (kyptrdim). The views share the model's storage, in component order; a kind
+// of storage the coefficient does not have gives an empty view.
+struct flat_storage {
+    model_tables::real_view r;
+    model_tables::double_view d;
+    model_tables::int_view i;
+    std::int32_t pointerdim = 1;
+};
+flat_storage coefficient_storage(std::int32_t csno, std::string& errmes);
 
 // The value of component argarray of coefficient csvcno (csvctp "cs") or
 // variable csvcno ("vc"). On return isreal is true and realvalue holds it, or

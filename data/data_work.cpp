@@ -25,8 +25,6 @@
 #include "files/unit_runtime.h"
 #include "memory/argument_sets.h"
 #include "memory/variable_lists.h"
-#include "model/callbacks.h"
-#include "model_tables/coefficient_access.h"
 #include "model_tables/coefficient_sizes.h"
 #include "model_tables/coefficient_tables.h"
 #include "model_tables/statements.h"
@@ -218,26 +216,18 @@ void kywdwk(int dwkun, bool pcshm, int /*mmrdr*/, std::string& errmes) {
         if (cs.dwkpos(j) < 1) continue;
         if (cs.csow(j)) fail("KYWDWK", "E-Expect CSOW false", base::prog_err_id, errmes);
 
-        base::tpcsvcrpointers cvrp;
-        base::tpcsvcdpointers cvdp;
-        base::tpcsvcipointers cvip;
-        base::tpcscpointers cscp;
-        model::kyctp(j, cvrp, cvdp, cvip, cscp, errmes);
-        std::int32_t pointerdim = 0;
-        kyptrdim("cs", j, pointerdim, errmes);
+        const flat_storage storage = coefficient_storage(j, errmes);
         std::int64_t n = 0;
         model_tables::kycvsizi8("cs", j, n, errmes);
-        if (pointerdim > 11) fail("KYWDWK", "E-Not implemented for PointerDim > 11", base::prog_err_id, errmes);
+        if (storage.pointerdim > 11) {
+            fail("KYWDWK", "E-Not implemented for PointerDim > 11", base::prog_err_id, errmes);
+        }
 
-        model_tables::real_view r_ptr;
-        model_tables::double_view d_ptr;
-        model_tables::int_view i_ptr;
-        model_tables::flatten_ptr_array(cvrp, cvdp, cvip, r_ptr, d_ptr, i_ptr, pointerdim);
         // The vector's own size goes with it, so that storage of another size
         // than the coefficient's is refused rather than read past its end.
-        const std::span<const float> values(r_ptr.first, static_cast<std::size_t>(r_ptr.size()));
+        const std::span<const float> values(storage.r.first, static_cast<std::size_t>(storage.r.size()));
         const std::array<double, 1> dummy{};
-        wrvda(dwkun, cs.dwkpos(j), n, true, r_ptr.size(), values, false, 1, dummy, errmes);
+        wrvda(dwkun, cs.dwkpos(j), n, true, storage.r.size(), values, false, 1, dummy, errmes);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "base/fixed_text.h"
 #include "base/kybas1.h"
 #include "base/output.h"
+#include "base/size_texts.h"
 #include "base/termination.h"
 #include "data/header_numbers.h"
 #include "data/header_reads.h"
@@ -20,6 +21,7 @@
 #include "data/set_elements.h"
 #include "data/set_mappings.h"
 #include "data/subsets.h"
+#include "data/text_headings.h"
 #include "data/transfers.h"
 #include "data/value_writes.h"
 #include "files/closers.h"
@@ -32,6 +34,7 @@
 #include "model_tables/set_tables.h"
 #include "model_tables/statements.h"
 #include "run_files/data_files.h"
+#include "run_files/run_file_opening.h"
 #include "run_files/run_state.h"
 
 namespace data {
@@ -61,22 +64,21 @@ std::string quoted(std::string_view s) { return "\"" + trimmed(s) + "\""; }
 
 bool is_blank(std::string_view s) { return trim_right(s).empty(); }
 
-// Name followed by its argument list: set names, or the element number where
-// the statement fixes an element.
+// Name followed by its argument list joined by ",": set names, and the
+// element's name in quotes where the statement fixes an element (its number
+// when the set's names are not known).
 std::string object_text(std::string_view name, int nind, const std::array<std::int32_t, 15>& argsetno,
                         const std::array<std::int32_t, 15>& argeltno, std::string& errmes) {
-    std::string text = trimmed(name);
-    if (nind <= 0) return text;
-    text += "(";
     for (int k = 0; k < nind; ++k) {
-        if (argeltno[k] < 0) stop("KYDORWD", "E-Do not expect ArgEltNo negative", errmes);
-        if (k > 0) text += ",";
-        if (argeltno[k] > 0)
-            text += std::to_string(argeltno[k]);
-        else if (argsetno[k] > 0)
-            text += trimmed(model_tables::st.stnam(argsetno[k]));
+        if (argeltno[static_cast<std::size_t>(k)] < 0) stop("KYDORWD", "E-Do not expect ArgEltNo negative", errmes);
     }
-    return text + ")";
+    if (nind <= 0) return trimmed(name);
+    const heading_set_tables sets = model_heading_set_tables();
+    std::string sech(1024, ' ');  // room for 15 arguments of 40 characters
+    int lsech = 0;
+    base::zvses3(nind, ",", argsetno, argeltno, 15, sets.stnm, sets.stelst, sets.elad, sets.stel, sech, lsech,
+                 errmes);
+    return trimmed(name) + sech.substr(0, static_cast<std::size_t>(std::max(lsech, 0)));
 }
 
 std::string time_and_date(std::string& errmes) {
@@ -112,12 +114,14 @@ bool chosen_for_pass(char kind, char d, bool terminal, bool ha_file, bool all_se
     return terminal;
 }
 
-// Opens logical file `file` on `unit` unless it is the one open there.
-void open_logical(std::int32_t file, int column, int unit, int& lfnop, char type, std::string& errmes) {
+// Opens logical file `file` on `unit` unless it is the one open there. lffop
+// is the form of the file open there now, which decides how it is closed: a
+// Header Array file being written is closed with its index.
+void open_logical(std::int32_t file, int column, int unit, int& lfnop, char lffop, char type, std::string& errmes) {
     if (lfnop == file) return;
     run_files::kycfn(file, column, errmes);
     const std::string name = trimmed(model_tables::fl.afn(file)(column));
-    kycofl_logical(name, unit, lfnop, ' ', type, file, column, errmes);
+    kycofl_logical(name, unit, lfnop, lffop, type, file, column, errmes);
     if (lfnop != file) {
         say("\\\\n Could not open file '" + name + "'.");
         stop("KYDORWD", type == 'r' ? "E-Old file not opened" : "E-New file not opened", errmes);
@@ -240,20 +244,24 @@ void kydorwd(std::int32_t ignopassedin, std::string& errmes) {
     int actun = 0;
     std::string filetype(1, filekind);
     bool from_terminal_file = false;
+    const int rdtun = run_files::opened_run_files.rdtun;
     if (kind == 'r' && terminal && p.kstep == 1 && p.ksint == 1 && jw.didpre) {
-        header = numbered_header_name(igno, "READ", "KYDORWD", errmes);
-        actun = p.rdtun;
+        // kept under the READ's own number by the preliminary pass
+        header = numbered_header_name(tbn, "READ", "KYDORWD", errmes);
+        actun = rdtun;
         files::zvrew(actun, errmes);
-        filetype = "h";
+        filetype.assign(1, 'h');
         from_terminal_file = true;
+    } else if (kind == 'r' && terminal && rd.rdtp(tbn) != 'e') {
+        not_built("reads typed at the terminal", errmes);
     } else if (flno > 0 && kind != 'd') {
         if (filekind != 'h') not_built("reads and writes of text and GAMS data files", errmes);
         if (kind == 'w') {
-            open_logical(flno, units.wrfsno, units.wrun, units.lfnowr, 'w', errmes);
+            open_logical(flno, units.wrfsno, units.wrun, units.lfnowr, units.lffowr, 'w', errmes);
             units.lffowr = filekind;
             actun = units.wrun;
         } else {
-            open_logical(flno, units.rdfsno, units.rdun, units.lfnord, 'r', errmes);
+            open_logical(flno, units.rdfsno, units.rdun, units.lfnord, ' ', 'r', errmes);
             actun = units.rdun;
         }
     }
@@ -306,15 +314,15 @@ void kydorwd(std::int32_t ignopassedin, std::string& errmes) {
             rd.rdtxor(tbn) = txoo.empty() ? ' ' : txoo[0];
         } else {
             const std::string check = (p.ksint == 1 && p.calc1) ? p.chstel : std::string("nnnn");
-            kyrdpcu(actun, filetype, header, "rd", object, s7, e7, ig.igpostsim(igno) == 'y', check, jw.echo1, txoo,
+            kyrdpcu(actun, filetype, header, "cs", object, s7, e7, ig.igpostsim(igno) == 'y', check, jw.echo1, txoo,
                     errmes);
             rd.rdtxor(tbn) = txoo.empty() ? ' ' : txoo[0];
             if (jw.prelim && terminal) {
-                const std::string number = numbered_header_name(igno, "READ", "KYDORWD", errmes);
+                const std::string number = numbered_header_name(tbn, "READ", "KYDORWD", errmes);
                 std::span<float> no_real;
                 std::span<double> no_double;
                 std::span<std::int32_t> no_int;
-                kywcvva("cs", object, false, "har", p.rdtun, number, "Read number " + number + " from terminal", true,
+                kywcvva("cs", object, false, "har", rdtun, number, "Read number " + number + " from terminal", true,
                         "   ", " ", false, 0, no_real, 1, false, 0, no_double, 1, false, 0, no_int, 1, true, argsetno,
                         argeltno, ignorepostsimss, numsstouse, errmes);
             }

@@ -23,7 +23,6 @@ struct data_action_pass {
     bool neltx = false;        // element-name option
     std::string wtmo = "   ";  // text options of writes to the terminal
     int dspun = 0;             // unit of the Display file
-    int rdtun = 0;             // unit of the terminal-reads file
     bool cpdoac = false;       // accurate complementarity run under way
     bool cpdoap = false;       // approximate complementarity run under way
     bool cpfstpasdoneaccrun = false;  // first pass of the accurate run done

@@ -12,6 +12,7 @@
 #include "base/termination.h"
 #include "data/header_numbers.h"
 #include "data/header_reads.h"
+#include "data/range_checks.h"
 #include "data/value_writes.h"
 #include "files/file_names.h"
 #include "files/openers.h"
@@ -29,6 +30,7 @@
 #include "model_tables/statements.h"
 #include "run_files/run_file_opening.h"
 #include "run_files/run_state.h"
+#include "run_files/solution_method.h"
 
 namespace data {
 
@@ -110,6 +112,19 @@ void write_to_cvl(std::int32_t csno, std::string& errmes) {
         std::string(base::trim_right(cs.csnam(csno))) + " " + std::string(base::trim_right(cs.cslb(csno)));
     longname.resize(std::min<std::size_t>(longname.size(), 70));
     kywcuvv("cs", csno, "har", run_files::opened_run_files.slcun, header, longname, false, false, errmes);
+}
+
+// Before a coefficient with a required range is released its values are
+// tested as initial values, with every counter at 1, under the run's range
+// settings; a failure that those settings make fatal stops the run before
+// the values are gone.
+void range_test_before_release(std::int32_t csno, std::string& errmes) {
+    const auto& acc = run_files::accuracy;
+    bool rtsiok = true;
+    bool contsi = true;
+    kypcuv(csno, 's', 1, 1, 1, acc.autacc, run_files::psimmod1.postsimpass3, 1.0, acc.minsil, acc.minsfl, acc.udrtst,
+           acc.inrtst, rtsiok, contsi, errmes);
+    if (!rtsiok || !contsi) stop("KYChMemAftIG", "E-Range test failed", base::user_err_id, errmes);
 }
 
 }  // namespace
@@ -194,8 +209,7 @@ void kychmemaftig(std::int32_t thisigno, std::string& errmes) {
             case later_need::header_write: return;
             case later_need::none: break;
         }
-        if (cs.csvrp(csno) != 0)
-            stop(routine, "E-Range test before release of a coefficient is not built yet", base::prog_err_id, errmes);
+        if (cs.csvrp(csno) != 0) range_test_before_release(csno, errmes);
         if (cvl_file_open() && !memory::jwinc1.prelim) write_to_cvl(csno, errmes);
         model::kyda1c(csno, errmes);
         released_any = true;

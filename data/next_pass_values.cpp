@@ -8,8 +8,6 @@
 #include "base/kybas1.h"
 #include "data/components.h"
 #include "data/value_writes.h"
-#include "model/callbacks.h"
-#include "model_tables/coefficient_access.h"
 #include "model_tables/coefficient_sizes.h"
 
 #include "base/callinfo.h"
@@ -47,17 +45,7 @@ void kyutca(std::int32_t csno, bool usearginfo, const std::array<std::int32_t, 1
     const std::int64_t n = std::max<std::int64_t>(size, 1);
     const bool usedoublec = base::kybas1.usedoublec;
 
-    base::tpcsvcrpointers cvrp;
-    base::tpcsvcdpointers cvdp;
-    base::tpcsvcipointers cvip;
-    base::tpcscpointers cscp;
-    model::kyctp(csno, cvrp, cvdp, cvip, cscp, errmes);
-    std::int32_t pointerdim = 0;
-    kyptrdim("cs", csno, pointerdim, errmes);
-    model_tables::real_view r_ptr;
-    model_tables::double_view d_ptr;
-    model_tables::int_view i_ptr;
-    model_tables::flatten_ptr_array(cvrp, cvdp, cvip, r_ptr, d_ptr, i_ptr, pointerdim);
+    const flat_storage storage = coefficient_storage(csno, errmes);
 
     const std::int64_t nreal = usedoublec ? 1 : n;
     const std::int64_t ndouble = usedoublec ? n : 1;
@@ -65,10 +53,11 @@ void kyutca(std::int32_t csno, bool usearginfo, const std::array<std::int32_t, 1
     std::array<double, 1> no_double{};
     std::array<std::int32_t, 1> no_int{};
     const std::span<float> real_view =
-        usedoublec ? std::span<float>(no_real) : std::span<float>(r_ptr.first, static_cast<std::size_t>(r_ptr.size()));
-    const std::span<double> double_view = usedoublec
-                                              ? std::span<double>(d_ptr.first, static_cast<std::size_t>(d_ptr.size()))
-                                              : std::span<double>(no_double);
+        usedoublec ? std::span<float>(no_real)
+                   : std::span<float>(storage.r.first, static_cast<std::size_t>(storage.r.size()));
+    const std::span<double> double_view =
+        usedoublec ? std::span<double>(storage.d.first, static_cast<std::size_t>(storage.d.size()))
+                   : std::span<double>(no_double);
     kywcvva("cs", csno, true, "arr-gaps", 0, "", "", false, "", "", false, nreal, real_view, 1, usedoublec, ndouble,
             double_view, 1, false, 1, no_int, 1, usearginfo, argsetno, argeltno, ignorepostsimss, numsstouse, errmes);
 }

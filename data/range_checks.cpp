@@ -38,8 +38,9 @@ void stop(std::string_view routine, std::string message, std::string& errmes) {
     base::error_stop(routine, errmes, base::prog_err_id);
 }
 
-// Failures of this kind are only warnings.
-bool only_warnings(char when, const run_files::accuracy_settings& acc) {
+// Failures of this kind are only warnings under the run's option letters.
+bool only_warnings(char when) {
+    const auto& acc = run_files::accuracy;
     switch (when) {
     case 's':
         return acc.inrtst == 'w';
@@ -61,8 +62,8 @@ bool fails(std::string_view op, float v, float b) {
 
 // Under automatic accuracy at the minimum subinterval length, with "continue"
 // chosen, the subinterval is not redone.
-void minimum_length_rule(double silen, const run_files::accuracy_settings& acc, bool& contsi) {
-    if (acc.minsil >= static_cast<float>(silen) && acc.minsfl == 'c') {
+void minimum_length_rule(double silen, float minsil, char minsfl, bool& contsi) {
+    if (minsil >= static_cast<float>(silen) && minsfl == 'c') {
         contsi = true;
         base::zv_to_out_1("t", 0, "(But continuing since subinterval length is minimum.)");
     }
@@ -85,19 +86,21 @@ void list_failure(std::int32_t csno, char when, std::string_view name, std::stri
 
 }  // namespace
 
-void kycaiv(std::int32_t kstepa, std::int32_t kmstsl, std::int32_t ksinta, bool postsimpass3, double silen,
-            const run_files::accuracy_settings& acc, bool& ovok, bool& contsi, std::string& errmes) {
+void kycaiv(std::int32_t kstepa, std::int32_t kmstsl, std::int32_t ksinta, bool autacc, bool postsimpass3,
+            double silen, float minsil, char minsfl, char udrtst, char inrtst, bool& ovok, bool& contsi,
+            std::string& errmes) {
     BRANTEL_CALLINFO("KYCAIV");
     auto& cs = model_tables::cs;
     for (std::int32_t csno = 1; csno <= cs.numcs; ++csno) {
         if (cs.csvrp(csno) == 0) continue;
-        kypcuv(csno, 's', kstepa, kmstsl, ksinta, postsimpass3, silen, acc, ovok, contsi, errmes);
+        kypcuv(csno, 's', kstepa, kmstsl, ksinta, autacc, postsimpass3, silen, minsil, minsfl, udrtst, inrtst, ovok,
+               contsi, errmes);
     }
 }
 
-void kypcuv(std::int32_t csno, char when, std::int32_t kstepa, std::int32_t kmstsl, std::int32_t ksinta,
-            bool postsimpass3, double silen, const run_files::accuracy_settings& acc, bool& rtsiok, bool& contsi,
-            std::string& errmes) {
+void kypcuv(std::int32_t csno, char when, std::int32_t kstepa, std::int32_t kmstsl, std::int32_t ksinta, bool autacc,
+            bool postsimpass3, double silen, float minsil, char minsfl, char udrtst, char inrtst, bool& rtsiok,
+            bool& contsi, std::string& errmes) {
     constexpr std::string_view routine = "KYPCUV";
     auto& cs = model_tables::cs;
     if (csno < 1 || csno > cs.numcs) {
@@ -122,12 +125,12 @@ void kypcuv(std::int32_t csno, char when, std::int32_t kstepa, std::int32_t kmst
             return;
         }
         if (cs.csow(csno)) due = false;
-        if (acc.inrtst == 'n' || !due) {
+        if (inrtst == 'n' || !due) {
             contsi = true;
             return;
         }
     } else if (when == 'u') {
-        if (acc.udrtst == 'n') {
+        if (udrtst == 'n') {
             contsi = true;
             return;
         }
@@ -192,17 +195,17 @@ void kypcuv(std::int32_t csno, char when, std::int32_t kstepa, std::int32_t kmst
         values = std::span<const float>(rv.first, static_cast<std::size_t>(rv.size()));
     }
 
-    kycuv(csno, when, dims, values, dims, silen, acc, rtsiok, contsi, errmes);
+    kycuv(csno, when, dims, values, dims, silen, minsil, minsfl, rtsiok, contsi, errmes);
 
-    if (!acc.autacc && !rtsiok) {
-        const bool fatal = when == 's' ? acc.inrtst == 'y' : (acc.udrtst == 'u' || acc.udrtst == 'b');
+    if (!autacc && !rtsiok) {
+        const bool fatal = when == 's' ? inrtst == 'y' : (udrtst == 'u' || udrtst == 'b');
         if (!fatal) rtsiok = true;
     }
 }
 
 void kycuv(std::int32_t csno, char when, const std::array<std::int32_t, 7>& dimarray, std::span<const float> rarray,
-           const std::array<std::int32_t, 7>& sizearray, double silen, const run_files::accuracy_settings& acc,
-           bool& rtsiok, bool& contsi, std::string& errmes) {
+           const std::array<std::int32_t, 7>& sizearray, double silen, float minsil, char minsfl, bool& rtsiok,
+           bool& contsi, std::string& errmes) {
     constexpr std::string_view routine = "KYCUV ";
     auto& cs = model_tables::cs;
     const std::int32_t vrp = cs.csvrp(csno);
@@ -225,7 +228,8 @@ void kycuv(std::int32_t csno, char when, const std::array<std::int32_t, 7>& dima
 
     const auto& store = model_tables::cs_lists.csvrst;
     const std::int32_t used = std::min(model_tables::cs_range_length.tpcsvr, store.size());
-    const bool autac0 = acc.autacc;
+    // Automatic accuracy in force for the run.
+    const bool autac0 = run_files::accuracy.autacc;
     const bool debug = base::kydebg.on(76);
     auto& rc = base::kyrcw1;
     const std::string_view name = base::trim_right(cs.csnam(csno));
@@ -310,15 +314,15 @@ void kycuv(std::int32_t csno, char when, const std::array<std::int32_t, 7>& dima
         contsi = true;
         return;
     }
-    if (only_warnings(when, acc)) {
-        if (when != 's' && autac0) minimum_length_rule(silen, acc, contsi);
+    if (only_warnings(when)) {
+        if (when != 's' && autac0) minimum_length_rule(silen, minsil, minsfl, contsi);
         return;
     }
     rtsiok = false;
     if (!autac0) return;
     contsi = false;
     if (when == 's') return;
-    minimum_length_rule(silen, acc, contsi);
+    minimum_length_rule(silen, minsil, minsfl, contsi);
     if (!contsi)
         base::zv_to_out_1("t", 0, when == 'u' ? " Redoing this subinterval.\\\\n" : " (Will redo this subinterval.)");
 }

@@ -9,9 +9,11 @@
 //           multi-step control then redoes the subinterval).
 // The callers set both flags to true before a round of tests.
 //
-// Automatic accuracy (autacc), the two option letters (inrtst, udrtst) and the
-// minimum-subinterval rule (minsil, minsfl) are read from the settings the
-// run-file routine decided (run_files::accuracy_settings), passed by reference.
+// The callers hand on automatic accuracy (autacc), the minimum-subinterval
+// rule (minsil, minsfl) and the two option letters (udrtst, inrtst) from the
+// run's accuracy settings, run_files::accuracy, which the run-file routine
+// fills; kycuv reads automatic accuracy and the option letters from that
+// record itself.
 //
 // A value that is not a number fails every condition: it is reported and
 // counted like a value outside the range.
@@ -30,18 +32,19 @@ namespace data {
 // (kypcuv with when "s" for each). kstepa, kmstsl and ksinta are the run
 // driver's pass counter, multi-step calculation and subinterval; postsimpass3
 // is true in the third post-simulation pass; silen is the current subinterval
-// length. ovok is handed on as rtsiok.
-void kycaiv(std::int32_t kstepa, std::int32_t kmstsl, std::int32_t ksinta, bool postsimpass3, double silen,
-            const run_files::accuracy_settings& acc, bool& ovok, bool& contsi, std::string& errmes);
+// length, minsil the minimum one. ovok is handed on as rtsiok.
+void kycaiv(std::int32_t kstepa, std::int32_t kmstsl, std::int32_t ksinta, bool autacc, bool postsimpass3,
+            double silen, float minsil, char minsfl, char udrtst, char inrtst, bool& ovok, bool& contsi,
+            std::string& errmes);
 
 // Tests coefficient csno on its current values (when "s", initial values) or
 // its updated values (when "u") when the test is due: initial values only in
 // the first pass of the first calculation of the first subinterval (the third
 // post-simulation pass for post-simulation coefficients), never for a
 // coefficient whose csow is true, and never twice in one pass.
-void kypcuv(std::int32_t csno, char when, std::int32_t kstepa, std::int32_t kmstsl, std::int32_t ksinta,
-            bool postsimpass3, double silen, const run_files::accuracy_settings& acc, bool& rtsiok, bool& contsi,
-            std::string& errmes);
+void kypcuv(std::int32_t csno, char when, std::int32_t kstepa, std::int32_t kmstsl, std::int32_t ksinta, bool autacc,
+            bool postsimpass3, double silen, float minsil, char minsfl, char udrtst, char inrtst, bool& rtsiok,
+            bool& contsi, std::string& errmes);
 
 // Tests the values rarray of coefficient csno (when "s" initial, "u" updated,
 // "e" extrapolated) against its conditions. rarray holds the values in
@@ -49,7 +52,7 @@ void kypcuv(std::int32_t csno, char when, std::int32_t kstepa, std::int32_t kmst
 // arguments); sizearray gives how many elements of each dimension are tested.
 // errmes receives the warning text of a failure that is only listed.
 void kycuv(std::int32_t csno, char when, const std::array<std::int32_t, 7>& dimarray, std::span<const float> rarray,
-           const std::array<std::int32_t, 7>& sizearray, double silen, const run_files::accuracy_settings& acc,
-           bool& rtsiok, bool& contsi, std::string& errmes);
+           const std::array<std::int32_t, 7>& sizearray, double silen, float minsil, char minsfl, bool& rtsiok,
+           bool& contsi, std::string& errmes);
 
 }  // namespace data

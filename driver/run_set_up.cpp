@@ -350,7 +350,7 @@ void accuracy_levels_and_newton() {
     if (s.does.pgdsim) {
         for (std::size_t i = 0; i < a.ms.mstsl.size(); ++i) s.cpin1[i + 1] = a.ms.mstsl[i];
     }
-    s.cplog4 = a.acc.autacc;
+    s.cplog4 = run_files::accuracy.autacc;
     // The accuracy summaries (zvwiacs) are started by the multi-step
     // subsystem when it is built.
 
@@ -361,7 +361,7 @@ void accuracy_levels_and_newton() {
     }
 
     // C.7 Options that exclude automatic accuracy.
-    if (a.acc.autacc) {
+    if (run_files::accuracy.autacc) {
         startup::kycaa(a.ms.usenwt, h.lowmem, false, h.ndewk, h.ucshm, s.does.doud, co.tsup, co.tssl, errmes);
     }
 
@@ -425,7 +425,7 @@ void open_data_files() {
     d.extuf = h.extuf;
     d.extif = h.extif;
     d.nsint = a.ms.nsint;
-    d.autacc = a.acc.autacc;
+    d.autacc = run_files::accuracy.autacc;
     d.ucshm = h.ucshm || run_files::opened_run_files.udcshm;
     d.suvfi = run_opts.suvfi;
     d.suvfiaskedbyuser = run_opts.suvfi;
@@ -496,7 +496,7 @@ void close_run_files_after_error(std::string& errmes) {
     run_files::data_file_closing dc;
     dc.extif = s.oadf.extif;
     dc.ucshm = s.oadf.ucshm;
-    dc.autacc = a.acc.autacc;
+    dc.autacc = run_files::accuracy.autacc;
     dc.nsint = a.ms.nsint;
     dc.uxun = {un.uxun1, un.uxun2, un.uxun3, un.uxun4};
     run_files::kycdfe(run_files::kyrun1.units, dc, errmes);
@@ -515,7 +515,7 @@ void close_run_files_after_error(std::string& errmes) {
     es.nmstsl = a.ms.nmstsl;
     for (std::size_t i = 0; i < es.mstsl.size(); ++i) es.mstsl[i] = a.ms.mstsl[i];
     es.numcp = model_state.axs.numcp;
-    es.autacc = a.acc.autacc;
+    es.autacc = run_files::accuracy.autacc;
 
     run_files::end_of_run_files ef;
     ef.slcop = o.slcop;

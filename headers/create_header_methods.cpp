@@ -95,6 +95,7 @@ void set_header_data_obj(int unitnr, std::string_view header, std::string_view d
 void register_header_data_obj(int unitnr, std::string_view header, std::optional<std::string_view> subheader,
                               set_data_args array) {
     BRANTEL_CALLINFO("REGISTER_HEADER_DATA_OBJ");
+    set_error_info(unitnr, header);
     header_index_ref hindex;
     get_header_index(unitnr, header, hindex, false);
     const base::str key(subheader ? *subheader : std::string_view("DATA"));

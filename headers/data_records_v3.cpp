@@ -14,6 +14,7 @@
 #include "base/output.h"
 #include "headers/data_records.h"
 #include "headers/data_records_common.h"
+#include "headers/read_write_error_handler.h"
 
 namespace headers {
 
@@ -378,9 +379,8 @@ void print_appropriate_error(std::string_view caller, char out_type, std::option
     }
     const std::string in_name = trim_right(char_to_data_str(in_letter));
     base::zv_to_out_1("t", 0, base::str("   Can not read " + in_name + " into array of type " + out_name + "\\\\n"));
-    constexpr std::string_view message = "incompatible data types on file and demanded by user";
-    base::error_stop(caller, message, base::user_err_id);
-    throw base::RunEnd{1, "E-" + std::string(message)};  // error_stop ends the run
+    // Names the file and the header being read, then stops as a user error.
+    report_damaged_file(caller, 0, "incompatible data types on file and demanded by user");
 }
 
 // Chooses the reader by the type on file, then by the memory type.

@@ -5,6 +5,7 @@
 #include "base/run_state.h"
 #include "base/termination.h"
 #include "headers/har_format.h"
+#include "headers/read_write_error_handler.h"
 
 namespace headers {
 
@@ -85,9 +86,8 @@ void set_header_data(const header_info_ref& hinfo, bool has_data, set_data_args 
             base::zv_to_out_n("t", 0, "   Dimensions of coefficient: ", joined_dims(dd), "\\\\n");
             // The caller's array must not stay attached to a subheader it does not fit.
             data_container_destroy(hinfo->in_data);
-            base::error_stop("set_header_data", "Mismatch between on file dimensions and coefficient dimensions",
-                             base::user_err_id);
-            return;
+            // Names the file and the header being read, then stops as a user error.
+            report_damaged_file("set_header_data", 0, "Mismatch between on file dimensions and coefficient dimensions");
         }
     } else {
         hinfo->onfile_dim = dd;

@@ -321,11 +321,15 @@ void read_header_data(int unitnr, std::string_view header, std::optional<std::st
 void transfer_header(std::string_view header, int inunit, int outunit) {
     BRANTEL_CALLINFO("TRANSFER_HEADER");
     constexpr std::string_view caller = "transfer_header";
+    // Each check names the file it looked in, so that the report of a missing
+    // or doubled header points at the right file.
+    set_error_info(inunit, header);
     if (!file_has_header(inunit, header)) stop(caller, "Header Not on Infile upon transfer", base::user_err_id);
+    set_error_info(outunit, header);
     if (file_has_header(outunit, header)) stop(caller, "Header already on Outfile upon transfer", base::user_err_id);
+    set_error_info(inunit, header);
     header_index_ref hindex;
     get_header_index(inunit, header, hindex, false);
-    set_error_info(inunit, header);
     const std::int64_t o = unit_file_size(outunit) + 1;
     record_writer w(o);
     unit_seek(inunit, hindex->pos);

@@ -111,11 +111,10 @@ void kyondf(kyondf_arguments& args, input::zvcm_module& cm, std::string& errmes)
     args.ms.nmstsl = 1;
     args.ms.extrap = false;
     args.ms.method = std::string(6, ' ');
-    args.acc = accuracy_settings{};
-    args.acc.scaleq = false;
+    accuracy = accuracy_settings{};
 
     // ---- 9, 10. solution method, accuracy and range tests
-    kyondf_settings(args.pgdsim, iscmdf, args.words, args.acc, args.ms, args.nwt, cm, errmes);
+    kyondf_settings(args.pgdsim, iscmdf, args.words, accuracy, args.ms, args.nwt, cm, errmes);
 
     // ---- 11. the output and work files: names first, then the files
     run_file_facts facts;
@@ -135,7 +134,7 @@ void kyondf(kyondf_arguments& args, input::zvcm_module& cm, std::string& errmes)
     facts.cmdfil = base::zvbas1_variables.cmdfil;
     facts.method = args.ms.method;
     facts.nsint = args.ms.nsint;
-    facts.autacc = args.acc.autacc;
+    facts.autacc = accuracy.autacc;
     facts.nsubto = args.nsubto;
     facts.pgdocp = args.pgdocp;
     kyondf_names(facts, args.names, cm, errmes);

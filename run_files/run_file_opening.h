@@ -86,8 +86,8 @@ struct kyondf_arguments {
     std::int32_t thisslavekmstsl = 0;
     // Command-line words meant for kyondf.
     method_command_line words;
-    // out: the settings of the solution-method stretch.
-    accuracy_settings acc;
+    // out: the settings of the solution-method stretch (the accuracy
+    // settings go to run_files::accuracy).
     method_settings ms;
     newton_settings nwt;
     // out: the names of the run's files and the model identity.

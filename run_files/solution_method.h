@@ -6,9 +6,11 @@
 // where one replaces it, and is echoed as it is decided. Faults end the run
 // through error_stop under the name "KYONDF".
 //
-// The settings are held in the records below, passed by reference; the run
-// driver copies them to the modules that own them (jwinc1, jwinc5, kyrun1,
-// kyrcw1, kyrcw2 and the Newton records) when those exist.
+// The settings are held in the records below, passed by reference. The
+// accuracy settings of the run live in one record, run_files::accuracy, which
+// kyondf fills and the range checks and the rest of the run read; the run
+// driver copies the others to the modules that own them (jwinc1, jwinc5,
+// kyrun1 and the Newton records) when those exist.
 #pragma once
 
 #include <array>
@@ -54,6 +56,9 @@ struct accuracy_settings {
     char udrtst = 'b';        // updated values: u, e, b, n or w (record kyrcw2)
     char inrtst = 'y';        // initial values: y, n or w (record kyrcw2)
 };
+// The run's scaling, automatic accuracy and range-test settings, as kyondf
+// decided them.
+inline accuracy_settings accuracy;
 
 // Newton records newtl, newti and newtc as the run driver set them up.
 struct newton_settings {

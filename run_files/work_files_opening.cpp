@@ -263,7 +263,7 @@ void kyondf_open_work_files(kyondf_arguments& args, input::zvcm_module& cm, std:
     bool iscmdf = false;
     base::zvcmdf(iscmdf, errmes);
     const std::string method = args.ms.method + "     ";
-    const bool autacc = args.acc.autacc;
+    const bool autacc = accuracy.autacc;
 
     // ---- 1. EWK and UWK names, XAC file, SWK and PWK work files
     if (args.pgdsim) {

@@ -874,12 +874,34 @@ void write_axt(const ModelDescription& d, const std::string& path, const AuxIden
     flus.push_back('n');
     f.letters("FLUS", flus);
 
-    // Reads, transfers, writes and displays.
+    // Reads, transfers, writes and displays. Each one runs over the whole
+    // declared sets of its coefficient or variable: argument i of statement r
+    // holds that set's number (a code of 0 or below would name one element).
+    const auto whole_sets = [&d](const auto& statements, auto is_var) {
+        const std::size_t rows = statements.size();
+        std::vector<int> codes(rows * 7, 0);
+        for (std::size_t r = 0; r < rows; ++r) {
+            const auto& x = statements[r];
+            const std::vector<int>* args = nullptr;
+            if (is_var(x)) {
+                for (const DescVar& v : d.vars)
+                    if (v.number == x.coef) args = &v.args;
+            } else {
+                for (const DescCoef& c : d.coefs)
+                    if (c.number == x.coef) args = &c.args;
+            }
+            if (args == nullptr) continue;
+            for (std::size_t i = 0; i < args->size() && i < 7; ++i) codes[i * rows + r] = (*args)[i];
+        }
+        return codes;
+    };
     const std::vector<int> no_args7_rd(static_cast<std::size_t>(numrd) * 7, 0);
     f.ints("RDFN", column_of(d.reads, [](const DescRead& x) { return x.file; }));
-    f.matrix("RDAG", no_args7_rd, numrd, 7);
+    f.matrix("RDAG", whole_sets(d.reads, [](const DescRead&) { return false; }), numrd, 7);
     f.matrix("RDEI", no_args7_rd, numrd, 7);
-    f.letters("RDIN", std::vector<char>(d.reads.size(), 'n'));
+    // Every read of the description is a READ statement of the model, which
+    // the passes carry out ("n" marks only entries the compiler adds itself).
+    f.letters("RDIN", std::vector<char>(d.reads.size(), 'y'));
     f.strings("RDHD", column_of(d.reads, [](const DescRead& x) { return x.header; }), 4);
     f.letters("RDTP", column_of(d.reads, [](const DescRead& x) { return x.byelements ? 'e' : 'c'; }));
     f.strings("RDLN", column_of(d.reads, [](const DescRead& x) { return x.longname; }), 70);
@@ -894,7 +916,7 @@ void write_axt(const ModelDescription& d, const std::string& path, const AuxIden
     f.letters("WRVL", column_of(d.writes, [](const DescWrite& x) { return x.var ? 'v' : 'c'; }));
     f.strings("WRLN", column_of(d.writes, [](const DescWrite& x) { return x.longname; }), 70);
     f.strings("WRLB", column_of(d.writes, [](const DescWrite& x) { return x.label; }), 80);
-    f.matrix("WRAG", no_args7_wr, numwr, 7);
+    f.matrix("WRAG", whole_sets(d.writes, [](const DescWrite& x) { return x.var; }), numwr, 7);
     f.matrix("WREI", no_args7_wr, numwr, 7);
     f.ints("WRCN", column_of(d.writes, [](const DescWrite& x) { return x.coef; }));
     f.letters("WRTB", std::vector<char>(d.writes.size(), 'n'));
@@ -902,10 +924,10 @@ void write_axt(const ModelDescription& d, const std::string& path, const AuxIden
     f.ints("WRCV", {});
     f.letters("WRVR", column_of(d.writes, [](const DescWrite& x) { return x.var ? 'y' : 'n'; }));
     f.letters("WRTP", std::vector<char>(d.writes.size(), 'n'));
-    f.letters("WRMT", std::vector<char>(d.writes.size(), 'n'));
+    f.letters("WRMT", std::vector<char>(d.writes.size(), ' '));  // blank: not a set mapping
     const std::vector<int> no_args7_ds(static_cast<std::size_t>(numds) * 7, 0);
     f.strings("DSLB", column_of(d.displays, [](const DescDisplay& x) { return x.label; }), 80);
-    f.matrix("DSAG", no_args7_ds, numds, 7);
+    f.matrix("DSAG", whole_sets(d.displays, [](const DescDisplay& x) { return x.var; }), numds, 7);
     f.matrix("DSEI", no_args7_ds, numds, 7);
     f.ints("DSCN", column_of(d.displays, [](const DescDisplay& x) { return x.var ? -x.coef : x.coef; }));
 

@@ -24,7 +24,7 @@ TEST_F(HeaderNumbersTest, NumbersBecomeFourDigitsWithLeadingZeros) {
         {1, "0001"}, {42, "0042"}, {999, "0999"}, {9999, "9999"}};
     for (const auto& [number, name] : cases) {
         std::string got;
-        ok([&] {
+        ok([&, number = number] {
             std::string errmes;
             got = data::numbered_header_name(number, "READ", "KYRMPE", errmes);
         });

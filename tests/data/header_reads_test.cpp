@@ -14,9 +14,6 @@
 #include "base/fixed_text.h"
 #include "base/kybas1.h"
 #include "data/header_reads.h"
-#include "files/closers.h"
-#include "files/openers.h"
-#include "files/units.h"
 #include "headers/classic_access.h"
 #include "headers/labelled_arrays.h"
 #include "headers/setel_info.h"
@@ -28,38 +25,13 @@
 #include "model_tables/coefficient_tables.h"
 #include "model_tables/set_tables.h"
 #include "tests/data/component_fixture.h"
+#include "tests/data/header_files.h"
 
 namespace header_reads_test {
 
+using data_test::header_label;
+using data_test::labelling;
 using data_test::Outcome;
-
-// One argument of a header's labelling: a set with its element names.
-struct label {
-    std::string set;
-    std::vector<std::string> names;
-};
-
-// The labelling of a header of coefficient name over the given sets.
-headers::tphasetandeltinfo labelling(const std::string& name, const std::vector<label>& args) {
-    headers::tphasetandeltinfo se;
-    se.coeffdimknown = se.setinfoknown = true;
-    se.coeffdim = static_cast<std::int32_t>(args.size());
-    se.csname = base::pad_to(name, 40);
-    std::int64_t count = 0;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        se.setnames[i] = base::pad_to(args[i].set, 40);
-        se.argstatus[i] = 'k';
-        se.argelad[i] = count + 1;
-        for (const std::string& n : args[i].names) {
-            se.stel += base::pad_to(n, 12);
-            ++count;
-        }
-    }
-    se.lenstringsinstel = 12;
-    se.numstringsinstel = count;
-    se.totalsizestel = 12 * count;
-    return se;
-}
 
 // The Brantel model's storage, except that one coefficient of two arguments
 // keeps its values in 8-byte reals, as a model built for 8-byte coefficients
@@ -136,15 +108,9 @@ protected:
                  data::read_arguments sets, data::read_arguments elements = {}, const std::string& chstel = "wfnn") {
         txoo = "row";
         return run([&] {
-            std::string errmes;
-            int unit = 0;
-            files::zvunit("new", unit, errmes);
-            bool opened = false;
-            files::opflpn(unit, path, "old", "header", opened, errmes);
-            ASSERT_TRUE(opened) << errmes;
-            data::kyrdpcu(unit, "h", header, actp, csno, sets, elements, postsim, chstel, false, txoo, errmes);
-            files::clseq(unit, "keep", errmes);
-            files::zvunit("end", unit, errmes);
+            data_test::read_header_file(path, [&](int unit, std::string& errmes) {
+                data::kyrdpcu(unit, "h", header, actp, csno, sets, elements, postsim, chstel, false, txoo, errmes);
+            });
         });
     }
 
@@ -153,24 +119,14 @@ protected:
         std::vector<double> out;
         ok([&] {
             std::string errmes;
-            base::tpcsvcrpointers r;
-            base::tpcsvcdpointers d;
-            base::tpcsvcipointers i;
-            base::tpcscpointers c;
-            model::kyctp(csno, r, d, i, c, errmes);
-            std::int32_t rank = 1;
-            data::kyptrdim("cs", csno, rank, errmes);
-            model_tables::real_view rv;
-            model_tables::double_view dv;
-            model_tables::int_view iv;
-            model_tables::flatten_ptr_array(r, d, i, rv, dv, iv, rank);
+            const data::flat_storage v = data::coefficient_storage(csno, errmes);
             const char type = model_tables::cs.cstp(csno);
             if (type == 'i') {
-                for (std::int64_t k = 0; k < iv.size(); ++k) out.push_back(iv.first[k]);
+                for (std::int64_t k = 0; k < v.i.size(); ++k) out.push_back(v.i.first[k]);
             } else if (base::kybas1.usedoublec) {
-                for (std::int64_t k = 0; k < dv.size(); ++k) out.push_back(dv.first[k]);
+                for (std::int64_t k = 0; k < v.d.size(); ++k) out.push_back(v.d.first[k]);
             } else {
-                for (std::int64_t k = 0; k < rv.size(); ++k) out.push_back(rv.first[k]);
+                for (std::int64_t k = 0; k < v.r.size(); ++k) out.push_back(v.r.first[k]);
             }
         });
         return out;
@@ -193,8 +149,8 @@ protected:
     bool postsim = false;  // reads run while the post-simulation statements run
 };
 
-const label a_label{"A", {"a", "b", "c"}};
-const label b_label{"B", {"p", "q"}};
+const header_label a_label{"A", {"a", "b", "c"}};
+const header_label b_label{"B", {"p", "q"}};
 
 TEST_F(HeaderReads, WholeArrayIntoCurrentAndUpdatedValues) {
     write_header_file("data.har", [&](int unit, std::string& errmes) {
@@ -365,14 +321,14 @@ TEST_F(HeaderReads, DataThatDoNotFitStopAsUserErrors) {
 
     // a 2 x 2 header read over 3 x 2
     o = read("data.har", "SIZE", "cs", flow, {a, b});
-    EXPECT_NE(o.text().find("data.har'"), std::string::npos) << o.text();
+    EXPECT_NE(o.text().find("data.har at header SIZE"), std::string::npos) << o.text();
     EXPECT_TRUE(o.has_line("   Dimensions on file       : 2 x 2")) << o.text();
     expect_user_stop(o, "E-Mismatch between on file dimensions and coefficient dimensions");
 
     // strings read into a real coefficient
     const int words = add_coefficient("WORDS", 'r', {a});
     o = read("chars.har", "WORD", "cs", words, {a});
-    EXPECT_NE(o.text().find("chars.har'"), std::string::npos) << o.text();
+    EXPECT_NE(o.text().find("chars.har at header WORD"), std::string::npos) << o.text();
     expect_user_stop(o, "E-incompatible data types on file and demanded by user");
 }
 

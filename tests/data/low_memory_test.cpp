@@ -8,10 +8,15 @@
 #include <vector>
 
 #include "base/kybas1.h"
+#include "base/range_summary.h"
 #include "files/run_files.h"
 #include "memory/interpreter_arrays.h"
 #include "memory/variable_lists.h"
+#include "model_tables/axt_reader.h"
+#include "model_tables/coefficient_tables.h"
+#include "model_tables/compiler_tables.h"
 #include "model_tables/statements.h"
+#include "run_files/solution_method.h"
 #include "tests/data/component_fixture.h"
 
 namespace data_test {
@@ -115,6 +120,54 @@ TEST_F(LowMemoryTest, LowMemoryReleasesWhatNoLaterStatementNeeds) {
     EXPECT_FALSE(allocated(y));
     EXPECT_TRUE(allocated(z));   // the display needs it
     EXPECT_TRUE(allocated(one)); // one element: never released
+}
+
+TEST_F(LowMemoryTest, ACoefficientWithARangeIsTestedBeforeItsRelease) {
+    base::kybas1.datamaniplowmem = true;
+    model_tables::cs_lists.csvrst.release();
+    model_tables::cs_lists.csvrst.allocate(10);
+    for (char ch : std::string("GE0")) model_tables::cs_lists.csvrst(++model_tables::cs_range_length.tpcsvr) = ch;
+    cs.csvrp(y) = 1;
+    cs.csow(y) = false;
+    struct range_case {
+        char inrtst;  // the run's initial-value setting
+        std::vector<float> values;
+        bool stops;
+        bool listed;
+    };
+    const std::vector<range_case> cases{
+        {'y', {1, -1, 2}, true, true},
+        {'w', {1, -1, 2}, false, true},
+        {'y', {1, 0, 2}, false, false},
+    };
+    for (const range_case& c : cases) {
+        SCOPED_TRACE(std::string(1, c.inrtst) + (c.listed ? " out of range" : " in range"));
+        run_files::accuracy.inrtst = c.inrtst;
+        base::kyrcw1.reset();
+        base::kyrcw1.mxinrw = 5;
+        cs.csrangecheckedthisstep(y) = 'n';
+        // X = Y, and nothing later needs Y.
+        install({{"fm", {x, y}}});
+        set_real_values(y, c.values);
+        before(1);
+        const Outcome o = run([] {
+            std::string errmes;
+            data::kychmemaftig(1, errmes);
+        });
+        EXPECT_TRUE(o.has_line(" (Checking that values of 'Y' are in the required range.)")) << o.text();
+        EXPECT_EQ(o.has_line(" %% Test that initial values of Y GE 0 fails since"), c.listed) << o.text();
+        EXPECT_EQ(o.has_line("   Y(\"b\")=-1.000000"), c.listed) << o.text();
+        EXPECT_EQ(base::kyrcw1.ninrw, c.listed ? 1 : 0);
+        EXPECT_EQ(o.stopped(), c.stops);
+        if (c.stops) {
+            EXPECT_EQ(o.message(), "E-Range test failed");
+            EXPECT_EQ(o.exit_code(), 1);
+        }
+        // A failed test stops before the values are gone.
+        EXPECT_EQ(allocated(y), c.stops);
+    }
+    base::kyrcw1.reset();
+    model_tables::cs_range_length.tpcsvr = 0;
 }
 
 TEST_F(LowMemoryTest, NothingIsReleasedInsideALoop) {

@@ -132,7 +132,7 @@ TEST_F(NameRules, UnknownKindsStopTheRun) {
         {"abcdefghijklmnopqrstu", "E-MaxLenTypeString is too small"},
     };
     for (const auto& [kind, stop] : cases) {
-        const Captured cap = run([&] {
+        const Captured cap = run([&, kind = kind] {
             bool isok = false;
             std::string message;
             std::string errmes;
@@ -250,7 +250,7 @@ TEST_F(NameRules, DuplicateFinderStops) {
     };
     for (const auto& [action, stop] : cases) {
         data::reset_zvcda();
-        const Captured cap = run([&] {
+        const Captured cap = run([&, action = action] {
             bool isdup = false;
             int p1 = 0;
             int p2 = 0;

@@ -94,12 +94,18 @@ protected:
             return n;
         }
     };
-    // kypcuv in the first pass of the first calculation and subinterval.
+    // kypcuv in the first pass of the first calculation and subinterval, with
+    // acc as the run's accuracy settings, handed on from that record as the
+    // callers do.
     static result test(int csno, char when, const run_files::accuracy_settings& acc, std::int32_t kstepa = 1,
                        bool postsimpass3 = false) {
         result r;
-        r.out = run(
-            [&] { data::kypcuv(csno, when, kstepa, 1, 1, postsimpass3, 1.0, acc, r.rtsiok, r.contsi, r.errmes); });
+        run_files::accuracy = acc;
+        const auto& in = run_files::accuracy;
+        r.out = run([&] {
+            data::kypcuv(csno, when, kstepa, 1, 1, in.autacc, postsimpass3, 1.0, in.minsil, in.minsfl, in.udrtst,
+                         in.inrtst, r.rtsiok, r.contsi, r.errmes);
+        });
         return r;
     }
     // kycuv on the extrapolated (or updated) values v over A at subinterval
@@ -107,8 +113,11 @@ protected:
     static result extrapolated(int csno, const std::vector<float>& v, const run_files::accuracy_settings& acc,
                                double silen = 0.5, char when = 'e') {
         result r;
+        run_files::accuracy = acc;
         const std::array<std::int32_t, 7> dims{static_cast<std::int32_t>(v.size()), 1, 1, 1, 1, 1, 1};
-        r.out = run([&] { data::kycuv(csno, when, dims, v, dims, silen, acc, r.rtsiok, r.contsi, r.errmes); });
+        r.out = run([&] {
+            data::kycuv(csno, when, dims, v, dims, silen, acc.minsil, acc.minsfl, r.rtsiok, r.contsi, r.errmes);
+        });
         return r;
     }
 };
@@ -304,7 +313,11 @@ TEST_F(RangeChecks, KycaivTestsEveryCoefficientWithARange) {
     bool ovok = true;
     bool contsi = false;
     std::string errmes;
-    const Outcome out = run([&] { data::kycaiv(1, 1, 1, false, 1.0, {}, ovok, contsi, errmes); });
+    const auto& acc = run_files::accuracy;
+    const Outcome out = run([&] {
+        data::kycaiv(1, 1, 1, acc.autacc, false, 1.0, acc.minsil, acc.minsfl, acc.udrtst, acc.inrtst, ovok, contsi,
+                     errmes);
+    });
     ASSERT_FALSE(out.stopped()) << out.message();
     EXPECT_FALSE(ovok);
     EXPECT_TRUE(out.has_line("   C(\"a\")=-1.000000")) << out.text();

@@ -55,6 +55,7 @@
 #include "platform/platform.h"
 #include "run_files/run_state.h"
 #include "tests/base/run_capture.h"
+#include "tests/data/header_files.h"
 #include "tests/support/manual_table.h"
 #include "tests/support/layer_reset.h"
 #include "tests/support/temp_dir.h"
@@ -218,13 +219,7 @@ protected:
     }
 
     // Opens a new Header Array file at path on a new unit.
-    static void open_new_header_file(const std::string& path, int& unit) {
-        std::string errmes;
-        files::zvunit("new", unit, errmes);
-        bool opened = false;
-        files::opflpn(unit, path, "new", "header", opened, errmes);
-        ASSERT_TRUE(opened) << errmes;
-    }
+    static void open_new_header_file(const std::string& path, int& unit) { open_header_file(path, "new", unit); }
 
 private:
     test_support::temp_dir dir_;

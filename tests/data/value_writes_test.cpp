@@ -11,8 +11,6 @@
 #include "base/fixed_text.h"
 #include "data/header_labels.h"
 #include "data/value_writes.h"
-#include "files/closers.h"
-#include "files/openers.h"
 #include "files/units.h"
 #include "headers/classic_access.h"
 #include "headers/labelled_arrays.h"
@@ -20,6 +18,7 @@
 #include "memory/character_stores.h"
 #include "model_tables/coefficient_tables.h"
 #include "tests/data/component_fixture.h"
+#include "tests/data/header_files.h"
 
 namespace data_test {
 namespace {
@@ -38,14 +37,6 @@ headers::dim15 extents(std::initializer_list<std::int64_t> v) {
     std::copy(v.begin(), v.end(), e.begin());
     return e;
 }
-
-// A header as a later run reads it back.
-struct read_back {
-    std::vector<float> values;
-    std::string lname;
-    headers::tphasetandeltinfo se;
-    headers::tphabasicinfo basic;
-};
 
 class ValueWrites : public ComponentFixture {
 protected:
@@ -93,28 +84,9 @@ protected:
         });
     }
 
-    static read_back read(std::string_view header, const headers::dim15& dims) {
-        read_back back;
-        ok([&] {
-            std::string errmes;
-            int unit = 0;
-            files::zvunit("new", unit, errmes);
-            bool opened = false;
-            files::opflpn(unit, "out.har", "old", "header", opened, errmes);
-            ASSERT_TRUE(opened) << errmes;
-            std::int64_t n = 1;
-            for (const std::int64_t e : dims) n *= e;
-            back.values.assign(static_cast<std::size_t>(n), -1.0F);
-            headers::v3_target t;
-            t.readintosingle = true;
-            t.singlearr = back.values;
-            back.lname.assign(1024, ' ');
-            std::int32_t ndim = 0;
-            headers::getv3hacess(unit, header, dims, t, headers::ones15(), dims, headers::subset_maps{}, false,
-                                 back.lname, ndim, true, back.se, back.basic, errmes);
-            files::clseq(unit, "keep", errmes);
-            files::zvunit("end", unit, errmes);
-        });
+    static real_header read(std::string_view header, const headers::dim15& dims) {
+        real_header back;
+        ok([&] { back = read_real_header("out.har", header, dims); });
         return back;
     }
 
@@ -204,7 +176,7 @@ TEST_F(ValueWrites, LabellingRefusesVariablesOutsideTheCondensedSystem) {
 
 TEST_F(ValueWrites, WholeCoefficientReadBackWithItsLabellingAndLongName) {
     ASSERT_FALSE(write("cs", c2, "C2HD").stopped());
-    read_back back = read("C2HD", extents({3, 2}));
+    real_header back = read("C2HD", extents({3, 2}));
     EXPECT_EQ(back.values, (std::vector<float>{11, 21, 31, 12, 22, 32}));
     EXPECT_EQ(trimmed(back.lname), "C2");
     EXPECT_EQ(trimmed(back.se.setnames[0]), "A");
@@ -228,7 +200,7 @@ TEST_F(ValueWrites, WholeCoefficientReadBackWithItsLabellingAndLongName) {
 TEST_F(ValueWrites, SelectionsOverASubsetAndASingleElement) {
     // over S x B: the components of a and c only
     ASSERT_FALSE(write("cs", c2, "SUB", "", true, selection({s, b}), selection({0, 0})).stopped());
-    read_back back = read("SUB", extents({2, 2}));
+    real_header back = read("SUB", extents({2, 2}));
     EXPECT_EQ(back.values, (std::vector<float>{11, 31, 12, 32}));
     EXPECT_EQ(trimmed(back.se.setnames[0]), "S");
     EXPECT_EQ(back.se.stel.substr(0, 4), "acpq");
@@ -247,7 +219,7 @@ TEST_F(ValueWrites, VariableWithItsLabelAsLongName) {
     fill("vc", v, {1.5F, 2.5F});
     const Outcome o = write_front("vc", v, "han", "XV");
     ASSERT_FALSE(o.stopped()) << o.message();
-    const read_back back = read("XV", extents({2}));
+    const real_header back = read("XV", extents({2}));
     EXPECT_EQ(back.values, (std::vector<float>{1.5F, 2.5F}));
     EXPECT_EQ(trimmed(back.lname), "xv #output growth#");
     EXPECT_EQ(trimmed(back.se.setnames[0]), "B");
@@ -268,24 +240,18 @@ TEST_F(ValueWrites, IntegerCoefficientKeepsItsIntegers) {
     ASSERT_FALSE(write("cs", n, "NINT").stopped());
     std::vector<std::int32_t> back(2, -1);
     ok([&] {
-        std::string errmes;
-        int unit = 0;
-        files::zvunit("new", unit, errmes);
-        bool opened = false;
-        files::opflpn(unit, "out.har", "old", "header", opened, errmes);
-        ASSERT_TRUE(opened) << errmes;
-        headers::v3_target t;
-        t.readintoint = true;
-        t.intarr = back;
-        std::string lname(1024, ' ');
-        std::int32_t ndim = 0;
-        headers::tphasetandeltinfo se;
-        headers::tphabasicinfo basic;
-        headers::getv3hacess(unit, "NINT", extents({2}), t, headers::ones15(), extents({2}), headers::subset_maps{},
-                             false, lname, ndim, false, se, basic, errmes);
-        EXPECT_EQ(basic.datatype, "2I");
-        files::clseq(unit, "keep", errmes);
-        files::zvunit("end", unit, errmes);
+        read_header_file("out.har", [&](int unit, std::string& errmes) {
+            headers::v3_target t;
+            t.readintoint = true;
+            t.intarr = back;
+            std::string lname(1024, ' ');
+            std::int32_t ndim = 0;
+            headers::tphasetandeltinfo se;
+            headers::tphabasicinfo basic;
+            headers::getv3hacess(unit, "NINT", extents({2}), t, headers::ones15(), extents({2}),
+                                 headers::subset_maps{}, false, lname, ndim, false, se, basic, errmes);
+            EXPECT_EQ(basic.datatype, "2I");
+        });
     });
     EXPECT_EQ(back, (std::vector<std::int32_t>{4, 9}));
 }
@@ -295,17 +261,11 @@ TEST_F(ValueWrites, StringCoefficientToAHeader) {
     ASSERT_FALSE(write("cs", str, "STRS").stopped());
     std::string back(8, ' ');
     ok([&] {
-        std::string errmes;
-        int unit = 0;
-        files::zvunit("new", unit, errmes);
-        bool opened = false;
-        files::opflpn(unit, "out.har", "old", "header", opened, errmes);
-        ASSERT_TRUE(opened) << errmes;
-        std::string lname(1024, ' ');
-        headers::getv3cvc(unit, "STRS", extents({2}), 1, 4, 1, 4, headers::ones15(), extents({2}), false, lname,
-                          errmes, back);
-        files::clseq(unit, "keep", errmes);
-        files::zvunit("end", unit, errmes);
+        read_header_file("out.har", [&](int unit, std::string& errmes) {
+            std::string lname(1024, ' ');
+            headers::getv3cvc(unit, "STRS", extents({2}), 1, 4, 1, 4, headers::ones15(), extents({2}), false, lname,
+                              errmes, back);
+        });
     });
     EXPECT_EQ(back, "woodiron");
 }

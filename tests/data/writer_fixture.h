@@ -4,8 +4,9 @@
 // stand-in program path in the test's directory, and the program is set up on
 // them in-process as a run sets itself up (start-up, Command file, auxiliary
 // files, model tables, element store through the EL2 file, data files bound).
-// The SET and SUBSET statements then run in model order as the preliminary
-// pass runs them, each SUBSET statement sent where the data actions send it.
+// The statements then run in model order as a pass runs them, each through
+// the data actions' entry kydeac: by default the SET and SUBSET statements, as
+// the preliminary pass runs them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,11 +14,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "base/run_state.h"
 #include "base/termination.h"
 #include "base/tlog.h"
+#include "data/dispatch.h"
 #include "data/set_elements.h"
 #include "data/subsets.h"
 #include "driver/driver.h"
@@ -81,9 +84,14 @@ protected:
             tools::write_axs(d, "fixture.axs");
             tools::write_axt(d, "fixture.axt");
         });
-        const std::string program = (std::filesystem::current_path() / "fixture").string();
+        set_up_run("fixture.cmf", (std::filesystem::current_path() / "fixture").string());
+    }
+
+    // Sets the run up as far as its files on the Command file at cmf, with the
+    // program's path at program (its auxiliary files are found beside it).
+    static void set_up_run(const std::string& cmf, const std::string& program) {
         const Outcome setup = run([&] {
-            driver::start_up({"-cmf", "fixture.cmf"});
+            driver::start_up({"-cmf", cmf});
             base::zvbas1_variables.programfullpathname = program;
             base::zvbas1_variables.programfullpathnameknown = true;
             model::register_model_procedures(model::make_brantel_procedures());
@@ -107,23 +115,25 @@ protected:
         memory::allssm(memory::jwinc6.ssmp.allocated() ? "d" : "p", 1, errmes);
     }
 
-    // Carries out the SET and SUBSET statements from..to in model order and
-    // passes over the others. A SUBSET statement goes where the data actions
-    // send it: a complement to kyssc, an intertemporal small set to kyiss,
-    // every other one to kyniss.
-    static Outcome run_statements(int from, int to) {
-        using model_tables::ig;
-        using model_tables::ss;
+    static bool set_or_subset(int igno) {
+        const std::string_view kind = base::trim_right(model_tables::ig.igtp(igno));
+        return kind == "st" || kind == "ss";
+    }
+
+    // Carries out the statements from..to that carry_out picks, in model order
+    // and each through kydeac, and passes over the others. kydeac sends a SET
+    // statement to kyst and a SUBSET statement where the data actions send it
+    // (a complement to kyssc, an intertemporal small set to kyiss, every other
+    // one to kyniss); a READ goes to kydorwd, which decides on its own whether
+    // the pass reads it.
+    static Outcome run_statements(int from, int to, const std::function<bool(int igno)>& carry_out = set_or_subset) {
         return run([&] {
-            std::string errmes;
+            std::string errmes, lsactp;
+            std::int32_t lsacno = 0;
             for (int igno = from; igno <= to; ++igno) {
-                const std::string kind(base::trim_right(ig.igtp(igno)));
-                if (kind == "st") data::kyst("ky", igno, startup::cmf_options.sertab, errmes);
-                if (kind != "ss") continue;
-                const int ssno = ig.igtbn(igno);
-                if (ss.sstp(ssno) == 'C') data::kyssc(igno, errmes);
-                else if (model_tables::st.sttp(ss.ssltsn(ssno)) == 'i') data::kyiss(igno, errmes);
-                else data::kyniss(igno, errmes);
+                if (!carry_out(igno)) continue;
+                const std::string kind(base::trim_right(model_tables::ig.igtp(igno)));
+                data::kydeac("ky", kind, igno, false, startup::cmf_options.sertab, false, lsactp, lsacno, errmes);
             }
         });
     }

@@ -26,8 +26,8 @@
 #include "model_tables/positions.h"
 #include "model_tables/set_tables.h"
 #include "model_tables/statements.h"
-#include "tests/fuzz/fuzz_startup.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/batch_run.h"
 
 namespace aux_fuzz {
 
@@ -71,7 +71,7 @@ void prepare(const std::string& directory) {
 
 void reset_state() {
     fuzz_support::reset_run_state();
-    fuzz_support::reset_input_and_startup();
+    test_support::reset_input_and_startup();
 
     model_tables::reset_axs_splitting();
     model_tables::reset_axt_reader();
@@ -97,7 +97,7 @@ void reset_state() {
 
     // A run from a Command file, in batch mode, with the program's path
     // known: the auxiliary files are found beside it.
-    fuzz_support::start_batch_run();
+    test_support::start_batch_run();
     std::string errmes(base::llerrmes, ' ');
     base::zvseha("on", errmes);
     base::seed_random();

@@ -14,8 +14,8 @@
 #include "startup/command_file_options.h"
 #include "startup/identity.h"
 #include "startup/run_options.h"
-#include "tests/fuzz/fuzz_startup.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/batch_run.h"
 
 namespace cmf_fuzz {
 
@@ -163,11 +163,11 @@ void prepare(const std::string& directory) {
 
 void reset_state() {
     fuzz_support::reset_run_state();
-    fuzz_support::reset_input_and_startup();
+    test_support::reset_input_and_startup();
     no_terminal_answers.str("");
     no_terminal_answers.clear();
 
-    fuzz_support::start_batch_run();
+    test_support::start_batch_run();
 }
 
 read_outcome run_case(std::span<const std::uint8_t> bytes) {

@@ -158,9 +158,19 @@ TEST_F(FileIndex, TransferCopiesAHeaderByteForByte) {
     headers::transfer_header("AAAA", 38, 39);
     EXPECT_EQ(names(39), (std::vector<std::string>{"LASTHEADER", "AAAA"}));
     EXPECT_EQ(read_first(39, "LASTHEADER"), 6.0f);
+    // Each refusal names the file where the header was looked for.
+    const auto mentions = [](const run_capture::Captured& c, std::string_view text) {
+        return std::ranges::any_of(c.terminal, [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    };
     const auto out = run_capture::capture([&] { headers::transfer_header("AAAA", 38, 39); });
     ASSERT_TRUE(out.end);
     EXPECT_EQ(out.end->message, "E-Header already on Outfile upon transfer");
+    EXPECT_TRUE(mentions(out, "out.har")) << ::testing::PrintToString(out.terminal);
+    const auto missing = run_capture::capture([&] { headers::transfer_header("ZZZZ", 38, 39); });
+    ASSERT_TRUE(missing.end);
+    EXPECT_EQ(missing.end->message, "E-Header Not on Infile upon transfer");
+    EXPECT_TRUE(mentions(missing, "in.har")) << ::testing::PrintToString(missing.terminal);
+    EXPECT_TRUE(mentions(missing, "ZZZZ")) << ::testing::PrintToString(missing.terminal);
     close(39);
     close(38);
     // The two headers swapped places: the same bytes in another order.

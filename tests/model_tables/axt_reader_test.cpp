@@ -402,14 +402,14 @@ TEST_F(AxtReaderTest, FixtureModelFillsEveryTable) {
         {"fludst", shown(fl.fludst, 3), "ynn"},
         // Reads, with the coefficient of each read worked out.
         {"rdfln", shown(rd.rdfln, 1), "1"},
-        {"rdinit", shown(rd.rdinit, 1), "n"},
+        {"rdinit", shown(rd.rdinit, 1), "y"},
         {"rdhd", shown(rd.rdhd, 1), "VVAL"},
         {"rdtp", shown(rd.rdtp, 1), "c"},
         {"rdlnm", shown(rd.rdlnm, 1), "Values"},
         {"rdlnm width", widths(rd.rdlnm, 1), "70"},
         {"rdifheaderexists", shown(rd.rdifheaderexists, 1), "n"},
         {"rdcsn", shown(rd.rdcsn, 1), "2"},
-        {"rdarg", std::to_string(rd.rdarg(1) == per_argument<std::int32_t>{}), "1"},
+        {"rdarg", each(lengths::mmind, [](int k) { return std::to_string(rd.rdarg(1)(k)); }), "1 2 0 0 0 0 0"},
         // Transfers, writes, displays.
         {"trfln1", shown(tr.trfln1, 1), "1"},
         {"trfln2", shown(tr.trfln2, 1), "2"},
@@ -426,8 +426,10 @@ TEST_F(AxtReaderTest, FixtureModelFillsEveryTable) {
         {"totcvwritetable", std::to_string(wr.totcvwritetable), "0"},
         {"wrvar", shown(wr.wrvar, 1), "F"},
         {"wrtp", shown(wr.wrtp, 1), "n"},
-        {"wrmaptp", shown(wr.wrmaptp, 1), "n"},
+        {"wrmaptp", shown(wr.wrmaptp, 1), " "},
+        {"wrarg", each(lengths::mmind, [](int k) { return std::to_string(wr.wrarg(1)(k)); }), "1 0 0 0 0 0 0"},
         {"dslb", shown(ds.dslb, 2), "|Map"},
+        {"dsarg 2", each(lengths::mmind, [](int k) { return std::to_string(ds.dsarg(2)(k)); }), "3 0 0 0 0 0 0"},
         {"dslb width", widths(ds.dslb, 2), "80 80"},
         {"dscsn", shown(ds.dscsn, 2), "3 1"},
     });

@@ -68,6 +68,10 @@ TEST_F(TableGroup, FailuresStopWithTheirKinds) {
 TEST_F(TableGroup, AllocationThatCannotBeMetFallsBackToTheMinimum) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer ends the process on an impossible allocation";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer ends the process on an impossible allocation";
+#endif
 #endif
     struct megabyte {
         char bytes[1 << 20];

@@ -79,7 +79,7 @@ TEST_F(Kyondf, RunWithoutSimulationTakesDefaultsAndOpensItsFiles) {
     EXPECT_EQ(a.ms.method, std::string(6, ' '));
     EXPECT_EQ(a.ms.nmstsl, 1);
     EXPECT_FALSE(a.ms.extrap);
-    EXPECT_EQ(a.acc.inrtst, 'w');
+    EXPECT_EQ(run_files::accuracy.inrtst, 'w');
     EXPECT_FALSE(a.usoebc);
     EXPECT_EQ(a.mmi, 8000);
     EXPECT_EQ(a.mmr, 8000);

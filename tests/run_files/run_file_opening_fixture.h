@@ -77,7 +77,9 @@ protected:
         return run([&] {
             std::string errmes(70, ' ');
             run_files::kyondf_take_units(errmes);
-            run_files::kyondf_settings(a.pgdsim, with_command_file, a.words, a.acc, a.ms, a.nwt, input::zvcm, errmes);
+            run_files::accuracy = {};
+            run_files::kyondf_settings(a.pgdsim, with_command_file, a.words, run_files::accuracy, a.ms, a.nwt,
+                                       input::zvcm, errmes);
             run_files::run_file_facts f;
             f.iscmdf = with_command_file;
             f.pgdoeq = a.pgdoeq;
@@ -94,7 +96,7 @@ protected:
             f.cmdfil = with_command_file ? cmfname : "";
             f.method = a.ms.method;
             f.nsint = a.ms.nsint;
-            f.autacc = a.acc.autacc;
+            f.autacc = run_files::accuracy.autacc;
             f.nsubto = a.nsubto;
             f.pgdocp = a.pgdocp;
             run_files::kyondf_names(f, a.names, input::zvcm, errmes);

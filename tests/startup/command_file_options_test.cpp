@@ -6,14 +6,14 @@
 
 #include "base/fixed_text.h"
 #include "base/kybas1.h"
-#include "base/run_switches.h"
+#include "base/run_state.h"
 #include "files/units.h"
 #include "input/input.h"
 #include "startup/command_file_options.h"
 #include "startup/identity.h"
 #include "startup/run_options.h"
-#include "startup/start.h"
 #include "tests/base/run_capture.h"
+#include "tests/support/batch_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -26,20 +26,12 @@ protected:
     }
 
     // A fresh batch run: no Command file read yet.
-    void start_run() {
-        input::reset_input();
-        startup::reset_startup();
-        startup::register_startup_services();
-        std::string errmes(base::llerrmes, ' ');
-        base::zvsrec(false);
-        base::zvsefo(false);
-        base::zvssti("n", 0, errmes);
-        base::zvssif(false, 0);
-        base::zvslog(false, 0, "b", errmes);
+    static void start_run() {
+        test_support::reset_input_and_startup();
+        test_support::start_batch_run();
     }
     void TearDown() override {
-        input::reset_input();
-        startup::reset_startup();
+        test_support::reset_input_and_startup();
         base::reset_kybas1();
         run_capture::RunTest::TearDown();
     }

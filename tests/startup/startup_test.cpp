@@ -58,7 +58,9 @@ TEST_F(StartupTest, ReleaseTextAndCompilerVersionAreCutToTheirField) {
 
     std::string ver(10, ' ');
     startup::zvccver(ver, errmes);
-    EXPECT_EQ(ver, " version 1");
+    // Cut to its field, whatever the compiler's own version text is.
+    EXPECT_EQ(ver, std::string(startup::compiler_version_text.substr(0, 10)));
+    EXPECT_EQ(ver.rfind(" version ", 0), 0u);
     std::string cmp(6, ' ');
     base::zvccmp(cmp, errmes);
     EXPECT_EQ(cmp, "GFUnix");

@@ -1,7 +1,8 @@
 // The state of the layers below the model tables (files, Header Arrays, run
-// switches, run-wide values, the call stack and debug switches, the unit line
-// writer) back to that of a fresh process: what every fixture that runs
-// library routines on files resets before and after its tests.
+// switches, run-wide values and the run's accuracy settings, the call stack
+// and debug switches, the unit line writer) back to that of a fresh process:
+// what every fixture that runs library routines on files resets before and
+// after its tests.
 #pragma once
 
 #include "base/callinfo.h"
@@ -13,6 +14,7 @@
 #include "base/termination.h"
 #include "files/file_hooks.h"
 #include "headers/har_hooks.h"
+#include "run_files/solution_method.h"
 
 namespace test_support {
 
@@ -23,6 +25,7 @@ inline void reset_layers_below_the_tables() {
     base::reset_warning_counts();
     base::zvbas1_variables.reset();
     base::reset_kybas1();
+    run_files::accuracy = {};
     base::callinfo_reset();
     base::kydebg.reset();
     base::set_unit_line_writer(nullptr);
