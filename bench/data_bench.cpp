@@ -153,17 +153,7 @@ void fresh_library() {
 std::span<float> current_values(int csno) {
     std::string errmes;
     model::kyal1c(csno, errmes);
-    base::tpcsvcrpointers r;
-    base::tpcsvcdpointers d;
-    base::tpcsvcipointers i;
-    base::tpcscpointers c;
-    model::kyctp(csno, r, d, i, c, errmes);
-    std::int32_t rank = 1;
-    data::kyptrdim("cs", csno, rank, errmes);
-    model_tables::real_view rv;
-    model_tables::double_view dv;
-    model_tables::int_view iv;
-    model_tables::flatten_ptr_array(r, d, i, rv, dv, iv, rank);
+    const auto rv = data::coefficient_storage(csno, errmes).r;
     return {rv.first, static_cast<std::size_t>(rv.size())};
 }
 

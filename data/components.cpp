@@ -146,16 +146,30 @@ void kyptrdim(std::string_view csvctp, std::int32_t csvcno, std::int32_t& pointe
     }
 }
 
-flat_storage coefficient_storage(std::int32_t csno, std::string& errmes) {
+namespace {
+
+// Flat views through the pointer records that fill (kyctp or kyvtp) gives.
+template <class Fill>
+flat_storage flat_views(std::string_view csvctp, std::int32_t csvcno, Fill fill, std::string& errmes) {
     base::tpcsvcrpointers r;
     base::tpcsvcdpointers d;
     base::tpcsvcipointers ip;
     base::tpcscpointers c;
-    model::kyctp(csno, r, d, ip, c, errmes);
+    fill(csvcno, r, d, ip, c, errmes);
     flat_storage storage;
-    kyptrdim("cs", csno, storage.pointerdim, errmes);
+    kyptrdim(csvctp, csvcno, storage.pointerdim, errmes);
     model_tables::flatten_ptr_array(r, d, ip, storage.r, storage.d, storage.i, storage.pointerdim);
     return storage;
+}
+
+}  // namespace
+
+flat_storage coefficient_storage(std::int32_t csno, std::string& errmes) {
+    return flat_views("cs", csno, model::kyctp, errmes);
+}
+
+flat_storage variable_storage(std::int32_t vcno, std::string& errmes) {
+    return flat_views("vc", vcno, model::kyvtp, errmes);
 }
 
 void kyget1vri(std::int32_t csvcno, std::string_view csvctp, const argument_indices& argarray, bool& isreal,

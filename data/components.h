@@ -4,7 +4,8 @@
 // arguments into the seventh index of its seven-dimensional storage (kyca78
 // ... kyca712). kyptrdim gives the rank of the pointer member through which an
 // object's storage is read after kyctp, kyutp or kyvtp; coefficient_storage
-// gives flat views of a coefficient's current values through that member.
+// and variable_storage give flat views of a coefficient's current values and
+// of a variable's values through that member.
 //
 // Components are numbered from 1 in column-major order, the first argument
 // fastest. The argument index vector has 15 entries: entry j is the element
@@ -39,6 +40,8 @@ struct flat_storage {
     std::int32_t pointerdim = 1;
 };
 flat_storage coefficient_storage(std::int32_t csno, std::string& errmes);
+// The same for variable vcno's values (kyvtp).
+flat_storage variable_storage(std::int32_t vcno, std::string& errmes);
 
 // The value of component argarray of coefficient csvcno (csvctp "cs") or
 // variable csvcno ("vc"). On return isreal is true and realvalue holds it, or

@@ -11,7 +11,7 @@
 #include "files/closers.h"
 #include "input/command_file.h"
 #include "input/statement_queries.h"
-#include "model/brantel.h"
+#include "model/brantel/groups.h"
 #include "model/model_procedures.h"
 #include "run_files/data_files.h"
 #include "startup/command_file_options.h"
@@ -115,9 +115,9 @@ namespace {
 // The run from start-up to its end; every end unwinds as base::RunEnd.
 [[noreturn]] void run_steps(const std::vector<std::string>& args) {
     start_up(args);
-    // The library reaches the model's arrays only through the model's own
-    // procedures, registered here.
-    model::register_model_procedures(model::make_brantel_procedures());
+    // The library reaches the model's arrays and formula groups only through
+    // the model's own procedures, registered here.
+    model::register_model_procedures(model::brantel::make_brantel_model());
     read_command_file();
     open_auxiliary_files();
     apply_run_options();

@@ -75,6 +75,10 @@ struct jwinc1_module {
     // Data actions and file operations of this pass are reported on the
     // terminal and LOG file (set by the pass loop).
     bool echo1 = false;
+    // Division defaults of the formulas: the value given to zero divided by
+    // zero and to a nonzero value divided by zero (reset to 0 before each pass).
+    float zdzval = 0.0F;
+    float ndzval = 0.0F;
 
     // Maxima of the interpreter's lists, from the Auxiliary Statement file.
     std::int32_t mxjwrs = 0, mxjwis = 0, mxjwlg = 0, mxjwop = 0, mxjwin = 0, mxjwrc = 0, mxjwic = 0, mxjwns = 0;

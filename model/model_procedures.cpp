@@ -1,6 +1,7 @@
 // Registration of the model's procedures.
 #include "model/model_procedures.h"
 
+#include <string>
 #include <utility>
 
 #include "base/reporters.h"
@@ -49,6 +50,11 @@ no_model the_stand_in;
 std::unique_ptr<model_procedures> the_model;
 
 }  // namespace
+
+void model_procedures::run_formula_group(std::int32_t group, formula_group_context& /*ctx*/, std::string& errmes) {
+    base::set_errmes(errmes, "E-The model has no formula group " + std::to_string(group));
+    base::error_stop("RUNFORMULAGROUP", errmes, base::prog_err_id);
+}
 
 void register_model_procedures(std::unique_ptr<model_procedures> procedures) { the_model = std::move(procedures); }
 

@@ -1,8 +1,9 @@
 // The model-specific procedures behind the storage callbacks: what a generated
 // model provides so that the library can allocate, reach and free its arrays
 // by number without naming them. The program registers the procedures of its
-// model at start-up (Brantel's come from make_brantel_procedures, brantel.h);
-// a test can register another, smaller model.
+// model at start-up (Brantel's storage comes from make_brantel_procedures,
+// brantel.h; the whole model with its formula groups from the model's own
+// library); a test can register another, smaller model.
 //
 // Every procedure takes the caller's message buffer `errmes` (a string of the
 // caller's length) and stops the run through error_stop on failure. Each
@@ -17,6 +18,7 @@
 #include <string>
 
 #include "base/kybas1.h"
+#include "model/formula_groups.h"
 
 namespace model {
 
@@ -56,6 +58,15 @@ public:
     // Points the member of cvrp of the array's rank at variable vcno's array.
     virtual bool ssvtp(std::int32_t vcno, base::tpcsvcrpointers& cvrp, base::tpcsvcdpointers& cvdp,
                        std::string& errmes) = 0;
+
+    // Formula groups: the drivers that carry out the model's statements
+    // before its equations, run as groups 1 .. formula_groups() in that
+    // order in every pass that carries out the statements.
+    // A model without formula groups has none.
+    virtual std::int32_t formula_groups() const { return 0; }
+    // Runs formula group `group`. The default stops the run as a program
+    // error: the model has no such group.
+    virtual void run_formula_group(std::int32_t group, formula_group_context& ctx, std::string& errmes);
 };
 
 // Makes `procedures` the model of the run, replacing (and freeing) any

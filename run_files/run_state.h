@@ -11,6 +11,7 @@ namespace run_files {
 
 struct kyrun1_module {
     bool fstpas = false;                      // the first pass of the run is under way
+    bool rcpueachact = false;                 // time each model action ("CPU = each-action ;")
     data_file_units units = starting_units(); // rdun, wrun, lfnord, lfnowr, rdfsno, wrfsno ...
     void reset() { *this = kyrun1_module{}; }
 

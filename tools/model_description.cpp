@@ -235,30 +235,12 @@ bool split_line(const std::string& file, int line_no, std::string_view line, std
 }
 
 // The next entry of a table must carry the next number.
-// A required range: one or two conditions, each an operator GE, GT, LE or LT
-// followed at once by its bound, a number of at most kBound characters that
-// runs up to the next operator. The run reads them back in the same way.
 void check_required_range(const Record& r, const std::string& range) {
-    std::size_t pos = 0;
-    int conditions = 0;
-    while (pos < range.size()) {
-        const std::string op = range.substr(pos, 2);
-        if (op != "GE" && op != "GT" && op != "LE" && op != "LT") {
-            r.fail("range= expects conditions GE, GT, LE or LT each followed by a number, found '" + range + "'");
-        }
-        pos += 2;
-        const std::size_t end = std::min(range.find_first_of("LG", pos), range.size());
-        const std::string bound = range.substr(pos, end - pos);
-        bool isok = false;
-        float value = 0.0F;
-        std::string errmes;
-        if (bound.empty() || bound.size() > kBound || bound.find(' ') != std::string::npos) isok = false;
-        else base::zvchtr(bound, isok, value, errmes);
-        if (!isok) r.fail("range= needs a number of at most 20 characters after " + op + ", found '" + bound + "'");
-        pos = end;
-        ++conditions;
+    try {
+        required_range_conditions(range);
+    } catch (const std::invalid_argument& e) {
+        r.fail(e.what());
     }
-    if (conditions < 1 || conditions > 2) r.fail("range= takes one or two conditions, found '" + range + "'");
 }
 
 template <class T>
@@ -584,8 +566,12 @@ void parse_record(const Record& r, ModelDescription& d) {
         std::string kind = r.required_text("kind", 2);
         if (kind.size() != 2) r.fail("statement kind '" + kind + "' must have two letters");
         int tbn = r.integer("tbn", 0, 1);
-        std::vector<int> coefs = r.int_list("coefs", 1, false);
+        std::vector<int> coefs = r.int_list("coefs", 1, kind == "fm");
         if (to > from && !coefs.empty()) r.fail("coefs= only goes with a single statement");
+        for (std::size_t k = 0; k < coefs.size(); ++k) {
+            if (coefs[k] > 0) continue;
+            if (k != 0 || coefs[k] != -1) r.fail("a formula's entries are coefficient numbers, except a first -1");
+        }
         if (kind == "lp" && tbn != 0) r.fail("a loop statement takes its table number from its loop record");
         int myx = r.integer("line", 0, 1);
         int myxcol = r.integer("column", 1, 1);
@@ -1041,7 +1027,9 @@ void check_references(ModelDescription& d) {
                                               {"fm", nfm},              {"tr", count(d.transfers)}};
     std::map<std::string, std::set<int>> owned;
     for (const DescStatement& s : d.statements) {
-        for (int c : s.coefs) check_coef(s.line, c, "statement " + std::to_string(s.number));
+        for (int c : s.coefs) {
+            if (c != -1) check_coef(s.line, c, "statement " + std::to_string(s.number));
+        }
         auto it = sizes.find(s.kind);
         if (it == sizes.end()) continue;
         if (s.tbn < 1 || s.tbn > it->second) {
@@ -1062,6 +1050,51 @@ void check_references(ModelDescription& d) {
 }
 
 }  // namespace
+
+// A required range: one or two conditions, each an operator GE, GT, LE or LT
+// followed at once by its bound, a number of at most kBound characters that
+// runs up to the next operator. The run reads them back in the same way.
+std::vector<RangeCondition> required_range_conditions(const std::string& range) {
+    std::vector<RangeCondition> out;
+    std::size_t pos = 0;
+    while (pos < range.size()) {
+        const std::string op = range.substr(pos, 2);
+        if (op != "GE" && op != "GT" && op != "LE" && op != "LT") {
+            throw std::invalid_argument("range= expects conditions GE, GT, LE or LT each followed by a number, found '" +
+                                        range + "'");
+        }
+        pos += 2;
+        const std::size_t end = std::min(range.find_first_of("LG", pos), range.size());
+        const std::string bound = range.substr(pos, end - pos);
+        bool isok = false;
+        float value = 0.0F;
+        std::string errmes;
+        if (!bound.empty() && bound.size() <= kBound && bound.find(' ') == std::string::npos) {
+            base::zvchtr(bound, isok, value, errmes);
+        }
+        if (!isok) {
+            throw std::invalid_argument("range= needs a number of at most 20 characters after " + op + ", found '" +
+                                        bound + "'");
+        }
+        out.push_back({op, value});
+        pos = end;
+    }
+    if (out.empty() || out.size() > 2) {
+        throw std::invalid_argument("range= takes one or two conditions, found '" + range + "'");
+    }
+    return out;
+}
+
+bool meets_required_range(float value, const std::vector<RangeCondition>& conditions) {
+    for (const RangeCondition& c : conditions) {
+        const bool ok = c.op == "GE" ? value >= c.bound
+                        : c.op == "GT" ? value > c.bound
+                        : c.op == "LE" ? value <= c.bound
+                                       : value < c.bound;
+        if (!ok) return false;
+    }
+    return true;
+}
 
 int fixed_argument(const ModelDescription& d, int variable, int one_element_set) {
     const DescVar* v = d.var(variable);

@@ -88,7 +88,10 @@
 //   stmt <from>[..<to>] kind=<kk> [tbn=<n>] [coefs=<csno,...>] [line=<n>]
 //       [column=<n>] [postsim=y|n]
 //       (a range gives consecutive table numbers from tbn on; kind=fm points
-//       at formula tbn, kind=lp is a loop's begin or end and takes no tbn)
+//       at formula tbn, kind=lp is a loop's begin or end and takes no tbn;
+//       the first entry of a kind=fm statement may be -1: a formula of the
+//       preliminary pass that computes no coefficient, such as a set
+//       formula, followed by the coefficients it reads)
 //   formula <no> [init=y|n] [type=u|e] [ras=y|n] [random=y|n]
 //       [initfile=<fileno> initheader=<hhhh> initlongname="..."]
 //       (optional attributes of formula <no>, the formula of the kind=fm
@@ -403,6 +406,19 @@ struct ModelDescription {
     const DescStatement* statement(int n) const;
     const DescEquation* equation(int n) const;
 };
+
+// One condition of a required range: operator GE, GT, LE or LT and its bound.
+struct RangeCondition {
+    std::string op;
+    float bound = 0.0F;
+};
+
+// The conditions of a required range as range= gives it; throws
+// std::invalid_argument naming the fault when the text is malformed.
+std::vector<RangeCondition> required_range_conditions(const std::string& range);
+
+// Whether value meets every condition (a NaN meets none).
+bool meets_required_range(float value, const std::vector<RangeCondition>& conditions);
 
 // The 0-based argument of the variable over the parent set of the one-element
 // set (a subset record small=one_element_set big=that set), or -1 if none.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <set>
 #include <span>
 #include <string_view>
@@ -114,6 +115,27 @@ public:
 private:
     std::uint64_t state_;
 };
+
+// Draws of [0.5, 1.5) moved inside a required range where they would leave
+// it: into the middle half of a bounded range, above a lower bound from 0.5
+// on, below an upper bound up to 1.5. Other draws already meet the range.
+void fit_into_range(std::vector<float>& v, const std::vector<RangeCondition>& range) {
+    std::optional<float> lo, hi;
+    for (const RangeCondition& c : range) {
+        if (c.op[0] == 'G') lo = lo ? std::max(*lo, c.bound) : c.bound;
+        else hi = hi ? std::min(*hi, c.bound) : c.bound;
+    }
+    for (float& x : v) {
+        const float u = x;  // in [0.5, 1.5)
+        if (lo && hi) {
+            x = *lo + (*hi - *lo) * (0.25F + 0.5F * (u - 0.5F));
+        } else if (lo && *lo >= 0.5F) {
+            x = *lo + u;
+        } else if (hi && *hi <= 1.5F) {
+            x = *hi - u;
+        }
+    }
+}
 
 std::string lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -327,6 +349,7 @@ SyntheticReport write_synthetic_data(const ModelDescription& d, const std::files
             Stream rng(kSeed ^ (static_cast<std::uint64_t>(c.number) * 0x100000001b3ULL));
             a.reals.resize(n);
             for (float& v : a.reals) v = rng.next();
+            if (!c.range.empty()) fit_into_range(a.reals, required_range_conditions(c.range));
         }
         values[c.number] = std::move(a);
     }
@@ -401,6 +424,19 @@ SyntheticReport write_synthetic_data(const ModelDescription& d, const std::files
             for (std::size_t a = 0; a < nuse; ++a) own += demand->reals[r + a * nr + at * nr * nuse];
             float& x = supply->reals[r + at * nr];
             x = static_cast<float>(own + x);
+        }
+    }
+
+    // Every value read keeps its coefficient's required range, also after the
+    // adjustments above.
+    for (const auto& [n, a] : values) {
+        const DescCoef& c = *d.coef(n);
+        if (c.range.empty() || a.reals.empty()) continue;
+        const std::vector<RangeCondition> range = required_range_conditions(c.range);
+        for (float x : a.reals) {
+            if (!meets_required_range(x, range)) {
+                throw SyntheticDataError("the values of " + c.name + " leave its required range " + c.range);
+            }
         }
     }
 

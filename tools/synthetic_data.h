@@ -19,7 +19,9 @@
 // supply on the global market exceeds its demand there (net trade
 // positive); and the supply responses PRM028 and PRM029 exceed the
 // substitution terms, which keeps every denominator of the condensation
-// coefficients clear of zero and their entries of one sign.
+// coefficients clear of zero and their entries of one sign. Every value
+// read lies in its coefficient's required range (range=), drawn inside it
+// where a draw would leave it.
 #pragma once
 
 #include <cstdint>

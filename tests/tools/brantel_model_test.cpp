@@ -315,7 +315,10 @@ TEST(BrantelModel, StatementKindsAtTheNumbersTheCodePasses) {
     EXPECT_EQ(subsets.size(), 49u);
     for (int ig : sets) EXPECT_EQ(kind_at(ig), "st") << "statement " << ig;
     for (int ig : subsets) EXPECT_EQ(kind_at(ig), "ss") << "statement " << ig;
-    for (int ig : set_formulas) EXPECT_EQ(kind_at(ig), "sf") << "statement " << ig;
+    for (int ig : set_formulas) {
+        EXPECT_EQ(kind_at(ig), "fm") << "statement " << ig;
+        EXPECT_EQ(d.statement(ig)->coefs.front(), -1) << "statement " << ig;
+    }
     for (int ig : data_actions) EXPECT_THAT(kind_at(ig), testing::AnyOf("rd", "wr", "ds")) << "statement " << ig;
     EXPECT_EQ(kind_at(804), "wr");
     EXPECT_EQ(kind_at(805), "wr");

@@ -137,8 +137,16 @@ TEST(BrantelDescription, StatementKindsAtDriverNumbers) {
     auto kind_at = [&](int ig) { return d.statement(ig) ? d.statement(ig)->kind : std::string("missing"); };
     for (int ig : sets) EXPECT_EQ(kind_at(ig), "st") << "statement " << ig;
     for (int ig : subsets) EXPECT_EQ(kind_at(ig), "ss") << "statement " << ig;
-    for (int ig : set_formulas) EXPECT_EQ(kind_at(ig), "sf") << "statement " << ig;
     for (int ig : formulas) EXPECT_EQ(kind_at(ig), "fm") << "statement " << ig;
+    // A set formula is a formula of the preliminary pass (first entry -1)
+    // that reads the mapping MAPGR; its formula number follows the
+    // coefficient formulas'.
+    for (std::size_t k = 0; k < set_formulas.size(); ++k) {
+        const int ig = set_formulas[k];
+        ASSERT_EQ(kind_at(ig), "fm") << "statement " << ig;
+        EXPECT_EQ(d.statement(ig)->coefs, (std::vector<int>{-1, 1})) << "statement " << ig;
+        EXPECT_EQ(d.statement(ig)->tbn, 172 + static_cast<int>(k)) << "statement " << ig;
+    }
     for (int ig : data_actions) {
         EXPECT_THAT(kind_at(ig), testing::AnyOf("rd", "wr", "ds")) << "statement " << ig;
     }
@@ -147,8 +155,9 @@ TEST(BrantelDescription, StatementKindsAtDriverNumbers) {
     int fm = 0;
     for (const auto& s : d.statements) {
         if (s.kind != "fm") continue;
-        EXPECT_EQ(s.tbn, ++fm);
         ASSERT_FALSE(s.coefs.empty());
+        if (s.coefs.front() < 0) continue;
+        EXPECT_EQ(s.tbn, ++fm);
     }
     EXPECT_EQ(fm, 171);
     EXPECT_EQ(d.statement(20)->coefs.front(), 2);     // s00001 ISIRRI
@@ -201,13 +210,15 @@ TEST(BrantelDescription, RegionSetsByCondition) {
     for (int k = 0; k < 17; ++k) {
         SCOPED_TRACE(names[k]);
         const tools::DescStatement* sf = d.statement(690 + 5 * k);
-        ASSERT_EQ(sf->kind, "sf");
-        const tools::DescSet* set = d.set(sf->tbn);
+        ASSERT_EQ(sf->kind, "fm");
+        // The set it works out is that of the SET statement before it.
+        ASSERT_EQ(d.statement(sf->number - 1)->kind, "st");
+        const tools::DescSet* set = d.set(d.statement(sf->number - 1)->tbn);
         EXPECT_EQ(set->name, names[k]);
         EXPECT_EQ(set->from, "condition");
         EXPECT_EQ(set->big, 6);
         EXPECT_EQ(set->room, 16 + 2 * k);
-        EXPECT_EQ(d.subset(16 + 2 * k)->small, sf->tbn);
+        EXPECT_EQ(d.subset(16 + 2 * k)->small, set->number);
         EXPECT_EQ(d.subset(16 + 2 * k)->big, 6);
         // The compared element is a region: a one-element subset of set 1.
         const tools::DescSubset* element = d.subset(17 + 2 * k);
@@ -394,6 +405,12 @@ TEST(ModelDescriptionLoader, AcceptsAMinimalDescription) {
     EXPECT_EQ(d.set(3), nullptr);
 }
 
+TEST(ModelDescriptionLoader, FormulaOfThePreliminaryPass) {
+    ModelDescription d = tools::parse_model_description(
+        std::string(kMinimal) + "stmt 6 kind=fm tbn=1 coefs=-1,1\n", "mini");
+    EXPECT_EQ(d.statement(6)->coefs, (std::vector<int>{-1, 1}));
+}
+
 TEST(ModelDescriptionLoader, QuotedTextsAndRanges) {
     ModelDescription d = tools::parse_model_description(
         "identity TAG \"a # b = c\" \"\"\nstmt 1..3 kind=dc postsim=y\nfact x 1 2\n", "q");
@@ -457,6 +474,11 @@ TEST(ModelDescriptionLoader, RefusesMalformedTextsWithTheirLine) {
         {"formula 1 init=y\n", 1, "no kind=fm statement"},
         {"formula 1 initfile=1 initheader=H\n", 1, "only goes with init=y"},
         {"stmt 1 kind=fm tbn=2\n", 1, "does not exist"},
+        // Only a formula's first entry may be -1 (a formula of the
+        // preliminary pass); other kinds list coefficient numbers only.
+        {"stmt 1 kind=fm tbn=1 coefs=1,-1\n", 1, "except a first -1"},
+        {"stmt 1 kind=fm tbn=1 coefs=-2\n", 1, "except a first -1"},
+        {"stmt 1 kind=rd tbn=1 coefs=-1\n", 1, "is below 1"},
         {"occurs 1 vars=1\n", 1, "missing equation"},
         {"equation 1 E args=- stat=c\noccurs 1 vars=2\n", 2, "variable 2"},
         {"closure exogenous=1,1\n", 1, "listed twice"},

@@ -23,6 +23,7 @@
 #include "headers/read_header_methods.h"
 #include "headers/setel_info.h"
 #include "tests/base/run_capture.h"
+#include "tests/support/brantel_reference.h"
 #include "tests/support/temp_dir.h"
 #include "tools/model_description.h"
 
@@ -314,8 +315,13 @@ TEST_F(SyntheticDataTest, ValuesKeepTheFormulasValid) {
         for (const tools::DescRead& r : desc.reads) {
             if (desc.coef(r.coef)->type != 'r' || !headers::file_has_header(kUnit, r.header)) continue;
             ++checked;
+            const std::string& range = desc.coef(r.coef)->range;
             for (float v : reals(r.header)) {
                 ASSERT_TRUE(std::isfinite(v) && v > 0.0f) << r.header << " holds " << v;
+                if (!range.empty()) {
+                    ASSERT_TRUE(tools::meets_required_range(v, tools::required_range_conditions(range)))
+                        << r.header << " holds " << v << ", outside " << range;
+                }
             }
         }
     }
@@ -336,6 +342,61 @@ TEST_F(SyntheticDataTest, ValuesKeepTheFormulasValid) {
     const std::vector<float> total = reals(header_of("VTOTgl"));
     ASSERT_EQ(total.size(), sum.size());
     for (std::size_t k = 0; k < sum.size(); ++k) EXPECT_GT(total[k], sum[k]) << "entry " << k + 1;
+}
+
+// A value read is drawn inside its coefficient's required range wherever a
+// plain draw (0.5 to 1.5) would leave it; ranges that every draw meets leave
+// the values as they are.
+TEST_F(SyntheticDataTest, ValuesReadKeepTheirRequiredRanges) {
+    const std::string header = header_of("PRM025");
+    std::vector<float> plain;
+    {
+        generate("plain", tools::SyntheticOptions());
+        Open open(dir / "plain/params.har");
+        ASSERT_TRUE(open.ok);
+        plain = reals(header);
+    }
+    struct Case {
+        std::string range;
+        float low, high;  // where every value must lie (inclusive)
+        bool unchanged;
+    };
+    const std::vector<Case> cases = {
+        {"GE0", 0.5f, 1.5f, true},          {"GE0LE0.2", 0.05f, 0.15f, false}, {"GT-1LT-0.5", -0.875f, -0.625f, false},
+        {"GE2", 2.5f, 3.5f, false},         {"LT1", -0.5f, 0.5f, false},       {"LE9", 0.5f, 1.5f, true},
+    };
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const Case& c = cases[k];
+        SCOPED_TRACE(c.range);
+        desc.coefs[static_cast<std::size_t>(coef_named("PRM025").number) - 1].range = c.range;
+        const std::string leaf = "r" + std::to_string(k);
+        generate(leaf, tools::SyntheticOptions());
+        Open open(dir / (leaf + "/params.har"));
+        ASSERT_TRUE(open.ok);
+        const std::vector<float> v = reals(header);
+        ASSERT_EQ(v.size(), plain.size());
+        for (float x : v) {
+            EXPECT_TRUE(tools::meets_required_range(x, tools::required_range_conditions(c.range))) << x;
+            EXPECT_GE(x, c.low - 1e-6f);
+            EXPECT_LE(x, c.high + 1e-6f);
+        }
+        if (c.unchanged) {
+            EXPECT_EQ(v, plain);
+        }
+    }
+}
+
+// A range that the values made for the formulas would leave (the total
+// VTOTgl is twice the sum of its parts) stops the generator with the
+// coefficient named, rather than writing data outside it.
+TEST_F(SyntheticDataTest, RangeThatTheMadeValuesLeaveIsRefused) {
+    desc.coefs[static_cast<std::size_t>(coef_named("VTOTgl").number) - 1].range = "GE0LE1";
+    try {
+        tools::write_synthetic_data(desc, dir / "bad", tools::SyntheticOptions());
+        FAIL() << "no error";
+    } catch (const tools::SyntheticDataError& e) {
+        EXPECT_STREQ(e.what(), "the values of VTOTgl leave its required range GE0LE1");
+    }
 }
 
 // A scaled set has the sizes asked for; sizes that would leave a region
@@ -1273,6 +1334,53 @@ TEST_F(FormulaConditionsTest, EveryFormulaConditionHoldsOnTheData) {
         for (const Condition& cond : formula_conditions()) {
             const std::string failure = cond.check(d);
             EXPECT_TRUE(failure.empty()) << leaf << ": " << cond.coefficient << " needs " << cond.requirement << "; " << failure;
+        }
+    }
+}
+
+// The condensation coefficients as the conditions above write them out agree
+// with the independent reference calculation: two transcriptions of the same
+// formulas, made apart, in double and in long double.
+TEST_F(FormulaConditionsTest, TranscriptionAgreesWithTheReferenceCalculation) {
+    tools::SyntheticOptions scaled;
+    scaled.cells = 1000;
+    scaled.markets = 100;
+    auto agree = [](double mine, long double theirs) {
+        return std::fabs(static_cast<long double>(mine) - theirs) <= 1e-9L * std::max(std::fabs(theirs), 1e-12L);
+    };
+    for (const auto& [leaf, o] : {std::pair<std::string, tools::SyntheticOptions>{"small", tools::SyntheticOptions()},
+                                  std::pair<std::string, tools::SyntheticOptions>{"scaled", scaled}}) {
+        const ReadBack d = read_back(leaf, generate(leaf, o));
+        test_support::BrantelReference ref;
+        const run_capture::Captured c =
+            run_capture::capture([&] { ref = test_support::compute_brantel_reference(desc, dir / leaf); });
+        ASSERT_FALSE(c.end.has_value()) << c.end->message;
+        for (std::int64_t g = 0; g < d.G; ++g) {
+            for (std::int64_t l = 0; l < d.L; ++l) {
+                const CellTerms t = cell_terms(d, g, l);
+                const std::pair<const char*, double> per_cell[] = {
+                    {"C00158", t.C158}, {"C00159", t.C159}, {"C00160", t.C160}, {"C00161", t.C161},
+                    {"C00162", t.C162}, {"C00163", t.C163}, {"C00164", t.C164}, {"C00165", t.C165},
+                    {"C00170", t.C170}, {"C00175", t.C175}};
+                for (const auto& [name, mine] : per_cell) {
+                    ASSERT_TRUE(agree(mine, ref.at(name, {g, l})))
+                        << leaf << ": " << name << " at " << g + 1 << "," << l + 1 << ": " << mine << " against "
+                        << static_cast<double>(ref.at(name, {g, l}));
+                }
+                ASSERT_TRUE(agree(t.C156, ref.at("C00156", {g}))) << leaf;
+                ASSERT_TRUE(agree(t.C157, ref.at("C00157", {g}))) << leaf;
+            }
+            const CellSums s = cell_sums(d, g);
+            const std::int64_t market = d.mapgm[static_cast<std::size_t>(g)] - 1;
+            const std::pair<const char*, std::pair<double, long double>> per_g[] = {
+                {"C00188", {-1.0 / s.den188, ref.at("C00188", {g})}},
+                {"C00189", {-1.0 / s.den189, ref.at("C00189", {g})}},
+                {"C00193", {s.c193, ref.at("C00193", {g, market})}},
+                {"C00194", {s.c194, ref.at("C00194", {g, market})}}};
+            for (const auto& [name, v] : per_g) {
+                ASSERT_TRUE(agree(v.first, v.second)) << leaf << ": " << name << " at cell " << g + 1 << ": " << v.first
+                                                      << " against " << static_cast<double>(v.second);
+            }
         }
     }
 }

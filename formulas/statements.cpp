@@ -1,0 +1,361 @@
+// The elements of formula group drivers and the frame of statement routines.
+#include "formulas/statements.h"
+
+#include <cfenv>
+#include <cmath>
+#include <stdexcept>
+
+#include "base/action_times.h"
+#include "base/arith.h"
+#include "base/arith_report.h"
+#include "base/callinfo.h"
+#include "base/fixed_text.h"
+#include "base/output.h"
+#include "base/termination.h"
+#include "data/components.h"
+#include "data/dispatch.h"
+#include "data/low_memory.h"
+#include "data/range_checks.h"
+#include "data/set_elements.h"
+#include "data/set_mappings.h"
+#include "data/subsets.h"
+#include "memory/variable_lists.h"
+#include "model/callbacks.h"
+#include "model_tables/coefficient_access.h"
+#include "model_tables/coefficient_tables.h"
+#include "model_tables/set_tables.h"
+#include "model_tables/statements.h"
+#include "run_files/run_state.h"
+#include "run_files/solution_method.h"
+
+namespace formulas {
+
+namespace {
+
+// A fault of the program or of the model's tables: error_stop throws; should
+// an error context ever pass it over, the routine still must not go on with a
+// position it could not trust.
+[[noreturn]] void program_error(std::string_view caller, const std::string& text) {
+    base::error_stop(caller, text, base::prog_err_id);
+    throw std::logic_error(text);
+}
+
+std::string set_name(std::int32_t set) {
+    return std::string(base::trim_right(model_tables::st.stnam(set)));
+}
+
+std::string coefficient_name(std::int32_t csno) {
+    return std::string(base::trim_right(model_tables::cs.csnam(csno)));
+}
+
+char statement_flag(std::int32_t ig) { return model_tables::ig.doig(ig); }
+
+// Marks the invalid operation that a NaN operand stands for, so that the check
+// after the routine reports it; quiet NaNs pass through arithmetic without it.
+void raise_invalid_if_nan(double v) {
+    if (std::isnan(v)) std::feraiseexcept(FE_INVALID);
+}
+
+std::int64_t checked_size(std::int32_t set) {
+    const std::int32_t n = model_tables::st.ssz(set);
+    return n < 0 ? 0 : n;
+}
+
+// Number of values an array over the given argument sets holds.
+std::int64_t values_over(std::int32_t nind, std::int32_t first, const model_tables::column<std::int32_t>& stn) {
+    std::int64_t n = 1;
+    for (std::int32_t j = 0; j < nind; ++j) n *= checked_size(stn(first + j));
+    return n;
+}
+
+void echo_line(std::string_view prefix, std::string_view name) {
+    const base::str line = std::string(prefix) + std::string(name) + "'";
+    base::zv_to_out_1("t", 0, line);
+}
+
+void gated_call(const statement_info& s, statement_routine routine, formula_group_context& ctx,
+                std::string_view echo_prefix, std::string& errmes) {
+    if (memory::jwinc1.echo1 && statement_flag(s.ig) == 'y') echo_line(echo_prefix, s.name);
+    if (statement_flag(s.ig) != 'n') {
+        data::kychmembefig(s.ig, errmes);
+        run_statement(s, routine, ctx, errmes);
+        data::kychmemaftig(s.ig, errmes);
+    }
+}
+
+bool post_simulation_pass_2_or_3() {
+    return run_files::psimmod1.postsimpass2 || run_files::psimmod1.postsimpass3;
+}
+
+}  // namespace
+
+// ---- driver elements -------------------------------------------------------
+
+void set_statement(std::int32_t ig, const formula_group_context& ctx, std::string& errmes) {
+    data::kyst("ky", ig, ctx.sertab, errmes);
+}
+
+void subset_statement(std::int32_t ig, std::string& errmes) { data::kyniss(ig, errmes); }
+
+void data_statement(std::int32_t ig, std::string& errmes) { data::kydorwd(ig, errmes); }
+
+bool first_pass_gate() { return run_files::kyrun1.fstpas || memory::jwinc1.prelim; }
+
+void mapping_check(std::int32_t csno, std::string& errmes) {
+    if (first_pass_gate()) {
+        const bool dothis = true;
+        data::kychmr(dothis, csno, errmes);
+    }
+}
+
+void division_default(float value) {
+    if (!post_simulation_pass_2_or_3()) memory::jwinc1.zdzval = value;
+}
+
+void formula(const statement_info& s, bool gated, statement_routine routine, formula_group_context& ctx,
+             std::string& errmes) {
+    if (gated && !first_pass_gate()) return;
+    gated_call(s, routine, ctx, " Formula for '", errmes);
+}
+
+void set_formula(const statement_info& s, statement_routine routine, formula_group_context& ctx,
+                 std::string& errmes) {
+    gated_call(s, routine, ctx, " Formula for set '", errmes);
+}
+
+void range_check(formula_group_context& ctx, std::string& errmes) {
+    if ((run_files::kyrun1.fstpas || run_files::psimmod1.postsimpass3) && !ctx.range_checked) {
+        const auto& acc = run_files::accuracy;
+        data::kycaiv(ctx.kstepa, ctx.kmstsl, ctx.ksinta, acc.autacc, run_files::psimmod1.postsimpass3, ctx.silen,
+                     acc.minsil, acc.minsfl, acc.udrtst, acc.inrtst, ctx.ovok, ctx.contsi, errmes);
+        ctx.range_checked = true;
+    }
+}
+
+void allocate_in_post_simulation_pass2(std::int32_t csno, std::string& errmes) {
+    if (run_files::psimmod1.postsimpass2) model::kyal1c(csno, errmes);
+}
+
+// ---- formula_state -----------------------------------------------------------
+
+formula_state::formula_state(const statement_info& s, const formula_group_context& ctx, std::string& errmes)
+    : info_(s), ctx_(ctx), errmes_(errmes) {}
+
+std::int64_t formula_state::size(std::int32_t set) const { return checked_size(set); }
+
+std::int64_t formula_state::element(std::int32_t subset) const {
+    const auto& ssmp = memory::jwinc6.ssmp;
+    const std::int64_t start = model_tables::ss.ssmpst(subset);
+    const std::int32_t big = model_tables::ss.ssbgsn(subset);
+    const auto fail = [&](const std::string& what) {
+        program_error("FORMULA", "E-Named element of subset " + std::to_string(subset) + " (set '" +
+                                     set_name(model_tables::ss.ssltsn(subset)) + "' in set '" + set_name(big) +
+                                     "') " + what);
+    };
+    if (start <= 0 || start > ssmp.size()) fail("has no map");
+    const std::int64_t pos = ssmp(start);
+    if (pos < 1 || pos > checked_size(big)) fail("is at position " + std::to_string(pos) + ", outside its set");
+    return pos;
+}
+
+std::int64_t formula_state::mapped(std::int32_t csno, std::int64_t i, std::int32_t codomain) const {
+    if (csno != mapping_csno_) {
+        const auto view = data::coefficient_storage(csno, errmes_).i;
+        mapping_values_ = {view.first, static_cast<std::size_t>(view.size())};
+        mapping_csno_ = csno;
+    }
+    const std::span<const std::int32_t> values = mapping_values_;
+    if (i < 1 || i > static_cast<std::int64_t>(values.size())) {
+        program_error("FORMULA", "E-Mapping " + coefficient_name(csno) + " has no value at position " +
+                                     std::to_string(i));
+    }
+    const std::int64_t v = values[static_cast<std::size_t>(i - 1)];
+    if (v < 1 || v > checked_size(codomain)) {
+        program_error("FORMULA", "E-Mapping " + coefficient_name(csno) + " sends position " + std::to_string(i) +
+                                     " to " + std::to_string(v) + ", not a position of set '" +
+                                     set_name(codomain) + "'");
+    }
+    return v;
+}
+
+namespace {
+
+template <class View>
+void check_count(const View& view, std::int64_t expected, std::string_view kind, const std::string& name) {
+    if (view.size() != expected) {
+        program_error("FORMULA", "E-" + std::string(kind) + " " + name + " holds " + std::to_string(view.size()) +
+                                     " values, not " + std::to_string(expected));
+    }
+}
+
+}  // namespace
+
+std::span<float> formula_state::real(std::int32_t csno) {
+    const auto view = data::coefficient_storage(csno, errmes_).r;
+    const auto& cs = model_tables::cs;
+    check_count(view, values_over(cs.csnind(csno), cs.csstnp(csno), cs.csstn), "Coefficient",
+                coefficient_name(csno));
+    return {view.first, static_cast<std::size_t>(view.size())};
+}
+
+std::span<const std::int32_t> formula_state::integer(std::int32_t csno) {
+    const auto view = data::coefficient_storage(csno, errmes_).i;
+    const auto& cs = model_tables::cs;
+    check_count(view, values_over(cs.csnind(csno), cs.csstnp(csno), cs.csstn), "Coefficient",
+                coefficient_name(csno));
+    return {view.first, static_cast<std::size_t>(view.size())};
+}
+
+std::span<const float> formula_state::variable(std::int32_t vcno) {
+    const auto r = data::variable_storage(vcno, errmes_).r;
+    const auto& vc = model_tables::vc;
+    check_count(r, values_over(vc.vcnind(vcno), vc.vcstnp(vcno), vc.vcstn), "Variable",
+                std::string(base::trim_right(vc.vcnam(vcno))));
+    return {r.first, static_cast<std::size_t>(r.size())};
+}
+
+namespace {
+
+// The active indices of the failing element, as the arithmetic error report
+// shows them.
+void record_indices(std::initializer_list<index_at> at) {
+    auto& a = base::aritherror;
+    a.numactiveind = static_cast<int>(at.size());
+    int k = 0;
+    for (const index_at& x : at) {
+        a.errorindname[k] = base::pad_to(x.name, 12);
+        a.errorindsetno[k] = x.set;
+        a.errorindval[k + 1] = static_cast<int>(x.pos);
+        ++k;
+    }
+}
+
+}  // namespace
+
+double formula_state::divide(double num, double den, std::int32_t divno, std::initializer_list<index_at> at) {
+    raise_invalid_if_nan(num);
+    raise_invalid_if_nan(den);
+    if (den != 0.0) return num / den;
+    if (info_.division_defaults && num == 0.0) {
+        ++nzdz_;
+        return memory::jwinc1.zdzval;
+    }
+    if (error_code_ == 0) {
+        error_code_ = info_.division_defaults ? 4 : 2;
+        auto& a = base::aritherror;
+        a.errordivno = divno;
+        record_indices(at);
+        a.errorrval1 = static_cast<float>(num);
+        a.errorrval2 = static_cast<float>(den);
+    }
+    return 1.0;
+}
+
+double formula_state::loge(double arg, std::int32_t logeno, std::initializer_list<index_at> at) {
+    if (std::isnan(arg)) {
+        std::feraiseexcept(FE_INVALID);
+        return arg;
+    }
+    if (arg <= 0.0) {
+        error_code_ = 32;
+        auto& a = base::aritherror;
+        a.errorlogeno = logeno;
+        record_indices(at);
+        a.errorrval1 = static_cast<float>(arg);
+        base::kyier(error_code_, ctx_.axtun, errmes_);
+        program_error("FORMULA", "E-LOGE of a value not above zero");
+    }
+    return std::log(arg);
+}
+
+float formula_state::stored(double v) {
+    raise_invalid_if_nan(v);
+    return static_cast<float>(v);
+}
+
+// ---- the frame ---------------------------------------------------------------
+
+void run_statement(const statement_info& s, statement_routine routine, const formula_group_context& ctx,
+                   std::string& errmes) {
+    const bool set = s.set_formula;
+    std::string what = set ? "formula for set \"" : "formula for coefficient \"";
+    what.append(s.name);
+    what += '"';
+    std::string where = "introduced during condensation";
+    if (s.line > 0) {
+        where = "at line ";
+        where += std::to_string(s.line);
+        where += " in the MYX file";
+    }
+
+    // 1. Timing.
+    const bool timed = memory::jwinc1.echo1 && run_files::kyrun1.rcpueachact;
+    double start = 0.0;
+    if (timed) base::kyicpu1act("fm", start, errmes);
+
+    // 2. The call stack.
+    const std::string stack_text = base::pad_to((set ? "Set formula " : "Coef formula ") + std::string(s.name), 32);
+    const base::CallName stack_name{stack_text};
+    base::CallInfoScope scope(stack_name);
+
+    // 3. The arithmetic context.
+    auto& a = base::aritherror;
+    a.currentaction = base::pad_to(what, 120);
+    a.currentaction2 = base::pad_to(where, 120);
+    a.currentigno = s.ig;
+    a.currentigtp = set ? "st" : "fm";
+    a.currentactno1 = s.routine;
+    a.currentactno2 = 0;
+
+    // 4. Problems left over from earlier work.
+    base::zvaprw(" before calculating " + what, where, errmes);
+
+    // 5. The flag test.
+    if (statement_flag(s.ig) == 'n') return;
+
+    // 6. The computation.
+    formula_state f(s, ctx, errmes);
+    routine(f);
+
+    // 7. Division counts and timing.
+    if (memory::jwinc1.echo1) {
+        if (s.division_defaults && f.error_code() == 0) {
+            base::fhedz(f.zero_by_zero_count(), memory::jwinc1.zdzval, 0, memory::jwinc1.ndzval, "fm", errmes);
+        }
+        if (run_files::kyrun1.rcpueachact) base::kycpu1act("fm", start, s.ig, 0, errmes);
+    }
+
+    // 8. The first failing element.
+    if (f.error_code() != 0) base::kyier(f.error_code(), ctx.axtun, errmes);
+
+    // 9. Problems raised during the computation.
+    base::zvaprw2(true, ctx.axtun, false, 0, " while calculating " + what, where, errmes);
+}
+
+void membership_flags(formula_state& f, std::int32_t k, std::int32_t m, std::int32_t big, std::int32_t csno) {
+    auto& j6 = memory::jwinc6;
+    const std::int64_t n = f.size(big);
+    const bool reserve = memory::jwinc1.runtss && (memory::jwinc1.prelim || run_files::psimmod1.postsimpass2);
+    if (reserve) {
+        model_tables::ss.ssmpst(k) = j6.nssmp + 1;
+        memory::kyincpi8(j6.nssmp + n, j6.dssmp, "DSSMP", f.errmes());
+    } else {
+        program_error("FORMULA", "E-Set formula for set " + std::string(f.info().name) +
+                                     " run in a pass that reserves no room for its flags");
+    }
+    const std::int64_t start = model_tables::ss.ssmpst(k);
+    if (start < 1 || start + n - 1 > j6.ssmp.size()) {
+        program_error("FORMULA", "E-No room for the flags of set " + std::string(f.info().name));
+    }
+    const std::int64_t named = f.element(m);
+    const auto values = f.integer(csno);
+    if (static_cast<std::int64_t>(values.size()) != n) {
+        program_error("FORMULA", "E-Coefficient " + coefficient_name(csno) + " does not range over set '" +
+                                     set_name(big) + "'");
+    }
+    for (std::int64_t i = 1; i <= n; ++i) {
+        j6.ssmp(start + i - 1) = static_cast<std::int64_t>(values[static_cast<std::size_t>(i - 1)]) == named ? 1 : 0;
+    }
+}
+
+}  // namespace formulas

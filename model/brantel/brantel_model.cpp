@@ -1,0 +1,34 @@
+// The Brantel model as the program registers it: the storage of its arrays,
+// worked out from the model tables, and its ten formula groups.
+#include <array>
+
+#include "model/brantel/groups.h"
+#include "model/table_storage.h"
+
+namespace model::brantel {
+
+namespace {
+
+using group_driver = void (*)(formula_group_context&, std::string&);
+
+constexpr std::array<group_driver, 10> kGroups{m00001, m00002, m00003, m00004, m00005,
+                                               m00006, m00007, m00008, m00009, m00010};
+
+class brantel_model final : public table_storage {
+public:
+    std::int32_t formula_groups() const override { return static_cast<std::int32_t>(kGroups.size()); }
+
+    void run_formula_group(std::int32_t group, formula_group_context& ctx, std::string& errmes) override {
+        if (group < 1 || group > formula_groups()) {
+            model_procedures::run_formula_group(group, ctx, errmes);
+            return;
+        }
+        kGroups[static_cast<std::size_t>(group - 1)](ctx, errmes);
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<model_procedures> make_brantel_model() { return std::make_unique<brantel_model>(); }
+
+}  // namespace model::brantel

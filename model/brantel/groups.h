@@ -1,0 +1,28 @@
+// The Brantel model's formula groups: the ten group drivers, each carrying
+// out one stretch of the model's statements in model order, and the model
+// procedures that give the run both the model's storage and these groups.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "model/formula_groups.h"
+#include "model/model_procedures.h"
+
+namespace model::brantel {
+
+void m00001(formula_group_context& ctx, std::string& errmes);
+void m00002(formula_group_context& ctx, std::string& errmes);
+void m00003(formula_group_context& ctx, std::string& errmes);
+void m00004(formula_group_context& ctx, std::string& errmes);
+void m00005(formula_group_context& ctx, std::string& errmes);
+void m00006(formula_group_context& ctx, std::string& errmes);
+void m00007(formula_group_context& ctx, std::string& errmes);
+void m00008(formula_group_context& ctx, std::string& errmes);
+void m00009(formula_group_context& ctx, std::string& errmes);
+void m00010(formula_group_context& ctx, std::string& errmes);
+
+// The Brantel model: its storage procedures and its ten formula groups.
+std::unique_ptr<model_procedures> make_brantel_model();
+
+}  // namespace model::brantel
