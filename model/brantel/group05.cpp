@@ -11,7 +11,6 @@
 // 41 a cell to its market.
 #include "model/brantel/group05.h"
 
-#include <cstddef>
 #include <cstdint>
 
 #include "model/brantel/groups.h"
@@ -24,11 +23,6 @@ namespace {
 using formulas::formula_state;
 
 using namespace indexing;
-
-std::size_t at(std::int64_t i) { return static_cast<std::size_t>(i - 1); }
-std::size_t at(std::int64_t i, std::int64_t j, std::int64_t lead) {
-    return static_cast<std::size_t>((i - 1) + (j - 1) * lead);
-}
 
 // out(p) = sum(g in set 6 with mapping(g) = p: in(g)) for every p of set
 // target, p outer. The mapping only takes part in the condition, so its value

@@ -6,7 +6,6 @@
 // one-element subset holding the region it compares with.
 #include "model/brantel/group06.h"
 
-#include <cstddef>
 #include <cstdint>
 
 #include "model/brantel/groups.h"
@@ -29,8 +28,8 @@ void s00110(formula_state& f) {
     const std::int64_t nl = f.size(kLandTypes);
     for (std::int64_t r = 1; r <= nr; ++r) {
         double sum = 0.0;
-        for (std::int64_t l = 1; l <= nl; ++l) sum += zqlaborrl[static_cast<std::size_t>((r - 1) + (l - 1) * nr)];
-        zqlaborr[static_cast<std::size_t>(r - 1)] = formula_state::stored(sum);
+        for (std::int64_t l = 1; l <= nl; ++l) sum += zqlaborrl[at(r, l, nr)];
+        zqlaborr[at(r)] = formula_state::stored(sum);
     }
 }
 

@@ -261,10 +261,10 @@ private:
     mat C00158, C00159, C00160, C00161, C00162, C00163, C00165, C00170;
 };
 
-// X of C00176 without c00028(g), the X of C00177.
-class terms_s00170 {
-public:
-    terms_s00170(formula_state& f, std::int64_t n6)
+// The operands that the X of C00176 and that of C00178 read, in the order
+// they are fetched.
+struct land_operands {
+    land_operands(formula_state& f, std::int64_t n6)
         : ISIRRI(f, 2), SHR_LANDgl(f, 15, n6), SHR_NLANDgl(f, 16, n6), SHR_WATSGgl(f, 17, n6),
           SHR_WEQPTgl(f, 18, n6), SHR_LinLWgl(f, 19, n6), SHR_WinLWgl(f, 20, n6), SHR_WWinWgl(f, 21, n6),
           SHR_WKinWgl(f, 22, n6), SHR_QLANDgl(f, 23, n6), c00025(f, 25, n6), c00026(f, 26), c00027(f, 27),
@@ -272,54 +272,98 @@ public:
           C00158(f, 158, n6), C00159(f, 159, n6), C00160(f, 160, n6), C00161(f, 161, n6), C00162(f, 162, n6),
           C00163(f, 163, n6), C00164(f, 164, n6), C00165(f, 165, n6), C00170(f, 170, n6), C00175(f, 175, n6) {}
 
-    double x(std::int64_t g, std::int64_t l) const {
-        const float T1 = C00156(g) * SHR_WKinWgl(g, l) * C00157(g) * ISIRRI(l);
-        const float T2 = c00026(g) * T1 - T1 * c00025(g, l);
-        const float T3 = SHR_WEQPTgl(g, l) * C00157(g);
-        const float T4 = ISIRRI(l) * T3;
-        const float T5 = c00026(g) * T4;
-        const float T6 = T4 * c00025(g, l);
-        const float T7 = T5 - T6;
-        const float T8 = (SHR_WinLWgl(g, l) * T7 + T3 * c00027(g) - T5) * C00158(g, l);
-        const float T9 = T7 * SHR_LinLWgl(g, l);
-        const float T10 = c00025(g, l) * ISIRRI(l);
-        const float T11 = c00026(g) * ISIRRI(l);
-        const float T12 = T10 - T11;
-        const float T13 = (SHR_WinLWgl(g, l) * T12 - c00027(g) + T11) * C00158(g, l);
-        const float T14 = T13 * T2 * SHR_LinLWgl(g, l);
-        const float T15 = T12 * SHR_LinLWgl(g, l);
-        const double T16 = D(T14) + D(T15);
+    vec ISIRRI;
+    mat SHR_LANDgl, SHR_NLANDgl, SHR_WATSGgl, SHR_WEQPTgl, SHR_LinLWgl, SHR_WinLWgl, SHR_WWinWgl, SHR_WKinWgl,
+        SHR_QLANDgl, c00025;
+    vec c00026, c00027;
+    mat SHR_SinSGgl, SHR_GinSGgl;
+    vec c00040, C00156, C00157;
+    mat C00158, C00159, C00160, C00161, C00162, C00163, C00164, C00165, C00170, C00175;
+
+    // The equipment terms of both X: WEQPT C00157, IS times it, c00026 and
+    // c00025 times that, and their difference (T3 to T7 of C00176's X).
+    struct equipment {
+        float T3, T4, T5, T6, T7;
+    };
+    equipment equipment_at(std::int64_t g, std::int64_t l) const {
+        equipment e{};
+        e.T3 = SHR_WEQPTgl(g, l) * C00157(g);
+        e.T4 = ISIRRI(l) * e.T3;
+        e.T5 = c00026(g) * e.T4;
+        e.T6 = e.T4 * c00025(g, l);
+        e.T7 = e.T5 - e.T6;
+        return e;
+    }
+
+    // The other terms that both X form alike, numbered as in C00176's X;
+    // T2 (the capital gap) and T8 (the water share) are each X's own.
+    struct common {
+        float T9, T10, T11, T12, T13;
+        double T16;
+        float T21;
+        double T23;
+        float T24, T25;
+        double T29;
+        float T30, T31, T35, T36, T37, T38;
+        double T39;
+        float T41, T42;
+    };
+    common common_at(std::int64_t g, std::int64_t l, float T2, float T7, float T8) const {
+        common t{};
+        t.T9 = T7 * SHR_LinLWgl(g, l);
+        t.T10 = c00025(g, l) * ISIRRI(l);
+        t.T11 = c00026(g) * ISIRRI(l);
+        t.T12 = t.T10 - t.T11;
+        t.T13 = (SHR_WinLWgl(g, l) * t.T12 - c00027(g) + t.T11) * C00158(g, l);
+        const float T14 = t.T13 * T2 * SHR_LinLWgl(g, l);
+        const float T15 = t.T12 * SHR_LinLWgl(g, l);
+        t.T16 = D(T14) + D(T15);
         const float T17 = SHR_WWinWgl(g, l) * T8;
         const float T18 = SHR_SinSGgl(g, l) * T17 * C00159(g, l) * C00161(g, l);
         const float T19 = c00040(g) * T18;
         const float T20 = T17 * SHR_GinSGgl(g, l) * C00160(g, l);
-        const float T21 = c00040(g) * SHR_SinSGgl(g, l) * C00159(g, l) * C00161(g, l) - 1.0F;
+        t.T21 = c00040(g) * SHR_SinSGgl(g, l) * C00159(g, l) * C00161(g, l) - 1.0F;
         const float T22 = T18 - SHR_WATSGgl(g, l);
-        const double T23 =
-            D(C00163(g, l)) * ((D(SHR_GinSGgl(g, l)) * D(T19) * D(C00160(g, l)) - D(T20)) * D(C00162(g, l)) * D(T21) +
-                               D(T22));
-        const float T24 = c00025(g, l) - c00026(g);
-        const float T25 = T24 * SHR_WinLWgl(g, l) * C00158(g, l);
-        const float T26 = SHR_WWinWgl(g, l) * T25;
+        t.T23 = D(C00163(g, l)) *
+                ((D(SHR_GinSGgl(g, l)) * D(T19) * D(C00160(g, l)) - D(T20)) * D(C00162(g, l)) * D(t.T21) + D(T22));
+        t.T24 = c00025(g, l) - c00026(g);
+        t.T25 = t.T24 * SHR_WinLWgl(g, l) * C00158(g, l);
+        const float T26 = SHR_WWinWgl(g, l) * t.T25;
         const float T27 = T26 * SHR_SinSGgl(g, l) * C00159(g, l) * C00161(g, l);
-        const float T28 = (c00040(g) * T27 * SHR_GinSGgl(g, l) * C00160(g, l) -
-                           T26 * SHR_GinSGgl(g, l) * C00160(g, l)) *
-                          C00162(g, l);
-        const double T29 = (D(T27) + D(T28) * D(T21)) * D(C00163(g, l));
-        const float T30 = T24 * SHR_LinLWgl(g, l);
-        const float T31 = T25 * T2 * SHR_LinLWgl(g, l);
+        const float T28 =
+            (c00040(g) * T27 * SHR_GinSGgl(g, l) * C00160(g, l) - T26 * SHR_GinSGgl(g, l) * C00160(g, l)) *
+            C00162(g, l);
+        t.T29 = (D(T27) + D(T28) * D(t.T21)) * D(C00163(g, l));
+        t.T30 = t.T24 * SHR_LinLWgl(g, l);
+        t.T31 = t.T25 * T2 * SHR_LinLWgl(g, l);
+        t.T35 = C00156(g) * (SHR_WKinWgl(g, l) * t.T25) * C00157(g) * ISIRRI(l);
+        t.T36 = t.T35 * c00025(g, l) - c00025(g, l);
+        t.T37 = C00156(g) * (SHR_WKinWgl(g, l) * t.T13) * C00157(g) * ISIRRI(l);
+        t.T38 = t.T37 * c00025(g, l) - t.T10;
+        t.T39 = D(t.T36) + D(t.T38) * t.T29;
+        t.T41 = t.T35 - 1.0F;
+        t.T42 = t.T37 - ISIRRI(l);
+        return t;
+    }
+};
+
+// X of C00176 without c00028(g), the X of C00177.
+class terms_s00170 : land_operands {
+public:
+    terms_s00170(formula_state& f, std::int64_t n6) : land_operands(f, n6) {}
+
+    double x(std::int64_t g, std::int64_t l) const {
+        const float T1 = C00156(g) * SHR_WKinWgl(g, l) * C00157(g) * ISIRRI(l);
+        const float T2 = c00026(g) * T1 - T1 * c00025(g, l);
+        const auto [T3, T4, T5, T6, T7] = equipment_at(g, l);
+        const float T8 = (SHR_WinLWgl(g, l) * T7 + T3 * c00027(g) - T5) * C00158(g, l);
+        const auto [T9, T10, T11, T12, T13, T16, T21, T23, T24, T25, T29, T30, T31, T35, T36, T37, T38, T39, T41,
+                    T42] = common_at(g, l, T2, T7, T8);
         const double T32 = D(SHR_LinLWgl(g, l)) * (D(T2) * D(T8)) +
                            (D(T9) + (T16 * T23 + (T29 * T16 + D(c00026(g)) + D(T30) + D(T31)) * D(SHR_LANDgl(g, l))));
         const float T33 = SHR_NLANDgl(g, l) * c00025(g, l);
         const float T34 = T33 * C00164(g, l) * c00025(g, l);
-        const float T35 = C00156(g) * (SHR_WKinWgl(g, l) * T25) * C00157(g) * ISIRRI(l);
-        const float T36 = T35 * c00025(g, l) - c00025(g, l);
-        const float T37 = C00156(g) * (SHR_WKinWgl(g, l) * T13) * C00157(g) * ISIRRI(l);
-        const float T38 = T37 * c00025(g, l) - T10;
-        const double T39 = D(T36) + D(T38) * T29;
         const float T40 = C00156(g) * (SHR_WKinWgl(g, l) * T8) * C00157(g) * ISIRRI(l) * c00025(g, l);
-        const float T41 = T35 - 1.0F;
-        const float T42 = T37 - ISIRRI(l);
         const float T43 = C00165(g, l) * SHR_QLANDgl(g, l);
         return D(C00165(g, l)) *
                (T32 * (-(D(C00170(g, l)) *
@@ -329,74 +373,24 @@ public:
                            T39 * D(T43)) *
                           D(C00175(g, l))))));
     }
-
-private:
-    vec ISIRRI;
-    mat SHR_LANDgl, SHR_NLANDgl, SHR_WATSGgl, SHR_WEQPTgl, SHR_LinLWgl, SHR_WinLWgl, SHR_WWinWgl, SHR_WKinWgl,
-        SHR_QLANDgl, c00025;
-    vec c00026, c00027;
-    mat SHR_SinSGgl, SHR_GinSGgl;
-    vec c00040, C00156, C00157;
-    mat C00158, C00159, C00160, C00161, C00162, C00163, C00164, C00165, C00170, C00175;
 };
 
 // X of C00178 without c00050(c00041(g)), the X of C00179.
-class terms_s00172 {
+class terms_s00172 : land_operands {
 public:
-    terms_s00172(formula_state& f, std::int64_t n6)
-        : ISIRRI(f, 2), SHR_LANDgl(f, 15, n6), SHR_NLANDgl(f, 16, n6), SHR_WATSGgl(f, 17, n6),
-          SHR_WEQPTgl(f, 18, n6), SHR_LinLWgl(f, 19, n6), SHR_WinLWgl(f, 20, n6), SHR_WWinWgl(f, 21, n6),
-          SHR_WKinWgl(f, 22, n6), SHR_QLANDgl(f, 23, n6), c00025(f, 25, n6), c00026(f, 26), c00027(f, 27),
-          SHR_SinSGgl(f, 36, n6), SHR_GinSGgl(f, 37, n6), c00040(f, 40), C00156(f, 156), C00157(f, 157),
-          C00158(f, 158, n6), C00159(f, 159, n6), C00160(f, 160, n6), C00161(f, 161, n6), C00162(f, 162, n6),
-          C00163(f, 163, n6), C00164(f, 164, n6), C00165(f, 165, n6), C00170(f, 170, n6), C00175(f, 175, n6) {}
+    terms_s00172(formula_state& f, std::int64_t n6) : land_operands(f, n6) {}
 
     double x(std::int64_t g, std::int64_t l) const {
         const float T1 = SHR_NLANDgl(g, l) * c00025(g, l);
         const float T2 = C00164(g, l) * T1 * c00025(g, l);
         const float T3 = C00157(g) * (C00156(g) * SHR_WKinWgl(g, l)) * ISIRRI(l);
         const float T4 = c00026(g) * T3 - T3 * c00025(g, l);
-        const float T5 = SHR_WEQPTgl(g, l) * C00157(g);
-        const float T6 = ISIRRI(l) * T5;
-        const float T7 = c00026(g) * T6;
-        const float T8 = T6 * c00025(g, l);
-        const float T9 = T7 - T8;
+        const auto [T5, T6, T7, T8, T9] = equipment_at(g, l);
         const float T10 = (T5 * c00027(g) + SHR_WinLWgl(g, l) * T9 - T7) * C00158(g, l);
-        const float T11 = c00025(g, l) * ISIRRI(l);
-        const float T12 = c00026(g) * ISIRRI(l);
-        const float T13 = T11 - T12;
-        const float T14 = (SHR_WinLWgl(g, l) * T13 - c00027(g) + T12) * C00158(g, l);
-        const float T15 = T14 * T4 * SHR_LinLWgl(g, l);
-        const float T16 = T13 * SHR_LinLWgl(g, l);
-        const double T17 = D(T15) + D(T16);
-        const float T18 = SHR_WWinWgl(g, l) * T10;
-        const float T19 = SHR_SinSGgl(g, l) * T18 * C00159(g, l) * C00161(g, l);
-        const float T20 = c00040(g) * T19;
-        const float T21 = T18 * SHR_GinSGgl(g, l) * C00160(g, l);
-        const float T22 = c00040(g) * SHR_SinSGgl(g, l) * C00159(g, l) * C00161(g, l) - 1.0F;
-        const float T23 = T19 - SHR_WATSGgl(g, l);
-        const double T24 =
-            D(C00163(g, l)) * ((D(SHR_GinSGgl(g, l)) * D(T20) * D(C00160(g, l)) - D(T21)) * D(C00162(g, l)) * D(T22) +
-                               D(T23));
-        const float T25 = c00025(g, l) - c00026(g);
-        const float T26 = T25 * SHR_WinLWgl(g, l) * C00158(g, l);
-        const float T27 = SHR_WWinWgl(g, l) * T26;
-        const float T28 = T27 * SHR_SinSGgl(g, l) * C00159(g, l) * C00161(g, l);
-        const float T29 = (c00040(g) * T28 * SHR_GinSGgl(g, l) * C00160(g, l) -
-                           T27 * SHR_GinSGgl(g, l) * C00160(g, l)) *
-                          C00162(g, l);
-        const double T30 = (D(T28) + D(T29) * D(T22)) * D(C00163(g, l));
-        const float T31 = T25 * SHR_LinLWgl(g, l);
-        const float T32 = T26 * T4 * SHR_LinLWgl(g, l);
-        const float T33 = T9 * SHR_LinLWgl(g, l);
-        const float T34 = C00156(g) * (SHR_WKinWgl(g, l) * T26) * C00157(g) * ISIRRI(l);
-        const float T35 = T34 * c00025(g, l) - c00025(g, l);
-        const float T36 = C00156(g) * (SHR_WKinWgl(g, l) * T14) * C00157(g) * ISIRRI(l);
-        const float T37 = T36 * c00025(g, l) - T11;
-        const double T38 = D(T35) + D(T37) * T30;
+        // The common terms, named as this X numbers them.
+        const auto [T33, T11, T12, T13, T14, T17, T22, T24, T25, T26, T30, T31, T32, T34, T35, T36, T37, T38, T40,
+                    T41] = common_at(g, l, T4, T9, T10);
         const float T39 = c00025(g, l) * (T10 * SHR_WKinWgl(g, l) * C00156(g) * C00157(g) * ISIRRI(l));
-        const float T40 = T34 - 1.0F;
-        const float T41 = T36 - ISIRRI(l);
         const float T42 = SHR_QLANDgl(g, l) * C00165(g, l);
         return ((D(T2) -
                  (D(T4) * D(T10) * D(SHR_LinLWgl(g, l)) +
@@ -407,15 +401,6 @@ public:
                 T38 * D(T42)) *
                D(C00175(g, l));
     }
-
-private:
-    vec ISIRRI;
-    mat SHR_LANDgl, SHR_NLANDgl, SHR_WATSGgl, SHR_WEQPTgl, SHR_LinLWgl, SHR_WinLWgl, SHR_WWinWgl, SHR_WKinWgl,
-        SHR_QLANDgl, c00025;
-    vec c00026, c00027;
-    mat SHR_SinSGgl, SHR_GinSGgl;
-    vec c00040, C00156, C00157;
-    mat C00158, C00159, C00160, C00161, C00162, C00163, C00164, C00165, C00170, C00175;
 };
 
 }  // namespace

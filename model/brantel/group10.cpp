@@ -23,6 +23,7 @@
 #include <span>
 
 #include "model/brantel/groups.h"
+#include "model/brantel/indexing.h"
 
 #pragma GCC diagnostic error "-Wdouble-promotion"
 #pragma GCC diagnostic error "-Wfloat-conversion"
@@ -39,8 +40,9 @@ double D(double) = delete;
 
 float stored(double v) { return formula_state::stored(v); }
 
-constexpr std::size_t at(std::int64_t i) { return static_cast<std::size_t>(i - 1); }
+using indexing::at;
 
+// Whether a routine's list of the coefficients it reads holds csno.
 constexpr bool lists(std::initializer_list<std::int32_t> reads, std::int32_t csno) {
     return std::find(reads.begin(), reads.end(), csno) != reads.end();
 }
@@ -209,6 +211,16 @@ float water_gap(const operands& o, std::int64_t g, std::int64_t l) {
     return (o.c00025(g, l) - o.c00026(g)) * o.SHR_WinLWgl(g, l) * o.C00158(g, l);
 }
 
+// K = C00156 WKinW C00157 IS, the capital term.
+float capital(const operands& o, std::int64_t g, std::int64_t l) {
+    return o.C00156(g) * o.SHR_WKinWgl(g, l) * o.C00157(g) * o.ISIRRI(l);
+}
+
+// x WKinW C00156 C00157 IS.
+float capital_of(const operands& o, float x, std::int64_t g, std::int64_t l) {
+    return x * o.SHR_WKinWgl(g, l) * o.C00156(g) * o.C00157(g) * o.ISIRRI(l);
+}
+
 // c00026 K - K c00025, K a capital term.
 float capital_gap(const operands& o, float K, std::int64_t g, std::int64_t l) {
     return o.c00026(g) * K - K * o.c00025(g, l);
@@ -290,7 +302,7 @@ value_terms value_terms_at(const operands& o, std::int64_t g, std::int64_t l) {
     t.T2 = t.T1 * o.c00026(g);
     t.T3 = t.T2 - t.T1 * o.c00025(g, l);
     t.T4 = o.C00158(g, l) * (o.SHR_WinLWgl(g, l) * t.T3 + o.C00157(g) * o.SHR_WEQPTgl(g, l) * o.c00027(g) - t.T2);
-    t.T5 = o.C00156(g) * o.SHR_WKinWgl(g, l) * o.C00157(g) * o.ISIRRI(l);
+    t.T5 = capital(o, g, l);
     t.T6 = t.T5 * o.c00026(g) - t.T5 * o.c00025(g, l);
     t.T7 = water_gap(o, g, l);
     t.T8 = o.SHR_WWinWgl(g, l) * t.T7;
@@ -337,7 +349,7 @@ cell_terms cell_terms_at(const operands& o, std::int64_t g, std::int64_t l) {
     t.T3 = t.T1 * o.c00025(g, l);
     t.T4 = t.T2 - t.T3;
     t.T5 = o.C00158(g, l) * (o.C00157(g) * o.SHR_WEQPTgl(g, l) * o.c00027(g) + o.SHR_WinLWgl(g, l) * t.T4 - t.T2);
-    t.T6 = o.C00156(g) * o.SHR_WKinWgl(g, l) * o.C00157(g) * o.ISIRRI(l);
+    t.T6 = capital(o, g, l);
     t.T7 = capital_gap(o, t.T6, g, l);
     t.T8 = irrigated_gap(o, g, l);
     t.T9 = irrigated_share(o, t.T8, g, l);
@@ -352,7 +364,7 @@ cell_terms cell_terms_at(const operands& o, std::int64_t g, std::int64_t l) {
                  D(o.C00162(g, l)) * D(o.SHR_SinSGgl(g, l) * o.c00040(g) * o.C00159(g, l) * o.C00161(g, l) - 1.0F) +
              D(t.T17 - o.SHR_WATSGgl(g, l))) *
             D(o.C00163(g, l));
-    t.T20 = t.T9 * o.SHR_WKinWgl(g, l) * o.C00156(g) * o.C00157(g) * o.ISIRRI(l);
+    t.T20 = capital_of(o, t.T9, g, l);
     t.T21 = o.C00156(g) * (t.T11 * o.SHR_WKinWgl(g, l)) * o.C00157(g) * o.ISIRRI(l);
     return t;
 }
@@ -458,7 +470,7 @@ void s00175(formula_state& f) {
         for (std::int64_t l = 1; l <= n7; ++l) {
             const float T1 = irrigated_gap(o, g, l);
             const float T2 = irrigated_share(o, T1, g, l);
-            const float T3 = o.C00156(g) * o.SHR_WKinWgl(g, l) * o.C00157(g) * o.ISIRRI(l);
+            const float T3 = capital(o, g, l);
             const float T4 = capital_gap(o, T3, g, l);
             const double T5 = irrigated_sum(o, T2, T4, T1, g, l);
             const auto [T6, T7, T8, T9] = equipment_at(o, g, l);
@@ -475,7 +487,7 @@ void s00175(formula_state& f) {
                                D(T4) * D(T10) * D(o.SHR_LinLWgl(g, l));
             const double T20 = vacant_land(o, T18, g, l);
             const float T21 = o.SHR_WKinWgl(g, l) * T2 * o.C00156(g) * o.C00157(g) * o.ISIRRI(l);
-            const float T22 = T14 * o.SHR_WKinWgl(g, l) * o.C00156(g) * o.C00157(g) * o.ISIRRI(l);
+            const float T22 = capital_of(o, T14, g, l);
             const double T23 = capital_response(o, T21, T22, T17, l);
             const double T24 = capital_value(o, T21, T22, T17, g, l);
             const double TERM =
@@ -555,7 +567,7 @@ void s00177(formula_state& f) {
     for (std::int64_t g = 1; g <= n6; ++g) {
         double A = 0.0;
         for (std::int64_t l = 1; l <= n7; ++l) {
-            const float T1 = o.C00156(g) * o.SHR_WKinWgl(g, l) * o.C00157(g) * o.ISIRRI(l);
+            const float T1 = capital(o, g, l);
             const float T2 = capital_gap(o, T1, g, l);
             const auto [T3, T4, T5, T6] = equipment_at(o, g, l);
             const float T7 = equipment_share(o, T6, T4, g, l);
@@ -570,7 +582,7 @@ void s00177(formula_state& f) {
             const float T16 = o.SHR_WWinWgl(g, l) * T7;
             const float T17 = o.C00159(g, l) * (o.SHR_SinSGgl(g, l) * T16) * o.C00161(g, l);
             const double T18 = water_term(o, T16, T17, g, l);
-            const float T19 = T11 * o.SHR_WKinWgl(g, l) * o.C00156(g) * o.C00157(g) * o.ISIRRI(l);
+            const float T19 = capital_of(o, T11, g, l);
             const float T20 = o.SHR_WKinWgl(g, l) * T9 * o.C00156(g) * o.C00157(g) * o.ISIRRI(l);
             const double T21 = capital_value(o, T20, T19, T14, g, l);
             const double T22 = capital_response(o, T20, T19, T14, l);
@@ -725,8 +737,8 @@ void s00186(formula_state& f) {
                                    D(o.C00165(g, m));
                 const double T31 = T6 * T16 + (D(o.SHR_LANDgl(g, m)) * T25 - T30 * T25) + (D(S1) * T15 - T14) +
                                    D(T12 * o.SHR_GinSGgl(g, m) * o.C00160(g, m));
-                const float T32 = T2 * o.SHR_WKinWgl(g, m) * o.C00156(g) * o.C00157(g) * o.ISIRRI(m);
-                const float T33 = T17 * o.SHR_WKinWgl(g, m) * o.C00156(g) * o.C00157(g) * o.ISIRRI(m);
+                const float T32 = capital_of(o, T2, g, m);
+                const float T33 = capital_of(o, T17, g, m);
                 const double T34 = capital_response(o, T32, T33, T22, m);
                 const double T35 = T29 * D(o.C00165(g, m));
                 const double T36 = (T34 - T34 * T35) * D(o.C00170(g, m));

@@ -366,7 +366,9 @@ TEST_F(ValueWrites, StopsBeforeAnythingIsWritten) {
         const Outcome o = write(c.kind, c.no, "HEAD", "", c.usearg, c.setno, c.eltno, c.writeto, c.updated);
         EXPECT_EQ(o.message(), c.message) << o.text();
         EXPECT_EQ(o.exit_code(), c.exit);
-        if (c.message == "E-Not a subset") EXPECT_TRUE(o.has_line("LocalArgSetNo(i)=2, FullArgSetNo(i)=1"));
+        if (c.message == "E-Not a subset") {
+            EXPECT_TRUE(o.has_line("LocalArgSetNo(i)=2, FullArgSetNo(i)=1"));
+        }
         if (c.kind == "vc" && c.no == gone) {
             EXPECT_TRUE(o.has_line(" Variable sub number 2 has been subbed out or omitted")) << o.text();
         }
