@@ -124,17 +124,7 @@ namespace {
     size_and_fill_model_tables();
     set_up_run();
 
-    // The passes come next. Until they are built the run cannot go on, and
-    // says so; its files are closed as at the end of a run after an error, so
-    // that the results are not left incomplete and the work files are removed.
-    base::zv_to_out_1("t", 0,
-                      base::str("\\\\n %% This program cannot yet carry out the run's passes:\\\\n"
-                                "   the run stops after opening its files."));
-    base::assign_fixed(zvmain1.errmes, "E-The run after its files are opened is not built yet");
-    std::string errmes(base::trim_right(zvmain1.errmes));
-    close_run_files_after_error(errmes);
-    base::error_stop(startup::program_name, errmes, base::user_err_id);
-    base::zvstop(errmes);
+    run_passes();
 }
 
 }  // namespace

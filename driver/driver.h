@@ -155,6 +155,12 @@ void read_variable_and_equation_tables();
 // files bound to actual files.
 void set_up_run();
 
+// The passes of the run after its set-up: the preliminary pass and the data
+// part of pass 1 (reads, sets, formulas and the range test), then a stop with
+// the error that the equations part of a pass is not built yet. Every end
+// throws base::RunEnd.
+[[noreturn]] void run_passes();
+
 // Closes the run's data, output and work files after a fatal error whose
 // message is errmes (beginning "E"), keeping or deleting each by the rules of
 // the end of a run.

@@ -26,11 +26,17 @@ struct jwinc4_module {
     work_array<char, 1> chcsmem;    // characters 1..dimchcsmem
     std::int64_t dimchcsmem = 0;    // size of chcsmem
     std::int64_t tpchcsmem = 0;     // characters chcsmem needs, from the sizing after the preliminary pass
+    // Element totals of the real and of the integer coefficients of the
+    // simulation part, from the sizing after the preliminary pass.
+    double tprcmdouble = 0.0;
+    double tpicmdouble = 0.0;
 
     void reset() {
         chcsmem.release();
         dimchcsmem = 0;
         tpchcsmem = 0;
+        tprcmdouble = 0.0;
+        tpicmdouble = 0.0;
     }
 };
 inline jwinc4_module jwinc4;

@@ -51,8 +51,10 @@ inline const std::string data_files =
 // The same with the updated base data named.
 inline const std::string data_files_with_update = data_files + "updated file BASEDATA = basedata_upd.har ;\n";
 
-// The stop of a run that got as far as opening all its files.
-inline const std::string files_opened_stop = "(E-The run after its files are opened is not built yet)";
+// The stop of a run that got through opening all its files, the preliminary
+// pass and the reads and formulas of pass 1: the equations part of a pass is
+// where the program stops today.
+inline const std::string files_opened_stop = "(E-The equations part of a pass is not built yet)";
 
 // A working directory for runs of the program where the build put it (it
 // finds its auxiliary files beside itself there).

@@ -99,7 +99,11 @@ void check_common(const ExampleRun& r, const std::string& updated) {
                              " exogenous s_QWATGRDgl p_QBIOFUEL f_QCRPBIOF p_INC_PC p_POP\n",
                              "           p_PNCRPFEED p_PNCRPFOOD p_P(NFOOD,REG) ;\n",
                              " rest endogenous ;\n",
-                             "  (Finished reading the command file.)"}) {
+                             "  (Finished reading the command file.)",
+                             "  --->  Beginning the preliminary pass (aimed at sets and subsets).",
+                             "  --->  Beginning pass number 1 of ",
+                             "  (Checking that values of 'VTOTgl' are in the required range.)",
+                             " [CPU for reads, formulas etc is "}) {
         EXPECT_TRUE(has(out, line)) << line << "\n" << out;
     }
     EXPECT_FALSE(has(out, "WARNING")) << out;

@@ -36,7 +36,7 @@ protected:
     }
 };
 
-TEST_F(RunFiles, AJohansenRunOpensItsFilesInOrderAndStopsWhereThePassesBegin) {
+TEST_F(RunFiles, AJohansenRunOpensItsFilesInOrderRunsItsDataPartAndStopsAtTheEquations) {
     const std::string sets_before = dir.read("sets.har");
     const program_result r = run_cmf("sim.cmf", data_files +
                                                     "updated file BASEDATA = basedata_upd.har ;\n"
@@ -60,8 +60,11 @@ TEST_F(RunFiles, AJohansenRunOpensItsFilesInOrderAndStopsWhereThePassesBegin) {
         "  (Data file with logical name 'BASEDATA')",
         "  (Data file with logical name 'PARAMS')",
         "  UPDATED VERSION OF DATA FILE WITH LOGICAL NAME 'BASEDATA'",
-        "  %% This program cannot yet carry out the run's passes:",
-        "    the run stops after opening its files.",
+        "  --->  Beginning the preliminary pass (aimed at sets and subsets).",
+        "  --->  Beginning pass number 1 of 1-pass calculation.",
+        " [CPU for reads, formulas etc is ",
+        "  %% This program cannot yet carry out the equations part of a pass:",
+        "    the run stops after the reads and formulas of pass 1.",
         " Inputs have been taken from the Command file",
         " " + files_opened_stop,
         "  (The program terminated with an error.)",
