@@ -318,7 +318,7 @@ void accuracy_levels_and_newton() {
     // calculation without shared memory; otherwise its servants statement is
     // ignored.
     if (co.ismaster) {
-        const auto not_master = [&co](std::string_view why) {
+        const auto not_master = [&](std::string_view why) {
             say("\\\\n %% INFORMATION. Ignoring servants statement in Command file since " + std::string(why));
             co.ismaster = false;
         };

@@ -33,10 +33,8 @@ using formulas::formula_state;
 using indexing::kCells;      // grid cells, index "g"
 using indexing::kLandTypes;  // land types, index "l"
 
-// Widens a single-precision operand of a double-precision term exactly; a
-// double term passes unchanged.
+// Widens a single-precision operand of a double-precision term exactly.
 constexpr double D(float x) { return static_cast<double>(x); }
-constexpr double D(double x) { return x; }
 
 // A real coefficient with one argument, indexed by its 1-based position.
 class vec {

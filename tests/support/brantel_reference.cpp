@@ -407,7 +407,7 @@ void group2(Model& m) {
     for (idx n = 0; n < z.M; ++n) m.w(46, {n}) = m.div(46, m.v(48, {n}), m.v(47, {n}), {n});  // PCROPm
     // VCROPr and QCROPr: over the markets of region r.
     for (const auto& [k, of] : {std::pair{45, 48}, std::pair{43, 47}}) {
-        for (idx r = 0; r < z.R; ++r) m.w(k, {r}) = sum_mapped(m, 42, r, [&](idx n) { return m.v(of, {n}); });
+        for (idx r = 0; r < z.R; ++r) m.w(k, {r}) = sum_mapped(m, 42, r, [&, of = of](idx n) { return m.v(of, {n}); });
     }
     for (idx r = 0; r < z.R; ++r) m.w(44, {r}) = m.div(44, m.v(45, {r}), m.v(43, {r}), {r});  // PCROPr
     for (idx l = 0; l < z.L; ++l) {
@@ -509,8 +509,8 @@ void group4(Model& m) {
     over_regions_at(116, 113, m.e(5));
     m.w(117, {}) = m.v(115, {}) + m.v(116, {});
     for (const auto& [k, kw, of] : {std::array{118, 119, 34}, std::array{120, 121, 35}}) {
-        for (idx r = 0; r < z.R; ++r) m.w(k, {r}) = sum_mapped(m, 1, r, [&](idx g) { return m.v(of, {g, m.e(4)}); });
-        m.w(kw, {}) = sum_over(z.R, [&](idx r) { return m.v(k, {r}); });
+        for (idx r = 0; r < z.R; ++r) m.w(k, {r}) = sum_mapped(m, 1, r, [&, of = of](idx g) { return m.v(of, {g, m.e(4)}); });
+        m.w(kw, {}) = sum_over(z.R, [&, k = k](idx r) { return m.v(k, {r}); });
     }
     for (idx r = 0; r < z.R; ++r) m.w(123, {r}) = m.v(118, {r}) + m.v(120, {r});  // QWATSGr
 }
