@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/statement_choice.h"
 #include "input/command_file.h"
 #include "model_tables/axs_reader.h"
 #include "run_files/data_files.h"
@@ -160,6 +161,10 @@ void set_up_run();
 // the error that the equations part of a pass is not built yet. Every end
 // throws base::RunEnd.
 [[noreturn]] void run_passes();
+
+// The run's switches for choosing the statements of the current pass
+// (kyrftd), as the pass loop hands them over.
+data::kyrftd_switches statement_switches();
 
 // Closes the run's data, output and work files after a fatal error whose
 // message is errmes (beginning "E"), keeping or deleting each by the rules of

@@ -86,8 +86,9 @@ struct timer {
     base::zvstop(errmes);
 }
 
-// The statement flags of the pass (kyrftd) with the run's switches.
-void choose_statements(std::string& errmes) {
+}  // namespace
+
+data::kyrftd_switches statement_switches() {
     const auto& s = run_set_up_data;
     data::kyrftd_switches sw;
     sw.dowr = sw.dowro = s.does.pgdowr;
@@ -106,8 +107,13 @@ void choose_statements(std::string& errmes) {
     sw.numucs = model_state.numucs;
     sw.dolev = s.dolevl;
     sw.inrtst = run_files::accuracy.inrtst;
-    data::kyrftd(sw, errmes);
+    return sw;
 }
+
+namespace {
+
+// The statement flags of the pass (kyrftd) with the run's switches.
+void choose_statements(std::string& errmes) { data::kyrftd(statement_switches(), errmes); }
 
 // What the statement routines and data actions of the pass read of it.
 void set_pass_state(pass_loops& p) {

@@ -59,15 +59,7 @@ protected:
         }
         const auto& does = driver::run_set_up_data.does;
         jw.pgdsim = does.pgdsim;
-        data::kyrftd_switches sw;
-        sw.dowr = sw.dowro = does.pgdowr;
-        sw.dods = sw.dodso = does.pgdods;
-        sw.doas = does.pgdoas;
-        sw.doeq = does.pgdoeq;
-        sw.numigo = ig.numig;
-        sw.numucs = driver::model_state.numucs;
-        sw.axtun = files::kyun1.axtun;
-        sw.inrtst = run_files::accuracy.inrtst;
+        const data::kyrftd_switches sw = driver::statement_switches();
         const Outcome o = run([&] {
             std::string errmes;
             data::kyrftd(sw, errmes);

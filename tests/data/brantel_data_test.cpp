@@ -79,15 +79,7 @@ protected:
         const auto& does = driver::run_set_up_data.does;
         jw.pgdsim = does.pgdsim;
         p.dowr = does.pgdowr;
-        data::kyrftd_switches sw;
-        sw.dowr = sw.dowro = does.pgdowr;
-        sw.dods = sw.dodso = does.pgdods;
-        sw.doas = does.pgdoas;
-        sw.doeq = does.pgdoeq;
-        sw.numigo = ig.numig;
-        sw.numucs = driver::model_state.numucs;
-        sw.axtun = files::kyun1.axtun;
-        sw.inrtst = run_files::accuracy.inrtst;
+        const data::kyrftd_switches sw = driver::statement_switches();
         return run([&] {
             std::string errmes;
             data::kyrftd(sw, errmes);
@@ -210,7 +202,9 @@ TEST_F(BrantelData, EveryReadHoldsItsHeaderAndTheDefaultCheckOnReadPasses) {
         const int c = model_tables::rd.rdcsn(ig.igtbn(igno));
         SCOPED_TRACE(model_tables::cs.csnam(c));
         const bool chosen = ig.doig(igno) == 'y';
-        if (model_tables::cs.csiufm(c) == 'y') EXPECT_TRUE(chosen);
+        if (model_tables::cs.csiufm(c) == 'y') {
+            EXPECT_TRUE(chosen);
+        }
         ASSERT_EQ(model_tables::cs.csisallocated(c), chosen || c == 1 || c == 41 || c == 42);
         if (!model_tables::cs.csisallocated(c)) continue;
         EXPECT_EQ(current(c), expected.at(c));

@@ -19,13 +19,8 @@
 #include <utility>
 #include <vector>
 
-#include "files/unit_runtime.h"
-#include "headers/classic_access.h"
-#include "headers/classic_headers.h"
 #include "headers/har_files.h"
-#include "headers/labelled_arrays.h"
-#include "headers/read_header_methods.h"
-#include "headers/setel_info.h"
+#include "tests/support/header_reading.h"
 
 namespace test_support {
 
@@ -42,77 +37,16 @@ constexpr int kReadUnit = 917;
 class DataFile {
 public:
     explicit DataFile(const std::filesystem::path& path) : path_(path.string()) {
-        files::open_request rq;
-        rq.name = path_;
-        rq.status = files::open_status::old_file;
-        rq.access = files::access_kind::stream;
-        rq.form = files::form_kind::unformatted;
-        rq.action = files::open_action::read;
-        if (files::open_unit(kReadUnit, rq) != files::io_ok) throw std::runtime_error("cannot open " + path_);
-        headers::create_har_file_index(kReadUnit);
+        if (!open_header_file(kReadUnit, path)) throw std::runtime_error("cannot open " + path_);
     }
-    ~DataFile() {
-        headers::remove_har_file_index(kReadUnit);
-        files::close_unit(kReadUnit);
-    }
+    ~DataFile() { close_header_file(kReadUnit); }
     DataFile(const DataFile&) = delete;
     DataFile& operator=(const DataFile&) = delete;
 
     bool has(const std::string& h) const { return headers::file_has_header(kReadUnit, h); }
-
-    struct Shape {
-        char type = ' ';
-        std::vector<idx> dims;
-        idx total = 0;
-    };
-    Shape shape(const std::string& h) const {
-        Shape s;
-        std::int32_t numdim = 0, len = 0;
-        std::array<std::int64_t, 15> dims{};
-        std::string errmes;
-        headers::hahmdv3(kReadUnit, h, true, false, false, 'r', s.type, numdim, dims, s.total, len, errmes);
-        if (!errmes.empty() && errmes.rfind("E", 0) == 0) throw std::runtime_error(path_ + ": header " + h + ": " + errmes);
-        s.dims.assign(dims.begin(), dims.begin() + numdim);
-        return s;
-    }
-    std::vector<std::string> names(const std::string& h) const {
-        const Shape s = shape(h);
-        std::vector<char> room(static_cast<std::size_t>(s.total) * 12 + 12);
-        headers::fixed_strings arr{std::span<char>(room.data(), room.size()), 12};
-        std::int32_t n = 0, chl = 0;
-        std::string lname, errmes;
-        headers::getcvn(kReadUnit, h, arr, static_cast<std::int32_t>(arr.count()), 1, n, chl, lname, errmes);
-        std::vector<std::string> out;
-        for (int k = 0; k < n; ++k) {
-            std::string e(room.data() + static_cast<std::size_t>(k) * chl, static_cast<std::size_t>(chl));
-            out.push_back(e.substr(0, e.find_last_not_of(' ') + 1));
-        }
-        return out;
-    }
-    std::vector<float> reals(const std::string& h) const {
-        const Shape s = shape(h);
-        std::vector<float> a(static_cast<std::size_t>(s.total));
-        headers::dim15 dims = headers::ones15();
-        for (std::size_t k = 0; k < s.dims.size() && k < dims.size(); ++k) dims[k] = s.dims[k];
-        headers::v3_target t;
-        t.readintosingle = true;
-        t.singlearr = a;
-        std::string lname, errmes;
-        std::int32_t ondisk = 0;
-        headers::tphasetandeltinfo se;
-        headers::tphabasicinfo basic;
-        headers::getv3hace(kReadUnit, h, dims, t, headers::ones15(), dims, false, lname, ondisk, false, se, basic, errmes);
-        return a;
-    }
-    std::vector<std::int32_t> ints(const std::string& h) const {
-        const Shape s = shape(h);
-        const auto rows = static_cast<std::int32_t>(s.dims.empty() ? 1 : s.dims[0]);
-        const auto cols = static_cast<std::int32_t>(s.total / std::max<idx>(rows, 1));
-        std::vector<std::int32_t> a(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
-        std::string lname, errmes;
-        headers::getimc(kReadUnit, h, a, rows, cols, rows, cols, lname, errmes);
-        return a;
-    }
+    std::vector<std::string> names(const std::string& h) const { return names_of(kReadUnit, h); }
+    std::vector<float> reals(const std::string& h) const { return reals_of(kReadUnit, h); }
+    std::vector<std::int32_t> ints(const std::string& h) const { return ints_of(kReadUnit, h); }
 
 private:
     std::string path_;

@@ -23,6 +23,7 @@
 #include "headers/setel_info.h"
 #include "tests/base/run_capture.h"
 #include "tests/formulas/pass_one_fixture.h"
+#include "tests/support/header_reading.h"
 #include "tests/support/temp_dir.h"
 #include "tools/model_description.h"
 
@@ -55,78 +56,18 @@ protected:
 
     // One data file open on kUnit while the object lives.
     struct Open {
-        explicit Open(const std::string& path) {
-            files::open_request rq;
-            rq.name = path;
-            rq.status = files::open_status::old_file;
-            rq.access = files::access_kind::stream;
-            rq.form = files::form_kind::unformatted;
-            rq.action = files::open_action::read;
-            ok = files::open_unit(kUnit, rq) == files::io_ok;
-            if (ok) headers::create_har_file_index(kUnit);
-        }
+        explicit Open(const std::filesystem::path& path) : ok(test_support::open_header_file(kUnit, path)) {}
         ~Open() {
-            headers::remove_har_file_index(kUnit);
-            files::close_unit(kUnit);
+            if (ok) test_support::close_header_file(kUnit);
         }
         bool ok = false;
     };
 
-    struct Shape {
-        char type = ' ';
-        std::vector<std::int64_t> dims;
-        std::int64_t total = 0;
-    };
-    static Shape shape(const std::string& h) {
-        Shape s;
-        std::int32_t numdim = 0, len = 0;
-        std::array<std::int64_t, 15> dims{};
-        std::string errmes;
-        headers::hahmdv3(kUnit, h, true, false, false, 'r', s.type, numdim, dims, s.total, len, errmes);
-        s.dims.assign(dims.begin(), dims.begin() + numdim);
-        return s;
-    }
-    static std::vector<std::string> names(const std::string& h) {
-        const Shape s = shape(h);
-        std::vector<char> room(static_cast<std::size_t>(s.total) * 12 + 12);
-        headers::fixed_strings arr{std::span<char>(room.data(), room.size()), 12};
-        std::int32_t n = 0, chl = 0;
-        std::string lname, errmes;
-        headers::getcvn(kUnit, h, arr, static_cast<std::int32_t>(arr.count()), 1, n, chl, lname, errmes);
-        std::vector<std::string> out;
-        for (int k = 0; k < n; ++k) {
-            std::string e(room.data() + static_cast<std::size_t>(k) * chl, static_cast<std::size_t>(chl));
-            out.push_back(e.substr(0, e.find_last_not_of(' ') + 1));
-        }
-        return out;
-    }
-    static std::pair<std::int32_t, std::int32_t> rc(const Shape& s) {
-        const auto rows = static_cast<std::int32_t>(s.dims.empty() ? 1 : s.dims[0]);
-        return {rows, static_cast<std::int32_t>(s.total / std::max(rows, 1))};
-    }
-    // A real header of any number of dimensions, through the labelled reader.
-    static std::vector<float> reals(const std::string& h) {
-        const Shape s = shape(h);
-        std::vector<float> a(static_cast<std::size_t>(s.total));
-        headers::dim15 dims = headers::ones15();
-        for (std::size_t k = 0; k < s.dims.size() && k < dims.size(); ++k) dims[k] = s.dims[k];
-        headers::v3_target t;
-        t.readintosingle = true;
-        t.singlearr = a;
-        std::string lname, errmes;
-        std::int32_t ondisk = 0;
-        headers::tphasetandeltinfo se;
-        headers::tphabasicinfo basic;
-        headers::getv3hace(kUnit, h, dims, t, headers::ones15(), dims, false, lname, ondisk, false, se, basic, errmes);
-        return a;
-    }
-    static std::vector<std::int32_t> ints(const std::string& h) {
-        const auto [r, c] = rc(shape(h));
-        std::vector<std::int32_t> a(static_cast<std::size_t>(r) * c);
-        std::string lname, errmes;
-        headers::getimc(kUnit, h, a, r, c, r, c, lname, errmes);
-        return a;
-    }
+    using Shape = test_support::header_shape;
+    static Shape shape(const std::string& h) { return test_support::shape_of(kUnit, h); }
+    static std::vector<std::string> names(const std::string& h) { return test_support::names_of(kUnit, h); }
+    static std::vector<float> reals(const std::string& h) { return test_support::reals_of(kUnit, h); }
+    static std::vector<std::int32_t> ints(const std::string& h) { return test_support::ints_of(kUnit, h); }
 
     const tools::DescCoef& coef_named(const std::string& name) const {
         for (const tools::DescCoef& c : desc.coefs) {
