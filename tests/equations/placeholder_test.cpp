@@ -1,0 +1,1 @@
+// Placeholder until the equation-system tests land.
