@@ -296,6 +296,18 @@ void zveha(std::string& eha, std::string& errmes) {
     }
 }
 
+header_echo_off::header_echo_off(std::string& errmes) {
+    zveha(saved_, errmes);
+    zvseha("off", errmes);
+}
+
+header_echo_off::~header_echo_off() {
+    // Restoring the switch is not interrupted halfway.
+    const interrupts_deferred deferred;
+    std::string errmes;
+    zvseha(trim_right(saved_), errmes);
+}
+
 // ---------------------------------------------------------------------------
 // Tolerant getters
 // ---------------------------------------------------------------------------

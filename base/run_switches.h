@@ -135,6 +135,20 @@ void zveci(bool& eci, std::string& errmes);      // pos. 17
 // eha must be exactly 5 characters; receives "on", "off" or "local".
 void zveha(std::string& eha, std::string& errmes);  // pos. 13
 
+// The Header Array echo switched off for the life of the object: the setting
+// found on construction comes back however the scope ends (an error of the
+// getter or setter goes to errmes).
+class header_echo_off {
+public:
+    explicit header_echo_off(std::string& errmes);
+    ~header_echo_off();
+    header_echo_off(const header_echo_off&) = delete;
+    header_echo_off& operator=(const header_echo_off&) = delete;
+
+private:
+    std::string saved_ = std::string(lleha, ' ');
+};
+
 // ---------------------------------------------------------------------------
 // Tolerant getters: an unexpected letter is repaired to "n", the negative answer
 // is returned, and the run stops only when errmes does not already begin "E".

@@ -77,25 +77,6 @@ bool taken(std::int32_t i, char kind, bool presim, bool usecsnud) {
     return cs.cspostsim(i) != 'y';
 }
 
-// Restores the Header Array echo switch however the call ends.
-class echo_off {
-public:
-    explicit echo_off(std::string& errmes) : errmes_(errmes) {
-        base::zveha(saved_, errmes_);
-        base::zvseha("off", errmes_);
-    }
-    ~echo_off() {
-        std::string ignored;
-        base::zvseha(base::trim_right(saved_), ignored);
-    }
-    echo_off(const echo_off&) = delete;
-    echo_off& operator=(const echo_off&) = delete;
-
-private:
-    std::string& errmes_;
-    std::string saved_ = std::string(base::lleha, ' ');
-};
-
 }  // namespace
 
 void kyrwcv(std::string_view act, std::string_view cfhtp, std::int32_t cfhun, std::string_view cfhfil,
@@ -148,7 +129,7 @@ void kyrwcv(std::string_view act, std::string_view cfhtp, std::int32_t cfhun, st
         stop("E-Unexpected ACT", errmes);
     }
 
-    echo_off quiet(errmes);
+    const base::header_echo_off quiet(errmes);
 
     if (act == "w" && kind == 'u') {
         bool efo = false;

@@ -1,5 +1,9 @@
 // The run driver after start-up: the Command file is read into memory and
 // checked; the later steps of a run follow as their subsystems are built.
+#include <exception>
+#include <string>
+#include <vector>
+
 #include "base/callinfo.h"
 #include "base/debug_switches.h"
 #include "base/fixed_text.h"
@@ -11,8 +15,8 @@
 #include "files/closers.h"
 #include "input/command_file.h"
 #include "input/statement_queries.h"
-#include "model/brantel/groups.h"
 #include "model/model_procedures.h"
+#include "platform/interrupts.h"
 #include "run_files/data_files.h"
 #include "startup/command_file_options.h"
 #include "startup/identity.h"
@@ -77,9 +81,9 @@ void read_command_file() {
 void apply_run_options() {
     // B.4. The run options given as Command-file statements.
     if (run_opts.iscmdf) {
-        startup::kyopcf(startup::program_code, startup::program_identity_text, run_opts, startup::cmf_options,
-                        cmdline_settings.ismastersetcommandline, cmdline_settings.numberslavessetcommandline,
-                        zvmain1.errmes);
+        startup::kyopcf(startup::program_code, model::registered_model_procedures().identity().identity_text,
+                        run_opts, startup::cmf_options, cmdline_settings.ismastersetcommandline,
+                        cmdline_settings.numberslavessetcommandline, zvmain1.errmes);
     }
 
     // B.6. The command line wins over the screen and the Command file.
@@ -113,11 +117,12 @@ void apply_run_options() {
 namespace {
 
 // The run from start-up to its end; every end unwinds as base::RunEnd.
-[[noreturn]] void run_steps(const std::vector<std::string>& args) {
+[[noreturn]] void run_steps(const std::vector<std::string>& args, model_factory make_model) {
+    // The library reaches the model's identity, arrays and groups only
+    // through the model's own procedures, registered before start-up, which
+    // echoes the identity first.
+    model::register_model_procedures(make_model());
     start_up(args);
-    // The library reaches the model's arrays and formula groups only through
-    // the model's own procedures, registered here.
-    model::register_model_procedures(model::brantel::make_brantel_model());
     read_command_file();
     open_auxiliary_files();
     apply_run_options();
@@ -129,15 +134,40 @@ namespace {
 
 }  // namespace
 
-void run(const std::vector<std::string>& args) {
+void run(const std::vector<std::string>& args, model_factory make_model) {
     try {
-        run_steps(args);
+        run_steps(args, make_model);
     } catch (const base::RunEnd& end) {
         // Whatever stopped the run, a data file it created and never wrote
         // does not stay behind as if it were a result.
         if (end.exit_code != 0) run_files::remove_unwritten_data_files();
         throw;
     }
+}
+
+int program_main(int argc, char** argv, model_factory make_model) {
+    // SIGINT and SIGTERM end the run through the termination routine.
+    platform::install_interrupt_handlers();
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        args.emplace_back(argv[i]);
+    }
+    try {
+        run(args, make_model);
+    } catch (const base::RunEnd& end) {
+        return end.exit_code;
+    } catch (const std::exception& fault) {
+        // A fault no routine anticipated (an entry outside its table, memory
+        // that cannot be had) still ends the run through the termination
+        // routine, as an internal program error, never as a crash.
+        try {
+            base::error_stop(startup::program_name, std::string("E-Internal error: ") + fault.what(),
+                             base::prog_err_id);
+        } catch (const base::RunEnd& end) {
+            return end.exit_code;
+        }
+    }
+    return 4;  // the run always ends through the termination routine
 }
 
 }  // namespace driver

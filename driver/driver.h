@@ -4,11 +4,13 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "data/statement_choice.h"
 #include "input/command_file.h"
+#include "model/model_procedures.h"
 #include "model_tables/axs_reader.h"
 #include "run_files/data_files.h"
 #include "run_files/run_file_opening.h"
@@ -123,7 +125,8 @@ struct run_set_up_state {
 inline run_set_up_state run_set_up_data;
 
 // Start-up: the call stack, the defaults, the start routine, the driver's own
-// command-line words and the run-options screen.
+// command-line words and the run-options screen. The identity echoed and the
+// default name of the auxiliary files are those of the registered model.
 void start_up(const std::vector<std::string>& args);
 
 // The driver's command-line words (the other words the start routine left).
@@ -156,10 +159,12 @@ void read_variable_and_equation_tables();
 // files bound to actual files.
 void set_up_run();
 
-// The passes of the run after its set-up: the preliminary pass and the data
-// part of pass 1 (reads, sets, formulas and the range test), then a stop with
-// the error that the equations part of a pass is not built yet. Every end
-// throws base::RunEnd.
+// The passes of the run after its set-up: the preliminary pass with the
+// sizing and allocations after it, the data part of pass 1 (layout of the
+// condensed system, reads, sets, formulas and the range test), then its
+// equations (the model's equation groups and kyeqb) as far as they are
+// built; the run stops with a not-built-yet error where it would need more.
+// Every end throws base::RunEnd.
 [[noreturn]] void run_passes();
 
 // The run's switches for choosing the statements of the current pass
@@ -171,8 +176,19 @@ data::kyrftd_switches statement_switches();
 // the end of a run.
 void close_run_files_after_error(std::string& errmes);
 
-// The whole run; ends by throwing base::RunEnd.
-[[noreturn]] void run(const std::vector<std::string>& args);
+// Makes the model of a program (its identity, storage and groups).
+using model_factory = std::unique_ptr<model::model_procedures> (*)();
+
+// The whole run of the program whose model make_model makes: the model is
+// registered first, then the run goes from start-up to its end; ends by
+// throwing base::RunEnd.
+[[noreturn]] void run(const std::vector<std::string>& args, model_factory make_model);
+
+// The main function of a solver program: the interrupt handlers, then the run
+// of the command-line words argv[1..argc-1] with the model make_model makes;
+// returns the run's exit code. A fault that no routine anticipated still ends
+// the run through the termination routine, as an internal program error.
+int program_main(int argc, char** argv, model_factory make_model);
 
 // Puts the driver's state back to that of a fresh process (tests).
 void reset_driver();

@@ -33,6 +33,7 @@
 #include "memory/solution_arrays.h"
 #include "memory/variable_lists.h"
 #include "memory/work_arrays.h"
+#include "model/model_procedures.h"
 #include "model_tables/axs_reader.h"
 #include "model_tables/axt_reader.h"
 #include "model_tables/coefficient_tables.h"
@@ -118,8 +119,8 @@ void open_auxiliary_files() {
         files::register_input_file(std::string(base::trim_right(*stem)) + std::string(base::trim_right(suffix)), use);
     }
     model_state.informativeprognv.assign(70, ' ');
-    startup::kyipnv(startup::program_code, startup::program_identity_text, files::kyun1.axtun,
-                    model_state.informativeprognv, errmes);
+    startup::kyipnv(startup::program_code, model::registered_model_procedures().identity().identity_text,
+                    files::kyun1.axtun, model_state.informativeprognv, errmes);
 }
 
 void size_and_fill_model_tables() {
@@ -247,7 +248,8 @@ void size_and_fill_model_tables() {
     // E.3 to E.5 The program, its auxiliary files and the library belong together.
     model_state.datext.assign(40, ' ');
     if (!debug(26)) {
-        startup::kycaxd(startup::program_code, h.datexs, model_state.datext, axtun, startup::creation_stamp, errmes);
+        startup::kycaxd(startup::program_code, h.datexs, model_state.datext, axtun,
+                        model::registered_model_procedures().identity().creation_stamp, errmes);
     }
     say("When Myrax was run, ZVDIR=\\\\b\"C:\\ZV\"");
     const std::int32_t copr = read_integer(axtun, "COPR");

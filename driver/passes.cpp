@@ -1,37 +1,64 @@
 // The passes of a run: the subinterval, multi-step and pass loops as far as
-// the preliminary pass and pass 1 of the first calculation, and the data part
-// of a pass (statement flags, reads, sets and formulas through the model's
-// formula groups, the closing of the pass's data files, the timing lines and
-// the range test). The equations part of a pass, the closure and shocks, the
-// extra data actions and the later passes are not built yet: the run stops
-// with a clear error where it would need them.
+// the preliminary pass and pass 1 of the first calculation; the data part of
+// a pass (statement flags, reads, sets and formulas through the model's
+// formula groups, the layout of the condensed system, the closing of the
+// pass's data files, the timing lines and the range test); the sizing and
+// allocations after the preliminary pass; and the equations part of pass 1
+// (the first LHS allocation, the model's equation groups, and the organising
+// of the equations in kyeqb). The closure, the shocks, the SVI file, the
+// extra data actions, what follows the solve and the later passes are not
+// built yet: the run stops with a clear error where it would need them.
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdio>
+#include <span>
+#include <vector>
 #include <string>
 #include <string_view>
 
+#include "base/action_times.h"
 #include "base/callinfo.h"
 #include "base/clock.h"
 #include "base/debug_switches.h"
 #include "base/fixed_text.h"
+#include "base/kybas1.h"
 #include "base/output.h"
+#include "base/str.h"
+#include "base/registry.h"
 #include "base/run_switches.h"
 #include "base/termination.h"
 #include "base/tlog.h"
 #include "data/dispatch.h"
+#include "data/low_memory.h"
 #include "data/statement_choice.h"
 #include "driver/driver.h"
+#include "equations/condensation_info.h"
+#include "equations/layout.h"
+#include "equations/organise.h"
+#include "equations/submatrix_filing.h"
+#include "files/closers.h"
 #include "files/run_files.h"
+#include "headers/classic_access.h"
 #include "headers/classic_headers.h"
 #include "memory/character_stores.h"
 #include "memory/coefficient_sizing.h"
+#include "memory/lhs_nonzeros.h"
+#include "memory/memory_figures.h"
+#include "memory/sizing_reports.h"
+#include "memory/solution_arrays.h"
 #include "memory/variable_lists.h"
 #include "memory/work_arrays.h"
 #include "model/all_coefficients.h"
+#include "model/equation_groups.h"
 #include "model/formula_groups.h"
 #include "model/model_procedures.h"
 #include "model_tables/coefficient_tables.h"
+#include "model_tables/coefficient_sizes.h"
+#include "model_tables/file_tables.h"
 #include "model_tables/formula_tables.h"
+#include "model_tables/positions.h"
+#include "model_tables/set_tables.h"
 #include "model_tables/statements.h"
 #include "run_files/data_files.h"
 #include "run_files/run_state.h"
@@ -47,6 +74,16 @@ constexpr std::string_view zazuvi = "ZAZUVI";
 
 void say(std::string_view text) { base::zv_to_out_1("t", 0, base::str(text)); }
 
+// A timer: CPU seconds and the elapsed-time stamp at its start.
+struct timer {
+    float cpu = 0.0F;
+    int year = 0, day = 0, seconds = 0;
+    void start(std::string& errmes) {
+        base::zvcpu(cpu, errmes);
+        base::zvielaps(year, day, seconds, errmes);
+    }
+};
+
 // Where the loops stand, and what the data part of the pass decides.
 struct pass_loops {
     std::int32_t ksint = 0, ksinta = 0, nsint = 1;
@@ -60,16 +97,13 @@ struct pass_loops {
     // set once before the first subinterval and cleared by a failed range
     // test.
     model::formula_group_context ctx;
-};
-
-// A timer: CPU seconds and the elapsed-time stamp at its start.
-struct timer {
-    float cpu = 0.0F;
-    int year = 0, day = 0, seconds = 0;
-    void start(std::string& errmes) {
-        base::zvcpu(cpu, errmes);
-        base::zvielaps(year, day, seconds, errmes);
-    }
+    // The sizes worked out after the preliminary pass.
+    memory::equation_system_sizes sizes;
+    memory::simulation_totals totals;
+    // The closure block has run in this run.
+    bool szendn = false;
+    // Started with the reads and formulas of the pass.
+    timer formulas;
 };
 
 // The stop of a run that reached a part not built yet: its files are closed
@@ -145,6 +179,15 @@ void set_pass_state(pass_loops& p) {
         jw.echo1 = s.does.echall || first_of_attempt;
     }
 
+    // A.8 Right-hand-side mode, except where the pass files the whole LHS:
+    // reusing an Equations file in the first subinterval, saving one (or
+    // checking homogeneity) in the first pass, debug option 12, or a run
+    // without simulation.
+    const bool first_pass = p.kstepa == 1 && p.kmstsl == 1 && p.ksint == 1;
+    jw.fmrhsc = !((s.ondf.usoebc && p.ksint == 1) ||
+                  ((s.does.svef || base::kybas1.homotypetocheck != ' ') && first_pass) || base::kydebg.on(12) ||
+                  !s.does.pgdsim);
+
     // A.14 The copies of the data files that the pass reads and writes.
     p.calc1 = p.kstepa == 1 && p.kmstsl == 1;
     if (p.kstepa <= 1) {
@@ -196,6 +239,52 @@ void reads_and_formulas(pass_loops& p) {
     // G.1 The checks that the closure and shocks were done come with them.
 }
 
+// E. The closure block: the layout of the condensed system, the
+// Condensation Information file and the list of condensed variables. Runs
+// once in the run.
+void closure_block(pass_loops& p) {
+    std::string& errmes = zvmain1.errmes;
+    const auto& s = run_set_up_data;
+    const auto& co = startup::cmf_options;
+    auto& jw = memory::jwinc1;
+    auto& vc = model_tables::vc;
+    auto& eq = model_tables::eq;
+    const auto& st = model_tables::st;
+    p.szendn = true;
+
+    // E.1
+    std::int32_t totcol = 0, totrow = 0;
+    equations::kypreq(vc.numvc, vc.vcnind.values(), vc.vcpgch.values(), vc.ncp.values(), vc.vcstat.values(),
+                      jw.dvcstn, vc.vcstn.values(), eq.numeq, eq.eqnind.values(), eq.eqpgch.values(),
+                      eq.neq.values(), eq.eqstat.values(), eq.deqstn, eq.eqstn.values(), st.mmnst, st.ssz.values(),
+                      memory::jwinc5.mmncol, memory::jwinc5.mmnrow, vc.colbf.values(), totcol, eq.rowbf.values(),
+                      totrow, errmes);
+    jw.totcol = totcol;
+    jw.totrow = totrow;
+    // E.2
+    if (co.wrcdi) {
+        equations::kycnsi(base::trim_right(co.cdifil), vc.mmnvc, vc.numvc, vc.vcnam.values(), vc.ncp.values(),
+                          vc.vcstat.values(), eq.mmneq, eq.numeq, eq.eqnam.values(), eq.neq.values(),
+                          eq.eqstat.values(), errmes);
+    }
+    // E.3
+    equations::kycvc("c", vc.numvc, vc.vcnam.values(), vc.ncp.values(), vc.vcstat.values(), jw.numcvc,
+                     jw.cvcnam.values(), jw.cvcncp.values(), errmes);
+    // E.4
+    if (co.wrsvi) {
+        stop_not_built("\\\\n %% This program cannot yet write an SVI file.", "E-The SVI file is not built yet");
+    }
+    // E.5 to E.9: the closure (kyen), the Closure Information file, the
+    // shocks (kyshk) and the subtotals come with the closure and shock code.
+    // A pass in right-hand-side mode, which needs the closure and the shocks,
+    // stops before its equations are filed; a Closure Information file asked
+    // for is not left out silently.
+    if (p.ksinta == 1 && (s.does.pgdsim || s.ondf.usoebc || s.doclos) && co.wrcli) {
+        stop_not_built("\\\\n %% This program cannot yet write a Closure Information file.",
+                       "E-The Closure Information file is not built yet");
+    }
+}
+
 // The data part of one pass, ending with the range test.
 void data_part(pass_loops& p) {
     std::string& errmes = zvmain1.errmes;
@@ -227,7 +316,7 @@ void data_part(pass_loops& p) {
     std::string tempch(4, ' ');
     headers::posfil(files::kyun1.axsun, "BCBC", tempch, errmes);
     // D.2 Timer for reads and formulas.
-    timer t;
+    timer& t = p.formulas;
     t.start(errmes);
     if (run_files::kyrun1.rcpueachact) {
         auto& times = model_tables::fm.fmcputime.values();
@@ -245,6 +334,10 @@ void data_part(pass_loops& p) {
         bool closure_noxssw = false, shock_noxssw = false;
         data::kylssw(model_tables::ig.numig, false, closure_type, closure_no, closure_noxssw, errmes);
         data::kylssw(model_tables::ig.numig, false, shock_type, shock_no, shock_noxssw, errmes);
+        // D.5 The closure block before the reads.
+        if ((s.does.pgdoeq || s.doclos || startup::cmf_options.wrsvi) && closure_noxssw && !p.szendn) {
+            closure_block(p);
+        }
     }
     // D.4 to G.2
     reads_and_formulas(p);
@@ -259,6 +352,13 @@ void data_part(pass_loops& p) {
     const auto& un = files::kyun1;
     closing.uxun = {un.uxun1, un.uxun2, un.uxun3, un.uxun4};
     run_files::kycdf('c', run_files::kyrun1.units, closing, errmes);
+    // G.1 The closure block has run in the first pass of a model with
+    // equations (the shocks come with the shock code).
+    if (run_files::kyrun1.fstpas && s.does.pgdoeq && !p.szendn) {
+        errmes.assign(70, ' ');
+        base::assign_fixed(errmes, "E-Expect SZENDN true");
+        base::error_stop(zazuvi, base::trim_right(errmes), base::prog_err_id);
+    }
     // G.5
     timing_lines(t, errmes);
     // G.6 The writes of coefficient values to the SLC, CVL, UDC and AVC files
@@ -314,15 +414,331 @@ void pass_head(pass_loops& p) {
     data::dispatch_pass.kstep = p.kstep;
 }
 
-// After the preliminary pass: the coefficients' sizes and every coefficient
-// of the simulation part created (the rest of the memory set-up comes with
-// the equations part).
-void after_preliminary_pass() {
+// A span over a table column.
+template <class T>
+std::span<const T> all_of(const model_tables::column<T>& c) {
+    return std::span<const T>(c.values());
+}
+
+int at_least_1(std::int64_t n) { return n < 1 ? 1 : static_cast<int>(std::min<std::int64_t>(n, INT32_MAX)); }
+
+// A. After the preliminary pass: the sizes of the coefficients, the equation
+// system and the simulation, the memory reports, and the solver's arrays.
+void after_preliminary_pass(pass_loops& p) {
     std::string& errmes = zvmain1.errmes;
     auto& jw = memory::jwinc1;
+    const auto& s = run_set_up_data;
+    const auto& co = startup::cmf_options;
+    const auto& ms = s.ondf.ms;
+    auto& j5 = memory::jwinc5;
+    auto& vc = model_tables::vc;
+    const auto& st = model_tables::st;
+    const bool pgdsim = s.does.pgdsim;
+    const bool pgdoeq = s.does.pgdoeq;
+    const bool sized = pgdoeq || s.doclos || co.wrsvi;
+    const bool simulation_arrays = pgdsim || s.doshck;
+
+    // A.1 (With shared coefficient memory every coefficient would be freed
+    // here; A.8 allocates them again, and none is allocated before it.)
     memory::kyapr1(jw.prelim, jw.didpre, errmes);
+    // A.2, A.3
+    memory::kyapr2("ky", sized, pgdsim, p.sizes, errmes);
+    // Updated coefficients are moved to shared memory only once their Data
+    // Work store exists, after these totals: the flag is false here.
+    memory::kyapr3("ky", jw.prelim, jw.didpre, jw.runtcs, simulation_arrays, false, p.sizes.xmnrow, p.totals,
+                   errmes);
+    model_tables::setupvcwkst(errmes);
+    // (The Data Work arrays, sized from totucmem, come with the updates.)
+    j5.tbcol = p.totals.xbncol;
+
+    // A.4 The components of every variable, and the list of condensed and
+    // backsolved variables. The levels values (kylevc) come with the levels
+    // results.
+    if (pgdoeq) {
+        std::vector<std::int32_t> ncp(vc.ncp.values().size(), 0);
+        model_tables::kyobsz(vc.mmnvc, vc.numvc, all_of(vc.vcnind), jw.dvcstn, all_of(vc.vcstn), all_of(vc.vcpgch),
+                             st.mmnst, all_of(st.ssz), ncp, errmes);
+        std::copy(ncp.begin(), ncp.end(), vc.ncp.values().begin());
+    }
+    if (pgdsim) {
+        equations::kycvc("b", vc.numvc, all_of(vc.vcnam), all_of(vc.ncp), all_of(vc.vcstat), jw.numbvc,
+                         jw.bvcnam.values(), jw.bvcncp.values(), errmes);
+    }
+    j5.tlval = 0;
+    // A.5
+    const std::int32_t newterr_dim = s.delnewtl ? p.sizes.xmnrow + 2 : 1;
+
+    // A.6 The memory reports.
+    if (jw.dopre) {
+        memory::kymem1_inputs in;
+        in.doshck = s.doshck;
+        in.doeq = pgdoeq;
+        in.doeqmd = pgdoeq;
+        in.scaleq = run_files::accuracy.scaleq;
+        in.tlval = j5.tlval;
+        in.xmncol = p.sizes.xmncol;
+        in.xmnrow = p.sizes.xmnrow;
+        in.xmcomp = p.sizes.xmcomp;
+        in.newterr_dim = newterr_dim;
+        in.xmnrowdouble = p.sizes.xmnrowdouble;
+        in.xmncoldouble = p.sizes.xmncoldouble;
+        in.xmcompdouble = p.sizes.xmcompdouble;
+        in.tpucm = p.totals.tpucm;
+        in.xsmres = p.totals.xsmres;
+        in.xbncol = p.totals.xbncol;
+        in.xrcow = p.totals.xrcow;
+        in.xmcndr = p.totals.xmcndr;
+        in.mmsbt = j5.mmsbt;
+        in.nsint = ms.nsint;
+        in.autacc = run_files::accuracy.autacc;
+        in.nmstsl = ms.nmstsl;
+        memory::kymem1("ky", in, errmes);
+        memory::kymem2_counts k;
+        const auto& cs = model_tables::cs;
+        const auto& eq = model_tables::eq;
+        k.xnumig = model_tables::ig.numig;
+        k.xnumst = st.numst;
+        k.xnumss = model_tables::ss.numss;
+        k.numcs = cs.numcs;
+        k.ncsstn = cs.ncsstn;
+        k.xnumwr = model_tables::wr.numwr;
+        k.numrd = model_tables::rd.numrd;
+        k.numvc = vc.numvc;
+        k.nvcstn = vc.nvcstn;
+        k.numeq = eq.numeq;
+        k.neqstn = eq.neqstn;
+        k.numcvc = jw.numcvc;
+        k.numbvc = jw.numbvc;
+        k.xcvcsn = jw.ncvcsn;
+        k.xbvcsn = jw.nbvcsn;
+        memory::kymem2("ky", pgdoeq, pgdsim, k, errmes);
+    }
+
+    // A.7 The solver's arrays (size 1: a placeholder).
+    const bool runtcs = jw.runtcs;
+    const bool several = ms.nsint > 1 || run_files::accuracy.autacc;
+    const auto& mw = memory::kymemwf;
+    const auto& x = p.sizes;
+    if (sized) {
+        j5.mmcomp = at_least_1(x.xmcomp);
+        memory::allmnr(at_least_1(std::int64_t{x.xmnrow} + 1), errmes);
+        memory::all_newterr(s.delnewtl ? x.xmnrow + 2 : 1, errmes);
+        memory::allmnc(at_least_1(std::int64_t{x.xmncol} + 1), errmes);
+    }
+    if (pgdsim || s.doshck || s.doclos) memory::allmli(at_least_1(std::int64_t{x.xmncol} + 1), errmes);
+    memory::allsh(simulation_arrays ? at_least_1(std::int64_t{x.xmncol} + 2LL * x.xmcomp - x.xmnrow + 1) : 1, errmes);
+    if (runtcs) {
+        // This program keeps the simulation results in the model's variables.
+        memory::allsmr(1, errmes);
+        memory::allbnc(simulation_arrays ? at_least_1(std::int64_t{p.totals.xbncol} + 1) : 1, errmes);
+        const bool gragg_midpt =
+            base::trim_right(ms.method).substr(0, 5) == "gragg" || base::trim_right(ms.method).substr(0, 5) == "midpt";
+        memory::all_sol1(pgdsim && !mw.usesol1wk ? at_least_1(j5.mbncol) : 1, errmes);
+        memory::all_lstsol(pgdsim && !mw.usesol1wk && gragg_midpt ? at_least_1(j5.mbncol) : 1, errmes);
+        memory::all_mstsol(pgdsim && !mw.usemstsolwk ? at_least_1(j5.mbncol) : 1, errmes);
+        memory::all_levres(pgdsim ? at_least_1(j5.mbncol) : 1, errmes);
+        memory::allsrw(pgdsim && !mw.nzshm ? at_least_1(5LL * x.xmnrow) : 1, errmes);
+        if (pgdsim && gragg_midpt) memory::allcow("d", at_least_1(p.totals.xrcow), errmes);
+    }
+    memory::allfga(pgdsim && several && !mw.usefgawk ? at_least_1(j5.mbncol) : 1, errmes);
+    memory::allmv(pgdsim && several ? at_least_1(j5.mbncol) : 1, errmes);
+    memory::alldatnfga(pgdsim && several ? at_least_1(p.totals.tpucm) : 1, errmes);
+    memory::all_sim1(pgdsim && !mw.nzshm ? at_least_1(j5.mmnrow) : 1, errmes);
+    memory::all_scal(pgdsim && run_files::accuracy.scaleq && !mw.nzshm ? at_least_1(j5.mmnrow) : 1, errmes);
+
+    // A.8
+    if (!base::kybas1.datamaniplowmem && !base::kybas1.datamanipminmem) model::kyalanpc(errmes);
     if (memory::jwinc4.tpchcsmem > 0) memory::allchcsmem("?", memory::jwinc4.tpchcsmem, errmes);
-    model::kyalanpc(errmes);
+    // A.9 The evaluator's work arrays, when the statement file keeps them.
+    {
+        std::vector<char> svfm(1, ' ');
+        std::string lname;
+        // A table the program reads for itself: no echo line.
+        std::string eha_errmes;
+        {
+            const base::header_echo_off quiet(eha_errmes);
+            headers::getcvc(files::kyun1.axtun, "SVFM", headers::fixed_strings{std::span<char>(svfm), 1}, 1, 1, 1,
+                            1, lname, errmes);
+        }
+        if (svfm[0] == 'y') data::kychmmtog(errmes);
+    }
+    // A.10 The memory table without the LHS store (reusing an Equations file
+    // stops earlier).
+    memory::kytmem(run_files::accuracy.autacc, ms.nsint, pgdsim, s.does.svef, 1, 1, 1, 1, 1, 1, run_opts.use48,
+                   memory::kynzbg.lhsnzbig, errmes);
+    // A.11 The model's variable and updated-value arrays.
+    if (pgdsim) {
+        model::model_procedures& model = model::registered_model_procedures();
+        if (!mw.vcshm) model.ssalvc(st.mmnst, all_of(st.ssz), errmes);
+        if (!mw.udcshm) model.ssaluc(st.mmnst, all_of(st.ssz), errmes);
+    }
+}
+
+// B. The first allocation of the LHS store, in the first step of the run,
+// and the store made ready for this pass's nonzeros.
+void lhs_store_for_pass(const pass_loops& p) {
+    std::string& errmes = zvmain1.errmes;
+    const auto& s = run_set_up_data;
+    if (model_tables::eq.numeq < 1 || !s.does.pgdoeq) {
+        errmes.assign(70, ' ');
+        base::assign_fixed(errmes, "E-Should not get here");
+        base::error_stop(zazuvi, base::trim_right(errmes), base::prog_err_id);
+    }
+    if (p.kstepa == 1 && p.kmstsl == 1 && p.ksinta == 1) {
+        if (base::kydebg.on(95)) {
+            float rmbyte = 0.0F;
+            memory::zvhmem("before preliminary allocation of MMNZ,MMNZ1", rmbyte, errmes);
+        }
+        const std::int32_t standard = base::kydebg.on(71) ? 10 : 50000;
+        std::array<std::int32_t, 3> asked{standard, standard, standard};
+        // Start values of the Command file; one that was not given takes the
+        // standard size, so that none asks for a negative capacity.
+        if (!memory::kymemwf.nzshm && memory::kystmnz.stmnz > 0) asked = memory::kystmnz.first_capacities(standard);
+        memory::allmnz2("p", asked[0], asked[1], asked[2], errmes);
+        const auto table = [&](std::int32_t z, std::int32_t z1, std::int32_t z2) {
+            memory::kytmem(run_files::accuracy.autacc, s.ondf.ms.nsint, s.does.pgdsim, s.does.svef, z, z1, z2, asked[0],
+                           asked[1], asked[2], run_opts.use48, memory::kynzbg.lhsnzbig, errmes);
+        };
+        if (!errmes.empty() && errmes.front() == 'E') table(asked[0], asked[1], asked[2]);
+        const auto& store = memory::kymnz;
+        table(store.mmnz, store.mmnz1, store.mmnz2);
+    }
+    memory::nwnz.nmnzal = 1;
+    const auto& e2 = equations::e2wk;
+    if (e2.use2un && e2.e2kop) files::zvrew(e2.e2kun, errmes);
+}
+
+// E. The equations of the pass: the model's equation groups put every
+// submatrix into the LHS store (or on the E2K work file).
+void equations_part(pass_loops& p) {
+    BRANTEL_CALLINFO("equations");
+    std::string& errmes = zvmain1.errmes;
+    const auto& s = run_set_up_data;
+    const auto& co = startup::cmf_options;
+
+    // E.1 The shock vector of the step (kyprs) comes with the shock code; a
+    // pass in right-hand-side mode, which needs it, has stopped before the
+    // LHS store was made ready.
+    // E.2
+    timer equations;
+    equations.start(errmes);
+    memory::allmco1(at_least_1(p.sizes.xmcomp), errmes);
+    // E.3
+    if (co.solnisclosurepluszeros || co.analysepolclosure) {
+        if (co.solnisclosurepluszeros) {
+            say(" [This is \"simulation = analyse-closure ;\" run so skipping submatrices.]");
+        } else {
+            say(" [This is \"simulation = policy-closure-analyse ;\" run so skipping submatrices.]");
+        }
+        return;
+    }
+    // E.4
+    memory::kymnz.eqnz = 0;
+    std::string tempch(4, ' ');
+    headers::posfil(files::kyun1.axsun, "BEQS", tempch, errmes);
+    // E.5
+    if (base::kydebg.on(240)) {
+        std::string tmdate(40, ' ');
+        base::zvtdc(tmdate, errmes);
+        say(std::string(base::trim_right(tmdate)) + " -- starting EQUATIONS [KYJWCOD8]");
+    }
+    // E.6
+    if (s.does.pgdoeq) say("\\\\n [Starting KYCSM2W submatrices]");
+    // E.7 The model's equation groups, in order.
+    model::equation_group_context ctx;
+    ctx.ewkun = files::kyun1.ewkun;
+    ctx.kstep = p.kstep;
+    ctx.kstepa = p.kstepa;
+    ctx.axsun = files::kyun1.axsun;
+    ctx.axtun = files::kyun1.axtun;
+    ctx.doeq = s.does.pgdoeq;
+    ctx.ndewk = s.ondf.ndewk;
+    model::model_procedures& model = model::registered_model_procedures();
+    for (std::int32_t group = 1; group <= model.equation_groups(); ++group) {
+        model.run_equation_group(group, ctx, errmes);
+    }
+    // E.8
+    if (run_files::kyrun1.rcpueachact) base::kycpu1act("sm", 0.0, -1, 0, errmes);
+    // E.9
+    float now = 0.0F;
+    base::zvcpu(now, errmes);
+    if (run_opts.rcpu) {
+        const auto seconds = [](float t) { return base::s2c(base::str_from_re(t, "F12.2")); };
+        say("[CPU for equations is " + seconds(now - equations.cpu) + " seconds.]");
+        base::zvrelaps("Elapsed time for equations is:", "", "", "", equations.year, equations.day,
+                       equations.seconds, errmes);
+        say("[CPU for formulas and equations is " + seconds(now - p.formulas.cpu) + " seconds.]");
+        base::zvrelaps("Elapsed time for formulas and equations is:", "", "", "", p.formulas.year, p.formulas.day,
+                       p.formulas.seconds, errmes);
+    }
+    // E.10
+    memory::allmco1(1, errmes);
+}
+
+// The solve of the step (organising the equations, then the step solver),
+// as far as this program goes.
+[[noreturn]] void solve_step(const pass_loops& p) {
+    std::string& errmes = zvmain1.errmes;
+    const auto& s = run_set_up_data;
+    const auto& co = startup::cmf_options;
+    const auto& ms = s.ondf.ms;
+    auto& jw = memory::jwinc1;
+
+    // A.3 The top of the Solution file comes with the results; the step
+    // solver, which would need it, is not built either.
+    // B.
+    equations::kyeqb_arguments a;
+    a.caller = "ky";
+    a.use48 = run_opts.use48;
+    a.kstepa = p.kstepa;
+    a.npassa = p.npassa;
+    a.ksinta = p.ksinta;
+    a.autacc = run_files::accuracy.autacc;
+    a.sidone = p.sidone;
+    a.silen = p.silen;
+    a.scaleq = run_files::accuracy.scaleq;
+    a.svef = s.does.svef;
+    a.usenwt = ms.usenwt;
+    a.pgdocp = s.does.pgdocp;
+    a.cpalsc = co.cpalsc;
+    a.ludecomposetranspose = co.ludecomposetranspose;
+    a.prognv = model_state.informativeprognv;
+    a.likeserv1 = cmdline_settings.likeserv1;
+    a.likeserv2 = cmdline_settings.likeserv2;
+    equations::kyeqb_pass_state pass;
+    pass.kstep = p.kstep;
+    pass.ksint = p.ksint;
+    pass.nsint = p.nsint;
+    pass.docbc = true;
+    pass.fmrhsc = jw.fmrhsc;
+    pass.rcpu = run_opts.rcpu;
+    pass.mmi = s.ondf.mmi;
+    pass.mmr = s.ondf.mmr;
+    pass.mmc = s.ondf.mmc;
+    pass.model = s.ondf.names.model;
+    pass.vers = s.ondf.names.vers;
+    pass.modid = s.ondf.names.modid;
+    {
+        // Only the step solver's singular-LHS stops return inside this
+        // context; kyeqb lifts it while it organises.
+        const base::ErrorContext singular_lhs("kyjweqb1_sing");
+        equations::kyeqb(a, pass, errmes);
+    }
+    // C.2 A stop of the step solver that was passed over ends the run here
+    // (redoing a subinterval after a singular LHS comes with the later
+    // subintervals).
+    if (!errmes.empty() && errmes.front() == 'E') {
+        const std::string message(base::trim_right(errmes));
+        base::error_stop(zazuvi, message, base::user_err_id);
+        base::zvstop(message);
+    }
+    // C.5
+    if (!s.does.pgdsim) {
+        stop_not_built("\\\\n %% This program cannot yet end a run after its equations.",
+                       "E-The end of a run without simulation is not built yet");
+    }
+    stop_not_built("\\\\n %% This program cannot yet go on after the solve of a step.",
+                   "E-The steps after the solve are not built yet");
 }
 
 }  // namespace
@@ -373,7 +789,7 @@ void run_passes() {
     if (dn == 0) {
         pass_head(p);
         data_part(p);
-        after_preliminary_pass();
+        after_preliminary_pass(p);
     }
     pass_head(p);
     data_part(p);
@@ -385,9 +801,17 @@ void run_passes() {
                        "   the run stops after the reads and formulas of pass 1.",
                        "E-The end of a run without equations is not built yet");
     }
-    stop_not_built("\\\\n %% This program cannot yet carry out the equations part of a pass:\\\\n"
-                   "   the run stops after the reads and formulas of pass 1.",
-                   "E-The equations part of a pass is not built yet");
+    // A pass in right-hand-side mode files only the endogenous components
+    // and needs the closure and the shocks, which are not built yet: it stops
+    // before anything is filed.
+    if (jw.fmrhsc) {
+        stop_not_built("\\\\n %% This program cannot yet set up the closure and the shocks of a simulation:\\\\n"
+                       "   the run stops after the reads and formulas of pass 1.",
+                       "E-The closure and shocks are not built yet");
+    }
+    lhs_store_for_pass(p);
+    equations_part(p);
+    solve_step(p);
 }
 
 }  // namespace driver

@@ -27,7 +27,11 @@
 #include "files/file_services.h"
 #include "files/run_files.h"
 #include "input/command_file.h"
+#include "equations/submatrix_filing.h"
+#include "memory/lhs_nonzeros.h"
+#include "memory/memory_figures.h"
 #include "memory/solution_arrays.h"
+#include "memory/variable_lists.h"
 #include "model_tables/coefficient_tables.h"
 #include "model_tables/file_tables.h"
 #include "model_tables/formula_tables.h"
@@ -38,6 +42,7 @@
 #include "run_files/run_file_opening.h"
 #include "startup/command_file_options.h"
 #include "startup/identity.h"
+#include "startup/lhs_start_sizes.h"
 #include "startup/program_does.h"
 
 namespace driver {
@@ -236,8 +241,31 @@ void open_output_files() {
     w.multistepcalcscommandline = cl.multistepcalcscommandline;
     w.udcsetcommandline = cl.udcsetcommandline;
 
+    // The submatrix records that outgrow the LHS store always go to the E2K
+    // work file.
+    run_files::opened_run_files.use2un = true;
     run_files::kyondf(a, input::zvcm, zvmain1.errmes);
     run_files::delete_run_files_at_fatal_stop();
+
+    // The E2K work file and the memory-sharing switches, where the equation
+    // filing and the memory reports read them.
+    const auto& o = run_files::opened_run_files;
+    equations::e2wk.use2un = o.use2un;
+    equations::e2wk.e2kun = o.e2kun;
+    equations::e2wk.e2kop = o.e2kop;
+    // The run-wide switches of module jwinc1 that the solver's routines read.
+    memory::jwinc1.pgdsim = s.does.pgdsim;
+    memory::jwinc1.method = base::pad_to(a.ms.method, memory::llmethod);
+    auto& mw = memory::kymemwf;
+    mw.csshm = o.csshm;
+    mw.nzshm = o.nzshm;
+    mw.udcshm = o.udcshm;
+    mw.vcshm = o.vcshm;
+    mw.usesimwk = o.simwk.use;
+    mw.usesol1wk = o.sol1wk.use;
+    mw.usemstsolwk = o.mstsolwk.use;
+    mw.usemvwk = o.mvwk.use;
+    mw.usefgawk = o.fgawk.use;
 
     // What kyondf decided, back to the driver's variables.
     s.does.pgdoeq = a.pgdoeq;
@@ -441,8 +469,10 @@ void open_data_files() {
     const std::string dspfil(base::trim_right(a.names.dspfil));
     run_files::kyntds(files::kylg1.dspop, dspfil, std::max(1, static_cast<int>(dspfil.size())), errmes);
 
-    // D.3 The starting capacities of the LHS arrays (kysnz): read by the LHS
-    // storage when it is built.
+    // D.3 The starting capacities of the LHS arrays.
+    auto& start = memory::kystmnz;
+    startup::kysnz("ky", run_opts.use48, run_opts.iscmdf, startup::cmf_options.use48orig,
+                   run_files::opened_run_files.nzshm, start.stmnz, start.stmnz1, start.stmnz2, input::zvcm, errmes);
     // D.4 The range-check and assertion warning counters.
     base::kyirwa(errmes);
 

@@ -17,6 +17,7 @@
 #include "driver/driver_messages.h"
 #include "files/run_files.h"
 #include "input/command_file.h"
+#include "model/model_procedures.h"
 #include "startup/command_file_options.h"
 #include "startup/command_line.h"
 #include "startup/identity.h"
@@ -295,8 +296,9 @@ void start_up(const std::vector<std::string>& args) {
     // files are named after it unless the program's path says otherwise.
     base::kybas1.iskyprog = true;
     base::kybas1.iskalvid = false;
-    base::kybas1.axsfil = std::string(startup::model_name);
-    base::kybas1.axtfil = std::string(startup::model_name);
+    const model::model_identity& identity = model::registered_model_procedures().identity();
+    base::kybas1.axsfil = std::string(identity.model_name);
+    base::kybas1.axtfil = std::string(identity.model_name);
 
     // A1-A2. The layers wired together; the call stack, with this program at
     // its bottom for good.
@@ -319,7 +321,7 @@ void start_up(const std::vector<std::string>& args) {
     // A5. The start routine.
     startup::set_command_line_arguments(args);
     base::zvbas1_variables.pgmaxotherwordscommandline = startup::max_other_words;
-    startup::zvstrt(startup::program_identity_text, false, startup::program_name, startup::program_version,
+    startup::zvstrt(identity.identity_text, false, startup::program_name, startup::program_version,
                     zvmain1.errmes);
 
     // A6-A7. The driver's own words.
@@ -338,7 +340,7 @@ void start_up(const std::vector<std::string>& args) {
             say(" ** [Now using Release 10 reuse of pivots strategy.] **");
         }
     }
-    startup::kycop(startup::program_code, startup::program_identity_text, run_opts, zvmain1.errmes);
+    startup::kycop(startup::program_code, identity.identity_text, run_opts, zvmain1.errmes);
 }
 
 }  // namespace driver

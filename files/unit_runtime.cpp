@@ -27,6 +27,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::int64_t max_record_payload = std::numeric_limits<std::int32_t>::max();
+// Records up to this many bytes are read without first checking their length
+// against the size of the file.
+constexpr std::int32_t small_record_payload = 65536;
 
 std::string& message() {
     static std::string text;
@@ -214,10 +217,14 @@ public:
         if (s != io_ok) return restore(start, s);
         if (length < 0) return restore(start, io_corrupt_record);
         // A length read from the file is checked against the file before any
-        // storage is set aside for it.
-        std::int64_t file_size = size();
-        if (file_size >= 0 && start + 8 + static_cast<std::int64_t>(length) > file_size)
-            return restore(start, io_corrupt_record);
+        // large storage is set aside for it; a short record that the file
+        // cannot hold is caught by the read itself, without asking the system
+        // for the file's size on every record.
+        if (length > small_record_payload) {
+            std::int64_t file_size = size();
+            if (file_size >= 0 && start + 8 + static_cast<std::int64_t>(length) > file_size)
+                return restore(start, io_corrupt_record);
+        }
         if (payload) {
             payload->resize(static_cast<std::size_t>(length));
             if (!get_bytes(file_.get(), payload->data(), payload->size()))

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "base/fixed_text.h"
+#include "base/reporters.h"
 #include "base/termination.h"
 #include "memory/character_stores.h"
 #include "memory/variable_lists.h"
@@ -20,11 +21,7 @@ namespace memory {
 namespace {
 
 void stop(std::string_view routine, std::string_view text, int kind, std::string& errmes) {
-    if (errmes.empty()) {
-        errmes = text;
-    } else {
-        base::assign_fixed(errmes, text);
-    }
+    base::set_errmes(errmes, text);
     base::error_stop(routine, base::trim_right(errmes), kind);
 }
 

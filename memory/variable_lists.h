@@ -75,6 +75,12 @@ struct jwinc1_module {
     // Data actions and file operations of this pass are reported on the
     // terminal and LOG file (set by the pass loop).
     bool echo1 = false;
+    // Switches of the equations phase, set by the run driver before the
+    // equation groups run: kzc files zero entries too; fmrhsc is the
+    // right-hand-side mode (only endogenous components filed on the LHS,
+    // shocked ones into the right-hand sides).
+    bool kzc = false;
+    bool fmrhsc = false;
     // Division defaults of the formulas: the value given to zero divided by
     // zero and to a nonzero value divided by zero (reset to 0 before each pass).
     float zdzval = 0.0F;

@@ -6,6 +6,7 @@
 
 #include "base/reporters.h"
 #include "base/termination.h"
+#include "model/brantel/identity.h"
 
 namespace model {
 
@@ -55,6 +56,13 @@ void model_procedures::run_formula_group(std::int32_t group, formula_group_conte
     base::set_errmes(errmes, "E-The model has no formula group " + std::to_string(group));
     base::error_stop("RUNFORMULAGROUP", errmes, base::prog_err_id);
 }
+
+void model_procedures::run_equation_group(std::int32_t group, equation_group_context& /*ctx*/, std::string& errmes) {
+    base::set_errmes(errmes, "E-The model has no equation group " + std::to_string(group));
+    base::error_stop("RUNEQUATIONGROUP", errmes, base::prog_err_id);
+}
+
+const model_identity& model_procedures::identity() const { return brantel::brantel_identity; }
 
 void register_model_procedures(std::unique_ptr<model_procedures> procedures) { the_model = std::move(procedures); }
 

@@ -18,7 +18,9 @@
 #include <string>
 
 #include "base/kybas1.h"
+#include "model/equation_groups.h"
 #include "model/formula_groups.h"
+#include "model/model_identity.h"
 
 namespace model {
 
@@ -67,14 +69,30 @@ public:
     // Runs formula group `group`. The default stops the run as a program
     // error: the model has no such group.
     virtual void run_formula_group(std::int32_t group, formula_group_context& ctx, std::string& errmes);
+
+    // The identity of the model's program (identity text, model name,
+    // creation stamp), needed from the first line of start-up. A model that
+    // gives none (the stand-in below, and the storage-only models that tests
+    // register) answers with the Brantel program's, the identity that the
+    // program's default auxiliary files carry.
+    virtual const model_identity& identity() const;
+
+    // Equation groups: the drivers that build the submatrices of the model's
+    // equations, run as groups 1 .. equation_groups() in that order in the
+    // equations phase of every pass. A model without equations has none.
+    virtual std::int32_t equation_groups() const { return 0; }
+    // Runs equation group `group`. The default stops the run as a program
+    // error: the model has no such group.
+    virtual void run_equation_group(std::int32_t group, equation_group_context& ctx, std::string& errmes);
 };
 
 // Makes `procedures` the model of the run, replacing (and freeing) any
 // registered before.
 void register_model_procedures(std::unique_ptr<model_procedures> procedures);
 // The registered model. Before one is registered, a stand-in whose every
-// procedure stops the run with "E-No model code registered" (an internal
-// program error).
+// storage procedure stops the run with "E-No model code registered" (an
+// internal program error); it has the default identity and no formula or
+// equation groups.
 model_procedures& registered_model_procedures();
 // Drops the registered model and every array it holds (for tests).
 void reset_model_procedures();

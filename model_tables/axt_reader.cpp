@@ -50,26 +50,6 @@ constexpr int csmptp_length = 2;
 // that passes errors over): the tables stay as far as they were filled.
 struct reading_stopped {};
 
-// The Header Array read echo is off while the reader runs; the saved setting
-// comes back on every way out.
-class echo_off {
-public:
-    explicit echo_off(std::string& errmes) {
-        base::zveha(saved_, errmes);
-        base::zvseha("off", errmes);
-    }
-    ~echo_off() {
-        const base::interrupts_deferred deferred;
-        std::string errmes;
-        base::zvseha(base::trim_right(saved_), errmes);
-    }
-    echo_off(const echo_off&) = delete;
-    echo_off& operator=(const echo_off&) = delete;
-
-private:
-    std::string saved_ = std::string(5, ' ');
-};
-
 std::string count_text(std::int64_t n) { return std::to_string(n); }
 
 // The AXT file on its unit, read one whole header at a time through the
@@ -803,7 +783,7 @@ void report_damaged_axt(int axtun, std::string_view header, std::string_view wha
 void kyrxt1(int axtun, std::string_view /*caller*/, std::string& datext, bool /*pgdoeq*/, std::int32_t& numucs,
             std::string& errmes) {
     BRANTEL_CALLINFO("KYRXT1");
-    echo_off quiet(errmes);
+    const base::header_echo_off quiet(errmes);
     try {
         axt_file f(axtun, "KYRXT1", errmes);
 
@@ -836,7 +816,7 @@ void kyrxt1(int axtun, std::string_view /*caller*/, std::string& datext, bool /*
 
 void kyrxt2(int axtun, std::string_view /*caller*/, kyrxt2_arguments& a, std::string& errmes) {
     BRANTEL_CALLINFO("KYRXT2");
-    echo_off quiet(errmes);
+    const base::header_echo_off quiet(errmes);
     try {
         axt_file f(axtun, "KYRXT2", errmes);
         if (a.pgdoeq && a.numvc > 0) read_variables(f, a);

@@ -1,8 +1,9 @@
-// What identifies this program and this build: the identity text, names and
-// version of the program, the package release, and the compiler, libraries and
-// operating system it was built for. These are fixed when the program is built
-// and are defined here once, for the program and for the writer of the
-// auxiliary files alike.
+// What identifies this build of the library: the program's short name and
+// version, the package release, and the compiler, libraries and operating
+// system it was built for. These are fixed when the program is built and are
+// defined here once, for the program and for the writer of the auxiliary files
+// alike. The identity text, the model name and the creation stamp belong to
+// the model (model::model_procedures::identity()).
 #pragma once
 
 #include <string_view>
@@ -11,10 +12,7 @@
 
 namespace startup {
 
-// The program's identity text, echoed at the start of every run and written
-// into the temporary LOG header (held in a 70-character field).
-inline constexpr std::string_view program_identity_text =
-    "<brantel_old 04-NOV-2024 (a Myrax-generated program)>";
+// Length of the field that holds the program's identity text.
 inline constexpr int llprognv = 70;
 
 // Caller code that library routines serving several programs are given.
@@ -29,12 +27,6 @@ inline constexpr std::string_view call_stack_bottom = "KY_PROGRAM";
 
 // Program version integer.
 inline constexpr int program_version = 41000;
-
-// Model name: the default name of the auxiliary files beside the program.
-inline constexpr std::string_view model_name = "brantel_old";
-
-// Creation stamp that the auxiliary files must carry (40-character field).
-inline constexpr std::string_view creation_stamp = "at 10:03:43 on 04-NOV-2024";
 
 // Most other command-line words the driver takes.
 inline constexpr int max_other_words = 15;

@@ -23,11 +23,13 @@
 
 namespace tools {
 
-AuxIdentity::AuxIdentity()
+AuxIdentity::AuxIdentity() : AuxIdentity(model::brantel::brantel_identity) {}
+
+AuxIdentity::AuxIdentity(const model::model_identity& program)
     : program_version(startup::program_version),
       release(startup::release_number),
       compiler(startup::compiler_name),
-      stamp(startup::creation_stamp),
+      stamp(program.creation_stamp),
       code90("y"),
       layout_version(model_tables::axs_layout_version) {}
 
@@ -341,7 +343,9 @@ AuxTables build_tables(const ModelDescription& d) {
         } else {
             t.cvcno_of.push_back(0);
         }
-        if (stat == 'b') {
+        // The backsolved list holds the condensed variables as well as the
+        // backsolved ones, in variable order.
+        if (stat == 'c' || stat == 'b') {
             ++t.numbvc;
             t.xbvcsn += static_cast<int>(v.args.size());
         }
@@ -689,7 +693,8 @@ RequiredRanges required_ranges(const ModelDescription& d) {
 
 }  // namespace
 
-void write_axt(const ModelDescription& d, const std::string& path, const AuxIdentity& id, AuxReport* report) {
+void write_axt(const ModelDescription& d, const std::string& path, const AuxIdentity& id, AuxReport* report,
+               const model::model_identity& program_identity) {
     const AuxTables t = build_tables(d);
     if (report) report->gaps = t.gaps;
 
@@ -698,7 +703,7 @@ void write_axt(const ModelDescription& d, const std::string& path, const AuxIden
         auto it = d.identity.find(tag);
         return it == d.identity.end() ? nullptr : &it->second;
     };
-    AuxIdentity program;
+    const AuxIdentity program(program_identity);
     auto must_equal = [&](const char* tag, const std::vector<std::string>& expected) {
         const auto* v = given(tag);
         if (v && *v != expected) {
@@ -812,7 +817,17 @@ void write_axt(const ModelDescription& d, const std::string& path, const AuxIden
     f.ints("CSMD", column_of(d.coefs, [](const DescCoef& c) { return c.domain; }));
     f.ints("CSMC", column_of(d.coefs, [](const DescCoef& c) { return c.codomain; }));
     f.letters("CSIU", column_of(d.coefs, [](const DescCoef& c) { return c.updated; }));
-    f.ints("CSDI", std::vector<int>(d.coefs.size(), 0));
+    // A levels coefficient records the variable whose levels values it holds
+    // (the first that names it with levels=); 0 for every other one.
+    {
+        std::vector<int> csdi(d.coefs.size(), 0);
+        for (const DescVar& v : d.vars) {
+            if (v.levels > 0 && static_cast<std::size_t>(v.levels) <= csdi.size() && csdi[v.levels - 1] == 0) {
+                csdi[v.levels - 1] = v.number;
+            }
+        }
+        f.ints("CSDI", csdi);
+    }
     f.strings("CSLB", column_of(d.coefs, [](const DescCoef& c) { return c.label; }), 80);
     f.ints("CSRP", ranges.starts);
     f.letters("CSRT", ranges.texts);
@@ -960,8 +975,8 @@ void write_axt(const ModelDescription& d, const std::string& path, const AuxIden
     f.letters("VCHO", std::vector<char>(d.vars.size(), 'n'));
     std::vector<char> cvtp, bvtp;
     for (std::size_t k = 0; k < d.vars.size(); ++k) {
-        if (t.vcstat[k] == 'c') cvtp.push_back(d.vars[k].vpq);
-        if (t.vcstat[k] == 'b') bvtp.push_back(d.vars[k].vpq);
+        if (t.vcstat[k] == 'c') cvtp.push_back(d.vars[k].change);
+        if (t.vcstat[k] == 'c' || t.vcstat[k] == 'b') bvtp.push_back(d.vars[k].change);
     }
     f.letters("CVTP", cvtp);
     f.letters("BVTP", bvtp);

@@ -39,6 +39,12 @@
 //   - neqpg = numeq, ndspg = numds, nwrpg = numwr, tnumce = the number of
 //     condensed equations, neqstp = neqstn; xcvcsn and xbvcsn the lengths of
 //     the argument lists of the condensed and the backsolved variables;
+//   - the backsolved list (numbvc, xbvcsn, BVTP) holds the condensed and the
+//     backsolved variables in variable order; CVTP and BVTP hold each
+//     listed variable's change type ("p" percentage, "c" ordinary change,
+//     the description's change=); CSDI of a levels coefficient is the
+//     variable whose levels values it holds (the first naming it with
+//     levels=), 0 for the others;
 //   - PGCN holds numst numss numcs numvc numeq numfl numrd numwr numds numfm
 //     numud numtr numig (entry 11 the update count the program reads);
 //   - sets: a set made by an operation carries its kind code in both STIS
@@ -73,13 +79,17 @@
 #include <string>
 #include <vector>
 
+#include "model/brantel/identity.h"
+#include "model/model_identity.h"
 #include "tools/model_description.h"
 
 namespace tools {
 
-// The identity the files carry. The defaults are the program's own
-// (startup/identity.h and the AXS layout version that the program requires);
-// tests change them to make files that the program must refuse.
+// The identity the files carry. The defaults are the program's own: the
+// library's (startup/identity.h and the AXS layout version that the program
+// requires) and the creation stamp of the program's model (Brantel's unless
+// another model's identity is given); tests change them to make files that
+// the program must refuse.
 struct AuxIdentity {
     int program_version;
     int release;
@@ -88,6 +98,7 @@ struct AuxIdentity {
     std::string code90;
     int layout_version;
     AuxIdentity();
+    explicit AuxIdentity(const model::model_identity& program);
 };
 
 // What a write left as placeholders, one line each.
@@ -107,7 +118,11 @@ public:
 // termination (base::RunEnd); everything else throws AuxWriteError.
 void write_axs(const ModelDescription& d, const std::string& path, const AuxIdentity& id = AuxIdentity(),
                AuxReport* report = nullptr);
+// write_axt also checks the identity values that the description gives
+// against those of the program the files are for (`program`, the model's
+// identity with the library's constants); a value that differs is refused.
 void write_axt(const ModelDescription& d, const std::string& path, const AuxIdentity& id = AuxIdentity(),
-               AuxReport* report = nullptr);
+               AuxReport* report = nullptr,
+               const model::model_identity& program = model::brantel::brantel_identity);
 
 }  // namespace tools

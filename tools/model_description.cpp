@@ -529,7 +529,7 @@ void parse_record(const Record& r, ModelDescription& d) {
         c.line = r.line();
         d.coefs.push_back(std::move(c));
     } else if (w == "var") {
-        r.expect(2, {"args", "stat", "bseq", "levels", "coefs", "vpq", "label"});
+        r.expect(2, {"args", "stat", "bseq", "levels", "coefs", "vpq", "change", "label"});
         DescVar v;
         v.number = r.positional_int(0, 1);
         check_next(r, d.vars, v.number, "variable");
@@ -547,6 +547,7 @@ void parse_record(const Record& r, ModelDescription& d) {
         v.coefs = r.int_list("coefs", 1, false);
         v.levels = (r.text("levels", 12, "-") == "-") ? 0 : r.integer("levels", 0, 1);
         v.vpq = r.letter("vpq", 'n', "");
+        v.change = r.letter("change", 'p', "pc");
         v.label = r.text("label", kLabel, "");
         v.line = r.line();
         d.vars.push_back(std::move(v));

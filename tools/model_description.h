@@ -80,11 +80,12 @@
 //       operator GE, GT, LE or LT followed at once by a number of at most
 //       20 characters, e.g. range="GE0" or range="GT0LE1")
 //   var <no> <name> args=<setno,...>|-|? [stat=c|b|s|B|o] [bseq=<eqno>] [levels=<coefno>|-]
-//       [coefs=<csno,...>] [vpq=<letter>] [label="..."]
+//       [coefs=<csno,...>] [vpq=<letter>] [change=p|c] [label="..."]
 //       (bseq: required with stat=b, the equation it is backsolved from;
 //       allowed with stat=s, the equation it was substituted from;
 //       coefs: the coefficients listed for the variable, by default its
-//       levels coefficient when it has one)
+//       levels coefficient when it has one; change: p a percentage change
+//       (the default), c an ordinary change)
 //   stmt <from>[..<to>] kind=<kk> [tbn=<n>] [coefs=<csno,...>] [line=<n>]
 //       [column=<n>] [postsim=y|n]
 //       (a range gives consecutive table numbers from tbn on; kind=fm points
@@ -241,6 +242,7 @@ struct DescVar {
     std::vector<int> coefs;    // coefficients listed for the variable
     bool coefs_given = false;  // false: the levels coefficient, if any
     char vpq = 'n';
+    char change = 'p';  // 'p' percentage change, 'c' ordinary change
     std::string label;
     int line = 0;
 };

@@ -1,8 +1,11 @@
-// The Brantel model as the program registers it: the storage of its arrays,
-// worked out from the model tables, and its ten formula groups.
+// The Brantel model as the program registers it: its identity, the storage
+// of its arrays, worked out from the model tables, its ten formula groups and
+// its seven equation groups.
 #include <array>
 
+#include "model/brantel/equation_groups.h"
 #include "model/brantel/groups.h"
+#include "model/brantel/identity.h"
 #include "model/table_storage.h"
 
 namespace model::brantel {
@@ -16,6 +19,8 @@ constexpr std::array<group_driver, 10> kGroups{m00001, m00002, m00003, m00004, m
 
 class brantel_model final : public table_storage {
 public:
+    const model_identity& identity() const override { return brantel_identity; }
+
     std::int32_t formula_groups() const override { return static_cast<std::int32_t>(kGroups.size()); }
 
     void run_formula_group(std::int32_t group, formula_group_context& ctx, std::string& errmes) override {
@@ -24,6 +29,18 @@ public:
             return;
         }
         kGroups[static_cast<std::size_t>(group - 1)](ctx, errmes);
+    }
+
+    std::int32_t equation_groups() const override {
+        return static_cast<std::int32_t>(equation_group_drivers.size());
+    }
+
+    void run_equation_group(std::int32_t group, equation_group_context& ctx, std::string& errmes) override {
+        if (group < 1 || group > equation_groups()) {
+            model_procedures::run_equation_group(group, ctx, errmes);
+            return;
+        }
+        equation_group_drivers[static_cast<std::size_t>(group - 1)](ctx, errmes);
     }
 };
 

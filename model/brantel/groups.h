@@ -22,7 +22,8 @@ void m00008(formula_group_context& ctx, std::string& errmes);
 void m00009(formula_group_context& ctx, std::string& errmes);
 void m00010(formula_group_context& ctx, std::string& errmes);
 
-// The Brantel model: its storage procedures and its ten formula groups.
+// The Brantel model: its identity, its storage procedures, its ten formula
+// groups and its seven equation groups.
 std::unique_ptr<model_procedures> make_brantel_model();
 
 }  // namespace model::brantel

@@ -40,6 +40,8 @@
 #include "headers/classic_access.h"
 #include "headers/classic_headers.h"
 #include "headers/har_hooks.h"
+#include "memory/memory_figures.h"
+#include "memory/solution_arrays.h"
 #include "memory/variable_lists.h"
 #include "memory/work_arrays.h"
 #include "model/brantel.h"
@@ -131,6 +133,10 @@ inline void reset_modules() {
     memory::reset_jwinc1();
     memory::reset_jwinc6();
     memory::reset_work_arrays();
+    // The solver's arrays and memory figures, which the sizing after the
+    // preliminary pass creates.
+    memory::reset_jwinc5();
+    memory::kymemwf.reset();
     run_files::kyrun1.reset();
     run_files::psimmod1.reset();
 }

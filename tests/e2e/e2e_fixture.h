@@ -51,10 +51,19 @@ inline const std::string data_files =
 // The same with the updated base data named.
 inline const std::string data_files_with_update = data_files + "updated file BASEDATA = basedata_upd.har ;\n";
 
-// The stop of a run that got through opening all its files, the preliminary
-// pass and the reads and formulas of pass 1: the equations part of a pass is
-// where the program stops today.
-inline const std::string files_opened_stop = "(E-The equations part of a pass is not built yet)";
+// The stop of a simulation that got through opening all its files, the
+// preliminary pass with its sizing, and the layout, reads and formulas of
+// pass 1: the closure and the shocks, which its equations need, are where the
+// program stops today.
+inline const std::string files_opened_stop = "(E-The closure and shocks are not built yet)";
+// The stop of a run in plain mode (an Equations file saved, or no
+// simulation): the Brantel model's equation groups are not built yet.
+inline const std::string equation_groups_stop =
+    "(E-Brantel's equation groups (m00011 to m00017) are not built yet)";
+
+// The explanation printed before the closure stop.
+inline const std::string closure_stop_explanation =
+    "  %% This program cannot yet set up the closure and the shocks of a simulation:";
 
 // A working directory for runs of the program where the build put it (it
 // finds its auxiliary files beside itself there).

@@ -102,12 +102,15 @@ TEST_F(PassesE2E, ALargerDataSetRunsThePreliminaryPassAndTheDataPartOfPass1) {
     expect_in_order(r.out, {
                                "  --->  Beginning the preliminary pass (aimed at sets and subsets).",
                                " [CPU for reads, formulas etc is ",
+                               "  ------- MODEL REPORT ------",
+                               "  ------- END OF MODEL REPORT ------",
+                               "  Total memory currently used for all arrays is approximately ",
                                "  --->  Beginning pass number 1 of 1-pass calculation.",
                                "  (Checking that values of 'VTOTgl' are in the required range.)",
                                "  Formula for 'C00194'",
                                " [CPU for reads, formulas etc is ",
                                " Elapsed time for reads, formulas etc is:",
-                               "  %% This program cannot yet carry out the equations part of a pass:",
+                               e2e::closure_stop_explanation,
                                " " + e2e::files_opened_stop,
                            });
     EXPECT_FALSE(has(r.out, "%%WARNING")) << r.out;
@@ -143,7 +146,7 @@ TEST_F(PassesE2E, ABadValueInTheDataEndsTheRunWithTheModelsReport) {
           " Values of at least one coefficient are not in the required range.", " (See the earlier message.)",
           "(E-Coeff out of range)"}},
         {"a value below its required range, the test a warning", "basedata.har", "C081", 17, 1, 4, -1.0F, "",
-         {range_failure, "  %% This program cannot yet carry out the equations part of a pass:",
+         {range_failure, e2e::closure_stop_explanation,
           e2e::files_opened_stop}},
     };
     for (const Case& c : cases) {

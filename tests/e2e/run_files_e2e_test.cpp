@@ -63,7 +63,7 @@ TEST_F(RunFiles, AJohansenRunOpensItsFilesInOrderRunsItsDataPartAndStopsAtTheEqu
         "  --->  Beginning the preliminary pass (aimed at sets and subsets).",
         "  --->  Beginning pass number 1 of 1-pass calculation.",
         " [CPU for reads, formulas etc is ",
-        "  %% This program cannot yet carry out the equations part of a pass:",
+        e2e::closure_stop_explanation,
         "    the run stops after the reads and formulas of pass 1.",
         " Inputs have been taken from the Command file",
         " " + files_opened_stop,
@@ -120,14 +120,15 @@ TEST_F(RunFiles, PostSimulationStatementsNeedUpdatedData) {
     EXPECT_TRUE(has(r.out, files_opened_stop)) << r.out;
 
     // Without a simulation the post-simulation statements are ignored with a
-    // warning and the run goes on to its files.
+    // warning and the run goes on to its files and on to the model's
+    // equation groups, which are not built yet.
     r = run_cmf("nosim.cmf", data_files + "simulation = no ;\nnud = yes ;\n");
     ASSERT_TRUE(r.exited) << r.failure;
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_TRUE(has(r.out, "  %%WARNING. \n     Are not doing a simulation so the postsim\n      statements will be "
                            "ignored."))
         << r.out;
-    EXPECT_TRUE(has(r.out, files_opened_stop)) << r.out;
+    EXPECT_TRUE(has(r.out, e2e::equation_groups_stop)) << r.out;
     EXPECT_FALSE(has(r.out, "      o can carry out multi-step simulations"));
 }
 

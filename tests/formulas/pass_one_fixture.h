@@ -35,7 +35,7 @@ protected:
 
     // Writes the data set at the given size over the fixture's default one
     // (the default size when o is the default), runs the pass and checks that
-    // it stopped where the equations part begins: no formula met a zero
+    // it stopped after the data part of pass 1: no formula met a zero
     // divisor, an invalid operation or a value out of its range.
     void run_pass_one(const tools::SyntheticOptions& o = tools::SyntheticOptions()) {
         data = tools::write_synthetic_data(description, std::filesystem::current_path(), o);
@@ -47,7 +47,7 @@ protected:
         base::kybas1.datamanipminmem = false;
         const data_test::Outcome out = run([] { driver::run_passes(); });
         ASSERT_TRUE(out.stopped());
-        ASSERT_EQ(out.message(), "E-The equations part of a pass is not built yet") << out.text();
+        ASSERT_EQ(out.message(), "E-The closure and shocks are not built yet") << out.text();
         ASSERT_EQ(out.exit_code(), 1);
     }
 

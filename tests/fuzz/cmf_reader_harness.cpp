@@ -12,6 +12,7 @@
 #include "files/units.h"
 #include "input/input.h"
 #include "startup/command_file_options.h"
+#include "model/brantel/identity.h"
 #include "startup/identity.h"
 #include "startup/run_options.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -89,7 +90,7 @@ void take_run_options(read_outcome& out) {
     startup::run_options ro;
     ro.iscmdf = true;
     startup::command_file_options co;
-    startup::kyopcf(startup::program_code, startup::program_identity_text, ro, co, false, 0, errmes);
+    startup::kyopcf(startup::program_code, model::brantel::brantel_identity.identity_text, ro, co, false, 0, errmes);
     out.options_read = true;
 }
 

@@ -351,7 +351,7 @@ TEST_F(AxtReaderTest, FixtureModelFillsEveryTable) {
         {"csmpdm", shown(cs.csmpdm, 3), "3 0 0"},
         {"csmpcd", shown(cs.csmpcd, 3), "1 0 0"},
         {"csiufm", shown(cs.csiufm, 3), "nyn"},
-        {"csdif", shown(cs.csdif, 3), "0 0 0"},
+        {"csdif", shown(cs.csdif, 3), "0 1 0"},  // V holds the levels of p_V
         {"cslb", shown(cs.cslb, 3), "|Values|"},
         {"cslb width", widths(cs.cslb, 3), "80 80 80"},
         {"csvrp", shown(cs.csvrp, 3), "0 0 0"},
@@ -467,8 +467,8 @@ TEST_F(AxtReaderTest, FixtureModelFillsVariablesAndEquations) {
         {"vcbseq", shown(vc.vcbseq, 3), "0 0 2"},
         {"vctp", shown(vc.vctp, 3), "nnn"},
         {"vchasios", shown(vc.vchasios, 3), "nnn"},
-        {"cvctp", shown(cvctp, 2), "np"},
-        {"bvctp", shown(bvctp, 1), "n"},
+        {"cvctp", shown(cvctp, 2), "pp"},  // change types: percentage changes
+        {"bvctp", shown(bvctp, 3), "ppp"},  // the condensed variables and y
         {"cvcvpqtype", shown(cvcvpqtype, 2), "np"},
         {"eqnam", shown(eq.eqnam, 2), "E_V|E_Y"},
         {"eqlb", shown(eq.eqlb, 2), "Value|"},

@@ -10,6 +10,7 @@
 #include "files/units.h"
 #include "input/input.h"
 #include "startup/command_file_options.h"
+#include "model/brantel/identity.h"
 #include "startup/identity.h"
 #include "startup/run_options.h"
 #include "tests/base/run_capture.h"
@@ -54,7 +55,7 @@ protected:
             startup::run_options ro;
             ro.iscmdf = true;
             startup::command_file_options co;
-            startup::kyopcf(startup::program_code, startup::program_identity_text, ro, co, false, 0, errmes);
+            startup::kyopcf(startup::program_code, model::brantel::brantel_identity.identity_text, ro, co, false, 0, errmes);
         });
     }
 

@@ -12,6 +12,7 @@
 #include "base/termination.h"
 #include "startup/basic_options.h"
 #include "startup/command_line.h"
+#include "model/brantel/identity.h"
 #include "startup/identity.h"
 #include "startup/start.h"
 
@@ -150,7 +151,7 @@ TEST_F(StartupTest, BasicOptionChoices) {
     startup::basic_option_flags f;
     std::string mes(70, ' ');
     const auto choose = [&](std::string_view onoff, std::string_view code) {
-        startup::zvpbop(onoff, code, f, mes, startup::program_identity_text, errmes);
+        startup::zvpbop(onoff, code, f, mes, model::brantel::brantel_identity.identity_text, errmes);
         return std::string(base::trim_right(mes));
     };
     EXPECT_EQ(choose("+", "bat"), "Running in batch");

@@ -18,6 +18,7 @@
 #include "headers/read_header_methods.h"
 #include "headers/record_format.h"
 #include "model_tables/axs_reader.h"
+#include "model/brantel/identity.h"
 #include "startup/identity.h"
 #include "tests/base/run_capture.h"
 #include "tests/support/temp_dir.h"
@@ -256,7 +257,7 @@ TEST_F(AuxWriterTest, AxsRecordsInOrderAndReadBackByTheHeaderReader) {
     EXPECT_EQ(h.numfm, 2);
     EXPECT_EQ(h.numcvc, 2);
     EXPECT_EQ(h.xcvcsn, 3);
-    EXPECT_EQ(h.numbvc, 1);
+    EXPECT_EQ(h.numbvc, 3);  // the backsolved list: x and p_V (condensed) and y
     EXPECT_EQ(h.topeqoccinfo, 3 * 4);
     EXPECT_EQ(h.topvcoccinfo, 2 + 1 + 1 + 0 + 1);
     EXPECT_EQ((std::vector<int>{h.numcs, h.numvc, h.numeq, h.numfl, h.numst, h.numss, h.numrd, h.numwr, h.numds,
@@ -265,7 +266,7 @@ TEST_F(AuxWriterTest, AxsRecordsInOrderAndReadBackByTheHeaderReader) {
     // The flags that a model with equations must carry.
     EXPECT_TRUE(h.pgdoeq && h.pgdsim && h.skpsmd && h.pcshm && h.anyinu && h.pgdowr && h.pgdods && h.pgdoud);
     EXPECT_FALSE(h.lowmem || h.ndewk || h.pgdost || h.ucshm || h.pgdoas);
-    EXPECT_EQ(h.datexs, base::pad_to(startup::creation_stamp, 40));
+    EXPECT_EQ(h.datexs, base::pad_to(model::brantel::brantel_identity.creation_stamp, 40));
     EXPECT_EQ(h.tnumce, 1);
 }
 
@@ -295,7 +296,7 @@ TEST_F(AuxWriterTest, AxtHeadersWithTheirTypesAndShapes) {
         {"TRHD", 'c', {1}, 4},     {"WRAG", 'i', {1, 7}, 0},  {"WRLB", 'c', {1}, 80},   {"WRCV", 'i', {0, 1}, 0},
         {"DSAG", 'i', {1, 7}, 0},  {"DSCN", 'i', {1, 1}, 0},  {"NOMF", 'i', {1, 1}, 0}, {"MFGT", 'c', {1}, 1},
         {"CITS", 'c', {1}, 1},     {"SVFM", 'c', {1}, 1},     {"MXDP", 'i', {1, 1}, 0}, {"VCNM", 'c', {3}, 15},
-        {"VCLC", 'c', {3}, 16},    {"CVTP", 'c', {2}, 1},     {"BVTP", 'c', {1}, 1},    {"EQNM", 'c', {2}, 20},
+        {"VCLC", 'c', {3}, 16},    {"CVTP", 'c', {2}, 1},     {"BVTP", 'c', {3}, 1},    {"EQNM", 'c', {2}, 20},
         {"EOIN", 'i', {12, 1}, 0}, {"VOIN", 'i', {5, 1}, 0},  {"CPIN", 'i', {11, 0}, 0}, {"CPCH", 'c', {0}, 63},
         {"FMIU", 'c', {2}, 1},     {"FMIL", 'c', {2}, 70},    {"CSRC", 'c', {3}, 1},    {"ELAD", 'i', {5, 1}, 0},
     };
@@ -391,6 +392,20 @@ TEST_F(AuxWriterTest, RefusesAnIdentityThatIsNotTheProgramsOwn) {
         const tools::ModelDescription d = fixture(line);
         EXPECT_THROW(tools::write_axt(d, dir / "m.axt"), tools::AuxWriteError);
     }
+}
+
+// The stamp that a description gives is checked against the program that the
+// files are written for: Brantel's stamp is accepted for Brantel and refused
+// for another program, whose files carry its own stamp.
+TEST_F(AuxWriterTest, ChecksTheStampAgainstTheProgramWrittenFor) {
+    constexpr model::model_identity other{"<other 01-JAN-2030>", "other", "at 12:00:00 on 01-JAN-2030"};
+    const std::string brantel_stamp = "identity DTXT \"at 10:03:43 on 04-NOV-2024\"\n";
+    const tools::ModelDescription d = fixture(brantel_stamp);
+    EXPECT_NO_THROW(tools::write_axt(d, dir / "m.axt"));
+    EXPECT_THROW(tools::write_axt(d, dir / "o.axt", tools::AuxIdentity(other), nullptr, other),
+                 tools::AuxWriteError);
+    EXPECT_EQ(tools::AuxIdentity(other).stamp, "at 12:00:00 on 01-JAN-2030");
+    EXPECT_EQ(tools::AuxIdentity().stamp, "at 10:03:43 on 04-NOV-2024");
 }
 
 TEST_F(AuxWriterTest, BrantelDescriptionIsWritten) {

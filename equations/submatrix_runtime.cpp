@@ -1,0 +1,264 @@
+// The elements of equation group drivers and the frame of submatrix routines.
+#include "equations/submatrix_runtime.h"
+
+#include <stdexcept>
+
+#include "base/action_times.h"
+#include "base/arith.h"
+#include "base/arith_report.h"
+#include "base/fixed_text.h"
+#include "base/output.h"
+#include "base/termination.h"
+#include "equations/submatrix_filing.h"
+#include "memory/solution_arrays.h"
+#include "memory/variable_lists.h"
+#include "memory/work_arrays.h"
+#include "model_tables/coefficient_tables.h"
+#include "model_tables/formula_tables.h"
+#include "model_tables/set_tables.h"
+#include "run_files/run_state.h"
+
+namespace equations {
+
+namespace {
+
+// A fault of the program or of the model's tables: error_stop throws; should
+// an error context ever pass it over, the routine still must not go on with a
+// position it could not trust.
+[[noreturn]] void program_error(const std::string& text) {
+    base::error_stop("SUBMATRIX", text, base::prog_err_id);
+    throw std::logic_error(text);
+}
+
+std::string quoted(std::string_view name) {
+    std::string q = "\"";
+    q.append(name);
+    q += '"';
+    return q;
+}
+
+// The count cell ceqrinfo(ceq, cvc): numceq rows, column-major.
+float& ceqrinfo_cell(std::int32_t ceq, std::int32_t cvc) {
+    auto& eq = model_tables::eq;
+    if (ceq < 1 || ceq > eq.numceq || cvc < 1) {
+        program_error("E-No count cell for condensed equation " + std::to_string(ceq) + " and variable " +
+                      std::to_string(cvc));
+    }
+    const std::int64_t at = static_cast<std::int64_t>(ceq) + static_cast<std::int64_t>(cvc - 1) * eq.numceq;
+    if (at > eq.ceqrinfo.size()) {
+        program_error("E-No count cell for condensed equation " + std::to_string(ceq) + " and variable " +
+                      std::to_string(cvc));
+    }
+    return eq.ceqrinfo(static_cast<int>(at));
+}
+
+}  // namespace
+
+// ---- group driver elements -------------------------------------------------
+
+void equation(std::string_view name, std::initializer_list<equation_call> calls, equation_group_context& ctx,
+              std::string& errmes) {
+    if (ctx.doeq && memory::jwinc1.echo1) {
+        base::zv_to_out_1("t", 0, base::str("\\\\n Equation '" + std::string(name) + "'"));
+    }
+    const std::string stack_text = base::pad_to("Equation " + std::string(name), base::callinfo_name_length);
+    const base::CallName stack_name{stack_text};
+    base::CallInfoScope scope(stack_name);
+    for (const equation_call& call : calls) {
+        if (call.info != nullptr && call.routine != nullptr) {
+            submatrix(*call.info, call.routine, ctx, errmes);
+        } else {
+            statement_records(ctx, errmes);
+        }
+    }
+}
+
+void statement_records(equation_group_context& ctx, std::string& errmes) {
+    const bool svef = !memory::jwinc1.fmrhsc;
+    kycsm2w(ctx.doeq, ctx.axsun, ctx.kstepa, memory::jwinc1.echo1, ctx.ewkun, memory::jwinc1.kzc, ctx.ndewk, svef,
+            ctx.strhs, ctx.strhnz, /*calcnewterr=*/false, /*delnewtvcno=*/0, errmes);
+}
+
+void submatrix(const submatrix_info& info, submatrix_routine routine, equation_group_context& ctx,
+               std::string& errmes) {
+    const std::string what = "submatrix for variable " + quoted(info.variable_name);
+    const std::string where = " in equation " + quoted(info.equation_name);
+    const bool echo1 = memory::jwinc1.echo1;
+
+    // 1. Timing.
+    const bool timed = echo1 && run_files::kyrun1.rcpueachact;
+    double start = 0.0;
+    if (timed) base::kyicpu1act("sm", start, errmes);
+
+    // 2. The call stack.
+    const std::string stack_text =
+        base::pad_to("submatrix " + std::string(info.variable_name), base::callinfo_name_length);
+    const base::CallName stack_name{stack_text};
+    base::CallInfoScope scope(stack_name);
+
+    // 3. The arithmetic context.
+    auto& a = base::aritherror;
+    a.currentaction = base::pad_to(what, 120);
+    a.currentaction2 = base::pad_to(where, 120);
+    a.currentigno = info.ig;
+    a.currentigtp = "sm";
+    a.currentactno1 = info.e;
+    a.currentactno2 = info.v;
+
+    // 4. Problems left over from earlier work.
+    base::zvaprw(" before calculating " + what, where, errmes);
+
+    // 5. The variable gate; 6. this pass builds no submatrices.
+    if (model_tables::vc.smnd(info.v) == 'n') return;
+    if (!ctx.doeq) return;
+
+    // 7. The submatrix heading.
+    if (echo1) base::zv_to_out_1("t", 0, base::str("    Submatrix for variable '" + std::string(info.variable_name) + "'"));
+
+    // 8, 9. The rows.
+    submatrix_state s(info, ctx, errmes);
+    routine(s);
+
+    // 10. The count.
+    const bool fmrhsc = memory::jwinc1.fmrhsc;
+    ceqrinfo_cell(info.ceq, info.cvc) = static_cast<float>(fmrhsc ? s.smnz() + s.rhsnz() : s.smnz());
+
+    // 11. The count echo and timing.
+    if (echo1) {
+        if (s.ier() == 0) {
+            if (fmrhsc) {
+                kyenz2(s.smnz(), s.rhsnz(), errmes);
+            } else {
+                fhecnz(s.smnz(), errmes);
+            }
+        }
+        if (run_files::kyrun1.rcpueachact) base::kycpu1act("sm", start, info.ig, info.v, errmes);
+    }
+
+    // 12. The first zero divisor, then problems raised during the computation.
+    if (s.ier() != 0) base::kyier(s.ier(), ctx.axtun, errmes);
+    base::zvaprw2(true, ctx.axtun, false, 0, " while calculating " + what, where, errmes);
+}
+
+// ---- inside a submatrix routine ----------------------------------------------
+
+submatrix_state::submatrix_state(const submatrix_info& info, equation_group_context& ctx, std::string& errmes)
+    : info_(info), ctx_(ctx), errmes_(errmes) {
+    mment_ = memory::jwinc5b.mco;
+    nrowbf_ = model_tables::eq.rowbf(info.e);
+    ncolbf_ = model_tables::vc.colbf(info.v);
+    kzc_ = memory::jwinc1.kzc;
+    fmrhsc_ = memory::jwinc1.fmrhsc;
+    auto& b = memory::jwinc5b;
+    if (b.ent.size() < mment_ || b.icn.size() < mment_) {
+        program_error("E-Row buffers of " + std::to_string(b.ent.size()) + " entries are smaller than MCO = " +
+                      std::to_string(mment_));
+    }
+    if (info.merged_columns) {
+        const std::int32_t n = components();
+        if (b.lrw.size() < n || b.adr.size() < n) {
+            program_error("E-Merged-column arrays are smaller than the " + std::to_string(n) +
+                          " components of variable " + std::string(info.variable_name));
+        }
+        for (std::int32_t j = 1; j <= n; ++j) b.lrw(j) = 0;
+    }
+}
+
+std::int32_t submatrix_state::size(std::int32_t set) const {
+    const std::int32_t n = model_tables::st.ssz(set);
+    return n < 0 ? 0 : n;
+}
+
+std::int32_t submatrix_state::element(std::int32_t subset) const {
+    const auto& ssmp = memory::jwinc6.ssmp;
+    const std::int64_t start = model_tables::ss.ssmpst(subset);
+    if (start <= 0 || start > ssmp.size()) {
+        program_error("E-Named element of subset " + std::to_string(subset) + " has no map");
+    }
+    const std::int64_t pos = ssmp(start);
+    const std::int32_t big = model_tables::ss.ssbgsn(subset);
+    if (pos < 1 || pos > size(big)) {
+        program_error("E-Named element of subset " + std::to_string(subset) + " is at position " +
+                      std::to_string(pos) + ", outside its set");
+    }
+    return static_cast<std::int32_t>(pos);
+}
+
+std::int32_t submatrix_state::components() const { return model_tables::vc.ncp(info_.v); }
+
+void submatrix_state::begin_row(std::int32_t row) {
+    row_ = row;
+    nz_ = 0;
+}
+
+void submatrix_state::entry(std::int32_t j, float x) {
+    if (x == 0.0F && !kzc_) return;
+    constant(j, x);
+}
+
+void submatrix_state::constant(std::int32_t j, float x) {
+    if (fmrhsc_ && memory::jwinc5.shenv(ncolbf_ + j, 1) == 'x') return;
+    append(j, x);
+}
+
+void submatrix_state::append(std::int32_t j, float x) {
+    auto& b = memory::jwinc5b;
+    if (info_.merged_columns) {
+        if (b.lrw(j) == row_) {
+            b.ent(b.adr(j)) += x;
+            return;
+        }
+    }
+    if (nz_ >= mment_) {
+        program_error("E-Row " + std::to_string(row_) + " of submatrix for variable " +
+                      std::string(info_.variable_name) + " holds more than MCO = " + std::to_string(mment_) +
+                      " entries");
+    }
+    ++nz_;
+    b.ent(nz_) = x;
+    b.icn(nz_) = j;
+    if (info_.merged_columns) {
+        b.lrw(j) = row_;
+        b.adr(j) = nz_;
+    }
+}
+
+void submatrix_state::end_row() {
+    auto& b = memory::jwinc5b;
+    kyanz2w(mment_, nz_, row_, b.ent.values(), b.icn.values(), nrowbf_, ncolbf_, smnz_, ctx_.kstep, rhsnz_,
+            ctx_.ewkun, ctx_.strhs, ctx_.strhnz, calcnewterrsubmatrix_, errmes_);
+}
+
+void submatrix_state::note_zero_divisor(double num, double den, std::int32_t divno,
+                                        std::initializer_list<index_at> at) {
+    if (ier_ != 0) return;
+    ier_ = 2;
+    auto& a = base::aritherror;
+    a.errordivno = divno;
+    a.numactiveind = static_cast<int>(at.size());
+    int k = 0;
+    for (const index_at& x : at) {
+        if (k >= static_cast<int>(a.errorindname.size())) break;
+        a.errorindname[static_cast<std::size_t>(k)] = base::pad_to(x.name, 12);
+        a.errorindsetno[static_cast<std::size_t>(k)] = x.set;
+        a.errorindval[static_cast<std::size_t>(k + 1)] = x.pos;
+        ++k;
+    }
+    a.numactiveind = k;
+    a.errorrval1 = static_cast<float>(num);
+    a.errorrval2 = static_cast<float>(den);
+}
+
+float submatrix_state::divide(float num, float den, std::int32_t divno, std::initializer_list<index_at> at) {
+    if (den != 0.0F) return num / den;
+    note_zero_divisor(num, den, divno, at);
+    return 1.0F;
+}
+
+double submatrix_state::divide(double num, double den, std::int32_t divno, std::initializer_list<index_at> at) {
+    if (den != 0.0) return num / den;
+    note_zero_divisor(num, den, divno, at);
+    return 1.0;
+}
+
+}  // namespace equations

@@ -1,0 +1,18 @@
+// zveqn1: the label of an LHS row, the name of its equation with the row's
+// element names, for the messages that name rows (Newton error terms, the
+// bordered block form, residual warnings).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace model {
+
+// Rows count through the equations in table order, only those of status "c"
+// (the condensed system) owning rows, each as many as the product of its
+// argument sets' sizes. char_ receives the label over its present length (64,
+// 128 or 256 characters at the callers), lchar its length. A row beyond the
+// rows of all equations stops the run with "E-EQBLNO problem no 1".
+void zveqn1(std::int64_t eqnum, std::string& char_, int& lchar, std::string& errmes);
+
+}  // namespace model

@@ -1,2 +1,0 @@
-// Keeps the library non-empty until the toy model's code lands.
-namespace model::toy {}

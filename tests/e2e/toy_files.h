@@ -1,0 +1,142 @@
+// What the toy model's end-to-end tests share: where the build put the
+// program `toy`, its auxiliary files and its example, the toy's description,
+// and a small reader of the headers of a Header Array file (the Equations
+// file, the submatrix nonzeros file, the auxiliary table file) through the
+// program's own Header Array routines.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/fixed_text.h"
+#include "base/run_switches.h"
+#include "files/unit_runtime.h"
+#include "headers/classic_access.h"
+#include "headers/classic_headers.h"
+#include "headers/har_files.h"
+#include "headers/read_header_methods.h"
+#include "tests/e2e/e2e_fixture.h"
+#include "tools/model_description.h"
+
+namespace toy_e2e {
+
+// The program `toy`, or a file beside it, where the build put it.
+inline std::string toy_built(const std::string& file = "toy") {
+    return (e2e::binary_dir() / "model" / "toy" / file).string();
+}
+
+// A file of the build's examples directory (the toy's data and example).
+inline std::filesystem::path example(const std::string& leaf) { return e2e::binary_dir() / "examples" / leaf; }
+
+inline std::string toy_description_path() { return std::string(BRANTEL_SOURCE_DIR) + "/model/toy/toy.desc"; }
+
+// The headers of one Header Array file, read on a unit of the test's own.
+class HarReader {
+public:
+    explicit HarReader(const std::filesystem::path& path, int unit = 931) : unit_(unit) {
+        files::open_request rq;
+        rq.name = path.string();
+        rq.status = files::open_status::old_file;
+        rq.access = files::access_kind::stream;
+        rq.form = files::form_kind::unformatted;
+        // Read quietly: no echo of each header read.
+        std::string errmes;
+        base::zvseha("off", errmes);
+        open_ = files::open_unit(unit_, rq) == files::io_ok;
+        EXPECT_TRUE(open_) << path;
+        if (open_) headers::create_har_file_index(unit_);
+    }
+    ~HarReader() {
+        if (open_) {
+            headers::remove_har_file_index(unit_);
+            files::close_unit(unit_);
+        }
+    }
+    HarReader(const HarReader&) = delete;
+    HarReader& operator=(const HarReader&) = delete;
+
+    // Type letter, dimensions and string length of a header.
+    struct Shape {
+        char type = ' ';
+        std::vector<std::int64_t> dims;
+        std::int32_t len = 0;
+        std::int64_t count() const {
+            std::int64_t n = 1;
+            for (std::int64_t d : dims) n *= d;
+            return n;
+        }
+    };
+    Shape shape(const std::string& h, char expected) const {
+        Shape s;
+        std::int32_t numdim = 0;
+        std::array<std::int64_t, 15> dims{};
+        std::int64_t total = 0;
+        std::string errmes;
+        headers::hahmdv3(unit_, h, true, false, false, expected, s.type, numdim, dims, total, s.len, errmes);
+        s.dims.assign(dims.begin(), dims.begin() + numdim);
+        return s;
+    }
+
+    // The strings of a character header, trailing blanks removed.
+    std::vector<std::string> strings(const std::string& h) const {
+        const Shape s = shape(h, 'c');
+        EXPECT_EQ(s.type, 'c') << h;
+        const std::int64_t n = std::max<std::int64_t>(s.count(), 1);
+        std::vector<char> room(static_cast<std::size_t>(n * std::max(s.len, 1)), ' ');
+        headers::fixed_strings arr{std::span<char>(room.data(), room.size()), std::max(s.len, 1)};
+        std::int32_t nread = 0, chl = 0;
+        std::string lname, errmes;
+        headers::getcvn(unit_, h, arr, static_cast<std::int32_t>(arr.count()), 1, nread, chl, lname, errmes);
+        std::vector<std::string> out;
+        for (std::int32_t k = 0; k < nread; ++k) {
+            out.emplace_back(base::trim_right(std::string_view(room.data() + static_cast<std::size_t>(k) * chl,
+                                                               static_cast<std::size_t>(chl))));
+        }
+        return out;
+    }
+    // The string length a character header was written with.
+    std::int32_t string_length(const std::string& h) const { return shape(h, 'c').len; }
+
+    // The values of an integer or real header, in storage order.
+    std::vector<std::int32_t> ints(const std::string& h) const {
+        const Shape s = shape(h, 'i');
+        EXPECT_EQ(s.type, 'i') << h;
+        const auto [rows, cols] = rows_cols(s);
+        std::vector<std::int32_t> a(static_cast<std::size_t>(std::max(rows * cols, 1)));
+        std::string lname, errmes;
+        if (rows * cols > 0) headers::getimc(unit_, h, a, rows, cols, rows, cols, lname, errmes);
+        a.resize(static_cast<std::size_t>(rows * cols));
+        return a;
+    }
+    std::vector<float> reals(const std::string& h) const {
+        const Shape s = shape(h, 'r');
+        EXPECT_EQ(s.type, 'r') << h;
+        const auto [rows, cols] = rows_cols(s);
+        std::vector<float> a(static_cast<std::size_t>(std::max(rows * cols, 1)));
+        std::string lname, errmes;
+        if (rows * cols > 0) headers::getrmc(unit_, h, a, rows, cols, rows, cols, lname, errmes);
+        a.resize(static_cast<std::size_t>(rows * cols));
+        return a;
+    }
+
+private:
+    // A header of any rank read as a matrix: its first dimension by the
+    // product of the others.
+    static std::pair<std::int32_t, std::int32_t> rows_cols(const Shape& s) {
+        if (s.dims.empty()) return {1, 1};
+        std::int64_t cols = 1;
+        for (std::size_t k = 1; k < s.dims.size(); ++k) cols *= s.dims[k];
+        return {static_cast<std::int32_t>(s.dims[0]), static_cast<std::int32_t>(cols)};
+    }
+
+    int unit_;
+    bool open_ = false;
+};
+
+}  // namespace toy_e2e

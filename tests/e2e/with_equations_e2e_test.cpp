@@ -1,0 +1,155 @@
+// The shipped examples through the sizing after the preliminary pass and the
+// layout and data part of pass 1. As shipped they simulate in
+// right-hand-side mode, which needs the closure and the shocks: they stop
+// there, after the reads and formulas of pass 1 and before anything is
+// filed. With an Equations file saved they are in plain mode and go on to
+// their equation groups, which stop as not built yet.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/e2e_fixture.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+#include "tools/model_description.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using e2e::has;
+
+// The lines must appear in the output in this order.
+void expect_in_order(const std::string& out, const std::vector<std::string>& lines) {
+    std::size_t at = 0;
+    for (const std::string& line : lines) {
+        const std::size_t found = out.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << out;
+        at = found + line.size();
+    }
+}
+
+// The counts of the MODEL REPORT that the model description fixes (the
+// component counts depend on the data's set sizes).
+struct report_counts {
+    int variables = 0, blocks = 0, condensed_variables = 0, condensed_blocks = 0;
+    int backsolved = 0, substituted = 0, omitted = 0;
+};
+
+report_counts counts_of(const tools::ModelDescription& d) {
+    report_counts c;
+    for (const tools::DescVar& v : d.vars) {
+        ++c.variables;
+        if (v.stat == 'c') ++c.condensed_variables;
+        if (v.stat == 'b') ++c.backsolved;
+        if (v.stat == 's' || v.stat == 'B') ++c.substituted;
+        if (v.stat == 'o') ++c.omitted;
+    }
+    for (const tools::DescEquation& e : d.equations) {
+        ++c.blocks;
+        if (e.stat == 'c') ++c.condensed_blocks;
+    }
+    return c;
+}
+
+// The example's Command file and data in a directory of the test's own,
+// with `extra` added to the Command file, run where the build put the
+// program.
+test_support::program_result run_example(const test_support::temp_dir& into, const std::string& cmf,
+                                         const std::string& extra) {
+    const fs::path examples = e2e::binary_dir() / "examples";
+    for (const char* leaf : {"sets.har", "basedata.har", "params.har"}) {
+        fs::copy_file(examples / leaf, into.path() / leaf);
+    }
+    std::ifstream in(examples / cmf);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(into.path() / cmf) << text << extra;
+    return test_support::run_program({e2e::built(), "-cmf", cmf}, fs::canonical(into.path()).string());
+}
+
+TEST(EquationsPartE2E, ExamplesStopAtTheClosureOrWithAnEquationsFileAtTheirEquationGroups) {
+    ASSERT_TRUE(fs::exists(e2e::binary_dir() / "examples" / "sets.har")) << "build the target brantel_examples";
+    const report_counts c = counts_of(e2e::brantel_description());
+    ASSERT_GT(c.condensed_blocks, 0);
+    const auto count_line = [](int variables, int blocks) {
+        return std::vector<std::string>{"      " + std::to_string(variables) + " variables comprising ",
+                                        "  and " + std::to_string(blocks) + " equation blocks comprising "};
+    };
+    std::vector<std::string> sizing = {"  --->  Beginning the preliminary pass (aimed at sets and subsets).",
+                                       "  ------- MODEL REPORT ------", "  The un-condensed model contains:"};
+    for (const std::string& l : count_line(c.variables, c.blocks)) sizing.push_back(l);
+    sizing.push_back("      " + std::to_string(c.backsolved) + " variables (comprising ");
+    sizing.push_back("      " + std::to_string(c.substituted) + " variables (comprising ");
+    sizing.push_back("      " + std::to_string(c.omitted) + " variables (comprising ");
+    sizing.push_back("  So the condensed model contains:");
+    for (const std::string& l : count_line(c.condensed_variables, c.condensed_blocks)) sizing.push_back(l);
+    sizing.push_back("  ------- END OF MODEL REPORT ------");
+    sizing.push_back("  Total memory currently used for all arrays is approximately ");
+    sizing.push_back("  [This does NOT include memory related to MMNZ, MMNZ1 and MMNZ2. The");
+    sizing.push_back("  --->  Beginning pass number 1 of ");
+
+    for (const char* example : {"johansen.cmf", "gragg.cmf"}) {
+        SCOPED_TRACE(example);
+        {
+            // As shipped: right-hand-side mode, stopped at the closure after
+            // the data part, exit status 1, nothing filed.
+            test_support::temp_dir dir("equations-part-e2e");
+            const test_support::program_result r = run_example(dir, example, "");
+            ASSERT_TRUE(r.exited) << r.failure;
+            EXPECT_EQ(r.exit_status, 1) << r.out;
+            std::vector<std::string> lines = sizing;
+            lines.insert(lines.end(), {" [CPU for reads, formulas etc is ", e2e::closure_stop_explanation,
+                                       " " + e2e::files_opened_stop});
+            expect_in_order(r.out, lines);
+            EXPECT_FALSE(has(r.out, "[Starting KYCSM2W submatrices]")) << r.out;
+            EXPECT_FALSE(has(r.out, "MMNZ=")) << r.out;
+        }
+        {
+            // With an Equations file: plain mode, the first LHS allocation
+            // (50000 entries each), then the equation groups.
+            test_support::temp_dir dir("equations-part-e2e");
+            const test_support::program_result r = run_example(dir, example, "equations file = saved ;\n");
+            ASSERT_TRUE(r.exited) << r.failure;
+            EXPECT_EQ(r.exit_status, 1) << r.out;
+            std::vector<std::string> lines = sizing;
+            lines.insert(lines.end(), {" [CPU for reads, formulas etc is ",
+                                       "MMNZ=50000, MMNZ1=50000 and MMNZ2=50000.]", "  [Starting KYCSM2W submatrices]",
+                                       " (ERROR RETURN FROM ROUTINE:M00011)", " " + e2e::equation_groups_stop});
+            expect_in_order(r.out, lines);
+            EXPECT_FALSE(has(r.out, "closure and shocks")) << r.out;
+        }
+    }
+}
+
+// The first allocation of the LHS store takes the Command file's start
+// values (with MA48, MMNZ and MMNZ1 start at the larger of theirs); a start
+// value given for MMNZ1 alone never asks for -1 entries of MMNZ2, which
+// takes the MMNZ1 capacity.
+TEST(EquationsPartE2E, TheFirstLhsAllocationTakesTheStartValues) {
+    struct Case {
+        const char* statement;
+        const char* capacities;
+    };
+    const Case cases[] = {
+        {"start with MMNZ = 60000 ;\n", "MMNZ=60000, MMNZ1=60000 and MMNZ2=60000.]"},
+        {"start with MMNZ = 60000 ;\nstart with MMNZ1 = 80000 ;\nstart with MMNZ2 = 70000 ;\n",
+         "MMNZ=80000, MMNZ1=80000 and MMNZ2=70000.]"},
+        {"start with MMNZ1 = 70000 ;\n", "MMNZ=70000, MMNZ1=70000 and MMNZ2=70000.]"},
+        // Without a start value for MMNZ the standard sizes are asked for.
+        {"start with MMNZ2 = 90000 ;\n", "MMNZ=50000, MMNZ1=50000 and MMNZ2=50000.]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        test_support::temp_dir dir("equations-part-e2e");
+        const test_support::program_result r =
+            run_example(dir, "johansen.cmf", std::string("equations file = saved ;\n") + c.statement);
+        ASSERT_TRUE(r.exited) << r.failure;
+        EXPECT_EQ(r.exit_status, 1) << r.out;
+        expect_in_order(r.out, {c.capacities, "  [Starting KYCSM2W submatrices]", " " + e2e::equation_groups_stop});
+    }
+}
+
+}  // namespace
