@@ -44,28 +44,31 @@ void stop(std::string& errmes, std::string_view message, int kind, std::optional
 
 std::string right(std::int64_t value, int width) { return base::format_int(value, "I" + std::to_string(width)); }
 
+struct report_abandoned {};
+
 // The report's file: every line written exactly as built without its
 // trailing blanks; a line that cannot be written ends the run.
 class report_file {
 public:
     report_file(int unit, std::string& errmes) : unit_(unit), errmes_(errmes) {}
 
-    void line(std::string_view text) {
-        const int status = files::write_line(unit_, base::trim_right(text));
-        if (status != files::io_ok) {
-            stop(errmes_, "E-Error writing Condensation Information file", base::write_err_id, status, unit_);
-        }
-    }
+    void line(std::string_view text) { write(base::trim_right(text)); }
     // A line holding a single blank.
-    void blank() {
-        const int status = files::write_line(unit_, " ");
-        if (status != files::io_ok) {
-            stop(errmes_, "E-Error writing Condensation Information file", base::write_err_id, status, unit_);
-        }
-    }
+    void blank() { write(" "); }
     int unit() const { return unit_; }
 
 private:
+    // A failed write ends the run; where an error context passes the error
+    // over, the report is abandoned all the same (report_abandoned), so that
+    // no truncated file is kept.
+    void write(std::string_view text) {
+        const int status = files::write_line(unit_, text);
+        if (status != files::io_ok) {
+            stop(errmes_, "E-Error writing Condensation Information file", base::write_err_id, status, unit_);
+            throw report_abandoned{};
+        }
+    }
+
     int unit_;
     std::string& errmes_;
 };
@@ -134,16 +137,18 @@ struct matching {
     int ndiff = 0;        // size differences so far
 
     std::string padw(std::string_view text, std::size_t width) const { return base::pad_to(text, width); }
+    // The blanks before "Size" right-aligned in the number width (at least 4).
+    std::string size_pad() const { return std::string(static_cast<std::size_t>(n > 4 ? n - 4 : 0), ' '); }
     std::string vname(std::size_t j) const { return std::string(base::trim_right(vcnam[j])); }
     std::string ename(std::size_t i) const { return std::string(base::trim_right(eqnam[i])); }
 
     std::string pair_head() const {
-        return " " + padw("Linear Variable", w) + std::string(n - 4, ' ') + "Size" + "  " +
-               padw("Equation", w) + std::string(n - 4, ' ') + "Size";
+        return " " + padw("Linear Variable", w) + size_pad() + "Size" + "  " +
+               padw("Equation", w) + size_pad() + "Size";
     }
     std::string rule() const {
-        return " " + padw(std::string(15, '-'), w) + std::string(n - 4, ' ') + "----" + "  " +
-               padw(std::string(8, '-'), w) + std::string(n - 4, ' ') + "----";
+        return " " + padw(std::string(15, '-'), w) + size_pad() + "----" + "  " +
+               padw(std::string(8, '-'), w) + size_pad() + "----";
     }
     std::string pair_row(std::string_view left, std::int64_t lsize, std::string_view eq, std::int64_t esize,
                          bool size_test) {
@@ -313,8 +318,8 @@ struct matching {
         for (std::size_t i = 0; i < equmatch.size(); ++i) {
             if (equmatch[i] != 0) continue;
             if (nunmatched == 0) {
-                f.line((" " + padw("Equation", w) + std::string(n - 4, ' ') + "Size").substr(0, cut));
-                f.line((" " + padw(std::string(8, '-'), w) + std::string(n - 4, ' ') + "----").substr(0, cut));
+                f.line((" " + padw("Equation", w) + size_pad() + "Size").substr(0, cut));
+                f.line(rule().substr(0, cut));
             }
             ++nunmatched;
             f.line(" " + padw(ename(i), w) + right(neq[i], n));
@@ -333,7 +338,7 @@ struct matching {
             f.line("can paste it straight into your CMF file.");
             f.blank();
             f.line("  Exogenous    ! Automatic closure generated at runtime");
-            f.line(padw("! Variable", w) + " " + std::string(n - 4, ' ') + "Size" + "      Description");
+            f.line(padw("! Variable", w) + " " + size_pad() + "Size" + "      Description");
         } else {
             if (nunmatched > 0) f.line(" " + std::to_string(nunmatched) + " equations were NOT matched to variables.");
             if (ndiff > 0) f.line(" " + std::to_string(ndiff) + " equations did NOT have matching size.");
@@ -512,6 +517,11 @@ void kycnsi(std::string_view cdifil, std::int32_t /*mmnvc*/, std::int32_t numvc,
     } catch (const std::bad_alloc&) {
         stop(errmes, "E-Allocation of a work array failed", base::alloc_err_id, 5014);
         return;
+    } catch (const report_abandoned&) {
+        std::string ignored;
+        files::clseq(unit, "delete", ignored);
+        files::zvunit("end", unit, ignored);
+        return;
     }
 
     files::zviefn(0, unit, "Condensation Information file is", errmes);
@@ -525,6 +535,8 @@ void kycnsi(std::string_view cdifil, std::int32_t /*mmnvc*/, std::int32_t numvc,
         stop(errmes, "E-Error writing Condensation Information file", base::write_err_id, flushed, unit);
         return;
     }
+    // A message left in the buffer earlier must not count as a failed close.
+    base::set_errmes(errmes, "");
     files::clseq(unit, "keep", errmes);
     if (!errmes.empty() && errmes.front() == 'E') {
         std::error_code ec;

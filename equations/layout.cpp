@@ -109,7 +109,8 @@ void kycvc(std::string_view action, std::int32_t numvc, std::span<const std::str
         return;
     }
     const std::size_t nv = count_of(numvc);
-    if (vcnam.size() < nv || ncp.size() < nv || vcstat.size() < nv) {
+    if (vcnam.size() < nv || ncp.size() < nv || vcstat.size() < nv || cvcnam.size() < count_of(numcvc) ||
+        cvcncp.size() < count_of(numcvc)) {
         stop("KYCVC", errmes, "E-Table sizes do not match", base::prog_err_id);
         return;
     }

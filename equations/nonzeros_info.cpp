@@ -55,6 +55,14 @@ void kywceqinfo(std::string_view caller, std::string& errmes) {
         stop("E-Condensed tables shorter than NUMCEQ and NUMCVC", base::prog_err_id, errmes);
     }
 
+    // The rows of the condensed equations, checked before the file is made.
+    std::vector<std::int32_t> rows;
+    for (int i = 1; i <= eq.numeq && i <= eq.eqstat.size() && i <= eq.neq.size(); ++i) {
+        if (eq.eqstat(i) == 'c') rows.push_back(eq.neq(i));
+    }
+    if (rows.size() != ne) stop("E-Condensed equations differ from NUMCEQ", base::prog_err_id, errmes);
+    if (rows.empty()) rows.push_back(0);
+
     // ---- the file
     // The given name without its leading and trailing blanks.
     std::string_view given = base::trim_right(options.smzfil);
@@ -71,7 +79,6 @@ void kywceqinfo(std::string_view caller, std::string& errmes) {
 
     std::vector<std::string> elements;
     std::vector<float> counts;
-    std::vector<std::int32_t> rows;
     try {
         // ---- element names: the equations', then the variables', 12 characters.
         // Names equal in their first 12 characters stay as they are.
@@ -114,11 +121,6 @@ void kywceqinfo(std::string_view caller, std::string& errmes) {
                    hf::long_name("Variables in condensed system"), errmes);
 
     // ---- rows of the condensed equations, components of the condensed variables
-    for (int i = 1; i <= eq.numeq && i <= eq.eqstat.size() && i <= eq.neq.size(); ++i) {
-        if (eq.eqstat(i) == 'c') rows.push_back(eq.neq(i));
-    }
-    if (rows.size() != ne) stop("E-Condensed equations differ from NUMCEQ", base::prog_err_id, errmes);
-    if (rows.empty()) rows.push_back(0);
     headers::putim(unit, "NCQB", rows, std::max(numceq, 1), 1, numceq, 1,
                    hf::long_name("Number of equations in each block in condensed system"), errmes);
     headers::putim(unit, "NCVB", lists.cvcncp.values(), std::max(numcvc, 1), 1, numcvc, 1,

@@ -116,8 +116,11 @@ void kycsm2w(bool doeq, std::int32_t axsun, std::int32_t kstepa, bool echo1, std
     {
         axs_record rec(axsun, routine, errmes);
         const std::string code = rec.text(2);
-        if (!rec.whole()) damaged(axsun, routine, "start record of the wrong length", errmes);
+        // A record of another kind means that the model's code and its file
+        // are out of step: a fault of the program, found before the record's
+        // length is judged.
         if (code != "sf") internal_stop(routine, "E-Expected SF", errmes);
+        if (!rec.whole()) damaged(axsun, routine, "start record of the wrong length", errmes);
     }
 
     // ---- submatrix record

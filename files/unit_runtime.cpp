@@ -104,14 +104,22 @@ public:
 
     int close(close_status status) {
         if (status == close_status::remove || scratch_) return close_and_delete();
-        if (std::fflush(file_.get()) != 0) return fail(status_from_errno(errno), name_, errno);
+        // A failed flush keeps the unit, so that the caller can still close
+        // it with delete.
+        if (int s = flush(); s != io_ok) return s;
         std::FILE* f = file_.release();
         if (std::fclose(f) != 0) return fail(io_system_error, name_, errno);
         return io_ok;
     }
 
     int flush() {
-        if (std::fflush(file_.get()) != 0) return fail(status_from_errno(errno), name_, errno);
+        std::FILE* f = file_.get();
+        if (std::fflush(f) != 0) return fail(status_from_errno(errno), name_, errno);
+        // A write that failed earlier (a full disk, a file-size limit) leaves
+        // the stream's error indicator set, even when what came after it
+        // went to the buffer and was written: the file is not what was
+        // written to it.
+        if (std::ferror(f)) return fail(io_system_error, name_, EIO);
         return io_ok;
     }
 

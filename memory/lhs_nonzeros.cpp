@@ -377,7 +377,10 @@ void kymnz_module::kysvramnz(std::string_view caller, std::string_view dowhich, 
         const bool last = t + 1 == mult.size();
         const double m = mult[t];
         const std::int64_t value = last ? n : static_cast<std::int64_t>(std::trunc(static_cast<double>(n) * m));
-        if (value > INT_MAX || value >= smallest_failed) {
+        // The last try always asks for N, even when a smaller try of exactly N
+        // failed before: its failure is what ends the run or turns on
+        // compression.
+        if (value > INT_MAX || (!last && value >= smallest_failed)) {
             ++t;
             continue;
         }

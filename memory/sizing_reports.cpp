@@ -18,6 +18,7 @@
 #include "base/output.h"
 #include "base/str.h"
 #include "base/reporters.h"
+#include "base/run_switches.h"
 #include "base/termination.h"
 #include "memory/character_stores.h"
 #include "memory/memory_figures.h"
@@ -297,8 +298,25 @@ void kyapr3(std::string_view progcode, bool prelim, bool didpre, bool runtcs, bo
                           base::str(" DUCMEMI8=" + digits(totals.tpucm) + ", XSMRESI8=" + digits(totals.xsmres)));
         base::zv_to_out_1("t", 0, base::str(" TMEM=" + digits(grand)));
     }
+    // The same totals in the run-report file, when one is open.
+    bool isrpt = false;
+    int rptun = 0;
+    base::zvrpt(isrpt, rptun, errmes);
+    if (isrpt) {
+        base::zv_to_out_1("f", rptun, base::str("TPRCM = " + digits(real_total)));
+        base::zv_to_out_1("f", rptun, base::str("TPICM = " + digits(integer_total)));
+        base::zv_to_out_1("f", rptun, base::str("TPUCM = " + digits(totals.tpucm)));
+        base::zv_to_out_1("f", rptun, base::str("XSMRES = " + digits(totals.xsmres)));
+        base::zv_to_out_1("f", rptun, base::str("TMEM = " + digits(grand)));
+    }
 
-    // This program is ZAZUVI with program code "ky".
+    // The program of code "ky" is ZAZUVI.
+    std::string prname(8, ' ');
+    base::zvprn(prname);
+    if (progcode == "ky" && base::trim_right(prname) != "ZAZUVI") {
+        stop("KYAPR3", "E-Unexpected PRNAME " + std::string(base::trim_right(prname)), base::prog_err_id, errmes);
+        return;
+    }
     if (progcode == "ky" && !runtcs) return;
     if (!didpre) {
         stop("KYAPR3", "E-Expect DIDPRE to be true here", base::prog_err_id, errmes);

@@ -204,7 +204,8 @@ TEST_F(CondensationInfo, LooseGroupsLevelsNamesAndTheWarningForm) {
         " ======== Unmatched Equations",
         " ",
         " Equation" + sp(8) + "Size",
-        " --------" + sp(8) + "----",
+        // The rule of the pair heads, cut to the width of the equation head.
+        rule.substr(0, 21),
         " E_other" + sp(12) + "3",
         " ",
         " Found 1 unmatched equations.",

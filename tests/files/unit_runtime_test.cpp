@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <filesystem>
@@ -457,6 +460,31 @@ TEST_F(UnitRuntime, FailedWriteOutKeepsTheUnit) {
     unit_inquiry u;
     ASSERT_EQ(inquire_unit(51, u), io_ok);
     EXPECT_TRUE(u.opened);
+}
+
+// A write that fails part way (here at a file-size limit) is not forgotten
+// when later lines go to the buffer: the flush and the close report it.
+TEST_F(UnitRuntime, AWriteThatFailedEarlierFailsTheFlush) {
+    open_request request;
+    request.name = path("limited.txt");
+    request.status = open_status::replace;
+    request.action = open_action::write;
+    ASSERT_EQ(open_unit(51, request), io_ok);
+    struct rlimit old_limit {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old_limit;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string line(99, 'x');
+    for (int i = 0; i < 100; ++i) write_line(51, line);  // 10000 bytes
+    const int flushed = flush_unit(51);
+    const int closed = close_unit(51);
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    signal(SIGXFSZ, old_handler);
+    EXPECT_NE(flushed, io_ok);
+    EXPECT_NE(closed, io_ok);
+    close_unit(51, close_status::remove);
 }
 
 TEST_F(UnitRuntime, ScratchFilesLeaveNothingBehind) {

@@ -302,6 +302,39 @@ TEST_F(LhsStoreTest, NearTheIntegerLimitTheRateSlowsAndTheAnalysisCompressesWhen
     EXPECT_TRUE(printed(bg, "(ERROR RETURN FROM ROUTINE:KYSVRAMNZ)"));
 }
 
+// A middle try may already ask for exactly N (at N = 19, 1.05 N truncates to
+// 19); when it fails, the last try of N is still made, and its failure ends
+// the run or, for the analysis, turns on compression.
+TEST_F(LhsStoreTest, WhenNItselfCannotBeHadTheLastTryStillDecides) {
+    struct Case {
+        const char* caller;
+        bool compresses;
+    };
+    for (const Case& c : {Case{"ma48bg", false}, Case{"ma48ag", true}}) {
+        memory::reset_lhs_nonzeros();
+        make_store(10);
+        base::zvbas1_variables.increasemmnzratema48 = "medium  ";
+        base::zvbas1_variables.compressma48a = "no ";
+        bool notdone = false;
+        std::string errmes;
+        memory::set_allocation_ceiling(std::int64_t{4} * 18);
+        const auto out = run_capture::capture([&] { kymnz.kysvramnz(c.caller, "3", true, 19, notdone, errmes); });
+        memory::set_allocation_ceiling(std::nullopt);
+        EXPECT_TRUE(printed(out, "(KYSVRAMNZ - TRY 3 did not work)")) << c.caller;
+        if (c.compresses) {
+            ASSERT_FALSE(out.end) << out.end->message;
+            EXPECT_TRUE(notdone);
+            EXPECT_EQ(base::zvbas1_variables.compressma48a, "yes");
+            expect_capacities(10, 10, 10);
+            expect_contents_kept(10, true);
+        } else {
+            ASSERT_TRUE(out.end) << c.caller;
+            EXPECT_EQ(out.end->exit_code, 1);
+            EXPECT_EQ(out.end->message, "E-Insufficient memory");
+        }
+    }
+}
+
 TEST_F(LhsStoreTest, AfterFourGrowthsTheAnalysisCompressesInstead) {
     make_store(100);
     kymnz.numnwalnz = 4;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 
 #include "base/debug_switches.h"
 #include "base/manref_lookup.h"
+#include "base/run_switches.h"
 #include "memory/character_stores.h"
 #include "memory/memory_figures.h"
 #include "memory/sizing_reports.h"
@@ -93,6 +95,7 @@ protected:
         mt::allcs(3, errmes);
         memory::jwinc1.dcsstn = 4;
         memory::allcss(4, errmes);
+        base::zvsprn("ZAZUVI", errmes);
         auto& cs = mt::cs;
         cs.numcs = 3;
         cs.csstn(1) = 3;
@@ -265,6 +268,25 @@ TEST_F(SizingReports, SimulationTotalsAndWorkStorePositions) {
     EXPECT_EQ(mt::cs.dwkpos(3), 3);
 }
 
+// With a run-report file open, the totals go to it: real 150 (coefficient 1;
+// coefficient 3 is not counted), integer 1, updated 150 + 400, simulation
+// results 12, and their sum.
+TEST_F(SizingReports, SimulationTotalsGoToTheRunReportFile) {
+    constexpr int report_unit = 77;
+    base::zvsrpt(true, report_unit);
+    memory::simulation_totals totals;
+    std::string errmes;
+    const auto out = capture([&] { memory::kyapr3("ky", true, true, true, true, false, 7, totals, errmes); });
+    base::zvsrpt(false, 0);
+    ASSERT_FALSE(out.end) << out.end->message;
+    const std::vector<std::pair<int, std::string>> expected = {{report_unit, "TPRCM = 150"},
+                                                               {report_unit, "TPICM = 1"},
+                                                               {report_unit, "TPUCM = 550"},
+                                                               {report_unit, "XSMRES = 12"},
+                                                               {report_unit, "TMEM = 713"}};
+    EXPECT_EQ(out.units, expected);
+}
+
 TEST_F(SizingReports, SimulationTotalsStops) {
     memory::simulation_totals totals;
     std::string errmes;
@@ -275,6 +297,13 @@ TEST_F(SizingReports, SimulationTotalsStops) {
     out = capture([&] { memory::kyapr3("ky", true, true, true, true, true, 7, totals, errmes); });
     ASSERT_TRUE(out.end);
     EXPECT_EQ(out.end->message, "E-Expect UCSHM to be false");
+    // The program of code "ky" must be ZAZUVI.
+    base::zvsprn("OTHER", errmes);
+    out = capture([&] { memory::kyapr3("ky", true, true, true, true, false, 7, totals, errmes); });
+    ASSERT_TRUE(out.end);
+    EXPECT_EQ(out.end->message, "E-Unexpected PRNAME OTHER");
+    EXPECT_EQ(out.end->exit_code, 4);
+    base::zvsprn("ZAZUVI", errmes);
     // Without a simulation nothing is checked and the results are 0.
     totals.tpucm = 5;
     out = capture([&] { memory::kyapr3("ky", true, false, true, false, true, 7, totals, errmes); });
