@@ -45,8 +45,10 @@ public:
     axs_record(std::int32_t axsun, std::string_view routine, std::string& errmes) : routine_(routine) {
         const int ios = files::read_record(axsun, payload_);
         if (ios == files::io_end) {
+            errmes = "E-End of file reading the Auxiliary Statement file";
             base::error_stop(routine, errmes, base::end_in_read_err_id, std::nullopt, axsun);
         } else if (ios != files::io_ok) {
+            errmes = "E-Error reading the Auxiliary Statement file";
             base::error_stop(routine, errmes, base::read_err_id, ios, axsun);
         }
         at_ = 4;
@@ -106,7 +108,7 @@ std::int32_t set_size(std::int32_t axsun, std::int32_t s, std::string_view routi
 
 void kycsm2w(bool doeq, std::int32_t axsun, std::int32_t kstepa, bool echo1, std::int32_t ewkun, bool kzc,
              bool ndewk, bool plainmode, bool strhs, std::int32_t& strhnz, bool calcnewterr,
-             std::int32_t delnewtvcno, std::string& errmes) {
+             std::int32_t delnewtvcno, std::string& errmes, std::int32_t expected_eqno) {
     constexpr std::string_view routine = "KYCSM2W";
     auto& eq = model_tables::eq;
     auto& vc = model_tables::vc;
@@ -137,6 +139,14 @@ void kycsm2w(bool doeq, std::int32_t axsun, std::int32_t kstepa, bool echo1, std
         internal_stop(routine, "E-Unexpected STTYPE: " + head.sttype, errmes);
     }
     if (head.eqno < 1 || head.eqno > eq.numeq) damaged(axsun, routine, "equation number " + num(head.eqno), errmes);
+    // Records shifted against the model's code would build another
+    // equation's entries into this one.
+    if (expected_eqno != 0 && head.eqno != expected_eqno) {
+        damaged(axsun, routine,
+                "record of equation " + num(head.eqno) + " where equation " + num(expected_eqno) + " (" +
+                    std::string(base::trim_right(eq.eqnam(expected_eqno))) + ") is being built",
+                errmes);
+    }
     if (head.vnum < 1 || head.vnum > vc.numvc) damaged(axsun, routine, "variable number " + num(head.vnum), errmes);
 
     const char needsm = vc.smnd(head.vnum);

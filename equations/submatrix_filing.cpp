@@ -19,6 +19,7 @@
 #include "base/fixed_text.h"
 #include "base/manref_lookup.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/termination.h"
 #include "files/unit_runtime.h"
 #include "memory/lhs_nonzeros.h"
@@ -94,6 +95,7 @@ void entry_filer::to_e2k(float x, std::int32_t r, std::int32_t col) {
     if (ios != files::io_ok) {
         base::zv_to_out_3("t", 0, "At write error, TOTNZ=", std::to_string(totnz_in_),
                           " (may not be quite up-to-date)");
+        base::set_errmes(errmes_, "E-Error writing the E2K work file");
         base::error_stop(routine_, errmes_, base::write_err_id, ios, e2wk.e2kun);
     }
 }
@@ -103,6 +105,7 @@ void entry_filer::to_ewk(float x, std::int32_t r, std::int32_t p) {
     if (ios != files::io_ok) {
         base::zv_to_out_3("t", 0, "At write error, TOTNZ=", std::to_string(totnz_in_),
                           " (may not be quite up-to-date)");
+        base::set_errmes(errmes_, "E-Error writing the EWK work file");
         base::error_stop(routine_, errmes_, base::write_err_id, ios, ewkun_);
     }
     ++strhnz_;

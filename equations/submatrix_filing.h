@@ -96,9 +96,12 @@ void kyenz2(std::int32_t lhsnz, std::int32_t rhsnz, std::string& errmes);
 //   kzc        in  file zero entries too
 //   ndewk      in  must be false whenever an entry is filed
 //   calcnewterr, delnewtvcno  in  false and 0 in every call of this program
+//   expected_eqno  in  the equation the caller is building (0: not known); a
+//                  record of another equation means the file and the model's
+//                  code are out of step, and stops the run as a damaged file
 // Defined in equations/stored_submatrices.cpp.
 void kycsm2w(bool doeq, std::int32_t axsun, std::int32_t kstepa, bool echo1, std::int32_t ewkun, bool kzc,
              bool ndewk, bool plainmode, bool strhs, std::int32_t& strhnz, bool calcnewterr,
-             std::int32_t delnewtvcno, std::string& errmes);
+             std::int32_t delnewtvcno, std::string& errmes, std::int32_t expected_eqno = 0);
 
 }  // namespace equations

@@ -1,6 +1,8 @@
 // The elements of equation group drivers and the frame of submatrix routines.
 #include "equations/submatrix_runtime.h"
 
+#include <cfenv>
+#include <cmath>
 #include <stdexcept>
 
 #include "base/action_times.h"
@@ -64,19 +66,29 @@ void equation(std::string_view name, std::initializer_list<equation_call> calls,
     const std::string stack_text = base::pad_to("Equation " + std::string(name), base::callinfo_name_length);
     const base::CallName stack_name{stack_text};
     base::CallInfoScope scope(stack_name);
+    std::int32_t eqno = 0;  // looked up at the first stored submatrix
     for (const equation_call& call : calls) {
         if (call.info != nullptr && call.routine != nullptr) {
             submatrix(*call.info, call.routine, ctx, errmes);
         } else {
-            statement_records(ctx, errmes);
+            if (eqno == 0) eqno = equation_number(name);
+            statement_records(ctx, errmes, eqno);
         }
     }
 }
 
-void statement_records(equation_group_context& ctx, std::string& errmes) {
+std::int32_t equation_number(std::string_view name) {
+    const auto& eq = model_tables::eq;
+    for (std::int32_t k = 1; k <= eq.numeq; ++k) {
+        if (base::equal_ignore_case_and_trailing_blanks(eq.eqnam(k), name)) return k;
+    }
+    program_error("E-Equation " + std::string(name) + " is not in the equation table");
+}
+
+void statement_records(equation_group_context& ctx, std::string& errmes, std::int32_t eqno) {
     const bool svef = !memory::jwinc1.fmrhsc;
     kycsm2w(ctx.doeq, ctx.axsun, ctx.kstepa, memory::jwinc1.echo1, ctx.ewkun, memory::jwinc1.kzc, ctx.ndewk, svef,
-            ctx.strhs, ctx.strhnz, /*calcnewterr=*/false, /*delnewtvcno=*/0, errmes);
+            ctx.strhs, ctx.strhnz, /*calcnewterr=*/false, /*delnewtvcno=*/0, errmes, eqno);
 }
 
 void submatrix(const submatrix_info& info, submatrix_routine routine, equation_group_context& ctx,
@@ -107,6 +119,16 @@ void submatrix(const submatrix_info& info, submatrix_routine routine, equation_g
 
     // 4. Problems left over from earlier work.
     base::zvaprw(" before calculating " + what, where, errmes);
+
+    // The model's code and its tables must agree on the numbers before any
+    // table is read at them.
+    const auto& eqt = model_tables::eq;
+    const auto& vct = model_tables::vc;
+    if (info.e < 1 || info.e > eqt.rowbf.size() || info.v < 1 || info.v > vct.smnd.size() ||
+        info.v > vct.colbf.size() || info.v > vct.ncp.size()) {
+        program_error("E-Equation " + std::to_string(info.e) + " or variable " + std::to_string(info.v) +
+                      " of the " + what + where + " is not in the model's tables");
+    }
 
     // 5. The variable gate; 6. this pass builds no submatrices.
     if (model_tables::vc.smnd(info.v) == 'n') return;
@@ -149,6 +171,7 @@ submatrix_state::submatrix_state(const submatrix_info& info, equation_group_cont
     ncolbf_ = model_tables::vc.colbf(info.v);
     kzc_ = memory::jwinc1.kzc;
     fmrhsc_ = memory::jwinc1.fmrhsc;
+    ncp_ = components();
     auto& b = memory::jwinc5b;
     if (b.ent.size() < mment_ || b.icn.size() < mment_) {
         program_error("E-Row buffers of " + std::to_string(b.ent.size()) + " entries are smaller than MCO = " +
@@ -193,10 +216,12 @@ void submatrix_state::begin_row(std::int32_t row) {
 
 void submatrix_state::entry(std::int32_t j, float x) {
     if (x == 0.0F && !kzc_) return;
+    if (std::isnan(x)) std::feraiseexcept(FE_INVALID);
     constant(j, x);
 }
 
 void submatrix_state::constant(std::int32_t j, float x) {
+    if (j < 1 || j > ncp_) column_out_of_range(j);
     if (fmrhsc_ && memory::jwinc5.shenv(ncolbf_ + j, 1) == 'x') return;
     append(j, x);
 }
@@ -221,6 +246,11 @@ void submatrix_state::append(std::int32_t j, float x) {
         b.lrw(j) = row_;
         b.adr(j) = nz_;
     }
+}
+
+void submatrix_state::column_out_of_range(std::int32_t j) const {
+    program_error("E-Column " + std::to_string(j) + " of submatrix for variable " + std::string(info_.variable_name) +
+                  " in equation " + std::string(info_.equation_name) + " is outside 1 to " + std::to_string(ncp_));
 }
 
 void submatrix_state::end_row() {

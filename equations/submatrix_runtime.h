@@ -84,8 +84,13 @@ void submatrix(const submatrix_info& info, submatrix_routine routine, equation_g
 
 // The next submatrix from the statement records: kycsm2w(doeq, axsun, kstepa,
 // echo1, ewkun, kzc, ndewk, svef = not fmrhsc, strhs, strhnz,
-// calcnewterr = false, delnewtvcno = 0, errmes).
-void statement_records(equation_group_context& ctx, std::string& errmes);
+// calcnewterr = false, delnewtvcno = 0, errmes), its record checked to be of
+// equation `eqno` (0: not checked).
+void statement_records(equation_group_context& ctx, std::string& errmes, std::int32_t eqno = 0);
+
+// The number of the equation called `name` in the equation table (letter
+// case and trailing blanks aside); a name the table lacks is a program error.
+std::int32_t equation_number(std::string_view name);
 
 // ---- inside a submatrix routine ------------------------------------------
 
@@ -111,17 +116,28 @@ public:
     // Starts row `row` (rows come in increasing number, one call per row of
     // the equation, also for a row without entries).
     void begin_row(std::int32_t row);
+    // Whether entries of value zero are kept (kzc).
+    bool keep_zeros() const { return kzc_; }
+
     // A computed entry x in column j (1-based within the variable): dropped
-    // when x is 0 and keep-zeros is off (a NaN is kept), or when the column
-    // is masked in right-hand-side mode; otherwise appended, or, with merged
-    // columns, added to the row's entry already in column j.
+    // when x is 0 and keep-zeros is off, or when the column is masked in
+    // right-hand-side mode; otherwise appended, or, with merged columns,
+    // added in single precision to the row's entry already in column j. A
+    // NaN is kept and raises the invalid-operation flag, so that the check
+    // after the routine reports it.
     void entry(std::int32_t j, float x);
     // A computed entry in double precision: rounded to single precision
     // before the zero test.
     void entry(std::int32_t j, double x) { entry(j, static_cast<float>(x)); }
     // A constant entry (-1 or 1): no zero test, the column mask and merging
-    // apply.
+    // apply. For both kinds, a column j outside 1 to ncp(v) is a program
+    // error, never a write outside the row buffers.
     void constant(std::int32_t j, float x);
+    // A combination whose link between row and column fails: an entry of
+    // value 0 in column j when keep-zeros is on, nothing otherwise.
+    void unlinked(std::int32_t j) {
+        if (kzc_) entry(j, 0.0F);
+    }
     // Hands the row to kyanz2w (the LHS store), emptying the buffers.
     void end_row();
 
@@ -139,6 +155,7 @@ public:
 
 private:
     void append(std::int32_t j, float x);
+    [[noreturn]] void column_out_of_range(std::int32_t j) const;
     void note_zero_divisor(double num, double den, std::int32_t divno, std::initializer_list<index_at> at);
 
     const submatrix_info& info_;
@@ -152,6 +169,7 @@ private:
     std::int32_t ier_ = 0;
     std::int32_t nrowbf_ = 0;
     std::int32_t ncolbf_ = 0;
+    std::int32_t ncp_ = 0;
     bool kzc_ = false;
     bool fmrhsc_ = false;
     bool calcnewterrsubmatrix_ = false;

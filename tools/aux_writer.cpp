@@ -987,7 +987,12 @@ void write_axt(const ModelDescription& d, const std::string& path, const AuxIden
     f.letters("EQST", t.eqstat);
     f.ints("ENIN", t.eqnind);
     f.ints("ESTN", t.eqstn);
-    f.letters("EQPG", std::vector<char>(d.equations.size(), 'y'));
+    // An equation eliminated by condensation has no rows at run time: the
+    // solver sizes it 0, and the Equations file's headers count rows only
+    // for the equations of the condensed system and the backsolves.
+    std::vector<char> eqpgch;
+    for (const char stat : t.eqstat) eqpgch.push_back(stat == 'e' ? 'n' : 'y');
+    f.letters("EQPG", eqpgch);
     f.ints("ENSB", t.eqnsubmat);
     f.ints("EOIN", t.eqoccinfo);
     f.ints("VOIN", t.vcoccinfo);

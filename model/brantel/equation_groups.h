@@ -1,7 +1,6 @@
 // The Brantel model's equation groups: the seven group drivers m00011 to
 // m00017 that build the submatrices of the model's equations in the equations
-// phase of a pass. They are not built yet: each stops the run with a user
-// error that names them.
+// phase of a pass, in the order the run calls them.
 #pragma once
 
 #include <array>

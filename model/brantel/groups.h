@@ -8,6 +8,7 @@
 
 #include "model/formula_groups.h"
 #include "model/model_procedures.h"
+#include "model/table_storage.h"
 
 namespace model::brantel {
 
@@ -23,7 +24,17 @@ void m00009(formula_group_context& ctx, std::string& errmes);
 void m00010(formula_group_context& ctx, std::string& errmes);
 
 // The Brantel model: its identity, its storage procedures, its ten formula
-// groups and its seven equation groups.
+// groups and its seven equation groups. A program may derive from it to
+// watch the groups (the assembly benchmark times them).
+class brantel_model : public table_storage {
+public:
+    const model_identity& identity() const override;
+    std::int32_t formula_groups() const override;
+    void run_formula_group(std::int32_t group, formula_group_context& ctx, std::string& errmes) override;
+    std::int32_t equation_groups() const override;
+    void run_equation_group(std::int32_t group, equation_group_context& ctx, std::string& errmes) override;
+};
+
 std::unique_ptr<model_procedures> make_brantel_model();
 
 }  // namespace model::brantel

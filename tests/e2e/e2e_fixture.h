@@ -56,12 +56,13 @@ inline const std::string data_files_with_update = data_files + "updated file BAS
 // pass 1: the closure and the shocks, which its equations need, are where the
 // program stops today.
 inline const std::string files_opened_stop = "(E-The closure and shocks are not built yet)";
-// The stop of a run in plain mode (an Equations file saved, or no
-// simulation): the Brantel model's equation groups are not built yet.
-inline const std::string equation_groups_stop =
-    "(E-Brantel's equation groups (m00011 to m00017) are not built yet)";
+// The stop of a simulation in plain mode (an Equations file saved): its
+// first LHS assembled and the Equations file written, the closure and the
+// step solver are not built yet.
+inline const std::string step_solver_stop = "(E-The closure and the step solver (kysim_opt) are not built yet)";
+// The stop of a run without simulation after its equations.
+inline const std::string no_simulation_end_stop = "(E-The end of a run without simulation is not built yet)";
 
-// The explanation printed before the closure stop.
 inline const std::string closure_stop_explanation =
     "  %% This program cannot yet set up the closure and the shocks of a simulation:";
 

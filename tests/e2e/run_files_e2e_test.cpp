@@ -120,15 +120,15 @@ TEST_F(RunFiles, PostSimulationStatementsNeedUpdatedData) {
     EXPECT_TRUE(has(r.out, files_opened_stop)) << r.out;
 
     // Without a simulation the post-simulation statements are ignored with a
-    // warning and the run goes on to its files and on to the model's
-    // equation groups, which are not built yet.
+    // warning and the run goes on to its files and its equations, then stops
+    // where the end of a run without simulation is not built yet.
     r = run_cmf("nosim.cmf", data_files + "simulation = no ;\nnud = yes ;\n");
     ASSERT_TRUE(r.exited) << r.failure;
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_TRUE(has(r.out, "  %%WARNING. \n     Are not doing a simulation so the postsim\n      statements will be "
                            "ignored."))
         << r.out;
-    EXPECT_TRUE(has(r.out, e2e::equation_groups_stop)) << r.out;
+    EXPECT_TRUE(has(r.out, e2e::no_simulation_end_stop)) << r.out;
     EXPECT_FALSE(has(r.out, "      o can carry out multi-step simulations"));
 }
 

@@ -2,8 +2,9 @@
 // layout and data part of pass 1. As shipped they simulate in
 // right-hand-side mode, which needs the closure and the shocks: they stop
 // there, after the reads and formulas of pass 1 and before anything is
-// filed. With an Equations file saved they are in plain mode and go on to
-// their equation groups, which stop as not built yet.
+// filed. With an Equations file saved they are in plain mode: they assemble
+// the first LHS through every equation group, write the Equations file and
+// keep it, then stop where the closure and the step solver are not built.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -70,7 +71,7 @@ test_support::program_result run_example(const test_support::temp_dir& into, con
     return test_support::run_program({e2e::built(), "-cmf", cmf}, fs::canonical(into.path()).string());
 }
 
-TEST(EquationsPartE2E, ExamplesStopAtTheClosureOrWithAnEquationsFileAtTheirEquationGroups) {
+TEST(EquationsPartE2E, ExamplesStopAtTheClosureOrWithAnEquationsFileAtTheStepSolver) {
     ASSERT_TRUE(fs::exists(e2e::binary_dir() / "examples" / "sets.har")) << "build the target brantel_examples";
     const report_counts c = counts_of(e2e::brantel_description());
     ASSERT_GT(c.condensed_blocks, 0);
@@ -109,7 +110,8 @@ TEST(EquationsPartE2E, ExamplesStopAtTheClosureOrWithAnEquationsFileAtTheirEquat
         }
         {
             // With an Equations file: plain mode, the first LHS allocation
-            // (50000 entries each), then the equation groups.
+            // (50000 entries each), every equation group to the last
+            // equation, the Equations file written and kept, then the stop.
             test_support::temp_dir dir("equations-part-e2e");
             const test_support::program_result r = run_example(dir, example, "equations file = saved ;\n");
             ASSERT_TRUE(r.exited) << r.failure;
@@ -117,8 +119,14 @@ TEST(EquationsPartE2E, ExamplesStopAtTheClosureOrWithAnEquationsFileAtTheirEquat
             std::vector<std::string> lines = sizing;
             lines.insert(lines.end(), {" [CPU for reads, formulas etc is ",
                                        "MMNZ=50000, MMNZ1=50000 and MMNZ2=50000.]", "  [Starting KYCSM2W submatrices]",
-                                       " (ERROR RETURN FROM ROUTINE:M00011)", " " + e2e::equation_groups_stop});
+                                       "  Equation 'E_zQSGWr'", "  Equation 'E_zQGRD_VIRm'", "  Equation 'E_zQLABORml'",
+                                       "  Equation 'E_zQLABORr'", "  (Writing the Equations file.)",
+                                       " In the coefficient matrix for all the equations",
+                                       " (Equations file is '", " (ERROR RETURN FROM ROUTINE:KYEQB)",
+                                       " " + e2e::step_solver_stop});
             expect_in_order(r.out, lines);
+            EXPECT_FALSE(has(r.out, "(ERROR RETURN FROM ROUTINE:S00")) << r.out;
+            EXPECT_TRUE(fs::exists(dir.path() / "saved.eq4"));
             EXPECT_FALSE(has(r.out, "closure and shocks")) << r.out;
         }
     }
@@ -148,7 +156,7 @@ TEST(EquationsPartE2E, TheFirstLhsAllocationTakesTheStartValues) {
             run_example(dir, "johansen.cmf", std::string("equations file = saved ;\n") + c.statement);
         ASSERT_TRUE(r.exited) << r.failure;
         EXPECT_EQ(r.exit_status, 1) << r.out;
-        expect_in_order(r.out, {c.capacities, "  [Starting KYCSM2W submatrices]", " " + e2e::equation_groups_stop});
+        expect_in_order(r.out, {c.capacities, "  [Starting KYCSM2W submatrices]", " " + e2e::step_solver_stop});
     }
 }
 

@@ -21,18 +21,22 @@ protected:
     }
 };
 
-TEST_F(ModelEquationGroupsTest, BrantelGroupsStopAsNotBuilt) {
+// Brantel has seven equation groups. Run without the model's tables (no
+// equation table, no Auxiliary Statement file), each stops at its first
+// submatrix with a message that says what is missing, never a bare "E-".
+TEST_F(ModelEquationGroupsTest, BrantelGroupsWithoutTablesStopClearly) {
     model::register_model_procedures(model::brantel::make_brantel_model());
     model::model_procedures& m = model::registered_model_procedures();
     ASSERT_EQ(m.equation_groups(), 7);
     for (std::int32_t group = 1; group <= 7; ++group) {
         SCOPED_TRACE(group);
         model::equation_group_context ctx;
+        ctx.doeq = true;
         std::string errmes(70, ' ');
         const auto out = run_capture::capture([&] { m.run_equation_group(group, ctx, errmes); });
         ASSERT_TRUE(out.end.has_value());
-        EXPECT_EQ(out.end->exit_code, 1);  // a part not built yet
-        EXPECT_EQ(out.end->message, "E-Brantel's equation groups (m00011 to m00017) are not built yet");
+        EXPECT_EQ(out.end->exit_code, 4);  // a program error: the code and its tables disagree
+        EXPECT_NE(out.end->message.find(" table"), std::string::npos) << out.end->message;
         run_capture::reset_run();
     }
 }

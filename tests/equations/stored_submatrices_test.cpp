@@ -387,6 +387,30 @@ TEST_F(StoredSubmatricesTest, BadConstantOrSignStops) {
     EXPECT_EQ(out.end->message, "E-Unexpected SIGN");
 }
 
+// A record of another equation than the one the driver is building means
+// the file and the model's code are out of step: the run stops as a damaged
+// file before anything is filed, also when nothing would be computed.
+TEST_F(StoredSubmatricesTest, RecordOfAnotherEquationIsRefused) {
+    auto& eq = model_tables::eq;
+    eq.numeq = 2;
+    fill_column(eq.eqnam, {std::string("E_one          "), std::string("E_two          ")});
+    for (const bool doeq : {true, false}) {
+        ASSERT_EQ(files::rewind_unit(axs_unit), files::io_ok);
+        write_sub(sub_records{});  // a record of equation 1
+        ASSERT_EQ(files::rewind_unit(axs_unit), files::io_ok);
+        const auto out = run_capture::capture([&] {
+            equations::kycsm2w(doeq, axs_unit, 1, false, ewk_unit, false, false, true, false, strhnz, false, 0,
+                               errmes, 2);
+        });
+        ASSERT_TRUE(out.end);
+        EXPECT_EQ(out.end->exit_code, 1);
+        EXPECT_EQ(out.end->message, "E-Damaged Auxiliary Statement file");
+        EXPECT_TRUE(printed(out, "record of equation 1 where equation 2 (E_two) is being built"));
+        EXPECT_EQ(memory::kymnz.eqnz, 0);
+        run_capture::reset_run();
+    }
+}
+
 // The end of the file where records are expected stops the run.
 TEST_F(StoredSubmatricesTest, EndOfFileStops) {
     ASSERT_EQ(files::rewind_unit(axs_unit), files::io_ok);
@@ -394,6 +418,7 @@ TEST_F(StoredSubmatricesTest, EndOfFileStops) {
     ASSERT_TRUE(out.end);
     EXPECT_NE(out.end->exit_code, 0);
     EXPECT_TRUE(printed(out, "(ERROR RETURN FROM ROUTINE:KYCSM2W)"));
+    EXPECT_EQ(out.end->message, "E-End of file reading the Auxiliary Statement file");
 }
 
 TEST(Fhvccl, ColumnMajorPosition) {

@@ -14,6 +14,7 @@
 
 #include "base/arith.h"
 #include "base/arith_report.h"
+#include "base/run_state.h"
 #include "base/callinfo.h"
 #include "base/fixed_text.h"
 #include "equations/submatrix_filing.h"
@@ -107,6 +108,33 @@ void ratio(submatrix_state& s) {
         }
         s.end_row();
     }
+}
+
+// x, where the link of column 2 fails in every row: 1 in column 1, then the
+// unlinked column 2.
+void linked_once(submatrix_state& s) {
+    for (std::int32_t r = 1; r <= s.size(kR); ++r) {
+        s.begin_row(r);
+        s.entry(1, 1.0F);
+        s.unlinked(2);
+        s.end_row();
+    }
+}
+
+// x: a NaN in column 2 of row 1.
+void not_a_number(submatrix_state& s) {
+    s.begin_row(1);
+    s.entry(2, std::numeric_limits<float>::quiet_NaN());
+    s.end_row();
+    s.begin_row(2);
+    s.end_row();
+}
+
+// x: an entry in column 4, beyond x's 3 components.
+void beyond(submatrix_state& s) {
+    s.begin_row(1);
+    s.entry(4, 1.0F);
+    s.end_row();
 }
 
 struct triple {
@@ -407,6 +435,67 @@ TEST_F(SubmatrixRuntimeTest, ZeroDivisorReportsAfterAllRows) {
     EXPECT_EQ(a.errorindsetno[1], kC);
     EXPECT_EQ(a.errorrval1, 5.0F);
     EXPECT_EQ(a.errorrval2, 0.0F);
+}
+
+// A failed link gives an entry 0 in its column only when zeros are kept.
+TEST_F(SubmatrixRuntimeTest, UnlinkedColumnIsAZeroEntryUnderKeepZeros) {
+    struct Case {
+        bool kzc;
+        std::vector<triple> filed;
+    };
+    const std::vector<Case> cases = {
+        {false, {{11, 1.0F, 3}, {12, 1.0F, 3}}},
+        {true, {{11, 1.0F, 3}, {11, 0.0F, 4}, {12, 1.0F, 3}, {12, 0.0F, 4}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kzc);
+        memory::kymnz.eqnz = 0;
+        memory::jwinc1.kzc = c.kzc;
+        const auto out = run_equation({equation_call::computed(kX, linked_once)});
+        ASSERT_FALSE(out.end.has_value()) << out.end->message;
+        EXPECT_EQ(store(), c.filed);
+        EXPECT_EQ(ceqrinfo(1), static_cast<float>(c.filed.size()));
+    }
+}
+
+// A NaN entry is filed and the check after the routine reports it as an
+// invalid operation: a warning, or the end of the run when arithmetic
+// problems are fatal.
+TEST_F(SubmatrixRuntimeTest, NaNEntryIsFiledAndReported) {
+    for (const bool fatal : {false, true}) {
+        SCOPED_TRACE(fatal);
+        memory::kymnz.eqnz = 0;
+        base::reset_ieee();
+        base::zvbas1_variables.arithmeticproblemfatal = fatal;
+        base::zvbas1_variables.numberarithmeticproblemsfound = 0;
+        const auto out = run_equation({equation_call::computed(kX, not_a_number)});
+        ASSERT_EQ(memory::kymnz.eqnz, 1);
+        EXPECT_EQ(memory::kymnz.eqrow()[0], 11);
+        EXPECT_EQ(memory::kymnz.eqcol()[0], 4);
+        EXPECT_TRUE(std::isnan(memory::kymnz.eqcoef()[0]));
+        EXPECT_EQ(ceqrinfo(1), 1.0F);
+        if (fatal) {
+            // The detailed report needs the manual's table, which this
+            // program does not register: the stop is what counts here.
+            ASSERT_TRUE(out.end.has_value());
+            EXPECT_NE(out.end->exit_code, 0);
+            EXPECT_TRUE(has_text(out, "invalid operation"));
+        } else {
+            ASSERT_FALSE(out.end.has_value()) << out.end->message;
+            EXPECT_TRUE(has_line(out, "  %%WARNING. Have encountered the following arithmetic problem(s)"));
+            EXPECT_EQ(base::zvbas1_variables.numberarithmeticproblemsfound, 1);
+        }
+    }
+}
+
+// A column outside the variable's components is a program error, never a
+// write outside the row buffers.
+TEST_F(SubmatrixRuntimeTest, ColumnBeyondTheVariableIsAProgramError) {
+    const auto out = run_equation({equation_call::computed(kX, beyond)});
+    ASSERT_TRUE(out.end.has_value());
+    EXPECT_EQ(out.end->exit_code, 4);
+    EXPECT_EQ(out.end->message, "E-Column 4 of submatrix for variable x in equation E_one is outside 1 to 3");
+    EXPECT_EQ(memory::kymnz.eqnz, 0);
 }
 
 }  // namespace

@@ -40,13 +40,16 @@ header_shape shape_of(int unit, const std::string& header) {
     headers::hahmdv3(unit, header, true, false, false, 'r', s.type, numdim, dims, s.total, len, errmes);
     if (!errmes.empty() && errmes.rfind("E", 0) == 0) throw std::runtime_error("header " + header + ": " + errmes);
     s.dims.assign(dims.begin(), dims.begin() + numdim);
+    s.length = len;
     return s;
 }
 
 std::vector<std::string> names_of(int unit, const std::string& header) {
     const header_shape s = shape_of(unit, header);
-    std::vector<char> room(static_cast<std::size_t>(s.total) * 12 + 12);
-    headers::fixed_strings arr{std::span<char>(room.data(), room.size()), 12};
+    const std::int32_t width = std::max(s.length, 12);
+    const auto w = static_cast<std::size_t>(width);
+    std::vector<char> room(static_cast<std::size_t>(s.total) * w + w);
+    headers::fixed_strings arr{std::span<char>(room.data(), room.size()), width};
     std::int32_t n = 0, chl = 0;
     std::string lname, errmes;
     headers::getcvn(unit, header, arr, static_cast<std::int32_t>(arr.count()), 1, n, chl, lname, errmes);

@@ -20,6 +20,7 @@ struct header_shape {
     char type = ' ';
     std::vector<std::int64_t> dims;
     std::int64_t total = 0;
+    std::int32_t length = 0;  // of each string of a character header
 };
 // Throws std::runtime_error when the header cannot be read.
 header_shape shape_of(int unit, const std::string& header);

@@ -1,0 +1,462 @@
+// The Brantel model's first-pass LHS as a plain-mode run (one that saves an
+// Equations file) writes it on the synthetic data, checked against the model
+// description and its closure:
+//   - every entry lies in a block (condensed equation, condensed variable)
+//     that the description's occurrence records give, at the elements they
+//     fix, and every such block holds entries (the synthetic data are
+//     strictly positive, so no block is empty by the data);
+//   - the blocks of the stored submatrices hold entries only where their
+//     records' loops put them, all of them and exactly the constant where
+//     the entries are a constant;
+//   - the submatrix nonzeros information file counts, per block, what the
+//     Equations file holds;
+//   - every entry is finite, no row is empty, and no column endogenous under
+//     the description's closure is empty;
+//   - the square matrix of the endogenous columns has full structural rank
+//     (a maximum matching of its pattern) and, at the default size, is
+//     non-singular (dense LU with partial pivoting in double);
+//   - the twin equations over markets and over regions (E_zQGRDm and
+//     E_zQGRDr, ...) hold, in each column of s_QWATGRDgl, p_PCROPm and
+//     p_QCROPm, the same values bit for bit: a region's row is the sum of the
+//     rows of its markets, whose columns do not overlap.
+// Everything the checks compare with comes from the description and the set
+// sizes of the generated data, never from the model's code.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "files/file_hooks.h"
+#include "headers/har_hooks.h"
+#include "tests/base/run_capture.h"
+#include "tests/e2e/e2e_fixture.h"
+#include "tests/e2e/toy_files.h"
+#include "tests/support/brantel_lhs.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+#include "tools/model_description.h"
+#include "tools/synthetic_data.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::has;
+
+using Lhs = test_support::lhs_matrix;
+using DescriptionView = test_support::description_view;
+
+// Per (equation, variable) block of the condensed system, the components of
+// the variable that the occurrence records admit: empty when the block has
+// no record.
+using Admitted = std::map<std::pair<int, int>, std::vector<bool>>;
+
+Admitted admitted_blocks(const DescriptionView& view, const Lhs& lhs) {
+    Admitted blocks;
+    for (const tools::DescOccurs& occ : view.d().occurs) {
+        const tools::DescEquation* e = view.d().equation(occ.equation);
+        const auto ei = std::find(lhs.equations.begin(), lhs.equations.end(), e->name);
+        EXPECT_NE(ei, lhs.equations.end()) << e->name << " has occurrences but no rows";
+        if (ei == lhs.equations.end()) continue;
+        for (std::size_t item = 0; item < occ.vars.size(); ++item) {
+            const tools::DescVar* v = view.d().var(occ.vars[item]);
+            if (v->stat != 'c') continue;
+            const auto vi = std::find(lhs.variables.begin(), lhs.variables.end(), v->name);
+            EXPECT_NE(vi, lhs.variables.end()) << v->name;
+            if (vi == lhs.variables.end()) continue;
+            const int col = static_cast<int>(vi - lhs.variables.begin());
+            const auto adm = view.admitted(*v, occ.at[item]);
+            std::vector<bool>& in = blocks[{static_cast<int>(ei - lhs.equations.begin()), col}];
+            in.resize(static_cast<std::size_t>(lhs.vncp[static_cast<std::size_t>(col)]), false);
+            for (std::size_t k = 0; k < in.size(); ++k) {
+                if (view.admits(*v, adm, static_cast<std::int64_t>(k))) in[k] = true;
+            }
+        }
+    }
+    return blocks;
+}
+
+using test_support::exogenous_columns;
+
+// Size of a maximum matching between the rows and the given columns of the
+// pattern (augmenting paths from each column in turn).
+std::int64_t structural_rank(const Lhs& lhs, const std::vector<std::size_t>& cols) {
+    std::vector<std::int64_t> row_match(static_cast<std::size_t>(lhs.nrow), -1);
+    std::vector<std::int64_t> seen(static_cast<std::size_t>(lhs.nrow), -1);
+    std::int64_t matched = 0;
+    // Iterative depth-first search for an augmenting path from column c.
+    struct Frame {
+        std::size_t col, k;
+    };
+    for (std::size_t c = 0; c < cols.size(); ++c) {
+        std::vector<Frame> stack{{c, lhs.first(cols[c])}};
+        std::vector<std::size_t> via;  // row taken at each level
+        bool found = false;
+        while (!stack.empty() && !found) {
+            Frame& f = stack.back();
+            if (f.k == lhs.end(cols[f.col])) {
+                stack.pop_back();
+                if (!via.empty()) via.pop_back();
+                continue;
+            }
+            const std::size_t r = static_cast<std::size_t>(lhs.rpos[f.k++]) - 1;
+            if (seen[r] == static_cast<std::int64_t>(c)) continue;
+            seen[r] = static_cast<std::int64_t>(c);
+            via.push_back(r);
+            if (row_match[r] < 0) {
+                found = true;
+            } else {
+                const std::size_t next = static_cast<std::size_t>(row_match[r]);
+                stack.push_back({next, lhs.first(cols[next])});
+            }
+        }
+        if (!found) continue;
+        // Flip the path: level i's column takes the row found at level i.
+        for (std::size_t i = 0; i < via.size(); ++i) row_match[via[i]] = static_cast<std::int64_t>(stack[i].col);
+        ++matched;
+    }
+    return matched;
+}
+
+// Dense LU with partial pivoting, in double, of the square matrix of the
+// given columns. Returns the first column whose pivot is negligible (at most
+// n * epsilon times the largest magnitude of the column), or -1 when none
+// is: then the matrix is non-singular. Rows are eliminated only where their
+// multiplier is not zero, and only over the pivot row's non-zero columns.
+std::int64_t first_negligible_pivot(const Lhs& lhs, const std::vector<std::size_t>& cols, double& worst_ratio) {
+    const std::size_t n = cols.size();
+    std::vector<double> a(n * n, 0.0);  // row-major
+    std::vector<double> colmax(n, 0.0);
+    for (std::size_t c = 0; c < n; ++c) {
+        for (std::size_t k = lhs.first(cols[c]); k < lhs.end(cols[c]); ++k) {
+            const std::size_t r = static_cast<std::size_t>(lhs.rpos[k]) - 1;
+            a[r * n + c] += static_cast<double>(lhs.nonz[k]);
+        }
+        for (std::size_t r = 0; r < n; ++r) colmax[c] = std::max(colmax[c], std::abs(a[r * n + c]));
+    }
+    worst_ratio = std::numeric_limits<double>::infinity();
+    const double tol = static_cast<double>(n) * std::numeric_limits<double>::epsilon();
+    std::vector<std::size_t> nz;
+    for (std::size_t k = 0; k < n; ++k) {
+        std::size_t p = k;
+        for (std::size_t r = k + 1; r < n; ++r) {
+            if (std::abs(a[r * n + k]) > std::abs(a[p * n + k])) p = r;
+        }
+        const double ratio = colmax[k] > 0 ? std::abs(a[p * n + k]) / colmax[k] : 0.0;
+        worst_ratio = std::min(worst_ratio, ratio);
+        if (!(ratio > tol)) return static_cast<std::int64_t>(k);
+        if (p != k) std::swap_ranges(a.begin() + static_cast<std::ptrdiff_t>(p * n),
+                                     a.begin() + static_cast<std::ptrdiff_t>((p + 1) * n),
+                                     a.begin() + static_cast<std::ptrdiff_t>(k * n));
+        const double* pivot_row = &a[k * n];
+        nz.clear();
+        for (std::size_t j = k + 1; j < n; ++j) {
+            if (pivot_row[j] != 0.0) nz.push_back(j);
+        }
+        for (std::size_t r = k + 1; r < n; ++r) {
+            double* row = &a[r * n];
+            if (row[k] == 0.0) continue;
+            const double l = row[k] / pivot_row[k];
+            row[k] = 0.0;
+            for (std::size_t j : nz) row[j] -= l * pivot_row[j];
+        }
+    }
+    return -1;
+}
+
+// The end of a long text.
+std::string tail(const std::string& text) {
+    return text.substr(text.size() - std::min<std::size_t>(text.size(), 1200));
+}
+
+class BrantelLhsTest : public run_capture::RunTest {
+protected:
+    void SetUp() override {
+        run_capture::RunTest::SetUp();
+        files::reset_file_layer();
+        headers::reset_headers_state();
+    }
+    void TearDown() override {
+        files::reset_file_layer();
+        headers::reset_headers_state();
+        run_capture::RunTest::TearDown();
+    }
+
+    // Writes the synthetic data at the given sizes, runs the program in plain
+    // mode (an Equations file saved, no simulation) and reads the Equations
+    // file and the submatrix nonzeros information file.
+    void run_and_read(const tools::SyntheticOptions& o) {
+        const tools::SyntheticReport data = tools::write_synthetic_data(e2e::brantel_description(), dir.path(), o);
+        sizes = data.set_sizes;
+        dir.write("lhs.cmf", "auxiliary files = brantel_old ;\n" + e2e::data_files +
+                                 "equations file = lhs ;\nsimulation = no ;\n"
+                                 "submatrix nonzeros information file = lhs ;\n");
+        const test_support::program_result r = dir.run({"-cmf", "lhs.cmf"});
+        ASSERT_TRUE(r.exited) << r.failure << "\n" << r.out;
+        const std::string eqfile = (fs::canonical(dir.path()) / "lhs.eq4").string();
+        ASSERT_TRUE(has(r.out, " (Equations file is '" + eqfile + "'.)"))
+            << "no Equations file; the run ends:\n" << tail(r.out) << "\nstandard error:\n" << tail(r.err);
+        ASSERT_NO_FATAL_FAILURE(read(eqfile, dir.path() / "lhs-CEQNZ.har"));
+    }
+
+    // The Equations file and the submatrix nonzeros information file.
+    void read(const fs::path& eqfile, const fs::path& nzfile) {
+        lhs = test_support::read_equations_file(eqfile, 933);
+        toy_e2e::HarReader nz(nzfile, 932);
+        cenm = nz.strings("CENM");
+        cvnm = nz.strings("CVNM");
+        cnz = nz.reals("CNZ ");
+    }
+
+    // The rows and columns against the description: the condensed equations
+    // and variables in its order, each of the size of its sets.
+    void expect_blocks_as_described(const DescriptionView& view) const {
+        std::vector<std::string> eqs, vars;
+        for (const tools::DescEquation& e : view.d().equations) {
+            if (e.stat == 'c') eqs.push_back(e.name);
+        }
+        for (const tools::DescVar& v : view.d().vars) {
+            if (v.stat == 'c') vars.push_back(v.name);
+        }
+        EXPECT_EQ(lhs.equations, eqs);
+        EXPECT_EQ(lhs.variables, vars);
+        for (std::size_t e = 0; e < lhs.equations.size() && e < lhs.eqsz.size(); ++e) {
+            EXPECT_EQ(lhs.eqsz[e], view.size_of(view.equation(lhs.equations[e])->args)) << lhs.equations[e];
+        }
+        for (std::size_t v = 0; v < lhs.variables.size() && v < lhs.vncp.size(); ++v) {
+            EXPECT_EQ(lhs.vncp[v], view.size_of(view.var(lhs.variables[v])->args)) << lhs.variables[v];
+        }
+    }
+
+    // (equation, variable) -> entries, counted from the Equations file; each
+    // entry checked against the admitted blocks.
+    std::map<std::pair<int, int>, std::int64_t> expect_entries_in_admitted_blocks(const Admitted& blocks) const {
+        std::map<std::pair<int, int>, std::int64_t> counts;
+        std::int64_t outside = 0;
+        for (std::size_t j = 0; j < lhs.ncol(); ++j) {
+            for (std::size_t k = lhs.first(j); k < lhs.end(j); ++k) {
+                const int e = lhs.row_eq[static_cast<std::size_t>(lhs.rpos[k]) - 1];
+                const std::pair<int, int> key{e, lhs.col_var[j]};
+                ++counts[key];
+                const auto b = blocks.find(key);
+                if (b == blocks.end() || !b->second[static_cast<std::size_t>(lhs.col_at[j])]) {
+                    if (++outside <= 10) {
+                        ADD_FAILURE() << "entry outside the occurrences: " << lhs.equations[static_cast<std::size_t>(e)]
+                                      << " row " << lhs.row_at[static_cast<std::size_t>(lhs.rpos[k]) - 1] + 1 << ", "
+                                      << lhs.variables[static_cast<std::size_t>(lhs.col_var[j])] << " component "
+                                      << lhs.col_at[j] + 1;
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(outside, 0);
+        for (const auto& [key, in] : blocks) {
+            EXPECT_GT(counts[key], 0) << "empty block " << lhs.equations[static_cast<std::size_t>(key.first)] << ", "
+                                      << lhs.variables[static_cast<std::size_t>(key.second)];
+        }
+        return counts;
+    }
+
+    // The blocks of the stored submatrices against their records: each entry
+    // at a (row, column) that the record's loops reach; with a constant
+    // entry, every such position holds exactly the signed constant (a
+    // coefficient's entries drop where its value is zero).
+    void expect_stored_as_recorded(const DescriptionView& view) const {
+        for (const tools::DescSubmatrix& sm : view.d().submatrices) {
+            const tools::DescVar* v = view.d().var(sm.variable);
+            const tools::DescEquation* e = view.d().equation(sm.equation);
+            ASSERT_TRUE(v != nullptr && e != nullptr && !sm.entry.empty()) << sm.driver << " " << sm.order;
+            const auto ei = std::find(lhs.equations.begin(), lhs.equations.end(), e->name);
+            const auto vi = std::find(lhs.variables.begin(), lhs.variables.end(), v->name);
+            if (ei == lhs.equations.end() || vi == lhs.variables.end()) continue;
+            const std::int32_t row0 = static_cast<std::int32_t>(
+                std::find(lhs.row_eq.begin(), lhs.row_eq.end(), ei - lhs.equations.begin()) - lhs.row_eq.begin());
+            const std::size_t col0 = static_cast<std::size_t>(
+                std::find(lhs.col_var.begin(), lhs.col_var.end(), vi - lhs.variables.begin()) - lhs.col_var.begin());
+            // The predicted positions: every row, every element of the
+            // further loops.
+            std::set<std::pair<std::int32_t, std::size_t>> predicted;
+            const std::int64_t nrows = view.size_of(e->args), nfurther = view.size_of(sm.further);
+            for (std::int64_t r = 0; r < nrows; ++r) {
+                std::vector<std::int64_t> loop(8, 0);
+                for (std::size_t a = 0, rest = static_cast<std::size_t>(r); a < e->args.size(); ++a) {
+                    const auto n = static_cast<std::size_t>(view.set_size(e->args[a]));
+                    loop[a] = static_cast<std::int64_t>(rest % n);
+                    rest /= n;
+                }
+                for (std::int64_t f = 0; f < nfurther; ++f) {
+                    for (std::size_t a = 0, rest = static_cast<std::size_t>(f); a < sm.further.size(); ++a) {
+                        const auto n = static_cast<std::size_t>(view.set_size(sm.further[a]));
+                        loop[4 + a] = static_cast<std::int64_t>(rest % n);
+                        rest /= n;
+                    }
+                    std::int64_t k = 0, mult = 1;
+                    for (std::size_t a = 0; a < v->args.size(); ++a) {
+                        const int pos = sm.vipos[a];
+                        k += mult * (pos < 0 ? -pos - 1 : loop[static_cast<std::size_t>(pos) - 1]);
+                        mult *= view.set_size(v->args[a]);
+                    }
+                    predicted.emplace(row0 + static_cast<std::int32_t>(r), col0 + static_cast<std::size_t>(k));
+                }
+            }
+            const float constant = sm.entry == "rc" ? (sm.sign == '-' ? -1.0F : 1.0F) * std::stof(sm.constant) : 0.0F;
+            std::set<std::pair<std::int32_t, std::size_t>> held;
+            std::int64_t stray = 0, wrong = 0;
+            const auto ncols = static_cast<std::size_t>(lhs.vncp[static_cast<std::size_t>(vi - lhs.variables.begin())]);
+            for (std::size_t j = col0; j < col0 + ncols; ++j) {
+                for (std::size_t k = lhs.first(j); k < lhs.end(j); ++k) {
+                    const std::int32_t r = lhs.rpos[k] - 1;
+                    if (lhs.row_eq[static_cast<std::size_t>(r)] != ei - lhs.equations.begin()) continue;
+                    held.emplace(r, j);
+                    if (predicted.count({r, j}) == 0) ++stray;
+                    if (sm.entry == "rc" && lhs.nonz[k] != constant) ++wrong;
+                }
+            }
+            const std::string what = e->name + ", " + v->name + " (" + sm.driver + " " + std::to_string(sm.order) + ")";
+            EXPECT_EQ(stray, 0) << what << ": entries where the record puts none";
+            EXPECT_FALSE(held.empty()) << what;
+            if (sm.entry == "rc") {
+                EXPECT_EQ(held, predicted) << what;
+                EXPECT_EQ(wrong, 0) << what << ": entries other than " << constant;
+            }
+        }
+    }
+
+    // The nonzeros information file: its names, and its count per block
+    // equal to the entries the Equations file holds there.
+    void expect_counts_filed(const std::map<std::pair<int, int>, std::int64_t>& counts) const {
+        EXPECT_EQ(cenm, lhs.equations);
+        EXPECT_EQ(cvnm, lhs.variables);
+        const std::size_t ne = lhs.equations.size();
+        ASSERT_EQ(cnz.size(), ne * lhs.variables.size());
+        for (std::size_t v = 0; v < lhs.variables.size(); ++v) {
+            for (std::size_t e = 0; e < ne; ++e) {
+                const auto it = counts.find({static_cast<int>(e), static_cast<int>(v)});
+                const std::int64_t held = it == counts.end() ? 0 : it->second;
+                EXPECT_EQ(static_cast<std::int64_t>(cnz[e + ne * v]), held)
+                    << lhs.equations[e] << ", " << lhs.variables[v];
+            }
+        }
+    }
+
+    // Finite entries, no empty row, no empty endogenous column; the
+    // endogenous columns are as many as the rows.
+    std::vector<std::size_t> expect_data_conditions(const std::vector<bool>& exo) const {
+        std::int64_t bad = 0;
+        for (std::size_t k = 0; k < lhs.nonz.size(); ++k) {
+            if (!std::isfinite(lhs.nonz[k]) && ++bad <= 10) ADD_FAILURE() << "entry " << k + 1 << " is " << lhs.nonz[k];
+        }
+        EXPECT_EQ(bad, 0) << "entries not finite";
+        std::vector<std::int64_t> per_row(static_cast<std::size_t>(lhs.nrow), 0);
+        for (std::int32_t r : lhs.rpos) ++per_row[static_cast<std::size_t>(r) - 1];
+        for (std::size_t r = 0; r < per_row.size(); ++r) {
+            EXPECT_GT(per_row[r], 0) << "empty row " << lhs.equations[static_cast<std::size_t>(lhs.row_eq[r])]
+                                     << " row " << lhs.row_at[r] + 1;
+        }
+        std::vector<std::size_t> endo;
+        for (std::size_t j = 0; j < lhs.ncol(); ++j) {
+            if (exo[j]) continue;
+            endo.push_back(j);
+            EXPECT_LT(lhs.first(j), lhs.end(j)) << "empty endogenous column "
+                                                << lhs.variables[static_cast<std::size_t>(lhs.col_var[j])]
+                                                << " component " << lhs.col_at[j] + 1;
+        }
+        EXPECT_EQ(endo.size(), static_cast<std::size_t>(lhs.nrow)) << "the closure does not leave a square system";
+        return endo;
+    }
+
+    // The twins over markets and regions: per column of the three shared
+    // variables, the values in the rows of one equal those in the other.
+    void expect_twins_equal() const {
+        const std::pair<const char*, const char*> twins[] = {
+            {"E_zQGRDm", "E_zQGRDr"},         {"E_zQSRFm", "E_zQSRFr"},         {"E_zQSGWm", "E_zQSGWr"},
+            {"E_zQGRD_VIRm", "E_zQGRD_VIRr"}, {"E_zQSRF_VIRm", "E_zQSRF_VIRr"}, {"E_zQSGW_VIRm", "E_zQSGW_VIRr"},
+            {"E_zQLABORml", "E_zQLABORrl"},
+        };
+        const std::set<std::string> shared = {"s_QWATGRDgl", "p_PCROPm", "p_QCROPm"};
+        const auto index_of = [this](const std::string& name) {
+            const auto at = std::find(lhs.equations.begin(), lhs.equations.end(), name);
+            return static_cast<int>(at - lhs.equations.begin());
+        };
+        for (const auto& [by_market, by_region] : twins) {
+            const int em = index_of(by_market), er = index_of(by_region);
+            ASSERT_LT(static_cast<std::size_t>(em), lhs.equations.size()) << by_market;
+            ASSERT_LT(static_cast<std::size_t>(er), lhs.equations.size()) << by_region;
+            std::int64_t compared = 0, differing = 0;
+            for (std::size_t j = 0; j < lhs.ncol(); ++j) {
+                if (shared.count(lhs.variables[static_cast<std::size_t>(lhs.col_var[j])]) == 0) continue;
+                std::vector<std::uint32_t> in_m, in_r;
+                for (std::size_t k = lhs.first(j); k < lhs.end(j); ++k) {
+                    const int e = lhs.row_eq[static_cast<std::size_t>(lhs.rpos[k]) - 1];
+                    if (e == em) in_m.push_back(std::bit_cast<std::uint32_t>(lhs.nonz[k]));
+                    if (e == er) in_r.push_back(std::bit_cast<std::uint32_t>(lhs.nonz[k]));
+                }
+                std::sort(in_m.begin(), in_m.end());
+                std::sort(in_r.begin(), in_r.end());
+                compared += static_cast<std::int64_t>(in_m.size());
+                if (in_m != in_r && ++differing <= 5) {
+                    ADD_FAILURE() << by_market << " and " << by_region << " differ in column of "
+                                  << lhs.variables[static_cast<std::size_t>(lhs.col_var[j])] << " component "
+                                  << lhs.col_at[j] + 1 << " (" << in_m.size() << " and " << in_r.size() << " entries)";
+                }
+            }
+            EXPECT_EQ(differing, 0) << by_market << " / " << by_region;
+            EXPECT_GT(compared, 0) << by_market;
+        }
+    }
+
+    // Every check but the dense LU; returns the endogenous columns.
+    std::vector<std::size_t> check_all_but_lu(const tools::ModelDescription& d = e2e::brantel_description(),
+                                              bool twins = true) const {
+        const DescriptionView view(d, sizes);
+        expect_blocks_as_described(view);
+        const Admitted blocks = admitted_blocks(view, lhs);
+        const auto counts = expect_entries_in_admitted_blocks(blocks);
+        expect_stored_as_recorded(view);
+        expect_counts_filed(counts);
+        const std::vector<std::size_t> endo = expect_data_conditions(exogenous_columns(view, lhs));
+        if (endo.size() == static_cast<std::size_t>(lhs.nrow)) {
+            EXPECT_EQ(structural_rank(lhs, endo), lhs.nrow) << "structurally singular";
+        }
+        if (twins) expect_twins_equal();
+        return endo;
+    }
+
+    e2e::ProgramDir dir{"brantel-lhs"};
+    std::map<int, std::int64_t> sizes;
+    Lhs lhs;
+    std::vector<std::string> cenm, cvnm;
+    std::vector<float> cnz;
+};
+
+TEST_F(BrantelLhsTest, DefaultSizeIsAsDescribedAndNonSingular) {
+    ASSERT_NO_FATAL_FAILURE(run_and_read(tools::SyntheticOptions()));
+    const std::vector<std::size_t> endo = check_all_but_lu();
+    ASSERT_EQ(endo.size(), static_cast<std::size_t>(lhs.nrow));
+    double worst = 0;
+    const std::int64_t at = first_negligible_pivot(lhs, endo, worst);
+    const std::string column =
+        at < 0 ? "" : lhs.variables[static_cast<std::size_t>(lhs.col_var[endo[static_cast<std::size_t>(at)]])];
+    EXPECT_EQ(at, -1) << "negligible pivot at step " << at + 1 << " (column of " << column
+                      << "), pivot / column magnitude " << worst;
+}
+
+// The scaled data set: the pattern, the counts, the data conditions, the
+// structural rank and the twins (the dense LU is left to the default size).
+TEST_F(BrantelLhsTest, ScaledSizeIsAsDescribed) {
+    tools::SyntheticOptions o;
+    o.cells = 1000;
+    o.markets = 100;
+    ASSERT_NO_FATAL_FAILURE(run_and_read(o));
+    check_all_but_lu();
+}
+
+}  // namespace

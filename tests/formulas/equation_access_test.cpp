@@ -1,0 +1,85 @@
+// The read-only coefficient views of the Brantel equation groups: element
+// (i1, i2) of a real coefficient over sets 6 and 7 in column-major order, a
+// mapping checked once against its codomain, and the program errors of a
+// wrong index count, an index outside its set and a bad mapping value.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/brantel/equation_access.h"
+#include "tests/formulas/group_fixture.h"
+
+namespace equation_access_test {
+namespace {
+
+using model::brantel::coef;
+using model::brantel::mapping;
+
+class EquationAccessTest : public formula_group_test::BrantelGroupFixture {
+protected:
+    void SetUp() override {
+        BrantelGroupFixture::SetUp();
+        sizes({{1, 2}, {6, 3}, {7, 2}});
+        // VLANDgl(g, l) = 10 g + l, stored with g fastest.
+        give(4, {11.0F, 21.0F, 31.0F, 12.0F, 22.0F, 32.0F});
+    }
+};
+
+TEST_F(EquationAccessTest, RealCoefficientIsReadColumnMajor) {
+    ok([] {
+        const auto v = coef(4);
+        EXPECT_EQ(v.rank(), 2);
+        EXPECT_EQ(v.extent(1), 3);
+        EXPECT_EQ(v.extent(2), 2);
+        for (std::int32_t l = 1; l <= 2; ++l) {
+            for (std::int32_t g = 1; g <= 3; ++g) EXPECT_EQ(v(g, l), static_cast<float>(10 * g + l));
+        }
+    });
+}
+
+TEST_F(EquationAccessTest, BadIndexingIsAProgramError) {
+    struct Case {
+        std::string what;
+        float (*read)();
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"index beyond set 7", [] { return coef(4)(1, 3); },
+         "E-Index 3 of argument 2 of coefficient VLANDgl is outside 1 to 2"},
+        {"index 0", [] { return coef(4)(0, 1); }, "E-Index 0 of argument 1 of coefficient VLANDgl is outside 1 to 3"},
+        {"one index for two arguments", [] { return coef(4)(1); },
+         "E-Coefficient VLANDgl read with 1 indices, not 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto o = run([&] { c.read(); });
+        ASSERT_TRUE(o.stopped());
+        EXPECT_EQ(o.exit_code(), 4);
+        EXPECT_EQ(o.message(), c.message);
+    }
+}
+
+// MAPGR (coefficient 1) takes the grid cells of set 6 to the regions of set 1.
+TEST_F(EquationAccessTest, MappingValuesAreCheckedAgainstTheCodomain) {
+    give_integers(1, {2, 1, 2});
+    ok([] {
+        const auto m = mapping(1, 1);
+        EXPECT_EQ(m(1), 2);
+        EXPECT_EQ(m(2), 1);
+        EXPECT_EQ(m(3), 2);
+    });
+    for (const std::int32_t bad : {0, 3}) {
+        SCOPED_TRACE(bad);
+        give_integers(1, {2, bad, 1});
+        const auto o = run([] { mapping(1, 1); });
+        ASSERT_TRUE(o.stopped());
+        EXPECT_EQ(o.exit_code(), 4);
+        EXPECT_EQ(o.message(), "E-Mapping MAPGR sends position 2 to " + std::to_string(bad) +
+                                   ", not a position of set 'REG'");
+    }
+}
+
+}  // namespace
+}  // namespace equation_access_test
