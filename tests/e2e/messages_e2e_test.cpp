@@ -18,8 +18,8 @@ using test_support::program_result;
 
 namespace {
 
-struct ProgramDir : e2e::ProgramDir {
-    ProgramDir() : e2e::ProgramDir("messages-e2e") {}
+struct MessagesDir : e2e::ProgramDir {
+    MessagesDir() : e2e::ProgramDir("messages-e2e") {}
     // The temporary LOG files (zvxx<n>.log, zvxxx.log) in the directory.
     std::vector<std::string> temporary_logs() const {
         std::vector<std::string> names;
@@ -58,7 +58,7 @@ TEST(MessagesE2E, RunStoppedBeforeItsLogIsSettledKeepsTheTemporaryLogItNames) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ProgramDir dir;
+        MessagesDir dir;
         if (!c.cmf.empty()) dir.write("a.cmf", c.cmf);
         const program_result r = dir.run({"-cmf", "a.cmf"});
         ASSERT_TRUE(r.exited) << r.failure;
@@ -92,7 +92,7 @@ TEST(MessagesE2E, RunThatSettlesItsLogLeavesNoTemporaryFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ProgramDir dir;
+        MessagesDir dir;
         dir.write_data();
         dir.write("sim.cmf", "method = johansen ;\nsteps = 2 4 6 ;\n" + c.statements + data_files_with_update);
         const program_result r = dir.run({"-cmf", "sim.cmf"});
@@ -111,7 +111,7 @@ TEST(MessagesE2E, RunThatSettlesItsLogLeavesNoTemporaryFile) {
 }
 
 TEST(MessagesE2E, CpuTimesOfEachActionRunUpToTheOpenedFiles) {
-    ProgramDir dir;
+    MessagesDir dir;
     dir.write_data();
     dir.write("cpu.cmf", "method = johansen ;\nsteps = 2 4 6 ;\nCPU = each-action ;\nthreads = 4 ;\n" +
                              data_files_with_update);
