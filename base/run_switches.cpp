@@ -308,6 +308,19 @@ header_echo_off::~header_echo_off() {
     zvseha(trim_right(saved_), errmes);
 }
 
+creation_echo_off::creation_echo_off(std::string& errmes) {
+    zveci(saved_, errmes);
+    if (begins_with_e(errmes)) return;
+    restore_ = true;
+    zvseci(false);
+}
+
+creation_echo_off::~creation_echo_off() {
+    if (!restore_) return;
+    const interrupts_deferred deferred;
+    zvseci(saved_);
+}
+
 // ---------------------------------------------------------------------------
 // Tolerant getters
 // ---------------------------------------------------------------------------

@@ -149,6 +149,21 @@ private:
     std::string saved_ = std::string(lleha, ' ');
 };
 
+// The echo of files' creation information switched off for the life of the
+// object, and set back as it was however the scope ends. When the setting
+// cannot be read (errmes then begins "E") nothing is changed.
+class creation_echo_off {
+public:
+    explicit creation_echo_off(std::string& errmes);
+    ~creation_echo_off();
+    creation_echo_off(const creation_echo_off&) = delete;
+    creation_echo_off& operator=(const creation_echo_off&) = delete;
+
+private:
+    bool saved_ = true;
+    bool restore_ = false;
+};
+
 // ---------------------------------------------------------------------------
 // Tolerant getters: an unexpected letter is repaired to "n", the negative answer
 // is returned, and the run stops only when errmes does not already begin "E".

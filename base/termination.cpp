@@ -417,9 +417,10 @@ void error_stop(std::string_view caller, std::string_view errmes, int error_type
         return;
     }
 
-    // Bad input that cannot be asked for again: in recovery mode the caller
-    // asks again.
-    if (error_type == inp_non_recov_err_id) {
+    // Bad input: in recovery mode the caller asks again. Otherwise the run
+    // ends as a user error, with the caller's message for input it could have
+    // asked for again (16968), and with the one below for input it could not.
+    if (error_type == inp_recov_err_id || error_type == inp_non_recov_err_id) {
         bool isrec = false;
         std::string rec_errmes(llerrmes, ' ');
         zvrec(isrec, rec_errmes);
@@ -427,7 +428,7 @@ void error_stop(std::string_view caller, std::string_view errmes, int error_type
             zvsstp(false);
             return;
         }
-        working = "E-Unexpected input in non-recovery mode";
+        if (error_type == inp_non_recov_err_id) working = "E-Unexpected input in non-recovery mode";
     }
 
     const stopping_level level;

@@ -14,6 +14,7 @@ namespace base {
 // Error kinds given to error_stop.
 inline constexpr int prog_err_id = 15300;           // internal program error
 inline constexpr int user_err_id = 15500;           // already reported to the user
+inline constexpr int inp_recov_err_id = 16968;      // bad input; in recovery mode the caller asks again
 inline constexpr int inp_non_recov_err_id = 17000;  // bad input, cannot ask again
 inline constexpr int int_write_err_id = 23200;      // internal write failed
 inline constexpr int end_in_read_err_id = 23500;    // end of file during a read
@@ -33,7 +34,7 @@ struct RunEnd {
 // errmes: the message ("E-" is put in front of one that does not begin "E");
 // error_type: one of the kinds above; iostatus, unit_nr: status and unit of a
 // failed read, write or allocation.
-// Returns to the caller only for kind 17000 in recovery mode, and where an
+// Returns to the caller only for kinds 16968 and 17000 in recovery mode, and where an
 // active error-handling context passes the error over ("kyjwen1clos": any
 // error while a closure-only simulation sets up its closure; "kyjweqb1_sing":
 // a user error about the LHS during a step's solve); the stop switch is then

@@ -212,7 +212,7 @@ void kyrdpcu(std::int32_t readunit, std::string_view filetype, std::string_view 
                               std::to_string(total));
             stop(errmes, "E-DimSSMPSK in KYRDPCU is too small");
         }
-        stop(errmes, "E-Reading arrays from text data files is not built yet", base::user_err_id);
+        stop(errmes, text_data_files_not_built, base::user_err_id);
     }
 
     // ---- Header Array file: read, then check the header's labelling

@@ -17,6 +17,10 @@
 
 namespace data {
 
+// The stop of every read of an array from a text data file.
+inline constexpr std::string_view text_data_files_not_built =
+    "E-Reading arrays from text data files is not built yet";
+
 // The set a READ runs over at each argument of the coefficient, and the
 // element number (in the coefficient's own set) where the READ fixes the
 // argument to one element, 0 otherwise.

@@ -109,6 +109,8 @@ struct run_set_up_state {
     bool nacfat = false;                  // a run with nothing to do is fatal
     bool exsuse = false;                  // the extra-statements file is in use
     bool doclos = false, doshck = false;  // the Command file has closure, shock statements
+    bool isfnlv = false;                  // shocks need the levels values (final levels, changes, rate%)
+    bool abtsim = false;                  // the simulation is given up (the closure set-up gave up)
     std::int32_t neqpg = 0;               // equations of this program
     std::int32_t nsubto = 0;              // subtotals (kysubt1 of the complementarity code)
     char cpch2 = ' ';                     // the approximate run is stored as a subtotal: 'f' or blank

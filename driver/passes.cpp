@@ -1,21 +1,23 @@
 // The passes of a run: the subinterval, multi-step and pass loops as far as
 // the preliminary pass and pass 1 of the first calculation; the data part of
 // a pass (statement flags, reads, sets and formulas through the model's
-// formula groups, the layout of the condensed system, the closing of the
-// pass's data files, the timing lines and the range test); the sizing and
+// formula groups, the layout of the condensed system with the closure, the
+// information files, the shocks and the subtotals, the closing of the pass's
+// data files, the timing lines and the range test); the sizing and
 // allocations after the preliminary pass; and the equations part of pass 1
-// (the first LHS allocation, the model's equation groups, and the organising
-// of the equations in kyeqb). The closure, the shocks, the SVI file, the
-// extra data actions, what follows the solve and the later passes are not
-// built yet: the run stops with a clear error where it would need them.
+// (the step's shock vector, the first LHS allocation, the model's equation
+// groups, and the organising of the equations in kyeqb). The extra data
+// actions, what follows the solve and the later passes are not built yet:
+// the run stops with a clear error where it would need them.
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <span>
-#include <vector>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/action_times.h"
 #include "base/callinfo.h"
@@ -24,11 +26,14 @@
 #include "base/fixed_text.h"
 #include "base/kybas1.h"
 #include "base/output.h"
-#include "base/str.h"
 #include "base/registry.h"
 #include "base/run_switches.h"
+#include "base/str.h"
 #include "base/termination.h"
 #include "base/tlog.h"
+#include "closure/closure.h"
+#include "closure/component_tables_fill.h"
+#include "closure/information_files.h"
 #include "data/dispatch.h"
 #include "data/low_memory.h"
 #include "data/statement_choice.h"
@@ -41,6 +46,7 @@
 #include "files/run_files.h"
 #include "headers/classic_access.h"
 #include "headers/classic_headers.h"
+#include "input/command_file.h"
 #include "memory/character_stores.h"
 #include "memory/coefficient_sizing.h"
 #include "memory/lhs_nonzeros.h"
@@ -53,16 +59,20 @@
 #include "model/equation_groups.h"
 #include "model/formula_groups.h"
 #include "model/model_procedures.h"
-#include "model_tables/coefficient_tables.h"
 #include "model_tables/coefficient_sizes.h"
+#include "model_tables/coefficient_tables.h"
 #include "model_tables/file_tables.h"
 #include "model_tables/formula_tables.h"
 #include "model_tables/positions.h"
 #include "model_tables/set_tables.h"
 #include "model_tables/statements.h"
 #include "run_files/data_files.h"
+#include "run_files/run_file_opening.h"
 #include "run_files/run_state.h"
 #include "run_files/solution_method.h"
+#include "shocks/shock_processing.h"
+#include "shocks/step_shocks.h"
+#include "shocks/subtotals.h"
 #include "startup/command_file_options.h"
 #include "startup/identity.h"
 
@@ -102,6 +112,10 @@ struct pass_loops {
     memory::simulation_totals totals;
     // The closure block has run in this run.
     bool szendn = false;
+    // The shock point of the first pass needs no extra data action before
+    // it (kylssw), and the shocks have been processed.
+    bool shock_noxssw = false;
+    bool shdone = false;
     // Started with the reads and formulas of the pass.
     timer formulas;
 };
@@ -131,9 +145,10 @@ data::kyrftd_switches statement_switches() {
     sw.doeq = s.does.pgdoeq;
     sw.wtalls = run_opts.wtalls;
     sw.dsalls = run_opts.dsalls;
-    // Final levels values are not asked for by any shock until the shocks
-    // are read, so only an open SLC file needs every value of the first pass.
-    sw.alluc1 = run_files::kyrun1.fstpas && run_files::opened_run_files.slcop;
+    // Every value of the first pass: for an open SLC (or CVL) file, and for
+    // shocks given as final levels, changes or rates, whose conversion needs
+    // the levels values.
+    sw.alluc1 = run_files::kyrun1.fstpas && (run_files::opened_run_files.slcop || s.isfnlv);
     sw.alluc2 = false;
     sw.doalli = base::kydebg.on(14);
     sw.axtun = files::kyun1.axtun;
@@ -220,23 +235,115 @@ void timing_lines(const timer& t, std::string& errmes) {
     base::zvrelaps("Elapsed time for reads, formulas etc is:", "", "", "", t.year, t.day, t.seconds, errmes);
 }
 
-// D.4 to G.2: the model's reads, sets and formulas, in model order.
+// E.8, E.9 The shocks (kyshk) and the subtotal columns (wquist), once in
+// the run.
+void shocks_and_subtotals(pass_loops& p) {
+    std::string& errmes = zvmain1.errmes;
+    auto& s = run_set_up_data;
+    const auto& co = startup::cmf_options;
+    auto& units = run_files::kyrun1.units;
+    p.shdone = true;
+
+    // E.8
+    shocks::kyshk_args a;
+    a.caller = "ky";
+    a.swkun = files::kyun1.swkun;
+    a.szendn = p.szendn;
+    a.numucs = model_state.numucs;
+    a.npassa = p.npassa;
+    a.shun = files::kyun1.shun;
+    a.pgdocp = s.does.pgdocp;
+    a.nsint = p.nsint;
+    a.autac0 = run_files::accuracy.autacc;
+    a.ssinav = true;
+    a.lfnowr = units.lfnowr;
+    a.lffowr = units.lffowr;
+    a.wrun = units.wrun;
+    a.wrfsno = units.wrfsno;
+    a.wrshk = s.does.pgdsim;
+    a.autshk = co.autshk;
+    a.usenwt = s.ondf.ms.usenwt;
+    shocks::kyshk(a, errmes);
+    units.lfnowr = a.lfnowr;
+    units.lffowr = a.lffowr;
+
+    // E.9 (complementarity runs, whose approximate run could refuse
+    // subtotals here, stop before the closure)
+    auto& j5 = memory::jwinc5;
+    if (j5.nsubto <= 0) return;
+    memory::setupssi4(errmes);
+    struct release_maps {
+        ~release_maps() {
+            std::string dealloc_errmes;
+            memory::deallssi4(dealloc_errmes);
+        }
+    } release;
+    shocks::wquist_request rq;
+    rq.caller = "ky";
+    rq.iscmdf = run_opts.iscmdf;
+    rq.sbtuni = files::kyun1.sbtun;
+    rq.basfil = s.ondf.names.slnfil;
+    rq.cpapproxassubtot = s.cpch2;
+    rq.reexamineall = false;
+    const auto& jw = memory::jwinc1;
+    input::variable_names names;
+    names.numvc = jw.numcvc;
+    names.vcnam = std::span<const std::string>(jw.cvcnam.values()).first(static_cast<std::size_t>(jw.numcvc));
+    names.levok = true;
+    names.cvclvn = std::span<const std::string>(jw.cvclvn.values()).first(static_cast<std::size_t>(jw.numcvc));
+    std::string sbtdes(shocks::llsbtdes, ' ');
+    std::int32_t counted = 0;
+    shocks::wquist(rq, files::kylg1.sbtop, counted, input::zvcm, memory::jwinc1, j5,
+                   closure::model_component_tables(), names, sbtdes, errmes);
+    // The subtotal work file, opened just now, goes at a fatal stop as the
+    // other work files do.
+    if (files::kylg1.sbtop) run_files::delete_run_files_at_fatal_stop();
+    if (counted != j5.nsubto) {
+        errmes.assign(70, ' ');
+        base::assign_fixed(errmes, "E - Inconsistent NSUBTO");
+        base::error_stop(zazuvi, base::trim_right(errmes), base::prog_err_id);
+        return;
+    }
+    say(" (Number of subtotal columns is " + base::s2c(base::str_from_int(j5.nsubto)) + ".)");
+}
+
+// D.6 and D.9: the shocks of the first attempt, before the reads (shocks
+// given as plain values) or after the formulas that compute the levels values
+// (shocks given as levels, changes or rates: isfnlv).
+void shock_point(pass_loops& p, bool after_levels_formulas) {
+    const auto& s = run_set_up_data;
+    if (p.ksinta != 1 || !(s.does.pgdsim || s.doshck) || !run_files::kyrun1.fstpas || !p.shock_noxssw || p.shdone) {
+        return;
+    }
+    if (after_levels_formulas) {
+        if (s.isfnlv) shocks_and_subtotals(p);
+    } else if (!s.abtsim && !s.isfnlv) {
+        shocks_and_subtotals(p);
+    }
+}
+
+// D.4 to D.11: the model's reads, sets and formulas, in model order.
 void reads_and_formulas(pass_loops& p) {
     BRANTEL_CALLINFO("read_formula_write");
     std::string& errmes = zvmain1.errmes;
     // D.4 The last extra data action done (lsactp, lsacno) matters only to
-    // the extra data actions, which come with the extra statements. D.5 and
-    // D.6: the closure block and the shocks before the reads come with the
-    // closure and shock code; D.9 likewise after group 8.
+    // the extra data actions, which come with the extra statements.
+    // D.6 Shocks given as plain values, before the reads.
+    shock_point(p, false);
 
-    // D.8, D.10 The ten formula groups in model order.
+    // D.8 to D.10 The formula groups in model order; shocks given as levels
+    // after group 8, whose formulas give the levels values (a model with
+    // fewer groups: after its last).
     model::model_procedures& model = model::registered_model_procedures();
-    for (std::int32_t group = 1; group <= model.formula_groups(); ++group) {
+    const std::int32_t groups = model.formula_groups();
+    const std::int32_t levels_group = std::min<std::int32_t>(8, groups);
+    for (std::int32_t group = 1; group <= groups; ++group) {
         model.run_formula_group(group, p.ctx, errmes);
+        if (group == levels_group) shock_point(p, true);
     }
+    if (groups == 0) shock_point(p, true);
     // D.11 The extra data actions (the EXS loop, F) come with the extra
     // statements, which the Command file reader refuses today.
-    // G.1 The checks that the closure and shocks were done come with them.
 }
 
 // E. The closure block: the layout of the condensed system, the
@@ -244,7 +351,7 @@ void reads_and_formulas(pass_loops& p) {
 // once in the run.
 void closure_block(pass_loops& p) {
     std::string& errmes = zvmain1.errmes;
-    const auto& s = run_set_up_data;
+    auto& s = run_set_up_data;
     const auto& co = startup::cmf_options;
     auto& jw = memory::jwinc1;
     auto& vc = model_tables::vc;
@@ -271,18 +378,73 @@ void closure_block(pass_loops& p) {
     equations::kycvc("c", vc.numvc, vc.vcnam.values(), vc.ncp.values(), vc.vcstat.values(), jw.numcvc,
                      jw.cvcnam.values(), jw.cvcncp.values(), errmes);
     // E.4
-    if (co.wrsvi) {
-        stop_not_built("\\\\n %% This program cannot yet write an SVI file.", "E-The SVI file is not built yet");
+    if (co.wrsvi) closure::write_information_file("svi", base::trim_right(co.svifil), errmes);
+
+    // E.5 The rest runs once, in the first attempt, for a run that simulates,
+    // reuses an Equations file or has closure statements. A data file still
+    // open for writing is closed first.
+    if (p.ksinta != 1 || !(s.does.pgdsim || s.ondf.usoebc || s.doclos)) return;
+    auto& units = run_files::kyrun1.units;
+    if (units.lfnowr != 0) {
+        if (units.lffowr == 'h') {
+            headers::clnwhf(units.wrun, "keep", errmes);
+        } else {
+            files::clseq(units.wrun, "keep", errmes);
+        }
+        units.lfnowr = 0;
+        units.lffowr = ' ';
     }
-    // E.5 to E.9: the closure (kyen), the Closure Information file, the
-    // shocks (kyshk) and the subtotals come with the closure and shock code.
-    // A pass in right-hand-side mode, which needs the closure and the shocks,
-    // stops before its equations are filed; a Closure Information file asked
-    // for is not left out silently.
-    if (p.ksinta == 1 && (s.does.pgdsim || s.ondf.usoebc || s.doclos) && co.wrcli) {
-        stop_not_built("\\\\n %% This program cannot yet write a Closure Information file.",
-                       "E-The Closure Information file is not built yet");
+
+    // E.6 The closure. A run that only analyses the closure passes the
+    // closure's errors over and goes on to write its files.
+    closure::kyen_arguments a;
+    a.caller = "ky";
+    a.usoebc = s.ondf.usoebc;
+    a.prognv = model_state.informativeprognv;
+    a.mmi = s.ondf.mmi;
+    a.mmr = s.ondf.mmr;
+    a.mmc = s.ondf.mmc;
+    a.envun = files::kyun1.envun;
+    a.ludecomposetranspose = co.ludecomposetranspose;
+    a.model = s.ondf.names.model;
+    a.modid = s.ondf.names.modid;
+    a.vers = s.ondf.names.vers;
+    closure::kyen_results r;
+    if (co.solnisclosurepluszeros) {
+        // Some routines below the closure code cannot go on after a stop that
+        // was passed over: they end the run at once, without its end being
+        // written. Such a run still ends through the termination routine,
+        // once the errors are no longer passed over.
+        std::optional<std::string> cut_short;
+        try {
+            const base::ErrorContext passed_over("kyjwen1clos");
+            r = closure::kyen(a, input::zvcm, errmes);
+        } catch (const base::RunEnd& end) {
+            bool stopping = false;
+            base::zvistp(stopping);
+            if (stopping) throw;  // the termination routine has ended the run
+            cut_short = end.message;
+        }
+        if (cut_short) {
+            errmes.assign(70, ' ');
+            base::assign_fixed(errmes, *cut_short);
+            base::error_stop(zazuvi, base::trim_right(errmes), base::user_err_id);
+            return;
+        }
+    } else {
+        r = closure::kyen(a, input::zvcm, errmes);
     }
+    if (co.solnisclosurepluszeros) errmes.assign(errmes.size(), ' ');
+    s.abtsim = r.abtsim;
+
+    // E.7
+    if (s.abtsim && !s.does.svef) {
+        stop_not_built("\\\\n %% This program cannot yet end a run whose simulation was given up.",
+                       "E-The end of a run without simulation is not built yet");
+    }
+    if (co.wrcli) closure::write_information_file("cli", base::trim_right(co.clifil), errmes);
+    // (Reusing an existing Equations file stops before the closure.)
+    shock_point(p, false);
 }
 
 // The data part of one pass, ending with the range test.
@@ -324,23 +486,35 @@ void data_part(pass_loops& p) {
     }
     jw.zdzval = 0.0F;
     jw.ndzval = 0.0F;
-    // D.3 Where the closure and the shocks go in the first pass (the closure
-    // point, then the shock point; the shocks are not given as final levels
-    // until the shock statements are read). The closure and shock code will
-    // act on them.
+    // D.3 Where the closure and the shocks go in the first pass: the closure
+    // point, then the shock point (which follows the levels formulas when
+    // the shocks need the levels values).
     if (run_files::kyrun1.fstpas && (s.does.pgdoeq || s.doclos)) {
         std::string closure_type, shock_type;
         std::int32_t closure_no = 0, shock_no = 0;
         bool closure_noxssw = false, shock_noxssw = false;
         data::kylssw(model_tables::ig.numig, false, closure_type, closure_no, closure_noxssw, errmes);
-        data::kylssw(model_tables::ig.numig, false, shock_type, shock_no, shock_noxssw, errmes);
+        data::kylssw(model_tables::ig.numig, s.isfnlv, shock_type, shock_no, shock_noxssw, errmes);
+        p.shock_noxssw = shock_noxssw;
         // D.5 The closure block before the reads.
         if ((s.does.pgdoeq || s.doclos || startup::cmf_options.wrsvi) && closure_noxssw && !p.szendn) {
             closure_block(p);
         }
     }
-    // D.4 to G.2
+    // D.4 to D.11
     reads_and_formulas(p);
+    // G.1 The closure block has run in the first pass of a model with
+    // equations, and so have the shocks of a simulation.
+    if (run_files::kyrun1.fstpas && s.does.pgdoeq) {
+        const char* missing = !p.szendn ? "E-Expect SZENDN true"
+                              : (s.does.pgdsim && !s.abtsim && !p.shdone) ? "E-Expect SHDONE true"
+                                                                          : nullptr;
+        if (missing != nullptr) {
+            errmes.assign(70, ' ');
+            base::assign_fixed(errmes, missing);
+            base::error_stop(zazuvi, base::trim_right(errmes), base::prog_err_id);
+        }
+    }
     // G.3 The levels values come with the levels results.
     // G.4 The data files of the pass are closed.
     run_files::data_file_closing closing;
@@ -352,13 +526,6 @@ void data_part(pass_loops& p) {
     const auto& un = files::kyun1;
     closing.uxun = {un.uxun1, un.uxun2, un.uxun3, un.uxun4};
     run_files::kycdf('c', run_files::kyrun1.units, closing, errmes);
-    // G.1 The closure block has run in the first pass of a model with
-    // equations (the shocks come with the shock code).
-    if (run_files::kyrun1.fstpas && s.does.pgdoeq && !p.szendn) {
-        errmes.assign(70, ' ');
-        base::assign_fixed(errmes, "E-Expect SZENDN true");
-        base::error_stop(zazuvi, base::trim_right(errmes), base::prog_err_id);
-    }
     // G.5
     timing_lines(t, errmes);
     // G.6 The writes of coefficient values to the SLC, CVL, UDC and AVC files
@@ -616,9 +783,44 @@ void equations_part(pass_loops& p) {
     const auto& s = run_set_up_data;
     const auto& co = startup::cmf_options;
 
-    // E.1 The shock vector of the step (kyprs) comes with the shock code; a
-    // pass in right-hand-side mode, which needs it, has stopped before the
-    // LHS store was made ready.
+    // E.1 The shock vector of the step, with the multi-step solution array
+    // in memory.
+    if (s.does.pgdsim || s.doshck) {
+        if (memory::kymemwf.usemstsolwk) {
+            stop_not_built("\\\\n %% This program cannot yet keep the multi-step solutions on a work file.",
+                           "E-The multi-step solution work file is not built yet");
+        }
+        const auto& jw = memory::jwinc1;
+        auto& j5 = memory::jwinc5;
+        shocks::kyprs_request rq;
+        rq.totrow = jw.totrow;
+        rq.totcol = jw.totcol;
+        rq.swkun = files::kyun1.swkun;
+        rq.sbtun = files::kyun1.sbtun;
+        rq.pos.kstep = p.kstep;
+        rq.pos.kstepa = p.kstepa;
+        rq.pos.nstep = p.nstep;
+        rq.pos.ksint = p.ksint;
+        rq.pos.nsint = p.nsint;
+        rq.pos.nmstsl = j5.nmstsl;
+        for (std::size_t k = 0; k < rq.pos.mstsl.size(); ++k) rq.pos.mstsl[k] = j5.mstsl[k];
+        rq.pos.kmstsl = p.kmstsl;
+        rq.pos.autacc = run_files::accuracy.autacc;
+        rq.pos.sidone = p.sidone;
+        rq.pos.silen = p.silen;
+        // An ordinary step: the Newton correction steps come after the first.
+        rq.newtan = 'u';
+        rq.fmrhsc = memory::jwinc1.fmrhsc;
+        rq.strhs = false;
+        shocks::complementarity_step cp;
+        cp.meth0 = std::string(base::trim_right(s.ondf.ms.method));
+        auto& vc = model_tables::vc;
+        shocks::model_variable_marks marks;
+        marks.numvc = vc.numvc;
+        marks.vcstat = vc.vcstat.values();
+        marks.smnd = vc.smnd.values();
+        shocks::kyprs(rq, cp, memory::jwinc1, j5, marks, base::kydebg, errmes);
+    }
     // E.2
     timer equations;
     equations.start(errmes);
@@ -800,14 +1002,6 @@ void run_passes() {
         stop_not_built("\\\\n %% This program cannot yet end a run after its data part:\\\\n"
                        "   the run stops after the reads and formulas of pass 1.",
                        "E-The end of a run without equations is not built yet");
-    }
-    // A pass in right-hand-side mode files only the endogenous components
-    // and needs the closure and the shocks, which are not built yet: it stops
-    // before anything is filed.
-    if (jw.fmrhsc) {
-        stop_not_built("\\\\n %% This program cannot yet set up the closure and the shocks of a simulation:\\\\n"
-                       "   the run stops after the reads and formulas of pass 1.",
-                       "E-The closure and shocks are not built yet");
     }
     lhs_store_for_pass(p);
     equations_part(p);

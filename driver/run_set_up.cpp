@@ -20,14 +20,15 @@
 #include "base/run_switches.h"
 #include "base/termination.h"
 #include "base/tlog.h"
+#include "closure/closure.h"
 #include "data/element_file.h"
 #include "driver/driver.h"
 #include "driver/driver_messages.h"
+#include "equations/submatrix_filing.h"
 #include "files/file_handles.h"
 #include "files/file_services.h"
 #include "files/run_files.h"
 #include "input/command_file.h"
-#include "equations/submatrix_filing.h"
 #include "memory/lhs_nonzeros.h"
 #include "memory/memory_figures.h"
 #include "memory/solution_arrays.h"
@@ -40,6 +41,7 @@
 #include "run_files/closing_run_files.h"
 #include "run_files/data_files.h"
 #include "run_files/run_file_opening.h"
+#include "shocks/subtotals.h"
 #include "startup/command_file_options.h"
 #include "startup/identity.h"
 #include "startup/lhs_start_sizes.h"
@@ -138,12 +140,13 @@ void what_the_program_does() {
     const auto& h = model_state.axs;
     const auto& co = startup::cmf_options;
 
-    // B.1 Closure and shock statements (kyclos): not scanned yet; the closure
-    // subsystem reads them when it is built.
+    // B.1 Closure and shock statements, when the model can simulate.
     s.doclos = false;
     s.doshck = false;
-    // B.2 Subtotal statements (kycsbt): not counted yet, so there are none.
-    s.nsubto = 0;
+    s.isfnlv = false;
+    if (run_opts.iscmdf && s.pgdms) closure::kyclos(s.doclos, s.doshck, s.isfnlv, input::zvcm, errmes);
+    // B.2 Subtotal statements.
+    shocks::kycsbt(run_opts.iscmdf, s.does.pgdsim, input::zvcm, s.nsubto, base::kydebg, errmes);
 
     // B.3 The approximate run of a complementarity simulation as a subtotal.
     s.cpch2 = ' ';

@@ -334,9 +334,7 @@ void kyeqb(const kyeqb_arguments& a, const kyeqb_pass_state& pass, std::string& 
 
     // The step solver: its singular-LHS errors may come back to the run driver.
     lifted.restore();
-    stop(errmes,
-         "E-The closure and the step solver (" + std::string(pass.usezvlu ? "kysim_opt" : "kysim") +
-             ") are not built yet",
+    stop(errmes, "E-The step solver (" + std::string(pass.usezvlu ? "kysim_opt" : "kysim") + ") is not built yet",
          base::user_err_id);
 }
 

@@ -110,8 +110,14 @@ void opsfl(int unit, bool knownm, std::string_view name, std::string_view status
         std::string local = errmes;
         base::zvrec(isrec, local);
         if (!isrec) {
-            stop_run("OPSFL", errmes, begins_with_e(errmes) ? std::string_view(errmes) : std::string_view("E-File not opened"),
-                     base::inp_non_recov_err_id);
+            // A run that only analyses its closure passes this stop over
+            // (error_stop returns): the file is then simply not open.
+            const std::string message(begins_with_e(errmes) ? std::string_view(errmes)
+                                                            : std::string_view("E-File not opened"));
+            set_message(errmes, message);
+            base::error_stop("OPSFL", message, base::inp_non_recov_err_id);
+            openok = false;
+            return;
         }
         if (knownm) {
             return;

@@ -131,6 +131,19 @@ void allssm(std::string_view action, std::int64_t n1, std::string& errmes);
 void setupssi4(std::string& errmes);
 // Releases the 4-byte copies that exist; cannot fail.
 void deallssi4(std::string& errmes);
+
+// The 4-byte copies for the life of the object (setupssi4 on construction,
+// its errors in errmes), released however the scope ends.
+class subset_maps_4byte {
+public:
+    explicit subset_maps_4byte(std::string& errmes) { setupssi4(errmes); }
+    ~subset_maps_4byte() {
+        std::string ignored;
+        deallssi4(ignored);
+    }
+    subset_maps_4byte(const subset_maps_4byte&) = delete;
+    subset_maps_4byte& operator=(const subset_maps_4byte&) = delete;
+};
 // Grows the store named dname ("DSSMP", the only one) to at least minsiz,
 // keeping its contents: new capacity max(minsiz, 3 * curval div 2). Nothing
 // happens unless minsiz > curval; curval must be dssmp.

@@ -337,6 +337,23 @@ TEST_F(RunSwitches, ChecksAreSkippedWhileAnErrorIsReported) {
     EXPECT_EQ(e, error_errmes);
 }
 
+TEST_F(RunSwitches, CreationEchoOffForTheScopeOnly) {
+    for (const bool was : {true, false}) {
+        base::zvseci(was);
+        try {
+            const base::creation_echo_off off(errmes);
+            bool now = true;
+            base::zveci(now, errmes);
+            EXPECT_FALSE(now);
+            throw 1;  // set back also when the scope is left by a stop
+        } catch (int) {
+        }
+        bool after = !was;
+        base::zveci(after, errmes);
+        EXPECT_EQ(after, was);
+    }
+}
+
 TEST_F(RunSwitches, DeleteAtEndFiles) {
     bool dfro = false;
     int unit = 7;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/registry.h"
 #include "base/run_state.h"
 #include "base/run_switches.h"
 #include "base/termination.h"
@@ -79,6 +81,46 @@ TEST_F(Termination, NonRecoverableInputReturnsOnlyInRecoveryMode) {
     ASSERT_TRUE(out.end);
     EXPECT_EQ(out.end->exit_code, 1);
     EXPECT_EQ(out.end->message, "E-Unexpected input in non-recovery mode");
+}
+
+TEST_F(Termination, RecoverableInputReturnsInRecoveryModeElseEndsWithTheCallersMessage) {
+    struct Case {
+        const char* name;
+        int kind;
+        bool recovery;
+        bool closure_only;
+        int status;                 // 0: error_stop returned
+        const char* final_message;  // when the run ended
+    };
+    const Case cases[] = {
+        {"recoverable, recovery mode", base::inp_recov_err_id, true, false, 0, ""},
+        {"recoverable, batch", base::inp_recov_err_id, false, false, 1, "E-Closure not valid"},
+        {"recoverable, batch, closure only", base::inp_recov_err_id, false, true, 0, ""},
+        {"non-recoverable, batch", base::inp_non_recov_err_id, false, false, 1,
+         "E-Unexpected input in non-recovery mode"},
+    };
+    for (const Case& c : cases) {
+        run_capture::reset_run();
+        base::zvsrec(c.recovery);
+        Captured out;
+        {
+            std::optional<base::ErrorContext> closure_only;
+            if (c.closure_only) closure_only.emplace("kyjwen1clos");
+            out = capture([&] { base::error_stop("ENINI", "E-Closure not valid", c.kind); });
+        }
+        bool stopping = true;
+        base::zvistp(stopping);
+        if (c.status == 0) {
+            EXPECT_FALSE(out.end) << c.name;
+            EXPECT_FALSE(stopping) << c.name;
+        } else {
+            ASSERT_TRUE(out.end) << c.name;
+            EXPECT_EQ(out.end->exit_code, c.status) << c.name;
+            EXPECT_EQ(out.end->message, c.final_message) << c.name;
+        }
+        // An error passed over would make every later run of this process fail.
+        base::reset_termination();
+    }
 }
 
 TEST_F(Termination, ZvstopExitStatus) {

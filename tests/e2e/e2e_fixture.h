@@ -43,28 +43,28 @@ inline const tools::ModelDescription& brantel_description() {
     return d;
 }
 
+// The shipped examples' closure and a shock: a simulation with them gets
+// through its closure and shocks.
+inline const std::string closure_and_shock =
+    "exogenous s_QWATGRDgl p_QBIOFUEL f_QCRPBIOF p_INC_PC p_POP p_PNCRPFEED p_PNCRPFOOD p_P(NFOOD,REG) ;\n"
+    "rest endogenous ;\nshock p_POP = uniform 1 ;\n";
 // The statements that name the model's data files, as the synthetic data
-// names them.
+// names them, with the closure and the shock.
 inline const std::string data_files =
     "file SETS = sets.har ;\nfile BASEDATA = basedata.har ;\nfile PARAMS = params.har ;\n"
-    "file RESULTS = results.har ;\n";
+    "file RESULTS = results.har ;\n" + closure_and_shock;
 // The same with the updated base data named.
 inline const std::string data_files_with_update = data_files + "updated file BASEDATA = basedata_upd.har ;\n";
 
-// The stop of a simulation that got through opening all its files, the
-// preliminary pass with its sizing, and the layout, reads and formulas of
-// pass 1: the closure and the shocks, which its equations need, are where the
-// program stops today.
-inline const std::string files_opened_stop = "(E-The closure and shocks are not built yet)";
-// The stop of a simulation in plain mode (an Equations file saved): its
-// first LHS assembled and the Equations file written, the closure and the
-// step solver are not built yet.
-inline const std::string step_solver_stop = "(E-The closure and the step solver (kysim_opt) are not built yet)";
+// The stop of a simulation that got its closure and shocks and assembled its
+// first LHS (and, in plain mode, wrote its Equations file): the step solver is
+// not built yet.
+inline const std::string step_solver_stop = "(E-The step solver (kysim_opt) is not built yet)";
 // The stop of a run without simulation after its equations.
 inline const std::string no_simulation_end_stop = "(E-The end of a run without simulation is not built yet)";
 
-inline const std::string closure_stop_explanation =
-    "  %% This program cannot yet set up the closure and the shocks of a simulation:";
+// The line of a simulation whose closure is settled.
+inline const std::string closure_done = " (Completed specifying a closure.)";
 
 // A working directory for runs of the program where the build put it (it
 // finds its auxiliary files beside itself there).

@@ -42,7 +42,7 @@ std::string flowed(const std::string& text) {
 }
 
 // Where the program stops today: once the run's files are open.
-const std::string stop_after_files = " " + e2e::files_opened_stop;
+const std::string stop_after_files = " " + e2e::step_solver_stop;
 
 struct ExampleRun {
     fs::path dir;

@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using e2e::data_files;
-using e2e::files_opened_stop;
+using e2e::step_solver_stop;
 using e2e::has;
 using test_support::program_result;
 
@@ -36,7 +36,7 @@ protected:
     }
 };
 
-TEST_F(RunFiles, AJohansenRunOpensItsFilesInOrderRunsItsDataPartAndStopsAtTheEquations) {
+TEST_F(RunFiles, AJohansenRunOpensItsFilesInOrderRunsPassOneAndStopsAtTheStepSolver) {
     const std::string sets_before = dir.read("sets.har");
     const program_result r = run_cmf("sim.cmf", data_files +
                                                     "updated file BASEDATA = basedata_upd.har ;\n"
@@ -62,11 +62,10 @@ TEST_F(RunFiles, AJohansenRunOpensItsFilesInOrderRunsItsDataPartAndStopsAtTheEqu
         "  UPDATED VERSION OF DATA FILE WITH LOGICAL NAME 'BASEDATA'",
         "  --->  Beginning the preliminary pass (aimed at sets and subsets).",
         "  --->  Beginning pass number 1 of 1-pass calculation.",
+        e2e::closure_done,
         " [CPU for reads, formulas etc is ",
-        e2e::closure_stop_explanation,
-        "    the run stops after the reads and formulas of pass 1.",
-        " Inputs have been taken from the Command file",
-        " " + files_opened_stop,
+        "  [Starting KYCSM2W submatrices]",
+        " " + step_solver_stop,
         "  (The program terminated with an error.)",
     };
     std::size_t at = 0;
@@ -117,7 +116,7 @@ TEST_F(RunFiles, PostSimulationStatementsNeedUpdatedData) {
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_TRUE(has(r.out, "[Postsim processing suppressed (from command line)]")) << r.out;
     EXPECT_FALSE(has(r.out, "Cannot do postsim statements")) << r.out;
-    EXPECT_TRUE(has(r.out, files_opened_stop)) << r.out;
+    EXPECT_TRUE(has(r.out, step_solver_stop)) << r.out;
 
     // Without a simulation the post-simulation statements are ignored with a
     // warning and the run goes on to its files and its equations, then stops

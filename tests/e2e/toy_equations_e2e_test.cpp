@@ -57,19 +57,8 @@ const std::vector<Column> kColumns = {
     {{3, 6.0F}, {5, -6.0F}},   {{4, 12.0F}, {5, -12.0F}}, {{5, 100.0F}},
 };
 
-class ToyEquationsTest : public run_capture::RunTest {
+class ToyEquationsTest : public toy_e2e::FileLayerTest {
 protected:
-    void SetUp() override {
-        run_capture::RunTest::SetUp();
-        files::reset_file_layer();
-        headers::reset_headers_state();
-    }
-    void TearDown() override {
-        files::reset_file_layer();
-        headers::reset_headers_state();
-        run_capture::RunTest::TearDown();
-    }
-
     // Runs `toy` in the test's directory on the example Command file with
     // `extra` statements added at its end.
     void run_example(const std::string& extra = {}) {

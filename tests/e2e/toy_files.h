@@ -16,15 +16,34 @@
 
 #include "base/fixed_text.h"
 #include "base/run_switches.h"
+#include "files/file_hooks.h"
 #include "files/unit_runtime.h"
 #include "headers/classic_access.h"
 #include "headers/classic_headers.h"
 #include "headers/har_files.h"
+#include "headers/har_hooks.h"
 #include "headers/read_header_methods.h"
+#include "tests/base/run_capture.h"
 #include "tests/e2e/e2e_fixture.h"
 #include "tools/model_description.h"
 
 namespace toy_e2e {
+
+// A test that runs the programs and reads their files in this process: the
+// run state, the file layer and the Header Array state start and end clean.
+class FileLayerTest : public run_capture::RunTest {
+protected:
+    void SetUp() override {
+        run_capture::RunTest::SetUp();
+        files::reset_file_layer();
+        headers::reset_headers_state();
+    }
+    void TearDown() override {
+        files::reset_file_layer();
+        headers::reset_headers_state();
+        run_capture::RunTest::TearDown();
+    }
+};
 
 // The program `toy`, or a file beside it, where the build put it.
 inline std::string toy_built(const std::string& file = "toy") {

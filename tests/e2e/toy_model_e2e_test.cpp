@@ -27,18 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 using e2e::has;
 
-class ToyDescriptionTest : public run_capture::RunTest {
+class ToyDescriptionTest : public toy_e2e::FileLayerTest {
 protected:
-    void SetUp() override {
-        run_capture::RunTest::SetUp();
-        files::reset_file_layer();
-        headers::reset_headers_state();
-    }
-    void TearDown() override {
-        files::reset_file_layer();
-        headers::reset_headers_state();
-        run_capture::RunTest::TearDown();
-    }
     test_support::temp_dir dir{"toydesc"};
 };
 

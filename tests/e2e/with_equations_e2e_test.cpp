@@ -1,10 +1,10 @@
-// The shipped examples through the sizing after the preliminary pass and the
-// layout and data part of pass 1. As shipped they simulate in
-// right-hand-side mode, which needs the closure and the shocks: they stop
-// there, after the reads and formulas of pass 1 and before anything is
-// filed. With an Equations file saved they are in plain mode: they assemble
-// the first LHS through every equation group, write the Equations file and
-// keep it, then stop where the closure and the step solver are not built.
+// The shipped examples through the sizing after the preliminary pass and
+// pass 1. As shipped they simulate in right-hand-side mode: with their
+// closure and shocks they file the endogenous columns on the LHS and the
+// shocked ones (p_POP) into the right-hand sides, then stop where the step
+// solver is not built. With an Equations file saved they are in plain mode:
+// they assemble the whole first LHS through every equation group, write the
+// Equations file and keep it, then stop at the step solver too.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -71,7 +71,7 @@ test_support::program_result run_example(const test_support::temp_dir& into, con
     return test_support::run_program({e2e::built(), "-cmf", cmf}, fs::canonical(into.path()).string());
 }
 
-TEST(EquationsPartE2E, ExamplesStopAtTheClosureOrWithAnEquationsFileAtTheStepSolver) {
+TEST(EquationsPartE2E, ExamplesStopAtTheStepSolverInBothModes) {
     ASSERT_TRUE(fs::exists(e2e::binary_dir() / "examples" / "sets.har")) << "build the target brantel_examples";
     const report_counts c = counts_of(e2e::brantel_description());
     ASSERT_GT(c.condensed_blocks, 0);
@@ -95,18 +95,21 @@ TEST(EquationsPartE2E, ExamplesStopAtTheClosureOrWithAnEquationsFileAtTheStepSol
     for (const char* example : {"johansen.cmf", "gragg.cmf"}) {
         SCOPED_TRACE(example);
         {
-            // As shipped: right-hand-side mode, stopped at the closure after
-            // the data part, exit status 1, nothing filed.
+            // As shipped: right-hand-side mode, the closure and the shocks
+            // before the reads, every equation group with p_POP's submatrices
+            // filed as shocks, then the stop, exit status 1.
             test_support::temp_dir dir("equations-part-e2e");
             const test_support::program_result r = run_example(dir, example, "");
             ASSERT_TRUE(r.exited) << r.failure;
             EXPECT_EQ(r.exit_status, 1) << r.out;
             std::vector<std::string> lines = sizing;
-            lines.insert(lines.end(), {" [CPU for reads, formulas etc is ", e2e::closure_stop_explanation,
-                                       " " + e2e::files_opened_stop});
+            lines.insert(lines.end(), {e2e::closure_done, " (Total number of nonzero shocks is 17.)",
+                                       " [CPU for reads, formulas etc is ", "  [Starting KYCSM2W submatrices]",
+                                       "     Submatrix for variable 'p_POP'",
+                                       "     (Number of nonzeros is 68, all corresponding to shocks.)",
+                                       "  Equation 'E_zQLABORr'", " " + e2e::step_solver_stop});
             expect_in_order(r.out, lines);
-            EXPECT_FALSE(has(r.out, "[Starting KYCSM2W submatrices]")) << r.out;
-            EXPECT_FALSE(has(r.out, "MMNZ=")) << r.out;
+            EXPECT_FALSE(has(r.out, "(Writing the Equations file.)")) << r.out;
         }
         {
             // With an Equations file: plain mode, the first LHS allocation
@@ -127,7 +130,6 @@ TEST(EquationsPartE2E, ExamplesStopAtTheClosureOrWithAnEquationsFileAtTheStepSol
             expect_in_order(r.out, lines);
             EXPECT_FALSE(has(r.out, "(ERROR RETURN FROM ROUTINE:S00")) << r.out;
             EXPECT_TRUE(fs::exists(dir.path() / "saved.eq4"));
-            EXPECT_FALSE(has(r.out, "closure and shocks")) << r.out;
         }
     }
 }

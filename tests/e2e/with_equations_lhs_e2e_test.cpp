@@ -177,19 +177,8 @@ std::string tail(const std::string& text) {
     return text.substr(text.size() - std::min<std::size_t>(text.size(), 1200));
 }
 
-class BrantelLhsTest : public run_capture::RunTest {
+class BrantelLhsTest : public toy_e2e::FileLayerTest {
 protected:
-    void SetUp() override {
-        run_capture::RunTest::SetUp();
-        files::reset_file_layer();
-        headers::reset_headers_state();
-    }
-    void TearDown() override {
-        files::reset_file_layer();
-        headers::reset_headers_state();
-        run_capture::RunTest::TearDown();
-    }
-
     // Writes the synthetic data at the given sizes, runs the program in plain
     // mode (an Equations file saved, no simulation) and reads the Equations
     // file and the submatrix nonzeros information file.
@@ -198,13 +187,40 @@ protected:
         sizes = data.set_sizes;
         dir.write("lhs.cmf", "auxiliary files = brantel_old ;\n" + e2e::data_files +
                                  "equations file = lhs ;\nsimulation = no ;\n"
-                                 "submatrix nonzeros information file = lhs ;\n");
+                                 "submatrix nonzeros information file = lhs ;\nsave environment file lhs ;\n");
         const test_support::program_result r = dir.run({"-cmf", "lhs.cmf"});
         ASSERT_TRUE(r.exited) << r.failure << "\n" << r.out;
         const std::string eqfile = (fs::canonical(dir.path()) / "lhs.eq4").string();
         ASSERT_TRUE(has(r.out, " (Equations file is '" + eqfile + "'.)"))
             << "no Equations file; the run ends:\n" << tail(r.out) << "\nstandard error:\n" << tail(r.err);
         ASSERT_NO_FATAL_FAILURE(read(eqfile, dir.path() / "lhs-CEQNZ.har"));
+        ASSERT_NO_FATAL_FAILURE(read_closure(dir.path() / "lhs.en4"));
+    }
+
+    // The closure the run worked out from the Command file's closure
+    // statements, as its Environment file holds it: per column, exogenous or
+    // not (a variable's count equal to its size: all its components; else
+    // the listed ones).
+    void read_closure(const fs::path& envfile) {
+        toy_e2e::HarReader env(envfile, 934);
+        const std::vector<std::int32_t> orex = env.ints("OREX"), orel = env.ints("OREL");
+        ASSERT_EQ(env.strings("VARS"), lhs.variables);
+        ASSERT_EQ(orex.size(), lhs.variables.size());
+        closure_exogenous.assign(lhs.ncol(), false);
+        std::size_t listed = 0, column = 0;
+        for (std::size_t v = 0; v < orex.size(); ++v) {
+            const std::int64_t ncomp = lhs.vncp[v];
+            if (orex[v] == ncomp) {
+                for (std::int64_t k = 0; k < ncomp; ++k) closure_exogenous[column + static_cast<std::size_t>(k)] = true;
+            } else {
+                for (std::int32_t k = 0; k < orex[v]; ++k, ++listed) {
+                    ASSERT_LT(listed, orel.size());
+                    closure_exogenous[column + static_cast<std::size_t>(orel[listed]) - 1] = true;
+                }
+            }
+            column += static_cast<std::size_t>(ncomp);
+        }
+        EXPECT_EQ(listed, orel.size());
     }
 
     // The Equations file and the submatrix nonzeros information file.
@@ -422,7 +438,11 @@ protected:
         const auto counts = expect_entries_in_admitted_blocks(blocks);
         expect_stored_as_recorded(view);
         expect_counts_filed(counts);
-        const std::vector<std::size_t> endo = expect_data_conditions(exogenous_columns(view, lhs));
+        const std::vector<bool> exogenous = exogenous_columns(view, lhs);
+        // The examples' closure statements give the closure the description
+        // records.
+        EXPECT_TRUE(closure_exogenous == exogenous) << "the program's closure differs from the description's";
+        const std::vector<std::size_t> endo = expect_data_conditions(exogenous);
         if (endo.size() == static_cast<std::size_t>(lhs.nrow)) {
             EXPECT_EQ(structural_rank(lhs, endo), lhs.nrow) << "structurally singular";
         }
@@ -434,6 +454,7 @@ protected:
     std::map<int, std::int64_t> sizes;
     Lhs lhs;
     std::vector<std::string> cenm, cvnm;
+    std::vector<bool> closure_exogenous;
     std::vector<float> cnz;
 };
 

@@ -120,7 +120,7 @@ TEST_F(Organise, VcleHeaderOfTheSolutionFile) {
     files::kyun1.slnun = 20;
     open_new(20, "sl.har");
     const stop_capture::Stop s = stop_capture::stop_of([&] { equations::kyeqb(a, pass, errmes); });
-    EXPECT_EQ(s.message, "E-The closure and the step solver (kysim_opt) are not built yet");
+    EXPECT_EQ(s.message, "E-The step solver (kysim_opt) is not built yet");
     EXPECT_EQ(s.exit_code, 1);
     close(20);
 
@@ -164,13 +164,13 @@ TEST_F(Organise, StopsOfThePass) {
         {"no E2K work file", [](equations::kyeqb_arguments&, equations::kyeqb_pass_state&) { equations::e2wk.use2un = false; }, "E-The E2K work file is not in use",
          ""},
         {"Newton terms", [](equations::kyeqb_arguments&, equations::kyeqb_pass_state& pass) { pass.calcnewterr = true; }, "E-kyrele is not built yet", ""},
-        {"default solver", [](equations::kyeqb_arguments&, equations::kyeqb_pass_state&) { memory::jwinc1.pgdsim = true; }, "E-The closure and the step solver (kysim_opt) are not built yet", ""},
+        {"default solver", [](equations::kyeqb_arguments&, equations::kyeqb_pass_state&) { memory::jwinc1.pgdsim = true; }, "E-The step solver (kysim_opt) is not built yet", ""},
         {"classic solver",
          [](equations::kyeqb_arguments&, equations::kyeqb_pass_state& pass) {
              memory::jwinc1.pgdsim = true;
              pass.usezvlu = false;
          },
-         "E-The closure and the step solver (kysim) are not built yet", ""},
+         "E-The step solver (kysim) is not built yet", ""},
         {"tear case with a column 0",
          [](equations::kyeqb_arguments&, equations::kyeqb_pass_state& pass) {
              memory::jwinc1.method = "path  ";
@@ -209,7 +209,7 @@ TEST_F(Organise, PathMethodSolvesWithoutOrganising) {
     tiny_store();
     memory::jwinc1.method = "path  ";
     const stop_capture::Stop s = stop_capture::stop_of([&] { equations::kyeqb(a, pass, errmes); });
-    EXPECT_EQ(s.message, "E-The closure and the step solver (kysim_opt) are not built yet");
+    EXPECT_EQ(s.message, "E-The step solver (kysim_opt) is not built yet");
     // Nothing was sorted.
     for (std::size_t k = 0; k < filed.size(); ++k) {
         EXPECT_EQ(memory::kymnz.eqcol()[k], filed[k].col) << k;

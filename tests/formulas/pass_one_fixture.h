@@ -1,8 +1,8 @@
 // The Brantel run on its synthetic data as far as the program goes today: set
 // up in process in the test's directory, it runs the preliminary pass and
-// pass 1's data part (reads, sets and the ten formula groups) and stops where
-// the equations part of a pass would begin. Low-memory mode is off, so every
-// coefficient stays in memory for the test to read afterwards.
+// pass 1 (reads, sets, the ten formula groups, the closure, the shocks and the
+// equations) and stops where the step solver would begin. Low-memory mode is
+// off, so every coefficient stays in memory for the test to read afterwards.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -35,7 +35,7 @@ protected:
 
     // Writes the data set at the given size over the fixture's default one
     // (the default size when o is the default), runs the pass and checks that
-    // it stopped after the data part of pass 1: no formula met a zero
+    // it stopped at the step solver of pass 1: no formula met a zero
     // divisor, an invalid operation or a value out of its range.
     void run_pass_one(const tools::SyntheticOptions& o = tools::SyntheticOptions()) {
         data = tools::write_synthetic_data(description, std::filesystem::current_path(), o);
@@ -47,7 +47,7 @@ protected:
         base::kybas1.datamanipminmem = false;
         const data_test::Outcome out = run([] { driver::run_passes(); });
         ASSERT_TRUE(out.stopped());
-        ASSERT_EQ(out.message(), "E-The closure and shocks are not built yet") << out.text();
+        ASSERT_EQ(out.message(), "E-The step solver (kysim_opt) is not built yet") << out.text();
         ASSERT_EQ(out.exit_code(), 1);
     }
 

@@ -22,20 +22,6 @@ protected:
         base::zvsfpr(true);
     }
 
-    // A Stored-input file holding the answers, in use for terminal reads.
-    void stored_input(const std::string& answers) {
-        write_file("answers.sti", answers);
-        int unit = 0;
-        std::string desc = "STIUN ";
-        std::string errmes;
-        files::zvuni2("new", unit, desc, errmes);
-        files::open_request request;
-        request.name = "answers.sti";
-        request.status = files::open_status::old_file;
-        ASSERT_EQ(files::open_unit(unit, request), files::io_ok);
-        base::zvssti("u", unit, errmes);
-    }
-
     struct Chosen {
         Outcome o;
         std::vector<int> counts;

@@ -23,6 +23,7 @@
 #include "base/run_state.h"
 #include "base/run_switches.h"
 #include "base/termination.h"
+#include "files/closers.h"
 #include "files/file_handles.h"
 #include "files/file_hooks.h"
 #include "files/openers.h"
@@ -44,6 +45,82 @@ struct Outcome {
     int exit_code() const { return end ? end->exit_code : 0; }
     bool has(std::string_view text) const { return out.find(text) != std::string::npos; }
 };
+
+// Runs the call with standard output captured; a stop is caught and kept.
+inline Outcome run_captured(const std::function<void()>& call) {
+    Outcome o;
+    ::testing::internal::CaptureStdout();
+    try {
+        call();
+    } catch (const base::RunEnd& end) {
+        o.end = end;
+    }
+    o.out = ::testing::internal::GetCapturedStdout();
+    return o;
+}
+
+// Writes the Command file and reads it as the run driver does: lines with
+// parameters, the counting pass, the exact store, the storing pass.
+inline Outcome read_command_file(const std::string& contents, const std::string& name) {
+    std::ofstream(name, std::ios::binary) << contents;
+    base::zvbas1_variables.cmdfil = name;
+    input::kybas1_cmf.origcmfname = name;
+    return run_captured([&] {
+        std::string errmes(70, ' ');
+        std::string newname(512, ' ');
+        input::kyrwcmf(name, newname, errmes);
+        input::zvalcm("p", 1, 1, errmes);
+        input::kyrcmf(true, errmes);
+        input::zvalcm("d", input::zvcm.ncm, input::zvcm.cmst[0], errmes);
+        input::kyrcmf(false, errmes);
+    });
+}
+
+// A store holding the statements as given (their stored form), none taken.
+inline input::zvcm_module statements_store(const std::vector<std::string>& statements) {
+    input::zvcm_module cm;
+    for (const std::string& s : statements) {
+        cm.cmst.push_back(static_cast<int>(cm.cmch.size()) + 1);
+        cm.cmch.insert(cm.cmch.end(), s.begin(), s.end());
+        cm.cmen.push_back(static_cast<int>(cm.cmch.size()));
+    }
+    cm.ncm = cm.mmcm = static_cast<int>(statements.size());
+    cm.mmcmch = static_cast<int>(cm.cmch.size());
+    cm.allocated = true;
+    return cm;
+}
+
+// A unit with the file opened with the status ("new" or "old") and kind
+// ("header": stream, "unformatted": sequential, "formatted": text).
+inline int open_unit(const std::string& name, const std::string& status, const std::string& kind) {
+    int unit = 0;
+    std::string errmes;
+    files::zvunit("new", unit, errmes);
+    bool ok = false;
+    files::opflpn(unit, name, status, kind, ok, errmes);
+    EXPECT_TRUE(ok) << errmes;
+    return unit;
+}
+// Closes the unit, keeping its file, and hands the unit back.
+inline void close_unit(int unit) {
+    std::string errmes;
+    files::clseq(unit, "keep", errmes);
+    files::zvunit("end", unit, errmes);
+}
+
+// A Stored-input file holding the answers, in use for terminal reads.
+inline void stored_input(const std::string& answers) {
+    std::ofstream("answers.sti", std::ios::binary) << answers;
+    int unit = 0;
+    std::string desc = "STIUN ";
+    std::string errmes;
+    files::zvuni2("new", unit, desc, errmes);
+    files::open_request request;
+    request.name = "answers.sti";
+    request.status = files::open_status::old_file;
+    ASSERT_EQ(files::open_unit(unit, request), files::io_ok);
+    base::zvssti("u", unit, errmes);
+}
 
 class InputTest : public ::testing::Test {
 protected:
@@ -102,17 +179,7 @@ protected:
         files::set_header_array_hooks(hooks);
     }
 
-    static Outcome run(const std::function<void()>& call) {
-        Outcome o;
-        ::testing::internal::CaptureStdout();
-        try {
-            call();
-        } catch (const base::RunEnd& end) {
-            o.end = end;
-        }
-        o.out = ::testing::internal::GetCapturedStdout();
-        return o;
-    }
+    static Outcome run(const std::function<void()>& call) { return run_captured(call); }
 
     static void write_file(const std::string& name, const std::string& contents) {
         std::ofstream(name, std::ios::binary) << contents;
@@ -122,21 +189,8 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    // Writes the Command file and reads it as the run driver does: lines with
-    // parameters, the counting pass, the exact store, the storing pass.
     static Outcome read_command_file(const std::string& contents, const std::string& name = "test.cmf") {
-        write_file(name, contents);
-        base::zvbas1_variables.cmdfil = name;
-        input::kybas1_cmf.origcmfname = name;
-        return run([&] {
-            std::string errmes(70, ' ');
-            std::string newname(512, ' ');
-            input::kyrwcmf(name, newname, errmes);
-            input::zvalcm("p", 1, 1, errmes);
-            input::kyrcmf(true, errmes);
-            input::zvalcm("d", input::zvcm.ncm, input::zvcm.cmst[0], errmes);
-            input::kyrcmf(false, errmes);
-        });
+        return input_test::read_command_file(contents, name);
     }
 
     // The stored statements, with the line-break character shown as "|".

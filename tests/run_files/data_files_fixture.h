@@ -37,6 +37,7 @@
 #include "platform/platform.h"
 #include "run_files/data_files.h"
 #include "run_files/run_file_names.h"
+#include "tests/input/input_fixture.h"
 #include "tests/support/layer_reset.h"
 #include "tests/support/temp_dir.h"
 
@@ -45,13 +46,7 @@ namespace data_files_test {
 namespace fs = std::filesystem;
 using model_tables::fl;
 
-struct Outcome {
-    std::string out;
-    std::optional<base::RunEnd> end;
-    bool stopped() const { return end.has_value(); }
-    std::string message() const { return end ? end->message : std::string(); }
-    bool has(std::string_view text) const { return out.find(text) != std::string::npos; }
-};
+using Outcome = input_test::Outcome;
 
 class DataFiles : public ::testing::Test {
 protected:
@@ -110,17 +105,7 @@ protected:
     static char afs(int i, int k) { return fl.afs(i)(k); }
     static void set_afn(int i, int k, const std::string& name) { fl.afn(i)(k) = base::pad_to(name, 512); }
 
-    static Outcome run(const std::function<void()>& call) {
-        Outcome o;
-        ::testing::internal::CaptureStdout();
-        try {
-            call();
-        } catch (const base::RunEnd& end) {
-            o.end = end;
-        }
-        o.out = ::testing::internal::GetCapturedStdout();
-        return o;
-    }
+    static Outcome run(const std::function<void()>& call) { return input_test::run_captured(call); }
 
     static void write_file(const std::string& name, const std::string& contents) {
         std::ofstream(name, std::ios::binary) << contents;
@@ -133,18 +118,7 @@ protected:
 
     // Writes the Command file and stores it as the run driver does.
     static void command_file(const std::string& contents, const std::string& name = "sim.cmf") {
-        write_file(name, contents);
-        base::zvbas1_variables.cmdfil = name;
-        input::kybas1_cmf.origcmfname = name;
-        const Outcome o = run([&] {
-            std::string errmes(70, ' ');
-            std::string newname(512, ' ');
-            input::kyrwcmf(name, newname, errmes);
-            input::zvalcm("p", 1, 1, errmes);
-            input::kyrcmf(true, errmes);
-            input::zvalcm("d", input::zvcm.ncm, input::zvcm.cmst[0], errmes);
-            input::kyrcmf(false, errmes);
-        });
+        const Outcome o = input_test::read_command_file(contents, name);
         ASSERT_FALSE(o.stopped()) << o.out;
         files::register_input_file(name, "Command file");
     }

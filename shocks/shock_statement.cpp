@@ -1,0 +1,1 @@
+#include "shocks/shock_statement.h"
