@@ -1,1 +1,0 @@
-#include "shocks/shock_statement.h"
