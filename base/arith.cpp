@@ -91,7 +91,7 @@ void zvapw3(bool callkyier, int axtun, bool whilecompletingupdate, int updatecsn
     if (printing && !callkyier) {
         say(" This problem occurred \\\\b " + std::string(trim_right(prbln1)));
         if (!trim_right(prbln2).empty()) {
-            say(" " + std::string(trim_right(prbln2)));
+            say(std::string(" ").append(trim_right(prbln2)));
         }
         std::string mr_errmes(70, ' ');
         manreftt("diz9.7.4", "[See section 7.4 of ZAV-9 about arithmetic problems.]", mr_errmes);

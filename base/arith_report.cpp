@@ -24,7 +24,7 @@ void say(std::string_view line) { zv_to_out_1("t", 0, str(line)); }
 
 std::string real_text(float x) { return str_from_re(x).chars(); }
 
-std::string quoted(std::string_view text) { return "\"" + std::string(trim_right(text)) + "\""; }
+std::string quoted(std::string_view text) { return std::string("\"").append(trim_right(text)).append("\""); }
 
 struct problem_row {
     int code;

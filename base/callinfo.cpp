@@ -105,7 +105,7 @@ std::int32_t find_caller(const callinfo& c, int depth) {
 
 // Three decimals in a field of `width`, without the field's blanks.
 std::string seconds_text(double seconds, int width) {
-    const std::string field = format_real(seconds, "F" + std::to_string(width) + ".3");
+    const std::string field = format_real(seconds, std::string("F").append(std::to_string(width)).append(".3"));
     const std::size_t first = field.find_first_not_of(' ');
     return first == std::string::npos ? std::string() : std::string(trim_right(field.substr(first)));
 }
@@ -222,7 +222,7 @@ void callinfo_push(const CallName& name, std::optional<int> info_level) {
     }
 
     if (c.trace && c.tr_mx_depth >= depth) {
-        std::string line = " " + std::to_string(depth) + " ";
+        std::string line = std::string(" ").append(std::to_string(depth)).append(" ");
         for (int k = 0; k < depth; ++k) {
             line += ">>>";
         }
@@ -272,7 +272,7 @@ void callinfo_pop(const CallName& name, std::optional<int> info_level) {
     dict_ivec_ivec_set(c.accum_info, key, v);
 
     if (c.trace && c.tr_mx_depth >= depth) {
-        std::string line = " " + std::to_string(depth) + " ";
+        std::string line = std::string(" ").append(std::to_string(depth)).append(" ");
         for (int k = 0; k < depth; ++k) {
             line += "<<<";
         }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/format.h"
 #include "base/termination.h"
 
 namespace base {
@@ -31,6 +32,12 @@ free_format_line& free_format_line::int8(std::int64_t value) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%20lld", static_cast<long long>(value));
     line_ += buffer;
+    return *this;
+}
+
+free_format_line& free_format_line::real4(float value) {
+    separate(false);
+    line_ += format_real(value, "1PG15.7E2");
     return *this;
 }
 

@@ -63,7 +63,7 @@ void delete_file_handle(int unit_nr) {
 
 void print_file_handles() {
     for (const file_termination& e : registry()) {
-        say_stdout(" " + std::to_string(e.unit_nr) + " " + e.file_description + " " + e.faction);
+        say_stdout(std::string(" ").append(std::to_string(e.unit_nr)) + " " + e.file_description + " " + e.faction);
     }
 }
 

@@ -13,16 +13,11 @@
 //     matrix of the endogenous columns under the model's standard closure.
 // The assembly should take well under a tenth of that LU time.
 // Usage: bench_assembly [cells markets]...
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <array>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <span>
 #include <memory>
@@ -30,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/brantel_lhs.h"
+#include "bench/brantel_lhs_source.h"
 #include "base/run_switches.h"
 #include "driver/driver.h"
 #include "model/brantel/groups.h"
@@ -62,29 +57,7 @@ public:
 
 std::unique_ptr<model::model_procedures> make_timed_model() { return std::make_unique<timed_brantel_model>(); }
 
-// Runs the program on the Command file in dir with the terminal output in
-// terminal.txt, then writes the group times to times.txt; never returns.
-[[noreturn]] void child_run(const fs::path& dir) {
-    if (::chdir(dir.c_str()) != 0 || std::freopen("terminal.txt", "w", stdout) == nullptr) std::_Exit(90);
-    std::string program = "brantel_old";
-    std::string word1 = "-cmf";
-    std::string word2 = "bench.cmf";
-    std::array<char*, 4> argv{program.data(), word1.data(), word2.data(), nullptr};
-    driver::program_main(3, argv.data(), make_timed_model);
-    std::ofstream times("times.txt");
-    for (int g = 1; g <= 7; ++g) times << group_seconds[static_cast<std::size_t>(g)] << '\n';
-    times.close();
-    std::fflush(stdout);
-    std::_Exit(times ? 0 : 91);
-}
-
 // ---- the parent -------------------------------------------------------------
-
-std::string read_text(const fs::path& path) {
-    std::ifstream in(path);
-    if (!in) throw std::runtime_error("cannot read " + path.string());
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 struct lu_times {
     double analyse = 0.0, factorise = 0.0;
@@ -141,23 +114,18 @@ lu_times analyse_and_factorise(int n, const std::vector<float>& values, const st
     }
 }
 
-void bench_size(const tools::ModelDescription& d, const tools::SyntheticOptions& size) {
-    char pattern[] = "/tmp/brantel-assembly-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) throw std::runtime_error("cannot make a work directory");
-    const fs::path dir(pattern);
-    const tools::SyntheticReport data = tools::write_synthetic_data(d, dir, size);
-    std::ofstream(dir / "bench.cmf") << read_text(fs::path(BRANTEL_SOURCE_DIR) / "examples" / "johansen.cmf")
-                                     << "equations file = lhs ;\n";
+// Writes the group times of the child's run to times.txt in its directory.
+bool write_group_times() {
+    std::ofstream times("times.txt");
+    for (int g = 1; g <= 7; ++g) times << group_seconds[static_cast<std::size_t>(g)] << '\n';
+    times.close();
+    return static_cast<bool>(times);
+}
 
-    std::fflush(stdout);
-    const pid_t pid = ::fork();
-    if (pid < 0) throw std::runtime_error("cannot fork");
-    if (pid == 0) child_run(dir);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !fs::exists(dir / "times.txt")) {
-        throw std::runtime_error("the run in " + dir.string() + " failed; see terminal.txt there");
-    }
+void bench_size(const tools::ModelDescription& d, const tools::SyntheticOptions& size) {
+    bench::brantel_run run;
+    bench::run_brantel(d, size, make_timed_model, write_group_times, run);
+    const fs::path& dir = run.dir;
     std::vector<double> groups;
     {
         std::ifstream in(dir / "times.txt");
@@ -165,28 +133,14 @@ void bench_size(const tools::ModelDescription& d, const tools::SyntheticOptions&
     }
     if (groups.size() != 7) throw std::runtime_error("no group times in " + dir.string());
 
-    const test_support::lhs_matrix lhs = test_support::read_equations_file(dir / "lhs.eq4", 61);
-    const test_support::description_view view(d, data.set_sizes);
-    const std::vector<bool> exogenous = test_support::exogenous_columns(view, lhs);
-    // The square matrix of the endogenous columns, renumbered in order.
-    std::vector<float> values;
-    std::vector<int> rows, cols;
-    int n = 0;
-    for (std::size_t j = 0; j < lhs.ncol(); ++j) {
-        if (exogenous[j]) continue;
-        ++n;
-        for (std::size_t k = lhs.first(j); k < lhs.end(j); ++k) {
-            values.push_back(lhs.nonz[k]);
-            rows.push_back(lhs.rpos[k]);
-            cols.push_back(n);
-        }
-    }
-    if (n != lhs.nrow) {
-        throw std::runtime_error(std::to_string(n) + " endogenous columns for " + std::to_string(lhs.nrow) + " rows");
-    }
+    const bench::brantel_lhs source = bench::endogenous_lhs(d, run);
+    const int n = source.endogenous.n;
+    const std::vector<float>& values = source.endogenous.a;
+    const std::vector<int>& rows = source.endogenous.irn;
+    const std::vector<int>& cols = source.endogenous.jcn;
     std::printf("size: %lld cells, %lld markets: %d rows, %zu LHS nonzeros; endogenous square matrix %d x %d, "
                 "%zu nonzeros\n",
-                static_cast<long long>(size.cells), static_cast<long long>(size.markets), lhs.nrow, lhs.nonz.size(),
+                static_cast<long long>(size.cells), static_cast<long long>(size.markets), source.rows, source.lhs_nonzeros,
                 n, n, values.size());
     double total = 0.0;
     for (int g = 1; g <= 7; ++g) {
@@ -198,8 +152,6 @@ void bench_size(const tools::ModelDescription& d, const tools::SyntheticOptions&
     std::printf("  LU analyse        %10.6f s\n  LU factorise      %10.6f s (structural rank %d, %lld factor entries)\n",
                 lu.analyse, lu.factorise, lu.rank, lu.factor_entries);
     std::printf("  assembly / LU     %10.4f\n", total / (lu.analyse + lu.factorise));
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 }  // namespace

@@ -66,6 +66,12 @@ kyen_results kyen(const kyen_arguments& a, input::zvcm_module& cm, std::string& 
 // coefficient tables; checks the counts numcvc and numbvc.
 void fill_condensed_variable_tables(std::string& errmes);
 
+// The argument sets alone (cvcnin, cvcstn, ncvcsn of module jwinc1) rebuilt
+// from the model's variable table: the variables of status "c" in order.
+// Stops under routine's name with "E-DCVCSN error" (program error) when the
+// sets exceed dcvcsn.
+void rebuild_condensed_sets(std::string_view routine, std::string& errmes);
+
 // ---- Closure sources ----------------------------------------------------------
 
 struct enini_arguments {

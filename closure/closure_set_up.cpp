@@ -41,6 +41,34 @@ std::span<T> first(std::vector<T>& v, int n) {
 
 }  // namespace
 
+void rebuild_condensed_sets(std::string_view routine, std::string& errmes) {
+    auto& jw = memory::jwinc1;
+    const auto& vc = model_tables::vc;
+    // Argument sets: p is the position of variable v's first argument in vcstn.
+    const int capacity = std::min(jw.dcvcsn, jw.cvcstn.size());
+    jw.ncvcsn = 0;
+    int k = 0;
+    int p = 1;
+    for (int v = 1; v <= vc.numvc; ++v) {
+        const int nind = vc.vcnind(v);
+        if (vc.vcstat(v) == 'c') {
+            if (k >= jw.cvcnin.size()) {
+                stop(routine, errmes, "E - NUMCVC incorrect", base::prog_err_id);
+                return;
+            }
+            jw.cvcnin(++k) = nind;
+            for (int a = 0; a < nind; ++a) {
+                if (jw.ncvcsn >= capacity) {
+                    stop(routine, errmes, "E-DCVCSN error", base::prog_err_id);
+                    return;
+                }
+                jw.cvcstn(++jw.ncvcsn) = vc.vcstn(p + a);
+            }
+        }
+        p += nind;
+    }
+}
+
 void fill_condensed_variable_tables(std::string& errmes) {
     BRANTEL_CALLINFO("KYEN");
     auto& jw = memory::jwinc1;
@@ -65,28 +93,11 @@ void fill_condensed_variable_tables(std::string& errmes) {
         return;
     }
 
-    // Argument sets: p is the position of variable v's first argument in vcstn.
-    const int capacity = std::min(jw.dcvcsn, jw.cvcstn.size());
-    jw.ncvcsn = 0;
-    int k = 0;
-    int p = 1;
-    for (int v = 1; v <= numvc; ++v) {
-        const int nind = vc.vcnind(v);
-        if (vc.vcstat(v) == 'c') {
-            jw.cvcnin(++k) = nind;
-            for (int a = 0; a < nind; ++a) {
-                if (jw.ncvcsn >= capacity) {
-                    stop("KYEN", errmes, "E-DCVCSN error", base::prog_err_id);
-                    return;
-                }
-                jw.cvcstn(++jw.ncvcsn) = vc.vcstn(p + a);
-            }
-        }
-        p += nind;
-    }
+    rebuild_condensed_sets("KYEN", errmes);
+    if (!errmes.empty() && errmes[0] == 'E') return;
 
     // Levels partners: the first coefficient that stands for the variable.
-    k = 0;
+    int k = 0;
     int b = 0;
     for (int v = 1; v <= numvc; ++v) {
         const char status = vc.vcstat(v);

@@ -43,7 +43,9 @@ file_kind kind_of(char onvan) {
         case 's':
             return {"\\\\nSOLUTION FILE TO BE USED\\\\n------------------------", "sln", "unformatted"};
         case 'l':
-            return {"\\\\nLU FILE TO BE USED\\\\n------------------", "lu", "header"};
+            // As an Environment file: either write form, the opener telling
+            // a Header Array file from one of records.
+            return {"\\\\nLU FILE TO BE USED\\\\n------------------", "lu", "unformatted"};
         default:
             return {"\\\\nENVIRONMENT FILE TO BE USED\\\\n---------------------------", "env", "unformatted"};
     }

@@ -118,6 +118,10 @@ struct pass_loops {
     bool shdone = false;
     // Started with the reads and formulas of the pass.
     timer formulas;
+    // Kept by the step solver from pass to pass: its count of Newton
+    // corrections and the size of the previous step's shocks.
+    std::int32_t newtcn = 0;
+    float prevas = 0.0F;
 };
 
 // The stop of a run that reached a part not built yet: its files are closed
@@ -877,20 +881,49 @@ void equations_part(pass_loops& p) {
     memory::allmco1(1, errmes);
 }
 
-// The solve of the step (organising the equations, then the step solver),
-// as far as this program goes.
-[[noreturn]] void solve_step(const pass_loops& p) {
+// Pads or cuts text to a field of n characters.
+std::string fixed_field(std::string_view text, std::size_t n) {
+    std::string field(n, ' ');
+    base::assign_fixed(field, text);
+    return field;
+}
+
+// A. The start of the simulation phase: its CPU and elapsed-time stamps and
+// the memory given back before the solve. Returns the LHS capacities that
+// the solve may grow and C.8 gives back (MMNZ, MMNZ1), when memory is shared.
+std::optional<std::array<std::int32_t, 2>> simulation_phase_start(timer& simulation) {
+    std::string& errmes = zvmain1.errmes;
+    const auto& s = run_set_up_data;
+    const auto& mw = memory::kymemwf;
+    // A.1
+    simulation.start(errmes);
+    // A.2 Only pass 1 of the first calculation runs here: an ordinary pass.
+    // Freeing every coefficient (kydaac) before the solve is not built: a run
+    // that asks for it stops rather than keep the memory silently.
+    if ((mw.csshm && s.does.pgdsim) || (mw.nzshm && s.does.svef)) {
+        stop_not_built("\\\\n %% This program cannot yet free the coefficients' memory before the solve.",
+                       "E-Freeing every coefficient (kydaac) is not built yet");
+    }
+    if (!mw.nzshm) return std::nullopt;
+    return std::array<std::int32_t, 2>{memory::kymnz.mmnz, memory::kymnz.mmnz1};
+}
+
+// B. The step solved by kyeqb, with the pass's position and the run's
+// options. The arguments the step solver changes (scaling, the
+// factorisation routine, the Newton counter and the size of the previous
+// step's shocks) come back to the run and the loops.
+void call_kyeqb(pass_loops& p) {
     std::string& errmes = zvmain1.errmes;
     const auto& s = run_set_up_data;
     const auto& co = startup::cmf_options;
     const auto& ms = s.ondf.ms;
-    auto& jw = memory::jwinc1;
+    const auto& j5 = memory::jwinc5;
 
-    // A.3 The top of the Solution file comes with the results; the step
-    // solver, which would need it, is not built either.
-    // B.
     equations::kyeqb_arguments a;
     a.caller = "ky";
+    // An ordinary step: the Newton correction steps are not built.
+    a.newtan = 'u';
+    a.newtcn = p.newtcn;
     a.use48 = run_opts.use48;
     a.kstepa = p.kstepa;
     a.npassa = p.npassa;
@@ -899,48 +932,137 @@ void equations_part(pass_loops& p) {
     a.sidone = p.sidone;
     a.silen = p.silen;
     a.scaleq = run_files::accuracy.scaleq;
+    // Redoing a subinterval (rustp1, rhonew, strhnz) comes with automatic
+    // accuracy; the accurate complementarity run (cpdoac) and the servants'
+    // LHS size (lhsnz1) with their own runs.
+    a.rustp1 = false;
+    a.rhonew = false;
+    a.strhnz = 0;
+    a.cpdoac = false;
+    a.lhsnz1 = 0;
     a.svef = s.does.svef;
     a.usenwt = ms.usenwt;
     a.pgdocp = s.does.pgdocp;
     a.cpalsc = co.cpalsc;
     a.ludecomposetranspose = co.ludecomposetranspose;
+    a.prevas = p.prevas;
+    a.keepaddingrupivcmffile = fixed_field(co.keepaddingrupivcmffile, 3);
+    a.modifypivotinfocmffile = fixed_field(co.modifypivotinfocmffile, 5);
     a.prognv = model_state.informativeprognv;
     a.likeserv1 = cmdline_settings.likeserv1;
     a.likeserv2 = cmdline_settings.likeserv2;
+
     equations::kyeqb_pass_state pass;
     pass.kstep = p.kstep;
     pass.ksint = p.ksint;
     pass.nsint = p.nsint;
     pass.docbc = true;
-    pass.fmrhsc = jw.fmrhsc;
+    pass.fmrhsc = memory::jwinc1.fmrhsc;
     pass.rcpu = run_opts.rcpu;
+    pass.abtsim = s.abtsim;
     pass.mmi = s.ondf.mmi;
     pass.mmr = s.ondf.mmr;
     pass.mmc = s.ondf.mmc;
+    pass.kmstsl = p.kmstsl;
+    pass.nmstsl = j5.nmstsl;
+    for (std::size_t k = 0; k < pass.mstsl.size(); ++k) pass.mstsl[k] = j5.mstsl[k];
+    pass.nstep = p.nstep;
+    pass.method = std::string(base::trim_right(ms.method));
+    pass.usoebc = s.ondf.usoebc;
+    pass.rupiv = run_opts.rupiv;
+    pass.itref = run_opts.itref;
+    pass.wrnens = run_opts.wrnens;
+    // No complementarity run is under way.
+    pass.cpdoap = false;
+    pass.autac0 = false;
+    pass.cpstatechprevstep = false;
+    pass.cpslen = 0.0;
+    pass.cpslenpreviousstep = 0.0;
     pass.model = s.ondf.names.model;
     pass.vers = s.ondf.names.vers;
     pass.modid = s.ondf.names.modid;
     {
-        // Only the step solver's singular-LHS stops return inside this
-        // context; kyeqb lifts it while it organises.
+        // B.2-B.4 Only the step solver's singular-LHS stops return inside
+        // this context; kyeqb lifts it while it organises.
         const base::ErrorContext singular_lhs("kyjweqb1_sing");
         equations::kyeqb(a, pass, errmes);
     }
-    // C.2 A stop of the step solver that was passed over ends the run here
-    // (redoing a subinterval after a singular LHS comes with the later
-    // subintervals).
+    p.newtcn = a.newtcn;
+    p.prevas = a.prevas;
+    run_opts.use48 = a.use48;
+    run_files::accuracy.scaleq = a.scaleq;
+}
+
+// The solve of the step and what follows it, as far as this program goes:
+// the backsolve (m00018) is not built, so the run stops before it.
+[[noreturn]] void solve_step(pass_loops& p) {
+    std::string& errmes = zvmain1.errmes;
+    const auto& s = run_set_up_data;
+
+    // A.
+    timer simulation;
+    const std::optional<std::array<std::int32_t, 2>> shared_capacities = simulation_phase_start(simulation);
+    // A.3 The top of the Solution file comes with the results. A closure
+    // analysis ends its run there, after writing that file, without a solve;
+    // so does a run of the path method.
+    const auto& co = startup::cmf_options;
+    if (s.does.pgdsim && (co.solnisclosurepluszeros || co.analysepolclosure)) {
+        stop_not_built("\\\\n %% This program cannot yet write the Solution file of a closure analysis.",
+                       "E-The Solution file of a closure analysis (kyssim) is not built yet");
+    }
+    if (s.does.pgdsim && base::trim_right(s.ondf.ms.method) == "path") {
+        stop_not_built("\\\\n %% This program cannot yet write the Solution file of a run of the path method.",
+                       "E-The Solution file of a run of the path method (kyssim) is not built yet");
+    }
+    // B.
+    call_kyeqb(p);
+    // C.1 A structurally singular LHS solved with modified equations would
+    // make the run a one-step run; the default step solver does not modify
+    // equations, so orsing stays false here.
+    // C.2 A stop of the step solver that was passed over ends the run.
+    // (Under automatic accuracy after the first step a singular LHS redoes
+    // the subinterval shorter; that comes with automatic accuracy.)
     if (!errmes.empty() && errmes.front() == 'E') {
         const std::string message(base::trim_right(errmes));
         base::error_stop(zazuvi, message, base::user_err_id);
         base::zvstop(message);
     }
+    // C.3 No pass of this program computes the Newton error at the end of
+    // the run. C.4 (The multi-step solutions live in memory: a run that
+    // keeps them on a work file stopped with the equations.)
+    if (memory::nwnz.nwalnz) {
+        errmes.assign(70, ' ');
+        base::assign_fixed(errmes, "E-NWALNZ should never be set now");
+        const std::string message(base::trim_right(errmes));
+        base::error_stop(zazuvi, message, base::prog_err_id);
+        base::zvstop(message);
+    }
     // C.5
-    if (!s.does.pgdsim) {
+    if (!s.does.pgdsim || s.abtsim) {
         stop_not_built("\\\\n %% This program cannot yet end a run after its equations.",
                        "E-The end of a run without simulation is not built yet");
     }
-    stop_not_built("\\\\n %% This program cannot yet go on after the solve of a step.",
-                   "E-The steps after the solve are not built yet");
+    // C.6
+    if (run_opts.rcpu) {
+        float now = 0.0F;
+        base::zvcpu(now, errmes);
+        say("[CPU for simulation is " + base::s2c(base::str_from_re(now - simulation.cpu, "F12.2")) + " seconds.]");
+        base::zvrelaps("Elapsed time for simulation is:", "", "", "", simulation.year, simulation.day,
+                       simulation.seconds, errmes);
+    }
+    // C.8 With shared memory the LHS store shrinks back to its size before
+    // the solve; the largest sizes are kept for the memory table.
+    if (shared_capacities) {
+        auto& big = memory::kynzbg;
+        const auto& store = memory::kymnz;
+        big.mmnzbig = std::max(big.mmnzbig, store.mmnz);
+        big.mmnz1big = std::max(big.mmnz1big, store.mmnz1);
+        memory::allmnz("d", (*shared_capacities)[0], (*shared_capacities)[1], errmes);
+    }
+    // (With shared coefficient memory the coefficients would be allocated
+    // and read back here; such a run stopped before the solve.)
+    stop_not_built("\\\\n %% This program cannot yet compute the backsolved variables of a step.",
+                   "E-The backsolve (m00018) is not built yet");
 }
 
 }  // namespace

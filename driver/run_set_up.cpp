@@ -269,6 +269,7 @@ void open_output_files() {
     mw.usemstsolwk = o.mstsolwk.use;
     mw.usemvwk = o.mvwk.use;
     mw.usefgawk = o.fgawk.use;
+    mw.cndwkfil = a.names.cndwkfil;
 
     // What kyondf decided, back to the driver's variables.
     s.does.pgdoeq = a.pgdoeq;

@@ -18,6 +18,7 @@
 #include "files/run_files.h"
 #include "input/command_file.h"
 #include "model/model_procedures.h"
+#include "solver/kysim_zv.h"
 #include "startup/command_file_options.h"
 #include "startup/command_line.h"
 #include "startup/identity.h"
@@ -303,6 +304,7 @@ void start_up(const std::vector<std::string>& args) {
     // A1-A2. The layers wired together; the call stack, with this program at
     // its bottom for good.
     startup::register_startup_services();
+    solver::register_step_solvers();
     input::kybas1_cmf.reset();
     base::init_callinfo(0.05f, 55, args);
     static constexpr base::CallName bottom{startup::call_stack_bottom};

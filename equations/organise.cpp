@@ -139,7 +139,15 @@ std::vector<std::string> vcle_lines(std::int32_t& longest, std::string& errmes) 
     return lines;
 }
 
-void kyeqb(const kyeqb_arguments& a, const kyeqb_pass_state& pass, std::string& errmes) {
+namespace {
+step_solver_procedures registered_step_solvers;
+}  // namespace
+
+void register_step_solvers(const step_solver_procedures& procedures) { registered_step_solvers = procedures; }
+
+const step_solver_procedures& step_solvers() { return registered_step_solvers; }
+
+void kyeqb(kyeqb_arguments& a, const kyeqb_pass_state& pass, std::string& errmes) {
     BRANTEL_CALLINFO("KYEQB");
     singular_context_lifted lifted;
     auto& store = memory::kymnz;
@@ -324,8 +332,12 @@ void kyeqb(const kyeqb_arguments& a, const kyeqb_pass_state& pass, std::string& 
 
         if (base::kydebg.on(259) && run_files::kyrun1.fstpas && pass.fmrhsc) {
             check_columns(store.eqcol(), store.eqnz, j1.totcol, true, "EQCol out of range", errmes);
-            not_built("kytearcve", errmes);
-            return;
+            if (registered_step_solvers.kytearcve == nullptr) {
+                not_built("kytearcve", errmes);
+                return;
+            }
+            // The export only writes files: the run goes on to the step solver.
+            registered_step_solvers.kytearcve(errmes);
         }
     } catch (const std::bad_alloc&) {
         stop(errmes, "E-Allocation of a work array failed", base::alloc_err_id, 5014);
@@ -334,8 +346,15 @@ void kyeqb(const kyeqb_arguments& a, const kyeqb_pass_state& pass, std::string& 
 
     // The step solver: its singular-LHS errors may come back to the run driver.
     lifted.restore();
-    stop(errmes, "E-The step solver (" + std::string(pass.usezvlu ? "kysim_opt" : "kysim") + ") is not built yet",
-         base::user_err_id);
+    if (!pass.usezvlu) {
+        stop(errmes, "E-The step solver (kysim) is not built yet", base::user_err_id);
+        return;
+    }
+    if (registered_step_solvers.kysim_opt == nullptr) {
+        stop(errmes, "E-The step solver (kysim_opt) is not registered", base::prog_err_id);
+        return;
+    }
+    registered_step_solvers.kysim_opt(a, pass, errmes);
 }
 
 }  // namespace equations

@@ -12,6 +12,7 @@
 // the run, and puts it back for the step solver.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -65,6 +66,21 @@ struct kyeqb_pass_state {
     bool calcnewterr = false;    // compute Newton error terms (delnewtl)
     bool rnwtpasend = false;     // Newton errors are reported at the end of the pass (newtrptlog)
     bool usezvlu = true;         // the default step solver (kysim_zv)
+    // The position of the step for the step solver (kyrun1 and the
+    // multi-step records): the current multi-step calculation, how many there
+    // are and their step counts, the steps of the current calculation and the
+    // method's name as the user gave it.
+    std::int32_t kmstsl = 1, nmstsl = 1;
+    std::array<std::int32_t, 3> mstsl{1, 0, 0};
+    std::int32_t nstep = 1;
+    std::string method;
+    bool usoebc = false;         // the closure came from an earlier LU file
+    // Run options the step solver reads (kypf1): reuse pivots, iterative
+    // refinement, warn how well the equations are solved.
+    bool rupiv = true, itref = true, wrnens = true;
+    // Complementarity state of the step (cplog1, cplog4, cplog9, cpdbl2/3).
+    bool cpdoap = false, autac0 = false, cpstatechprevstep = false;
+    double cpslen = 0.0, cpslenpreviousstep = 0.0;
     // Model identification written to the Equations file (model 8, modid 60).
     std::string model;
     std::int32_t vers = 1;
@@ -76,7 +92,20 @@ struct kyeqb_pass_state {
 // (first pass); the nonzeros into memory (kycmnz); the Equations file and
 // its headers, or the sort by column (mc20a); the CPU line; the Newton error
 // terms; then the step solver. Every stop names "KYEQB".
-void kyeqb(const kyeqb_arguments& a, const kyeqb_pass_state& pass, std::string& errmes);
+// The arguments scaleq, use48, newtcn and prevas come back changed by the
+// step solver.
+void kyeqb(kyeqb_arguments& a, const kyeqb_pass_state& pass, std::string& errmes);
+
+// The step solvers and the tear-case export sit in a library above this one
+// (they read the closure and the shocks): the program registers them at
+// start-up. kyeqb calls kysim_opt at its end when pass.usezvlu holds, and
+// kytearcve when debug option 259 asks for the tear-case export.
+struct step_solver_procedures {
+    void (*kysim_opt)(kyeqb_arguments& a, const kyeqb_pass_state& pass, std::string& errmes) = nullptr;
+    void (*kytearcve)(std::string& errmes) = nullptr;
+};
+void register_step_solvers(const step_solver_procedures& procedures);
+const step_solver_procedures& step_solvers();
 
 // The VCLE lines of variables 1..numvc (80 characters each) and the longest
 // of them with trailing blanks removed (at least 1). The line of variable v is

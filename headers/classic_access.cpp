@@ -69,9 +69,9 @@ indexer_ref block_walk(std::string_view caller, std::string_view header, std::in
         std::string ext, at, cnt;
         for (std::size_t k = 0; k < extents.size(); ++k) {
             const char* sep = k == 0 ? "" : "x";
-            ext += sep + str_of(extents[k]);
-            at += (k == 0 ? "" : ",") + str_of(starts[k]);
-            cnt += sep + str_of(counts[k]);
+            ext.append(sep).append(str_of(extents[k]));
+            at.append(k == 0 ? "" : ",").append(str_of(starts[k]));
+            cnt.append(sep).append(str_of(counts[k]));
         }
         base::zv_to_out_n("t", 0, " Header '", trim_right(header), "': a block of size ", cnt, " from (", at,
                           ") does not fit an array of size ", ext, ".");

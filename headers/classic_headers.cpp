@@ -55,7 +55,7 @@ std::string upper(std::string_view t) {
 
 std::string first_chars(const std::vector<std::byte>& p, std::size_t n) {
     std::string s(n, ' ');
-    std::memcpy(s.data(), p.data(), std::min(n, p.size()));
+    if (!p.empty()) std::memcpy(s.data(), p.data(), std::min(n, p.size()));
     return s;
 }
 

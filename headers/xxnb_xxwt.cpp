@@ -90,7 +90,7 @@ void zvflwt(std::string_view action, int thisunit, std::string& thisfilewritetyp
         scan_record(thisunit, p, st, errmes);
         if (st == files::io_end) break;
         std::string head(4, ' ');
-        std::memcpy(head.data(), p.data(), std::min<std::size_t>(4, p.size()));
+        if (!p.empty()) std::memcpy(head.data(), p.data(), std::min<std::size_t>(4, p.size()));
         if (head != "    ") {
             ++count;
             if (head == "XXWT") {
@@ -113,7 +113,8 @@ void zvflwt(std::string_view action, int thisunit, std::string& thisfilewritetyp
         }
         if (count > 5) break;
     }
-    if (found != "4b" && found != "ha") stop("ZVFLWT", "E-Unexpected WriteType:" + found, base::prog_err_id);
+    // The value comes from the file: another is a damaged file.
+    if (found != "4b" && found != "ha") stop("ZVFLWT", "E-Unexpected WriteType:" + found, base::user_err_id);
     put_fixed(thisfilewritetype, found);
     files::rewind_unit(thisunit);
 }
@@ -179,6 +180,9 @@ void xmrcbd(int unit, std::int32_t dimarr, std::string_view dimnam, fixed_string
             total = ntot;
             const std::int64_t need = static_cast<std::int64_t>(total) + arrst - 1;
             if (need > dimarr) {
+                // Without a parameter name the array is the caller's own, of
+                // fixed size: a file with more values is damaged.
+                if (dimnam.empty()) stop("XMRCBD", "Header Corrupted: more values than the array holds", corrupt);
                 base::incpar(static_cast<int>(std::min<std::int64_t>(need, INT32_MAX)), dimarr, dimnam, errmes);
                 stop("XMRCBD", "E-Parameter value problem", corrupt);
             }

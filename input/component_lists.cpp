@@ -204,7 +204,7 @@ void prcmp(int unit, std::span<const int> comp, int total, int nignor, int maxwi
             detail::stop("PRCMP", errmes, "E-No room to write next part", base::user_err_id);
             return;
         }
-        base::zv_to_out_1("u", unit, base::str(" " + detail::trimmed(line.substr(0, static_cast<std::size_t>(actwid)))));
+        base::zv_to_out_1("u", unit, base::str(std::string(" ").append(detail::trimmed(line.substr(0, static_cast<std::size_t>(actwid))))));
         done += ndone;
     }
 }

@@ -47,8 +47,8 @@ inline std::string trimmed(std::string_view text) {
 
 // The text cut or blank-padded to n characters.
 inline std::string pad(std::string_view text, std::size_t n) {
-    std::string out(text.substr(0, std::min(n, text.size())));
-    out.resize(n, ' ');
+    std::string out(n, ' ');
+    text.substr(0, n).copy(out.data(), n);
     return out;
 }
 

@@ -8,6 +8,9 @@
 #include "base/callinfo.h"
 #include "base/convert.h"
 #include "base/fixed_text.h"
+#include "base/format.h"
+#include "base/reporters.h"
+#include "base/termination.h"
 #include "base/run_switches.h"
 #include "base/words.h"
 #include "files/unit_runtime.h"
@@ -550,6 +553,32 @@ void zvtoac(std::string_view act, int unit, std::span<const std::string> array, 
     base::tstlei(start + number - 1, static_cast<int>(array.size()), "E 1 130", errmes);
     for (int i = start; i < start + number; ++i) {
         base::zv_to_out_1(act, unit, base::str(array[static_cast<std::size_t>(i - 1)]));
+    }
+}
+
+void zvtoar(std::string_view act, int unit, std::span<const float> array, int start, int number, int jump,
+            std::string& errmes) {
+    BRANTEL_CALLINFO("ZVTOAR");
+    const std::int64_t finish = static_cast<std::int64_t>(start) + static_cast<std::int64_t>(number - 1) * jump;
+    if (start < 1 || finish > static_cast<std::int64_t>(array.size())) {
+        base::zv_to_out_1("t", 0, base::str("START=" + std::to_string(start) + ", FINISH=" + std::to_string(finish)));
+        base::zv_to_out_1("t", 0, base::str("DimSingleArray=" + std::to_string(array.size())));
+        base::set_errmes(errmes, "E-Bounds problem, SingleArray case");
+        base::error_stop("ZVOARDIE", errmes, base::prog_err_id);
+        return;
+    }
+    constexpr int ncol = 5;
+    const int ntimes = (number - 1) / ncol + 1;
+    std::int64_t at = start;
+    for (int line = 1; line <= ntimes; ++line) {
+        const int n = line < ntimes ? ncol : number - ncol * (ntimes - 1);
+        std::string text;
+        for (int k = 0; k < n; ++k, at += jump) {
+            if (k > 0) text += ' ';
+            text += base::format_real(array[static_cast<std::size_t>(at - 1)], "1PG15.8E2");
+        }
+        text.erase(text.find_last_not_of(' ') + 1);
+        base::zv_to_out_1(act, unit, base::str(text));
     }
 }
 

@@ -65,4 +65,11 @@ void chcs1(char orig, char& final_char, std::string& errmes);
 void zvtoac(std::string_view act, int unit, std::span<const std::string> array, int start, int number,
             std::string& errmes);
 
+// Elements start, start+jump, ... (number of them, 1-based) of a real array
+// as plain lines of at most five values, each in the form 1PG15.8E2 with
+// one blank between, in output mode act. Elements outside the array stop
+// the run with "E-Bounds problem, SingleArray case".
+void zvtoar(std::string_view act, int unit, std::span<const float> array, int start, int number, int jump,
+            std::string& errmes);
+
 }  // namespace input

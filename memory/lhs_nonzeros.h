@@ -139,9 +139,13 @@ struct kystmnz_record {
 };
 inline kystmnz_record kystmnz;
 
-// The number of the current LHS-storage allocation attempt (1 for the first).
+// The number of the current LHS-storage allocation attempt (1 for the first),
+// the capacities a redo of the simulation asks for (nwmnz: eqrow, nwmnz1:
+// eqcoef) and whether such a redo is wanted (nwalnz).
 struct nwnz_record {
     std::int32_t nmnzal = 1;
+    std::int32_t nwmnz = 0, nwmnz1 = 0;
+    bool nwalnz = false;
     void reset() { *this = nwnz_record{}; }
 };
 inline nwnz_record nwnz;

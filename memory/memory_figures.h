@@ -5,6 +5,8 @@
 // and work-file flags, which the run driver copies here from the run's files.
 #pragma once
 
+#include <string>
+
 namespace memory {
 
 struct kymemwf_module {
@@ -33,6 +35,8 @@ struct kymemwf_module {
     // variables; whether each work file is used.
     bool csshm = false, nzshm = false, udcshm = false, vcshm = false;
     bool usesimwk = false, usesol1wk = false, usemstsolwk = false, usemvwk = false, usefgawk = false;
+    // The CND work file (components retained cumulatively), blank when unused.
+    std::string cndwkfil;
 
     void reset() { *this = kymemwf_module{}; }
 };

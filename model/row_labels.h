@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "lu/empty_rows.h"
+
 namespace model {
 
 // Rows count through the equations in table order, only those of status "c"
@@ -14,5 +16,14 @@ namespace model {
 // 128 or 256 characters at the callers), lchar its length. A row beyond the
 // rows of all equations stops the run with "E-EQBLNO problem no 1".
 void zveqn1(std::int64_t eqnum, std::string& char_, int& lchar, std::string& errmes);
+
+// The model's tables as the naming services of the LHS checks read them: the
+// sets with their element names, the equation blocks (rows of status "c"),
+// and the condensed variables whose endogenous components are the LHS
+// columns (module jwinc1 cvcnam, cvcncp, endcmp, cvcnin, cvcstn; jwinc5
+// endlst). The views stay valid while the tables are not reallocated.
+lu::set_naming model_set_naming();
+lu::equation_naming model_equation_naming();
+lu::variable_naming lhs_variable_naming();
 
 }  // namespace model

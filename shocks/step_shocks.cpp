@@ -237,11 +237,28 @@ bool walk_columns(const memory::jwinc1_module& j1, std::span<const int> count, s
     return true;
 }
 
+}  // namespace
+
 shocked_variables shocked_of(const memory::jwinc1_module& j1) {
     return {j1.numcvc, j1.shcomp.values(), j1.cvctp.values(), j1.cvcnam.values()};
 }
 
-}  // namespace
+bool read_step_shares(int swkun, std::string_view section, char newtan, bool add_newton, const step_position& pos,
+                      const complementarity_step& cp, const shocked_variables& vars, std::span<float> shock,
+                      int& tshock, const base::kydebg_module& debg, std::string& errmes) {
+    int n = 0;
+    read_swk_shocks(swkun, section, shock, "MMSHK", n, errmes);
+    if (failed(errmes)) return false;
+    tshock = n;
+    if (newtan == 'u' || newtan == 'c') {
+        kypshk(pos, cp, vars, tshock, shock, debg, errmes);
+        if (failed(errmes)) return false;
+        if (add_newton && newtan == 'c') kynwsh("add", vars, tshock, shock, errmes);
+    } else if (add_newton && newtan == 'n') {
+        kynwsh("only", vars, tshock, shock, errmes);
+    }
+    return !failed(errmes);
+}
 
 void kypshk(const step_position& pos, const complementarity_step& cp, const shocked_variables& vars, int tshock,
             std::span<float> shock, const base::kydebg_module& debg, std::string& errmes) {
@@ -359,21 +376,9 @@ void kyprs(const kyprs_request& req, const complementarity_step& cp, memory::jwi
     // ---- 4. this step's shares from the totals
     const shocked_variables vars = shocked_of(j1);
     const std::span<float> shock(j5.shock.values());
-    const auto read_totals = [&]() {
-        int n = 0;
-        read_swk_shocks(req.swkun, section, shock, "MMSHK", n, errmes);
-        if (!failed(errmes)) j5.tshock = n;
-        return !failed(errmes);
-    };
-    const auto shares = [&](const step_position& pos, bool newton) {
-        if (req.newtan == 'u' || req.newtan == 'c') {
-            kypshk(pos, cp, vars, j5.tshock, shock, debg, errmes);
-            if (failed(errmes)) return false;
-            if (newton && req.newtan == 'c') kynwsh("add", vars, j5.tshock, shock, errmes);
-        } else if (newton && req.newtan == 'n') {
-            kynwsh("only", vars, j5.tshock, shock, errmes);
-        }
-        return !failed(errmes);
+    const auto read_shares = [&](const step_position& pos, bool newton) {
+        return read_step_shares(req.swkun, section, req.newtan, newton, pos, cp, vars, shock, j5.tshock, debg,
+                                errmes);
     };
     // the multi-step calculations as the run holds them
     step_position current = req.pos;
@@ -386,7 +391,7 @@ void kyprs(const kyprs_request& req, const complementarity_step& cp, memory::jwi
             std::fill(j5.xshoc2.values().begin(), j5.xshoc2.values().end(), 0.0F);
             std::fill(j5.xshoc3.values().begin(), j5.xshoc3.values().end(), 0.0F);
         }
-        if (!read_totals() || !shares(current, true)) return;
+        if (!read_shares(current, true)) return;
     }
 
     // ---- 5. the shocked columns and their shares
@@ -461,7 +466,7 @@ void kyprs(const kyprs_request& req, const complementarity_step& cp, memory::jwi
             step_position pos = current;
             pos.nstep = j5.mstsl[static_cast<std::size_t>(m - 1)];
             pos.kmstsl = m;
-            if (!read_totals() || !shares(pos, false)) return;
+            if (!read_shares(pos, false)) return;
             if (!spread(target.values(), false)) return;
             for (int jc = 1; jc <= 1 + nsubto; ++jc) {
                 for (int r = 1; r <= totrow; ++r) j5.mstsol(r, jc, m) = 0.0F;

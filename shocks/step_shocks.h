@@ -75,6 +75,20 @@ void kypshk(const step_position& pos, const complementarity_step& cp, const shoc
 void kynwsh(std::string_view action, const shocked_variables& vars, int tshock, std::span<float> shock,
             std::string& errmes);
 
+// The shocked variables of the condensed system (memory::jwinc1).
+shocked_variables shocked_of(const memory::jwinc1_module& j1);
+
+// Reads the total shocks of the shock work file's section ("SHOC" or "SHCI")
+// into shock (a file holding more than shock.size() values stops naming
+// "MMSHK"), tshock receiving their number, then makes them the step's values
+// for the Newton code: "u" or "c" this step's share (kypshk), and with
+// add_newton "c" adds the Newton unit shock; "n" with add_newton the Newton
+// unit shock alone, without it the totals as read. False when errmes holds
+// an error.
+bool read_step_shares(int swkun, std::string_view section, char newtan, bool add_newton, const step_position& pos,
+                      const complementarity_step& cp, const shocked_variables& vars, std::span<float> shock,
+                      int& tshock, const base::kydebg_module& debg, std::string& errmes);
+
 // What the caller of kyprs decides.
 struct kyprs_request {
     int totrow = 0;

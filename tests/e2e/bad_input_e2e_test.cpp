@@ -39,7 +39,7 @@ TEST_F(OutputNames, AStoppedRunLeavesNoDataFileItNeverWrote) {
         std::string stop;
     };
     const std::vector<Case> cases = {
-        {"stop where the equations of pass 1 begin", "method = johansen ;\n", e2e::step_solver_stop},
+        {"stop where the equations of pass 1 begin", "method = johansen ;\n", e2e::backsolve_stop},
         {"stop on an option check after the binding",
          "method = gragg ;\nsteps = 2 4 6 ;\nsubintervals = 2 ;\nSSL = all ;\n",
          "(E-SSL/SUP incompatible with more than one subinterval)"},

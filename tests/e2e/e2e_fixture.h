@@ -56,10 +56,16 @@ inline const std::string data_files =
 // The same with the updated base data named.
 inline const std::string data_files_with_update = data_files + "updated file BASEDATA = basedata_upd.har ;\n";
 
-// The stop of a simulation that got its closure and shocks and assembled its
-// first LHS (and, in plain mode, wrote its Equations file): the step solver is
-// not built yet.
-inline const std::string step_solver_stop = "(E-The step solver (kysim_opt) is not built yet)";
+// The stop of a simulation that got its closure and shocks, assembled its
+// first LHS (and, in plain mode, wrote its Equations file) and solved the
+// step: the backsolve is not built yet.
+inline const std::string backsolve_stop = "(E-The backsolve (m00018) is not built yet)";
+// The lines of a first step solved by the default step solver, in order.
+inline const std::string lu_decomposition_line = "(Calculating the LU decomposition.)";
+inline const std::string ma48bg_line = " [Calling MA48BG.]";
+inline const std::string cumulative_solution_line = " (Cumulative solution obtained.)";
+// The stop of a step whose LHS is singular.
+inline const std::string lhs_singular_stop = "(E-LHS structurally singular)";
 // The stop of a run without simulation after its equations.
 inline const std::string no_simulation_end_stop = "(E-The end of a run without simulation is not built yet)";
 

@@ -41,8 +41,8 @@ std::string flowed(const std::string& text) {
     return out;
 }
 
-// Where the program stops today: once the run's files are open.
-const std::string stop_after_files = " " + e2e::step_solver_stop;
+// Where the program stops today: after the solve of the first step.
+const std::string stop_after_files = " " + e2e::backsolve_stop;
 
 struct ExampleRun {
     fs::path dir;
@@ -212,16 +212,64 @@ TEST(ExamplesE2E, EveryExampleStatesTheClosureOfTheModelDescription) {
     }
 }
 
-TEST(ExamplesE2E, JohansenExampleRunsUpToWhereTheProgramStopsToday) {
+// Where each of lines begins in text, in order; npos for a line missing or
+// out of order (and every one after it).
+std::vector<std::size_t> positions_in_order(const std::string& text, const std::vector<std::string>& lines) {
+    std::vector<std::size_t> at;
+    std::size_t from = 0;
+    for (const std::string& line : lines) {
+        const std::size_t found = from == std::string::npos ? from : text.find(line, from);
+        at.push_back(found);
+        from = found == std::string::npos ? found : found + line.size();
+    }
+    return at;
+}
+
+// The number that follows the first occurrence of lead in text, or -1.
+long long number_after(const std::string& text, const std::string& lead) {
+    const std::size_t at = text.find(lead);
+    if (at == std::string::npos) return -1;
+    std::size_t k = at + lead.size();
+    while (k < text.size() && text[k] == ' ') ++k;
+    long long n = 0;
+    bool any = false;
+    for (; k < text.size() && std::isdigit(static_cast<unsigned char>(text[k])); ++k, any = true) n = n * 10 + (text[k] - '0');
+    return any ? n : -1;
+}
+
+// The first step of the example is factorised and solved before the run
+// stops at the backsolve: the lines of the step solver come in order, and the
+// smallest storage the factorisation needed holds at least the LHS's entries.
+void check_first_step(const std::string& out, const std::vector<std::string>& obtained) {
+    std::vector<std::string> lines = {"in the left hand side matrix is ", e2e::lu_decomposition_line,
+                                      e2e::ma48bg_line,
+                                      " (Minimum size of MMNZ and MMNZ1 to allow LU decomposition by MA48 is "};
+    lines.insert(lines.end(), obtained.begin(), obtained.end());
+    lines.push_back("[CPU for simulation is ");
+    lines.push_back(stop_after_files);
+    const std::vector<std::size_t> at = positions_in_order(out, lines);
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        EXPECT_NE(at[k], std::string::npos) << "missing or out of order: " << lines[k] << "\n" << out;
+    }
+    const long long lhsnz = number_after(out, "in the left hand side matrix is ");
+    const long long minimum = number_after(out, "to allow LU decomposition by MA48 is ");
+    EXPECT_GT(lhsnz, 0) << out;
+    EXPECT_GE(minimum, lhsnz) << out;
+}
+
+TEST(ExamplesE2E, JohansenExampleSolvesItsStepAndStopsAtTheBacksolve) {
     test_support::temp_dir dir("examples-johansen");
     const ExampleRun r = run_example(dir, "johansen.cmf");
     check_common(r, "johansen_basedata.har");
     if (HasFatalFailure()) return;
     EXPECT_TRUE(has(r.run.out, " shock p_POP = uniform 1 ;\n")) << r.run.out;
     EXPECT_TRUE(has(r.run.out, "  (Using Johansen's method.)")) << r.run.out;
+    check_first_step(r.run.out, {e2e::cumulative_solution_line});
+    // One calculation: no second or third solution.
+    EXPECT_FALSE(has(r.run.out, "Second cumulative solution")) << r.run.out;
 }
 
-TEST(ExamplesE2E, GraggExampleWithExtrapolationRunsUpToWhereTheProgramStopsToday) {
+TEST(ExamplesE2E, GraggExampleSolvesTheFirstStepOfItsThreeCalculations) {
     test_support::temp_dir dir("examples-gragg");
     const ExampleRun r = run_example(dir, "gragg.cmf");
     check_common(r, "gragg_basedata.har");
@@ -231,6 +279,10 @@ TEST(ExamplesE2E, GraggExampleWithExtrapolationRunsUpToWhereTheProgramStopsToday
     // The three step numbers are accepted: three calculations, extrapolated.
     EXPECT_TRUE(has(r.run.out, "  (Method is gragg.)")) << r.run.out;
     EXPECT_TRUE(has(r.run.out, "  (Extrapolating from 2, 4 and 6-step solutions.)")) << r.run.out;
+    // The first step is the same in the three calculations: solved once,
+    // with a solution for each of them.
+    check_first_step(r.run.out, {e2e::cumulative_solution_line, " (Second cumulative solution obtained.)",
+                                 " (Third cumulative solution obtained.)"});
 }
 
 }  // namespace

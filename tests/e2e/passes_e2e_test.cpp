@@ -111,7 +111,7 @@ TEST_F(PassesE2E, ALargerDataSetRunsThePreliminaryPassAndTheDataPartOfPass1) {
                                "  Formula for 'C00194'",
                                " [CPU for reads, formulas etc is ",
                                " Elapsed time for reads, formulas etc is:",
-                               " " + e2e::step_solver_stop,
+                               " " + e2e::backsolve_stop,
                            });
     EXPECT_FALSE(has(r.out, "%%WARNING")) << r.out;
     EXPECT_FALSE(has(r.out, "not in the required range")) << r.out;
@@ -146,7 +146,7 @@ TEST_F(PassesE2E, ABadValueInTheDataEndsTheRunWithTheModelsReport) {
           " Values of at least one coefficient are not in the required range.", " (See the earlier message.)",
           "(E-Coeff out of range)"}},
         {"a value below its required range, the test a warning", "basedata.har", "C081", 17, 1, 4, -1.0F, "",
-         {range_failure, e2e::step_solver_stop}},
+         {range_failure, e2e::backsolve_stop}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using e2e::data_files;
-using e2e::step_solver_stop;
+using e2e::backsolve_stop;
 using e2e::has;
 using test_support::program_result;
 
@@ -65,7 +65,7 @@ TEST_F(RunFiles, AJohansenRunOpensItsFilesInOrderRunsPassOneAndStopsAtTheStepSol
         e2e::closure_done,
         " [CPU for reads, formulas etc is ",
         "  [Starting KYCSM2W submatrices]",
-        " " + step_solver_stop,
+        " " + backsolve_stop,
         "  (The program terminated with an error.)",
     };
     std::size_t at = 0;
@@ -116,7 +116,7 @@ TEST_F(RunFiles, PostSimulationStatementsNeedUpdatedData) {
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_TRUE(has(r.out, "[Postsim processing suppressed (from command line)]")) << r.out;
     EXPECT_FALSE(has(r.out, "Cannot do postsim statements")) << r.out;
-    EXPECT_TRUE(has(r.out, step_solver_stop)) << r.out;
+    EXPECT_TRUE(has(r.out, backsolve_stop)) << r.out;
 
     // Without a simulation the post-simulation statements are ignored with a
     // warning and the run goes on to its files and its equations, then stops

@@ -15,7 +15,7 @@
 
 namespace fs = std::filesystem;
 using e2e::data_files_with_update;
-using e2e::step_solver_stop;
+using e2e::backsolve_stop;
 using e2e::has;
 using test_support::program_result;
 
@@ -148,7 +148,7 @@ TEST(StartupE2E, CommandFileRunEchoesIdentityMenuAndStatementsThenStopsClearly) 
     EXPECT_FALSE(has(out, "Your selection >"));
     EXPECT_TRUE(has(out, " method = johansen ;\n steps = 2 4 6 ;\n"));
     // The run stops where the program's further steps are not built yet.
-    EXPECT_TRUE(has(out, step_solver_stop)) << out;
+    EXPECT_TRUE(has(out, backsolve_stop)) << out;
 
     // The LOG file holds the run's lines, from its header to the completion lines.
     const std::string log = dir.read("run.log");
@@ -188,7 +188,7 @@ TEST(StartupE2E, DialogueAnsweredAtTerminalIsStoredAndReplayed) {
     dir.write("answers.txt", "sif\nrun.sti\ncpu\ncmf\na.cmf\n");
     r = dir.run({}, "answers.txt");
     EXPECT_EQ(r.exit_status, 1);
-    EXPECT_TRUE(has(r.out, step_solver_stop)) << r.out;
+    EXPECT_TRUE(has(r.out, backsolve_stop)) << r.out;
     EXPECT_EQ(dir.read("run.sti"), "bat  !  This runs the program in \"batch\" mode\ncpu\ncmf\na.cmf\n");
 
     r = dir.run({"-sti", "run.sti"});
@@ -198,7 +198,7 @@ TEST(StartupE2E, DialogueAnsweredAtTerminalIsStoredAndReplayed) {
     EXPECT_TRUE(has(r.out, " Reporting CPU times\n"));
     EXPECT_TRUE(has(r.out, "  (Taking inputs from a command file.)"));
     EXPECT_TRUE(has(r.out, " method = johansen ;"));
-    EXPECT_TRUE(has(r.out, step_solver_stop)) << r.out;
+    EXPECT_TRUE(has(r.out, backsolve_stop)) << r.out;
 }
 
 TEST(StartupE2E, EmptyAnswerEndsTheScreenAndTheRunGoesOnWithoutCommandFile) {
@@ -251,7 +251,7 @@ TEST(StartupE2E, OptionStatementsAreEchoedAndTheLogFileIsNamedAfterTheCommandFil
     }
     // The temporary LOG's lines (identity, menu) were copied into the LOG file.
     EXPECT_TRUE(has(log, "MYRAX-GENERATED PROGRAM OPTIONS"));
-    EXPECT_TRUE(has(log, step_solver_stop)) << log;
+    EXPECT_TRUE(has(log, backsolve_stop)) << log;
 }
 
 TEST(StartupE2E, OptionStatementRefusals) {

@@ -50,18 +50,18 @@ protected:
         ASSERT_TRUE(run.exited) << "signal " << run.signal << "\n" << run.out;
     }
 
-    // The run goes through its closure and shocks and stops where the step
-    // solver would begin.
-    void expect_step_solver_stop() const {
+    // The run goes through its closure and shocks, solves the first step and
+    // stops where the backsolve would begin.
+    void expect_backsolve_stop() const {
         EXPECT_EQ(run.exit_status, 1) << run.out;
-        EXPECT_TRUE(has(run.out, " " + e2e::step_solver_stop)) << run.out;
+        EXPECT_TRUE(has(run.out, " " + e2e::backsolve_stop)) << run.out;
     }
 
     // Runs `toy` with the closure and shock statements given, saving the
     // closure in the Environment file toyenv.
     void run_toy(const std::string& statements) {
         ASSERT_NO_FATAL_FAILURE(run_cmf("save environment file toyenv ;\n" + statements));
-        expect_step_solver_stop();
+        expect_backsolve_stop();
     }
 
     // The first lines of a text file the run wrote.
@@ -199,8 +199,8 @@ TEST_F(ToyClosureTest, TheInformationFilesDescribeTheClosureOfTheRun) {
 
 // "simulation = analyse-closure ;": the closure's errors are passed over and
 // the run goes on, writes its Closure Information file, skips the
-// submatrices and stops where the step solver would begin; a passed-over
-// error never ends the run as a program error.
+// submatrices and stops where it would write its Solution file instead of
+// solving; a passed-over error never ends the run as a program error.
 TEST_F(ToyClosureTest, AnAnalyseClosureRunPassesTheClosureErrorsOverAndGoesOn) {
     const std::string notice = "  %% Since you have \"simulation = closure-only ;\" in your Command file,";
     struct analyse_case {
@@ -213,7 +213,8 @@ TEST_F(ToyClosureTest, AnAnalyseClosureRunPassesTheClosureErrorsOverAndGoesOn) {
         ASSERT_NO_FATAL_FAILURE(run_cmf(std::string("simulation = analyse-closure ;\n"
                                                     "closure information file = clos.cli ;\n") +
                                         c.closure));
-        expect_step_solver_stop();
+        EXPECT_EQ(run.exit_status, 1) << run.out;
+        EXPECT_TRUE(has(run.out, " (E-The Solution file of a closure analysis (kyssim) is not built yet)")) << run.out;
         EXPECT_EQ(has(run.out, notice), c.invalid) << run.out;
         if (c.invalid) expect_lines({"  [ Closure is not yet valid.", notice, "  SHOCKS"});
         EXPECT_TRUE(has(run.out, "  [This is \"simulation = analyse-closure ;\" run so skipping submatrices.]"))
@@ -281,8 +282,8 @@ TEST_F(ToyClosureTest, ShocksComeBeforeTheReadsUnlessTheyNeedTheLevels) {
         bool before_reads;
         const std::string& stop;
     };
-    for (const order_case& c : {order_case{"shock p_X = 1 2 ;\n", true, e2e::step_solver_stop},
-                                order_case{"final_level p_X = 3 6 ;\n", false, e2e::step_solver_stop},
+    for (const order_case& c : {order_case{"shock p_X = 1 2 ;\n", true, e2e::backsolve_stop},
+                                order_case{"final_level p_X = 3 6 ;\n", false, e2e::backsolve_stop},
                                 order_case{"simulation = no ;\nshock p_X = 1 2 ;\n", true,
                                            e2e::no_simulation_end_stop}}) {
         SCOPED_TRACE(c.statements);
@@ -330,7 +331,7 @@ TEST_F(ToyClosureTest, ASavedClosureIsUsedAndModifiedByALaterRun) {
     ASSERT_NO_FATAL_FAILURE(run_toy("exogenous c_T p_X(\"AGR\") ;\nrest endogenous ;\nshock c_T = 1 ;\n"));
     ASSERT_NO_FATAL_FAILURE(
         run_cmf("use environment file toyenv ;\nsave environment file again ;\nshock c_T = 1 ;\n", "use.cmf"));
-    expect_step_solver_stop();
+    expect_backsolve_stop();
     expect_lines({"  CHOICE OF ECONOMIC ENVIRONMENT", " ENVIRONMENT FILE TO BE USED",
                   "  [ Current closure is valid, namely,\n    there are 2 exogenous and 5 endogenous.]",
                   e2e::closure_done, "  SHOCKS"});
@@ -345,7 +346,7 @@ TEST_F(ToyClosureTest, ASavedClosureIsUsedAndModifiedByALaterRun) {
                                     "swap p_X(\"AGR\") = p_X(\"MAN\") ;\nshock c_T = 1 ;\n"
                                     "save environment file swapped ;\n",
                                     "modify.cmf"));
-    expect_step_solver_stop();
+    expect_backsolve_stop();
     expect_lines({" ENVIRONMENT FILE TO BE USED", "  (Swapped 1 component(s) of 'p_X' and 'p_X'.)",
                   "  [ Current closure is valid, namely,\n    there are 2 exogenous and 5 endogenous.]",
                   e2e::closure_done});

@@ -107,14 +107,15 @@ TEST(EquationsPartE2E, ExamplesStopAtTheStepSolverInBothModes) {
                                        " [CPU for reads, formulas etc is ", "  [Starting KYCSM2W submatrices]",
                                        "     Submatrix for variable 'p_POP'",
                                        "     (Number of nonzeros is 68, all corresponding to shocks.)",
-                                       "  Equation 'E_zQLABORr'", " " + e2e::step_solver_stop});
+                                       "  Equation 'E_zQLABORr'", " " + e2e::backsolve_stop});
             expect_in_order(r.out, lines);
             EXPECT_FALSE(has(r.out, "(Writing the Equations file.)")) << r.out;
         }
         {
             // With an Equations file: plain mode, the first LHS allocation
             // (50000 entries each), every equation group to the last
-            // equation, the Equations file written and kept, then the stop.
+            // equation, the Equations file written and kept, the step
+            // solved, then the stop.
             test_support::temp_dir dir("equations-part-e2e");
             const test_support::program_result r = run_example(dir, example, "equations file = saved ;\n");
             ASSERT_TRUE(r.exited) << r.failure;
@@ -125,8 +126,8 @@ TEST(EquationsPartE2E, ExamplesStopAtTheStepSolverInBothModes) {
                                        "  Equation 'E_zQSGWr'", "  Equation 'E_zQGRD_VIRm'", "  Equation 'E_zQLABORml'",
                                        "  Equation 'E_zQLABORr'", "  (Writing the Equations file.)",
                                        " In the coefficient matrix for all the equations",
-                                       " (Equations file is '", " (ERROR RETURN FROM ROUTINE:KYEQB)",
-                                       " " + e2e::step_solver_stop});
+                                       " (Equations file is '", e2e::cumulative_solution_line,
+                                       " " + e2e::backsolve_stop});
             expect_in_order(r.out, lines);
             EXPECT_FALSE(has(r.out, "(ERROR RETURN FROM ROUTINE:S00")) << r.out;
             EXPECT_TRUE(fs::exists(dir.path() / "saved.eq4"));
@@ -158,7 +159,7 @@ TEST(EquationsPartE2E, TheFirstLhsAllocationTakesTheStartValues) {
             run_example(dir, "johansen.cmf", std::string("equations file = saved ;\n") + c.statement);
         ASSERT_TRUE(r.exited) << r.failure;
         EXPECT_EQ(r.exit_status, 1) << r.out;
-        expect_in_order(r.out, {c.capacities, "  [Starting KYCSM2W submatrices]", " " + e2e::step_solver_stop});
+        expect_in_order(r.out, {c.capacities, "  [Starting KYCSM2W submatrices]", " " + e2e::backsolve_stop});
     }
 }
 

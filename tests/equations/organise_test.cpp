@@ -49,6 +49,9 @@ protected:
         har_test::HarTest::TearDown();
     }
     static void reset() {
+        // No step solver: a run set up earlier in this process registered
+        // the program's own.
+        equations::register_step_solvers(equations::step_solver_procedures{});
         condensed_model::reset_tables();
         memory::reset_lhs_nonzeros();
         equations::reset_e2wk();
@@ -120,8 +123,8 @@ TEST_F(Organise, VcleHeaderOfTheSolutionFile) {
     files::kyun1.slnun = 20;
     open_new(20, "sl.har");
     const stop_capture::Stop s = stop_capture::stop_of([&] { equations::kyeqb(a, pass, errmes); });
-    EXPECT_EQ(s.message, "E-The step solver (kysim_opt) is not built yet");
-    EXPECT_EQ(s.exit_code, 1);
+    EXPECT_EQ(s.message, "E-The step solver (kysim_opt) is not registered");
+    EXPECT_EQ(s.exit_code, 4);
     close(20);
 
     open_old(21, "sl.har");
@@ -164,7 +167,7 @@ TEST_F(Organise, StopsOfThePass) {
         {"no E2K work file", [](equations::kyeqb_arguments&, equations::kyeqb_pass_state&) { equations::e2wk.use2un = false; }, "E-The E2K work file is not in use",
          ""},
         {"Newton terms", [](equations::kyeqb_arguments&, equations::kyeqb_pass_state& pass) { pass.calcnewterr = true; }, "E-kyrele is not built yet", ""},
-        {"default solver", [](equations::kyeqb_arguments&, equations::kyeqb_pass_state&) { memory::jwinc1.pgdsim = true; }, "E-The step solver (kysim_opt) is not built yet", ""},
+        {"default solver", [](equations::kyeqb_arguments&, equations::kyeqb_pass_state&) { memory::jwinc1.pgdsim = true; }, "E-The step solver (kysim_opt) is not registered", ""},
         {"classic solver",
          [](equations::kyeqb_arguments&, equations::kyeqb_pass_state& pass) {
              memory::jwinc1.pgdsim = true;
@@ -209,7 +212,7 @@ TEST_F(Organise, PathMethodSolvesWithoutOrganising) {
     tiny_store();
     memory::jwinc1.method = "path  ";
     const stop_capture::Stop s = stop_capture::stop_of([&] { equations::kyeqb(a, pass, errmes); });
-    EXPECT_EQ(s.message, "E-The step solver (kysim_opt) is not built yet");
+    EXPECT_EQ(s.message, "E-The step solver (kysim_opt) is not registered");
     // Nothing was sorted.
     for (std::size_t k = 0; k < filed.size(); ++k) {
         EXPECT_EQ(memory::kymnz.eqcol()[k], filed[k].col) << k;

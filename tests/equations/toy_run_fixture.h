@@ -50,11 +50,12 @@ protected:
         return std::filesystem::canonical("/proc/self/exe").parent_path().parent_path().parent_path();
     }
 
-    // Sets the run up and runs its passes; returns how the run ended.
-    data_test::Outcome run_toy() {
+    // Sets the run up on the Command file cmf and runs its passes; returns
+    // how the run ended.
+    data_test::Outcome run_toy(const std::string& cmf = "toy_equations.cmf") {
         const data_test::Outcome setup = run([&] {
             model::register_model_procedures(model::toy::make_toy_model());
-            driver::start_up({"-cmf", "toy_equations.cmf"});
+            driver::start_up({"-cmf", cmf});
             base::zvbas1_variables.programfullpathname = (binary_dir() / "model" / "toy" / "toy").string();
             base::zvbas1_variables.programfullpathnameknown = true;
             driver::read_command_file();

@@ -1,8 +1,9 @@
 // The Brantel run on its synthetic data as far as the program goes today: set
 // up in process in the test's directory, it runs the preliminary pass and
-// pass 1 (reads, sets, the ten formula groups, the closure, the shocks and the
-// equations) and stops where the step solver would begin. Low-memory mode is
-// off, so every coefficient stays in memory for the test to read afterwards.
+// pass 1 (reads, sets, the ten formula groups, the closure, the shocks, the
+// equations and the solve of the first step) and stops where the backsolve
+// would begin. Low-memory mode is off, so every coefficient stays in memory
+// for the test to read afterwards.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,9 +17,13 @@
 #include "data/components.h"
 #include "data/dispatch.h"
 #include "driver/driver.h"
+#include "lu/step_records.h"
+#include "lu/wqiflg.h"
+#include "memory/lhs_nonzeros.h"
 #include "model/brantel/groups.h"
 #include "model/model_procedures.h"
 #include "model_tables/coefficient_tables.h"
+#include "solver/kysim_zv.h"
 #include "tests/data/brantel_fixture.h"
 #include "tools/synthetic_data.h"
 
@@ -27,15 +32,19 @@ namespace formula_group_test {
 class PassOneFixture : public data_test::BrantelFixture {
 protected:
     // What the run's passes tell the data actions about the pass goes back
-    // to its state at start, as the fixture does for the other modules.
+    // to its state at start, as the fixture does for the other modules; so
+    // do the LHS store and the step solver's records, which the solve of the
+    // step leaves behind.
     void TearDown() override {
         data::dispatch_pass = data::data_action_pass();
+        memory::reset_lhs_nonzeros();
+        solver::reset_step_solver();
         BrantelFixture::TearDown();
     }
 
     // Writes the data set at the given size over the fixture's default one
     // (the default size when o is the default), runs the pass and checks that
-    // it stopped at the step solver of pass 1: no formula met a zero
+    // it stopped at the backsolve of pass 1: no formula met a zero
     // divisor, an invalid operation or a value out of its range.
     void run_pass_one(const tools::SyntheticOptions& o = tools::SyntheticOptions()) {
         data = tools::write_synthetic_data(description, std::filesystem::current_path(), o);
@@ -47,7 +56,7 @@ protected:
         base::kybas1.datamanipminmem = false;
         const data_test::Outcome out = run([] { driver::run_passes(); });
         ASSERT_TRUE(out.stopped());
-        ASSERT_EQ(out.message(), "E-The step solver (kysim_opt) is not built yet") << out.text();
+        ASSERT_EQ(out.message(), "E-The backsolve (m00018) is not built yet") << out.text();
         ASSERT_EQ(out.exit_code(), 1);
     }
 

@@ -31,4 +31,16 @@ inline void reset_layers_below_the_tables() {
     base::set_unit_line_writer(nullptr);
 }
 
+// The Header Array and file layers registered with the run's termination, and
+// the switches of a batch run: no recovery, no terminal input, a Command
+// file, no report file.
+inline void register_io_layers_in_batch_mode() {
+    headers::register_header_array_layer();
+    files::register_file_layer_with_base();
+    base::zvsrec(false);
+    base::zvsefo(false);
+    base::zvscmf(true);
+    base::zvsrpt(false, 0);
+}
+
 }  // namespace test_support

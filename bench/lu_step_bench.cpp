@@ -1,0 +1,339 @@
+// Benchmark of the default step solver's LU path on one step's LHS: the
+// analysis (lu::ma48a_clean: matching, block form and the pivot searches of
+// all blocks timed apart), the factorisation (sparse::ma48bg on the run's LHS
+// store, growing it as the program does), a second step on values changed by
+// a few per cent that reuses the permutations and pivots (analysis and
+// factorisation with pivot reuse on), and the solve (sparse::ma48c) of the
+// second step's factors.
+//
+// Sources, in the order given:
+//   --cells C --markets M  the first step's LHS of the Brantel model on
+//                          synthetic data of that size (the square matrix of
+//                          the endogenous columns under the standard
+//                          closure, as the program's Equations file holds it:
+//                          not scaled, not transposed);
+//   FILE.mtx               a square matrix in Matrix Market coordinate form.
+// Without any source: the Brantel LHS at the default data size.
+// --write-mtx FILE before a source writes that source's matrix, exactly as it
+// is factorised, to FILE in Matrix Market coordinate form.
+//
+// Prints a header and one CSV line per source:
+//   source,n,entries,blocks,largest_block,matching_s,block_form_s,block_search_s,analysis_s,factorise_s,
+//   reused_step_s,reuse_kept,solve_s,factor_entries,backward_error
+// analysis_s is the whole analysis (its three parts and the rest);
+// reused_step_s the second step's analysis plus factorisation, to be set
+// against analysis_s + factorise_s; reuse_kept 1 when the second step kept
+// the saved structure; factor_entries counts the LU entries of the factorised
+// blocks plus the entries of the triangular blocks and off the diagonal
+// blocks (as sparse_mm_bench does); backward_error is
+// max|b - A x| / (max_i sum_j |a_ij| |x_j| + max|b|) in double precision with
+// b = A e on the second step's values. The library's own terminal lines go
+// to /dev/null. The first failing source ends the program with status 1.
+// Built with BRANTEL_BENCH_EXTERNAL_LU (CMake option, off by default), each
+// source gets a line "SOURCE:umfpack" and "SOURCE:klu" too, with the same
+// matrix and values in double precision (analysis_s the symbolic analysis,
+// reused_step_s the factorisation with the first step's analysis and, for
+// KLU, its pivot order; the analysis's parts, blocks and reuse_kept left
+// empty).
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "base/debug_switches.h"
+#include "base/run_switches.h"
+#include "base/termination.h"
+#include "bench/brantel_lhs_source.h"
+#ifdef BRANTEL_BENCH_EXTERNAL_LU
+#include "bench/external_lu.h"
+#endif
+#include "bench/matrix_market.h"
+#include "files/run_files.h"
+#include "lu/analysis_timing.h"
+#include "lu/m_ma50flo.h"
+#include "lu/ma48a_clean.h"
+#include "lu/ma48mod.h"
+#include "memory/lhs_nonzeros.h"
+#include "model/brantel/groups.h"
+#include "sparse/ma48.h"
+#include "sparse/ma48g.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using clock_type = std::chrono::steady_clock;
+
+double seconds_since(clock_type::time_point t0) {
+    return std::chrono::duration<double>(clock_type::now() - t0).count();
+}
+
+struct step_result {
+    int blocks = 0, largest_block = 0;
+    lu::analysis_timing_record split;
+    double factorise = 0.0, reused_step = 0.0, solve = 0.0;
+    bool reuse_kept = false;
+    long long factor_entries = 0;
+    double backward_error = 0.0;
+};
+
+// The step solver's analysis and factorisation of the matrix with `values`
+// on the run's LHS store, its arrays as the program sizes them.
+struct lu_step {
+    int n = 0, ne = 0;
+    std::vector<int> keep, iww;
+    std::vector<float> simrw;
+    sparse::ma48_cntl cntl;
+    sparse::ma48_icntl icntl;
+    sparse::ma48_info info;
+    float rinfo = 0.0F;
+
+    explicit lu_step(const bench::Matrix& mat)
+        : n(mat.n), ne(mat.ne()), keep(10 * static_cast<std::size_t>(mat.n) + 7, 0),
+          iww(9 * static_cast<std::size_t>(mat.n), 0), simrw(5 * static_cast<std::size_t>(mat.n), 0.0F) {
+        sparse::ma48i(cntl, icntl);
+        cntl(2) = 0.1F;  // the Harwell parameter's standard value
+    }
+
+    // Files the entries into the store as the equation code does.
+    void file(const bench::Matrix& mat, const std::vector<float>& values) {
+        auto& store = memory::kymnz;
+        std::copy(values.begin(), values.end(), store.eqcoef().begin());
+        std::copy(mat.irn.begin(), mat.irn.end(), store.eqrow().begin());
+        std::copy(mat.jcn.begin(), mat.jcn.end(), store.eqcol().begin());
+        store.eqnz = ne;
+    }
+
+    double analyse() {
+        auto& store = memory::kymnz;
+        std::optional<std::vector<int>> lindepj;
+        const auto t0 = clock_type::now();
+        lu::ma48a_clean(n, n, ne, 1, store.mmnz48, store.eqcoef(), store.eqrow(), store.eqcol(), keep, cntl, icntl,
+                        info, rinfo, lindepj);
+        const double t = seconds_since(t0);
+        if (info(1) < 0 || info(1) == 2 || info(1) == 3) {
+            throw std::runtime_error("analysis failed with INFO(1) = " + std::to_string(info(1)));
+        }
+        return t;
+    }
+
+    double factorise() {
+        auto& store = memory::kymnz;
+        std::string errmes;
+        int job = 1;
+        const auto t0 = clock_type::now();
+        sparse::ma48bg(n, n, ne, job, store, store.eqcol(), keep, cntl, icntl, simrw, iww, info, rinfo, base::mmdebg,
+                       base::kydebg.DEBG, errmes);
+        const double t = seconds_since(t0);
+        if (info(1) != 0) throw std::runtime_error("factorisation failed with INFO(1) = " + std::to_string(info(1)));
+        return t;
+    }
+};
+
+// The second step's values: the first's changed by up to 4 per cent.
+std::vector<float> second_step_values(const bench::Matrix& mat) {
+    std::vector<float> values = mat.a;
+    for (std::size_t k = 0; k < values.size(); ++k) values[k] *= 1.0F + 0.01F * static_cast<float>(k % 5);
+    return values;
+}
+
+step_result run_steps(const bench::Matrix& mat) {
+    if (mat.m != mat.n) throw std::runtime_error("the matrix is not square");
+    const int n = mat.n, ne = mat.ne();
+    // A fresh run: store with the program's headroom, nothing saved.
+    memory::reset_lhs_nonzeros();
+    lu::m_ma50flo.reset();
+    lu::ma48mod.reset();
+    std::string errmes;
+    const long long la = 3LL * ne + 4LL * n;
+    if (la > 2'000'000'000LL) throw std::runtime_error("the matrix needs more than a 4-byte store");
+    memory::kymnz.allmnz2("p", static_cast<int>(la), static_cast<int>(la), static_cast<int>(la), errmes);
+
+    step_result r;
+    lu_step step(mat);
+    // First step: a fresh analysis.
+    step.file(mat, mat.a);
+    lu::m_ma50flo.attempt_reuse = false;
+    step.analyse();
+    r.split = lu::analysis_timing;
+    const sparse::keep_layout kl{n, n};
+    r.blocks = step.keep[static_cast<std::size_t>(kl.kblock() + 3 - 1)];
+    r.largest_block = step.info(7);
+    r.factorise = step.factorise();
+    r.factor_entries = static_cast<long long>(sparse::kyma48b1.totnzludiag) + sparse::kyma48a2.totnztriangblocks +
+                       sparse::kyma48a2.totnzoffdiagonal;
+
+    // Second step: values changed by up to 4 per cent, pivots reused.
+    const std::vector<float> values = second_step_values(mat);
+    step.file(mat, values);
+    lu::m_ma50flo.attempt_reuse = true;
+    r.reused_step = step.analyse();
+    r.reuse_kept = lu::m_ma50flo.attempt_reuse;
+    r.reused_step += step.factorise();
+
+    // Solve A x = b for b = A e.
+    std::vector<float> b = bench::row_sums(mat, values);
+    std::vector<float> x(static_cast<std::size_t>(n), 0.0F);
+    std::vector<float> ws(5 * static_cast<std::size_t>(n));
+    std::vector<int> iws(static_cast<std::size_t>(n));
+    float err[3] = {0, 0, 0};
+    sparse::ma48_info sinfo;
+    auto& store = memory::kymnz;
+    const auto t0 = clock_type::now();
+    sparse::ma48c(n, n, false, 1, std::min(store.mmnz, store.mmnz1), store.eqcoef(), store.eqrow(), step.keep,
+                  step.cntl, step.icntl, b, x, std::span<float, 3>(err), ws, iws, sinfo);
+    r.solve = seconds_since(t0);
+    if (sinfo(1) < 0) throw std::runtime_error("solve failed with INFO(1) = " + std::to_string(sinfo(1)));
+
+    r.backward_error = bench::backward_error(mat, values, x, b);
+    memory::reset_lhs_nonzeros();
+    return r;
+}
+
+std::unique_ptr<model::model_procedures> make_brantel_model() {
+    return std::make_unique<model::brantel::brantel_model>();
+}
+
+struct source {
+    std::string name;
+    bool brantel = false;
+    tools::SyntheticOptions size;
+    std::string write_mtx;
+};
+
+std::vector<source> parse(int argc, char** argv) {
+    std::vector<source> sources;
+    std::string pending_write;
+    std::optional<long long> cells, markets;
+    const auto add_brantel = [&] {
+        source s;
+        s.brantel = true;
+        s.size = tools::SyntheticOptions{*cells, *markets};
+        s.name = "brantel-" + std::to_string(*cells) + "x" + std::to_string(*markets);
+        s.write_mtx = pending_write;
+        pending_write.clear();
+        cells.reset();
+        markets.reset();
+        sources.push_back(s);
+    };
+    for (int k = 1; k < argc; ++k) {
+        const std::string arg = argv[k];
+        const bool has_value = k + 1 < argc;
+        if ((arg == "--cells" || arg == "--markets" || arg == "--write-mtx") && !has_value) {
+            throw std::invalid_argument(arg + " needs a value");
+        }
+        if (arg == "--cells") {
+            cells = std::stoll(argv[++k]);
+        } else if (arg == "--markets") {
+            markets = std::stoll(argv[++k]);
+        } else if (arg == "--write-mtx") {
+            pending_write = argv[++k];
+        } else if (!arg.empty() && arg[0] == '-') {
+            throw std::invalid_argument("unknown option " + arg);
+        } else {
+            source s;
+            s.name = arg;
+            s.write_mtx = pending_write;
+            pending_write.clear();
+            sources.push_back(s);
+        }
+        if (cells && markets) add_brantel();
+    }
+    if (cells || markets) throw std::invalid_argument("--cells and --markets go together");
+    if (sources.empty()) {
+        const tools::SyntheticOptions standard;
+        cells = standard.cells;
+        markets = standard.markets;
+        add_brantel();
+    }
+    if (!pending_write.empty()) throw std::invalid_argument("--write-mtx must come before a source");
+    return sources;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The CSV goes to the standard output as it was; the library's terminal
+    // lines go to /dev/null.
+    const int csv_fd = ::dup(1);
+    std::FILE* csv = csv_fd >= 0 ? ::fdopen(csv_fd, "w") : nullptr;
+    if (csv == nullptr || std::freopen("/dev/null", "w", stdout) == nullptr) {
+        std::fprintf(stderr, "lu_step_bench: cannot set up the output\n");
+        return 1;
+    }
+    std::vector<source> sources;
+    try {
+        sources = parse(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr,
+                     "lu_step_bench: %s\nusage: lu_step_bench [[--write-mtx FILE] (--cells C --markets M | "
+                     "FILE.mtx)]...\n",
+                     e.what());
+        return 2;
+    }
+    std::fprintf(csv,
+                 "source,n,entries,blocks,largest_block,matching_s,block_form_s,block_search_s,analysis_s,factorise_s,"
+                 "reused_step_s,reuse_kept,solve_s,factor_entries,backward_error\n");
+    std::fflush(csv);
+    // The store grows through work files in a scratch directory of its own.
+    char pattern[] = "/tmp/brantel-lu-step-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) {
+        std::fprintf(stderr, "lu_step_bench: cannot make a scratch directory\n");
+        return 1;
+    }
+    const fs::path scratch(pattern);
+    files::scratch_directory.progscratchdir = scratch.string();
+    int status = 0;
+    try {
+        std::string errmes;
+        base::zvseha("off", errmes);
+        std::optional<tools::ModelDescription> description;
+        for (const source& s : sources) {
+            bench::Matrix mat;
+            if (s.brantel) {
+                if (!description) {
+                    description = tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/model/brantel.desc");
+                }
+                bench::brantel_run run;
+                bench::run_brantel(*description, s.size, make_brantel_model, {}, run);
+                mat = bench::endogenous_lhs(*description, run).endogenous;
+            } else {
+                mat = bench::read_matrix_market(s.name);
+            }
+            if (!s.write_mtx.empty()) bench::write_matrix_market(s.write_mtx, mat, "LHS of " + s.name);
+            const step_result r = run_steps(mat);
+            std::fprintf(csv, "%s,%d,%d,%d,%d,%.6f,%.6f,%.6f,%.6f,%.6f,%.6f,%d,%.6f,%lld,%.3e\n", s.name.c_str(), mat.n,
+                         mat.ne(), r.blocks, r.largest_block, r.split.matching, r.split.block_form,
+                         r.split.block_search, r.split.total, r.factorise, r.reused_step, r.reuse_kept ? 1 : 0,
+                         r.solve, r.factor_entries, r.backward_error);
+            std::fflush(csv);
+#ifdef BRANTEL_BENCH_EXTERNAL_LU
+            for (const bench::external_result& e : bench::run_external_lus(mat, second_step_values(mat))) {
+                std::fprintf(csv, "%s:%s,%d,%d,,,,,,%.6f,%.6f,%.6f,,%.6f,%lld,%.3e\n", s.name.c_str(), e.library.c_str(),
+                             mat.n, mat.ne(), e.analysis, e.factorise, e.reused_step, e.solve, e.factor_entries,
+                             e.backward_error);
+                std::fflush(csv);
+            }
+#endif
+        }
+    } catch (const base::RunEnd& e) {
+        std::fprintf(stderr, "lu_step_bench: the run ended: %s\n", e.message.c_str());
+        status = 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "lu_step_bench: %s\n", e.what());
+        status = 1;
+    }
+    std::error_code ec;
+    fs::remove_all(scratch, ec);
+    std::fclose(csv);
+    return status;
+}

@@ -1,0 +1,140 @@
+// The lists of the own pivot search and the routines that keep them.
+//
+// Every row has an index list of its columns and every column a list of its
+// rows with their values; both live in blocks of the pools (lu/mem_pool.h).
+// A column keeps its rows ascending in a base list and puts fill into a small
+// sorted augmented list, folded into the base list once it holds more than 20
+// entries. Rows and columns taken out of the active matrix are marked in
+// `used_row` / `used_col`; an entry whose row (column list) or column (row
+// list) is marked is stale: it stays stored until a compaction drops it, and
+// the `nelement` counts never include it. Chains of columns (`ilinked_list_p`)
+// group the columns for the search.
+//
+// List positions are 0-based in the views (entry p of a list is ivec[p-1]);
+// row and column numbers stored in them are 1-based.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <span>
+#include <vector>
+
+#include "lu/mem_pool.h"
+
+namespace lu {
+
+// The index list of one row or one column.
+struct ivec_p {
+    std::int32_t nelement = 0;        // column: live entries (base and augmented); row: live entries in sparse columns
+    std::int32_t nscreened_rows = 0;  // row: entries in columns sent to the dense phase; column: 0
+    std::int32_t nelement_aug = 0;    // column: live entries of the augmented list; row: 0
+    std::int32_t vec_len = 0;         // stored length of the (base) list
+    std::int32_t vec_len_aug = 0;     // column: stored length of the augmented list; row: 0
+    std::int32_t ipow = 0;            // size class of the (base) block
+    std::int32_t ipow2 = -1;          // column: size class of the augmented block, -1 when there is none
+    lu::block* block = nullptr;       // the (base) block
+    std::span<std::int32_t> ivec;     // column: rows ascending; row: columns in arrival order
+    lu::block* block2 = nullptr;      // column: the augmented block
+    std::span<std::int32_t> ivec_aug; // column: augmented rows ascending; empty when there is none
+};
+
+// The values of one column, parallel to its ivec_p (same size classes).
+struct rvec_p {
+    float maxent = 0.0f;  // cached largest magnitude
+    bool max_known = false;
+    std::span<float> rvec;
+    std::span<float> rvec_aug;
+    lu::rblock* block = nullptr;
+    lu::rblock* block2 = nullptr;
+};
+
+// A node of a chain of columns.
+struct ilinked_list {
+    ilinked_list* next = nullptr;
+    ilinked_list* prev = nullptr;
+    std::int32_t val = 0;
+    std::int32_t minc = 0;
+    bool parked = false;  // one of its chain's parked run (below)
+};
+
+// The nodes a pass of the search moved to the end of a chain, as one run of
+// consecutive nodes: the next pass that reaches the run while none of them
+// can win moves it to the end as a whole, in the same order as node by node,
+// instead of walking it. A node leaves the run when it leaves the chain; the
+// stored row minima of the run's nodes do not change while they are in it.
+struct parked_run {
+    ilinked_list* first = nullptr;
+    ilinked_list* last = nullptr;
+    std::int32_t count = 0;
+    std::map<std::int32_t, std::int32_t> minc_count;  // stored row minima of the run, with their counts
+};
+
+// A chain: head, tail and node count.
+struct ilinked_list_p {
+    ilinked_list* list = nullptr;
+    ilinked_list* last = nullptr;
+    std::int32_t minc = 0;
+    std::int32_t len_list = 0;
+    parked_run parked;
+};
+
+// The used marks of one analysis, allocated by its caller: used_row[r-1]
+// marks row r, used_col[c-1] column c.
+struct ma50flo_types_module {
+    std::vector<bool> used_row;
+    std::vector<bool> used_col;
+};
+inline ma50flo_types_module ma50flo_types;
+
+// Inserts element at the head of list.
+void ll_add_element(ilinked_list& element, ilinked_list_p& list);
+
+// Unlinks element from list and clears its links.
+void ll_remove_element(ilinked_list& element, ilinked_list_p& list);
+
+// Moves element behind the tail of list unless it is the tail already.
+void move_to_end(ilinked_list& element, ilinked_list_p& list);
+
+// Moves the parked run of list behind the tail, keeping its order.
+void move_parked_to_end(ilinked_list_p& list);
+
+// Empties the parked run of list; its nodes stay where they are.
+void dissolve_parked(ilinked_list_p& list);
+
+// Makes the parked run of list reach from `first` to the tail, taking in
+// `added`; every other node of that stretch must be in the run already.
+void park_tail(ilinked_list* first, std::span<ilinked_list* const> added, ilinked_list_p& list);
+
+// Drops the stale entries of a row list (columns marked used), keeping the
+// order; nothing to do when vec_len = nelement.
+void filter_row_col(ivec_p& row_col_vec);
+
+// Makes room for nadd more entries at the end of a row list. When the block
+// is too small, the live entries move in order to a block of the class they
+// need with nadd more; a live count other than nelement stops the run.
+void resize_row_vec(ivec_p& row_col_vec, std::int32_t nadd);
+
+// Folds a column's augmented list into its base list and drops stale rows;
+// afterwards the column has no augmented list and vec_len = nelement.
+void merge_col_val_vec(ivec_p& col_row_vec, rvec_p& values);
+
+// Adds fill entries (rows ascending, not in the column yet, with their values)
+// to a column's augmented list, folding it when it exceeds 20 entries.
+void merge_col_val_fill(ivec_p& col_row_vec, std::span<const std::int32_t> fill, rvec_p& values,
+                        std::span<const float> fill_val);
+
+// Merges two ascending row lists with their values in place: base_ptr and
+// rbase_ptr hold base_len entries and room for aug_len more. A base row equal
+// to an augmented one ends behind it.
+void merge_list_ir_base(std::span<std::int32_t> base_ptr, std::int32_t base_len,
+                        std::span<const std::int32_t> aug_ptr, std::int32_t aug_len, std::span<float> rbase_ptr,
+                        std::span<const float> raug_ptr);
+
+// The same merge into separate arrays ivec and rvec, then without the rows
+// marked used. Returns the number of entries kept.
+std::int32_t merge_list_ir(std::span<const std::int32_t> base_ptr, std::int32_t base_len,
+                           std::span<const std::int32_t> aug_ptr, std::int32_t aug_len,
+                           std::span<const float> rbase_ptr, std::span<const float> raug_ptr,
+                           std::span<std::int32_t> ivec, std::span<float> rvec);
+
+}  // namespace lu
