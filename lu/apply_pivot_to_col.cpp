@@ -50,7 +50,9 @@ void apply_pivot_to_col(std::int32_t j, std::int32_t ipiv, const ivec_p& pcol, c
     }
 
     // fill: the unmatched rows of the pivot column
-    std::vector<std::int32_t> fill_rows;
+    // the fill rows of one call; the buffer is kept from call to call
+    thread_local std::vector<std::int32_t> fill_rows;
+    fill_rows.clear();
     fill_vec.clear();
     for (std::int32_t t = 0; t < tar_size; ++t) {
         if (positions[t] != 0) continue;

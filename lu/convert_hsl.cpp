@@ -4,10 +4,10 @@
 // column, so they come out ascending in column as well.
 #include "lu/convert_hsl.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "base/sorting.h"
 #include "base/termination.h"
 
 namespace lu {
@@ -48,32 +48,42 @@ void convert_hsl(std::span<ivec_p> row_col_map, std::span<ivec_p> col_row_map, s
         bad_input("Column starts of the block out of order");
     }
 
-    // row lengths, and the sort key of every entry
+    // row lengths
     std::vector<std::int32_t> row_lens(um, 0);
-    std::vector<std::int64_t> key(une);
+    for (std::size_t p = 0; p < une; ++p) {
+        const std::int32_t row = row_numbers[p];
+        if (row < 1 || row > m) {
+            bad_input("Row " + std::to_string(row) + " outside the block");
+        }
+        ++row_lens[static_cast<std::size_t>(row - 1)];
+    }
+    // order: the 1-based positions of each column's entries by ascending
+    // row (columns are short: insertion sort, a full sort for long ones)
     std::vector<std::int32_t> order(une);
     for (std::size_t j = 0; j < un; ++j) {
-        const std::int64_t col = static_cast<std::int64_t>(j) + 1;
         const auto first = static_cast<std::size_t>(col_starts[j] - 1);
-        for (std::size_t p = first; p < first + static_cast<std::size_t>(col_lens[j]); ++p) {
-            const std::int32_t row = row_numbers[p];
-            if (row < 1 || row > m) {
-                bad_input("Row " + std::to_string(row) + " outside the block");
+        const auto len = static_cast<std::size_t>(col_lens[j]);
+        std::int32_t* const ord = order.data() + first;
+        const auto row_at = [&](std::int32_t pos) { return row_numbers[static_cast<std::size_t>(pos - 1)]; };
+        if (len <= 32) {
+            for (std::size_t q = 0; q < len; ++q) {
+                const auto pos = static_cast<std::int32_t>(first + q + 1);
+                const std::int32_t row = row_at(pos);
+                std::size_t t = q;
+                for (; t > 0 && row_at(ord[t - 1]) > row; --t) ord[t] = ord[t - 1];
+                ord[t] = pos;
             }
-            ++row_lens[static_cast<std::size_t>(row - 1)];
-            key[p] = col * (std::int64_t{1} << 31) + row;
+        } else {
+            for (std::size_t q = 0; q < len; ++q) ord[q] = static_cast<std::int32_t>(first + q + 1);
+            std::sort(ord, ord + len, [&](std::int32_t x, std::int32_t y) { return row_at(x) < row_at(y); });
         }
-    }
-    if (ne > 0) {
-        base::zvqsorti8(ne, false, key, order);
-    }
-    for (std::size_t p = 1; p < une; ++p) {
-        if (key[p] == key[p - 1]) {
-            bad_input("Row given twice in a column of the block");
+        for (std::size_t q = 1; q < len; ++q) {
+            if (row_at(ord[q]) == row_at(ord[q - 1])) {
+                bad_input("Row given twice in a column of the block");
+            }
         }
     }
 
-    // column lists: rows ascending with their values
     for (std::size_t j = 0; j < un; ++j) {
         ivec_p& col = col_row_map[j];
         rvec_p& val = vals[j];

@@ -62,20 +62,17 @@ graph build_graph(int n, std::span<const int> icn, int licn, std::span<const int
     g.m = 2 * licn;
     const auto vertices = static_cast<std::size_t>(g.n);
 
-    // the row of each entry
-    std::vector<int> row_of(static_cast<std::size_t>(licn) + 1, 0);
-    for (int i = 1; i <= n; ++i) {
-        const int last = i < n ? ip[static_cast<std::size_t>(i)] - 1 : licn;
-        for (int k = ip[static_cast<std::size_t>(i - 1)]; k <= last; ++k) {
-            row_of[static_cast<std::size_t>(k)] = i;
-        }
-    }
+    // entries row by row: row i holds ip(i) .. last(i)
+    const auto last_of = [&](int i) { return i < n ? ip[static_cast<std::size_t>(i)] - 1 : licn; };
 
     // degrees, then starts
     g.vtx_pointer.assign(vertices + 2, 0);
-    for (int k = 1; k <= licn; ++k) {
-        ++g.vtx_pointer[static_cast<std::size_t>(row_of[static_cast<std::size_t>(k)]) + 1];
-        ++g.vtx_pointer[static_cast<std::size_t>(n + icn[static_cast<std::size_t>(k - 1)]) + 1];
+    for (int i = 1; i <= n; ++i) {
+        const int first = ip[static_cast<std::size_t>(i - 1)], last = last_of(i);
+        if (last >= first) g.vtx_pointer[static_cast<std::size_t>(i) + 1] += last - first + 1;
+        for (int k = first; k <= last; ++k) {
+            ++g.vtx_pointer[static_cast<std::size_t>(n + icn[static_cast<std::size_t>(k - 1)]) + 1];
+        }
     }
     g.vtx_pointer[1] = 1;
     for (std::size_t v = 1; v <= vertices; ++v) {
@@ -85,11 +82,13 @@ graph build_graph(int n, std::span<const int> icn, int licn, std::span<const int
     // neighbours, entry by entry
     std::vector<int> fill(g.vtx_pointer.begin(), g.vtx_pointer.end());
     g.endv.assign(static_cast<std::size_t>(g.m) + 1, 0);
-    for (int k = 1; k <= licn; ++k) {
-        const int r = row_of[static_cast<std::size_t>(k)];
-        const int c = n + icn[static_cast<std::size_t>(k - 1)];
-        g.endv[static_cast<std::size_t>(fill[static_cast<std::size_t>(r)]++)] = c;
-        g.endv[static_cast<std::size_t>(fill[static_cast<std::size_t>(c)]++)] = r;
+    for (int i = 1; i <= n; ++i) {
+        const int last = last_of(i);
+        for (int k = ip[static_cast<std::size_t>(i - 1)]; k <= last; ++k) {
+            const int c = n + icn[static_cast<std::size_t>(k - 1)];
+            g.endv[static_cast<std::size_t>(fill[static_cast<std::size_t>(i)]++)] = c;
+            g.endv[static_cast<std::size_t>(fill[static_cast<std::size_t>(c)]++)] = i;
+        }
     }
     return g;
 }

@@ -53,59 +53,74 @@ void ms_bfs_graft(const graph& g, std::span<const int> matei, std::vector<int>& 
         }
     }
     std::vector<int> frontier = unmatchedu;
-    std::vector<int> next;
+    // the rows reached in one step (each row at most once a phase); the hot
+    // loops work on the arrays' data directly
+    std::vector<int> next(static_cast<std::size_t>(nrows) + 1, 0);
+    int* const nb = next.data();
+    int* const root = f.root.data();
+    int* const parent = f.parent.data();
+    int* const leaf = f.leaf.data();
+    char* const visited = f.visited.data();
+    int* const mt = mate.data();
+    const int* const pv = ptr.data();
+    const int* const ev = endv.data();
     double unvisited = nrows;
 
     while (true) {
-        // grow the trees until no frontier row is left
-        while (!frontier.empty()) {
-            next.clear();
+        // grow the trees until no frontier row is left; once every tree has
+        // found a free column no step can change anything more
+        int growing = static_cast<int>(unmatchedu.size());
+        while (!frontier.empty() && growing > 0) {
+            int nnext = 0;
             if (static_cast<double>(frontier.size()) > unvisited / bottom_up_factor) {
-                for (int v = nrows + 1; v <= nv; ++v) {
-                    if (f.visited[v] != 0) {
+                for (int v = nrows + 1; v <= nv && growing > 0; ++v) {
+                    if (visited[v] != 0) {
                         continue;
                     }
-                    for (int k = ptr[v + 1] - 1; k >= ptr[v]; --k) {
-                        const int u = endv[k];
-                        if (!f.active(u)) {
+                    for (int k = pv[v + 1] - 1; k >= pv[v]; --k) {
+                        const int u = ev[k];
+                        if (root[u] == 0 || leaf[root[u]] != 0) {
                             continue;
                         }
-                        f.root[v] = f.root[u];
-                        f.parent[v] = u;
-                        f.visited[v] = 1;
-                        if (mate[v] == 0) {
-                            f.leaf[f.root[v]] = v;
+                        root[v] = root[u];
+                        parent[v] = u;
+                        visited[v] = 1;
+                        if (mt[v] == 0) {
+                            leaf[root[v]] = v;
+                            --growing;
                         } else {
-                            f.root[mate[v]] = f.root[v];
-                            next.push_back(mate[v]);
+                            root[mt[v]] = root[v];
+                            nb[nnext++] = mt[v];
                         }
                         break;
                     }
                 }
             } else {
                 for (const int u : frontier) {
-                    if (f.leaf[f.root[u]] != 0) {
+                    if (leaf[root[u]] != 0) {
                         continue;
                     }
-                    for (int k = ptr[u]; k < ptr[u + 1]; ++k) {
-                        const int v = endv[k];
-                        if (f.visited[v] != 0) {
+                    const int kend = pv[u + 1];
+                    for (int k = pv[u]; k < kend; ++k) {
+                        const int v = ev[k];
+                        if (visited[v] != 0) {
                             continue;
                         }
-                        f.visited[v] = 1;
-                        f.root[v] = f.root[u];
-                        f.parent[v] = u;
-                        if (mate[v] == 0) {
-                            f.leaf[f.root[u]] = v;
+                        visited[v] = 1;
+                        root[v] = root[u];
+                        parent[v] = u;
+                        if (mt[v] == 0) {
+                            leaf[root[u]] = v;
+                            --growing;
                             break;
                         }
-                        f.root[mate[v]] = f.root[u];
-                        next.push_back(mate[v]);
+                        root[mt[v]] = root[u];
+                        nb[nnext++] = mt[v];
                     }
                 }
             }
-            unvisited -= static_cast<double>(next.size());
-            frontier.swap(next);
+            unvisited -= static_cast<double>(nnext);
+            frontier.assign(nb, nb + nnext);
         }
 
         // flip the path of every tree that found a free column

@@ -138,6 +138,29 @@ TEST_F(ConvertHsl, SortsColumnsAndBuildsAscendingRows) {
     }
 }
 
+// A column longer than the short-column sort handles: rows 40 down to 1 come
+// out ascending with their values; the same column with row 7 twice stops.
+TEST_F(ConvertHsl, LongColumnSortsAscendingAndStopsOnARepeatedRow) {
+    std::vector<std::int32_t> irn;
+    std::vector<float> a;
+    for (int i = 40; i >= 1; --i) {
+        irn.push_back(i);
+        a.push_back(static_cast<float>(i) * 10.0f);
+    }
+    entries expected;
+    for (int i = 1; i <= 40; ++i) expected.emplace_back(i, static_cast<float>(i) * 10.0f);
+    const block_lists lists = convert(40, 1, irn, {1}, a);
+    EXPECT_EQ(column(lists, 1), expected);
+    EXPECT_EQ(row(lists, 40), (std::vector<std::int32_t>{1}));
+    lu::destroy_pools();
+    lu::rdestroy_pools();
+
+    irn[5] = 7;  // row 35 becomes a second row 7
+    const auto stop = stop_capture::stop_of([&] { convert(40, 1, irn, {1}, a); });
+    EXPECT_EQ(stop.exit_code, 4);
+    EXPECT_EQ(stop.message, "E-Row given twice in a column of the block");
+}
+
 struct bad_case {
     const char* name;
     std::vector<std::int32_t> irn;
