@@ -225,7 +225,6 @@ TEST(StepHarness, StepSolverReachesTheClosedForm) {
         const equations::kyeqb_pass_state pass = h.pass_state();
         std::string errmes;
         const stop_capture::Stop s = stop_capture::stop_of([&] { solver::kysim_opt(a, pass, errmes); });
-        if (s.message.find("not built yet") != std::string::npos) GTEST_SKIP() << s.message;
         ASSERT_EQ(s.exit_code, -1) << s.message << s.out;
         EXPECT_NE(s.out.find("(Calculating the LU decomposition.)"), std::string::npos) << s.out;
         for (int j = 1; j <= 3; ++j) {
