@@ -47,15 +47,31 @@ function(brantel_test_options target)
   endif()
 endfunction()
 
+# Test sources whose file-local names meet those of another test source of
+# their program compile on their own.
+set(BRANTEL_TEST_UNITY_SEPARATE
+  tests/files/units_test.cpp
+  tests/model_tables/statements_test.cpp
+  tests/model_tables/system_sets_test.cpp
+  tests/sparse/ma48ag_test.cpp
+  tests/sparse/ma48bg_test.cpp
+)
+
 # brantel_test(<folder> [DEPS lib...]): one GoogleTest program per test folder.
 function(brantel_test name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(source ${sources})
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
+    if(relative IN_LIST BRANTEL_TEST_UNITY_SEPARATE)
+      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
   add_executable(test_${name} ${sources})
   brantel_test_options(test_${name})
-  # The test sources of one program compile a few at a time in one unit: each
+  # The test sources of one program compile many at a time in one unit: each
   # would otherwise instantiate the same test framework templates again.
-  set_target_properties(test_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
+  set_target_properties(test_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR})
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60

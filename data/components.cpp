@@ -168,6 +168,14 @@ flat_storage coefficient_storage(std::int32_t csno, std::string& errmes) {
     return flat_views("cs", csno, model::kyctp, errmes);
 }
 
+flat_storage updated_storage(std::int32_t csno, std::string& errmes) {
+    const auto fill = [](std::int32_t no, base::tpcsvcrpointers& r, base::tpcsvcdpointers& d,
+                         base::tpcsvcipointers& /*ip*/, base::tpcscpointers& /*c*/, std::string& e) {
+        model::kyutp(no, r, d, e);
+    };
+    return flat_views("uc", csno, fill, errmes);
+}
+
 flat_storage variable_storage(std::int32_t vcno, std::string& errmes) {
     return flat_views("vc", vcno, model::kyvtp, errmes);
 }

@@ -40,6 +40,8 @@ struct flat_storage {
     std::int32_t pointerdim = 1;
 };
 flat_storage coefficient_storage(std::int32_t csno, std::string& errmes);
+// The same for coefficient csno's updated values (kyutp).
+flat_storage updated_storage(std::int32_t csno, std::string& errmes);
 // The same for variable vcno's values (kyvtp).
 flat_storage variable_storage(std::int32_t vcno, std::string& errmes);
 

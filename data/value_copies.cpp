@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "base/convert.h"
 #include "base/fixed_text.h"
 #include "base/kybas1.h"
 #include "base/output.h"
@@ -17,6 +18,7 @@
 #include "data/value_writes.h"
 #include "model/callbacks.h"
 #include "model_tables/coefficient_access.h"
+#include "model_tables/coefficient_sizes.h"
 #include "model_tables/coefficient_tables.h"
 #include "model_tables/set_tables.h"
 
@@ -43,6 +45,40 @@ bool declared_part(std::span<T> vector, std::int64_t declared, std::span<T>& par
     return true;
 }
 
+// Coefficient number no (coefficient) or variable number no, a variable
+// being one of the condensed model; false after the stop.
+bool number_checked(std::string_view routine, bool coefficient, std::int32_t no, std::string& errmes) {
+    using model_tables::cs;
+    using model_tables::vc;
+    if (coefficient) {
+        if (no >= 1 && no <= cs.numcs) return true;
+        stop(routine, "E - csno out of range", errmes);
+        return false;
+    }
+    if (no < 1 || no > vc.numvc) {
+        stop(routine, "E - vcno out of range", errmes);
+        return false;
+    }
+    const char status = vc.vcstat(no);
+    if (status == 'b' || status == 'c' || status == 'B') return true;
+    base::zv_to_out_1("t", 0,
+                      base::str(" Variable \"" + std::string(base::trim_right(vc.vcnam(no))) + "\" number " +
+                                std::to_string(no) + " is not in condensed model"));
+    stop(routine, "E-Variable not in condensed model", errmes);
+    return false;
+}
+
+// Coefficient csno has updated values: real, updated in the simulation and
+// not a post-simulation coefficient; false after the stop.
+bool updated_checked(std::string_view routine, std::int32_t csno, std::string& errmes) {
+    using model_tables::cs;
+    if (cs.cspostsim(csno) == 'n' && cs.csiufm(csno) == 'y' && cs.cstp(csno) == 'r') return true;
+    base::zv_to_out_1("t", 0,
+                      base::str("Coefficient is \"" + std::string(base::trim_right(cs.csnam(csno))) + "\" - not updated"));
+    stop(routine, "E-Invalid CSNO", errmes);
+    return false;
+}
+
 }  // namespace
 
 void kycuvtvsd(std::string_view caller, std::string_view csvctp, std::int32_t csvcno, bool copyupdatedvalues,
@@ -55,30 +91,13 @@ void kycuvtvsd(std::string_view caller, std::string_view csvctp, std::int32_t cs
 
     // ---- check the object and the caller
     const bool is_cs = csvctp == "cs";
-    if (is_cs) {
-        if (csvcno < 1 || csvcno > cs.numcs) return stop(kycuvtvsd_name, "E - csno out of range", errmes);
-    } else if (csvctp == "vc") {
-        if (csvcno < 1 || csvcno > vc.numvc) return stop(kycuvtvsd_name, "E - vcno out of range", errmes);
-        const char status = vc.vcstat(csvcno);
-        if (status != 'b' && status != 'c' && status != 'B') {
-            base::zv_to_out_1("t", 0,
-                              base::str(" Variable \"" + std::string(base::trim_right(vc.vcnam(csvcno))) +
-                                        "\" number " + std::to_string(csvcno) + " is not in condensed model"));
-            return stop(kycuvtvsd_name, "E-Variable not in condensed model", errmes);
-        }
-    } else {
-        return stop(kycuvtvsd_name, "E - bad csvctp (cs/vc)", errmes);
-    }
+    if (!is_cs && csvctp != "vc") return stop(kycuvtvsd_name, "E - bad csvctp (cs/vc)", errmes);
+    if (!number_checked(kycuvtvsd_name, is_cs, csvcno, errmes)) return;
     if (caller != "ky" && caller != "jw") return stop(kycuvtvsd_name, "E - caller should be ky or jw", errmes);
     const bool intcopy = is_cs && cs.cstp(csvcno) == 'i';
     if (copyupdatedvalues) {
         if (!is_cs) return stop(kycuvtvsd_name, "E-Expect CS when are copying updated values", errmes);
-        if (cs.cspostsim(csvcno) != 'n' || cs.csiufm(csvcno) != 'y' || cs.cstp(csvcno) != 'r') {
-            base::zv_to_out_1("t", 0,
-                              base::str("Coefficient is \"" + std::string(base::trim_right(cs.csnam(csvcno))) +
-                                        "\" - not updated"));
-            return stop(kycuvtvsd_name, "E-Invalid CSNO", errmes);
-        }
+        if (!updated_checked(kycuvtvsd_name, csvcno, errmes)) return;
     }
     // A string coefficient has no numeric values to copy, and integer values
     // go only to the integer vector.
@@ -138,6 +157,87 @@ void ky1datcv(std::string_view caller, std::string_view csvctp, std::int32_t csv
     const auto from = inrealarray.subspan(static_cast<std::size_t>(inrealarraystartpos - 1),
                                           static_cast<std::size_t>(count));
     std::copy(from.begin(), from.end(), rv.first);
+}
+
+namespace {
+
+constexpr std::string_view kyvtcuv_name = "KYVTCUV";
+
+// The part of a caller's source vector that a copy of `count` values from
+// 1-based position `start` reads: the declared length must lie within the
+// vector, and the values within the declared length.
+template <class T>
+std::span<const T> source_part(std::span<const T> vector, std::int64_t declared, std::int64_t start,
+                               std::int64_t count, std::string& errmes) {
+    if (declared < 0 || declared > static_cast<std::int64_t>(vector.size()) || start < 1 ||
+        start - 1 + count > declared) {
+        stop(kyvtcuv_name, "E-Declared length exceeds the vector", errmes);
+        return {};
+    }
+    return vector.subspan(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(count));
+}
+
+}  // namespace
+
+void kyvtcuv(std::string_view csvctp, std::int32_t csvcno, bool copyfromdouble, std::int64_t diminsinglearray,
+             std::span<const float> insinglearray, std::int64_t insinglestartpos, std::int64_t dimindoublearray,
+             std::span<const double> indoublearray, std::int64_t indoublestartpos, std::string& errmes) {
+    using model_tables::cs;
+    using model_tables::vc;
+
+    // ---- the kind and the number
+    const bool is_vc = csvctp == "vc";
+    if (!is_vc && csvctp != "cs" && csvctp != "uc") {
+        return stop(kyvtcuv_name, "E - bad csvctp " + std::string(csvctp), errmes);
+    }
+    if (!number_checked(kyvtcuv_name, !is_vc, csvcno, errmes)) return;
+    if (!is_vc) {
+        if (cs.cstp(csvcno) == 'i') return stop(kyvtcuv_name, "E-Integer Coeffs not allowed here", errmes);
+        if (csvctp == "uc" && !updated_checked(kyvtcuv_name, csvcno, errmes)) return;
+    }
+
+    // ---- the size, the precision and the storage
+    std::int64_t totalsize = 0;
+    model_tables::kycvsizi8(is_vc ? "vc" : "cs", csvcno, totalsize, errmes);
+    bool todouble = base::kybas1.usedoublec;
+    flat_storage storage;
+    if (csvctp == "cs") {
+        storage = coefficient_storage(csvcno, errmes);
+    } else if (csvctp == "uc") {
+        todouble = base::kybas1.usedoubleu;
+        storage = updated_storage(csvcno, errmes);
+    } else {
+        todouble = base::kybas1.usedoublev;
+        storage = variable_storage(csvcno, errmes);
+    }
+    if (storage.pointerdim < 1 || storage.pointerdim > 10) {
+        return stop(kyvtcuv_name, "E-Not implemented for NIND>10", errmes);
+    }
+    // The target must hold every component: an array of another size is not
+    // the one the tables describe.
+    const std::int64_t held = todouble ? storage.d.size() : storage.r.size();
+    if (held != totalsize) {
+        return stop(kyvtcuv_name, "E-Array holds " + std::to_string(held) + " values, not " +
+                                      std::to_string(totalsize), errmes);
+    }
+
+    // ---- the copy, converting the precision
+    if (totalsize <= 0) return;
+    if (copyfromdouble) {
+        const auto from = source_part(indoublearray, dimindoublearray, indoublestartpos, totalsize, errmes);
+        if (todouble) {
+            base::zvcdtd(totalsize, from, {storage.d.first, static_cast<std::size_t>(totalsize)});
+        } else {
+            base::zvcdtr(totalsize, from, {storage.r.first, static_cast<std::size_t>(totalsize)});
+        }
+    } else {
+        const auto from = source_part(insinglearray, diminsinglearray, insinglestartpos, totalsize, errmes);
+        if (todouble) {
+            base::zvcrtd(totalsize, from, {storage.d.first, static_cast<std::size_t>(totalsize)});
+        } else {
+            base::zvcrtr(totalsize, from, {storage.r.first, static_cast<std::size_t>(totalsize)});
+        }
+    }
 }
 
 }  // namespace data

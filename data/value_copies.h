@@ -54,4 +54,23 @@ void ky1datcv(std::string_view caller, std::string_view csvctp, std::int32_t csv
               std::int64_t inintarraystartpos,            // not used
               std::string& errmes);
 
+// The reverse of kycuvtvsd: sets every component of coefficient csvcno's
+// current values (csvctp "cs"), its updated values ("uc", only for a real
+// coefficient updated in the simulation) or variable csvcno's values ("vc")
+// from one vector, in component order from its 1-based start position: the
+// 8-byte vector when copyfromdouble, else the 4-byte one, each value
+// converted to the precision the object is held in. Each vector comes with
+// its declared length, which must not exceed its span and must hold every
+// component from the start on. Every stop is a program error under "KYVTCUV".
+void kyvtcuv(std::string_view csvctp,              // in: "cs", "uc" or "vc"
+             std::int32_t csvcno,                  // in: coefficient or variable number
+             bool copyfromdouble,                  // in: copy from indoublearray
+             std::int64_t diminsinglearray,        // in: declared length of insinglearray
+             std::span<const float> insinglearray,
+             std::int64_t insinglestartpos,
+             std::int64_t dimindoublearray,        // in: declared length of indoublearray
+             std::span<const double> indoublearray,
+             std::int64_t indoublestartpos,
+             std::string& errmes);
+
 }  // namespace data

@@ -178,6 +178,12 @@ data::kyrftd_switches statement_switches();
 // the end of a run.
 void close_run_files_after_error(std::string& errmes);
 
+// The two halves of that closing, which the end of a normal run makes apart:
+// the model's data files (kycdfe), then the run's own files (kycmf; dolev:
+// levels results were written to the Solution file).
+void close_data_files_at_end(std::string& errmes);
+void close_run_files_at_end(bool dolev, std::string& errmes);
+
 // Makes the model of a program (its identity, storage and groups).
 using model_factory = std::unique_ptr<model::model_procedures> (*)();
 

@@ -1,14 +1,15 @@
-// The passes of a run: the subinterval, multi-step and pass loops as far as
-// the preliminary pass and pass 1 of the first calculation; the data part of
-// a pass (statement flags, reads, sets and formulas through the model's
-// formula groups, the layout of the condensed system with the closure, the
-// information files, the shocks and the subtotals, the closing of the pass's
-// data files, the timing lines and the range test); the sizing and
-// allocations after the preliminary pass; and the equations part of pass 1
-// (the step's shock vector, the first LHS allocation, the model's equation
-// groups, and the organising of the equations in kyeqb). The extra data
-// actions, what follows the solve and the later passes are not built yet:
-// the run stops with a clear error where it would need them.
+// The passes of a run as a state machine of phases: the subinterval,
+// multi-step and pass loops (their heads, the end of a pass and the end of a
+// calculation); the data part of a pass (statement flags, reads, sets and
+// formulas through the model's formula groups, the layout of the condensed
+// system with the closure, the information files, the shocks and the
+// subtotals, the closing of the pass's data files, the timing lines, the
+// writes of coefficient values and the range test); the sizing and
+// allocations after the preliminary pass; and the equations part of a pass
+// (the step's shock vector, the LHS store, the model's equation groups).
+// The solve and the backsolve are in step_solve.cpp; the update, the end of
+// a step, of a subinterval and of the run in step_end.cpp,
+// subinterval_end.cpp and run_end.cpp.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -36,8 +37,15 @@
 #include "closure/information_files.h"
 #include "data/dispatch.h"
 #include "data/low_memory.h"
+#include "data/next_pass_values.h"
 #include "data/statement_choice.h"
 #include "driver/driver.h"
+#include "driver/end_phases.h"
+#include "driver/pass_parts.h"
+#include "driver/run_phases.h"
+#include "lu/wqiflg.h"
+#include "lu/wqrsid.h"
+#include "run_files/data_file_work.h"
 #include "equations/condensation_info.h"
 #include "equations/layout.h"
 #include "equations/organise.h"
@@ -53,6 +61,7 @@
 #include "memory/memory_figures.h"
 #include "memory/sizing_reports.h"
 #include "memory/solution_arrays.h"
+#include "memory/solution_work_files.h"
 #include "memory/variable_lists.h"
 #include "memory/work_arrays.h"
 #include "model/all_coefficients.h"
@@ -66,6 +75,8 @@
 #include "model_tables/positions.h"
 #include "model_tables/set_tables.h"
 #include "model_tables/statements.h"
+#include "multistep/shock_check.h"
+#include "results/results_state.h"
 #include "run_files/data_files.h"
 #include "run_files/run_file_opening.h"
 #include "run_files/run_state.h"
@@ -77,68 +88,6 @@
 #include "startup/identity.h"
 
 namespace driver {
-
-namespace {
-
-constexpr std::string_view zazuvi = "ZAZUVI";
-
-void say(std::string_view text) { base::zv_to_out_1("t", 0, base::str(text)); }
-
-// A timer: CPU seconds and the elapsed-time stamp at its start.
-struct timer {
-    float cpu = 0.0F;
-    int year = 0, day = 0, seconds = 0;
-    void start(std::string& errmes) {
-        base::zvcpu(cpu, errmes);
-        base::zvielaps(year, day, seconds, errmes);
-    }
-};
-
-// Where the loops stand, and what the data part of the pass decides.
-struct pass_loops {
-    std::int32_t ksint = 0, ksinta = 0, nsint = 1;
-    std::int32_t kmstsl = 0, nmstps = 1;
-    std::int32_t npass = 1, npassa = 1, nstep = 0;
-    std::int32_t kstep = 0, kstepa = 0;
-    double sidone = 0.0, silen = 1.0, sitot = 1.0;
-    bool ctrthr = false;
-    bool calc1 = false;
-    // The one record handed to every formula group; its range flag (ovok) is
-    // set once before the first subinterval and cleared by a failed range
-    // test.
-    model::formula_group_context ctx;
-    // The sizes worked out after the preliminary pass.
-    memory::equation_system_sizes sizes;
-    memory::simulation_totals totals;
-    // The closure block has run in this run.
-    bool szendn = false;
-    // The shock point of the first pass needs no extra data action before
-    // it (kylssw), and the shocks have been processed.
-    bool shock_noxssw = false;
-    bool shdone = false;
-    // Started with the reads and formulas of the pass.
-    timer formulas;
-    // Kept by the step solver from pass to pass: its count of Newton
-    // corrections and the size of the previous step's shocks.
-    std::int32_t newtcn = 0;
-    float prevas = 0.0F;
-};
-
-// The stop of a run that reached a part not built yet: its files are closed
-// as at the end of a run after an error, so that no result is left
-// incomplete and the work files are removed.
-[[noreturn]] void stop_not_built(std::string_view explanation, std::string_view message) {
-    say(explanation);
-    // The routines of the pass may have left the buffer at another length.
-    zvmain1.errmes.assign(70, ' ');
-    base::assign_fixed(zvmain1.errmes, message);
-    std::string errmes(base::trim_right(zvmain1.errmes));
-    close_run_files_after_error(errmes);
-    base::error_stop(startup::program_name, errmes, base::user_err_id);
-    base::zvstop(errmes);
-}
-
-}  // namespace
 
 data::kyrftd_switches statement_switches() {
     const auto& s = run_set_up_data;
@@ -165,8 +114,32 @@ data::kyrftd_switches statement_switches() {
 
 namespace {
 
+bool is_gragg() { return base::trim_right(run_set_up_data.ondf.ms.method) == "gragg"; }
+
+// The closing calculation of a one-calculation run.
+bool closing_pass_of_one_calculation(const pass_loops& p) { return memory::jwinc5.nmstsl == 1 && p.kmstsl == 2; }
+
+void say_time_and(std::string_view what) {
+    std::string tmdate(40, ' ');
+    base::zvtdc(tmdate, zvmain1.errmes);
+    say(std::string(base::trim_right(tmdate)) + std::string(what));
+}
+
 // The statement flags of the pass (kyrftd) with the run's switches.
 void choose_statements(std::string& errmes) { data::kyrftd(statement_switches(), errmes); }
+
+// The post-simulation job's pass 1 reads the final updated data: copy 3 of
+// every old (or written-and-updated) data file of the simulation part is
+// made the copy the last subinterval wrote.
+void post_simulation_read_copies(std::int32_t nsint) {
+    auto& fl = model_tables::fl;
+    const int final_copy = 8 + (nsint - 1) % 2;
+    for (int i = 1; i <= fl.numfl; ++i) {
+        if (!fl.flsm(i) || !(run_files::detail::is_old(i) || run_files::detail::is_wuv(i))) continue;
+        fl.afn(i)(3) = fl.afn(i)(final_copy);
+        fl.afs(i)(3) = 'k';
+    }
+}
 
 // What the statement routines and data actions of the pass read of it.
 void set_pass_state(pass_loops& p) {
@@ -177,9 +150,6 @@ void set_pass_state(pass_loops& p) {
     // The division defaults and range checks start afresh in every pass.
     jw.zdzval = 0.0F;
     jw.ndzval = 0.0F;
-    auto& cs = model_tables::cs;
-    for (int csno = 1; csno <= cs.numcs; ++csno) cs.csrangecheckedthisstep(csno) = 'n';
-    p.ctx.range_checked = false;
     p.ctx.kstepa = p.kstepa;
     p.ctx.kmstsl = p.kmstsl;
     p.ctx.ksinta = p.ksinta;
@@ -188,9 +158,13 @@ void set_pass_state(pass_loops& p) {
     p.ctx.sertab = startup::cmf_options.sertab;
     k1.rcpueachact = startup::cmf_options.rcpueachact;
 
+    // A.5 Zero coefficients kept or ignored, as the run options ask for the
+    // first step and the later ones.
+    jw.kzc = p.kstepa == 1 ? run_opts.kzc1 : run_opts.kzc2;
     // A.6 The statement echo.
+    const auto& ps = run_files::psimmod1;
     const bool first_of_attempt = p.kstepa == 1 && p.kmstsl == 1 && p.ksinta == 1;
-    if (jw.prelim) {
+    if (jw.prelim || ps.postsimjob) {
         jw.echo1 = true;
     } else if (!s.does.pgdsim) {
         jw.echo1 = s.does.echall;
@@ -215,10 +189,26 @@ void set_pass_state(pass_loops& p) {
         k1.units.rdfsno = 3 + p.kstepa % 2;
     }
     k1.units.wrfsno = (p.kstepa == 1 && p.kmstsl == 1 && !s.ondf.usoebc) ? 1 : 0;
+    // The post-simulation job (its statement flags see to the displays):
+    // pass 1 reads the final updated data and does not write; pass 2 reads and writes copy 1 without
+    // writing; pass 3 reads and writes copy 1 as the run asks.
+    bool dowr = s.does.pgdowr;
+    if (ps.postsimjob) {
+        if (ps.postsimpass1) {
+            post_simulation_read_copies(p.nsint);
+            k1.units.rdfsno = 3;
+            k1.units.wrfsno = 0;
+            dowr = false;
+        } else {
+            k1.units.rdfsno = 1;
+            k1.units.wrfsno = 1;
+            if (ps.postsimpass2) dowr = false;
+        }
+    }
 
     // What the data actions read of the pass.
     auto& d = data::dispatch_pass;
-    d.dowr = s.does.pgdowr;
+    d.dowr = dowr;
     d.calc1 = p.calc1;
     d.kstep = p.kstep;
     d.ksint = p.ksint;
@@ -303,12 +293,12 @@ void shocks_and_subtotals(pass_loops& p) {
     // other work files do.
     if (files::kylg1.sbtop) run_files::delete_run_files_at_fatal_stop();
     if (counted != j5.nsubto) {
-        errmes.assign(70, ' ');
-        base::assign_fixed(errmes, "E - Inconsistent NSUBTO");
-        base::error_stop(zazuvi, base::trim_right(errmes), base::prog_err_id);
-        return;
+        driver_program_error("E - Inconsistent NSUBTO");
     }
     say(" (Number of subtotal columns is " + base::s2c(base::str_from_int(j5.nsubto)) + ".)");
+    // The subtotals asked for, which the results accumulate (the
+    // complementarity runs would switch nsubto between runs).
+    j5.nsubtoac = j5.nsubto;
 }
 
 // D.6 and D.9: the shocks of the first attempt, before the reads (shocks
@@ -352,8 +342,9 @@ void reads_and_formulas(pass_loops& p) {
 
 // E. The closure block: the layout of the condensed system, the
 // Condensation Information file and the list of condensed variables. Runs
-// once in the run.
-void closure_block(pass_loops& p) {
+// once in the run. False when the run goes straight to its end: the
+// simulation was given up and the equations are not wanted either.
+bool closure_block(pass_loops& p) {
     std::string& errmes = zvmain1.errmes;
     auto& s = run_set_up_data;
     const auto& co = startup::cmf_options;
@@ -387,7 +378,7 @@ void closure_block(pass_loops& p) {
     // E.5 The rest runs once, in the first attempt, for a run that simulates,
     // reuses an Equations file or has closure statements. A data file still
     // open for writing is closed first.
-    if (p.ksinta != 1 || !(s.does.pgdsim || s.ondf.usoebc || s.doclos)) return;
+    if (p.ksinta != 1 || !(s.does.pgdsim || s.ondf.usoebc || s.doclos)) return true;
     auto& units = run_files::kyrun1.units;
     if (units.lfnowr != 0) {
         if (units.lffowr == 'h') {
@@ -429,12 +420,7 @@ void closure_block(pass_loops& p) {
             if (stopping) throw;  // the termination routine has ended the run
             cut_short = end.message;
         }
-        if (cut_short) {
-            errmes.assign(70, ' ');
-            base::assign_fixed(errmes, *cut_short);
-            base::error_stop(zazuvi, base::trim_right(errmes), base::user_err_id);
-            return;
-        }
+        if (cut_short) stop_run(*cut_short, base::user_err_id);
     } else {
         r = closure::kyen(a, input::zvcm, errmes);
     }
@@ -442,41 +428,86 @@ void closure_block(pass_loops& p) {
     s.abtsim = r.abtsim;
 
     // E.7
-    if (s.abtsim && !s.does.svef) {
-        stop_not_built("\\\\n %% This program cannot yet end a run whose simulation was given up.",
-                       "E-The end of a run without simulation is not built yet");
-    }
+    if (s.abtsim && !s.does.svef) return false;
     if (co.wrcli) closure::write_information_file("cli", base::trim_right(co.clifil), errmes);
     // (Reusing an existing Equations file stops before the closure.)
     shock_point(p, false);
+    return true;
 }
 
-// The data part of one pass, ending with the range test.
-void data_part(pass_loops& p) {
+}  // namespace
+
+// The data part of one pass (reads, formulas, closure, shocks, the writes of
+// coefficient values and the range test), and where the pass goes after it.
+phase data_part(pass_loops& p) {
     std::string& errmes = zvmain1.errmes;
     const auto& s = run_set_up_data;
     auto& jw = memory::jwinc1;
+    const auto& ps = run_files::psimmod1;
+    const bool postsim_pass1 = ps.postsimjob && ps.postsimpass1;
 
+    // A.1 The updated values of the previous pass (or of the simulation,
+    // for the post-simulation job) become the current values.
+    if (!jw.prelim && ((p.ksint > 1 && !ps.postsimjob) || p.kstepa > 1 || postsim_pass1)) {
+        if (!(ps.postsimjob && (ps.postsimpass2 || ps.postsimpass3))) data::kyutcall(errmes);
+    }
+    // A.2
+    if (ps.postsimjob) {
+        if (ps.postsimpass1) {
+            say("\\\\n [On this pass, do all reads and formulas, starting from the updated data. This finds the "
+                "post-simulation values of all Coefficients.]\\\\n");
+        } else if (ps.postsimpass2) {
+            say("\\\\n [On this pass, do all sets, subsets and mappings defined in the PostSim part of the MYX "
+                "file.]\\\\n");
+        } else if (ps.postsimpass3) {
+            say("\\\\n [On this pass, carry out all actions (reads, formulas, writes etc) in the PostSim part of "
+                "the MYX file.]\\\\n");
+        }
+    }
+    // A.3, A.4 (complementarity steps and the Newton error are refused
+    // before the first pass), A.5, A.6, A.8, A.14
     set_pass_state(p);
-    // A.1 (the copy of updated values into current values), A.3 and A.4
-    // (complementarity steps, the Newton error), A.7 (the random-number
-    // seeds) and A.8 to A.13 (right-hand sides, subtotals, complementarity
-    // flags and the closing calculations) come with the passes after the
-    // first, the complementarity code, the Newton corrections and the
-    // subtotals.
     base::zvsefo(jw.echo1);
+    // A.12 The closing calculations have no data part: the closing pass of
+    // a one-calculation run, and the calculation that extrapolates. (With
+    // one calculation the end-solution work files are not open, so there is
+    // nothing to copy between them.)
+    if (!jw.prelim && (p.isextp || closing_pass_of_one_calculation(p))) {
+        if (p.isextp) {
+            say("\\\\n ---> Beginning the extrapolation.");
+            if (base::kydebg.on(240)) say_time_and(" -- starting EXTRAPOLATION [kyjwcod4]");
+        }
+        return phase::equations;
+    }
     std::string eha_errmes = errmes;
     base::zvseha(jw.echo1 ? "on" : "off", eha_errmes);
 
-    // B. The reads and formulas run in both passes built so far; reusing an
-    // existing Equations file comes with the equations part.
+    // B.1 The first pass of a later calculation starts from the coefficient
+    // values of calculation 1. (B.2 and B.5 come with redone subintervals
+    // and the accurate complementarity run; B.3, reusing an Equations file,
+    // is refused here.)
+    if (p.kstepa == 1 && p.kmstsl >= 2) {
+        p.docbc = false;
+        return phase::equations;
+    }
     if (s.ondf.usoebc) {
         stop_not_built("\\\\n %% This program cannot yet reuse an existing Equations file.",
                        "E-Reusing an existing Equations file is not built yet");
     }
+    p.docbc = true;
 
-    // C. The statement flags: in the preliminary pass and the first pass.
-    if (jw.prelim || run_files::kyrun1.fstpas) choose_statements(errmes);
+    // C. The statement flags: in the preliminary pass, the first pass of
+    // the run, every pass of the post-simulation job, the extra pass of a
+    // run that writes a UDC file, and any other pass until they are settled.
+    const bool first_of_run = p.kstepa == 1 && p.kmstsl == 1 && p.ksint == 1;
+    const bool udc_pass = p.udcpas && s.ondf.names.wrudc;
+    if (jw.prelim || first_of_run || ps.postsimjob || udc_pass || !p.flags_settled) {
+        choose_statements(errmes);
+        const auto& co = startup::cmf_options;
+        if (!jw.prelim && !first_of_run && (s.does.pgdocp || (!s.ondf.ms.usenwt && !co.rnwterrend))) {
+            p.flags_settled = true;
+        }
+    }
 
     // D.1 The statement data of the groups follow the record "BCBC".
     std::string tempch(4, ' ');
@@ -500,9 +531,10 @@ void data_part(pass_loops& p) {
         data::kylssw(model_tables::ig.numig, false, closure_type, closure_no, closure_noxssw, errmes);
         data::kylssw(model_tables::ig.numig, s.isfnlv, shock_type, shock_no, shock_noxssw, errmes);
         p.shock_noxssw = shock_noxssw;
-        // D.5 The closure block before the reads.
+        // D.5 The closure block before the reads; a run whose simulation
+        // was given up goes to its end.
         if ((s.does.pgdoeq || s.doclos || startup::cmf_options.wrsvi) && closure_noxssw && !p.szendn) {
-            closure_block(p);
+            if (!closure_block(p)) return phase::run_total_cpu;
         }
     }
     // D.4 to D.11
@@ -510,80 +542,34 @@ void data_part(pass_loops& p) {
     // G.1 The closure block has run in the first pass of a model with
     // equations, and so have the shocks of a simulation.
     if (run_files::kyrun1.fstpas && s.does.pgdoeq) {
-        const char* missing = !p.szendn ? "E-Expect SZENDN true"
-                              : (s.does.pgdsim && !s.abtsim && !p.shdone) ? "E-Expect SHDONE true"
-                                                                          : nullptr;
-        if (missing != nullptr) {
-            errmes.assign(70, ' ');
-            base::assign_fixed(errmes, missing);
-            base::error_stop(zazuvi, base::trim_right(errmes), base::prog_err_id);
-        }
+        if (!p.szendn) driver_program_error("E-Expect SZENDN true");
+        if (s.does.pgdsim && !s.abtsim && !p.shdone) driver_program_error("E-Expect SHDONE true");
     }
-    // G.3 The levels values come with the levels results.
+    // G.2 Updated values kept in memory are freed outside the
+    // post-simulation job.
+    if (memory::kymemwf.udcshm && !ps.postsimjob) model::registered_model_procedures().ssdauc(errmes);
+    // G.3 The levels values before the simulation, in pass 1 of the first
+    // calculation of the run's first attempt.
+    if (p.kstepa == 1 && p.kmstsl == 1 && p.ksinta == 1 && s.dolevl) fill_levels_values();
     // G.4 The data files of the pass are closed.
-    run_files::data_file_closing closing;
-    closing.extif = s.oadf.extif;
-    closing.ucshm = s.oadf.ucshm;
-    closing.autacc = run_files::accuracy.autacc;
-    closing.ksint = p.ksint;
-    closing.nsint = p.nsint;
-    const auto& un = files::kyun1;
-    closing.uxun = {un.uxun1, un.uxun2, un.uxun3, un.uxun4};
-    run_files::kycdf('c', run_files::kyrun1.units, closing, errmes);
+    close_data_files('c', p, errmes);
     // G.5
     timing_lines(t, errmes);
-    // G.6 The writes of coefficient values to the SLC, CVL, UDC and AVC files
-    // come with those files. The range test of the pass:
+    // G.6 The coefficient values of the pass written, then on, in this
+    // order.
+    write_coefficient_values(p);
+    if (ps.postsimjob && !(ps.postsimpass1 && p.rnwtpasend)) return phase::postsim_pass_end;
+    if (udc_pass && !startup::cmf_options.rnwterrend) return phase::end_of_calculation;
     if (!p.ctx.ovok) {
         say("\\\\n Values of at least one coefficient are not in the required range.\\\\n (See the earlier message.)");
-        errmes.assign(70, ' ');
-        base::assign_fixed(errmes, "E-Coeff out of range");
-        std::string message(base::trim_right(errmes));
-        close_run_files_after_error(message);
-        base::error_stop(zazuvi, message, base::user_err_id);
-        base::zvstop(message);
+        stop_run("E-Coeff out of range", base::user_err_id);
     }
+    if (jw.prelim) return phase::after_preliminary;
+    if (!s.does.pgdoeq) return phase::run_total_cpu;
+    return phase::equations;
 }
 
-// The head of a pass.
-void pass_head(pass_loops& p) {
-    std::string& errmes = zvmain1.errmes;
-    auto& jw = memory::jwinc1;
-    const auto& s = run_set_up_data;
-
-    // E.2, E.3
-    ++p.kstep;
-    p.ctx.range_checked = false;
-    jw.prelim = p.kstep == 0;
-    ++p.kstepa;
-
-    // E.8 The preliminary pass finds every size anew.
-    if (jw.prelim) {
-        memory::kybpre(errmes);
-        memory::allchcsmem(memory::jwinc4.chcsmem.allocated() ? "d" : "p", 1, errmes);
-        memory::allchcsmemps(memory::psimmod2.chcsmemps.allocated() ? "d" : "p", 1, errmes);
-        memory::allcow("p", 1, errmes);
-        memory::allssm(memory::jwinc6.ssmp.allocated() ? "d" : "p", 1, errmes);
-    }
-
-    // E.9 The banner.
-    if (jw.prelim) {
-        say("\\\\n --->  Beginning the preliminary pass (aimed at sets and subsets).");
-    } else if (s.does.pgdsim) {
-        std::string line = "\\\\n --->  Beginning pass number " + std::to_string(p.kstepa) + " of " +
-                           std::to_string(p.npassa) + "-pass calculation";
-        line += p.nsint == 1 ? "." : ", subinterval " + std::to_string(p.ksint) + ".";
-        say(line);
-        if (p.nsint == 1 && s.ondf.ms.usenwt) say(" [This is actual Euler step number " + std::to_string(p.kstep) + ".]");
-    } else {
-        say("\\\\n --->  Beginning the reads, formulas (etc).");
-    }
-
-    // E.10
-    p.ctrthr = p.ksint > 1 || p.kstepa > 1;
-    run_files::kyrun1.fstpas = p.ksint == 1 && p.kmstsl == 1 && p.kstepa == 1;
-    data::dispatch_pass.kstep = p.kstep;
-}
+namespace {
 
 // A span over a table column.
 template <class T>
@@ -592,6 +578,15 @@ std::span<const T> all_of(const model_tables::column<T>& c) {
 }
 
 int at_least_1(std::int64_t n) { return n < 1 ? 1 : static_cast<int>(std::min<std::int64_t>(n, INT32_MAX)); }
+
+// Some variable of the model has levels values.
+bool model_has_levels_results() {
+    const auto& vc = model_tables::vc;
+    for (int i = 1; i <= vc.numvc; ++i) {
+        if (vc.vclev(i) != 0) return true;
+    }
+    return false;
+}
 
 // A. After the preliminary pass: the sizes of the coefficients, the equation
 // system and the simulation, the memory reports, and the solver's arrays.
@@ -636,6 +631,7 @@ void after_preliminary_pass(pass_loops& p) {
                          jw.bvcnam.values(), jw.bvcncp.values(), errmes);
     }
     j5.tlval = 0;
+    if (pgdsim && model_has_levels_results()) list_levels_variables();
     // A.5
     const std::int32_t newterr_dim = s.delnewtl ? p.sizes.xmnrow + 2 : 1;
 
@@ -751,9 +747,7 @@ void lhs_store_for_pass(const pass_loops& p) {
     std::string& errmes = zvmain1.errmes;
     const auto& s = run_set_up_data;
     if (model_tables::eq.numeq < 1 || !s.does.pgdoeq) {
-        errmes.assign(70, ' ');
-        base::assign_fixed(errmes, "E-Should not get here");
-        base::error_stop(zazuvi, base::trim_right(errmes), base::prog_err_id);
+        driver_program_error("E-Should not get here");
     }
     if (p.kstepa == 1 && p.kmstsl == 1 && p.ksinta == 1) {
         if (base::kydebg.on(95)) {
@@ -789,11 +783,10 @@ void equations_part(pass_loops& p) {
 
     // E.1 The shock vector of the step, with the multi-step solution array
     // in memory.
+    const std::int32_t debg123 = base::kydebg.on(123) ? 1 : 0;
+    std::int32_t ntoread = 0;
     if (s.does.pgdsim || s.doshck) {
-        if (memory::kymemwf.usemstsolwk) {
-            stop_not_built("\\\\n %% This program cannot yet keep the multi-step solutions on a work file.",
-                           "E-The multi-step solution work file is not built yet");
-        }
+        memory::kyarmstsol(!run_files::kyrun1.fstpas, ntoread, debg123, errmes);
         const auto& jw = memory::jwinc1;
         auto& j5 = memory::jwinc5;
         shocks::kyprs_request rq;
@@ -824,10 +817,12 @@ void equations_part(pass_loops& p) {
         marks.vcstat = vc.vcstat.values();
         marks.smnd = vc.smnd.values();
         shocks::kyprs(rq, cp, memory::jwinc1, j5, marks, base::kydebg, errmes);
+        memory::kywdmstsol(j5.tbcol, debg123, errmes);
     }
     // E.2
     timer equations;
     equations.start(errmes);
+    memory::kyarmstsol(true, ntoread, debg123, errmes);
     memory::allmco1(at_least_1(p.sizes.xmcomp), errmes);
     // E.3
     if (co.solnisclosurepluszeros || co.analysepolclosure) {
@@ -879,255 +874,309 @@ void equations_part(pass_loops& p) {
     }
     // E.10
     memory::allmco1(1, errmes);
-}
-
-// Pads or cuts text to a field of n characters.
-std::string fixed_field(std::string_view text, std::size_t n) {
-    std::string field(n, ' ');
-    base::assign_fixed(field, text);
-    return field;
-}
-
-// A. The start of the simulation phase: its CPU and elapsed-time stamps and
-// the memory given back before the solve. Returns the LHS capacities that
-// the solve may grow and C.8 gives back (MMNZ, MMNZ1), when memory is shared.
-std::optional<std::array<std::int32_t, 2>> simulation_phase_start(timer& simulation) {
-    std::string& errmes = zvmain1.errmes;
-    const auto& s = run_set_up_data;
-    const auto& mw = memory::kymemwf;
-    // A.1
-    simulation.start(errmes);
-    // A.2 Only pass 1 of the first calculation runs here: an ordinary pass.
-    // Freeing every coefficient (kydaac) before the solve is not built: a run
-    // that asks for it stops rather than keep the memory silently.
-    if ((mw.csshm && s.does.pgdsim) || (mw.nzshm && s.does.svef)) {
-        stop_not_built("\\\\n %% This program cannot yet free the coefficients' memory before the solve.",
-                       "E-Freeing every coefficient (kydaac) is not built yet");
-    }
-    if (!mw.nzshm) return std::nullopt;
-    return std::array<std::int32_t, 2>{memory::kymnz.mmnz, memory::kymnz.mmnz1};
-}
-
-// B. The step solved by kyeqb, with the pass's position and the run's
-// options. The arguments the step solver changes (scaling, the
-// factorisation routine, the Newton counter and the size of the previous
-// step's shocks) come back to the run and the loops.
-void call_kyeqb(pass_loops& p) {
-    std::string& errmes = zvmain1.errmes;
-    const auto& s = run_set_up_data;
-    const auto& co = startup::cmf_options;
-    const auto& ms = s.ondf.ms;
-    const auto& j5 = memory::jwinc5;
-
-    equations::kyeqb_arguments a;
-    a.caller = "ky";
-    // An ordinary step: the Newton correction steps are not built.
-    a.newtan = 'u';
-    a.newtcn = p.newtcn;
-    a.use48 = run_opts.use48;
-    a.kstepa = p.kstepa;
-    a.npassa = p.npassa;
-    a.ksinta = p.ksinta;
-    a.autacc = run_files::accuracy.autacc;
-    a.sidone = p.sidone;
-    a.silen = p.silen;
-    a.scaleq = run_files::accuracy.scaleq;
-    // Redoing a subinterval (rustp1, rhonew, strhnz) comes with automatic
-    // accuracy; the accurate complementarity run (cpdoac) and the servants'
-    // LHS size (lhsnz1) with their own runs.
-    a.rustp1 = false;
-    a.rhonew = false;
-    a.strhnz = 0;
-    a.cpdoac = false;
-    a.lhsnz1 = 0;
-    a.svef = s.does.svef;
-    a.usenwt = ms.usenwt;
-    a.pgdocp = s.does.pgdocp;
-    a.cpalsc = co.cpalsc;
-    a.ludecomposetranspose = co.ludecomposetranspose;
-    a.prevas = p.prevas;
-    a.keepaddingrupivcmffile = fixed_field(co.keepaddingrupivcmffile, 3);
-    a.modifypivotinfocmffile = fixed_field(co.modifypivotinfocmffile, 5);
-    a.prognv = model_state.informativeprognv;
-    a.likeserv1 = cmdline_settings.likeserv1;
-    a.likeserv2 = cmdline_settings.likeserv2;
-
-    equations::kyeqb_pass_state pass;
-    pass.kstep = p.kstep;
-    pass.ksint = p.ksint;
-    pass.nsint = p.nsint;
-    pass.docbc = true;
-    pass.fmrhsc = memory::jwinc1.fmrhsc;
-    pass.rcpu = run_opts.rcpu;
-    pass.abtsim = s.abtsim;
-    pass.mmi = s.ondf.mmi;
-    pass.mmr = s.ondf.mmr;
-    pass.mmc = s.ondf.mmc;
-    pass.kmstsl = p.kmstsl;
-    pass.nmstsl = j5.nmstsl;
-    for (std::size_t k = 0; k < pass.mstsl.size(); ++k) pass.mstsl[k] = j5.mstsl[k];
-    pass.nstep = p.nstep;
-    pass.method = std::string(base::trim_right(ms.method));
-    pass.usoebc = s.ondf.usoebc;
-    pass.rupiv = run_opts.rupiv;
-    pass.itref = run_opts.itref;
-    pass.wrnens = run_opts.wrnens;
-    // No complementarity run is under way.
-    pass.cpdoap = false;
-    pass.autac0 = false;
-    pass.cpstatechprevstep = false;
-    pass.cpslen = 0.0;
-    pass.cpslenpreviousstep = 0.0;
-    pass.model = s.ondf.names.model;
-    pass.vers = s.ondf.names.vers;
-    pass.modid = s.ondf.names.modid;
-    {
-        // B.2-B.4 Only the step solver's singular-LHS stops return inside
-        // this context; kyeqb lifts it while it organises.
-        const base::ErrorContext singular_lhs("kyjweqb1_sing");
-        equations::kyeqb(a, pass, errmes);
-    }
-    p.newtcn = a.newtcn;
-    p.prevas = a.prevas;
-    run_opts.use48 = a.use48;
-    run_files::accuracy.scaleq = a.scaleq;
-}
-
-// The solve of the step and what follows it, as far as this program goes:
-// the backsolve (m00018) is not built, so the run stops before it.
-[[noreturn]] void solve_step(pass_loops& p) {
-    std::string& errmes = zvmain1.errmes;
-    const auto& s = run_set_up_data;
-
-    // A.
-    timer simulation;
-    const std::optional<std::array<std::int32_t, 2>> shared_capacities = simulation_phase_start(simulation);
-    // A.3 The top of the Solution file comes with the results. A closure
-    // analysis ends its run there, after writing that file, without a solve;
-    // so does a run of the path method.
-    const auto& co = startup::cmf_options;
-    if (s.does.pgdsim && (co.solnisclosurepluszeros || co.analysepolclosure)) {
-        stop_not_built("\\\\n %% This program cannot yet write the Solution file of a closure analysis.",
-                       "E-The Solution file of a closure analysis (kyssim) is not built yet");
-    }
-    if (s.does.pgdsim && base::trim_right(s.ondf.ms.method) == "path") {
-        stop_not_built("\\\\n %% This program cannot yet write the Solution file of a run of the path method.",
-                       "E-The Solution file of a run of the path method (kyssim) is not built yet");
-    }
-    // B.
-    call_kyeqb(p);
-    // C.1 A structurally singular LHS solved with modified equations would
-    // make the run a one-step run; the default step solver does not modify
-    // equations, so orsing stays false here.
-    // C.2 A stop of the step solver that was passed over ends the run.
-    // (Under automatic accuracy after the first step a singular LHS redoes
-    // the subinterval shorter; that comes with automatic accuracy.)
-    if (!errmes.empty() && errmes.front() == 'E') {
-        const std::string message(base::trim_right(errmes));
-        base::error_stop(zazuvi, message, base::user_err_id);
-        base::zvstop(message);
-    }
-    // C.3 No pass of this program computes the Newton error at the end of
-    // the run. C.4 (The multi-step solutions live in memory: a run that
-    // keeps them on a work file stopped with the equations.)
-    if (memory::nwnz.nwalnz) {
-        errmes.assign(70, ' ');
-        base::assign_fixed(errmes, "E-NWALNZ should never be set now");
-        const std::string message(base::trim_right(errmes));
-        base::error_stop(zazuvi, message, base::prog_err_id);
-        base::zvstop(message);
-    }
-    // C.5
-    if (!s.does.pgdsim || s.abtsim) {
-        stop_not_built("\\\\n %% This program cannot yet end a run after its equations.",
-                       "E-The end of a run without simulation is not built yet");
-    }
-    // C.6
-    if (run_opts.rcpu) {
-        float now = 0.0F;
-        base::zvcpu(now, errmes);
-        say("[CPU for simulation is " + base::s2c(base::str_from_re(now - simulation.cpu, "F12.2")) + " seconds.]");
-        base::zvrelaps("Elapsed time for simulation is:", "", "", "", simulation.year, simulation.day,
-                       simulation.seconds, errmes);
-    }
-    // C.8 With shared memory the LHS store shrinks back to its size before
-    // the solve; the largest sizes are kept for the memory table.
-    if (shared_capacities) {
-        auto& big = memory::kynzbg;
-        const auto& store = memory::kymnz;
-        big.mmnzbig = std::max(big.mmnzbig, store.mmnz);
-        big.mmnz1big = std::max(big.mmnz1big, store.mmnz1);
-        memory::allmnz("d", (*shared_capacities)[0], (*shared_capacities)[1], errmes);
-    }
-    // (With shared coefficient memory the coefficients would be allocated
-    // and read back here; such a run stopped before the solve.)
-    stop_not_built("\\\\n %% This program cannot yet compute the backsolved variables of a step.",
-                   "E-The backsolve (m00018) is not built yet");
+    memory::kywdmstsol(memory::jwinc5.tbcol, debg123, errmes);
 }
 
 }  // namespace
 
-void run_passes() {
-    BRANTEL_CALLINFO("ZAZUVI");
+// The refusals of runs that need parts not built yet (several multi-step
+// calculations, automatic accuracy, the path method, Newton corrections, AVC
+// files, automated homogeneity checks, several subintervals, dumps of current
+// values, shared coefficient memory): made once
+// the run's files are open, before any pass, so that no result is written.
+void refuse_runs_not_built() {
     const auto& s = run_set_up_data;
     const auto& ms = s.ondf.ms;
-    auto& jw = memory::jwinc1;
-    pass_loops p;
-    p.nsint = ms.nsint;
+    const auto refuse = [](std::string_view what, std::string_view message) {
+        stop_not_built("\\\\n %% This program cannot yet " + std::string(what) + ".", message);
+    };
+    // Automatic accuracy comes with three calculations: named first.
+    if (run_files::accuracy.autacc) refuse("do automatic accuracy", "E-Automatic accuracy is not built yet");
+    if (s.does.pgdsim && memory::jwinc5.nmstsl > 1) {
+        refuse("extrapolate results from several multi-step calculations", "E-Extrapolation is not built yet");
+    }
+    if (s.does.pgdsim && base::trim_right(ms.method) == "path") {
+        refuse("end a run of the path method", "E-The path method is not built yet");
+    }
+    if (ms.usenwt) refuse("make Newton corrections", "E-Newton corrections are not built yet");
+    if (s.ondf.names.wravc) refuse("write AVC files", "E-AVC files are not built yet");
+    if (base::kybas1.autohomosimtodo != ' ' || base::kybas1.homotypetocheck != ' ') {
+        refuse("carry out automated homogeneity checks", "E-Automated homogeneity checks are not built yet");
+    }
+    if (s.does.pgdsim && ms.nsint > 1) {
+        refuse("carry out a simulation in several subintervals", "E-Several subintervals are not built yet");
+    }
+    if (run_files::opened_run_files.dumpcuvallsteps) {
+        refuse("dump the current values at each step", "E-Dumps of current values at each step are not built yet");
+    }
+    if (s.does.pgdsim && memory::kymemwf.csshm) {
+        refuse("free the coefficients' memory before the solve", "E-Sharing the coefficients' memory is not built yet");
+    }
+}
 
-    // A.
+phase run_entry(pass_loops& p) {
+    const auto& s = run_set_up_data;
+    // The results and the shock checks of the run start afresh.
+    results::results_state.reset();
+    multistep::shsolcheck1.reset();
+    multistep::shsolcheck2.reset();
+    p.nsint = s.ondf.ms.nsint;
+    // A.1
     const bool simulates_equations = s.does.pgdoeq && s.does.pgdsim;
-    p.nmstps = simulates_equations ? ms.nmstsl + 1 : 1;
+    p.nmstps = simulates_equations ? memory::jwinc5.nmstsl + 1 : 1;
+    p.extrap = simulates_equations && memory::jwinc5.nmstsl > 1;
+    // A.2 The range flag is set once before the first subinterval.
+    p.ksint = p.ksinta = 0;
     p.ctx.ovok = true;
+    if (run_files::accuracy.autacc) {
+        p.sidone = 0.0;
+        p.silen = p.sitot = 1.0 / p.nsint;
+    }
+    return phase::subinterval_head;
+}
 
-    // B. The first subinterval (automatic accuracy, redone subintervals and
-    // the complementarity runs come with the later subintervals).
-    p.ksint = 1;
-    if (p.nsint > 1 || run_files::accuracy.autacc) {
+phase subinterval_head(pass_loops& p) {
+    const auto& s = run_set_up_data;
+    const bool autacc = run_files::accuracy.autacc;
+    // B.1, B.2 (no complementarity run is under way: cpdoap is false)
+    ++p.ksint;
+    if ((p.nsint > 1 || autacc) && !run_files::psimmod1.postsimjob) {
         say("\\\\n +++>  Beginning subinterval number " + std::to_string(p.ksint) + ".");
     }
-    p.sidone = 0.0;
-    p.silen = 1.0 / p.nsint;
-    p.sitot = p.ksint == p.nsint ? 1.0 : static_cast<double>(p.ksint) / p.nsint;
-    // C.
-    p.ksinta = 1;
-    p.ctx.contsi = true;
-    timer subinterval;
-    subinterval.start(zvmain1.errmes);
+    // B.3 The last subinterval ends exactly at the whole shock.
+    if (!autacc) {
+        p.sidone = static_cast<double>(p.ksint - 1) / p.nsint;
+        p.silen = 1.0 / p.nsint;
+        p.sitot = p.ksint == p.nsint ? 1.0 : static_cast<double>(p.ksint) / p.nsint;
+    }
+    // B.4
+    p.strhs = p.rustp1 = p.rhonew = false;
+    if (autacc) p.strhs = !(base::kydebg.on(74) || (p.ksint == 1 && s.does.svef));
+    return phase::attempt_head;
+}
 
-    // D. The first multi-step calculation.
-    p.kmstsl = 1;
-    timer calculation;
-    calculation.start(zvmain1.errmes);
-    if (simulates_equations) {
-        p.nstep = ms.mstsl[0];
-        p.npass = base::trim_right(ms.method).substr(0, 5) == "gragg" ? p.nstep + 1 : p.nstep;
+phase attempt_head(pass_loops& p) {
+    // C.1
+    ++p.ksinta;
+    p.nwens_at_attempt = lu::wqwens.nwens;
+    // C.3 (C.2 is a servant's)
+    if (run_files::accuracy.autacc) {
+        if (p.sitot >= static_cast<double>(0.9999995F)) {
+            p.sitot = 1.0;
+            p.nsint = p.ksint;
+        } else {
+            p.nsint = p.ksint + 1;
+        }
+    }
+    // C.4 (C.5 is the complementarity runs')
+    p.rtsiok = p.cpsiok = true;
+    p.ctx.contsi = true;
+    // C.6, C.7
+    p.subinterval.start(zvmain1.errmes);
+    if (run_files::psimmod1.postsimjob) memory::jwinc5.nmstsl = 1;
+    p.kmstsl = 0;
+    return phase::calculation_head;
+}
+
+phase calculation_head(pass_loops& p) {
+    const auto& s = run_set_up_data;
+    const auto& j5 = memory::jwinc5;
+    // D. The bound is read at every head: a structurally singular LHS in
+    // the first pass lowers it to the closing calculation.
+    ++p.kmstsl;
+    if (p.kmstsl > p.nmstps) return phase::end_of_subinterval;
+    // D.1
+    p.calculation.start(zvmain1.errmes);
+    p.isextp = false;
+    // D.2
+    if (s.does.pgdoeq && s.does.pgdsim) {
+        if (p.extrap && p.kmstsl == p.nmstps) {
+            p.npass = 1;
+            p.isextp = true;
+        } else if (closing_pass_of_one_calculation(p)) {
+            p.npass = 1;
+        } else {
+            if (p.kmstsl < 1 || p.kmstsl > j5.nmstsl || p.kmstsl > static_cast<std::int32_t>(j5.mstsl.size())) {
+                driver_program_error("E-Unexpected multi-step calculation " + std::to_string(p.kmstsl));
+            }
+            p.nstep = j5.mstsl[static_cast<std::size_t>(p.kmstsl - 1)];
+            p.npass = is_gragg() ? p.nstep + 1 : p.nstep;
+        }
     } else {
         p.npass = 1;
     }
+    if (run_files::psimmod1.postsimjob) p.isextp = false;
     p.npassa = p.npass;
-    const std::int32_t dn = jw.dopre ? 0 : 1;
+    // D.3 The preliminary pass comes first in calculation 1 of the run's
+    // first attempt (the accurate complementarity run has no such pass).
+    const std::int32_t dn = (p.kmstsl == 1 && p.ksinta == 1 && memory::jwinc1.dopre) ? 0 : 1;
     p.kstepa = p.kstep = dn - 1;
+    return phase::pass_head;
+}
 
-    // E. The preliminary pass, then pass 1.
-    if (dn == 0) {
-        pass_head(p);
-        data_part(p);
-        after_preliminary_pass(p);
+phase pass_head(pass_loops& p) {
+    // E.1
+    p.udcpas = false;
+    auto& ps = run_files::psimmod1;
+    if (ps.postsimjob) {
+        if (ps.dopostsimpass3) {
+            p.npass = p.npassa = 3;
+        } else if (ps.dopostsimpass1) {
+            p.npass = p.npassa = 1;
+        } else {
+            driver_program_error("E-Unexpected DoPostsim values");
+        }
     }
-    pass_head(p);
-    data_part(p);
+    return phase::pass_reentry;
+}
 
-    // G.6: a model without equations ends its run here; every other
-    // pass goes on with its equations.
-    if (!s.does.pgdoeq) {
-        stop_not_built("\\\\n %% This program cannot yet end a run after its data part:\\\\n"
-                       "   the run stops after the reads and formulas of pass 1.",
-                       "E-The end of a run without equations is not built yet");
+phase pass_reentry(pass_loops& p) {
+    std::string& errmes = zvmain1.errmes;
+    auto& jw = memory::jwinc1;
+    const auto& s = run_set_up_data;
+    auto& ps = run_files::psimmod1;
+
+    // E.2 (the extra pass of the end of a pass comes back here)
+    ps.postsimpass1 = ps.postsimpass2 = ps.postsimpass3 = false;
+    ++p.kstep;
+    if (ps.postsimjob) {
+        ps.postsimpass1 = p.kstep == 1;
+        ps.postsimpass2 = p.kstep == 2;
+        ps.postsimpass3 = p.kstep == 3;
+        if (ps.postsimpass2 && s.does.pgdsim && memory::kymemwf.vcshm) {
+            model::registered_model_procedures().ssalvc(model_tables::st.mmnst, all_of(model_tables::st.ssz), errmes);
+            copy_end_of_simulation_solution();
+        }
+        // (An automated homogeneity simulation to check is refused before
+        // the first pass.)
+        if (ps.postsimpass3) write_solution_file_top("juststss", p);
+        if (p.kstep >= 2) p.rnwtpasend = false;
     }
+    // E.3 The flags of an earlier pass's solve are cleared.
+    p.ctx.range_checked = false;
+    memory::nwnz.nwalnz = false;
+    lu::kysin1.lhsing = false;
+    jw.prelim = p.kstep == 0;
+    ++p.kstepa;
+    auto& cs = model_tables::cs;
+    for (int csno = 1; csno <= cs.numcs; ++csno) cs.csrangecheckedthisstep(csno) = 'n';
+    // (E.4 to E.7 are the master's and the servants'. The elapsed time of a
+    // calculation, E.7, is reported by no line of this program.)
+
+    // E.8 The preliminary pass finds every size anew.
+    if (jw.prelim && !s.ondf.usoebc) {
+        memory::kybpre(errmes);
+        memory::allchcsmem(memory::jwinc4.chcsmem.allocated() ? "d" : "p", 1, errmes);
+        memory::allchcsmemps(memory::psimmod2.chcsmemps.allocated() ? "d" : "p", 1, errmes);
+        memory::allcow("p", 1, errmes);
+        memory::allssm(memory::jwinc6.ssmp.allocated() ? "d" : "p", 1, errmes);
+    }
+    if (jw.prelim || (p.kstepa == 1 && p.kmstsl == 1)) {
+        if (p.strhs) files::zvrew(files::kyun1.ewkun, errmes);
+    } else {
+        p.strhs = false;
+    }
+
+    // E.9 The banner; the closing calculations have none here.
+    const bool debug_time = base::kydebg.on(240);
+    if (jw.prelim) {
+        say("\\\\n --->  Beginning the preliminary pass (aimed at sets and subsets).");
+        if (debug_time) say_time_and(" -- starting PRELIMINARY PASS [kyjwcod3]");
+    } else if (!p.isextp && p.kmstsl <= memory::jwinc5.nmstsl) {
+        if (s.does.pgdsim) {
+            std::string line = "\\\\n --->  Beginning pass number " + std::to_string(p.kstepa) + " of " +
+                               std::to_string(p.npassa) + "-pass calculation";
+            line += p.nsint == 1 ? "." : ", subinterval " + std::to_string(p.ksint) + ".";
+            say(line);
+            if (p.nsint == 1 && s.ondf.ms.usenwt) {
+                say(" [This is actual Euler step number " + std::to_string(p.kstep) + ".]");
+            }
+            if (debug_time) say_time_and(" -- starting A PASS [kyjwcod3]");
+        } else {
+            say("\\\\n --->  Beginning the reads, formulas (etc).");
+            if (debug_time) say_time_and(" -- starting READs & FORMULAs [kyjwcod3]");
+        }
+    }
+
+    // E.10
+    p.step.start(errmes);
+    p.ctrthr = p.ksint > 1 || p.kstepa > 1;
+    run_files::kyrun1.fstpas = p.ksint == 1 && p.kmstsl == 1 && p.kstepa == 1;
+    data::dispatch_pass.kstep = p.kstep;
+    // E.13 Every pass is an ordinary step: runs with Newton corrections are
+    // refused before the first pass.
+    return phase::data_part;
+}
+
+phase after_preliminary(pass_loops& p) {
+    after_preliminary_pass(p);
+    return phase::end_of_pass;
+}
+
+phase equations(pass_loops& p) {
+    // The first pass of a calculation after the first (the closing ones
+    // included) starts from the coefficients of calculation 1: no equations,
+    // straight to the solve.
+    if (p.kmstsl > 1 && p.kstepa == 1) return phase::simulation_start;
     lhs_store_for_pass(p);
     equations_part(p);
-    solve_step(p);
+    return phase::simulation_start;
+}
+
+phase end_of_pass(pass_loops& p) {
+    // G.2 (G.1 is the approximate complementarity run's)
+    if (p.kstep < p.npass) return phase::pass_head;
+    // G.3 One extra pass for the updated coefficient values, once in a
+    // calculation: the extra pass itself ends its calculation here. The
+    // closing calculations (that of an extrapolation and the closing pass of
+    // a one-calculation run) solve no step and have none: a second closing
+    // pass would write the run's final results again.
+    if (base::kydebg.on(161) && !p.isextp && !closing_pass_of_one_calculation(p) && !p.udcpas) {
+        say("\\\\n [Doing extra pass to get updated coefficient values\\\\n   from this solution.]");
+        p.udcpas = true;
+        return phase::pass_reentry;
+    }
+    return phase::end_of_calculation;
+}
+
+phase end_of_calculation(pass_loops& p) {
+    std::string& errmes = zvmain1.errmes;
+    const auto& s = run_set_up_data;
+    const auto& j5 = memory::jwinc5;
+    // The closing pass of a one-calculation run solved no step and has no
+    // multi-step solution of its own: it has no shock check and no CPU lines.
+    const bool made_steps = p.kmstsl <= j5.nmstsl;
+    // H.1
+    if (s.does.pgdsim && !p.isextp && !run_files::psimmod1.postsimjob && made_steps) {
+        check_shocks_of_calculation(p);
+    }
+    // H.2 The elapsed time of the calculation of master and servants has no
+    // line of its own. H.3
+    float now = 0.0F;
+    base::zvcpu(now, errmes);
+    if (!p.isextp && made_steps && run_opts.rcpu) {
+        const std::string steps = std::to_string(j5.mstsl[static_cast<std::size_t>(p.kmstsl - 1)]);
+        say("[CPU for all of this " + steps + "-step calculation is " +
+            base::s2c(base::str_from_re(now - p.calculation.cpu, "F12.2")) + " seconds.]");
+        base::zvrelaps("Elapsed time for all this " + steps + "-step calculation is:", "", "", "", p.calculation.year,
+                       p.calculation.day, p.calculation.seconds, errmes);
+    }
+    // H.5 (H.4 is a servant's)
+    return phase::calculation_head;
+}
+
+void walk_phases(pass_loops& p) {
+    for (phase at = phase::run_entry;;) {
+        if (phase_observer) phase_observer(at, p);
+        at = run_phase(at, p);
+    }
+}
+
+void run_passes() {
+    BRANTEL_CALLINFO("ZAZUVI");
+    refuse_runs_not_built();
+    pass_loops p;
+    walk_phases(p);
 }
 
 }  // namespace driver

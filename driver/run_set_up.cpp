@@ -40,6 +40,7 @@
 #include "model_tables/statements.h"
 #include "run_files/closing_run_files.h"
 #include "run_files/data_files.h"
+#include "results/results_state.h"
 #include "run_files/run_file_opening.h"
 #include "shocks/subtotals.h"
 #include "startup/command_file_options.h"
@@ -269,6 +270,11 @@ void open_output_files() {
     mw.usemstsolwk = o.mstsolwk.use;
     mw.usemvwk = o.mvwk.use;
     mw.usefgawk = o.fgawk.use;
+    mw.simwkun = o.simwk.unit;
+    mw.sol1wkun = o.sol1wk.unit;
+    mw.mstsolwkun = o.mstsolwk.unit;
+    mw.mvwkun = o.mvwk.unit;
+    mw.fgawkun = o.fgawk.unit;
     mw.cndwkfil = a.names.cndwkfil;
 
     // What kyondf decided, back to the driver's variables.
@@ -521,12 +527,15 @@ void set_up_run() {
 }
 
 void close_run_files_after_error(std::string& errmes) {
-    auto& s = run_set_up_data;
-    const auto& a = s.ondf;
-    auto& o = run_files::opened_run_files;
-    const auto& un = files::kyun1;
-
     // The model's data files first, then the run's own files.
+    close_data_files_at_end(errmes);
+    close_run_files_at_end(run_set_up_data.dolevl, errmes);
+}
+
+void close_data_files_at_end(std::string& errmes) {
+    const auto& s = run_set_up_data;
+    const auto& a = s.ondf;
+    const auto& un = files::kyun1;
     run_files::data_file_closing dc;
     dc.extif = s.oadf.extif;
     dc.ucshm = s.oadf.ucshm;
@@ -534,7 +543,12 @@ void close_run_files_after_error(std::string& errmes) {
     dc.nsint = a.ms.nsint;
     dc.uxun = {un.uxun1, un.uxun2, un.uxun3, un.uxun4};
     run_files::kycdfe(run_files::kyrun1.units, dc, errmes);
+}
 
+void close_run_files_at_end(bool dolev, std::string& errmes) {
+    const auto& s = run_set_up_data;
+    const auto& a = s.ondf;
+    auto& o = run_files::opened_run_files;
     run_files::end_of_run_settings es;
     es.usoebc = a.usoebc;
     es.pgdsim = s.does.pgdsim;
@@ -543,7 +557,7 @@ void close_run_files_after_error(std::string& errmes) {
     es.rdtun = o.rdtun;
     es.rdtop = o.rdtop;
     es.method = a.ms.method;
-    es.dolev = s.dolevl;
+    es.dolev = dolev;
     es.nsubto = s.nsubto;
     es.nsint = a.ms.nsint;
     es.nmstsl = a.ms.nmstsl;
@@ -569,6 +583,8 @@ void close_run_files_after_error(std::string& errmes) {
     ef.sol1wk = work(o.sol1wk);
     ef.mstsolwk = work(o.mstsolwk);
     ef.simwk = work(o.simwk);
+    ef.iscndwkfil = results::results_state.iscndwkfil;
+    ef.cndwkfil = memory::kymemwf.cndwkfil;
     run_files::kycmf(es, ef, errmes);
 
     // The flags kycmf cleared, back in the run's records.

@@ -17,7 +17,10 @@
 #include "driver/driver_messages.h"
 #include "files/run_files.h"
 #include "input/command_file.h"
+#include "memory/solution_work_files.h"
 #include "model/model_procedures.h"
+#include "multistep/shock_check.h"
+#include "results/results_state.h"
 #include "solver/kysim_zv.h"
 #include "startup/command_file_options.h"
 #include "startup/command_line.h"
@@ -109,6 +112,12 @@ void reset_driver() {
     psimmod1.reset();
     run_files::kyrun1.reset();
     run_set_up_data.reset();
+    // What the simulation's routines keep from the start of a run to its end.
+    results::results_state.reset();
+    results::simulation_inputs = results::simulation_start_inputs{};
+    multistep::shsolcheck1.reset();
+    multistep::shsolcheck2.reset();
+    memory::reset_solution_work_files();
 }
 
 void read_command_line_words() {

@@ -25,6 +25,7 @@
 #include "headers/classic_access.h"
 #include "memory/lhs_nonzeros.h"
 #include "memory/solution_arrays.h"
+#include "memory/solution_work_files.h"
 #include "memory/variable_lists.h"
 #include "memory/work_arrays.h"
 #include "model_tables/coefficient_tables.h"
@@ -191,12 +192,9 @@ void kyeqb(kyeqb_arguments& a, const kyeqb_pass_state& pass, std::string& errmes
                     stop(errmes, "E-NZSHM,SVEF,PGDSIM problem", base::prog_err_id);
                     return;
                 }
-                // Releasing the simulation arrays concerns only a run that
-                // keeps them on the SIMWK work file.
-                if (run_files::opened_run_files.simwk.use) {
-                    not_built("kywdsimwk", errmes);
-                    return;
-                }
+                // Without a simulation the simulation arrays only go (a run
+                // that keeps them on the SIM work file; otherwise nothing).
+                memory::kywdsimwk(j1.totcol, false, errmes);
             }
 
             const bool first_step = a.ksinta == 1 && a.kstepa == 1 && memory::nwnz.nmnzal == 1 && !pass.cprdos;

@@ -19,6 +19,7 @@
 #include "data/set_elements.h"
 #include "data/set_mappings.h"
 #include "data/subsets.h"
+#include "formulas/action_context.h"
 #include "memory/variable_lists.h"
 #include "model/callbacks.h"
 #include "model_tables/coefficient_access.h"
@@ -299,13 +300,7 @@ void run_statement(const statement_info& s, statement_routine routine, const for
     base::CallInfoScope scope(stack_name);
 
     // 3. The arithmetic context.
-    auto& a = base::aritherror;
-    a.currentaction = base::pad_to(what, 120);
-    a.currentaction2 = base::pad_to(where, 120);
-    a.currentigno = s.ig;
-    a.currentigtp = set ? "st" : "fm";
-    a.currentactno1 = s.routine;
-    a.currentactno2 = 0;
+    set_action_context(what, where, s.ig, set ? "st" : "fm", s.routine, 0);
 
     // 4. Problems left over from earlier work.
     base::zvaprw(" before calculating " + what, where, errmes);

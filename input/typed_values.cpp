@@ -556,30 +556,4 @@ void zvtoac(std::string_view act, int unit, std::span<const std::string> array, 
     }
 }
 
-void zvtoar(std::string_view act, int unit, std::span<const float> array, int start, int number, int jump,
-            std::string& errmes) {
-    BRANTEL_CALLINFO("ZVTOAR");
-    const std::int64_t finish = static_cast<std::int64_t>(start) + static_cast<std::int64_t>(number - 1) * jump;
-    if (start < 1 || finish > static_cast<std::int64_t>(array.size())) {
-        base::zv_to_out_1("t", 0, base::str("START=" + std::to_string(start) + ", FINISH=" + std::to_string(finish)));
-        base::zv_to_out_1("t", 0, base::str("DimSingleArray=" + std::to_string(array.size())));
-        base::set_errmes(errmes, "E-Bounds problem, SingleArray case");
-        base::error_stop("ZVOARDIE", errmes, base::prog_err_id);
-        return;
-    }
-    constexpr int ncol = 5;
-    const int ntimes = (number - 1) / ncol + 1;
-    std::int64_t at = start;
-    for (int line = 1; line <= ntimes; ++line) {
-        const int n = line < ntimes ? ncol : number - ncol * (ntimes - 1);
-        std::string text;
-        for (int k = 0; k < n; ++k, at += jump) {
-            if (k > 0) text += ' ';
-            text += base::format_real(array[static_cast<std::size_t>(at - 1)], "1PG15.8E2");
-        }
-        text.erase(text.find_last_not_of(' ') + 1);
-        base::zv_to_out_1(act, unit, base::str(text));
-    }
-}
-
 }  // namespace input

@@ -21,6 +21,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/real_array_print.h"
+
 namespace input {
 
 void zvinrdia(int readun, std::string_view style, bool usesinglearray, std::span<float> singlearray,
@@ -65,11 +67,8 @@ void chcs1(char orig, char& final_char, std::string& errmes);
 void zvtoac(std::string_view act, int unit, std::span<const std::string> array, int start, int number,
             std::string& errmes);
 
-// Elements start, start+jump, ... (number of them, 1-based) of a real array
-// as plain lines of at most five values, each in the form 1PG15.8E2 with
-// one blank between, in output mode act. Elements outside the array stop
-// the run with "E-Bounds problem, SingleArray case".
-void zvtoar(std::string_view act, int unit, std::span<const float> array, int start, int number, int jump,
-            std::string& errmes);
+// The real-array printer (base/real_array_print.h), here with the other printers of
+// typed values.
+using base::zvtoar;
 
 }  // namespace input

@@ -35,6 +35,8 @@ struct kymemwf_module {
     // variables; whether each work file is used.
     bool csshm = false, nzshm = false, udcshm = false, vcshm = false;
     bool usesimwk = false, usesol1wk = false, usemstsolwk = false, usemvwk = false, usefgawk = false;
+    // Their units (0 when unused).
+    int simwkun = 0, sol1wkun = 0, mstsolwkun = 0, mvwkun = 0, fgawkun = 0;
     // The CND work file (components retained cumulatively), blank when unused.
     std::string cndwkfil;
 

@@ -107,6 +107,9 @@ struct jwinc5_module {
     // k + 1; mstsl holds the numbers of steps of the nmstsl calculations in use.
     int mmsbt = 0;
     int nsubto = 0;
+    // Subtotals to be accumulated, set by the run driver after the subtotal
+    // choice; the Solution file's cumulative answer depends on it.
+    int nsubtoac = 0;
     int dmstsl = mmdmstsl;
     int nmstsl = 0;
     std::array<std::int32_t, mmdmstsl> mstsl{};

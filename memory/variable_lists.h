@@ -63,6 +63,10 @@ struct jwinc1_module {
     // its first five).
     int totcol = 0;
     int totrow = 0;
+    // Cumulatively-retained endogenous components of the Solution file: the
+    // endogenous count when the simulation starts, then the count the
+    // cumulative solution holds.
+    int tcndr = 0;
     bool pgdsim = false;
     std::string method = std::string(llmethod, ' ');
 

@@ -62,6 +62,11 @@ void model_procedures::run_equation_group(std::int32_t group, equation_group_con
     base::error_stop("RUNEQUATIONGROUP", errmes, base::prog_err_id);
 }
 
+void model_procedures::run_update_group(std::int32_t group, update_group_context& /*ctx*/, std::string& errmes) {
+    base::set_errmes(errmes, "E-The model has no update group " + std::to_string(group));
+    base::error_stop("RUNUPDATEGROUP", errmes, base::prog_err_id);
+}
+
 const model_identity& model_procedures::identity() const { return brantel::brantel_identity; }
 
 void register_model_procedures(std::unique_ptr<model_procedures> procedures) { the_model = std::move(procedures); }

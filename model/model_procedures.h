@@ -18,9 +18,11 @@
 #include <string>
 
 #include "base/kybas1.h"
+#include "model/backsolve_groups.h"
 #include "model/equation_groups.h"
 #include "model/formula_groups.h"
 #include "model/model_identity.h"
+#include "model/update_groups.h"
 
 namespace model {
 
@@ -84,6 +86,19 @@ public:
     // Runs equation group `group`. The default stops the run as a program
     // error: the model has no such group.
     virtual void run_equation_group(std::int32_t group, equation_group_context& ctx, std::string& errmes);
+
+    // The backsolve group: computes every backsolved variable of the model
+    // from the condensed system's solution, once in every result turn of a
+    // solving pass. A model without backsolved variables does nothing.
+    virtual void run_backsolve_group(backsolve_group_context& /*ctx*/, std::string& /*errmes*/) {}
+
+    // Update groups: the drivers that compute the updated values of the
+    // model's updated coefficients after a step, run as groups
+    // 1 .. update_groups() in that order. A model without updates has none.
+    virtual std::int32_t update_groups() const { return 0; }
+    // Runs update group `group`. The default stops the run as a program
+    // error: the model has no such group.
+    virtual void run_update_group(std::int32_t group, update_group_context& ctx, std::string& errmes);
 };
 
 // Makes `procedures` the model of the run, replacing (and freeing) any

@@ -327,6 +327,19 @@ void kynwsh(std::string_view action, const shocked_variables& vars, int tshock, 
     }
 }
 
+bool mark_needed_submatrices(const memory::jwinc1_module& j1, model_variable_marks marks) {
+    int q = 0;
+    for (int j = 1; j <= marks.numvc; ++j) {
+        char mark = 'n';
+        if (marks.vcstat[static_cast<std::size_t>(j - 1)] == 'c') {
+            if (++q > j1.numcvc) return false;
+            if (j1.endcmp(q) >= 1 || j1.shcomp(q) >= 1) mark = 'y';
+        }
+        marks.smnd[static_cast<std::size_t>(j - 1)] = mark;
+    }
+    return true;
+}
+
 void kyprs(const kyprs_request& req, const complementarity_step& cp, memory::jwinc1_module& j1,
            memory::jwinc5_module& j5, model_variable_marks marks, const base::kydebg_module& debg,
            std::string& errmes) {
@@ -489,17 +502,9 @@ void kyprs(const kyprs_request& req, const complementarity_step& cp, memory::jwi
             too_small("VCSTAT or SMND");
             return;
         }
-        int q = 0;
-        for (int j = 1; j <= marks.numvc; ++j) {
-            char mark = 'n';
-            if (marks.vcstat[static_cast<std::size_t>(j - 1)] == 'c') {
-                if (++q > j1.numcvc) {
-                    stop("KYPRS", errmes, "E-More condensed variables than NUMCVC", base::prog_err_id);
-                    return;
-                }
-                if (j1.endcmp(q) >= 1 || j1.shcomp(q) >= 1) mark = 'y';
-            }
-            marks.smnd[static_cast<std::size_t>(j - 1)] = mark;
+        if (!mark_needed_submatrices(j1, marks)) {
+            stop("KYPRS", errmes, "E-More condensed variables than NUMCVC", base::prog_err_id);
+            return;
         }
     }
     // ---- 10. the echo setting comes back with `quiet`

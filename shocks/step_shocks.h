@@ -114,6 +114,11 @@ struct model_variable_marks {
     std::span<char> smnd;
 };
 
+// Sets smnd of every variable by the rule above (the spans hold numvc entries
+// each). False when more variables have status "c" than j1.numcvc (smnd then
+// only partly set).
+bool mark_needed_submatrices(const memory::jwinc1_module& j1, model_variable_marks marks);
+
 // Prepares a calculation's steps from the shock work file and the subtotal
 // work file: shenv, xshock, xshoc2, xshoc3, lhsmap, cumcol, mstsol (calculations
 // 2 and 3), shock/tshock and sblist/tsubli (the last subtotal read) of j5,

@@ -144,12 +144,12 @@ void write_subtotal(int unit, int number, std::string_view sbtdes, std::span<con
 }
 
 void read_subtotal(int unit, int expected, std::string& sbtdes, std::span<int> sbcomp, std::span<int> sblist,
-                   int& tsubli, std::string& errmes) {
+                   int& tsubli, std::string& errmes, std::string_view number_code) {
     BRANTEL_CALLINFO("KYPRS");
     std::vector<std::byte> p;
     const std::size_t nf = filler.size();
     if (!get_record(unit, p, nf + 4, errmes)) return;
-    base::tsteqi(int_at(p, nf), expected, "E 2 310", errmes);
+    base::tsteqi(int_at(p, nf), expected, number_code, errmes);
     if (failed(errmes)) return;
     if (!get_record(unit, p, nf + llsbtdes, errmes)) return;
     sbtdes.assign(reinterpret_cast<const char*>(p.data()) + nf, llsbtdes);

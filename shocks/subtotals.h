@@ -43,8 +43,9 @@ void write_subtotal(int unit, int number, std::string_view sbtdes, std::span<con
 // Reads the next subtotal's records: its number must be `expected`, its
 // counts must number sbcomp.size() and its list tsubli entries (at most
 // sblist.size()). The description is returned in sbtdes (77 characters).
+// number_code: the equal-integers code of a wrong number.
 void read_subtotal(int unit, int expected, std::string& sbtdes, std::span<int> sbcomp, std::span<int> sblist,
-                   int& tsubli, std::string& errmes);
+                   int& tsubli, std::string& errmes, std::string_view number_code = "E 2 310");
 
 // What the caller of wquist gives.
 struct wquist_request {

@@ -18,10 +18,12 @@ std::string coefficient_name(std::int32_t csno) {
     return std::string(base::trim_right(model_tables::cs.csnam(csno)));
 }
 
-[[noreturn]] void program_error(const std::string& text) {
-    base::error_stop("COEFFICIENT", text, base::prog_err_id);
+[[noreturn]] void stop(const std::string& text, int error_kind) {
+    base::error_stop("COEFFICIENT", text, error_kind);
     throw std::logic_error(text);
 }
+
+[[noreturn]] void program_error(const std::string& text) { stop(text, base::prog_err_id); }
 
 // The rank and the set sizes of coefficient csno's arguments (a negative size
 // counting as 0), and the number of values they make.
@@ -87,15 +89,16 @@ coefficient_view<std::int32_t> coef_int(std::int32_t csno) {
     return make_view<std::int32_t>(csno, data::coefficient_storage(csno, errmes).i);
 }
 
-coefficient_view<std::int32_t> mapping(std::int32_t csno, std::int32_t codomain) {
+coefficient_view<std::int32_t> mapping(std::int32_t csno, std::int32_t codomain, int error_kind) {
     const coefficient_view<std::int32_t> view = coef_int(csno);
     const std::int32_t size = model_tables::st.ssz(codomain);
     const std::span<const std::int32_t> values = view.values();
     for (std::size_t k = 0; k < values.size(); ++k) {
         if (values[k] < 1 || values[k] > size) {
-            program_error("E-Mapping " + coefficient_name(csno) + " sends position " + std::to_string(k + 1) +
-                          " to " + std::to_string(values[k]) + ", not a position of set '" +
-                          std::string(base::trim_right(model_tables::st.stnam(codomain))) + "'");
+            stop("E-Mapping " + coefficient_name(csno) + " sends position " + std::to_string(k + 1) + " to " +
+                     std::to_string(values[k]) + ", not a position of set '" +
+                     std::string(base::trim_right(model_tables::st.stnam(codomain))) + "'",
+                 error_kind);
         }
     }
     return view;

@@ -20,6 +20,8 @@
 #include <span>
 #include <string>
 
+#include "base/termination.h"
+
 namespace model::brantel {
 
 namespace detail {
@@ -76,9 +78,9 @@ coefficient_view<float> coef(std::int32_t csno);
 // The values of integer coefficient csno.
 coefficient_view<std::int32_t> coef_int(std::int32_t csno);
 // Integer coefficient csno read as a mapping into set `codomain`: every value
-// is checked, once, to be a position of that set (a program error naming the
-// mapping otherwise), so that a value read from the view may index an array
-// over the set.
-coefficient_view<std::int32_t> mapping(std::int32_t csno, std::int32_t codomain);
+// is checked, once, to be a position of that set (an error of kind
+// `error_kind`, a program error unless given, naming the mapping otherwise),
+// so that a value read from the view may index an array over the set.
+coefficient_view<std::int32_t> mapping(std::int32_t csno, std::int32_t codomain, int error_kind = base::prog_err_id);
 
 }  // namespace model::brantel

@@ -33,6 +33,9 @@ public:
     void run_formula_group(std::int32_t group, formula_group_context& ctx, std::string& errmes) override;
     std::int32_t equation_groups() const override;
     void run_equation_group(std::int32_t group, equation_group_context& ctx, std::string& errmes) override;
+    void run_backsolve_group(backsolve_group_context& ctx, std::string& errmes) override;
+    std::int32_t update_groups() const override;
+    void run_update_group(std::int32_t group, update_group_context& ctx, std::string& errmes) override;
 };
 
 std::unique_ptr<model_procedures> make_brantel_model();

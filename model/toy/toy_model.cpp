@@ -41,6 +41,17 @@ public:
         }
         m00002(ctx, errmes);
     }
+
+    void run_backsolve_group(backsolve_group_context& ctx, std::string& errmes) override { m00003(ctx, errmes); }
+
+    std::int32_t update_groups() const override { return 1; }
+    void run_update_group(std::int32_t group, update_group_context& ctx, std::string& errmes) override {
+        if (group != 1) {
+            model_procedures::run_update_group(group, ctx, errmes);
+            return;
+        }
+        m00004(ctx, errmes);
+    }
 };
 
 }  // namespace

@@ -50,4 +50,9 @@ void m00002(equation_group_context& ctx, std::string& errmes);
 // formula group and its equation group.
 std::unique_ptr<model_procedures> make_toy_model();
 
+// The backsolve group (m00003): p_S from E_S (toy_backsolve.cpp).
+void m00003(backsolve_group_context& ctx, std::string& errmes);
+// The update group (m00004): the updated values of X (toy_update.cpp).
+void m00004(update_group_context& ctx, std::string& errmes);
+
 }  // namespace model::toy

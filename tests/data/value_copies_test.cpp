@@ -196,5 +196,83 @@ TEST_F(VariableValues, RefusedCallsLeaveTheVariableAlone) {
     base::kybas1.usedoublev = false;
 }
 
+// kyvtcuv: a flat vector into a coefficient's values, its updated values or a
+// variable's values, in component order from the start position.
+class VectorIntoValues : public ComponentFixture {
+protected:
+    Outcome store(std::string_view kind, int no, bool fromdouble, const std::vector<float>& singles,
+                  const std::vector<double>& doubles, std::int64_t start,
+                  std::int64_t declared = -1) {
+        return run([&] {
+            std::string errmes;
+            const std::int64_t ns = declared < 0 ? static_cast<std::int64_t>(singles.size()) : declared;
+            const std::int64_t nd = declared < 0 ? static_cast<std::int64_t>(doubles.size()) : declared;
+            data::kyvtcuv(kind, no, fromdouble, ns, singles, start, nd, doubles, start, errmes);
+        });
+    }
+};
+
+TEST_F(VectorIntoValues, EachKindFromItsStartPositionRoundedToItsPrecision) {
+    const int up = add_coefficient("UP", 'r', {b}, 'y');
+    const int one = add_coefficient("ONE", 'r', {});
+    const int v = add_variable("v", {a});
+    fill("uc", up, {0, 0});
+    fill("cs", one, {0});
+    fill("vc", v, {0, 0, 0});
+
+    // 8-byte values into 4-byte updated values: each rounded to nearest.
+    ASSERT_FALSE(store("uc", up, true, {}, {9, 1.0000000001, 0.1, 9}, 2).stopped());
+    EXPECT_EQ(values_of("uc", up), (std::vector<float>{1.0F, 0.1F}));
+    EXPECT_EQ(values_of("cs", up), (std::vector<float>{0, 0})) << "the current values stay";
+
+    // A coefficient without arguments takes one value; a variable three.
+    ASSERT_FALSE(store("cs", one, false, {7, 8, 9}, {}, 3).stopped());
+    EXPECT_EQ(values_of("cs", one), std::vector<float>{9});
+    ASSERT_FALSE(store("vc", v, false, {1, 2, 3, 4}, {}, 2).stopped());
+    EXPECT_EQ(values_of("vc", v), (std::vector<float>{2, 3, 4}));
+}
+
+TEST_F(VectorIntoValues, RefusedCallsNameWhatIsWrongAndStoreNothing) {
+    const int plain = add_coefficient("PLAIN", 'r', {b});
+    const int count = add_coefficient("COUNT", 'i', {b}, 'y');
+    const int post = add_coefficient("LATER", 'r', {b}, 'y', 'y');
+    const int up = add_coefficient("UP", 'r', {b}, 'y');
+    const int gone = add_variable("gone", {b}, 's');
+    fill("cs", plain, {1, 2});
+    fill("uc", up, {1, 2});
+    struct refused {
+        std::string kind;
+        int no;
+        std::int64_t start, declared;
+        std::string message;
+        std::string line;
+    };
+    const std::vector<refused> cases{
+        {"cs", 0, 1, -1, "E - csno out of range", ""},
+        {"uc", 9, 1, -1, "E - csno out of range", ""},
+        {"vc", 5, 1, -1, "E - vcno out of range", ""},
+        {"vc", gone, 1, -1, "E-Variable not in condensed model", " Variable \"gone\" number 1 is not in condensed model"},
+        {"xx", 1, 1, -1, "E - bad csvctp xx", ""},
+        {"cs", count, 1, -1, "E-Integer Coeffs not allowed here", ""},
+        {"uc", plain, 1, -1, "E-Invalid CSNO", "Coefficient is \"PLAIN\" - not updated"},
+        {"uc", post, 1, -1, "E-Invalid CSNO", "Coefficient is \"LATER\" - not updated"},
+        // Two values from position 3 of 3, and a declared length beyond the vector.
+        {"uc", up, 3, -1, "E-Declared length exceeds the vector", ""},
+        {"uc", up, 1, 4, "E-Declared length exceeds the vector", ""},
+        {"uc", up, 0, -1, "E-Declared length exceeds the vector", ""},
+    };
+    for (const refused& c : cases) {
+        SCOPED_TRACE(c.kind + " " + std::to_string(c.no) + " " + c.message);
+        const Outcome o = store(c.kind, c.no, false, {5, 6, 7}, {}, c.start, c.declared);
+        EXPECT_EQ(o.message(), c.message);
+        EXPECT_EQ(o.exit_code(), 4);
+        if (!c.line.empty()) {
+            EXPECT_TRUE(o.has_line(c.line)) << o.text();
+        }
+    }
+    EXPECT_EQ(values_of("uc", up), (std::vector<float>{1, 2}));
+    EXPECT_EQ(values_of("cs", plain), (std::vector<float>{1, 2}));
+}
+
 }  // namespace
 }  // namespace data_test

@@ -28,8 +28,9 @@ protected:
     program_result run(const std::string& cmf) const { return run_cmf("sim.cmf", cmf); }
 };
 
-// Every stop after the data files are bound: the one where the passes would
-// begin (after kycdfe) and an option check after the binding. The new data
+// Every stop after the data files are bound: the refusal, before any pass,
+// of a run that needs a part not built yet, and an option check after the
+// binding. The new data
 // file (only its Creation Information) and the empty updated file go; the
 // inputs stay as they were.
 TEST_F(OutputNames, AStoppedRunLeavesNoDataFileItNeverWrote) {
@@ -39,7 +40,7 @@ TEST_F(OutputNames, AStoppedRunLeavesNoDataFileItNeverWrote) {
         std::string stop;
     };
     const std::vector<Case> cases = {
-        {"stop where the equations of pass 1 begin", "method = johansen ;\n", e2e::backsolve_stop},
+        {"stop before the first pass", "method = gragg ;\nsteps = 2 4 6 ;\n", "(E-Extrapolation is not built yet)"},
         {"stop on an option check after the binding",
          "method = gragg ;\nsteps = 2 4 6 ;\nsubintervals = 2 ;\nSSL = all ;\n",
          "(E-SSL/SUP incompatible with more than one subinterval)"},

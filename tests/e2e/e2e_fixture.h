@@ -43,9 +43,11 @@ inline const tools::ModelDescription& brantel_description() {
     return d;
 }
 
-// The shipped examples' closure and a shock: a simulation with them gets
+// The shipped examples' closure and a shock (with the verbal description
+// that the Solution file of a simulation needs): a simulation with them gets
 // through its closure and shocks.
 inline const std::string closure_and_shock =
+    "verbal description = Brantel: population up 1 percent ;\n"
     "exogenous s_QWATGRDgl p_QBIOFUEL f_QCRPBIOF p_INC_PC p_POP p_PNCRPFEED p_PNCRPFOOD p_P(NFOOD,REG) ;\n"
     "rest endogenous ;\nshock p_POP = uniform 1 ;\n";
 // The statements that name the model's data files, as the synthetic data
@@ -56,18 +58,18 @@ inline const std::string data_files =
 // The same with the updated base data named.
 inline const std::string data_files_with_update = data_files + "updated file BASEDATA = basedata_upd.har ;\n";
 
-// The stop of a simulation that got its closure and shocks, assembled its
+// The line of a simulation that got its closure and shocks, assembled its
 // first LHS (and, in plain mode, wrote its Equations file) and solved the
-// step: the backsolve is not built yet.
-inline const std::string backsolve_stop = "(E-The backsolve (m00018) is not built yet)";
+// one step of a Johansen run: its backsolve begins.
+inline const std::string first_backsolve = "(Beginning the backsolve after pass 1 of this 1-pass calculation.)";
 // The lines of a first step solved by the default step solver, in order.
 inline const std::string lu_decomposition_line = "(Calculating the LU decomposition.)";
 inline const std::string ma48bg_line = " [Calling MA48BG.]";
 inline const std::string cumulative_solution_line = " (Cumulative solution obtained.)";
 // The stop of a step whose LHS is singular.
 inline const std::string lhs_singular_stop = "(E-LHS structurally singular)";
-// The stop of a run without simulation after its equations.
-inline const std::string no_simulation_end_stop = "(E-The end of a run without simulation is not built yet)";
+// The line of a run that ends without error.
+inline const std::string run_completed = "(The program has completed without error.)";
 
 // The line of a simulation whose closure is settled.
 inline const std::string closure_done = " (Completed specifying a closure.)";

@@ -50,8 +50,8 @@ protected:
 TEST_F(JohansenExample, GetsItsElementNamesAndLeavesNoEl2File) {
     const test_support::program_result r = run();
     ASSERT_TRUE(r.exited) << r.failure;
-    EXPECT_EQ(r.exit_status, 1) << r.out;
-    EXPECT_TRUE(has(r.out, e2e::backsolve_stop)) << r.out;
+    EXPECT_EQ(r.exit_status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, e2e::first_backsolve)) << r.out;
     EXPECT_FALSE(has(r.out, ".el2")) << r.out;  // the file is opened without an echo
     EXPECT_TRUE(el2_files(dir.path()).empty());
 }
@@ -62,8 +62,8 @@ TEST_F(JohansenExample, AnExistingFileOfTheEl2NameIsLeftAsItWas) {
     dir.write("johansen.el2", "someone else's file\n");
     const test_support::program_result r = run();
     ASSERT_TRUE(r.exited) << r.failure;
-    EXPECT_EQ(r.exit_status, 1) << r.out;
-    EXPECT_TRUE(has(r.out, e2e::backsolve_stop)) << r.out;
+    EXPECT_EQ(r.exit_status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, e2e::first_backsolve)) << r.out;
     EXPECT_EQ(dir.read("johansen.el2"), "someone else's file\n");
     EXPECT_EQ(el2_files(dir.path()), std::vector<std::string>{"johansen.el2"});
 }

@@ -41,8 +41,8 @@ std::string flowed(const std::string& text) {
     return out;
 }
 
-// Where the program stops today: after the solve of the first step.
-const std::string stop_after_files = " " + e2e::backsolve_stop;
+// The backsolve of the solved step begins.
+const std::string backsolve_begins = " " + e2e::first_backsolve;
 
 struct ExampleRun {
     fs::path dir;
@@ -83,14 +83,13 @@ std::vector<std::string> error_lines(const std::string& out) {
     return lines;
 }
 
-// What every example shows: the auxiliary files read without complaint, its
-// statements echoed, no error but the final stop, exit status 1, the data
-// files bound and the updated file created, then removed again at the stop
-// since nothing was written to it.
+// What a simulated example shows: the auxiliary files read without
+// complaint, its statements echoed, no error, exit status 0, the data files
+// bound and the updated file written.
 void check_common(const ExampleRun& r, const std::string& updated) {
     ASSERT_TRUE(r.run.started) << r.run.failure;
     ASSERT_TRUE(r.run.exited) << "signal " << r.run.signal << "\n" << r.run.out;
-    EXPECT_EQ(r.run.exit_status, 1) << r.run.out;
+    EXPECT_EQ(r.run.exit_status, 0) << r.run.out;
     const std::string& out = r.run.out;
     for (const char* line : {" Auxiliary Table File was created by Myrax at 10:03:43 on 04-NOV-2024",
                              " [Myrax file used here is \"brantel.myx\".]",
@@ -109,15 +108,13 @@ void check_common(const ExampleRun& r, const std::string& updated) {
     EXPECT_FALSE(has(out, "WARNING")) << out;
     EXPECT_FALSE(has(out, "%% Unable")) << out;
 
-    const std::vector<std::string> errors = error_lines(out);
-    ASSERT_EQ(errors.size(), 1u) << out;
-    EXPECT_EQ(errors[0], stop_after_files);
+    EXPECT_TRUE(error_lines(out).empty()) << out;
     for (const char* leaf : {"sets.har", "basedata.har", "params.har"}) {
         const std::string opened = " (Opened, as header, existing file '" + (r.dir / leaf).string() + "'.)";
         EXPECT_TRUE(has(flowed(out), opened)) << opened << "\n" << out;
     }
     EXPECT_TRUE(has(out, " UPDATED VERSION OF DATA FILE WITH LOGICAL NAME 'BASEDATA'")) << out;
-    EXPECT_FALSE(fs::exists(r.dir / updated)) << updated;
+    EXPECT_TRUE(fs::exists(r.dir / updated)) << updated;
 }
 
 // The statements of a Command file: comments ("!" to the end of the line)
@@ -237,8 +234,8 @@ long long number_after(const std::string& text, const std::string& lead) {
     return any ? n : -1;
 }
 
-// The first step of the example is factorised and solved before the run
-// stops at the backsolve: the lines of the step solver come in order, and the
+// The first step of the example is factorised and solved before its
+// backsolve begins: the lines of the step solver come in order, and the
 // smallest storage the factorisation needed holds at least the LHS's entries.
 void check_first_step(const std::string& out, const std::vector<std::string>& obtained) {
     std::vector<std::string> lines = {"in the left hand side matrix is ", e2e::lu_decomposition_line,
@@ -246,7 +243,7 @@ void check_first_step(const std::string& out, const std::vector<std::string>& ob
                                       " (Minimum size of MMNZ and MMNZ1 to allow LU decomposition by MA48 is "};
     lines.insert(lines.end(), obtained.begin(), obtained.end());
     lines.push_back("[CPU for simulation is ");
-    lines.push_back(stop_after_files);
+    lines.push_back(backsolve_begins);
     const std::vector<std::size_t> at = positions_in_order(out, lines);
     for (std::size_t k = 0; k < lines.size(); ++k) {
         EXPECT_NE(at[k], std::string::npos) << "missing or out of order: " << lines[k] << "\n" << out;
@@ -257,7 +254,7 @@ void check_first_step(const std::string& out, const std::vector<std::string>& ob
     EXPECT_GE(minimum, lhsnz) << out;
 }
 
-TEST(ExamplesE2E, JohansenExampleSolvesItsStepAndStopsAtTheBacksolve) {
+TEST(ExamplesE2E, JohansenExampleSolvesItsStepAndBacksolves) {
     test_support::temp_dir dir("examples-johansen");
     const ExampleRun r = run_example(dir, "johansen.cmf");
     check_common(r, "johansen_basedata.har");
@@ -269,20 +266,27 @@ TEST(ExamplesE2E, JohansenExampleSolvesItsStepAndStopsAtTheBacksolve) {
     EXPECT_FALSE(has(r.run.out, "Second cumulative solution")) << r.run.out;
 }
 
-TEST(ExamplesE2E, GraggExampleSolvesTheFirstStepOfItsThreeCalculations) {
+// The Gragg example extrapolates from three calculations, which this
+// program does not do yet: the run is refused once its files are open,
+// before any pass, and leaves no updated data. (The first step of its three
+// calculations is checked in process, walking the phases without the
+// refusal: BrantelStepTest.GraggFirstStepGivesASolutionForEachCalculation.)
+TEST(ExamplesE2E, GraggExampleIsRefusedBeforeItsFirstPass) {
     test_support::temp_dir dir("examples-gragg");
     const ExampleRun r = run_example(dir, "gragg.cmf");
-    check_common(r, "gragg_basedata.har");
-    if (HasFatalFailure()) return;
-    EXPECT_TRUE(has(r.run.out, " steps = 2 4 6 ;\n")) << r.run.out;
-    EXPECT_TRUE(has(r.run.out, " shock p_POP = uniform 10 ;\n")) << r.run.out;
-    // The three step numbers are accepted: three calculations, extrapolated.
-    EXPECT_TRUE(has(r.run.out, "  (Method is gragg.)")) << r.run.out;
-    EXPECT_TRUE(has(r.run.out, "  (Extrapolating from 2, 4 and 6-step solutions.)")) << r.run.out;
-    // The first step is the same in the three calculations: solved once,
-    // with a solution for each of them.
-    check_first_step(r.run.out, {e2e::cumulative_solution_line, " (Second cumulative solution obtained.)",
-                                 " (Third cumulative solution obtained.)"});
+    ASSERT_TRUE(r.run.started) << r.run.failure;
+    ASSERT_TRUE(r.run.exited) << "signal " << r.run.signal << "\n" << r.run.out;
+    EXPECT_EQ(r.run.exit_status, 1) << r.run.out;
+    const std::string& out = r.run.out;
+    EXPECT_TRUE(has(out, " steps = 2 4 6 ;\n")) << out;
+    EXPECT_TRUE(has(out, "  (Method is gragg.)")) << out;
+    EXPECT_TRUE(has(out, "  (Extrapolating from 2, 4 and 6-step solutions.)")) << out;
+    EXPECT_TRUE(has(out, " %% This program cannot yet extrapolate results from several multi-step calculations.")) << out;
+    const std::vector<std::string> errors = error_lines(out);
+    ASSERT_EQ(errors.size(), 1u) << out;
+    EXPECT_EQ(errors[0], " (E-Extrapolation is not built yet)");
+    EXPECT_FALSE(has(out, "--->  Beginning the preliminary pass")) << out;
+    EXPECT_FALSE(fs::exists(r.dir / "gragg_basedata.har"));
 }
 
 }  // namespace

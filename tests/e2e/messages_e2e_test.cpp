@@ -12,7 +12,7 @@
 
 namespace fs = std::filesystem;
 using e2e::data_files_with_update;
-using e2e::backsolve_stop;  // past the settling of the LOG, too
+using e2e::first_backsolve;  // past the settling of the LOG, too
 using e2e::has;
 using test_support::program_result;
 
@@ -97,15 +97,15 @@ TEST(MessagesE2E, RunThatSettlesItsLogLeavesNoTemporaryFile) {
         dir.write("sim.cmf", "method = johansen ;\nsteps = 2 4 6 ;\n" + c.statements + data_files_with_update);
         const program_result r = dir.run({"-cmf", "sim.cmf"});
         ASSERT_TRUE(r.exited) << r.failure;
-        EXPECT_EQ(r.exit_status, 1);
-        EXPECT_TRUE(has(r.out, backsolve_stop)) << r.out;
+        EXPECT_EQ(r.exit_status, 0);
+        EXPECT_TRUE(has(r.out, first_backsolve)) << r.out;
         EXPECT_TRUE(dir.temporary_logs().empty());
         EXPECT_FALSE(has(r.out, "zvxx"));
         if (!c.log_file.empty()) {
             // Everything from the first line on reached the real LOG file.
             const std::string log = dir.read(c.log_file);
             EXPECT_TRUE(has(log, "This Zelvaro log file was created")) << log;
-            EXPECT_TRUE(has(log, backsolve_stop)) << log;
+            EXPECT_TRUE(has(log, first_backsolve)) << log;
         }
     }
 }
@@ -117,9 +117,9 @@ TEST(MessagesE2E, CpuTimesOfEachActionRunUpToTheOpenedFiles) {
                              data_files_with_update);
     const program_result r = dir.run({"-cmf", "cpu.cmf"});
     ASSERT_TRUE(r.exited) << r.failure;
-    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.exit_status, 0);
     EXPECT_TRUE(has(r.out, "  [Reporting CPU times]\n  [Reporting CPU times for each action]\n")) << r.out;
-    EXPECT_TRUE(has(r.out, backsolve_stop)) << r.out;
+    EXPECT_TRUE(has(r.out, first_backsolve)) << r.out;
     EXPECT_FALSE(has(r.out, "CPU times of each action")) << r.out;
     EXPECT_FALSE(has(r.out, "CPU-time columns")) << r.out;
 }

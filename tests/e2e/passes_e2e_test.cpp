@@ -89,8 +89,8 @@ protected:
 
 // Both passes on a larger data set than the default: the preliminary pass,
 // then pass 1 with every formula, the range test of the initial values, the
-// timing lines, and the stop at the equations; exit status 1, and neither the
-// updated file nor the results file is left, since neither is complete.
+// timing lines, then the equations and the rest of the run, which ends
+// without error, its updated file and its results file written.
 TEST_F(PassesE2E, ALargerDataSetRunsThePreliminaryPassAndTheDataPartOfPass1) {
     tools::SyntheticOptions o;
     o.cells = 1000;
@@ -98,7 +98,7 @@ TEST_F(PassesE2E, ALargerDataSetRunsThePreliminaryPassAndTheDataPartOfPass1) {
     tools::write_synthetic_data(e2e::brantel_description(), dir.path(), o);
     const test_support::program_result r = run_cmf("sim.cmf", johansen);
     ASSERT_TRUE(r.exited) << r.failure;
-    EXPECT_EQ(r.exit_status, 1) << r.out;
+    EXPECT_EQ(r.exit_status, 0) << r.out;
     expect_in_order(r.out, {
                                "  --->  Beginning the preliminary pass (aimed at sets and subsets).",
                                " [CPU for reads, formulas etc is ",
@@ -111,12 +111,12 @@ TEST_F(PassesE2E, ALargerDataSetRunsThePreliminaryPassAndTheDataPartOfPass1) {
                                "  Formula for 'C00194'",
                                " [CPU for reads, formulas etc is ",
                                " Elapsed time for reads, formulas etc is:",
-                               " " + e2e::backsolve_stop,
+                               " " + e2e::first_backsolve,
                            });
     EXPECT_FALSE(has(r.out, "%%WARNING")) << r.out;
     EXPECT_FALSE(has(r.out, "not in the required range")) << r.out;
-    EXPECT_FALSE(exists("upd.har"));
-    EXPECT_FALSE(exists("results.har"));
+    EXPECT_TRUE(exists("upd.har"));
+    EXPECT_TRUE(exists("results.har"));
 }
 
 // One bad value in the data: the formulas that meet it report it, or the
@@ -146,7 +146,7 @@ TEST_F(PassesE2E, ABadValueInTheDataEndsTheRunWithTheModelsReport) {
           " Values of at least one coefficient are not in the required range.", " (See the earlier message.)",
           "(E-Coeff out of range)"}},
         {"a value below its required range, the test a warning", "basedata.har", "C081", 17, 1, 4, -1.0F, "",
-         {range_failure, e2e::backsolve_stop}},
+         {range_failure, e2e::first_backsolve}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -154,11 +154,14 @@ TEST_F(PassesE2E, ABadValueInTheDataEndsTheRunWithTheModelsReport) {
         ASSERT_NO_FATAL_FAILURE(set_real(c.file, c.header, c.rows, c.cols, c.at, c.value));
         const test_support::program_result r = run_cmf("sim.cmf", johansen + c.statements);
         ASSERT_TRUE(r.exited) << r.failure << "\nsignal " << r.signal;
-        EXPECT_EQ(r.exit_status, 1) << r.out;
+        // A range test that only warns lets the run go on to its end.
+        const bool completes = c.report.back() == e2e::first_backsolve;
+        EXPECT_EQ(r.exit_status, completes ? 0 : 1) << r.out;
         std::vector<std::string> lines = {"  --->  Beginning pass number 1 of 1-pass calculation."};
         lines.insert(lines.end(), c.report.begin(), c.report.end());
         expect_in_order(r.out, lines);
         // No incomplete result stays behind.
+        if (completes) continue;
         for (const char* left : {"upd.har", "results.har", "sim.sl4", "sim.slc"}) EXPECT_FALSE(exists(left)) << left;
     }
 }

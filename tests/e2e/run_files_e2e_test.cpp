@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using e2e::data_files;
-using e2e::backsolve_stop;
+using e2e::first_backsolve;
 using e2e::has;
 using test_support::program_result;
 
@@ -36,13 +36,13 @@ protected:
     }
 };
 
-TEST_F(RunFiles, AJohansenRunOpensItsFilesInOrderRunsPassOneAndStopsAtTheStepSolver) {
+TEST_F(RunFiles, AJohansenRunOpensItsFilesInOrderRunsItsPassesAndEndsWithoutError) {
     const std::string sets_before = dir.read("sets.har");
     const program_result r = run_cmf("sim.cmf", data_files +
                                                     "updated file BASEDATA = basedata_upd.har ;\n"
                                                     "method = johansen ;\nsteps = 1 ;\n");
     ASSERT_TRUE(r.exited) << r.failure;
-    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.exit_status, 0);
 
     // What the run reported, in this order.
     const std::vector<std::string> in_order = {
@@ -65,8 +65,8 @@ TEST_F(RunFiles, AJohansenRunOpensItsFilesInOrderRunsPassOneAndStopsAtTheStepSol
         e2e::closure_done,
         " [CPU for reads, formulas etc is ",
         "  [Starting KYCSM2W submatrices]",
-        " " + backsolve_stop,
-        "  (The program terminated with an error.)",
+        " " + first_backsolve,
+        "  (The program has completed without error.)",
     };
     std::size_t at = 0;
     for (const std::string& line : in_order) {
@@ -76,9 +76,9 @@ TEST_F(RunFiles, AJohansenRunOpensItsFilesInOrderRunsPassOneAndStopsAtTheStepSol
     }
     EXPECT_FALSE(has(r.out, "%%WARNING")) << r.out;
 
-    // The results were not written, so the incomplete Solution and SLC files
-    // are deleted with every work file; the inputs are untouched.
-    EXPECT_EQ(files_of("sim"), std::vector<std::string>{"sim.cmf"});
+    // The Solution and SLC files are kept, every work file is deleted; the
+    // inputs are untouched.
+    EXPECT_EQ(files_of("sim"), (std::vector<std::string>{"sim.cmf", "sim.sl4", "sim.slc"}));
     EXPECT_EQ(dir.read("sets.har"), sets_before);
     EXPECT_TRUE(exists("basedata.har"));
     EXPECT_TRUE(exists("params.har"));
@@ -113,21 +113,21 @@ TEST_F(RunFiles, PostSimulationStatementsNeedUpdatedData) {
                                         "nud = yes ;\n",
                 {"-nps"});
     ASSERT_TRUE(r.exited) << r.failure;
-    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.exit_status, 0);
     EXPECT_TRUE(has(r.out, "[Postsim processing suppressed (from command line)]")) << r.out;
     EXPECT_FALSE(has(r.out, "Cannot do postsim statements")) << r.out;
-    EXPECT_TRUE(has(r.out, backsolve_stop)) << r.out;
+    EXPECT_TRUE(has(r.out, first_backsolve)) << r.out;
 
     // Without a simulation the post-simulation statements are ignored with a
-    // warning and the run goes on to its files and its equations, then stops
-    // where the end of a run without simulation is not built yet.
+    // warning and the run goes on to its files and its equations, then ends
+    // without error.
     r = run_cmf("nosim.cmf", data_files + "simulation = no ;\nnud = yes ;\n");
     ASSERT_TRUE(r.exited) << r.failure;
-    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.exit_status, 0);
     EXPECT_TRUE(has(r.out, "  %%WARNING. \n     Are not doing a simulation so the postsim\n      statements will be "
                            "ignored."))
         << r.out;
-    EXPECT_TRUE(has(r.out, e2e::no_simulation_end_stop)) << r.out;
+    EXPECT_TRUE(has(r.out, e2e::run_completed)) << r.out;
     EXPECT_FALSE(has(r.out, "      o can carry out multi-step simulations"));
 }
 

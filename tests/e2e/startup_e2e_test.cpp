@@ -15,7 +15,7 @@
 
 namespace fs = std::filesystem;
 using e2e::data_files_with_update;
-using e2e::backsolve_stop;
+using e2e::first_backsolve;
 using e2e::has;
 using test_support::program_result;
 
@@ -118,7 +118,7 @@ TEST(StartupE2E, CommandFileRunEchoesIdentityMenuAndStatementsThenStopsClearly) 
     dir.write_data();
     const program_result r = dir.run({"-cmf", "a.cmf", "-log", "run.log", "-minvf=3", "-p1=2"});
     ASSERT_TRUE(r.exited) << r.failure;
-    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.exit_status, 0);
     const std::string out = masked(r.out);
     const std::string identity =
         " \n <brantel_old 04-NOV-2024 (a Myrax-generated program)>\n"
@@ -147,8 +147,8 @@ TEST(StartupE2E, CommandFileRunEchoesIdentityMenuAndStatementsThenStopsClearly) 
     EXPECT_TRUE(has(out, "  (Taking inputs from a command file.)"));
     EXPECT_FALSE(has(out, "Your selection >"));
     EXPECT_TRUE(has(out, " method = johansen ;\n steps = 2 4 6 ;\n"));
-    // The run stops where the program's further steps are not built yet.
-    EXPECT_TRUE(has(out, backsolve_stop)) << out;
+    // The run goes through its step and its backsolve.
+    EXPECT_TRUE(has(out, first_backsolve)) << out;
 
     // The LOG file holds the run's lines, from its header to the completion lines.
     const std::string log = dir.read("run.log");
@@ -156,7 +156,7 @@ TEST(StartupE2E, CommandFileRunEchoesIdentityMenuAndStatementsThenStopsClearly) 
     EXPECT_TRUE(has(log, "<brantel_old 04-NOV-2024 (a Myrax-generated program)>"));
     EXPECT_TRUE(has(log, "MYRAX-GENERATED PROGRAM OPTIONS"));
     EXPECT_TRUE(has(log, " method = johansen ;"));
-    EXPECT_TRUE(has(log, "(The program terminated with an error.)"));
+    EXPECT_TRUE(has(log, "(The program has completed without error.)"));
 }
 
 TEST(StartupE2E, CommandFileErrorStopsAtItsLine) {
@@ -187,18 +187,18 @@ TEST(StartupE2E, DialogueAnsweredAtTerminalIsStoredAndReplayed) {
     dir.write_data();
     dir.write("answers.txt", "sif\nrun.sti\ncpu\ncmf\na.cmf\n");
     r = dir.run({}, "answers.txt");
-    EXPECT_EQ(r.exit_status, 1);
-    EXPECT_TRUE(has(r.out, backsolve_stop)) << r.out;
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_TRUE(has(r.out, first_backsolve)) << r.out;
     EXPECT_EQ(dir.read("run.sti"), "bat  !  This runs the program in \"batch\" mode\ncpu\ncmf\na.cmf\n");
 
     r = dir.run({"-sti", "run.sti"});
-    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.exit_status, 0);
     EXPECT_TRUE(has(r.out, " Taking inputs from a Stored-input file\n"));
     EXPECT_TRUE(has(r.out, " Running in batch\n"));
     EXPECT_TRUE(has(r.out, " Reporting CPU times\n"));
     EXPECT_TRUE(has(r.out, "  (Taking inputs from a command file.)"));
     EXPECT_TRUE(has(r.out, " method = johansen ;"));
-    EXPECT_TRUE(has(r.out, backsolve_stop)) << r.out;
+    EXPECT_TRUE(has(r.out, first_backsolve)) << r.out;
 }
 
 TEST(StartupE2E, EmptyAnswerEndsTheScreenAndTheRunGoesOnWithoutCommandFile) {
@@ -234,7 +234,7 @@ TEST(StartupE2E, OptionStatementsAreEchoedAndTheLogFileIsNamedAfterTheCommandFil
                   data_files_with_update);
     dir.write_data();
     const program_result r = dir.run({"-cmf", "sim.cmf"});
-    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.exit_status, 0);
     const std::string log = dir.read("sim.log");
     for (const std::string& line : {
              std::string("  (Writing output to log file, and also to the terminal.)"),
@@ -251,7 +251,7 @@ TEST(StartupE2E, OptionStatementsAreEchoedAndTheLogFileIsNamedAfterTheCommandFil
     }
     // The temporary LOG's lines (identity, menu) were copied into the LOG file.
     EXPECT_TRUE(has(log, "MYRAX-GENERATED PROGRAM OPTIONS"));
-    EXPECT_TRUE(has(log, backsolve_stop)) << log;
+    EXPECT_TRUE(has(log, first_backsolve)) << log;
 }
 
 TEST(StartupE2E, OptionStatementRefusals) {
@@ -325,9 +325,9 @@ TEST(StartupE2E, FurtherOptionStatementsAndTheClassicSolverPath) {
     EXPECT_TRUE(has(r.out, " %% INFORMATION. Ignoring servants statement in Command file since only doing 1 "
                            "multi-step calculation.\n    [Will not be a master.]"))
         << r.out;
-    // Shared memory keeps the multi-step solutions on a work file, which is
-    // not built yet.
-    EXPECT_TRUE(has(r.out, "(E-The multi-step solution work file is not built yet)")) << r.out;
+    // A simulation that shares the coefficients' memory is refused before
+    // its first pass: that sharing is not built yet.
+    EXPECT_TRUE(has(r.out, "(E-Sharing the coefficients' memory is not built yet)")) << r.out;
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ TEST(StepSolverE2E, AStructurallySingularClosureNamesTheVariableAndTheEquation) 
         fs::copy_file(toy_e2e::example("toydata.har"), dir.path() / "toydata.har");
         dir.write("sing.cmf",
                   "auxiliary files = toy ;\nfile TOYDATA = toydata.har ;\nupdated file TOYDATA = toyupd.har ;\n"
+                  "verbal description = toy ;\n"
                   "method = johansen ;\nexogenous p_X(\"AGR\") p_Z(\"AGR\") ;\nrest endogenous ;\n"
                   "shock p_X(\"AGR\") = 1 ;\n" +
                       std::string(option));
@@ -50,7 +51,7 @@ TEST(StepSolverE2E, AStructurallySingularClosureNamesTheVariableAndTheEquation) 
         ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.out;
         EXPECT_EQ(r.exit_status, 1) << r.out;
         EXPECT_TRUE(has(r.out, e2e::lhs_singular_stop)) << r.out;
-        EXPECT_FALSE(has(r.out, e2e::backsolve_stop)) << r.out;
+        EXPECT_FALSE(has(r.out, e2e::first_backsolve)) << r.out;
         // The solver's stop is passed back to the driver, which ends the run
         // with it after the solve.
         const std::size_t passed_back = r.out.find("(ERROR RETURN FROM ROUTINE:KYSIM)");
@@ -79,6 +80,7 @@ TEST(StepSolverE2E, TuningModeRecommendsSettingsAndEndsTheRun) {
     fs::copy_file(toy_e2e::example("toydata.har"), dir.path() / "toydata.har");
     dir.write("tune.cmf",
               "auxiliary files = toy ;\nfile TOYDATA = toydata.har ;\nupdated file TOYDATA = toyupd.har ;\n"
+                  "verbal description = toy ;\n"
               "method = johansen ;\nexogenous p_X ;\nrest endogenous ;\nshock p_X = 3 4 ;\nZVLUOptimize = yes ;\n");
     const test_support::program_result r =
         test_support::run_program({toy_e2e::toy_built(), "-cmf", "tune.cmf"}, dir.path().string());
@@ -133,10 +135,10 @@ TEST_F(StepSolverThreads, TheTransposedRunIsTheSameWithOneAndFourThreads) {
         const test_support::program_result r = run_cmf("threads.cmf", cmf);
         ASSERT_TRUE(r.started) << r.failure;
         ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.out;
-        EXPECT_EQ(r.exit_status, 1) << r.out;
+        EXPECT_EQ(r.exit_status, 0) << r.out;
         EXPECT_TRUE(has(r.out, " [Have formed transpose of LHS matrix.]")) << r.out;
         EXPECT_TRUE(has(r.out, e2e::cumulative_solution_line)) << r.out;
-        EXPECT_TRUE(has(r.out, " " + e2e::backsolve_stop)) << r.out;
+        EXPECT_TRUE(has(r.out, " " + e2e::first_backsolve)) << r.out;
         logs.push_back(without_times(r.out));
         // The next run's LOG file takes the same name again.
         for (const fs::directory_entry& e : fs::directory_iterator(dir.path())) {

@@ -41,27 +41,29 @@ protected:
         if (!fs::exists(dir.path() / "toydata.har")) {
             fs::copy_file(toy_e2e::example("toydata.har"), dir.path() / "toydata.har");
         }
+        // A simulation's Solution file needs a verbal description.
+        const std::string verbal =
+            statements.find("verbal description") == std::string::npos ? "verbal description = toy ;\n" : "";
         dir.write(cmf,
-                  "auxiliary files = toy ;\nfile TOYDATA = toydata.har ;\nupdated file TOYDATA = toyupd.har ;\n"
-                  "method = johansen ;\n" +
-                      statements);
+                  "auxiliary files = toy ;\nfile TOYDATA = toydata.har ;\nupdated file TOYDATA = toyupd.har ;\n" +
+                      verbal + "method = johansen ;\n" + statements);
         run = test_support::run_program({toy_e2e::toy_built(), "-cmf", cmf}, dir.path().string());
         ASSERT_TRUE(run.started) << run.failure;
         ASSERT_TRUE(run.exited) << "signal " << run.signal << "\n" << run.out;
     }
 
-    // The run goes through its closure and shocks, solves the first step and
-    // stops where the backsolve would begin.
-    void expect_backsolve_stop() const {
-        EXPECT_EQ(run.exit_status, 1) << run.out;
-        EXPECT_TRUE(has(run.out, " " + e2e::backsolve_stop)) << run.out;
+    // The run goes through its closure and shocks, solves its step,
+    // backsolves it and ends without error.
+    void expect_first_backsolve() const {
+        EXPECT_EQ(run.exit_status, 0) << run.out;
+        EXPECT_TRUE(has(run.out, " " + e2e::first_backsolve)) << run.out;
     }
 
     // Runs `toy` with the closure and shock statements given, saving the
     // closure in the Environment file toyenv.
     void run_toy(const std::string& statements) {
         ASSERT_NO_FATAL_FAILURE(run_cmf("save environment file toyenv ;\n" + statements));
-        expect_backsolve_stop();
+        expect_first_backsolve();
     }
 
     // The first lines of a text file the run wrote.
@@ -131,6 +133,7 @@ TEST_F(ToyClosureTest, AnInvalidClosureEndsTheRunBeforeTheShocks) {
     fs::copy_file(toy_e2e::example("toydata.har"), dir.path() / "toydata.har");
     dir.write("bad.cmf",
               "auxiliary files = toy ;\nfile TOYDATA = toydata.har ;\nupdated file TOYDATA = toyupd.har ;\n"
+                  "verbal description = toy ;\n"
               "method = johansen ;\nexogenous c_T ;\nrest endogenous ;\nshock c_T = 1 ;\n");
     run = test_support::run_program({toy_e2e::toy_built(), "-cmf", "bad.cmf"}, dir.path().string());
     ASSERT_TRUE(run.exited) << run.failure;
@@ -211,10 +214,23 @@ TEST_F(ToyClosureTest, AnAnalyseClosureRunPassesTheClosureErrorsOverAndGoesOn) {
                                   analyse_case{"exogenous c_T ;\nrest endogenous ;\nshock c_T = 1 ;\n", true}}) {
         SCOPED_TRACE(c.closure);
         ASSERT_NO_FATAL_FAILURE(run_cmf(std::string("simulation = analyse-closure ;\n"
-                                                    "closure information file = clos.cli ;\n") +
+                                                    "closure information file = clos.cli ;\n"
+                                                    "verbal description = closure analysis ;\n") +
                                         c.closure));
         EXPECT_EQ(run.exit_status, 1) << run.out;
-        EXPECT_TRUE(has(run.out, " (E-The Solution file of a closure analysis (kyssim) is not built yet)")) << run.out;
+        EXPECT_TRUE(has(run.out, " (E-Solution contains closure and zero endogenous values)")) << run.out;
+        EXPECT_TRUE(has(run.out, "  %% Have now completed the \"simulation = analyse-closure ;\" case.")) << run.out;
+        // The Solution file stays, marked as an analyse-closure file, with
+        // the closure and zero results; so does the SLC file.
+        {
+            const toy_e2e::HarReader sl4((dir.path() / "sim.sl4").string());
+            EXPECT_EQ(sl4.strings("ANCL"), std::vector<std::string>{"y"});
+            const std::vector<float> cums = sl4.reals("CUMS");
+            EXPECT_FALSE(cums.empty());
+            EXPECT_EQ(std::count(cums.begin(), cums.end(), 0.0F), static_cast<std::ptrdiff_t>(cums.size()));
+        }
+        EXPECT_TRUE(fs::exists(dir.path() / "sim.slc"));
+        EXPECT_FALSE(fs::exists(dir.path() / "sim.cdk"));
         EXPECT_EQ(has(run.out, notice), c.invalid) << run.out;
         if (c.invalid) expect_lines({"  [ Closure is not yet valid.", notice, "  SHOCKS"});
         EXPECT_TRUE(has(run.out, "  [This is \"simulation = analyse-closure ;\" run so skipping submatrices.]"))
@@ -282,13 +298,13 @@ TEST_F(ToyClosureTest, ShocksComeBeforeTheReadsUnlessTheyNeedTheLevels) {
         bool before_reads;
         const std::string& stop;
     };
-    for (const order_case& c : {order_case{"shock p_X = 1 2 ;\n", true, e2e::backsolve_stop},
-                                order_case{"final_level p_X = 3 6 ;\n", false, e2e::backsolve_stop},
+    for (const order_case& c : {order_case{"shock p_X = 1 2 ;\n", true, e2e::first_backsolve},
+                                order_case{"final_level p_X = 3 6 ;\n", false, e2e::first_backsolve},
                                 order_case{"simulation = no ;\nshock p_X = 1 2 ;\n", true,
-                                           e2e::no_simulation_end_stop}}) {
+                                           e2e::run_completed}}) {
         SCOPED_TRACE(c.statements);
         ASSERT_NO_FATAL_FAILURE(run_cmf(std::string("exogenous p_X ;\nrest endogenous ;\n") + c.statements));
-        EXPECT_EQ(run.exit_status, 1) << run.out;
+        EXPECT_EQ(run.exit_status, 0) << run.out;
         EXPECT_TRUE(has(run.out, " " + c.stop)) << run.out;
         const std::size_t closure = run.out.find(e2e::closure_done);
         const std::size_t shocks = run.out.find("  SHOCKS\n");
@@ -331,7 +347,7 @@ TEST_F(ToyClosureTest, ASavedClosureIsUsedAndModifiedByALaterRun) {
     ASSERT_NO_FATAL_FAILURE(run_toy("exogenous c_T p_X(\"AGR\") ;\nrest endogenous ;\nshock c_T = 1 ;\n"));
     ASSERT_NO_FATAL_FAILURE(
         run_cmf("use environment file toyenv ;\nsave environment file again ;\nshock c_T = 1 ;\n", "use.cmf"));
-    expect_backsolve_stop();
+    expect_first_backsolve();
     expect_lines({"  CHOICE OF ECONOMIC ENVIRONMENT", " ENVIRONMENT FILE TO BE USED",
                   "  [ Current closure is valid, namely,\n    there are 2 exogenous and 5 endogenous.]",
                   e2e::closure_done, "  SHOCKS"});
@@ -346,7 +362,7 @@ TEST_F(ToyClosureTest, ASavedClosureIsUsedAndModifiedByALaterRun) {
                                     "swap p_X(\"AGR\") = p_X(\"MAN\") ;\nshock c_T = 1 ;\n"
                                     "save environment file swapped ;\n",
                                     "modify.cmf"));
-    expect_backsolve_stop();
+    expect_first_backsolve();
     expect_lines({" ENVIRONMENT FILE TO BE USED", "  (Swapped 1 component(s) of 'p_X' and 'p_X'.)",
                   "  [ Current closure is valid, namely,\n    there are 2 exogenous and 5 endogenous.]",
                   e2e::closure_done});

@@ -24,7 +24,9 @@
 #include "headers/har_hooks.h"
 #include "headers/read_header_methods.h"
 #include "tests/base/run_capture.h"
+#include "model/toy/identity.h"
 #include "tests/e2e/e2e_fixture.h"
+#include "tools/aux_writer.h"
 #include "tools/model_description.h"
 
 namespace toy_e2e {
@@ -54,6 +56,26 @@ inline std::string toy_built(const std::string& file = "toy") {
 inline std::filesystem::path example(const std::string& leaf) { return e2e::binary_dir() / "examples" / leaf; }
 
 inline std::string toy_description_path() { return std::string(BRANTEL_SOURCE_DIR) + "/model/toy/toy.desc"; }
+
+// A copy of the program `toy` in directory `dir` whose auxiliary files (written
+// beside it) give coefficient `coef` the required range `range` (such as
+// "LE3.1"); returns the copy's path.
+inline std::filesystem::path toy_with_range(const std::filesystem::path& dir, const std::string& coef,
+                                            const std::string& range) {
+    tools::ModelDescription d = tools::load_model_description(toy_description_path());
+    auto c = std::find_if(d.coefs.begin(), d.coefs.end(), [&](const tools::DescCoef& k) { return k.name == coef; });
+    EXPECT_NE(c, d.coefs.end()) << coef;
+    if (c == d.coefs.end()) return {};
+    c->rangetest = 'y';
+    c->range = range;
+    const tools::AuxIdentity id(model::toy::toy_identity);
+    tools::write_axs(d, (dir / "toy.axs").string(), id);
+    tools::write_axt(d, (dir / "toy.axt").string(), id, nullptr, model::toy::toy_identity);
+    files::reset_file_layer();
+    const std::filesystem::path program = dir / "toy";
+    std::filesystem::copy_file(toy_built(), program);
+    return program;
+}
 
 // The headers of one Header Array file, read on a unit of the test's own.
 class HarReader {

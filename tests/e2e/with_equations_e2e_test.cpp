@@ -92,22 +92,26 @@ TEST(EquationsPartE2E, ExamplesStopAtTheStepSolverInBothModes) {
     sizing.push_back("  [This does NOT include memory related to MMNZ, MMNZ1 and MMNZ2. The");
     sizing.push_back("  --->  Beginning pass number 1 of ");
 
-    for (const char* example : {"johansen.cmf", "gragg.cmf"}) {
+    // (The Gragg example, which extrapolates from three calculations, is
+    // refused before its first pass: ExamplesE2E.GraggExampleIsRefusedBefore-
+    // ItsFirstPass; its first step is checked in process by
+    // BrantelStepTest.GraggFirstStepGivesASolutionForEachCalculation.)
+    for (const char* example : {"johansen.cmf"}) {
         SCOPED_TRACE(example);
         {
             // As shipped: right-hand-side mode, the closure and the shocks
             // before the reads, every equation group with p_POP's submatrices
-            // filed as shocks, then the stop, exit status 1.
+            // filed as shocks, then the backsolve; the run ends without error.
             test_support::temp_dir dir("equations-part-e2e");
             const test_support::program_result r = run_example(dir, example, "");
             ASSERT_TRUE(r.exited) << r.failure;
-            EXPECT_EQ(r.exit_status, 1) << r.out;
+            EXPECT_EQ(r.exit_status, 0) << r.out;
             std::vector<std::string> lines = sizing;
             lines.insert(lines.end(), {e2e::closure_done, " (Total number of nonzero shocks is 17.)",
                                        " [CPU for reads, formulas etc is ", "  [Starting KYCSM2W submatrices]",
                                        "     Submatrix for variable 'p_POP'",
                                        "     (Number of nonzeros is 68, all corresponding to shocks.)",
-                                       "  Equation 'E_zQLABORr'", " " + e2e::backsolve_stop});
+                                       "  Equation 'E_zQLABORr'", " " + e2e::first_backsolve});
             expect_in_order(r.out, lines);
             EXPECT_FALSE(has(r.out, "(Writing the Equations file.)")) << r.out;
         }
@@ -119,7 +123,7 @@ TEST(EquationsPartE2E, ExamplesStopAtTheStepSolverInBothModes) {
             test_support::temp_dir dir("equations-part-e2e");
             const test_support::program_result r = run_example(dir, example, "equations file = saved ;\n");
             ASSERT_TRUE(r.exited) << r.failure;
-            EXPECT_EQ(r.exit_status, 1) << r.out;
+            EXPECT_EQ(r.exit_status, 0) << r.out;
             std::vector<std::string> lines = sizing;
             lines.insert(lines.end(), {" [CPU for reads, formulas etc is ",
                                        "MMNZ=50000, MMNZ1=50000 and MMNZ2=50000.]", "  [Starting KYCSM2W submatrices]",
@@ -127,7 +131,7 @@ TEST(EquationsPartE2E, ExamplesStopAtTheStepSolverInBothModes) {
                                        "  Equation 'E_zQLABORr'", "  (Writing the Equations file.)",
                                        " In the coefficient matrix for all the equations",
                                        " (Equations file is '", e2e::cumulative_solution_line,
-                                       " " + e2e::backsolve_stop});
+                                       " " + e2e::first_backsolve});
             expect_in_order(r.out, lines);
             EXPECT_FALSE(has(r.out, "(ERROR RETURN FROM ROUTINE:S00")) << r.out;
             EXPECT_TRUE(fs::exists(dir.path() / "saved.eq4"));
@@ -158,8 +162,8 @@ TEST(EquationsPartE2E, TheFirstLhsAllocationTakesTheStartValues) {
         const test_support::program_result r =
             run_example(dir, "johansen.cmf", std::string("equations file = saved ;\n") + c.statement);
         ASSERT_TRUE(r.exited) << r.failure;
-        EXPECT_EQ(r.exit_status, 1) << r.out;
-        expect_in_order(r.out, {c.capacities, "  [Starting KYCSM2W submatrices]", " " + e2e::backsolve_stop});
+        EXPECT_EQ(r.exit_status, 0) << r.out;
+        expect_in_order(r.out, {c.capacities, "  [Starting KYCSM2W submatrices]", " " + e2e::first_backsolve});
     }
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,9 @@ protected:
 
     // Sets the run up on the Command file cmf and runs its passes; returns
     // how the run ended.
-    data_test::Outcome run_toy(const std::string& cmf = "toy_equations.cmf") {
+    // passes: what runs the passes once the run is set up.
+    data_test::Outcome run_toy(const std::string& cmf = "toy_equations.cmf",
+                               const std::function<void()>& passes = [] { driver::run_passes(); }) {
         const data_test::Outcome setup = run([&] {
             model::register_model_procedures(model::toy::make_toy_model());
             driver::start_up({"-cmf", cmf});
@@ -68,7 +71,7 @@ protected:
         if (setup.stopped()) return setup;
         base::kybas1.datamaniplowmem = false;
         base::kybas1.datamanipminmem = false;
-        return run([] { driver::run_passes(); });
+        return run(passes);
     }
 
     // The values of real coefficient csno, in storage order.

@@ -25,6 +25,7 @@
 #include "model_tables/coefficient_tables.h"
 #include "solver/kysim_zv.h"
 #include "tests/data/brantel_fixture.h"
+#include "tests/solver/phase_stop.h"
 #include "tools/synthetic_data.h"
 
 namespace formula_group_test {
@@ -54,9 +55,10 @@ protected:
         model::register_model_procedures(model::brantel::make_brantel_model());
         base::kybas1.datamaniplowmem = false;
         base::kybas1.datamanipminmem = false;
+        const phase_stop::stop_at stop(driver::phase::backsolve);
         const data_test::Outcome out = run([] { driver::run_passes(); });
         ASSERT_TRUE(out.stopped());
-        ASSERT_EQ(out.message(), "E-The backsolve (m00018) is not built yet") << out.text();
+        ASSERT_EQ(out.message(), phase_stop::after_first_solve) << out.text();
         ASSERT_EQ(out.exit_code(), 1);
     }
 

@@ -51,7 +51,12 @@ inline void write_dump(const std::string& path, const data_test::Outcome& out, i
     }
     const std::string here = std::filesystem::current_path().string();
     for (std::string line : out.lines) {
-        if (line.find("CPU") != std::string::npos || line.find("lapsed") != std::string::npos) continue;
+        // Times vary from run to run: the CPU and elapsed-time lines go, and
+        // so does an elapsed time on a line of its own after its text.
+        if (line.find("CPU") != std::string::npos || line.find("lapsed") != std::string::npos ||
+            line.find(" second") != std::string::npos) {
+            continue;
+        }
         for (std::size_t at = line.find(here); at != std::string::npos; at = line.find(here)) {
             line.replace(at, here.size(), "<dir>");
         }

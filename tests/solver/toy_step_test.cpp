@@ -1,6 +1,6 @@
 // The first Johansen step of the toy model, solved by the default step solver
-// in process, against the toy's equations worked by hand. The run stops where
-// the backsolve would begin; the step's solution is then in the cumulative
+// in process, against the toy's equations worked by hand. The run is stopped
+// where the backsolve begins; the step's solution is then in the cumulative
 // solution array (one column for the total, one per subtotal), read before the
 // fixture resets the modules.
 //
@@ -32,6 +32,7 @@
 #include "memory/solution_arrays.h"
 #include "solver/kysim_zv.h"
 #include "tests/equations/toy_run_fixture.h"
+#include "tests/solver/phase_stop.h"
 #include "tests/solver/step_dump.h"
 
 namespace toy_step_test {
@@ -39,7 +40,7 @@ namespace toy_step_test {
 namespace fs = std::filesystem;
 
 // The stop of a run whose first step was solved.
-const std::string backsolve_stop = "E-The backsolve (m00018) is not built yet";
+const std::string& backsolve_stop = phase_stop::after_first_solve;
 
 // The step's solution by hand, in the order of the endogenous columns
 // p_Y(AGR), p_Y(MAN), p_Z(AGR), p_Z(MAN), c_T.
@@ -56,11 +57,18 @@ protected:
     }
 
     // Runs the toy's Johansen simulation with p_X exogenous and shocked by
-    // (3, 4), the statements given added, and returns how it ended.
-    data_test::Outcome run_step(const std::string& statements, const std::string& method = "method = johansen ;\n") {
+    // (3, 4), the statements given added, up to the backsolve of its first
+    // step, and returns how it ended. With several multi-step calculations,
+    // which a run refuses before its first pass, the phases are walked
+    // without that refusal, to look at the first steps of every calculation.
+    data_test::Outcome run_step(const std::string& statements, const std::string& method = "method = johansen ;\n",
+                                bool several_calculations = false) {
         std::ofstream("step.cmf", std::ios::binary)
             << "auxiliary files = toy ;\nfile TOYDATA = toydata.har ;\nupdated file TOYDATA = toyupd.har ;\n"
-            << method << "exogenous p_X ;\nrest endogenous ;\nshock p_X = 3 4 ;\n" << statements;
+            << "verbal description = toy step ;\n" << method
+            << "exogenous p_X ;\nrest endogenous ;\nshock p_X = 3 4 ;\n" << statements;
+        const phase_stop::stop_at stop(driver::phase::backsolve);
+        if (several_calculations) return run_toy("step.cmf", [] { phase_stop::walk_phases_without_refusals(); });
         return run_toy("step.cmf");
     }
 
@@ -150,7 +158,7 @@ class ToyFirstStep : public ToyStepTest, public testing::WithParamInterface<mult
 
 TEST_P(ToyFirstStep, EachCalculationTakesItsShareOfTheShock) {
     const multi_step_case& c = GetParam();
-    const data_test::Outcome out = run_step("", c.method);
+    const data_test::Outcome out = run_step("", c.method, c.steps.size() > 1);
     ASSERT_EQ(out.message(), backsolve_stop) << out.text();
     for (std::size_t m = 1; m <= c.steps.size(); ++m) {
         std::vector<double> want;

@@ -1,0 +1,36 @@
+// What the loop phases of a pass (passes.cpp) and the solve and
+// backsolve phases (step_solve.cpp) share: the refusals made before the
+// first pass and the calls into the multi-step and results libraries.
+#pragma once
+
+#include <string_view>
+
+#include "driver/run_phases.h"
+
+namespace driver {
+
+// Stops a run that asks for something not built yet (several multi-step
+// calculations, automatic accuracy, the path method, Newton corrections, AVC
+// files, automated homogeneity checks, shared coefficient memory), before any
+// pass.
+void refuse_runs_not_built();
+
+// The top of the Solution file (kyssim) with `action`.
+void write_solution_file_top(std::string_view action, const pass_loops& p);
+
+// The end-of-simulation solution copied into the model's variable arrays,
+// for the post-simulation job (kyetsp).
+void copy_end_of_simulation_solution();
+
+// The shocked components of the calculation just ended checked (kycshs
+// "endmstsl").
+void check_shocks_of_calculation(const pass_loops& p);
+
+// The list of variables with levels values and their count tlval (kylevc).
+void list_levels_variables();
+
+// The levels arrays allocated and the pre-simulation levels values filled
+// (alllva, kyorlv).
+void fill_levels_values();
+
+}  // namespace driver

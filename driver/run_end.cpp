@@ -1,0 +1,378 @@
+// The end of the run: the Solution file's last headers, the post-simulation
+// job (one more subinterval whose passes carry out the model's
+// post-simulation statements on the updated data), the summaries of the run,
+// the closing of its files and the stop. Also the rules by which a pass
+// writes coefficient values to the SLC, CVL, UDC and AVC files.
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <string>
+
+#include "base/callinfo.h"
+#include "base/clock.h"
+#include "base/debug_switches.h"
+#include "base/kybas1.h"
+#include "base/manref_lookup.h"
+#include "base/output.h"
+#include "base/range_summary.h"
+#include "base/run_state.h"
+#include "base/run_switches.h"
+#include "base/str.h"
+#include "base/termination.h"
+#include "driver/driver.h"
+#include "driver/end_phases.h"
+#include "driver/end_rules.h"
+#include "driver/run_phases.h"
+#include "equations/description_headers.h"
+#include "files/closers.h"
+#include "files/openers.h"
+#include "files/run_files.h"
+#include "files/units.h"
+#include "headers/classic_access.h"
+#include "lu/step_records.h"
+#include "lu/wqrsid.h"
+#include "memory/character_stores.h"
+#include "memory/coefficient_sizing.h"
+#include "memory/lhs_nonzeros.h"
+#include "memory/sizing_reports.h"
+#include "memory/solution_arrays.h"
+#include "memory/variable_lists.h"
+#include "model_tables/coefficient_tables.h"
+#include "multistep/accuracy_faces.h"
+#include "multistep/equation_warnings.h"
+#include "multistep/levels_results.h"
+#include "multistep/shock_check.h"
+#include "results/coefficient_files.h"
+#include "results/levels_results.h"
+#include "run_files/run_file_opening.h"
+#include "run_files/run_state.h"
+#include "run_files/solution_method.h"
+
+namespace driver {
+
+namespace {
+
+std::string real_text(float value) { return base::s2c(base::str_from_re(value)); }
+
+template <class T>
+std::span<const T> all_of(const model_tables::column<T>& c) {
+    return std::span<const T>(c.values());
+}
+
+// A write to the Solution file with the Header Array echo off.
+template <class Write>
+void without_header_echo(Write write, std::string& errmes) {
+    std::string eha(5, ' ');
+    base::zveha(eha, errmes);
+    base::zvseha("off", errmes);
+    write();
+    base::zvseha(base::trim_right(eha), errmes);
+}
+
+// C.9 The temporary file of updated FORMULA(INITIAL) values, unless the user
+// named it.
+void delete_temporary_suifil(std::string& errmes) {
+    const auto& d = run_set_up_data.oadf;
+    if (!d.suvfi || d.suvfiaskedbyuser || base::kydebg.on(167)) return;
+    int unit = 0;
+    files::zvunit("new", unit, errmes);
+    bool opened = false;
+    files::opflpn(unit, d.suifil, "old", "header", opened, errmes);
+    if (opened) {
+        files::clseq(unit, "delete", errmes);
+        say(" [Deleted temporary SUIFIL \"" + std::string(base::trim_right(d.suifil)) + "\".]");
+    }
+    files::zvunit("end", unit, errmes);
+}
+
+// D.13 The post-simulation levels values and the levels headers of the
+// Solution file.
+void levels_results(std::string& errmes) {
+    const auto& vc = model_tables::vc;
+    const auto& jw = memory::jwinc1;
+    auto& j5 = memory::jwinc5;
+    multistep::kyfnlv(true, "post", vc.mmnvc, vc.numvc, all_of(vc.ncp), all_of(vc.vcstat), all_of(vc.vclev),
+                      jw.mmnbvc, all_of(jw.bvctp), j5.mbncol, all_of(j5.endsol), j5.dlevres, all_of(j5.levres),
+                      j5.mmlval, all_of(j5.prelev), std::span<float>(j5.pstlev.values()), errmes);
+    if (!files::kylg1.slnop) return;
+    without_header_echo(
+        [&] {
+            results::wrlsl4(files::kyun1.slnun, base::zvbas1_variables.programslfilewritetype, "A", jw.numbvc,
+                            all_of(jw.vclvc1), j5.mbncol, j5.tbcol, all_of(j5.endsol), j5.mmlval, j5.tlval,
+                            all_of(j5.prelev), all_of(j5.pstlev), all_of(jw.bvcncp), j5.tcnlst, j5.mmcomp, errmes);
+        },
+        errmes);
+}
+
+// E.17, E.18 The sizes of the LHS store that were enough, and the
+// run-report lines.
+void lhs_store_reports(std::string& errmes) {
+    const auto& s = run_set_up_data;
+    auto& nz = lu::wqnz2;
+    const auto& mnz = memory::kymnz;
+    const auto& big = memory::kynzbg;
+    const auto& times = base::zvbas1_variables;
+    if (s.does.pgdsim) {
+        if (!run_opts.use48) nz.minnz2 = nz.minnz1;
+        say("\\\\n (Minimum values for successful completion seem to be:\\\\n   MMNZ=" + int_text(nz.minnz) +
+            ", MMNZ1=" + int_text(nz.minnz1) + ", MMNZ2=" + int_text(nz.minnz2) + ".)");
+        if (base::trim_right(times.compressma48a) != "no") {
+            say("  (But if you reset these parameters,\\\\n    ideally set them a few percent higher.)");
+        }
+        if (mnz.numnwalnz > 0) {
+            say("\\\\n %% ADVICE. During this run MMNZ,MMNZ1 were\\\\n      reallocated " + int_text(mnz.numnwalnz) +
+                " times. This may have\\\\n    slowed down this run considerably.");
+            if (times.pgknowscputimes && (times.totalcpuforreallocatesma48 > 200.0F ||
+                                          (base::kydebg.on(178) && times.totalcpuforreallocatesma48 > 0.0F))) {
+                say("  These reallocations added about " + cpu_text(times.totalcpuforreallocatesma48) +
+                    " seconds to\\\\n   the total CPU time for this run.");
+            }
+            say("  We strongly suggest that you include an appropriate\\\\n    statement of the form "
+                "\"start with mmnz = <value> ;\"\\\\n      in your Command file.");
+            base::manreftt("diz3.13.3", "", errmes);
+            say("  [Be guided by the minimum values shown just above.]");
+        }
+    }
+    if (!s.does.pgdsim && !s.does.svef) return;
+    bool isrpt = false;
+    int rptun = 0;
+    base::zvrpt(isrpt, rptun, errmes);
+    if (isrpt) {
+        const auto line = [rptun](std::string_view name, std::int32_t value) {
+            base::zv_to_out_1("f", rptun, base::str(std::string(name) + int_text(value)));
+        };
+        line("MINNZ = ", nz.minnz);
+        line("MINNZ1 = ", nz.minnz1);
+        line("MINNZ2 = ", nz.minnz2);
+        line("NUMNWALNZ = ", mnz.numnwalnz);
+        line("MMNZUSE = ", big.mmnzbig);
+        line("MMNZ1USE = ", big.mmnz1big);
+        line("MMNZ2USE = ", big.mmnz2big);
+        if (times.pgknowscputimes) {
+            line("TotalCPUForReallocatesMA48 = ", static_cast<std::int32_t>(times.totalcpuforreallocatesma48));
+        }
+    }
+    memory::kytmem(run_files::accuracy.autacc, run_opts.nsint, s.does.pgdsim, s.does.svef, mnz.mmnz, mnz.mmnz1,
+                   mnz.mmnz2, big.mmnzbig, big.mmnz1big, big.mmnz2big, run_opts.use48, big.lhsnzbig, errmes);
+    say(" [The likely maximum memory used in this run has \\\\n   been reported earlier - search for \"most "
+        "memory\".]\\\\n");
+}
+
+
+}  // namespace
+
+void shock_solution_report() {
+    const auto& c1 = multistep::shsolcheck1;
+    if (!c1.shsolcheckfatalerror) return;
+    say("");
+    for (const std::string& line : multistep::shsolcheck2.shsolcheckmess) {
+        if (!base::trim_right(line).empty()) say(base::trim_right(line));
+    }
+    say(" [Size of error is " + real_text(c1.shsolcheckerrorreal) + ".]");
+    if (c1.numshsolfatalerrors > 1) {
+        say("There were a total of " + int_text(c1.numshsolfatalerrors) +
+            " such errors during the run.The information above relates to the first of these.");
+    }
+    say("Sorry, the above probably indicates a bug in this program.");
+    if (base::kydebg.on(30)) {
+        say(" [Suppress the associated fatal error.]");
+        return;
+    }
+    base::error_stop("ZAZUVI", "E-Shock/Solution check problem", base::prog_err_id);
+}
+
+phase end_of_run(pass_loops& p) {
+    auto& s = run_set_up_data;
+    auto& ps = run_files::psimmod1;
+    std::string& errmes = zvmain1.errmes;
+
+    // A (automatic accuracy and the path method are refused at start-up: the
+    // cumulative solution was written with the last backsolve).
+    if (run_files::accuracy.autacc) driver_program_error("E-Unexpected automatic accuracy at the end of the run");
+
+    // B
+    if (s.does.pgdsim && files::kylg1.slnop) {
+        const auto& jw = memory::jwinc1;
+        equations::wrvctp(files::kyun1.slnun, base::zvbas1_variables.programslfilewritetype, "b", jw.numbvc,
+                          all_of(jw.bvctp), errmes);
+    }
+    if (s.does.pgdsim && base::kybas1.autohomosimtodo != ' ' && !ps.dopostsim) {
+        stop_not_built("\\\\n %% This program cannot yet test an automated homogeneity simulation.",
+                       "E-Automated homogeneity simulations are not built yet");
+    }
+
+    // C.7 The first arrival starts the post-simulation job as one more
+    // subinterval.
+    if (!ps.dopostsimpass1) return phase::run_summaries;
+    if (ps.postsimjob) driver_program_error("E-Unexpected second start of the Post-sim Job");
+    ps.postsimjob = true;
+    say("\\\\n ---> Starting the Post-sim Job");
+    memory::allmnz2("d", 1, 1, 1, errmes);
+    say("[Deallocated MMNZ memory.]");
+    if (s.ondf.rnwterrend) p.rnwtpasend = true;
+    p.saved_autacc = run_files::accuracy.autacc;
+    run_files::accuracy.autacc = false;
+    p.saved_nmstsl = memory::jwinc5.nmstsl;
+    return phase::subinterval_head;
+}
+
+phase postsim_pass_end(pass_loops& p) {
+    const auto& ps = run_files::psimmod1;
+    std::string& errmes = zvmain1.errmes;
+    if (ps.postsimpass1) {
+        if (p.rnwtpasend) return phase::equations;
+        return ps.dopostsimpass2 ? phase::end_of_pass : phase::postsim_end;
+    }
+    if (ps.postsimpass2) {
+        bool didpre = false;
+        memory::kyapr1(false, didpre, errmes);
+        memory::allchcsmemps("d", std::max<std::int64_t>(memory::psimmod2.tpchcsmemps, 1), errmes);
+        return phase::end_of_pass;
+    }
+    if (ps.postsimpass3) return phase::postsim_end;
+    driver_program_error("E-Unexpected pass of the Post-sim Job");
+}
+
+phase postsim_end(pass_loops& p) {
+    std::string& errmes = zvmain1.errmes;
+    say("\\\\n [Finished the Post-sim Job.]\\\\n");
+    --p.ksint;
+    run_files::accuracy.autacc = p.saved_autacc;
+    memory::jwinc5.nmstsl = p.saved_nmstsl;
+    p.postsim_second_arrival = true;
+    delete_temporary_suifil(errmes);
+    return phase::run_summaries;
+}
+
+phase run_summaries(pass_loops& p) {
+    const auto& s = run_set_up_data;
+    auto& j5 = memory::jwinc5;
+    std::string& errmes = zvmain1.errmes;
+
+    // D.10 (several subintervals stop at the end of the first.)
+    if (s.does.pgdsim && files::kylg1.slnop && j5.nmstsl == 3) {
+        equations::zvwiacs("w", files::kyun1.slnun, files::kyun1.slxun, errmes);
+    }
+    // D.11
+    base::print_time_summary();
+    // D.12
+    if (s.does.pgdsim && j5.nmstsl == 3) {
+        if (files::kylg1.slnop && s.dolevl && base::kydebg.on(116)) {
+            without_header_echo(
+                [&] {
+                    headers::putrv(files::kyun1.slnun, "LINA", all_of(j5.endsol), j5.mbncol, 1, j5.tbcol, 1,
+                                   "Linear solution accumulated (including shocked components)", errmes);
+                },
+                errmes);
+        }
+        multistep::kycshs("end", files::kyun1.swkun, p.kmstsl, p.ksint, false, p.sidone, p.silen, errmes);
+    }
+    // D.13 (complementarities are refused at start-up.)
+    if (s.dolevl) levels_results(errmes);
+    return phase::run_total_cpu;
+}
+
+phase run_total_cpu(pass_loops& p) {
+    const auto& s = run_set_up_data;
+    auto& o = run_files::opened_run_files;
+    std::string& errmes = zvmain1.errmes;
+    const auto& times = base::zvbas1_variables;
+
+    // D.14
+    float now = 0.0F;
+    base::zvcpu(now, errmes);
+    if (run_opts.rcpu) say(" [Total CPU is " + cpu_text(now - model_state.cpustart) + " seconds.]");
+
+    // E.15, E.16
+    close_data_files_at_end(errmes);
+    if (times.pgknowscputimes && times.totalcpuforcompressionsma48a > 150.0F) {
+        say("\\\\n Total CPU time for compressions in MA48A was about " +
+            cpu_text(times.totalcpuforcompressionsma48a) +
+            " seconds.\\\\n  You might like to consider not allowing compressions\\\\n   (though larger values of "
+            "MMNZ may then be needed).");
+        base::manreftt("diz5.5.2.1", "", errmes);
+    }
+    // E.17, E.18
+    lhs_store_reports(errmes);
+    // E.19 (several subintervals stop at the end of the first.)
+    // E.20
+    base::kyerwa(errmes);
+    // (Accuracy face numbers come only from three calculations, which stop
+    // the run before they are reached; none can be too low here.)
+
+    // F.21 The results are all written; the run still ends with an error.
+    if (p.orsing) {
+        say("\\\\n %% LHS Matrix was structurally singular and have\\\\n   modified one or more equations in order to "
+            "solve the model.");
+        base::manreftt("diz3.15.2", "", errmes);
+        say("  Check the LOG file to see the details.\\\\n  Keep this in mind when looking at the simulation\\\\n   "
+            "results and updated data.\\\\n");
+        stop_run("E-LHS Structurally Singular", base::user_err_id);
+    }
+    // F.22 The largest residual ratio of the calculations (a ratio that is
+    // not a number gives way).
+    if (s.does.pgdsim) {
+        auto& k = base::kybas1;
+        float largest = k.maxresidrat1wholesim;
+        for (float ratio : {k.maxresidrat2wholesim, k.maxresidrat3wholesim}) {
+            if (std::isnan(largest) || (!std::isnan(ratio) && ratio > largest)) largest = ratio;
+        }
+        k.maxresidratwholesim = largest;
+        say("\\\\n Maximum residual ratio across whole simulation is " + real_text(largest) + "\\\\n");
+    }
+    // F.24
+    if (base::kydebg.on(95)) {
+        float rmbyte = 0.0F;
+        memory::zvhmem("at the end", rmbyte, errmes);
+    }
+    // F.25 The Current Step Subtotals work file has no place among the
+    // results: it goes first, then the run's files are closed.
+    if (o.cstsop) {
+        files::clseq(o.cstsun, "delete", errmes);
+        o.cstsop = false;
+    }
+    close_run_files_at_end(s.dolevl, errmes);
+    // F.26
+    if (s.does.pgdsim && run_opts.wrnens) {
+        multistep::wqrens(lu::wqwens.nwens, run_files::accuracy.autacc, p.nwensalloksubint, errmes);
+    }
+    // F.27 (after every file is written)
+    shock_solution_report();
+    // F.29
+    base::zvstop(errmes);
+}
+
+void write_coefficient_values(pass_loops& p) {
+    const auto& names = run_set_up_data.ondf.names;
+    const auto& ps = run_files::psimmod1;
+    const auto& o = run_files::opened_run_files;
+    std::string& errmes = zvmain1.errmes;
+    coefficient_write_state st;
+    st.fstpas = run_files::kyrun1.fstpas;
+    st.ksinta = p.ksinta;
+    st.postsimjob = ps.postsimjob;
+    st.postsimpass1 = ps.postsimpass1;
+    st.postsimpass3 = ps.postsimpass3;
+    st.dopostsimpass1 = ps.dopostsimpass1;
+    st.dopostsimpass2 = ps.dopostsimpass2;
+    st.dopostsimpass3 = ps.dopostsimpass3;
+    st.wrslc = names.doslc;
+    st.wrcvl = names.wrcvl;
+    st.wrudc = names.wrudc;
+    st.wravc = names.wravc;
+    st.udcpas = p.udcpas;
+
+    // H.3 The AVC file is refused at start-up.
+    if (st.wravc) driver_program_error("E-Unexpected AVC file");
+    // H.4
+    if (o.dumpcuvallsteps) {
+        stop_dumps_not_built();
+    }
+    const bool slcasc = statement_switches().slcasc;
+    for (const coefficient_write& w : coefficient_value_writes(st)) {
+        results::kywacv(w.part, w.kind, o.udcun, names.udcfil, o.avcun, p.kmstsl, model_state.numucs,
+                        memory::jwinc1.echo1, st.fstpas, model_state.axs.numcp, st.wrcvl, slcasc, false, errmes);
+    }
+}
+
+}  // namespace driver

@@ -1,0 +1,229 @@
+// The update after the backsolve of a pass (the model's update groups give
+// the next pass the updated coefficient values), and the end of a step: the
+// updated values kept for the end of the subinterval, the files of the update
+// closed, the CPU lines, and where the run goes on.
+#include <algorithm>
+#include <string>
+
+#include "base/action_times.h"
+#include "base/clock.h"
+#include "base/debug_switches.h"
+#include "base/run_switches.h"
+#include "base/str.h"
+#include "base/termination.h"
+#include "base/tlog.h"
+#include "data/data_work.h"
+#include "data/dispatch.h"
+#include "data/work_files.h"
+#include "driver/driver.h"
+#include "driver/end_phases.h"
+#include "driver/end_rules.h"
+#include "driver/run_phases.h"
+#include "files/closers.h"
+#include "files/file_reports.h"
+#include "files/run_files.h"
+#include "headers/classic_headers.h"
+#include "memory/memory_figures.h"
+#include "memory/solution_arrays.h"
+#include "memory/variable_lists.h"
+#include "model/model_procedures.h"
+#include "model_tables/coefficient_tables.h"
+#include "model_tables/file_tables.h"
+#include "model_tables/set_tables.h"
+#include "model_tables/statements.h"
+#include "run_files/data_files.h"
+#include "run_files/run_file_opening.h"
+#include "run_files/run_state.h"
+#include "run_files/solution_method.h"
+#include "startup/command_file_options.h"
+
+namespace driver {
+
+namespace {
+
+// The first five characters of the solution method, as the method names
+// are compared.
+std::string method5() { return std::string(base::trim_right(run_set_up_data.ondf.ms.method)).substr(0, 5); }
+
+}  // namespace
+
+std::string int_text(std::int32_t value) { return base::s2c(base::str_from_int(value)); }
+
+void stop_dumps_not_built() {
+    stop_not_built("\\\\n %% This program cannot yet dump the current values of coefficients at each step.",
+                   "E-Dumps of current values at each step are not built yet");
+}
+
+std::string cpu_text(float seconds) { return base::s2c(base::str_from_re(seconds, "F12.2")); }
+
+// The files of the data closed after the update (phase 'u') or at the end of
+// a subinterval (phase 'e').
+void close_data_files(char at, const pass_loops& p, std::string& errmes) {
+    const auto& s = run_set_up_data;
+    run_files::data_file_closing closing;
+    closing.extif = s.oadf.extif;
+    closing.ucshm = s.oadf.ucshm;
+    closing.autacc = run_files::accuracy.autacc;
+    closing.ksint = p.ksint;
+    closing.nsint = p.nsint;
+    closing.isextp = p.isextp;
+    closing.postsimpass1 = run_files::psimmod1.postsimpass1;
+    const auto& un = files::kyun1;
+    closing.uxun = {un.uxun1, un.uxun2, un.uxun3, un.uxun4};
+    run_files::kycdf(at, run_files::kyrun1.units, closing, errmes);
+}
+
+phase update(pass_loops& p) {
+    auto& s = run_set_up_data;
+    const auto& jw = memory::jwinc1;
+    auto& k1 = run_files::kyrun1;
+    auto& o = run_files::opened_run_files;
+    const std::int32_t nmstsl = memory::jwinc5.nmstsl;
+    std::string& errmes = zvmain1.errmes;
+
+    // A pass of the closing calculation has no update, nor has the last pass
+    // of a single calculation when final updates are off.
+    if (update_skipped(p.isextp, p.kstepa, p.npassa, s.does.doud, nmstsl)) return phase::end_of_pass;
+
+    // 1, 2
+    p.update.start(errmes);
+    if (k1.rcpueachact) {
+        auto& times = model_tables::fhkycom1.csudcputime.values();
+        std::fill(times.begin(), times.end(), 0.0F);
+    }
+    if (p.ksint == 1 && p.kstepa == 1 && p.kmstsl == 1) {
+        const auto& rd = model_tables::rd;
+        auto& fl = model_tables::fl;
+        data::kyrlut(rd.mmnrd, rd.numrd, rd.rdtxor, rd.rdfln, rd.rddrls, fl.mmnfl, fl.numfl, fl.flrls, errmes);
+    }
+    // (Master and servant runs are refused at start-up.)
+
+    // 5
+    say("\\\\n (Beginning the update after pass " + int_text(p.kstepa) + " of this " + int_text(p.npassa) +
+        "-pass calculation.)");
+    if (o.dumpcuvallsteps) {
+        stop_dumps_not_built();
+    }
+    if (base::kydebg.on(240)) {
+        std::string tmdate;
+        base::zvtdc(tmdate, errmes);
+        say(std::string(base::trim_right(tmdate)) + " -- starting UPDATE [kystsl]");
+    }
+    if (p.nsint > 1) say(" (Subinterval " + int_text(p.ksint) + ".)");
+
+    // 7, 8
+    base::zvsefo(jw.echo1);
+    base::zvseha(jw.echo1 ? "on" : "off", errmes);
+    k1.units.wrfsno = update_work_file(p.kstepa, p.npassa, p.extrap, p.kmstsl);
+    // (9: the path method ends its subintervals before any update.)
+
+    // 10, 11
+    run_files::kyocuf(k1.units.wrfsno, s.oadf.extuf, s.oadf.extif, s.oadf.ucshm, s.oadf.suvfi, errmes);
+    model::model_procedures& model = model::registered_model_procedures();
+    if (memory::kymemwf.udcshm && s.does.pgdoud) {
+        const auto& st = model_tables::st;
+        model.ssaluc(st.mmnst, std::span<const std::int32_t>(st.ssz.values()), errmes);
+    }
+    std::string tempch(4, ' ');
+    headers::posfil(files::kyun1.axsun, "BUPD", tempch, errmes);
+
+    // 12 The update groups in order, each while the subinterval goes on.
+    model::update_group_context uc;
+    uc.dwkun = files::kyun1.dwkun;
+    uc.kstep = p.kstep;
+    uc.nstep = p.nstep;
+    uc.axtun = files::kyun1.axtun;
+    uc.contsi = true;
+    uc.rtsiok = p.rtsiok;
+    for (std::int32_t group = 1; group <= model.update_groups() && uc.contsi; ++group) {
+        model.run_update_group(group, uc, errmes);
+    }
+    p.ctx.contsi = uc.contsi;
+    p.rtsiok = uc.rtsiok;
+    if (!p.ctx.contsi) return phase::end_of_step;
+
+    // 13 The command line's test switch that gives up the subinterval.
+    const auto& cl = cmdline_settings;
+    if (cl.csifludset && run_files::accuracy.autacc && p.ksint == cl.csifludksint && p.kmstsl == cl.csifludkmstsl &&
+        p.kstepa == p.npassa && !p.csiflud_fired) {
+        say("[CONTSI,RTSIOK set false after this KMSTSL (command line).]");
+        p.csiflud_fired = true;
+        p.rtsiok = false;
+        p.ctx.contsi = false;
+        return phase::end_of_step;
+    }
+
+    // 14 The midpoint and Gragg methods read this step's values in the next.
+    const std::string method = method5();
+    if ((method == "gragg" || method == "midpt") && s.does.pgdsim && p.kstepa < p.npassa) {
+        data::kywdwk(files::kyun1.dwkun, model_state.axs.pcshm, s.ondf.mmrdr, errmes);
+    }
+
+    // 15 The new SLC file is given up after the first pass of the last
+    // calculation when the run asked to delete it.
+    if (s.does.pgdoeq && p.ksint == 1 && p.kstepa == 1 && p.kmstsl == nmstsl && !startup::cmf_options.ismaster &&
+        o.slcop && o.delnewslc && !run_files::accuracy.autacc) {
+        if (base::kydebg.on(124)) {
+            files::clseq(o.slcun, "keep", errmes);
+        } else {
+            files::zviefn(0, o.slcun, " Deleted new SLC file", errmes);
+            files::clseq(o.slcun, "delete", errmes);
+        }
+        o.slcop = false;
+        s.ondf.names.doslc = false;
+    }
+    // (16: complementarity runs are refused at start-up.)
+    return phase::end_of_step;
+}
+
+phase end_of_step(pass_loops& p) {
+    const auto& s = run_set_up_data;
+    auto& k1 = run_files::kyrun1;
+    std::string& errmes = zvmain1.errmes;
+    model::model_procedures& model = model::registered_model_procedures();
+
+    // 17 The updated values of the calculation, kept for the end of the
+    // subinterval.
+    if (p.kstepa == p.npassa) {
+        data::kyrwcv("w", "U", 0, "", p.ksint, p.kmstsl, files::kylg1.uwkop, false, errmes);
+        data::kywuval(run_opts.wtalls, errmes);
+    }
+    // 18
+    if (memory::kymemwf.vcshm) model.ssdavc(errmes);
+    // 20
+    close_data_files('u', p, errmes);
+    if (k1.rcpueachact) base::kycpu1act("ud", 0.0, -1, 0, errmes);
+
+    // 21
+    float now = 0.0F;
+    base::zvcpu(now, errmes);
+    if (run_opts.rcpu) {
+        say(" [CPU for update is " + cpu_text(now - p.update.cpu) + " seconds.]\\\\n [CPU for step " +
+            int_text(p.kstepa) + " is " + cpu_text(now - p.step.cpu) + " seconds.]");
+        base::zvrelaps(" Elapsed time for update is:", "", "", "", p.update.year, p.update.day, p.update.seconds,
+                       errmes);
+        base::zvrelaps(" Elapsed time for step " + int_text(p.kstepa) + " is:", "", "", "", p.step.year, p.step.day,
+                       p.step.seconds, errmes);
+    }
+
+    // 22 The subinterval is given up: the accuracy decision at its end.
+    if (!p.ctx.contsi) {
+        p.loop_ended_normally = false;
+        return phase::subinterval_decision;
+    }
+    // (24: Newton corrections are refused at start-up.)
+    if (s.ondf.ms.usenwt) driver_program_error("E-Unexpected Newton correction step");
+
+    // 25 A value out of range that does not give up the subinterval ends the
+    // run.
+    if (!p.rtsiok) updated_value_out_of_range();
+    return phase::end_of_pass;
+}
+
+void updated_value_out_of_range() {
+    say("\\\\n Updated values of at least one coefficient are \\\\n  not in the required range.\\\\n (See the earlier "
+        "message(s) referring to \"test that updated value\".)");
+    stop_run("E-Updated value out of range", base::user_err_id);
+}
+
+}  // namespace driver

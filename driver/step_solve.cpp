@@ -1,0 +1,502 @@
+// The solve of a step and the backsolve: the memory handed back around the
+// solve, the top of the Solution file at the first step, the step solver
+// (kyeqb) and what the driver does with its outcome, the closing pass's
+// extrapolated results and the final write of the Solution file, and the
+// result turns (subtotals first, the total last) that build the step's full
+// solution, compute the backsolved variables and add the step into the
+// multi-step and subtotal solutions.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "base/action_times.h"
+#include "base/clock.h"
+#include "base/debug_switches.h"
+#include "base/fixed_text.h"
+#include "base/registry.h"
+#include "base/str.h"
+#include "base/termination.h"
+#include "base/tlog.h"
+#include "data/work_files.h"
+#include "driver/driver.h"
+#include "driver/pass_parts.h"
+#include "equations/layout.h"
+#include "equations/organise.h"
+#include "files/closers.h"
+#include "files/run_files.h"
+#include "headers/classic_headers.h"
+#include "lu/wqiflg.h"
+#include "memory/lhs_nonzeros.h"
+#include "memory/memory_figures.h"
+#include "memory/sizing_reports.h"
+#include "memory/solution_arrays.h"
+#include "memory/solution_work_files.h"
+#include "memory/variable_lists.h"
+#include "model/all_coefficients.h"
+#include "model/backsolve_groups.h"
+#include "model/model_procedures.h"
+#include "model_tables/coefficient_tables.h"
+#include "model_tables/set_tables.h"
+#include "model_tables/statements.h"
+#include "multistep/combine.h"
+#include "multistep/extrapolate.h"
+#include "multistep/levels_results.h"
+#include "multistep/shock_check.h"
+#include "multistep/step_solution.h"
+#include "results/cumulative_solutions.h"
+#include "results/levels_results.h"
+#include "results/results_state.h"
+#include "results/simulation_start.h"
+#include "run_files/run_file_opening.h"
+#include "run_files/run_state.h"
+#include "run_files/solution_method.h"
+#include "startup/command_file_options.h"
+
+namespace driver {
+
+namespace {
+
+// Pads or cuts text to a field of n characters.
+std::string fixed_field(std::string_view text, std::size_t n) {
+    std::string field(n, ' ');
+    base::assign_fixed(field, text);
+    return field;
+}
+
+std::string seconds_text(float t) { return base::s2c(base::str_from_re(t, "F12.2")); }
+
+// The closing calculation after an extrapolation, or the closing pass of a
+// one-calculation run: neither solves a step.
+bool closing_extrapolation(const pass_loops& p) { return p.isextp; }
+bool closing_pass_of_one_calculation(const pass_loops& p) { return memory::jwinc5.nmstsl == 1 && p.kmstsl == 2; }
+bool post_simulation_pass() {
+    const auto& ps = run_files::psimmod1;
+    return ps.postsimjob && (ps.postsimpass1 || ps.postsimpass2 || ps.postsimpass3);
+}
+
+// The Solution-file letter of the run: which individual solutions it keeps.
+char solution_letter() { return startup::cmf_options.tssl; }
+
+// B. The step solved by kyeqb, with the pass's position and the run's
+// options. The arguments the step solver changes (scaling, the
+// factorisation routine, the Newton counter and the size of the previous
+// step's shocks) come back to the run and the loops.
+void call_kyeqb(pass_loops& p) {
+    std::string& errmes = zvmain1.errmes;
+    const auto& s = run_set_up_data;
+    const auto& co = startup::cmf_options;
+    const auto& ms = s.ondf.ms;
+    const auto& j5 = memory::jwinc5;
+
+    equations::kyeqb_arguments a;
+    a.caller = "ky";
+    // An ordinary step: runs with Newton corrections are refused.
+    a.newtan = 'u';
+    a.newtcn = p.newtcn;
+    a.use48 = run_opts.use48;
+    a.kstepa = p.kstepa;
+    a.npassa = p.npassa;
+    a.ksinta = p.ksinta;
+    a.autacc = run_files::accuracy.autacc;
+    a.sidone = p.sidone;
+    a.silen = p.silen;
+    a.scaleq = run_files::accuracy.scaleq;
+    a.rustp1 = p.rustp1;
+    a.rhonew = p.rhonew;
+    // The stored right-hand side (strhnz), the accurate complementarity run
+    // (cpdoac) and the servants' LHS size (lhsnz1) come with their runs.
+    a.strhnz = 0;
+    a.cpdoac = false;
+    a.lhsnz1 = 0;
+    a.svef = s.does.svef;
+    a.usenwt = ms.usenwt;
+    a.pgdocp = s.does.pgdocp;
+    a.cpalsc = co.cpalsc;
+    a.ludecomposetranspose = co.ludecomposetranspose;
+    a.prevas = p.prevas;
+    a.keepaddingrupivcmffile = fixed_field(co.keepaddingrupivcmffile, 3);
+    a.modifypivotinfocmffile = fixed_field(co.modifypivotinfocmffile, 5);
+    a.prognv = model_state.informativeprognv;
+    a.likeserv1 = cmdline_settings.likeserv1;
+    a.likeserv2 = cmdline_settings.likeserv2;
+
+    equations::kyeqb_pass_state pass;
+    pass.kstep = p.kstep;
+    pass.ksint = p.ksint;
+    pass.nsint = p.nsint;
+    pass.docbc = p.docbc;
+    pass.fmrhsc = memory::jwinc1.fmrhsc;
+    pass.rcpu = run_opts.rcpu;
+    pass.abtsim = s.abtsim;
+    pass.mmi = s.ondf.mmi;
+    pass.mmr = s.ondf.mmr;
+    pass.mmc = s.ondf.mmc;
+    pass.kmstsl = p.kmstsl;
+    pass.nmstsl = j5.nmstsl;
+    for (std::size_t k = 0; k < pass.mstsl.size(); ++k) pass.mstsl[k] = j5.mstsl[k];
+    pass.nstep = p.nstep;
+    pass.method = std::string(base::trim_right(ms.method));
+    pass.usoebc = s.ondf.usoebc;
+    pass.rupiv = run_opts.rupiv;
+    pass.itref = run_opts.itref;
+    pass.wrnens = run_opts.wrnens;
+    // No complementarity run is under way.
+    pass.cpdoap = false;
+    pass.autac0 = false;
+    pass.cpstatechprevstep = false;
+    pass.cpslen = 0.0;
+    pass.cpslenpreviousstep = 0.0;
+    pass.model = s.ondf.names.model;
+    pass.vers = s.ondf.names.vers;
+    pass.modid = s.ondf.names.modid;
+    {
+        // B.2-B.4 Only the step solver's singular-LHS stops return inside
+        // this context; kyeqb lifts it while it organises.
+        const base::ErrorContext singular_lhs("kyjweqb1_sing");
+        equations::kyeqb(a, pass, errmes);
+    }
+    p.newtcn = a.newtcn;
+    p.prevas = a.prevas;
+    run_opts.use48 = a.use48;
+    run_files::accuracy.scaleq = a.scaleq;
+}
+
+// F.2 The final write of the closing pass: the LHS store given back to
+// one entry each, then the cumulative and subtotal solutions written to the
+// Solution file, which the run then keeps.
+void write_cumulative_solutions(pass_loops& p) {
+    std::string& errmes = zvmain1.errmes;
+    const auto& s = run_set_up_data;
+    auto& big = memory::kynzbg;
+    const auto& store = memory::kymnz;
+    if (!memory::kymemwf.nzshm) {
+        big.mmnzbig = store.mmnz;
+        big.mmnz1big = store.mmnz1;
+        big.mmnz2big = store.mmnz2;
+    }
+    memory::kytmem(run_files::accuracy.autacc, s.ondf.ms.nsint, s.does.pgdsim, s.does.svef, store.mmnz, store.mmnz1,
+                   store.mmnz2, big.mmnzbig, big.mmnz1big, big.mmnz2big, run_opts.use48, big.lhsnzbig, errmes);
+    say(" [This is probably the most memory that will be used in this run.]\\\\n");
+    memory::allmnz2("d", 1, 1, 1, errmes);
+    say("[Deallocated MMNZ memory before KYCMST call (KYJWBS1).]");
+    auto& jw = memory::jwinc1;
+    const auto& lg = files::kylg1;
+    const auto& un = files::kyun1;
+    const auto bvcncp = std::span<const std::int32_t>(jw.bvcncp.values());
+    results::kycmst(un.slnun, solution_letter(), jw.numbvc, bvcncp, p.totals.xmcndr, jw.numcvc, jw.tcndr, lg.sbtop,
+                    un.sbtun, lg.ensop, un.ensun, std::span<const std::int32_t>(jw.shcomp.values()), errmes);
+    files::kylg1.kpsln = true;
+}
+
+// F.5 The coefficient values of a pass that ran no reads and formulas,
+// read back: from the SLC file in subinterval 1, from the Interval Work file
+// later.
+void read_back_coefficients(const pass_loops& p) {
+    std::string& errmes = zvmain1.errmes;
+    const auto& names = run_set_up_data.ondf.names;
+    if (p.ksint == 1) {
+        auto& o = run_files::opened_run_files;
+        data::kyrwcv("r", "b", o.slcun, names.slcfil, p.ksint, p.kmstsl, o.slcop, false, errmes);
+    } else {
+        data::kyrwcv("r", "b", files::kyun1.iwkun, names.iwkfil, p.ksint, p.kmstsl, files::kylg1.iwkop, false,
+                     errmes);
+    }
+}
+
+// F.5 The backsolve of one result turn and the step added into the
+// multi-step and subtotal solutions.
+void backsolve_turn(pass_loops& p, std::int32_t ksubto, bool first_turn) {
+    std::string& errmes = zvmain1.errmes;
+    auto& j5 = memory::jwinc5;
+    auto& jw = memory::jwinc1;
+    if (first_turn && !p.docbc) read_back_coefficients(p);
+    std::string tempch(4, ' ');
+    headers::posfil(files::kyun1.axsun, "BBSL", tempch, errmes);
+    model::backsolve_group_context bs;
+    bs.axtun = files::kyun1.axtun;
+    model::registered_model_procedures().run_backsolve_group(bs, errmes);
+    const auto& vc = model_tables::vc;
+    // The step's full solution, backsolved variables included, packed from
+    // the model's variable arrays for the combination below.
+    equations::kycmpv(vc.numvc, std::span<const char>(vc.vcstat.values()), j5.mbncol,
+                      std::span<const float>(j5.endsol.values()), j5.mbncol, std::span<float>(j5.fulsol.values()),
+                      jw.echo1, errmes);
+    if (run_files::accuracy.autacc || p.nsint > 1) {
+        // (The MV arrays live in memory: work files for them come with
+        // automatic accuracy.)
+        multistep::kysmv(p.silen, p.nstep, p.kstep, p.kmstsl, p.ksint, errmes);
+    }
+    multistep::combine_step at;
+    at.kmstsl = p.kmstsl;
+    at.kstep = p.kstep;
+    at.kstepa = p.kstepa;
+    at.nstep = p.nstep;
+    at.ksubto = ksubto;
+    multistep::kycbsl(at, false, run_opts.scpvoc, errmes);
+    if (!errmes.empty() && errmes.front() == 'E') stop_run(base::trim_right(errmes), base::prog_err_id);
+    if (files::kylg1.slxop && base::kydebg.on(1)) {
+        stop_not_built("\\\\n %% This program cannot yet write the step results to an SLX file.",
+                       "E-The SLX file of step results is not built yet");
+    }
+}
+
+}  // namespace
+
+void write_solution_file_top(std::string_view action, const pass_loops& p) {
+    // What the Solution file records of the model and of the solution method
+    // the run started with (the verbal description from a Command file
+    // describes that method).
+    const auto& s = run_set_up_data;
+    const auto& ms = s.ondf.ms;
+    auto& in = results::simulation_inputs;
+    in.model = s.ondf.names.model;
+    in.vers = s.ondf.names.vers;
+    in.modid = s.ondf.names.modid;
+    in.meth0 = std::string(base::trim_right(ms.method));
+    in.nmsts0 = ms.nmstsl;
+    in.mstsl0.assign(ms.mstsl.begin(), ms.mstsl.begin() + std::clamp(ms.nmstsl, 1, static_cast<int>(ms.mstsl.size())));
+    in.autac0 = run_files::accuracy.autacc;
+    in.nsint = p.nsint;
+    results::kyssim(action, memory::jwinc1.fmrhsc, solution_letter(), p.npassa, run_files::accuracy.autacc,
+                    zvmain1.errmes);
+}
+
+void copy_end_of_simulation_solution() {
+    const auto& vc = model_tables::vc;
+    auto& j5 = memory::jwinc5;
+    multistep::kyetsp(vc.mmnvc, vc.numvc, std::span<const char>(vc.vcstat.values()),
+                      std::span<const std::int32_t>(vc.vcwkst.values()), j5.mbncol,
+                      std::span<const float>(j5.endsol.values()), zvmain1.errmes);
+}
+
+void check_shocks_of_calculation(const pass_loops& p) {
+    const auto& s = run_set_up_data;
+    multistep::kycshs("endmstsl", files::kyun1.swkun, p.kmstsl, p.ksint, s.does.pgdocp && s.does.pgdsim, p.sidone,
+                      p.silen, zvmain1.errmes);
+}
+
+void list_levels_variables() {
+    const auto& vc = model_tables::vc;
+    auto& jw = memory::jwinc1;
+    multistep::kylevc(vc.mmnvc, vc.numvc, std::span<const char>(vc.vcstat.values()),
+                      std::span<const std::int32_t>(vc.ncp.values()), std::span<const std::int32_t>(vc.vclev.values()),
+                      jw.mmnbvc, jw.numbvc, std::span<char>(jw.vclvc1.values()), memory::jwinc5.tlval,
+                      zvmain1.errmes);
+}
+
+void fill_levels_values() {
+    auto& j5 = memory::jwinc5;
+    memory::alllva(std::max(1, j5.tlval), true, zvmain1.errmes);
+    results::kyorlv(false, j5.mbncol, j5.dlevres, std::span<float>(j5.levres.values()), j5.mmlval,
+                    std::span<float>(j5.prelev.values()), zvmain1.errmes);
+}
+
+// A. The start of the simulation phase.
+phase simulation_start(pass_loops& p) {
+    std::string& errmes = zvmain1.errmes;
+    const auto& s = run_set_up_data;
+    const auto& mw = memory::kymemwf;
+    // A.1
+    p.simulation.start(errmes);
+    // A.2 Memory given back before the solve, in an ordinary pass. (Runs
+    // that share the coefficients' memory are refused before the first
+    // pass.) With shared LHS memory and an Equations file saved, the
+    // coefficients are kept: nothing would bring them back for the rest of
+    // the run.
+    p.shared_capacities.reset();
+    const bool ordinary = !closing_extrapolation(p) && !closing_pass_of_one_calculation(p) && !post_simulation_pass();
+    if (ordinary && mw.nzshm) p.shared_capacities = std::array<std::int32_t, 2>{memory::kymnz.mmnz, memory::kymnz.mmnz1};
+    // A.3 The top of the Solution file at the first step of the run. A
+    // closure analysis ends its run inside kyssim. A run that gives up its
+    // simulation ends here with no results, through the last reports of the
+    // run, which close its files. (The path method is not built.)
+    if (s.does.pgdsim && p.ksinta == 1 && p.kstepa == 1 && p.kmstsl == 1 && memory::nwnz.nmnzal == 1) {
+        write_solution_file_top(run_files::psimmod1.dopostsim ? "notstss" : "all", p);
+        if (s.abtsim) return phase::run_total_cpu;
+        if (base::trim_right(s.ondf.ms.method) == "path") {
+            stop_not_built("\\\\n %% This program cannot yet end a run of the path method.",
+                           "E-The path method is not built yet");
+        }
+    }
+    // A.4 The closing calculations solve no step.
+    if (closing_extrapolation(p) || closing_pass_of_one_calculation(p)) return phase::after_solve;
+    return phase::solve;
+}
+
+// B. The solve, then C.1 to C.4.
+phase solve(pass_loops& p) {
+    std::string& errmes = zvmain1.errmes;
+    // B.1 The multi-step solutions in memory (from their work file when they
+    // live there).
+    std::int32_t ntoread = 0;
+    const std::int32_t debg123 = base::kydebg.on(123) ? 1 : 0;
+    memory::kyarmstsol(true, ntoread, debg123, errmes);
+    call_kyeqb(p);
+    // C.1 A structurally singular LHS solved with modified equations in the
+    // first pass makes the run a one-step run.
+    if (p.orsing && run_files::kyrun1.fstpas) {
+        p.nmstps = 2;
+        p.extrap = false;
+        p.sidone = 1.0;
+        p.npass = 1;
+        auto& j5 = memory::jwinc5;
+        if (j5.mstsl.size() > 1) j5.mstsl[1] = 0;
+        if (j5.mstsl.size() > 2) j5.mstsl[2] = 0;
+    }
+    // C.2 A failed solve ends the run (a redo of the subinterval comes with
+    // automatic accuracy, refused before the first pass).
+    if (!errmes.empty() && errmes.front() == 'E') {
+        if (lu::kysin1.lhsing && run_files::accuracy.autacc && p.kstep > 1) {
+            errmes.assign(errmes.size(), ' ');
+            say("\\\\n (Will redo this subinterval to try to avoid this singularity.)\\\\n");
+            p.ctx.contsi = false;
+            return phase::end_of_step;
+        }
+        stop_run(base::trim_right(errmes), base::user_err_id);
+    }
+    // C.3 A pass of the post-simulation job that computes the Newton error
+    // stops here.
+    if (p.rnwtpasend) {
+        const auto& ps = run_files::psimmod1;
+        if (ps.dopostsimpass2) return phase::end_of_pass;
+        if (!ps.dopostsimpass1) return phase::run_summaries;
+        return phase::postsim_end;
+    }
+    // C.4
+    memory::kywdmstsol(memory::jwinc5.tbcol, debg123, errmes);
+    if (memory::nwnz.nwalnz) driver_program_error("E-NWALNZ should never be set now");
+    return phase::after_solve;
+}
+
+// C.5 to C.8, D.2: the rest of the simulation phase.
+phase after_solve(pass_loops& p) {
+    std::string& errmes = zvmain1.errmes;
+    const auto& s = run_set_up_data;
+    const bool closing = closing_extrapolation(p) || closing_pass_of_one_calculation(p);
+    // C.5
+    if (!s.does.pgdsim || s.abtsim) return phase::run_total_cpu;
+    // C.6
+    if (run_opts.rcpu && !closing) {
+        float now = 0.0F;
+        base::zvcpu(now, errmes);
+        say("[CPU for simulation is " + seconds_text(now - p.simulation.cpu) + " seconds.]");
+        base::zvrelaps("Elapsed time for simulation is:", "", "", "", p.simulation.year, p.simulation.day,
+                       p.simulation.seconds, errmes);
+    }
+    // C.7, C.8 With shared LHS memory the store shrinks back to its size
+    // before the solve; the largest sizes are kept for the memory table.
+    if (!closing && p.shared_capacities) {
+        auto& big = memory::kynzbg;
+        const auto& store = memory::kymnz;
+        big.mmnzbig = std::max(big.mmnzbig, store.mmnz);
+        big.mmnz1big = std::max(big.mmnz1big, store.mmnz1);
+        memory::allmnz("d", (*p.shared_capacities)[0], (*p.shared_capacities)[1], errmes);
+        p.shared_capacities.reset();
+    }
+    // D.2 The elapsed time up to the first solve of the attempt (since the
+    // subinterval's stamp; no later line of the run reads a newer stamp).
+    if (p.kstepa == 1 && p.kmstsl == 1 && !closing_extrapolation(p)) {
+        base::zvrelaps("Elapsed time to do up to first solve (this subinterval) is", "", "", "", p.subinterval.year,
+                       p.subinterval.day, p.subinterval.seconds, errmes);
+    }
+    return phase::backsolve;
+}
+
+// E to G: the backsolve heading, the result turns and what follows them.
+phase backsolve(pass_loops& p) {
+    std::string& errmes = zvmain1.errmes;
+    auto& jw = memory::jwinc1;
+    auto& j5 = memory::jwinc5;
+    const bool xtp = closing_extrapolation(p);
+    const bool cp1 = closing_pass_of_one_calculation(p);
+    // E.1
+    p.backsolve.start(errmes);
+    // E.2
+    if (!xtp && !cp1) {
+        say("\\\\n (Beginning the backsolve after pass " + std::to_string(p.kstepa) + " of this " +
+            std::to_string(p.npassa) + "-pass calculation.)");
+        if (p.nsint > 1) say(" (Subinterval number " + std::to_string(p.ksint) + ".)");
+        if (run_files::kyrun1.rcpueachact) {
+            auto& times = model_tables::fhkycom1.vcbscputime.values();
+            std::fill(times.begin(), times.end(), 0.0F);
+        }
+        if (base::kydebg.on(240)) {
+            std::string tmdate(40, ' ');
+            base::zvtdc(tmdate, errmes);
+            say(std::string(base::trim_right(tmdate)) + " -- starting BACKSOLVE [kyjweqb1]");
+        }
+    }
+    // E.3
+    if (xtp) {
+        if (files::kylg1.pnsop) files::zvrew(files::kyun1.pnsun, errmes);
+    } else if (!cp1 && memory::kymemwf.vcshm) {
+        const auto& st = model_tables::st;
+        model::registered_model_procedures().ssalvc(st.mmnst, std::span<const int>(st.ssz.values()), errmes);
+    }
+    // E.4 The solution arrays in memory (from their work files when they live
+    // there); E.5 (the accurate complementarity run's subtotals are refused).
+    p.saved_echo1 = jw.echo1;
+    const std::int32_t debg123 = base::kydebg.on(123) ? 1 : 0;
+    std::int32_t ntoread = j5.tbcol;
+    if (memory::kymemwf.usesol1wk) memory::kyarsol1(p.kstepa > 1, ntoread, jw.method, errmes);
+    memory::kyarmstsol(true, ntoread, debg123, errmes);
+    if ((xtp || cp1) && files::kylg1.ensop) files::zvrew(files::kyun1.ensun, errmes);
+
+    // F. The result turns: the subtotals first, the total last.
+    const std::int32_t turns = j5.nsubto + 1;
+    for (std::int32_t r = 1; r <= turns; ++r) {
+        const bool last = r == turns;
+        const std::int32_t ksubto = last ? 1 : r + 1;
+        // F.1
+        jw.echo1 = last ? p.saved_echo1 : false;
+        // F.2 The closing pass: the extrapolated (or single) results, and the
+        // final write in the last turn of the last subinterval.
+        if (xtp || cp1) {
+            multistep::kypext(p.isextp, j5.nmstsl, p.kmstsl, p.ksint, ksubto, false, errmes);
+            if (last && p.ksint == p.nsint && !run_files::accuracy.autacc) write_cumulative_solutions(p);
+            if (cp1) continue;
+        } else {
+            // F.3
+            multistep::kypbu(p.kstepa, p.kmstsl, ksubto, errmes);
+            if (j5.tbcol != p.totals.xbncol) driver_program_error("E-TBCOL,XBNCOL mismatch");
+        }
+        // F.4
+        float now = 0.0F;
+        base::zvcpu(now, errmes);
+        p.backsolve_last_turn_cpu = now;
+        if (xtp) {
+            if (run_opts.rcpu) {
+                say("[CPU for extrapolation is " + seconds_text(now - p.simulation.cpu) + " seconds.]");
+                base::zvrelaps("Elapsed time for extrapolation is:", "", "", "", p.simulation.year, p.simulation.day,
+                               p.simulation.seconds, errmes);
+            }
+            continue;
+        }
+        // F.5
+        backsolve_turn(p, ksubto, r == 1);
+    }
+    // G.1
+    if (memory::kymemwf.usesol1wk) memory::kywdsol1(j5.tbcol, jw.method, errmes);
+    memory::kywdmstsol(j5.tbcol, debg123, errmes);
+    jw.echo1 = p.saved_echo1;
+    // G.2
+    if (xtp) return phase::end_of_pass;
+    if (cp1) return phase::end_of_calculation;
+    // G.3
+    if (run_files::kyrun1.rcpueachact) base::kycpu1act("bs", 0.0, -1, 0, errmes);
+    float after = 0.0F;
+    base::zvcpu(after, errmes);
+    if (run_opts.rcpu) {
+        say(" [CPU for backsolve is " + seconds_text(after - p.backsolve_last_turn_cpu) + " seconds.]");
+        base::zvrelaps(" Elapsed time for backsolve is:", "", "", "", p.backsolve.year, p.backsolve.day,
+                       p.backsolve.seconds, errmes);
+    }
+    // G.4
+    return phase::update;
+}
+
+}  // namespace driver

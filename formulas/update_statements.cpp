@@ -1,0 +1,177 @@
+// The rows of update groups and the frame of update statements. See
+// update_statements.h.
+#include "formulas/update_statements.h"
+
+#include <stdexcept>
+
+#include "base/action_times.h"
+#include "base/arith.h"
+#include "base/arith_report.h"
+#include "base/callinfo.h"
+#include "base/fixed_text.h"
+#include "base/output.h"
+#include "base/str.h"
+#include "base/termination.h"
+#include "data/components.h"
+#include "data/low_memory.h"
+#include "data/updates.h"
+#include "formulas/action_context.h"
+#include "memory/variable_lists.h"
+#include "model_tables/coefficient_tables.h"
+#include "model_tables/set_tables.h"
+#include "run_files/run_state.h"
+
+namespace formulas {
+
+namespace {
+
+constexpr std::string_view routine_name = "UPDATE";
+
+[[noreturn]] void program_error(std::string& errmes, const std::string& text) {
+    errmes = text;
+    base::error_stop(routine_name, errmes, base::prog_err_id);
+    throw std::logic_error(text);
+}
+
+}  // namespace
+
+// ---- inside a statement ------------------------------------------------------
+
+update_state::update_state(const update_info& s, std::string& errmes)
+    : info_(s),
+      errmes_(errmes),
+      statement_{s.ig, s.ud, s.name, s.line, false, false},
+      values_(statement_, context_, errmes),
+      count_(static_cast<std::int64_t>(values_.real(s.csno).size())) {}
+
+std::int64_t update_state::size(std::int32_t set) const { return values_.size(set); }
+
+std::span<const float> update_state::real(std::int32_t csno) { return values_.real(csno); }
+
+std::span<const float> update_state::variable(std::int32_t vcno) {
+    const auto v = values_.variable(vcno);
+    // The variable of an update has the coefficient's arguments.
+    if (static_cast<std::int64_t>(v.size()) != count_) {
+        program_error(errmes_, "E-Variable " + std::string(base::trim_right(model_tables::vc.vcnam(vcno))) +
+                                   " holds " + std::to_string(v.size()) + " values, not " + std::to_string(count_));
+    }
+    return v;
+}
+
+std::span<float> update_state::updated() {
+    const auto view = data::updated_storage(info_.csno, errmes_).r;
+    if (view.size() != count_) {
+        program_error(errmes_, "E-Updated values of " + std::string(info_.name) + " hold " +
+                                   std::to_string(view.size()) + " values, not " + std::to_string(count_));
+    }
+    return {view.first, static_cast<std::size_t>(view.size())};
+}
+
+// The loops over the argument sets of an automatic rule, last outermost,
+// visit the components in storage order, so one flat loop gives the same
+// values in the same order.
+void change_of(update_state& u) {
+    const update_info& s = u.info();
+    std::span<float> change = u.updated();
+    const std::size_t n = change.size();
+    switch (s.rule) {
+        case change_rule::levels: {
+            const auto x = u.real(s.csno);
+            const auto p = u.variable(s.vcno);
+            for (std::size_t k = 0; k < n; ++k) change[k] = (x[k] * p[k]) / 100.0F;
+            break;
+        }
+        case change_rule::zero_product: {
+            const auto x = u.real(s.csno);
+            // volatile keeps the product a real multiplication: -0 for a
+            // negative value, NaN and the invalid flag for an infinite one.
+            volatile float zero = 0.0F;
+            for (std::size_t k = 0; k < n; ++k) change[k] = (x[k] * zero) / 100.0F;
+            break;
+        }
+        case change_rule::zero:
+            for (std::size_t k = 0; k < n; ++k) change[k] = 0.0F;
+            break;
+        case change_rule::explicit_update:
+            if (s.routine == nullptr) {
+                program_error(u.errmes(), "E-Update of " + std::string(s.name) + " has no routine");
+            }
+            s.routine(u);
+            break;
+    }
+}
+
+// ---- the frame -----------------------------------------------------------------
+
+void run_update_statement(const update_info& s, const update_group_context& ctx, std::string& errmes) {
+    std::string what = "update of coefficient \"";
+    what.append(s.name);
+    what += '"';
+    std::string where = "which is a levels variable...";
+    if (s.rule == change_rule::explicit_update) {
+        where = "at line " + std::to_string(s.line) + " in the MYX file";
+    }
+
+    // 1. Timing.
+    const bool timed = memory::jwinc1.echo1 && run_files::kyrun1.rcpueachact;
+    double start = 0.0;
+    if (timed) base::kyicpu1act("ud", start, errmes);
+
+    // 2. The call stack.
+    const std::string stack_text = base::pad_to("update " + std::string(s.name), 32);
+    const base::CallName stack_name{stack_text};
+    base::CallInfoScope scope(stack_name);
+
+    // 3. A problem left over from earlier work is reported under the context
+    // of the action that raised it: checked before the context changes.
+    base::zvaprw(" before calculating " + what, " ", errmes);
+
+    // 4. The arithmetic context.
+    set_action_context(what, where, s.ig, "ud", s.ud, 0);
+
+    // 5. Checked again under the update's own context.
+    base::zvaprw(" before calculating " + what, where, errmes);
+
+    // 6. The change of every component into the updated-value array.
+    update_state u(s, errmes);
+    change_of(u);
+
+    // 7. The change formulas divide only by the constant 100: no guarded
+    // operation, so the error code stays 0.
+    const std::int32_t code = 0;
+    if (code != 0) base::kyier(code, ctx.axtun, errmes);
+
+    // 8. Problems raised by the change.
+    base::zvaprw2(true, ctx.axtun, false, 0, " while calculating " + what, where, errmes);
+
+    // 9. The new values, by the rule of the solution method.
+    const auto& cs = model_tables::cs;
+    const auto current = u.real(s.csno);
+    const auto updated = u.updated();
+    if (cs.cssize(s.csno) != u.count()) {
+        program_error(errmes, "E-Coefficient " + std::string(s.name) + " has size " +
+                                  std::to_string(cs.cssize(s.csno)) + ", not " + std::to_string(u.count()));
+    }
+    data::kyuda2(ctx.dwkun, cs.dwkpos(s.csno), ctx.kstep, ctx.nstep, memory::jwinc1.method, cs.cssize(s.csno),
+                 current, updated, true, "p", errmes);
+
+    // 10. Timing (the switches read again).
+    if (memory::jwinc1.echo1 && run_files::kyrun1.rcpueachact) base::kycpu1act("ud", start, s.ig, 0, errmes);
+
+    // 11. Problems raised while completing the update.
+    base::zvaprw2(true, ctx.axtun, true, s.csno, " while completing " + what, " ", errmes);
+}
+
+void update_row(const update_info& s, const update_group_context& ctx, std::string& errmes) {
+    if (memory::jwinc1.echo1) {
+        base::zv_to_out_1("t", 0, base::str("Update of \"" + std::string(s.name) + "\""));
+    }
+    run_update_statement(s, ctx, errmes);
+    data::kychmemaftig(s.ig, errmes);
+}
+
+void update_rows(std::span<const update_info> rows, const update_group_context& ctx, std::string& errmes) {
+    for (const update_info& s : rows) update_row(s, ctx, errmes);
+}
+
+}  // namespace formulas

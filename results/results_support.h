@@ -1,0 +1,48 @@
+// Small helpers shared by the results writers: stops with a message, blank
+// padded texts and a unit taken for the life of a scope.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace results {
+
+inline bool failed(const std::string& errmes) { return !errmes.empty() && errmes.front() == 'E'; }
+
+// Puts text into errmes and stops the run through the termination routine.
+void stop(std::string_view routine, std::string& errmes, std::string_view text, int kind,
+          std::optional<int> status = std::nullopt, std::optional<int> unit = std::nullopt);
+
+// text blank-filled, or cut, to n characters.
+std::string padded(std::string_view text, std::size_t n);
+
+// One record of four blanks followed by the bytes given; a failed write stops
+// the run (kind 23600) with the status and the unit.
+void put_filled_record(std::string_view routine, int unit, std::span<const std::byte> bytes, std::string& errmes);
+template <class T>
+void put_filled_value(std::string_view routine, int unit, const T& value, std::string& errmes) {
+    put_filled_record(routine, unit, std::as_bytes(std::span<const T>(&value, 1)), errmes);
+}
+
+// A unit taken with a description ("CNDWKU", "BASSLU"), closed with "keep" if
+// still open and freed however the scope ends.
+class scoped_unit {
+public:
+    scoped_unit(std::string_view description, std::string& errmes);
+    ~scoped_unit();
+    scoped_unit(const scoped_unit&) = delete;
+    scoped_unit& operator=(const scoped_unit&) = delete;
+    int unit() const { return unit_; }
+    void opened() { open_ = true; }
+    // Closes the file with status "keep".
+    void close(std::string& errmes);
+
+private:
+    int unit_ = 0;
+    bool open_ = false;
+};
+
+}  // namespace results

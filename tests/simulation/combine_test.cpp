@@ -1,0 +1,271 @@
+// Adding up step solutions: the rules by method and variable type, the first
+// step, the subtotal compounding term, the -100 flag, the change-variable
+// warning and the movement statistics.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/termination.h"
+#include "memory/solution_arrays.h"
+#include "memory/work_array.h"
+#include "multistep/combine.h"
+#include "tests/base/stop_capture.h"
+
+namespace combine_test {
+
+// One variable of one component, two subtotal indices, one calculation.
+struct one_column {
+    char type = 'c';
+    std::string method = "euler ";
+    std::vector<std::int32_t> ncp{1};
+    std::vector<char> tp{'c'};
+    std::vector<std::string> nam{"p_X            "};
+    std::vector<std::int32_t> nind{0};
+    std::vector<std::int32_t> stn{1};
+    memory::work_array<float, 3> mstsol;
+    memory::work_array<float, 2> lstsol;
+    std::vector<float> cpmsol{0.0F};
+    bool scpvoc = false;
+    int tbcol = 1;
+
+    explicit one_column(char t, std::string m = "euler ") : method(std::move(m)) {
+        tp[0] = t;
+        mstsol.allocate({1, 2, 1}, 0.0F);
+        lstsol.allocate({1, 2}, memory::lstsol_unset);
+    }
+    multistep::backsolved_list list() const {
+        multistep::backsolved_list l;
+        l.numbvc = 1;
+        l.bvcncp = ncp;
+        l.bvctp = tp;
+        l.bvcnam = nam;
+        l.bvcnin = nind;
+        l.bvcstn = stn;
+        return l;
+    }
+    // Step kstep (kstepa = kstep) of nstep with step value d for index ksubto.
+    void step(int kstep, int nstep, float d, int ksubto = 1, bool cprdos = false, int kmstsl = 1) {
+        const std::vector<float> fulsol{d};
+        std::string errmes;
+        multistep::kycbsl(1, tbcol, 1, mstsol, kmstsl, fulsol, 1, lstsol, cprdos, cpmsol, list(), method, kstep,
+                          kstep, nstep, scpvoc, 1, ksubto, errmes);
+    }
+    float value(int ksubto = 1) { return mstsol(1, ksubto, 1); }
+};
+
+struct rule_case {
+    char type;
+    std::string method;
+    int nstep;
+    std::vector<float> steps;  // the step values; Gragg's extra pass when steps > nstep
+    float expected;
+};
+
+TEST(Combine, RulesByMethodAndType) {
+    const rule_case cases[] = {
+        {'c', "euler ", 2, {10, 10}, 20},
+        {'p', "euler ", 2, {10, 10}, 21},  // 10 + 10 + 10*10/100
+        {'n', "euler ", 2, {10, 7}, 7},
+        {'p', "euler ", 1, {10}, 10},  // the first step takes the value as it is
+        // midpoint: d1; 0 + 2 d2; d1 + 2 d3
+        {'c', "midpt ", 1, {1}, 1},
+        {'c', "midpt ", 2, {1, 2}, 4},
+        {'c', "midpt ", 3, {1, 2, 4}, 9},
+        // Gragg's extra pass d4: 0.5 (d4 + (2 d2 + (d1 + 2 d3))) = 0.5 (8 + (4 + 9))
+        {'c', "gragg ", 3, {1, 2, 4, 8}, 10.5F},
+        // percentage, every step 50: 50; 100 + 50*100/100 = 150;
+        // (50 + 100) + 150*100/100 = 300; extra 0.5 ((150 + 300 + 50) + 50*300/100)
+        {'p', "midpt ", 2, {50, 50}, 150},
+        {'p', "midpt ", 3, {50, 50, 50}, 300},
+        {'p', "gragg ", 3, {50, 50, 50, 50}, 325},
+        {'n', "gragg ", 3, {1, 2, 4, 8}, 8},
+    };
+    for (const rule_case& c : cases) {
+        SCOPED_TRACE(std::string(1, c.type) + " " + c.method + " " + std::to_string(c.steps.size()));
+        one_column col(c.type, c.method);
+        for (std::size_t k = 0; k < c.steps.size(); ++k) col.step(static_cast<int>(k) + 1, c.nstep, c.steps[k]);
+        EXPECT_EQ(col.value(), c.expected);
+    }
+}
+
+// Percentage and midpoint/Gragg rules are worked out in 8-byte arithmetic and
+// rounded once when stored: with 2^-24 (half a 4-byte unit at 1) in the sums,
+// step-by-step 4-byte sums fall back to 1 where the once-rounded value does not.
+struct precision_case {
+    char type;
+    std::string method;
+    int kstep, nstep;  // kstep > nstep: Gragg's extra pass
+    float x, l, d;     // C = X: the cumulative index
+    float expected;
+};
+
+TEST(Combine, RulesRoundOnceFromEightByteSums) {
+    const float h = std::ldexp(1.0F, -24);
+    const precision_case cases[] = {
+        // (1 + h) + h*1/100 lies above the midpoint 1 + h: 1 + 2h
+        {'p', "euler ", 2, 2, 1, 0, h, 1 + 2 * h},
+        // (1 + 2(h/2)) + 1*2(h/2)/100: 1 + 2h
+        {'p', "midpt ", 2, 2, 1, 1, h / 2, 1 + 2 * h},
+        // 0.5 (h + (1 + h)) = 0.5 + h exactly
+        {'c', "gragg ", 3, 2, h, 1, h, 0.5F + h},
+        // 0.5 (((1 + h) + h) + h*h/100): 0.5 + h
+        {'p', "gragg ", 3, 2, h, 1, h, 0.5F + h},
+    };
+    for (const precision_case& c : cases) {
+        SCOPED_TRACE(std::string(1, c.type) + " " + c.method);
+        one_column col(c.type, c.method);
+        col.mstsol(1, 1, 1) = c.x;
+        col.lstsol(1, 1) = c.l;
+        col.step(c.kstep, c.nstep, c.d);
+        EXPECT_EQ(col.value(), c.expected);
+        if (c.method != "euler ") {
+            EXPECT_EQ(col.lstsol(1, 1), c.x);
+        }
+    }
+}
+
+TEST(Combine, FirstStepZeroesLastValuesForMidpointAndGragg) {
+    one_column col('c', "gragg ");
+    col.step(1, 3, 5);
+    EXPECT_EQ(col.lstsol(1, 1), 0.0F);
+    EXPECT_EQ(col.lstsol(1, 2), memory::lstsol_unset);
+    one_column euler('c');
+    euler.step(1, 3, 5);
+    EXPECT_EQ(euler.lstsol(1, 1), memory::lstsol_unset);
+}
+
+TEST(Combine, SubtotalCompoundsWithTheCumulativeValueOfTheStepStart) {
+    // Two Euler steps; each step the subtotal (index 2, step value 5) comes
+    // before the cumulative index (step value 10).
+    one_column col('p');
+    col.step(1, 2, 5, 2);
+    col.step(1, 2, 10, 1);
+    col.step(2, 2, 5, 2);
+    EXPECT_EQ(col.value(2), 10.5F);  // (5 + 5) + 5*10/100, C = 10 not 21
+    col.step(2, 2, 10, 1);
+    EXPECT_EQ(col.value(1), 21.0F);
+
+    // A redone complementarity step compounds with the saved cumulative value.
+    one_column redo('p');
+    redo.step(1, 2, 5, 2);
+    redo.cpmsol = {20.0F};
+    redo.step(2, 2, 5, 2, true);
+    EXPECT_EQ(redo.value(2), 11.0F);  // (5 + 5) + 5*20/100
+}
+
+TEST(Combine, MinusOneHundredSetsTheFlag) {
+    // Every first step is 0. Euler tests the value just stored, the other
+    // methods the cumulative value (index 1).
+    struct flag_case {
+        std::string method;
+        int ksubto;
+        float second_step;
+        bool expected;
+    };
+    const flag_case cases[] = {
+        {"euler ", 1, -100.0F, true},   // (0 + d) + d*0/100 = d
+        {"euler ", 1, -99.99F, false},
+        {"euler ", 2, -100.0F, true},   // the subtotal itself
+        {"midpt ", 1, -60.0F, true},    // 0 + 2d + 0 = -120
+        {"midpt ", 2, -60.0F, false},   // subtotal -120, cumulative still 0
+    };
+    for (const flag_case& c : cases) {
+        SCOPED_TRACE(c.method + std::to_string(c.ksubto) + " " + std::to_string(c.second_step));
+        one_column col('p', c.method);
+        col.step(1, 2, 0, c.ksubto);
+        if (c.ksubto != 1) col.step(1, 2, 0, 1);
+        col.step(2, 2, c.second_step, c.ksubto);
+        EXPECT_EQ(col.scpvoc, c.expected);
+    }
+}
+
+TEST(Combine, RefusedCalls) {
+    struct refused_case {
+        char type;
+        std::string method;
+        bool cprdos;
+        int kmstsl;
+        std::string message;
+    };
+    const refused_case cases[] = {
+        {'x', "euler ", false, 1, "E-Not implemented"},
+        {'c', "midpt ", true, 1, "E-Expect CPRDOS false except for Euler"},
+        // a calculation past the planes of mstsol is never touched
+        {'c', "euler ", false, 2, "E-KMSTSL, KSUBTO or TBCOL out of range"},
+    };
+    for (const refused_case& c : cases) {
+        SCOPED_TRACE(c.message);
+        one_column col(c.type, c.method);
+        const stop_capture::Stop s = stop_capture::stop_of([&] {
+            col.step(1, 2, 1, 1, false, c.kmstsl);
+            col.step(2, 2, 1, 1, c.cprdos, c.kmstsl);
+        });
+        EXPECT_EQ(s.exit_code, 4);
+        EXPECT_EQ(s.message, c.message);
+        if (c.type == 'x') {
+            EXPECT_NE(s.out.find("  Combining solutions for variables of\n   unspecified type is not yet implemented."),
+                      std::string::npos)
+                << s.out;
+        }
+    }
+}
+
+TEST(Combine, ChangeVariableWarning) {
+    struct warning_case {
+        double c, d;
+        bool fires;
+    };
+    // T = |C| + |D|; fires when T >= 100 and |C D|/100 >= 100 T:
+    // 200 < 3e4; 1e6 < 2e6; 1e8 >= 2e7.
+    const warning_case cases[] = {{100, 200, false}, {1e4, 1e4, false}, {1e5, 1e5, true}};
+    one_column col('p');
+    for (const warning_case& c : cases) {
+        SCOPED_TRACE(c.c);
+        bool warnch = false;
+        std::string errmes;
+        const stop_capture::Stop s =
+            stop_capture::stop_of([&] { multistep::kywnch(col.nam[0], c.c, c.d, warnch, 1, 1, col.list(), errmes); });
+        EXPECT_EQ(s.exit_code, -1) << s.message;
+        EXPECT_EQ(warnch, c.fires);
+        if (c.fires) {
+            EXPECT_EQ(errmes, "W-Should p_X             be a Change variable?");
+            EXPECT_NE(s.out.find("%%WARNING. Should \"p_X\" be a \"Variable (Change)\" in the Myrax file?"),
+                      std::string::npos)
+                << s.out;
+            EXPECT_NE(s.out.find("  [Warning generated from results for p_X.]"), std::string::npos) << s.out;
+        } else {
+            EXPECT_EQ(errmes, "");
+            EXPECT_EQ(s.out, "");
+        }
+    }
+    base::reset_warning_counts();
+}
+
+TEST(Combine, MovementStatisticsOfTheSecondOfFourSteps) {
+    // silen 0.5, 4 steps: cstepl = 0.125, prlen = (1/4) * 0.5 = 0.125, so the
+    // mean is the plain average of the two movements 0.25/0.125 and 0.5/0.125.
+    std::vector<float> mvmaxc(1, -1), mvmeac(1, -1);
+    std::vector<char> mvxtpc(1, 'b');
+    std::vector<std::int32_t> mvsint(1, 7);
+    std::string errmes;
+    multistep::kysmv(1, 1, std::vector<float>{0.25F}, 1, mvmaxc, mvmeac, mvxtpc, mvsint, 0.5, 4, 1, 1, 2, errmes);
+    EXPECT_EQ(mvmaxc[0], 2.0F);
+    EXPECT_EQ(mvmeac[0], 2.0F);
+    EXPECT_EQ(mvxtpc[0], ' ');
+    EXPECT_EQ(mvsint[0], 7);  // cleared only in the first subinterval
+    multistep::kysmv(1, 1, std::vector<float>{-0.5F}, 1, mvmaxc, mvmeac, mvxtpc, mvsint, 0.5, 4, 2, 1, 2, errmes);
+    EXPECT_EQ(mvmaxc[0], 4.0F);
+    EXPECT_EQ(mvmeac[0], 3.0F);
+    // The first step of the second calculation: the first calculation counts as
+    // the whole length 0.5, so (6 x 0.125 + 3 x 0.5) / (0.5 + 0.125) = 3.6.
+    multistep::kysmv(1, 1, std::vector<float>{0.75F}, 1, mvmaxc, mvmeac, mvxtpc, mvsint, 0.5, 4, 1, 2, 2, errmes);
+    EXPECT_EQ(mvmaxc[0], 6.0F);
+    EXPECT_EQ(mvmeac[0], 3.6F);
+    multistep::kysmv(1, 1, std::vector<float>{0.25F}, 1, mvmaxc, mvmeac, mvxtpc, mvsint, 0.5, 4, 1, 1, 1, errmes);
+    EXPECT_EQ(mvsint[0], 0);
+}
+
+}  // namespace combine_test
