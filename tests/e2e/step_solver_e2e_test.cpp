@@ -110,8 +110,9 @@ std::string without_times(const std::string& out) {
     std::string kept;
     const std::regex clock(R"(\d{1,2}:\d\d:\d\d)");
     for (std::string line; std::getline(in, line);) {
-        if (has(line, "CPU") || has(line, "lapsed") || has(line, "OPENMP number of threads") ||
-            std::regex_search(line, clock)) {
+        // An elapsed time may stand on a line of its own after its text.
+        if (has(line, "CPU") || has(line, "lapsed") || has(line, " second") ||
+            has(line, "OPENMP number of threads") || std::regex_search(line, clock)) {
             continue;
         }
         kept += line + "\n";
