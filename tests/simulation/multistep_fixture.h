@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "files/unit_runtime.h"
 #include "headers/har_hooks.h"
 #include "model_tables/table_group.h"
+#include "tests/support/temp_dir.h"
 
 namespace multistep_fixture {
 
@@ -22,16 +22,16 @@ void set_column(model_tables::column<T>& c, const std::vector<T>& values) {
     c.values() = values;
 }
 
-// A new unformatted sequential file swk.bin in folder `name` of the system's
-// temporary folder, open on unit; removed with the object.
+// A new unformatted sequential file swk.bin in a fresh folder named after
+// `name`, open on unit; removed with the object. Each object has a folder of
+// its own, since the tests run in parallel processes.
 class scratch_swk {
 public:
     scratch_swk(std::string_view name, int unit)
-        : dir_(std::filesystem::temp_directory_path() / std::string(name)), unit_(unit) {
-        std::filesystem::create_directories(dir_);
+        : dir_(std::string(name)), unit_(unit) {
         headers::register_header_array_layer();
         files::open_request r;
-        r.name = (dir_ / "swk.bin").string();
+        r.name = dir_ / "swk.bin";
         r.status = files::open_status::replace;
         r.access = files::access_kind::sequential;
         r.form = files::form_kind::unformatted;
@@ -39,15 +39,13 @@ public:
     }
     ~scratch_swk() {
         files::close_unit(unit_);
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
     }
     scratch_swk(const scratch_swk&) = delete;
     scratch_swk& operator=(const scratch_swk&) = delete;
     bool opened() const { return opened_; }
 
 private:
-    std::filesystem::path dir_;
+    test_support::temp_dir dir_;
     int unit_;
     bool opened_ = false;
 };
