@@ -150,7 +150,7 @@ void zvapsc(bool stopiffindandfatal, int vcno, int cmpno, std::string_view mesln
     if (!found) {
         return;
     }
-    std::string component;
+    std::string component(256, ' ');  // the label's field: zvcta2 fills it to its length
     int lchar = 0;
     zvcta2(vcno, cmpno, numvc, vcnam, vcnind, vcstn, stelst, ssz, elad, stel, ",", true, component, lchar, errmes);
     std::string second = std::string(mesln2) + " " + component.substr(0, static_cast<std::size_t>(std::max(lchar, 0))) + ".";

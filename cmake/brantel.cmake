@@ -9,6 +9,138 @@ add_library(brantel_library_pch OBJECT ${PROJECT_BINARY_DIR}/library_pch.cpp)
 target_compile_options(brantel_library_pch PRIVATE ${BRANTEL_UBSAN_OPTIONS})
 target_precompile_headers(brantel_library_pch PRIVATE ${BRANTEL_LIBRARY_PCH_HEADERS})
 
+# The libraries' sources compile several at a time in one unit: the headers
+# they share and the templates they instantiate are then compiled once per batch
+# rather than once per file. .ci/unity_check proves that batching changes no
+# call and no reference to data: it compiles the libraries both ways and
+# compares what every function refers to.
+option(BRANTEL_LIBRARY_UNITY "Compile the libraries' sources in batches" ON)
+set(BRANTEL_LIBRARY_UNITY_BATCH 8 CACHE STRING "Library sources per batch")
+# Library sources that compile on their own: in a batch, a call or name in them
+# would bind to another source's file-local overload or template, or their
+# file-local names clash with another source's (see .ci/unity_check).
+set(BRANTEL_LIBRARY_UNITY_SEPARATE
+  base/arith_report.cpp
+  base/reporters.cpp
+  base/size_texts.cpp
+  base/termination.cpp
+  base/tlog.cpp
+  base/words.cpp
+  closure/closure_types.cpp
+  closure/component_list_files.cpp
+  closure/component_tables_fill.cpp
+  closure/earlier_closure.cpp
+  closure/editor.cpp
+  closure/environment_file.cpp
+  closure/information_files.cpp
+  closure/save_dialogue.cpp
+  closure/swap_statements.cpp
+  data/component_labels.cpp
+  data/data_work.cpp
+  data/dispatch.cpp
+  data/header_labels.cpp
+  data/header_reads.cpp
+  data/set_expressions.cpp
+  data/set_mappings.cpp
+  data/subsets.cpp
+  data/text_headings.cpp
+  data/value_writes.cpp
+  data/work_files.cpp
+  driver/passes.cpp
+  driver/run_end.cpp
+  driver/run_phases.cpp
+  driver/run_set_up.cpp
+  driver/start_up.cpp
+  driver/step_end.cpp
+  driver/step_solve.cpp
+  driver/subinterval_end.cpp
+  equations/header_forms.cpp
+  equations/layout.cpp
+  equations/nonzeros_info.cpp
+  equations/organise.cpp
+  equations/set_header_readers.cpp
+  equations/set_headers.cpp
+  equations/variable_headers.cpp
+  files/file_services.cpp
+  files/opsfl.cpp
+  files/opsfpn.cpp
+  files/unit_runtime.cpp
+  headers/classic_checks.cpp
+  headers/counted_records.cpp
+  headers/creation_info.cpp
+  headers/data_records_v3.cpp
+  headers/getv3_readers.cpp
+  headers/putheaders.cpp
+  headers/read_header_methods.cpp
+  headers/read_write_error_handler.cpp
+  headers/record_format.cpp
+  headers/text_copies.cpp
+  headers/xxnb_xxwt.cpp
+  input/component_statements.cpp
+  input/component_syntax.cpp
+  input/kyrwcmf.cpp
+  input/terminal_lines.cpp
+  input/typed_values.cpp
+  lu/wqrlu.cpp
+  lu/wqrnlu.cpp
+  lu/wqwlu.cpp
+  manual/manref.cpp
+  memory/lhs_store_checks.cpp
+  memory/memory_probe.cpp
+  memory/sizing_reports.cpp
+  memory/solution_work_files.cpp
+  model/brantel/eqgroup5to7_a.cpp
+  model/brantel/eqgroup5to7_b.cpp
+  model/brantel/eqgroup5to7_c.cpp
+  model/brantel/group02.cpp
+  model/brantel/group03.cpp
+  model/brantel/group04.cpp
+  model/brantel/group05.cpp
+  model/brantel/group06.cpp
+  model/brantel/group10.cpp
+  model/toy/toy_newton_model.cpp
+  model_tables/file_tables.cpp
+  model_tables/system_sets.cpp
+  multistep/equation_warnings.cpp
+  multistep/updated_data.cpp
+  results/cumulative_solutions.cpp
+  results/simulation_start.cpp
+  results/solution_top.cpp
+  results/updated_data_files.cpp
+  run_files/name_table_checks.cpp
+  run_files/work_files_opening.cpp
+  shocks/subtotals.cpp
+  shocks/terminal_shocks.cpp
+  solver/kysim_opt.cpp
+  solver/kytearcve.cpp
+  solver/lu_tuning_mode.cpp
+  solver/old_lu_agreement.cpp
+  solver/old_lu_read.cpp
+  sparse/ma50b.cpp
+  startup/basic_options.cpp
+  startup/command_line.cpp
+  startup/dto_options.cpp
+  startup/help.cpp
+  startup/identity.cpp
+  startup/identity_checks.cpp
+  startup/kycop.cpp
+  startup/kyopcf.cpp
+  startup/program_does.cpp
+  tools/synthetic_data.cpp
+)
+
+# brantel_compile_separately(<list variable> sources...): of the sources, those
+# named (relative to the project) in the list compile on their own, outside the
+# unity batches.
+function(brantel_compile_separately list)
+  foreach(source ${ARGN})
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
+    if(relative IN_LIST ${list})
+      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # brantel_library(<folder> [OWN_PCH] [DEPS lib...]): one static library per
 # source folder, made of every .cpp file in it, so adding a source file needs no
 # CMake edit. OWN_PCH builds the library its own precompiled header, for a
@@ -17,8 +149,13 @@ function(brantel_library name)
   cmake_parse_arguments(ARG "OWN_PCH" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  brantel_compile_separately(BRANTEL_LIBRARY_UNITY_SEPARATE ${sources})
   add_library(brantel_${name} STATIC ${sources})
   target_compile_options(brantel_${name} PRIVATE ${BRANTEL_UBSAN_OPTIONS})
+  if(BRANTEL_LIBRARY_UNITY)
+    set_target_properties(brantel_${name} PROPERTIES
+      UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${BRANTEL_LIBRARY_UNITY_BATCH})
+  endif()
   if(ARG_OWN_PCH)
     target_precompile_headers(brantel_${name} PRIVATE ${BRANTEL_LIBRARY_PCH_HEADERS})
   else()
@@ -61,12 +198,7 @@ set(BRANTEL_TEST_UNITY_SEPARATE
 function(brantel_test name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  foreach(source ${sources})
-    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
-    if(relative IN_LIST BRANTEL_TEST_UNITY_SEPARATE)
-      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-    endif()
-  endforeach()
+  brantel_compile_separately(BRANTEL_TEST_UNITY_SEPARATE ${sources})
   add_executable(test_${name} ${sources})
   brantel_test_options(test_${name})
   # The test sources of one program compile many at a time in one unit: each

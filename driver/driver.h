@@ -36,14 +36,8 @@ struct command_line_settings {
     int autaccfigurescommandline = 0;
     bool autacccriterionsetcommandline = false;
     std::string autacccriterioncommandline;  // 10 characters
-    bool minvfacesetcommandline = false;
-    int minvfaceintcommandline = 0;
-    bool mindfacesetcommandline = false;
-    int mindfaceintcommandline = 0;
-    bool minoallvfacesetcommandline = false;
-    int minoallvfaceintcommandline = 0;
-    bool minoalldfacesetcommandline = false;
-    int minoalldfaceintcommandline = 0;
+    // (The minimum face numbers go to base::kybas1, where the accuracy faces
+    // read them.)
     bool autaccfailsisetcommandline = false;
     int autaccfailsiintegercommandline = 0;
     bool autaccfailsiasetcommandline = false;

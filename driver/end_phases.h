@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "driver/run_phases.h"
 
@@ -25,6 +27,29 @@ void close_data_files(char at, const pass_loops& p, std::string& errmes);
 // "E-Shock/Solution check problem" (program error) unless debug option 30
 // suppresses it. Nothing when no check failed.
 void shock_solution_report();
+
+// The cumulative and subtotal solutions written to the Solution file (kycmst)
+// after the LHS store is given back: with automatic accuracy after the last
+// subinterval, otherwise at the last backsolve. routine names the place in
+// the line about the released store ("KYJWEND1", "KYJWBS1"). The run then
+// keeps its Solution file.
+void write_cumulative_solutions(pass_loops& p, std::string_view routine);
+
+// The start of a step (a pass, or a Newton correction, which comes back to
+// the data part without the pass head): the range-test and solve flags of
+// the previous step cleared, the step timer started, and ctrthr, fstpas and
+// the dispatch's step number set from the counters as they now stand.
+void start_step(pass_loops& p);
+
+// At the end of a step: the step just done was a Newton correction when
+// newtan is 'n', and one correction fewer is left to do (none left is a
+// program error, "E-Expect NEWTCA > 0"). True when another correction
+// follows.
+bool newton_correction_follows(char newtan, std::int32_t& newtca);
+
+// The movement records of the convergence checks, read back from their work
+// file for `use` and written out again after it, when they live there.
+void with_movement_records(const std::function<void()>& use, std::string& errmes);
 
 // An integer as the messages write it, and CPU seconds in the form F12.2.
 std::string int_text(std::int32_t value);

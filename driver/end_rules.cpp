@@ -17,6 +17,19 @@ bool extrapolates_updated_data(bool extrap, bool doud, std::int32_t ksint, std::
     return doud && nmstsl == 1 && (!cpdoap || cpskac);
 }
 
+bool extrapolated_value_out_of_range_ends_run(bool autacc, bool contsi, bool rtsiok) {
+    return contsi && !rtsiok && !autacc;
+}
+
+bool redo_reuses_first_step(bool debug74, std::int32_t strhnz, std::int32_t mmnz, bool pgdocp) {
+    return !(debug74 || strhnz > mmnz || pgdocp);
+}
+
+subinterval_exit after_accuracy_decision(bool autacc, bool accok, double sidone) {
+    if (autacc && !accok) return subinterval_exit::redo;
+    return sidone < 1.0 ? subinterval_exit::next_subinterval : subinterval_exit::end_of_run;
+}
+
 std::vector<coefficient_write> coefficient_value_writes(const coefficient_write_state& s) {
     std::vector<coefficient_write> writes;
     if (!s.wrslc && !s.wrcvl && !s.wrudc) return writes;

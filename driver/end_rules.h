@@ -24,6 +24,25 @@ std::int32_t update_work_file(std::int32_t kstepa, std::int32_t npassa, bool ext
 bool extrapolates_updated_data(bool extrap, bool doud, std::int32_t ksint, std::int32_t nsint, std::int32_t nmstsl,
                                bool cpdoap, bool cpskac);
 
+// An extrapolated updated value failed its range test (rtsiok false) and the
+// subinterval goes on (contsi true): without automatic accuracy the run ends
+// before the updated data are written; with it the subinterval had the
+// minimum length and its settings say to continue, so the accuracy decision
+// accepts it.
+bool extrapolated_value_out_of_range_ends_run(bool autacc, bool contsi, bool rtsiok);
+
+// A redo of the subinterval reuses the first step's kept LHS entries unless
+// debug option 74 forbids it, more entries were kept (strhnz) than the store
+// now holds (mmnz), or the model's complementarities are being handled
+// (pgdocp).
+bool redo_reuses_first_step(bool debug74, std::int32_t strhnz, std::int32_t mmnz, bool pgdocp);
+
+// Where a subinterval goes after its accuracy decision: redone (automatic
+// accuracy did not accept it), followed by the next one (part of the shock
+// still to do), or the end of the run.
+enum class subinterval_exit { redo, next_subinterval, end_of_run };
+subinterval_exit after_accuracy_decision(bool autacc, bool accok, double sidone);
+
 // What a pass has written of its coefficient values: the state of the pass
 // and the files asked for.
 struct coefficient_write_state {

@@ -134,6 +134,7 @@ void size_and_fill_model_tables() {
     int machf = 0;
     base::zvbnf1("machf", machf, errmes);
     run_opts.reqf = std::clamp(run_opts.reqf, 0, machf);
+    memory::jwinc1.reqf = run_opts.reqf;
     const char* write_type = debug(184) ? "4b" : "ha";
     base::zvbas1_variables.programslfilewritetype = write_type;
     base::zvbas1_variables.programenvfilewritetype = write_type;

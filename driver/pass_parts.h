@@ -9,10 +9,9 @@
 
 namespace driver {
 
-// Stops a run that asks for something not built yet (several multi-step
-// calculations, automatic accuracy, the path method, Newton corrections, AVC
-// files, automated homogeneity checks, shared coefficient memory), before any
-// pass.
+// Stops a run that asks for something not built yet (the path method, AVC
+// files, automated homogeneity checks, dumps of current values, shared
+// coefficient memory), before any pass.
 void refuse_runs_not_built();
 
 // The top of the Solution file (kyssim) with `action`.

@@ -39,6 +39,7 @@
 #include "data/low_memory.h"
 #include "data/next_pass_values.h"
 #include "data/statement_choice.h"
+#include "data/work_files.h"
 #include "driver/driver.h"
 #include "driver/end_phases.h"
 #include "driver/pass_parts.h"
@@ -75,7 +76,11 @@
 #include "model_tables/positions.h"
 #include "model_tables/set_tables.h"
 #include "model_tables/statements.h"
+#include "multistep/accuracy_faces.h"
+#include "multistep/automatic_accuracy.h"
+#include "multistep/newton.h"
 #include "multistep/shock_check.h"
+#include "multistep/xac_file.h"
 #include "results/results_state.h"
 #include "run_files/data_files.h"
 #include "run_files/run_file_opening.h"
@@ -215,6 +220,30 @@ void set_pass_state(pass_loops& p) {
     d.ksinta = p.ksinta;
     d.dspun = run_files::opened_run_files.dspun;
     d.chstel = run_opts.chstel;
+}
+
+// A.4 Whether the pass works out the Newton error terms of the equations,
+// and whether the equations need the Newton variable's submatrices, when the
+// model has that variable.
+void newton_error_of_pass(pass_loops& p) {
+    const auto& s = run_set_up_data;
+    const auto& co = startup::cmf_options;
+    p.calcnewterr = false;
+    if (!s.delnewtl) return;
+    auto& j5 = memory::jwinc5;
+    if (!memory::jwinc1.prelim && j5.newterr.allocated()) {
+        auto& e = j5.newterr.values();
+        std::fill(e.begin(), e.end(), 0.0F);
+    }
+    const bool first_pass_of_subinterval = p.kstepa == 1 && p.kmstsl == 1;
+    if (first_pass_of_subinterval && p.ksint == 1 && co.rnwterrinit) p.calcnewterr = true;
+    if (first_pass_of_subinterval && p.ksint > 1 && co.rnwterrsubint) p.calcnewterr = true;
+    if (co.rnwterrend && p.rnwtpasend) p.calcnewterr = true;
+    if (co.rnwtrnwterrall) p.calcnewterr = true;
+    auto& vc = model_tables::vc;
+    if (s.delnewti >= 1 && s.delnewti <= vc.numvc) {
+        vc.smnd(s.delnewti) = (p.calcnewterr || s.ondf.ms.usenwt) ? 'y' : 'n';
+    }
 }
 
 // G.5 The timing lines of the reads and formulas.
@@ -464,15 +493,29 @@ phase data_part(pass_loops& p) {
                 "the MYX file.]\\\\n");
         }
     }
-    // A.3, A.4 (complementarity steps and the Newton error are refused
-    // before the first pass), A.5, A.6, A.8, A.14
+    // A.3 (complementarity steps), A.4, A.5, A.6, A.8, A.14
+    newton_error_of_pass(p);
     set_pass_state(p);
+    // A.9 Subtotals go neither with an existing Equations file nor with
+    // Newton corrections.
+    if (memory::jwinc5.nsubto > 0) {
+        if (s.ondf.usoebc) driver_program_error("E-Subtotals and reusing old Eq file not compatible");
+        if (s.ondf.ms.usenwt) driver_program_error("E-Subtotals and Newton's method not compatible");
+    }
     base::zvsefo(jw.echo1);
     // A.12 The closing calculations have no data part: the closing pass of
-    // a one-calculation run, and the calculation that extrapolates. (With
-    // one calculation the end-solution work files are not open, so there is
-    // nothing to copy between them.)
+    // a one-calculation run, and the calculation that extrapolates. Before
+    // the results of the subinterval are worked out, the end-solution work
+    // file of the last accepted subinterval is brought up to date (with
+    // zeros in the first subinterval).
     if (!jw.prelim && (p.isextp || closing_pass_of_one_calculation(p))) {
+        if (files::kylg1.pnsop) {
+            auto& j5 = memory::jwinc5;
+            const auto& lg = files::kylg1;
+            multistep::kyceps(j5.mbncol, std::span<float>(j5.pndsol.values()), files::kyun1.ensun,
+                              files::kyun1.pnsun, lg.ensop, lg.pnsop, j5.tbcol, j5.nsubto, s.cplog4, false, p.ksint,
+                              errmes);
+        }
         if (p.isextp) {
             say("\\\\n ---> Beginning the extrapolation.");
             if (base::kydebg.on(240)) say_time_and(" -- starting EXTRAPOLATION [kyjwcod4]");
@@ -483,10 +526,16 @@ phase data_part(pass_loops& p) {
     base::zvseha(jw.echo1 ? "on" : "off", eha_errmes);
 
     // B.1 The first pass of a later calculation starts from the coefficient
-    // values of calculation 1. (B.2 and B.5 come with redone subintervals
-    // and the accurate complementarity run; B.3, reusing an Equations file,
-    // is refused here.)
+    // values of calculation 1. (B.2 belongs to the complementarity runs; B.3,
+    // reusing an Equations file, is refused here.)
     if (p.kstepa == 1 && p.kmstsl >= 2) {
+        p.docbc = false;
+        return phase::equations;
+    }
+    // B.5 A subinterval redone from the first step's stored entries: its
+    // first pass goes straight to the equations (the path method is
+    // refused before the first pass).
+    if (p.rustp1 && p.kstepa == 1 && p.kmstsl == 1) {
         p.docbc = false;
         return phase::equations;
     }
@@ -558,6 +607,13 @@ phase data_part(pass_loops& p) {
     // G.6 The coefficient values of the pass written, then on, in this
     // order.
     write_coefficient_values(p);
+    // The coefficient values at the start of a later subinterval, kept on
+    // the Interval Work file for the passes that run no reads and formulas
+    // (the first pass of the later calculations and of a redo).
+    if (p.ksint > 1 && p.kstepa == 1 && p.kmstsl == 1 && !ps.postsimjob && !p.udcpas && files::kylg1.iwkop) {
+        data::kyrwcv("w", "b", files::kyun1.iwkun, s.ondf.names.iwkfil, p.ksint, p.kmstsl, files::kylg1.iwkop, false,
+                     errmes);
+    }
     if (ps.postsimjob && !(ps.postsimpass1 && p.rnwtpasend)) return phase::postsim_pass_end;
     if (udc_pass && !startup::cmf_options.rnwterrend) return phase::end_of_calculation;
     if (!p.ctx.ovok) {
@@ -805,10 +861,10 @@ void equations_part(pass_loops& p) {
         rq.pos.autacc = run_files::accuracy.autacc;
         rq.pos.sidone = p.sidone;
         rq.pos.silen = p.silen;
-        // An ordinary step: the Newton correction steps come after the first.
-        rq.newtan = 'u';
+        // The step's shocks as kynewt chose them for the pass.
+        rq.newtan = p.newtan;
         rq.fmrhsc = memory::jwinc1.fmrhsc;
-        rq.strhs = false;
+        rq.strhs = p.strhs;
         shocks::complementarity_step cp;
         cp.meth0 = std::string(base::trim_right(s.ondf.ms.method));
         auto& vc = model_tables::vc;
@@ -854,10 +910,16 @@ void equations_part(pass_loops& p) {
     ctx.axtun = files::kyun1.axtun;
     ctx.doeq = s.does.pgdoeq;
     ctx.ndewk = s.ondf.ndewk;
+    // The shocked entries of the first step kept for a redo of the
+    // subinterval.
+    ctx.strhs = p.strhs;
+    ctx.strhnz = p.strhnz;
+    ctx.calcnewterr = p.calcnewterr;
     model::model_procedures& model = model::registered_model_procedures();
     for (std::int32_t group = 1; group <= model.equation_groups(); ++group) {
         model.run_equation_group(group, ctx, errmes);
     }
+    p.strhnz = ctx.strhnz;
     // E.8
     if (run_files::kyrun1.rcpueachact) base::kycpu1act("sm", 0.0, -1, 0, errmes);
     // E.9
@@ -879,32 +941,24 @@ void equations_part(pass_loops& p) {
 
 }  // namespace
 
-// The refusals of runs that need parts not built yet (several multi-step
-// calculations, automatic accuracy, the path method, Newton corrections, AVC
-// files, automated homogeneity checks, several subintervals, dumps of current
-// values, shared coefficient memory): made once
-// the run's files are open, before any pass, so that no result is written.
+// The refusals of runs that need parts not built yet (the path method, AVC
+// files, automated homogeneity checks, dumps of current values, shared
+// coefficient memory): made once the run's files are open, before any pass,
+// so that no result is written.
 void refuse_runs_not_built() {
     const auto& s = run_set_up_data;
     const auto& ms = s.ondf.ms;
     const auto refuse = [](std::string_view what, std::string_view message) {
         stop_not_built("\\\\n %% This program cannot yet " + std::string(what) + ".", message);
     };
-    // Automatic accuracy comes with three calculations: named first.
-    if (run_files::accuracy.autacc) refuse("do automatic accuracy", "E-Automatic accuracy is not built yet");
-    if (s.does.pgdsim && memory::jwinc5.nmstsl > 1) {
-        refuse("extrapolate results from several multi-step calculations", "E-Extrapolation is not built yet");
-    }
     if (s.does.pgdsim && base::trim_right(ms.method) == "path") {
         refuse("end a run of the path method", "E-The path method is not built yet");
     }
-    if (ms.usenwt) refuse("make Newton corrections", "E-Newton corrections are not built yet");
     if (s.ondf.names.wravc) refuse("write AVC files", "E-AVC files are not built yet");
-    if (base::kybas1.autohomosimtodo != ' ' || base::kybas1.homotypetocheck != ' ') {
+    // (The Command file's homogeneity simulation letter is kept with its
+    // other statements.)
+    if (input::kybas1_cmf.autohomosimtodo != ' ' || base::kybas1.homotypetocheck != ' ') {
         refuse("carry out automated homogeneity checks", "E-Automated homogeneity checks are not built yet");
-    }
-    if (s.does.pgdsim && ms.nsint > 1) {
-        refuse("carry out a simulation in several subintervals", "E-Several subintervals are not built yet");
     }
     if (run_files::opened_run_files.dumpcuvallsteps) {
         refuse("dump the current values at each step", "E-Dumps of current values at each step are not built yet");
@@ -920,6 +974,8 @@ phase run_entry(pass_loops& p) {
     results::results_state.reset();
     multistep::shsolcheck1.reset();
     multistep::shsolcheck2.reset();
+    multistep::kylowacc = multistep::kylowacc_block{};
+    multistep::xac_sections.reset();
     p.nsint = s.ondf.ms.nsint;
     // A.1
     const bool simulates_equations = s.does.pgdoeq && s.does.pgdsim;
@@ -952,6 +1008,8 @@ phase subinterval_head(pass_loops& p) {
     // B.4
     p.strhs = p.rustp1 = p.rhonew = false;
     if (autacc) p.strhs = !(base::kydebg.on(74) || (p.ksint == 1 && s.does.svef));
+    p.strhs_at_subinterval = p.strhs;
+    p.strhnz = 0;
     return phase::attempt_head;
 }
 
@@ -1103,8 +1161,28 @@ phase pass_reentry(pass_loops& p) {
     p.ctrthr = p.ksint > 1 || p.kstepa > 1;
     run_files::kyrun1.fstpas = p.ksint == 1 && p.kmstsl == 1 && p.kstepa == 1;
     data::dispatch_pass.kstep = p.kstep;
-    // E.13 Every pass is an ordinary step: runs with Newton corrections are
-    // refused before the first pass.
+    // E.13 (the complementarity states belong to complementarity runs)
+    // kynewt decides whether this pass is an ordinary step and how many
+    // Newton corrections follow it; a Newton correction re-enters the data
+    // part from the end of the step without coming back here.
+    if (s.does.pgdoeq) {
+        multistep::newton_pass at;
+        at.pgdsim = s.does.pgdsim;
+        at.usenwt = s.ondf.ms.usenwt;
+        at.method = s.ondf.ms.method;
+        at.prelim = jw.prelim;
+        at.isextp = p.isextp;
+        at.doeq = s.does.pgdoeq;
+        at.kstepa = p.kstepa;
+        at.kmstsl = p.kmstsl;
+        at.nmstsl = memory::jwinc5.nmstsl;
+        at.ksint = p.ksint;
+        at.nsint = p.nsint;
+        const multistep::newton_choice c = multistep::kynewt(at, p.npassa, s.ondf.nwt, errmes);
+        p.dostep = c.dostep;
+        p.newtan = c.newtan;
+        p.newtca = c.newtca;
+    }
     return phase::data_part;
 }
 

@@ -5,6 +5,7 @@
 // writes coefficient values to the SLC, CVL, UDC and AVC files.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -34,19 +35,26 @@
 #include "memory/character_stores.h"
 #include "memory/coefficient_sizing.h"
 #include "memory/lhs_nonzeros.h"
+#include "memory/memory_figures.h"
 #include "memory/sizing_reports.h"
 #include "memory/solution_arrays.h"
+#include "memory/solution_work_files.h"
 #include "memory/variable_lists.h"
 #include "model_tables/coefficient_tables.h"
 #include "multistep/accuracy_faces.h"
+#include "multistep/accuracy_overall.h"
+#include "multistep/convergence.h"
 #include "multistep/equation_warnings.h"
+#include "multistep/extrapolate_value.h"
 #include "multistep/levels_results.h"
 #include "multistep/shock_check.h"
 #include "results/coefficient_files.h"
+#include "results/cumulative_solutions.h"
 #include "results/levels_results.h"
 #include "run_files/run_file_opening.h"
 #include "run_files/run_state.h"
 #include "run_files/solution_method.h"
+#include "startup/command_file_options.h"
 
 namespace driver {
 
@@ -158,8 +166,62 @@ void lhs_store_reports(std::string& errmes) {
         "memory\".]\\\\n");
 }
 
+// D.10 The accuracy summaries over all subintervals, with the accuracy
+// records read back from their work file around them; nsint is the number of
+// subintervals the run made.
+void overall_accuracy_summaries(std::int32_t nsint, std::string& errmes) {
+    const auto& jw = memory::jwinc1;
+    const auto& j5 = memory::jwinc5;
+    const bool usefgawk = memory::kymemwf.usefgawk;
+    if (usefgawk) memory::kyarfga(true, errmes);
+    multistep::kywoas(files::kyun1.slxun, files::kylg1.slxop, j5.nmstsl, run_files::accuracy.autacc, nsint,
+                      jw.mmnbvc, jw.numbvc, all_of(jw.bvcncp), j5.tsxlst, j5.dvnfga, all_of(j5.vnfga),
+                      multistep::mmres, multistep::mmfig, errmes);
+    if (usefgawk) memory::dalfga(errmes);
+}
+
+// F.25 The run's files closed as at the end of a run: the Current Step
+// Subtotals work file has no place among the results and goes first.
+void close_files_of_run(std::string& errmes) {
+    auto& o = run_files::opened_run_files;
+    if (o.cstsop) {
+        files::clseq(o.cstsun, "delete", errmes);
+        o.cstsop = false;
+    }
+    close_run_files_at_end(run_set_up_data.dolevl, errmes);
+}
 
 }  // namespace
+
+void with_movement_records(const std::function<void()>& use, std::string& errmes) {
+    const bool usemvwk = memory::kymemwf.usemvwk;
+    if (usemvwk) memory::kyarmv(true, errmes);
+    use();
+    if (usemvwk) memory::kywdmv(errmes);
+}
+
+void write_cumulative_solutions(pass_loops& p, std::string_view routine) {
+    std::string& errmes = zvmain1.errmes;
+    const auto& s = run_set_up_data;
+    auto& big = memory::kynzbg;
+    const auto& store = memory::kymnz;
+    if (!memory::kymemwf.nzshm) {
+        big.mmnzbig = store.mmnz;
+        big.mmnz1big = store.mmnz1;
+        big.mmnz2big = store.mmnz2;
+    }
+    memory::kytmem(run_files::accuracy.autacc, s.ondf.ms.nsint, s.does.pgdsim, s.does.svef, store.mmnz, store.mmnz1,
+                   store.mmnz2, big.mmnzbig, big.mmnz1big, big.mmnz2big, run_opts.use48, big.lhsnzbig, errmes);
+    say(" [This is probably the most memory that will be used in this run.]\\\\n");
+    memory::allmnz2("d", 1, 1, 1, errmes);
+    say("[Deallocated MMNZ memory before KYCMST call (" + std::string(routine) + ").]");
+    auto& jw = memory::jwinc1;
+    const auto& lg = files::kylg1;
+    const auto& un = files::kyun1;
+    results::kycmst(un.slnun, startup::cmf_options.tssl, jw.numbvc, all_of(jw.bvcncp), p.totals.xmcndr, jw.numcvc,
+                    jw.tcndr, lg.sbtop, un.sbtun, lg.ensop, un.ensun, all_of(jw.shcomp), errmes);
+    files::kylg1.kpsln = true;
+}
 
 void shock_solution_report() {
     const auto& c1 = multistep::shsolcheck1;
@@ -186,9 +248,10 @@ phase end_of_run(pass_loops& p) {
     auto& ps = run_files::psimmod1;
     std::string& errmes = zvmain1.errmes;
 
-    // A (automatic accuracy and the path method are refused at start-up: the
-    // cumulative solution was written with the last backsolve).
-    if (run_files::accuracy.autacc) driver_program_error("E-Unexpected automatic accuracy at the end of the run");
+    // A With automatic accuracy the cumulative solution is written once the
+    // last subinterval is accepted; otherwise it was written with the last
+    // backsolve. (The path method is refused at start-up.)
+    if (run_files::accuracy.autacc) write_cumulative_solutions(p, "KYJWEND1");
 
     // B
     if (s.does.pgdsim && files::kylg1.slnop) {
@@ -249,9 +312,12 @@ phase run_summaries(pass_loops& p) {
     auto& j5 = memory::jwinc5;
     std::string& errmes = zvmain1.errmes;
 
-    // D.10 (several subintervals stop at the end of the first.)
-    if (s.does.pgdsim && files::kylg1.slnop && j5.nmstsl == 3) {
-        equations::zvwiacs("w", files::kyun1.slnun, files::kyun1.slxun, errmes);
+    // D.10
+    if (s.does.pgdsim) {
+        if (p.nsint > 1) overall_accuracy_summaries(p.nsint, errmes);
+        if (files::kylg1.slnop && j5.nmstsl == 3) {
+            equations::zvwiacs("w", files::kyun1.slnun, files::kyun1.slxun, errmes);
+        }
     }
     // D.11
     base::print_time_summary();
@@ -274,7 +340,6 @@ phase run_summaries(pass_loops& p) {
 
 phase run_total_cpu(pass_loops& p) {
     const auto& s = run_set_up_data;
-    auto& o = run_files::opened_run_files;
     std::string& errmes = zvmain1.errmes;
     const auto& times = base::zvbas1_variables;
 
@@ -294,11 +359,20 @@ phase run_total_cpu(pass_loops& p) {
     }
     // E.17, E.18
     lhs_store_reports(errmes);
-    // E.19 (several subintervals stop at the end of the first.)
-    // E.20
+    // E.19
+    if (run_files::accuracy.autacc || p.nsint > 1) {
+        with_movement_records([&] { multistep::kywmve(errmes); }, errmes);
+    }
+    // E.20 Accuracy too low at the end: the run ends with its fatal error
+    // only once its files are complete and closed (the results kept), so
+    // that the user can look at what was too inaccurate.
     base::kyerwa(errmes);
-    // (Accuracy face numbers come only from three calculations, which stop
-    // the run before they are reached; none can be too low here.)
+    if (multistep::kylowacc.programaccuracytoolow) {
+        close_files_of_run(errmes);
+        multistep::kyface("veryend", 'b', memory::jwinc5.nmstsl, run_files::accuracy.autacc, p.ksint, p.nsint,
+                          multistep::mmfig, p.dnpfig, p.vnpfig, errmes);
+        driver_program_error("E-Unexpected return after too low accuracy");
+    }
 
     // F.21 The results are all written; the run still ends with an error.
     if (p.orsing) {
@@ -325,13 +399,8 @@ phase run_total_cpu(pass_loops& p) {
         float rmbyte = 0.0F;
         memory::zvhmem("at the end", rmbyte, errmes);
     }
-    // F.25 The Current Step Subtotals work file has no place among the
-    // results: it goes first, then the run's files are closed.
-    if (o.cstsop) {
-        files::clseq(o.cstsun, "delete", errmes);
-        o.cstsop = false;
-    }
-    close_run_files_at_end(s.dolevl, errmes);
+    // F.25
+    close_files_of_run(errmes);
     // F.26
     if (s.does.pgdsim && run_opts.wrnens) {
         multistep::wqrens(lu::wqwens.nwens, run_files::accuracy.autacc, p.nwensalloksubint, errmes);

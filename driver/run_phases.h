@@ -61,6 +61,22 @@ struct timer {
 
 // Where the loops stand, and what the phases hand on to each other.
 struct pass_loops {
+    // (Loop heads, data part and solve.) Newton corrections as kynewt chose
+    // them at the pass head: the pass takes the usual shocks (dostep); 'u'
+    // the usual shocks, 'c' the usual shocks and a correction, 'n' a
+    // correction step only (newtan); the corrections still to do (newtca).
+    bool dostep = true;
+    char newtan = 'u';
+    std::int32_t newtca = 0;
+    // The Newton error terms of the equations are worked out in this pass.
+    bool calcnewterr = false;
+    // The entries of the first step kept on the equations work file for a
+    // redo of the subinterval (the step solver reuses them).
+    std::int32_t strhnz = 0;
+    // The keep choice for the first step's entries made when the subinterval
+    // began (strhs is cleared in the later passes; a redo reads this one).
+    bool strhs_at_subinterval = false;
+
     std::int32_t ksint = 0, ksinta = 0, nsint = 1;
     std::int32_t kmstsl = 0, nmstps = 1;
     std::int32_t npass = 1, npassa = 1, nstep = 0;
@@ -137,6 +153,26 @@ struct pass_loops {
     // extrapolated updates fire once in a run.
     bool csiflud_fired = false;
     bool csifludexsi_fired = false;
+
+    // (End of a step, subinterval and run.) The accuracy decision of the
+    // subinterval: accepted (accok), and the run to stop because it cannot be
+    // made accurate enough (accstp).
+    bool accok = true;
+    bool accstp = false;
+    // The command line's forced failures of automatic accuracy fire once in
+    // a run: subinterval number n, and what would be the last subinterval.
+    bool autaccfailsidone = false;
+    bool autaccfaillastsidone = false;
+    // The accuracy counts of the updated data of the subinterval (kyextdat):
+    // values per convergence code (dsum) and per number of agreeing figures
+    // (dnpfig, indices 0 to 20).
+    std::array<std::int32_t, 18> dsum{};
+    std::array<std::int32_t, 21> dnpfig{};
+    // The accuracy counts of the cumulative result of the subinterval
+    // (kypext): components per convergence code (vsum) and per number of
+    // levels figures (vnpfig, indices 0 to 20).
+    std::array<std::int32_t, 18> vsum{};
+    std::array<std::int32_t, 21> vnpfig{};
 };
 
 // One phase of the run: does its stretch and returns the next phase.

@@ -24,6 +24,7 @@
 #include "data/element_file.h"
 #include "driver/driver.h"
 #include "driver/driver_messages.h"
+#include "equations/description_headers.h"
 #include "equations/submatrix_filing.h"
 #include "files/file_handles.h"
 #include "files/file_services.h"
@@ -389,8 +390,8 @@ void accuracy_levels_and_newton() {
         for (std::size_t i = 0; i < a.ms.mstsl.size(); ++i) s.cpin1[i + 1] = a.ms.mstsl[i];
     }
     s.cplog4 = run_files::accuracy.autacc;
-    // The accuracy summaries (zvwiacs) are started by the multi-step
-    // subsystem when it is built.
+    // The accuracy summaries start empty in a simulation.
+    if (s.does.pgdsim) equations::zvwiacs("i", 0, 0, errmes);
 
     // C.6 An existing BCV file cannot be used with extra statements.
     if (model_tables::ig.numig > h.numigo && a.usoebc) {

@@ -1,6 +1,8 @@
 // The first stretch of the run driver: the call stack, the defaults of the run
 // options, the start routine, the driver's own command-line words and the
 // run-options screen.
+#include <array>
+#include <cstdint>
 #include <optional>
 
 #include "base/callinfo.h"
@@ -15,10 +17,14 @@
 #include "base/termination.h"
 #include "driver/driver.h"
 #include "driver/driver_messages.h"
+#include "equations/organise.h"
 #include "files/run_files.h"
+#include "files/zvpli.h"
 #include "input/command_file.h"
 #include "memory/solution_work_files.h"
+#include "memory/variable_lists.h"
 #include "model/model_procedures.h"
+#include "multistep/newton.h"
 #include "multistep/shock_check.h"
 #include "results/results_state.h"
 #include "solver/kysim_zv.h"
@@ -83,28 +89,30 @@ void face_value(const word_row& row, std::string_view label, bool& set, int& val
     say(" [Set " + std::string(label) + "=" + std::to_string(value) + " on command line]");
 }
 
-// -csiflud=a,b: exactly two integers.
+// -csiflud=a,b: a comma-separated list of exactly two whole numbers. (The
+// list reader takes at most 128 characters; a longer text cannot be two
+// whole numbers of 4 bytes, so it is refused here as not such a list.)
 bool two_integers(const std::string& text, int& a, int& b) {
-    const std::size_t comma = text.find(',');
-    if (comma == std::string::npos) {
+    if (base::trim_right(text).size() > 128) {
         return false;
     }
+    std::array<std::int32_t, 65> values{};
+    int count = 0;
+    bool doneok = false;
     std::string local(base::llerrmes, ' ');
-    bool oka = false;
-    bool okb = false;
-    std::int32_t va = 0;
-    std::int32_t vb = 0;
-    base::zvctai(base::trim_right(text.substr(0, comma)), oka, va, local);
-    base::zvctai(base::trim_right(text.substr(comma + 1)), okb, vb, local);
-    a = va;
-    b = vb;
-    return oka && okb;
+    files::zvpli(text, values, count, doneok, local);
+    a = values[0];
+    b = values[1];
+    return doneok && count == 2;
 }
 
 }  // namespace
 
 void reset_driver() {
     cmdline_settings.reset();
+    auto& b1 = base::kybas1;
+    b1.minvfacesetcommandline = b1.mindfacesetcommandline = false;
+    b1.minoallvfacesetcommandline = b1.minoalldfacesetcommandline = false;
     run_opts = startup::run_options{};
     zvmain1 = zvmain1_module{};
     startup::cmf_options.reset();
@@ -124,6 +132,7 @@ void read_command_line_words() {
     BRANTEL_CALLINFO("KYCMDWORDS");
     base::zvbas1_variables_module& rw = base::zvbas1_variables;
     command_line_settings& cl = cmdline_settings;
+    base::kybas1_module& b1 = base::kybas1;
     input::kybas1_cmf_record& cmf = input::kybas1_cmf;
     const int count = std::min(rw.pgnumotherwordscommandline, base::dimpgotherwordscommandline);
     std::vector<std::string> words;
@@ -195,13 +204,13 @@ void read_command_line_words() {
             cl.autacccriterionsetcommandline = true;
             cl.autacccriterioncommandline = base::pad_to(r.value, 10);
         } else if (n == "minvf") {
-            face_value(r, "MinVFaceInt", cl.minvfacesetcommandline, cl.minvfaceintcommandline);
+            face_value(r, "MinVFaceInt", b1.minvfacesetcommandline, b1.minvfaceintcommandline);
         } else if (n == "mindf") {
-            face_value(r, "MinDFaceInt", cl.mindfacesetcommandline, cl.mindfaceintcommandline);
+            face_value(r, "MinDFaceInt", b1.mindfacesetcommandline, b1.mindfaceintcommandline);
         } else if (n == "minoallvf") {
-            face_value(r, "MinOALLVFaceInt", cl.minoallvfacesetcommandline, cl.minoallvfaceintcommandline);
+            face_value(r, "MinOALLVFaceInt", b1.minoallvfacesetcommandline, b1.minoallvfaceintcommandline);
         } else if (n == "minoalldf") {
-            face_value(r, "MinOALLDFaceInt", cl.minoalldfacesetcommandline, cl.minoalldfaceintcommandline);
+            face_value(r, "MinOALLDFaceInt", b1.minoalldfacesetcommandline, b1.minoalldfaceintcommandline);
         } else if (n.compare(0, 6, "aaflsi") == 0) {
             if (n != "aaflsi" && n != "aaflsia") {
                 stop("E-Unexpected AAFLSI word:" + n);
@@ -314,6 +323,9 @@ void start_up(const std::vector<std::string>& args) {
     // its bottom for good.
     startup::register_startup_services();
     solver::register_step_solvers();
+    equations::register_newton_report([](std::int32_t kstep, std::int32_t ksint, char newtan, std::string& errmes) {
+        multistep::kyrele(kstep, ksint, newtan, memory::jwinc1.totrow, startup::cmf_options.nwtres, errmes);
+    });
     input::kybas1_cmf.reset();
     base::init_callinfo(0.05f, 55, args);
     static constexpr base::CallName bottom{startup::call_stack_bottom};

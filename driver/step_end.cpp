@@ -23,6 +23,8 @@
 #include "files/file_reports.h"
 #include "files/run_files.h"
 #include "headers/classic_headers.h"
+#include "lu/wqiflg.h"
+#include "memory/lhs_nonzeros.h"
 #include "memory/memory_figures.h"
 #include "memory/solution_arrays.h"
 #include "memory/variable_lists.h"
@@ -64,6 +66,7 @@ void close_data_files(char at, const pass_loops& p, std::string& errmes) {
     closing.extif = s.oadf.extif;
     closing.ucshm = s.oadf.ucshm;
     closing.autacc = run_files::accuracy.autacc;
+    closing.accok = p.accok;
     closing.ksint = p.ksint;
     closing.nsint = p.nsint;
     closing.isextp = p.isextp;
@@ -177,7 +180,6 @@ phase update(pass_loops& p) {
 }
 
 phase end_of_step(pass_loops& p) {
-    const auto& s = run_set_up_data;
     auto& k1 = run_files::kyrun1;
     std::string& errmes = zvmain1.errmes;
     model::model_procedures& model = model::registered_model_procedures();
@@ -206,18 +208,57 @@ phase end_of_step(pass_loops& p) {
                        p.step.seconds, errmes);
     }
 
-    // 22 The subinterval is given up: the accuracy decision at its end.
+    // 22 The subinterval is given up: the accuracy decision at its end
+    // (which, with automatic accuracy, redoes it shorter).
     if (!p.ctx.contsi) {
         p.loop_ended_normally = false;
         return phase::subinterval_decision;
     }
-    // (24: Newton corrections are refused at start-up.)
-    if (s.ondf.ms.usenwt) driver_program_error("E-Unexpected Newton correction step");
+    // (23 belongs to complementarity runs, refused at start-up.)
+
+    // 24 A Newton correction follows: straight back to the data part, so
+    // that the pass head (its end-of-pass test, its counter step, its banner
+    // and the choice of corrections) is not made again and npassa stays as
+    // that choice left it.
+    if (newton_correction_follows(p.newtan, p.newtca)) {
+        p.newtan = 'n';
+        p.dostep = false;
+        // What a pass's start derives from kstepa is derived again: the
+        // correction is not the first pass, and keeps no first-step store.
+        ++p.kstepa;
+        p.strhs = false;
+        start_step(p);
+        say("\\\\n --->  Beginning Newton correction step number " + int_text(p.newtcn + 1) + " after " +
+            int_text(p.kstep) + " Euler steps.");
+        return phase::data_part;
+    }
 
     // 25 A value out of range that does not give up the subinterval ends the
     // run.
     if (!p.rtsiok) updated_value_out_of_range();
     return phase::end_of_pass;
+}
+
+void start_step(pass_loops& p) {
+    // The flags of an earlier step's range tests and solve.
+    p.ctx.range_checked = false;
+    memory::nwnz.nwalnz = false;
+    lu::kysin1.lhsing = false;
+    auto& cs = model_tables::cs;
+    for (int csno = 1; csno <= cs.numcs; ++csno) cs.csrangecheckedthisstep(csno) = 'n';
+    // The step's timer and what depends on the pass number.
+    p.step.start(zvmain1.errmes);
+    p.ctrthr = p.ksint > 1 || p.kstepa > 1;
+    run_files::kyrun1.fstpas = p.ksint == 1 && p.kmstsl == 1 && p.kstepa == 1;
+    data::dispatch_pass.kstep = p.kstep;
+}
+
+bool newton_correction_follows(char newtan, std::int32_t& newtca) {
+    if (newtan == 'n') {
+        if (newtca < 1) driver_program_error("E-Expect NEWTCA > 0");
+        --newtca;
+    }
+    return newtca > 0;
 }
 
 void updated_value_out_of_range() {

@@ -18,11 +18,13 @@
 #include "base/debug_switches.h"
 #include "base/fixed_text.h"
 #include "base/registry.h"
+#include "base/positions.h"
 #include "base/str.h"
 #include "base/termination.h"
 #include "base/tlog.h"
 #include "data/work_files.h"
 #include "driver/driver.h"
+#include "driver/end_phases.h"
 #include "driver/pass_parts.h"
 #include "equations/layout.h"
 #include "equations/organise.h"
@@ -47,6 +49,7 @@
 #include "multistep/levels_results.h"
 #include "multistep/shock_check.h"
 #include "multistep/step_solution.h"
+#include "multistep/xac_file.h"
 #include "results/cumulative_solutions.h"
 #include "results/levels_results.h"
 #include "results/results_state.h"
@@ -94,8 +97,9 @@ void call_kyeqb(pass_loops& p) {
 
     equations::kyeqb_arguments a;
     a.caller = "ky";
-    // An ordinary step: runs with Newton corrections are refused.
-    a.newtan = 'u';
+    // The pass as kynewt chose it: usual shocks, with a Newton correction,
+    // or a correction step alone.
+    a.newtan = p.newtan;
     a.newtcn = p.newtcn;
     a.use48 = run_opts.use48;
     a.kstepa = p.kstepa;
@@ -107,9 +111,10 @@ void call_kyeqb(pass_loops& p) {
     a.scaleq = run_files::accuracy.scaleq;
     a.rustp1 = p.rustp1;
     a.rhonew = p.rhonew;
-    // The stored right-hand side (strhnz), the accurate complementarity run
-    // (cpdoac) and the servants' LHS size (lhsnz1) come with their runs.
-    a.strhnz = 0;
+    // The entries of the first step kept for a redo; the accurate
+    // complementarity run (cpdoac) and the servants' LHS size (lhsnz1) come
+    // with their runs.
+    a.strhnz = p.strhnz;
     a.cpdoac = false;
     a.lhsnz1 = 0;
     a.svef = s.does.svef;
@@ -144,6 +149,8 @@ void call_kyeqb(pass_loops& p) {
     pass.rupiv = run_opts.rupiv;
     pass.itref = run_opts.itref;
     pass.wrnens = run_opts.wrnens;
+    pass.calcnewterr = p.calcnewterr;
+    pass.rnwtpasend = p.rnwtpasend;
     // No complementarity run is under way.
     pass.cpdoap = false;
     pass.autac0 = false;
@@ -163,33 +170,6 @@ void call_kyeqb(pass_loops& p) {
     p.prevas = a.prevas;
     run_opts.use48 = a.use48;
     run_files::accuracy.scaleq = a.scaleq;
-}
-
-// F.2 The final write of the closing pass: the LHS store given back to
-// one entry each, then the cumulative and subtotal solutions written to the
-// Solution file, which the run then keeps.
-void write_cumulative_solutions(pass_loops& p) {
-    std::string& errmes = zvmain1.errmes;
-    const auto& s = run_set_up_data;
-    auto& big = memory::kynzbg;
-    const auto& store = memory::kymnz;
-    if (!memory::kymemwf.nzshm) {
-        big.mmnzbig = store.mmnz;
-        big.mmnz1big = store.mmnz1;
-        big.mmnz2big = store.mmnz2;
-    }
-    memory::kytmem(run_files::accuracy.autacc, s.ondf.ms.nsint, s.does.pgdsim, s.does.svef, store.mmnz, store.mmnz1,
-                   store.mmnz2, big.mmnzbig, big.mmnz1big, big.mmnz2big, run_opts.use48, big.lhsnzbig, errmes);
-    say(" [This is probably the most memory that will be used in this run.]\\\\n");
-    memory::allmnz2("d", 1, 1, 1, errmes);
-    say("[Deallocated MMNZ memory before KYCMST call (KYJWBS1).]");
-    auto& jw = memory::jwinc1;
-    const auto& lg = files::kylg1;
-    const auto& un = files::kyun1;
-    const auto bvcncp = std::span<const std::int32_t>(jw.bvcncp.values());
-    results::kycmst(un.slnun, solution_letter(), jw.numbvc, bvcncp, p.totals.xmcndr, jw.numcvc, jw.tcndr, lg.sbtop,
-                    un.sbtun, lg.ensop, un.ensun, std::span<const std::int32_t>(jw.shcomp.values()), errmes);
-    files::kylg1.kpsln = true;
 }
 
 // F.5 The coefficient values of a pass that ran no reads and formulas,
@@ -225,10 +205,20 @@ void backsolve_turn(pass_loops& p, std::int32_t ksubto, bool first_turn) {
     equations::kycmpv(vc.numvc, std::span<const char>(vc.vcstat.values()), j5.mbncol,
                       std::span<const float>(j5.endsol.values()), j5.mbncol, std::span<float>(j5.fulsol.values()),
                       jw.echo1, errmes);
-    if (run_files::accuracy.autacc || p.nsint > 1) {
-        // (The MV arrays live in memory: work files for them come with
-        // automatic accuracy.)
+    if (run_set_up_data.cplog4 || p.nsint > 1) {
+        // The movement arrays, from their work file when they live there.
+        const bool on_file = memory::kymemwf.usemvwk;
+        if (on_file) {
+            if (run_files::kyrun1.fstpas) {
+                int total = 0;
+                base::inttot(jw.numbvc, std::span<const int>(jw.bvcncp.values()), total, errmes);
+                j5.tnummv = total;
+            }
+            // (Nothing is on the file before the first pass of the run.)
+            memory::kyarmv(!run_files::kyrun1.fstpas, errmes);
+        }
         multistep::kysmv(p.silen, p.nstep, p.kstep, p.kmstsl, p.ksint, errmes);
+        if (on_file) memory::kywdmv(errmes);
     }
     multistep::combine_step at;
     at.kmstsl = p.kmstsl;
@@ -239,8 +229,8 @@ void backsolve_turn(pass_loops& p, std::int32_t ksubto, bool first_turn) {
     multistep::kycbsl(at, false, run_opts.scpvoc, errmes);
     if (!errmes.empty() && errmes.front() == 'E') stop_run(base::trim_right(errmes), base::prog_err_id);
     if (files::kylg1.slxop && base::kydebg.on(1)) {
-        stop_not_built("\\\\n %% This program cannot yet write the step results to an SLX file.",
-                       "E-The SLX file of step results is not built yet");
+        multistep::kyesl(files::kyun1.slxun, p.kstepa, p.npassa, ksubto, p.kmstsl, p.ksint, errmes);
+        files::kylg1.kpslx = true;
     }
 }
 
@@ -337,18 +327,21 @@ phase solve(pass_loops& p) {
     memory::kyarmstsol(true, ntoread, debg123, errmes);
     call_kyeqb(p);
     // C.1 A structurally singular LHS solved with modified equations in the
-    // first pass makes the run a one-step run.
+    // first pass makes the run a one-step run, without extrapolation or
+    // Newton corrections.
     if (p.orsing && run_files::kyrun1.fstpas) {
         p.nmstps = 2;
         p.extrap = false;
+        run_set_up_data.ondf.ms.usenwt = false;
         p.sidone = 1.0;
         p.npass = 1;
         auto& j5 = memory::jwinc5;
         if (j5.mstsl.size() > 1) j5.mstsl[1] = 0;
         if (j5.mstsl.size() > 2) j5.mstsl[2] = 0;
     }
-    // C.2 A failed solve ends the run (a redo of the subinterval comes with
-    // automatic accuracy, refused before the first pass).
+    // C.2 A failed solve ends the run, except a singular LHS after the first
+    // step under automatic accuracy, which has the subinterval redone
+    // shorter.
     if (!errmes.empty() && errmes.front() == 'E') {
         if (lu::kysin1.lhsing && run_files::accuracy.autacc && p.kstep > 1) {
             errmes.assign(errmes.size(), ' ');
@@ -456,8 +449,19 @@ phase backsolve(pass_loops& p) {
         // F.2 The closing pass: the extrapolated (or single) results, and the
         // final write in the last turn of the last subinterval.
         if (xtp || cp1) {
-            multistep::kypext(p.isextp, j5.nmstsl, p.kmstsl, p.ksint, ksubto, false, errmes);
-            if (last && p.ksint == p.nsint && !run_files::accuracy.autacc) write_cumulative_solutions(p);
+            // The accuracy codes and the movement arrays, from their work
+            // files when they live there, around the extrapolation.
+            const auto& mw = memory::kymemwf;
+            if (mw.usefgawk) memory::kyarfga(j5.tvnfga > 0, errmes);
+            if (mw.usemvwk) memory::kyarmv(true, errmes);
+            multistep::kypext(p.isextp, j5.nmstsl, p.kmstsl, p.ksint, p.nsint, ksubto, false, run_opts.scpvoc,
+                              p.vsum, p.vnpfig, errmes);
+            if (mw.usefgawk) {
+                memory::kywfga(errmes);
+                memory::dalfga(errmes);
+            }
+            if (mw.usemvwk) memory::kywdmv(errmes);
+            if (last && p.ksint == p.nsint && !run_files::accuracy.autacc) write_cumulative_solutions(p, "KYJWBS1");
             if (cp1) continue;
         } else {
             // F.3

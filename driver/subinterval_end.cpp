@@ -1,10 +1,15 @@
 // The end of a subinterval: the updated data worked out from its
 // calculation(s) (and the updated data files written after the last
-// subinterval), the accuracy checks of the subinterval, then the decision
-// whether another subinterval follows or the run ends.
+// subinterval), the face numbers of the subinterval, then the accuracy
+// decision (with automatic accuracy: accept the subinterval or redo it
+// shorter), the movement checks across subintervals, and whether another
+// subinterval follows or the run ends.
+#include <span>
 #include <string>
 
 #include "base/clock.h"
+#include "base/debug_switches.h"
+#include "base/str.h"
 #include "base/tlog.h"
 #include "data/dispatch.h"
 #include "driver/driver.h"
@@ -12,15 +17,92 @@
 #include "driver/end_rules.h"
 #include "driver/run_phases.h"
 #include "files/run_files.h"
+#include "lu/wqiflg.h"
+#include "lu/wqrsid.h"
+#include "memory/lhs_nonzeros.h"
+#include "memory/memory_figures.h"
 #include "memory/solution_arrays.h"
 #include "memory/variable_lists.h"
 #include "multistep/accuracy_faces.h"
+#include "multistep/automatic_accuracy.h"
+#include "multistep/convergence.h"
+#include "multistep/extrapolate_value.h"
 #include "multistep/shock_check.h"
 #include "multistep/updated_data.h"
 #include "results/updated_data_files.h"
 #include "run_files/solution_method.h"
 
 namespace driver {
+
+namespace {
+
+// C.6 The accuracy decision of automatic accuracy (kyacok): the subinterval
+// is accepted or to be redone, the length of what comes next, and whether
+// the run must stop. The subinterval may be judged at all only when its range
+// tests asked for no redo, its complementarity states held and its LHS was
+// not singular.
+void decide_accuracy(pass_loops& p, std::string& errmes) {
+    const auto& s = run_set_up_data;
+    const auto& acc = run_files::accuracy;
+    const auto& cl = cmdline_settings;
+    const std::string method(base::trim_right(s.ondf.ms.method));
+    multistep::kyacok_arguments a;
+    a.ksint = p.ksint;
+    a.ksinta = p.ksinta;
+    a.acctst = acc.acctst;
+    a.accfig = acc.accfig;
+    a.accpc = acc.accpc;
+    a.dnpfig = p.dnpfig;
+    a.vnpfig = p.vnpfig;
+    a.rtsiok = p.rtsiok && p.cpsiok && !lu::kysin1.lhsing;
+    a.minsil = acc.minsil;
+    a.minsfl = acc.minsfl;
+    a.nsubto = memory::jwinc5.nsubto;
+    a.method = method;
+    a.aalfil = s.ondf.names.aalfil;
+    multistep::forced_failure_settings forced;
+    forced.autaccfailsisetcommandline = cl.autaccfailsisetcommandline;
+    forced.autaccfailsiintegercommandline = cl.autaccfailsiintegercommandline;
+    forced.autaccfailsidone = p.autaccfailsidone;
+    forced.autaccfailsiasetcommandline = cl.autaccfailsiasetcommandline;
+    forced.autaccfailsiaintegercommandline = cl.autaccfailsiaintegercommandline;
+    forced.autaccfaillastsisetcommandline = cl.autaccfaillastsisetcommandline;
+    forced.autaccfaillastsidone = p.autaccfaillastsidone;
+    p.accstp = false;
+    multistep::kyacok(a, forced, p.sidone, p.silen, p.sitot, p.accok, p.accstp, errmes);
+    p.autaccfailsidone = forced.autaccfailsidone;
+    p.autaccfaillastsidone = forced.autaccfaillastsidone;
+}
+
+// C.7 The movements of the subinterval against those of the earlier ones,
+// weighted by the part done before it and its own length. Ends the run when
+// the accuracy decision asked to stop.
+void check_movements(const pass_loops& p, double sidone_before, double silen_done, std::string& errmes) {
+    with_movement_records(
+        [&] {
+            multistep::kycrmv(run_files::accuracy.autacc, p.accok, p.accstp, p.nsint, p.ksint, sidone_before,
+                              silen_done, errmes);
+        },
+        errmes);
+}
+
+// C.10 A redo reuses the LHS entries the first step of the subinterval kept,
+// unless debug option 74 forbids it or the store is now smaller than they
+// are; the LHS store shared with other phases is set up again at the largest
+// sizes reached.
+void prepare_redo(pass_loops& p, std::string& errmes) {
+    say("\\\\n +++>  Redoing subinterval number " + int_text(p.ksint) + ".");
+    if (!redo_reuses_first_step(base::kydebg.on(74), p.strhnz, memory::kymnz.mmnz, false)) return;
+    p.rustp1 = true;
+    p.strhs = false;
+    p.rhonew = p.strhs_at_subinterval;
+    if (memory::kymemwf.nzshm) {
+        const auto& big = memory::kynzbg;
+        memory::allmnz2("d", big.mmnzbig, big.mmnz1big, big.mmnz2big, errmes);
+    }
+}
+
+}  // namespace
 
 phase end_of_subinterval(pass_loops& p) {
     const auto& s = run_set_up_data;
@@ -31,10 +113,15 @@ phase end_of_subinterval(pass_loops& p) {
     // A.1 The updated data of the subinterval; the updated data files after
     // the last one.
     if (extrapolates_updated_data(p.extrap, s.does.doud, p.ksint, p.nsint, nmstsl, false, false)) {
-        multistep::kyextdat(nmstsl, p.ksint, p.silen, acc.minsil, acc.minsfl, p.ctx.contsi, p.rtsiok, errmes);
+        multistep::kyextdat(p.ksint, p.nsint, multistep::mmres, p.dsum, multistep::mmfig, p.dnpfig, acc.autacc,
+                            acc.udrtst, p.silen, acc.minsil, acc.minsfl, p.rtsiok, p.ctx.contsi, errmes);
         // A value out of range that does not give up the subinterval ends the
         // run, as after an update: the updated data must not be written.
-        if (p.ctx.contsi && !p.rtsiok) updated_value_out_of_range();
+        // (Under automatic accuracy the subinterval then had the minimum
+        // length with "continue": it goes on to be accepted.)
+        if (extrapolated_value_out_of_range_ends_run(acc.autacc, p.ctx.contsi, p.rtsiok)) {
+            updated_value_out_of_range();
+        }
         data::kywuval(run_opts.wtalls, errmes);
         if (p.ksint == p.nsint) {
             results::kywfudf(s.oadf.prognv, s.oadf.extuf, s.oadf.suvfi, s.oadf.suvfiaskedbyuser, s.oadf.suifil,
@@ -56,7 +143,8 @@ phase end_of_subinterval(pass_loops& p) {
 
     // B.5 (B.4 belongs to complementarity runs, refused at start-up.)
     if (!s.does.pgdsim) return phase::subinterval_decision;
-    multistep::kyface("endint", nmstsl, errmes);
+    multistep::kyface("endint", 'b', nmstsl, acc.autacc, p.ksint, p.nsint, multistep::mmfig, p.dnpfig, p.vnpfig,
+                      errmes);
     if (p.ctx.contsi && nmstsl == 3) {
         multistep::kycshs("endint", files::kyun1.swkun, p.kmstsl, p.ksint, false, p.sidone, p.silen, errmes);
     }
@@ -64,32 +152,45 @@ phase end_of_subinterval(pass_loops& p) {
 }
 
 phase subinterval_decision(pass_loops& p) {
+    // The user's automatic-accuracy setting (autac0) is autacc itself: only
+    // complementarity runs, refused at start-up, change autacc.
     const bool autacc = run_files::accuracy.autacc;
     std::string& errmes = zvmain1.errmes;
 
-    // C.6 (Automatic accuracy is refused at start-up.)
-    if (autacc) driver_program_error("E-Unexpected automatic accuracy at the end of a subinterval");
-    if (!p.orsing) p.sidone = p.sitot;
-    // C.7 The movement checks of several subintervals.
-    if (p.nsint > 1) {
-        stop_not_built("\\\\n %% This program cannot yet check the movements of several subintervals.",
-                       "E-Several subintervals are not built yet");
+    // C.6 The movement checks weigh the subinterval just finished: its start
+    // and length before the decision moves them on.
+    const double sidone_before = p.sidone;
+    const double silen_done = p.silen;
+    if (autacc) {
+        decide_accuracy(p, errmes);
+    } else if (!p.orsing) {
+        p.sidone = p.sitot;
     }
+    // C.7
+    if (autacc || p.nsint > 1) check_movements(p, sidone_before, silen_done, errmes);
     // C.8
-    if (p.isextp && p.ksint > 1) close_data_files('e', p, errmes);
+    if (p.isextp && (autacc || p.ksint > 1)) close_data_files('e', p, errmes);
     // C.9
     float now = 0.0F;
     base::zvcpu(now, errmes);
-    if (run_opts.rcpu && p.nsint > 1) {
+    if (run_opts.rcpu && (p.nsint > 1 || autacc)) {
         say("[CPU for subinterval number " + int_text(p.ksint) + " is " + cpu_text(now - p.subinterval.cpu) +
             " seconds.]");
         base::zvrelaps("Elapsed time for subinterval number " + int_text(p.ksint) + " is:", "", "", "",
                        p.subinterval.year, p.subinterval.day, p.subinterval.seconds, errmes);
     }
-    // C.10 to C.12 belong to automatic accuracy and complementarity runs.
     p.loop_ended_normally = true;
+    // C.10 The next attempt at the same subinterval, with the length the
+    // decision chose.
+    const subinterval_exit exit = after_accuracy_decision(autacc, p.accok, p.sidone);
+    if (exit == subinterval_exit::redo) {
+        prepare_redo(p, errmes);
+        return phase::attempt_head;
+    }
+    // C.11 (C.12 belongs to complementarity runs.)
+    if (autacc) p.nwensalloksubint += lu::wqwens.nwens - p.nwens_at_attempt;
     // C.13
-    return p.sidone < 1.0 ? phase::subinterval_head : phase::end_of_run;
+    return exit == subinterval_exit::next_subinterval ? phase::subinterval_head : phase::end_of_run;
 }
 
 }  // namespace driver

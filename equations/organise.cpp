@@ -142,9 +142,11 @@ std::vector<std::string> vcle_lines(std::int32_t& longest, std::string& errmes) 
 
 namespace {
 step_solver_procedures registered_step_solvers;
+newton_report_procedure registered_newton_report = nullptr;
 }  // namespace
 
 void register_step_solvers(const step_solver_procedures& procedures) { registered_step_solvers = procedures; }
+void register_newton_report(newton_report_procedure procedure) { registered_newton_report = procedure; }
 
 const step_solver_procedures& step_solvers() { return registered_step_solvers; }
 
@@ -322,8 +324,11 @@ void kyeqb(kyeqb_arguments& a, const kyeqb_pass_state& pass, std::string& errmes
             }
 
             if (pass.calcnewterr || (a.usenwt && !j1.pgdsim)) {
-                not_built("kyrele", errmes);
-                return;
+                if (registered_newton_report == nullptr) {
+                    not_built("kyrele", errmes);
+                    return;
+                }
+                registered_newton_report(pass.kstep, pass.ksint, a.newtan, errmes);
             }
             if (!j1.pgdsim || pass.rnwtpasend || pass.abtsim) return;
         }

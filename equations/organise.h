@@ -107,6 +107,13 @@ struct step_solver_procedures {
 void register_step_solvers(const step_solver_procedures& procedures);
 const step_solver_procedures& step_solvers();
 
+// The report of the Newton error terms (kyrele) sits in a library above this
+// one: the program registers it at start-up. kyeqb calls it with the pass
+// (kstep, ksint) and the Newton answer of the step when the pass computes the
+// Newton error terms; unregistered, such a pass stops as not built.
+using newton_report_procedure = void (*)(std::int32_t kstep, std::int32_t ksint, char newtan, std::string& errmes);
+void register_newton_report(newton_report_procedure procedure);
+
 // The VCLE lines of variables 1..numvc (80 characters each) and the longest
 // of them with trailing blanks removed (at least 1). The line of variable v is
 // one blank, the kind letters ("lv" when csdif(vclev(v)) = v, else "ol", for a

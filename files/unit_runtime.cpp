@@ -174,6 +174,21 @@ public:
         return form_ == form_kind::formatted ? backspace_line(pos) : backspace_record(pos);
     }
 
+    // Ends a sequential file at byte `offset` (0 .. its size) and leaves the
+    // position there, so that the next record written goes at that place.
+    int end_at(std::int64_t offset) {
+        if (access_ != access_kind::sequential) return fail(io_wrong_access, name_);
+        if (action_ == open_action::read) return fail(io_action_denied, name_);
+        const std::int64_t bytes = size();
+        if (offset < 0 || bytes < 0 || offset > bytes) return fail(io_bad_position, name_);
+        if (std::fflush(file_.get()) != 0) return fail(status_from_errno(errno), name_, errno);
+        if (::ftruncate(::fileno(file_.get()), static_cast<off_t>(offset)) != 0)
+            return fail(status_from_errno(errno), name_, errno);
+        if (!reposition(offset)) return fail(io_system_error, name_, errno);
+        at_endfile_ = false;
+        return io_ok;
+    }
+
     // ---- formatted sequential
 
     int read_line(std::string& line) {
@@ -693,6 +708,10 @@ int inquire_file(std::string_view name, file_inquiry& info) {
 
 int rewind_unit(int unit) {
     return with_unit(unit, [](unit_file& f) { return f.rewind(); });
+}
+
+int end_file_at(int unit, std::int64_t offset) {
+    return with_unit(unit, [&](unit_file& f) { return f.end_at(offset); });
 }
 
 int backspace_unit(int unit) {

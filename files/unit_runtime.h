@@ -150,6 +150,11 @@ int rewind_unit(int unit);
 // right after an end of file was met it moves back before the end of file
 // only, so the next write appends. Sequential files only.
 int backspace_unit(int unit);
+// Ends the file at byte `offset` (from 0, at most its size) and positions it
+// there: what followed is gone and the next write goes at that place. For a
+// formatted file the offset should be a line start (a position inquired
+// between lines). Sequential files only.
+int end_file_at(int unit, std::int64_t offset);
 
 // ---- Formatted sequential ----------------------------------------------
 

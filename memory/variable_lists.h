@@ -69,6 +69,9 @@ struct jwinc1_module {
     int tcndr = 0;
     bool pgdsim = false;
     std::string method = std::string(llmethod, ' ');
+    // Required figures of agreement of extrapolated results (the RQF option),
+    // kept by the run driver between 0 and the machine figures.
+    int reqf = 0;
 
     // Last position in use in the element store (module jwinc3).
     std::int32_t tpstel = 0;

@@ -379,10 +379,21 @@ SyntheticReport write_synthetic_data(const ModelDescription& d, const std::files
         return nullptr;
     };
     // Income per head (in thousands) lies from 10 to 30, so that its
-    // logarithm is positive and the income and population responses,
-    // constant plus slope times that logarithm, stay positive.
+    // logarithm is positive and the income responses EINC, constant plus
+    // slope times that logarithm, stay positive.
     if (Array* inc = array_of("INC_PC")) {
         for (float& x : inc->reals) x *= 20.0f;
+    }
+    // EOP, built from EOP_PAR in the same way, is the response of
+    // consumption per head to its own consumer price (E_QPC puts it on p_P):
+    // its constant and slope are drawn negative (from -1.5 to -0.5), so that
+    // demand falls as its price rises. With positive responses demand would
+    // rise with its price as supply does, the markets' prices would be all
+    // but undetermined, and the LHS all but singular (condition number about
+    // 1e6 against 1e4 here), so that multi-step results would not settle as
+    // the number of steps grows.
+    if (Array* eop = array_of("EOP_PAR")) {
+        for (float& x : eop->reals) x = -x;
     }
     // The supply responses PRM028 and PRM029 (from 2.5 to 3.5) exceed the
     // substitution terms PRM025 and PRM026 (0.5 to 1.5). Then the

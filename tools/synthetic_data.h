@@ -8,14 +8,17 @@
 //
 // The data are synthetic: invented names and values, made only so that the
 // model's formulas stay valid. The values are deterministic (fixed seed) and
-// strictly positive (a structural zero would drop an entry of the LHS matrix);
+// clear of zero (a structural zero would drop an entry of the LHS matrix):
+// strictly positive, except the own-price response terms EOP_PAR, which are
+// strictly negative;
 // the three set mappings agree with one another (every grid cell lies in one
 // market, every market in one region, and the region of a cell is the region
 // of its market); every region has at least one market and every market at
 // least one grid cell, so that sums by region and by market, which the
 // formulas divide by, are positive. Beyond positivity: the total VTOTgl
 // exceeds the values shared from it; income per head is above 1, so that its
-// logarithm and the responses built on it are positive; every region's
+// logarithm and the income responses built on it are positive, while the
+// own-price responses of demand built on it are negative; every region's
 // supply on the global market exceeds its demand there (net trade
 // positive); and the supply responses PRM028 and PRM029 exceed the
 // substitution terms, which keeps every denominator of the condensation

@@ -30,6 +30,10 @@ std::span<float> values_over_com(std::int32_t vcno) {
     return {r.first, static_cast<std::size_t>(want)};
 }
 
+constexpr formulas::backsolve_info backsolve_of_s{s00006, "p_S", "E_S", 22, 4, 5};
+
+}  // namespace
+
 // p_S(c) = p_X(c) - p_Z(c).
 void s00006() {
     const std::span<const float> px = values_over_com(1);
@@ -37,10 +41,6 @@ void s00006() {
     const std::span<float> ps = values_over_com(5);
     for (std::size_t c = 0; c < ps.size(); ++c) ps[c] = px[c] - pz[c];
 }
-
-constexpr formulas::backsolve_info backsolve_of_s{s00006, "p_S", "E_S", 22, 4, 5};
-
-}  // namespace
 
 void m00003(backsolve_group_context& ctx, std::string& errmes) { formulas::backsolve_row(backsolve_of_s, ctx, errmes); }
 

@@ -1,5 +1,6 @@
 // toy_datagen <output directory>: writes the toy model's data set
-// (toydata.har) into the directory. Exit status 0 on success, 1 on a bad
+// (toydata.har) and its Newton variant's (toynewtondata.har) into the
+// directory. Exit status 0 on success, 1 on a bad
 // command line or a file that cannot be written.
 #include <exception>
 #include <iostream>
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     }
     try {
         model::toy::write_toy_data(argv[1]);
+        model::toy::write_toy_newton_data(argv[1]);
     } catch (const base::RunEnd& e) {
         std::cerr << "toy_datagen: writing failed: " << e.message << "\n";
         return 1;

@@ -22,6 +22,8 @@ std::size_t at(std::int64_t i) { return static_cast<std::size_t>(i - 1); }
 
 class toy_model final : public table_storage {
 public:
+    explicit toy_model(const toy_groups& groups) : groups_(groups) {}
+
     const model_identity& identity() const override { return toy_identity; }
 
     std::int32_t formula_groups() const override { return 1; }
@@ -30,7 +32,7 @@ public:
             model_procedures::run_formula_group(group, ctx, errmes);
             return;
         }
-        m00001(ctx, errmes);
+        groups_.formulas(ctx, errmes);
     }
 
     std::int32_t equation_groups() const override { return 1; }
@@ -39,10 +41,12 @@ public:
             model_procedures::run_equation_group(group, ctx, errmes);
             return;
         }
-        m00002(ctx, errmes);
+        groups_.equations(ctx, errmes);
     }
 
-    void run_backsolve_group(backsolve_group_context& ctx, std::string& errmes) override { m00003(ctx, errmes); }
+    void run_backsolve_group(backsolve_group_context& ctx, std::string& errmes) override {
+        groups_.backsolves(ctx, errmes);
+    }
 
     std::int32_t update_groups() const override { return 1; }
     void run_update_group(std::int32_t group, update_group_context& ctx, std::string& errmes) override {
@@ -50,8 +54,11 @@ public:
             model_procedures::run_update_group(group, ctx, errmes);
             return;
         }
-        m00004(ctx, errmes);
+        groups_.updates(ctx, errmes);
     }
+
+private:
+    toy_groups groups_;
 };
 
 }  // namespace
@@ -127,6 +134,10 @@ void m00002(equation_group_context& ctx, std::string& errmes) {
     equations::equation("E_T", {records, records}, ctx, errmes);
 }
 
-std::unique_ptr<model_procedures> make_toy_model() { return std::make_unique<toy_model>(); }
+std::unique_ptr<model_procedures> make_toy_shaped_model(const toy_groups& groups) {
+    return std::make_unique<toy_model>(groups);
+}
+
+std::unique_ptr<model_procedures> make_toy_model() { return make_toy_shaped_model({m00001, m00002, m00003, m00004}); }
 
 }  // namespace model::toy

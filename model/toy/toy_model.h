@@ -50,8 +50,22 @@ void m00002(equation_group_context& ctx, std::string& errmes);
 // formula group and its equation group.
 std::unique_ptr<model_procedures> make_toy_model();
 
-// The backsolve group (m00003): p_S from E_S (toy_backsolve.cpp).
+// The group drivers of a model of the toy's shape: one formula group, one
+// equation group, the backsolve group and one update group.
+struct toy_groups {
+    void (*formulas)(formula_group_context& ctx, std::string& errmes) = nullptr;
+    void (*equations)(equation_group_context& ctx, std::string& errmes) = nullptr;
+    void (*backsolves)(backsolve_group_context& ctx, std::string& errmes) = nullptr;
+    void (*updates)(update_group_context& ctx, std::string& errmes) = nullptr;
+};
+// A model of the toy's identity and storage with these group drivers (the
+// toy itself and its variants).
+std::unique_ptr<model_procedures> make_toy_shaped_model(const toy_groups& groups);
+
+// The backsolve group (m00003): p_S from E_S (toy_backsolve.cpp), through
+// its one routine s00006, p_S(c) = p_X(c) - p_Z(c) over COM.
 void m00003(backsolve_group_context& ctx, std::string& errmes);
+void s00006();
 // The update group (m00004): the updated values of X (toy_update.cpp).
 void m00004(update_group_context& ctx, std::string& errmes);
 

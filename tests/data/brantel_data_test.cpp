@@ -163,7 +163,9 @@ TEST_F(BrantelData, EveryReadHoldsItsHeaderAndTheDefaultCheckOnReadPasses) {
     for (const tools::DescRead& r : description.reads) {
         expected[r.coef] = on_file(r);
         const std::vector<double>& v = expected[r.coef];
-        ASSERT_TRUE(!v.empty() && std::all_of(v.begin(), v.end(), [](double x) { return x > 0; })) << r.header;
+        // The generator's values are clear of zero (positive, the own-price
+        // response terms EOP_PAR negative).
+        ASSERT_TRUE(!v.empty() && std::all_of(v.begin(), v.end(), [](double x) { return x != 0; })) << r.header;
     }
     ASSERT_FALSE(HasFailure());
 

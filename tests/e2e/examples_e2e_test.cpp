@@ -266,27 +266,27 @@ TEST(ExamplesE2E, JohansenExampleSolvesItsStepAndBacksolves) {
     EXPECT_FALSE(has(r.run.out, "Second cumulative solution")) << r.run.out;
 }
 
-// The Gragg example extrapolates from three calculations, which this
-// program does not do yet: the run is refused once its files are open,
-// before any pass, and leaves no updated data. (The first step of its three
-// calculations is checked in process, walking the phases without the
-// refusal: BrantelStepTest.GraggFirstStepGivesASolutionForEachCalculation.)
-TEST(ExamplesE2E, GraggExampleIsRefusedBeforeItsFirstPass) {
+// The Gragg example extrapolates from three calculations (2, 4 and 6 steps:
+// 3, 5 and 7 passes) and ends without error, keeping its Solution file, its
+// SLC file and the updated data.
+TEST(ExamplesE2E, GraggExampleExtrapolatesAndKeepsItsResults) {
     test_support::temp_dir dir("examples-gragg");
     const ExampleRun r = run_example(dir, "gragg.cmf");
-    ASSERT_TRUE(r.run.started) << r.run.failure;
-    ASSERT_TRUE(r.run.exited) << "signal " << r.run.signal << "\n" << r.run.out;
-    EXPECT_EQ(r.run.exit_status, 1) << r.run.out;
+    check_common(r, "gragg_basedata.har");
+    if (HasFatalFailure()) return;
     const std::string& out = r.run.out;
     EXPECT_TRUE(has(out, " steps = 2 4 6 ;\n")) << out;
     EXPECT_TRUE(has(out, "  (Method is gragg.)")) << out;
     EXPECT_TRUE(has(out, "  (Extrapolating from 2, 4 and 6-step solutions.)")) << out;
-    EXPECT_TRUE(has(out, " %% This program cannot yet extrapolate results from several multi-step calculations.")) << out;
-    const std::vector<std::string> errors = error_lines(out);
-    ASSERT_EQ(errors.size(), 1u) << out;
-    EXPECT_EQ(errors[0], " (E-Extrapolation is not built yet)");
-    EXPECT_FALSE(has(out, "--->  Beginning the preliminary pass")) << out;
-    EXPECT_FALSE(fs::exists(r.dir / "gragg_basedata.har"));
+    for (const char* line : {"  --->  Beginning pass number 3 of 3-pass calculation.",
+                             "  --->  Beginning pass number 5 of 5-pass calculation.",
+                             "  --->  Beginning pass number 7 of 7-pass calculation.",
+                             "  ---> Beginning the extrapolation."}) {
+        EXPECT_TRUE(has(out, line)) << line << "\n" << out;
+    }
+    EXPECT_FALSE(has(out, "  --->  Beginning pass number 8 of ")) << out;
+    EXPECT_TRUE(fs::exists(r.dir / "gragg.sl4"));
+    EXPECT_TRUE(fs::exists(r.dir / "gragg.slc"));
 }
 
 }  // namespace

@@ -3,28 +3,7 @@
 // Solution file and updated data are checked against the model worked out
 // by hand, step by step, apart from the program.
 //
-// The hand derivation (model/toy/toy.desc): COM = (AGR, MAN), X = (2, 3),
-// Y = X^2, Z = X + Y, T = sum Z, S = X / Z. With p_X exogenous and the rest
-// endogenous, one linear step at levels X with percentage changes d of X is
-//   p_Y = 2 d;   p_Z = d (X + 2 Y) / Z = d (1 + 2 X) / (1 + X);
-//   c_T = sum_c (X + 2 Y) d / 100;   p_S = d - p_Z   (backsolved from E_S).
-// For the shock (3, 4) that is p_Y = (6, 8), p_Z = (5, 7), c_T = 1.14,
-// p_S = (-2, -3).
-//
-// A calculation of n steps gives step k of a percentage-change shock v the
-// share 100 v / ((k - 1) v + 100 n): the share that raises the levels value
-// by the same amount, X0 v / (100 n), on every step. Step k's solution is
-// the linear step at the levels X reached after k - 1 steps. The steps are
-// combined per component by the variable's type (C the cumulative value, D
-// the step value, L the value before the latest step):
-//   Euler:        p: C + D + D C / 100          c: C + D
-//   midpoint:     p: L + 2D + C 2D / 100        c: L + 2D       (first step: D)
-//   Gragg's extra pass after n midpoint steps:
-//                 p: 0.5 ((L + C + D) + D C / 100)   c: 0.5 (D + (L + C))
-// and X moves by the levels rule change = (X p_X) / 100 in single precision:
-// X + change (Euler, and every method's first step), X_prev + 2 change
-// (midpoint steps), 0.5 ((X + X_prev) + change) (Gragg's extra pass). Every
-// method brings X to X0 (1 + v / 100).
+// The hand derivation is in tests/e2e/toy_hand_model.h.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,6 +20,7 @@
 
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/e2e/toy_files.h"
+#include "tests/e2e/toy_hand_model.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -49,85 +29,14 @@ namespace toy_simulation_e2e_test {
 namespace fs = std::filesystem;
 using e2e::has;
 
-// ---- the toy worked out by hand ---------------------------------------------
+// ---- the toy worked out by hand (tests/e2e/toy_hand_model.h) ---------------
 
-constexpr std::array<float, 2> x_start = {2.0F, 3.0F};
-
-// The endogenous results in the order of the Solution file's cumulative
-// solution: p_Y(AGR), p_Y(MAN), p_Z(AGR), p_Z(MAN), c_T, p_S(AGR), p_S(MAN).
-using results = std::array<double, 7>;
-constexpr std::array<char, 7> result_types = {'p', 'p', 'p', 'p', 'c', 'p', 'p'};
-
-// One linear step at levels x with percentage changes d of X.
-results linear_step(const std::array<float, 2>& x, const std::array<double, 2>& d) {
-    results r{};
-    for (int c = 0; c < 2; ++c) {
-        const double X = x[static_cast<std::size_t>(c)];
-        const double Y = X * X;
-        const double Z = X + Y;
-        const double dc = d[static_cast<std::size_t>(c)];
-        r[static_cast<std::size_t>(c)] = 2.0 * dc;
-        r[static_cast<std::size_t>(2 + c)] = dc * (X + 2.0 * Y) / Z;
-        r[4] += (X + 2.0 * Y) * dc / 100.0;
-        r[static_cast<std::size_t>(5 + c)] = dc - dc * (X + 2.0 * Y) / Z;
-    }
-    return r;
-}
-
-enum class method { johansen, euler, midpoint, gragg };
-
-// Step k's share of n steps of the percentage-change shock v.
-float share(float v, int k, int n) {
-    const double vd = v;
-    return static_cast<float>(100.0 * vd / ((k - 1) * vd + 100.0 * n));
-}
-
-struct outcome {
-    results cumulative{};
-    std::array<float, 2> x{};  // the updated levels of X
-};
-
-// The simulation of the shock s in n steps by the method's rules.
-outcome simulate(method m, int n, const std::array<float, 2>& s) {
-    const bool euler = m == method::johansen || m == method::euler;
-    const int passes = m == method::gragg ? n + 1 : n;
-    std::array<float, 2> x = x_start, x_prev = x_start;
-    std::array<float, 7> combined{}, last{};
-    for (int k = 1; k <= passes; ++k) {
-        const std::array<float, 2> d = {share(s[0], k, n), share(s[1], k, n)};
-        const results step = linear_step(x, {d[0], d[1]});
-        for (std::size_t i = 0; i < 7; ++i) {
-            const float D4 = static_cast<float>(step[i]);
-            const double D = D4;
-            const double C = combined[i];  // no subtotals: the cumulative value is the value itself
-            const double L = last[i];
-            const bool pct = result_types[i] == 'p';
-            if (k == 1) {
-                combined[i] = D4;
-                last[i] = 0.0F;
-            } else if (euler) {
-                combined[i] = pct ? static_cast<float>((C + D) + (D * C) / 100.0) : combined[i] + D4;
-            } else if (k <= n) {
-                last[i] = combined[i];
-                combined[i] = static_cast<float>(pct ? (L + (D + D)) + (C * (D + D)) / 100.0 : L + (D + D));
-            } else {
-                last[i] = combined[i];
-                combined[i] = static_cast<float>(pct ? 0.5 * (((L + C) + D) + (D * C) / 100.0) : 0.5 * (D + (L + C)));
-            }
-        }
-        for (std::size_t c = 0; c < 2; ++c) {
-            const float change = (x[c] * d[c]) / 100.0F;
-            float next = x[c] + change;
-            if (!euler && k > 1) next = k <= n ? x_prev[c] + 2.0F * change : 0.5F * ((x[c] + x_prev[c]) + change);
-            x_prev[c] = x[c];
-            x[c] = next;
-        }
-    }
-    outcome o;
-    for (std::size_t i = 0; i < 7; ++i) o.cumulative[i] = combined[i];
-    o.x = x;
-    return o;
-}
+using toy_hand::linear_step;
+using toy_hand::method;
+using toy_hand::outcome;
+using toy_hand::results;
+using toy_hand::simulate;
+using toy_hand::x_start;
 
 // The hand solution of the derivation above, checked once so that the
 // model the cases rest on is itself right.
@@ -350,12 +259,11 @@ TEST_F(ToySimulation, AZeroShockGivesZeroResultsAndUnchangedData) {
 
 // ---- runs that stop ----------------------------------------------------------------
 
-TEST_F(ToySimulation, GraggWithSeveralCalculationsStopsBeforeTheFirstPass) {
-    ASSERT_NO_FATAL_FAILURE(run_sim("method = gragg ;\nsteps = 2 4 6 ;\n", "10 10"));
+TEST_F(ToySimulation, DumpsOfCurrentValuesStopBeforeTheFirstPass) {
+    ASSERT_NO_FATAL_FAILURE(run_sim("method = euler ;\nsteps = 2 ;\ndebug options = 248 ;\n", "10 10"));
     EXPECT_EQ(run.exit_status, 1) << run.out;
-    EXPECT_TRUE(has(run.out, " %% This program cannot yet extrapolate results from several multi-step calculations."))
-        << run.out;
-    EXPECT_TRUE(has(run.out, "(E-Extrapolation is not built yet)")) << run.out;
+    EXPECT_TRUE(has(run.out, " %% This program cannot yet dump the current values at each step.")) << run.out;
+    EXPECT_TRUE(has(run.out, "(E-Dumps of current values at each step are not built yet)")) << run.out;
     EXPECT_FALSE(has(run.out, "Beginning pass number 1")) << run.out;
 }
 

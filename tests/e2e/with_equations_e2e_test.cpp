@@ -92,9 +92,9 @@ TEST(EquationsPartE2E, ExamplesStopAtTheStepSolverInBothModes) {
     sizing.push_back("  [This does NOT include memory related to MMNZ, MMNZ1 and MMNZ2. The");
     sizing.push_back("  --->  Beginning pass number 1 of ");
 
-    // (The Gragg example, which extrapolates from three calculations, is
-    // refused before its first pass: ExamplesE2E.GraggExampleIsRefusedBefore-
-    // ItsFirstPass; its first step is checked in process by
+    // (The Gragg example, which extrapolates from three calculations, is run
+    // whole by ExamplesE2E.GraggExampleExtrapolatesAndKeepsItsResults; its
+    // first step is checked in process by
     // BrantelStepTest.GraggFirstStepGivesASolutionForEachCalculation.)
     for (const char* example : {"johansen.cmf"}) {
         SCOPED_TRACE(example);

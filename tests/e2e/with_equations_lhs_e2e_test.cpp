@@ -14,7 +14,10 @@
 //     the description's closure is empty;
 //   - the square matrix of the endogenous columns has full structural rank
 //     (a maximum matching of its pattern) and, at the default size, is
-//     non-singular (dense LU with partial pivoting in double);
+//     non-singular (dense LU with partial pivoting in double) and far from
+//     singular (an estimate of its condition number);
+//   - the net-trade rows are homogeneous, as the change of supply less
+//     demand is;
 //   - the twin equations over markets and over regions (E_zQGRDm and
 //     E_zQGRDr, ...) hold, in each column of s_QWATGRDgl, p_PCROPm and
 //     p_QCROPm, the same values bit for bit: a region's row is the sum of the
@@ -126,21 +129,43 @@ std::int64_t structural_rank(const Lhs& lhs, const std::vector<std::size_t>& col
     return matched;
 }
 
+// The factors of a dense LU with partial pivoting, P A = L U, row-major in
+// one array: U on and above the diagonal, L's multipliers below it (its unit
+// diagonal not stored); swap[k] is the row swapped with row k at step k.
+// anorm is the 1-norm of A (its largest column sum of magnitudes).
+struct dense_lu {
+    std::size_t n = 0;
+    std::vector<double> a;
+    std::vector<std::size_t> swap;
+    double anorm = 0.0;
+};
+
 // Dense LU with partial pivoting, in double, of the square matrix of the
-// given columns. Returns the first column whose pivot is negligible (at most
-// n * epsilon times the largest magnitude of the column), or -1 when none
-// is: then the matrix is non-singular. Rows are eliminated only where their
-// multiplier is not zero, and only over the pivot row's non-zero columns.
-std::int64_t first_negligible_pivot(const Lhs& lhs, const std::vector<std::size_t>& cols, double& worst_ratio) {
+// given columns, kept in f. Returns the first column whose pivot is
+// negligible (at most n * epsilon times the largest magnitude of the
+// column), or -1 when none is: then the matrix is non-singular. Rows are
+// eliminated only where their multiplier is not zero, and only over the
+// pivot row's non-zero columns.
+std::int64_t first_negligible_pivot(const Lhs& lhs, const std::vector<std::size_t>& cols, double& worst_ratio,
+                                    dense_lu& f) {
     const std::size_t n = cols.size();
-    std::vector<double> a(n * n, 0.0);  // row-major
+    f.n = n;
+    f.a.assign(n * n, 0.0);  // row-major
+    f.swap.assign(n, 0);
+    f.anorm = 0.0;
+    std::vector<double>& a = f.a;
     std::vector<double> colmax(n, 0.0);
     for (std::size_t c = 0; c < n; ++c) {
         for (std::size_t k = lhs.first(cols[c]); k < lhs.end(cols[c]); ++k) {
             const std::size_t r = static_cast<std::size_t>(lhs.rpos[k]) - 1;
             a[r * n + c] += static_cast<double>(lhs.nonz[k]);
         }
-        for (std::size_t r = 0; r < n; ++r) colmax[c] = std::max(colmax[c], std::abs(a[r * n + c]));
+        double sum = 0.0;
+        for (std::size_t r = 0; r < n; ++r) {
+            colmax[c] = std::max(colmax[c], std::abs(a[r * n + c]));
+            sum += std::abs(a[r * n + c]);
+        }
+        f.anorm = std::max(f.anorm, sum);
     }
     worst_ratio = std::numeric_limits<double>::infinity();
     const double tol = static_cast<double>(n) * std::numeric_limits<double>::epsilon();
@@ -153,6 +178,7 @@ std::int64_t first_negligible_pivot(const Lhs& lhs, const std::vector<std::size_
         const double ratio = colmax[k] > 0 ? std::abs(a[p * n + k]) / colmax[k] : 0.0;
         worst_ratio = std::min(worst_ratio, ratio);
         if (!(ratio > tol)) return static_cast<std::int64_t>(k);
+        f.swap[k] = p;
         if (p != k) std::swap_ranges(a.begin() + static_cast<std::ptrdiff_t>(p * n),
                                      a.begin() + static_cast<std::ptrdiff_t>((p + 1) * n),
                                      a.begin() + static_cast<std::ptrdiff_t>(k * n));
@@ -165,11 +191,63 @@ std::int64_t first_negligible_pivot(const Lhs& lhs, const std::vector<std::size_
             double* row = &a[r * n];
             if (row[k] == 0.0) continue;
             const double l = row[k] / pivot_row[k];
-            row[k] = 0.0;
+            row[k] = l;
             for (std::size_t j : nz) row[j] -= l * pivot_row[j];
         }
     }
     return -1;
+}
+
+// Solves A x = b (transpose false) or A^T x = b (transpose true) in place
+// with the factors of first_negligible_pivot.
+void dense_lu_solve(const dense_lu& f, bool transpose, std::vector<double>& x) {
+    const std::size_t n = f.n;
+    const auto at = [&f, n](std::size_t r, std::size_t c) { return f.a[r * n + c]; };
+    if (!transpose) {
+        for (std::size_t k = 0; k < n; ++k) std::swap(x[k], x[f.swap[k]]);
+        for (std::size_t r = 0; r < n; ++r)
+            for (std::size_t c = 0; c < r; ++c) x[r] -= at(r, c) * x[c];
+        for (std::size_t r = n; r-- > 0;) {
+            for (std::size_t c = r + 1; c < n; ++c) x[r] -= at(r, c) * x[c];
+            x[r] /= at(r, r);
+        }
+    } else {
+        for (std::size_t c = 0; c < n; ++c) {
+            for (std::size_t r = 0; r < c; ++r) x[c] -= at(r, c) * x[r];
+            x[c] /= at(c, c);
+        }
+        for (std::size_t c = n; c-- > 0;)
+            for (std::size_t r = c + 1; r < n; ++r) x[c] -= at(r, c) * x[r];
+        for (std::size_t k = n; k-- > 0;) std::swap(x[k], x[f.swap[k]]);
+    }
+}
+
+// An estimate (from below, usually close) of the 1-norm condition number
+// ||A||_1 ||A^-1||_1 of the factored matrix: the 1-norm of the inverse by
+// Hager's method, a few solves with A and its transpose.
+double condition_estimate(const dense_lu& f) {
+    const std::size_t n = f.n;
+    std::vector<double> x(n, 1.0 / static_cast<double>(n)), y, z;
+    double estimate = 0.0;
+    for (int iteration = 0; iteration < 5; ++iteration) {
+        y = x;
+        dense_lu_solve(f, false, y);
+        estimate = 0.0;
+        for (double v : y) estimate += std::abs(v);
+        z.assign(n, 0.0);
+        for (std::size_t i = 0; i < n; ++i) z[i] = y[i] < 0.0 ? -1.0 : 1.0;
+        dense_lu_solve(f, true, z);
+        std::size_t j = 0;
+        double ztx = 0.0;
+        for (std::size_t i = 0; i < n; ++i) {
+            ztx += z[i] * x[i];
+            if (std::abs(z[i]) > std::abs(z[j])) j = i;
+        }
+        if (std::abs(z[j]) <= ztx) break;
+        x.assign(n, 0.0);
+        x[j] = 1.0;
+    }
+    return f.anorm * estimate;
 }
 
 // The end of a long text.
@@ -463,11 +541,44 @@ TEST_F(BrantelLhsTest, DefaultSizeIsAsDescribedAndNonSingular) {
     const std::vector<std::size_t> endo = check_all_but_lu();
     ASSERT_EQ(endo.size(), static_cast<std::size_t>(lhs.nrow));
     double worst = 0;
-    const std::int64_t at = first_negligible_pivot(lhs, endo, worst);
+    dense_lu factors;
+    const std::int64_t at = first_negligible_pivot(lhs, endo, worst, factors);
     const std::string column =
         at < 0 ? "" : lhs.variables[static_cast<std::size_t>(lhs.col_var[endo[static_cast<std::size_t>(at)]])];
     EXPECT_EQ(at, -1) << "negligible pivot at step " << at + 1 << " (column of " << column
                       << "), pivot / column magnitude " << worst;
+    if (at >= 0) return;
+    // Far from singular, not merely non-singular: a multi-step simulation
+    // solves a nearby system at every step, and results that swing with
+    // small changes of the data never settle as the steps grow (demand that
+    // rose with its own price gave about 2e6 here).
+    EXPECT_LT(condition_estimate(factors), 1e5);
+}
+
+// Net trade is supply less demand, QCRPTRADEr(r) = QSCROPr(r, GLOBAL) less
+// QDCROPr(r, a, GLOBAL) summed over a, so its percentage change row is
+// homogeneous: equal percentage changes of supply, demand and net trade
+// satisfy it, and each row of E_QCRPTRADEr sums to zero over its entries
+// (which hold the levels, with the sign of their term). A wrong sign on net
+// trade leaves twice net trade.
+TEST_F(BrantelLhsTest, NetTradeRowsAreHomogeneous) {
+    ASSERT_NO_FATAL_FAILURE(run_and_read(tools::SyntheticOptions()));
+    const auto eq = std::find(lhs.equations.begin(), lhs.equations.end(), "E_QCRPTRADEr");
+    ASSERT_NE(eq, lhs.equations.end());
+    const int e = static_cast<int>(eq - lhs.equations.begin());
+    std::vector<double> sum(static_cast<std::size_t>(lhs.nrow), 0.0), size(sum.size(), 0.0);
+    for (std::size_t k = 0; k < lhs.nonz.size(); ++k) {
+        const std::size_t r = static_cast<std::size_t>(lhs.rpos[k]) - 1;
+        sum[r] += static_cast<double>(lhs.nonz[k]);
+        size[r] += std::abs(static_cast<double>(lhs.nonz[k]));
+    }
+    int rows = 0;
+    for (std::size_t r = 0; r < sum.size(); ++r) {
+        if (lhs.row_eq[r] != e) continue;
+        ++rows;
+        EXPECT_LE(std::abs(sum[r]), 1e-5 * size[r]) << "row " << lhs.row_at[r] + 1 << " sums to " << sum[r];
+    }
+    EXPECT_EQ(rows, lhs.eqsz[static_cast<std::size_t>(e)]);
 }
 
 // The scaled data set: the pattern, the counts, the data conditions, the

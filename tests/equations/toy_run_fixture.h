@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,12 +55,16 @@ protected:
     // Sets the run up on the Command file cmf and runs its passes; returns
     // how the run ended.
     // passes: what runs the passes once the run is set up.
+    // program, make: the toy program whose auxiliary files the run reads, and
+    // its model (the Newton variant: "toy_newton" and its own maker).
+    using model_maker = std::unique_ptr<model::model_procedures> (*)();
     data_test::Outcome run_toy(const std::string& cmf = "toy_equations.cmf",
-                               const std::function<void()>& passes = [] { driver::run_passes(); }) {
+                               const std::function<void()>& passes = [] { driver::run_passes(); },
+                               const std::string& program = "toy", model_maker make = &model::toy::make_toy_model) {
         const data_test::Outcome setup = run([&] {
-            model::register_model_procedures(model::toy::make_toy_model());
+            model::register_model_procedures(make());
             driver::start_up({"-cmf", cmf});
-            base::zvbas1_variables.programfullpathname = (binary_dir() / "model" / "toy" / "toy").string();
+            base::zvbas1_variables.programfullpathname = (binary_dir() / "model" / "toy" / program).string();
             base::zvbas1_variables.programfullpathnameknown = true;
             driver::read_command_file();
             driver::open_auxiliary_files();

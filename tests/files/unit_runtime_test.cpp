@@ -113,6 +113,33 @@ TEST_F(UnitRuntime, TextInputAcceptsLfAndCrlfLineEnds) {
     }
 }
 
+// A file ended at an inquired position keeps exactly what came before it;
+// the next line goes there. Offsets outside the file, and a read-only file,
+// are refused with nothing changed.
+TEST_F(UnitRuntime, EndFileAtAnInquiredPosition) {
+    ASSERT_EQ(open_text(51, "e.txt", open_status::replace), io_ok);
+    ASSERT_EQ(write_line(51, "kept"), io_ok);
+    unit_inquiry info;
+    ASSERT_EQ(inquire_unit(51, info), io_ok);
+    const std::int64_t mark = info.position;
+    EXPECT_EQ(mark, 5);
+    ASSERT_EQ(write_line(51, "cut 1"), io_ok);
+    ASSERT_EQ(write_line(51, "cut 2"), io_ok);
+    EXPECT_EQ(end_file_at(51, 100), io_bad_position);
+    EXPECT_EQ(end_file_at(51, -1), io_bad_position);
+    ASSERT_EQ(end_file_at(51, mark), io_ok);
+    ASSERT_EQ(inquire_unit(51, info), io_ok);
+    EXPECT_EQ(info.size, mark);
+    ASSERT_EQ(write_line(51, "next"), io_ok);
+    ASSERT_EQ(close_unit(51), io_ok);
+    EXPECT_EQ(get("e.txt"), "kept\nnext\n");
+
+    ASSERT_EQ(open_text(52, "e.txt", open_status::old_file, open_action::read), io_ok);
+    EXPECT_EQ(end_file_at(52, 0), io_action_denied);
+    ASSERT_EQ(close_unit(52), io_ok);
+    EXPECT_EQ(get("e.txt"), "kept\nnext\n");
+}
+
 TEST_F(UnitRuntime, TextBackspaceAndWritingAfterReading) {
     put("b.txt", "l1\nl2\r\nl3\nl4\n");
     ASSERT_EQ(open_text(51, "b.txt", open_status::old_file), io_ok);

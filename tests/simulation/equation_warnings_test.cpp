@@ -8,6 +8,7 @@
 #include "multistep/equation_warnings.h"
 #include "base/manref_lookup.h"
 #include "tests/base/stop_capture.h"
+#include "tests/simulation/multistep_fixture.h"
 #include "tests/support/manual_table.h"
 
 namespace equation_warnings_test {
@@ -42,15 +43,7 @@ const std::string redone_19 = "\n There were also 19 such warnings in subinterva
                               "affect the solution.";
 const std::string too_many = "E-Too many equations not well satisfied";
 
-// A message as the terminal shows it: every line after a leading blank.
-std::string shown(const std::string& text) {
-    std::string out = " ";
-    for (char ch : text) {
-        out += ch;
-        if (ch == '\n') out += ' ';
-    }
-    return out;
-}
+using multistep_fixture::shown;
 
 TEST(EquationWarnings, SummaryTable) {
     test_support::install_manual_table();

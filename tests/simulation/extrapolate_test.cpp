@@ -17,6 +17,7 @@
 #include "memory/solution_arrays.h"
 #include "multistep/extrapolate.h"
 #include "tests/data/set_fixture.h"
+#include "tests/simulation/multistep_fixture.h"
 
 namespace extrapolate_test {
 
@@ -69,7 +70,10 @@ protected:
     static Outcome call(std::int32_t ksubto, bool isextp = false, std::int32_t kmstsl = 2) {
         return run([&] {
             std::string errmes;
-            multistep::kypext(isextp, 1, kmstsl, 1, ksubto, false, errmes);
+            bool scpvoc = false;
+            multistep::code_counts vsum{};
+            multistep::figure_counts vnpfig{};
+            multistep::kypext(isextp, 1, kmstsl, 1, 1, ksubto, false, scpvoc, vsum, vnpfig, errmes);
         });
     }
 
@@ -80,20 +84,7 @@ protected:
 
     // The next record pair on ENSUN: its subtotal number and values.
     static void read_pair(std::int32_t& number, std::vector<float>& values) {
-        ok([&] {
-            const int unit = files::kyun1.ensun;
-            std::vector<std::byte> p;
-            ASSERT_EQ(headers::get_counted_record(unit, p), files::io_ok);
-            ASSERT_EQ(p.size(), 8U);
-            EXPECT_EQ(std::string(reinterpret_cast<const char*>(p.data()), 4), "    ");
-            std::memcpy(&number, p.data() + 4, 4);
-            values.assign(4, 0.0F);
-            std::int32_t total = 0;
-            std::string tfilpb(4, ' ');
-            std::string errmes;
-            headers::r1r1bd(unit, 4, "MBNCOL", values, 1, total, "    ", tfilpb, errmes);
-            values.resize(static_cast<std::size_t>(total));
-        });
+        ok([&] { multistep_fixture::read_end_solution_pair(files::kyun1.ensun, 4, number, values); });
     }
 };
 
@@ -146,7 +137,7 @@ TEST_F(OneCalculation, OtherStatesStopAsProgramErrors) {
         std::string message;
     };
     const std::vector<refused> cases{
-        {true, 2, 1, "E-Extrapolation of multi-step results is not built yet"},
+        {false, 3, 1, "E-KYPEXT called with NMSTSL=1, KMSTSL=3 without extrapolation"},
         {false, 1, 1, "E-KYPEXT called with NMSTSL=1, KMSTSL=1 without extrapolation"},
         {false, 2, 4, "E-KYPEXT result kind 4 or TBCOL 3 outside the solution arrays"},
     };

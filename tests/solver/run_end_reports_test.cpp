@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,39 @@ TEST_F(RunEndReports, UpdatedValueOutOfRangeIsAUserError) {
     EXPECT_TRUE(has_line(out, " Updated values of at least one coefficient are "));
     EXPECT_TRUE(has_line(out, "  not in the required range."));
     EXPECT_TRUE(has_line(out, " (See the earlier message(s) referring to \"test that updated value\".)"));
+}
+
+struct newton_case {
+    char newtan;
+    std::int32_t newtca_before;
+    bool follows;
+    std::int32_t newtca_after;
+};
+
+// The end of a step counts the Newton corrections down: a correction step
+// ('n') uses one up; another follows while some remain.
+TEST_F(RunEndReports, NewtonCorrectionsAreCountedDown) {
+    const std::vector<newton_case> cases{
+        {'c', 2, true, 2},   // an ordinary step that chose two corrections
+        {'n', 2, true, 1},   // the first of them done
+        {'n', 1, false, 0},  // the last one done
+        {'u', 0, false, 0},  // no correction chosen
+    };
+    for (const auto& c : cases) {
+        std::int32_t newtca = c.newtca_before;
+        EXPECT_EQ(driver::newton_correction_follows(c.newtan, newtca), c.follows) << c.newtan << c.newtca_before;
+        EXPECT_EQ(newtca, c.newtca_after) << c.newtan << c.newtca_before;
+    }
+}
+
+TEST_F(RunEndReports, ACorrectionStepWithNoneLeftIsAProgramError) {
+    const auto out = run_capture::capture([] {
+        std::int32_t newtca = 0;
+        driver::newton_correction_follows('n', newtca);
+    });
+    ASSERT_TRUE(out.end.has_value());
+    EXPECT_EQ(out.end->exit_code, 4);
+    EXPECT_NE(out.end->message.find("E-Expect NEWTCA > 0"), std::string::npos) << out.end->message;
 }
 
 }  // namespace run_end_reports_test

@@ -80,6 +80,67 @@ TEST(RunEndRules, ExtrapolatesUpdatedData) {
     }
 }
 
+TEST(RunEndRules, ExtrapolatedValueOutOfRangeEndsTheRun) {
+    struct range_case {
+        bool autacc, contsi, rtsiok, ends;
+    };
+    const std::vector<range_case> cases{
+        {false, true, false, true},   // failed, the run would go on: stop before the data are written
+        {false, true, true, false},   // passed
+        {true, true, false, false},   // minimum length and "continue": the accuracy decision accepts it
+        {true, false, false, false},  // given up: redone
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(driver::extrapolated_value_out_of_range_ends_run(c.autacc, c.contsi, c.rtsiok), c.ends)
+            << c.autacc << c.contsi << c.rtsiok;
+    }
+}
+
+struct reuse_case {
+    bool debug74;
+    int strhnz, mmnz;
+    bool pgdocp;
+    bool reused;
+};
+
+TEST(RunEndRules, RedoReusesTheFirstStep) {
+    // The kept entries are reused unless debug option 74 forbids it, they no
+    // longer fit the store, or complementarities are handled.
+    const std::vector<reuse_case> cases{
+        {false, 10, 10, false, true},   // exactly as many as the store holds
+        {false, 0, 5, false, true},
+        {false, 11, 10, false, false},
+        {true, 1, 10, false, false},
+        {false, 1, 10, true, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(driver::redo_reuses_first_step(c.debug74, c.strhnz, c.mmnz, c.pgdocp), c.reused)
+            << c.debug74 << " " << c.strhnz << " " << c.mmnz << " " << c.pgdocp;
+    }
+}
+
+struct exit_case {
+    bool autacc, accok;
+    double sidone;
+    driver::subinterval_exit exit;
+};
+
+TEST(RunEndRules, WhereASubintervalGoesAfterItsAccuracyDecision) {
+    using driver::subinterval_exit;
+    const std::vector<exit_case> cases{
+        {true, false, 0.0, subinterval_exit::redo},   // not accepted: the same subinterval again
+        {true, false, 1.0, subinterval_exit::redo},
+        {true, true, 0.4, subinterval_exit::next_subinterval},
+        {true, true, 1.0, subinterval_exit::end_of_run},
+        {false, false, 0.5, subinterval_exit::next_subinterval},  // without automatic accuracy never redone
+        {false, true, 1.0, subinterval_exit::end_of_run},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(driver::after_accuracy_decision(c.autacc, c.accok, c.sidone), c.exit)
+            << c.autacc << " " << c.accok << " " << c.sidone;
+    }
+}
+
 // A state with the files asked for; the pass flags set by the caller.
 coefficient_write_state files(bool wrslc, bool wrudc, bool wravc = false, bool wrcvl = false) {
     coefficient_write_state s;

@@ -246,7 +246,8 @@ TEST_F(SyntheticDataTest, ValuesKeepTheFormulasValid) {
     EXPECT_EQ(static_cast<std::int64_t>(regions_used.size()), regions);
 
     // Every real value read is finite and strictly positive (INC_PC, the
-    // logarithm's argument, among them).
+    // logarithm's argument, among them), except the terms of the own-price
+    // responses EOP_PAR, which are strictly negative.
     std::size_t checked = 0, real_reads = 0;
     for (const tools::DescRead& r : desc.reads) real_reads += desc.coef(r.coef)->type == 'r' ? 1 : 0;
     for (const char* f : {"basedata.har", "params.har"}) {
@@ -257,7 +258,8 @@ TEST_F(SyntheticDataTest, ValuesKeepTheFormulasValid) {
             ++checked;
             const std::string& range = desc.coef(r.coef)->range;
             for (float v : reals(r.header)) {
-                ASSERT_TRUE(std::isfinite(v) && v > 0.0f) << r.header << " holds " << v;
+                const bool negative = desc.coef(r.coef)->name == "EOP_PAR";
+                ASSERT_TRUE(std::isfinite(v) && (negative ? v < 0.0f : v > 0.0f)) << r.header << " holds " << v;
                 if (!range.empty()) {
                     ASSERT_TRUE(tools::meets_required_range(v, tools::required_range_conditions(range)))
                         << r.header << " holds " << v << ", outside " << range;
@@ -503,7 +505,9 @@ std::vector<Condition> formula_conditions() {
     add("QPC", "POP > 0", positive("POP", "region", regions));
     add("adhocEINC", "INC_PC > 0 (the logarithm's argument)", positive("INC_PC", "region", regions));
     add("EINC", "CONST + SLOPE * LOGE(INC_PC) > 0 (an entry of E_QPC)", positive("adhocEINC", "commodity/region", commodity_regions));
-    add("EOP", "CONST + SLOPE * LOGE(INC_PC) > 0 (an entry of E_QPC)", positive("adhocEOP", "commodity/region", commodity_regions));
+    add("EOP", "CONST + SLOPE * LOGE(INC_PC) < 0 (the own-price response of E_QPC: demand falls as its price rises)", [](D d) {
+        return each(d.I * d.R, kMargin, "commodity/region", [&](std::int64_t k) { return -d.at("adhocEOP", k); });
+    });
     add("SHRQDCROPr", "QDCROPr summed over uses and scopes > 0", [](D d) {
         return each(d.R, kMargin, "region", [&](std::int64_t r) {
             double s = 0;

@@ -1,0 +1,414 @@
+// kyacok and kyceps: accepting or redoing a subinterval under automatic
+// accuracy, and the copy of the end solutions between the work files ENSUN
+// and PNSUN. See automatic_accuracy.h.
+#include "multistep/automatic_accuracy.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+#include "base/callinfo.h"
+#include "base/clock.h"
+#include "base/debug_switches.h"
+#include "base/facts.h"
+#include "base/fixed_text.h"
+#include "base/output.h"
+#include "base/str.h"
+#include "base/termination.h"
+#include "files/closers.h"
+#include "files/openers.h"
+#include "files/run_files.h"
+#include "files/unit_runtime.h"
+#include "files/units.h"
+#include "headers/counted_records.h"
+#include "memory/solution_arrays.h"
+#include "multistep/multistep_support.h"
+#include "multistep/xac_file.h"
+#include "run_files/run_file_opening.h"
+
+namespace multistep {
+
+namespace {
+
+constexpr std::string_view acok_routine = "KYACOK";
+constexpr std::string_view ceps_routine = "KYCEPS";
+constexpr std::string_view ceps_filler = "    ";
+constexpr std::string_view acok_nl = "\\\\n";
+
+bool is_path(std::string_view method) { return base::trim_right(method) == "path"; }
+
+void say(const base::str& text) { base::zv_to_out_1("t", 0, text); }
+
+base::str real_text(double value) { return base::str_from_re(static_cast<float>(value)); }
+
+// The share of counted values with at least accfig figures, in percent; 100
+// when nothing is counted or the criterion counts nothing.
+float accuracy_percent(const kyacok_arguments& a, std::string& errmes) {
+    int machf = 0;
+    base::zvbnf1("machf", machf, errmes);
+    const bool data = a.acctst == 'd' || a.acctst == 'b';
+    const bool solution = a.acctst == 's' || a.acctst == 'b';
+    if (machf < 0 || !(data || solution)) return 100.0F;
+    const auto needed = static_cast<std::size_t>(machf) + 1;
+    if ((data && a.dnpfig.size() < needed) || (solution && a.vnpfig.size() < needed)) {
+        detail::stop(acok_routine, errmes, "E-Figure histograms shorter than MACHF+1", base::prog_err_id);
+        return 100.0F;
+    }
+    std::int64_t total = 0;
+    std::int64_t accurate = 0;
+    for (int i = 0; i <= machf; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        if (data) {
+            total += a.dnpfig[k];
+            if (i >= a.accfig) accurate += a.dnpfig[k];
+        }
+        if (solution) {
+            total += a.vnpfig[k];
+            if (i >= a.accfig) accurate += a.vnpfig[k];
+        }
+    }
+    if (total < 1) return 100.0F;
+    return 100.0F * static_cast<float>(accurate) / static_cast<float>(total);
+}
+
+// The accept-or-reject test for a method other than "path" with a testable
+// subinterval, the command line's forced failures included.
+bool passes_test(const kyacok_arguments& a, forced_failure_settings& ff, float pcok, double sidone,
+                 double silen) {
+    static constexpr std::string_view forced_text =
+        " [This subinterval deemed not sufficiently accurate (command line).]";
+    const auto last_subinterval_check = [&] {
+        if (ff.autaccfaillastsisetcommandline && sidone + silen >= static_cast<double>(0.999995F) &&
+            !ff.autaccfaillastsidone) {
+            ff.autaccfaillastsidone = true;
+            say(" [This subinterval (would have been the last) deemed\\\\n  not sufficiently accurate (command "
+                "line).]");
+            return false;
+        }
+        return true;
+    };
+    const auto normal_test = [&] { return !(pcok < a.accpc) && last_subinterval_check(); };
+
+    if (ff.autaccfailsisetcommandline) {
+        if (ff.autaccfailsiintegercommandline == a.ksint && !ff.autaccfailsidone) {
+            ff.autaccfailsidone = true;
+            if (!(pcok < a.accpc)) say(forced_text);
+            return false;
+        }
+        return normal_test();
+    }
+    if (ff.autaccfailsiasetcommandline) {
+        if (pcok < a.accpc) return false;
+        if (ff.autaccfailsiaintegercommandline == a.ksinta) {
+            say(forced_text);
+            return false;
+        }
+        return last_subinterval_check();
+    }
+    return normal_test();
+}
+
+// The length after an accepted subinterval (methods other than "path"): the
+// further the figure is above the requirement, the longer, at most twice.
+double lengthened(float pcok, float accpc, double silen) {
+    const float d = pcok - accpc;
+    float factor = base::kydebg.on(55) ? 2.0F * d / accpc + 1.0F : d / 100.0F + 1.0F;
+    if (factor > 2.0F || std::isnan(factor)) factor = 2.0F;
+    silen = static_cast<double>(factor) * silen;
+    if (accpc == 100.0F) silen = silen * static_cast<double>(1.02F);
+    return silen;
+}
+
+// The AAL file, opened and positioned at its end before the completion
+// message of an accepted subinterval, with the time of day read then.
+struct aal_append {
+    int unit = 0;
+    std::string curtim = std::string(8, ' ');
+};
+
+aal_append open_aal(std::string_view aalfil, std::string& errmes) {
+    aal_append aal;
+    std::string desc = "AA1UN ";
+    files::zvuni2("new", aal.unit, desc, errmes);
+    bool openok = false;
+    files::opflpn(aal.unit, aalfil, "wro", "formatted", openok, errmes);
+    if (!openok) {
+        files::zvunit("end", aal.unit, errmes);
+        detail::stop(acok_routine, errmes, "E-Could not open AAL file", base::user_err_id);
+        return aal;
+    }
+    bool endok = false;
+    files::endseq(aal.unit, "formatted", endok, errmes);
+    if (!endok) {
+        files::clseq(aal.unit, "keep", errmes);
+        files::zvunit("end", aal.unit, errmes);
+        detail::stop(acok_routine, errmes, "E-Could not go to end of AAL file", base::user_err_id);
+        return aal;
+    }
+    base::zvtime(aal.curtim, errmes);
+    return aal;
+}
+
+// Appends " Subinterval k. Completed p percent. hh:mm:ss" and releases the
+// file, keeping it.
+void append_aal_line(aal_append& aal, std::int32_t ksint, float percent, std::string& errmes) {
+    base::zv_to_out_n("f", aal.unit, " Subinterval ", base::str_from_int(ksint), ". Completed ",
+                      base::str_from_re(percent), " percent. ", std::string(base::trim_right(aal.curtim)));
+    files::clseq(aal.unit, "keep", errmes);
+    files::zvunit("end", aal.unit, errmes);
+}
+
+// What follows an acceptance, for every method: the position moves on, the
+// AAL line, the length of the next subinterval cut so that the simulation
+// ends exactly at 1, and the end solutions kept as those of the last
+// accepted subinterval.
+void accept_subinterval(const kyacok_arguments& a, float osilen, double& sidone, double& silen, double& sitot,
+                        std::string& errmes) {
+    sidone = sitot;
+    const bool doaal = run_files::opened_run_files.doaal;
+    aal_append aal;
+    if (doaal) aal = open_aal(a.aalfil, errmes);
+    float percent = 100.0F;
+    if (sidone < 1.0) {
+        percent = static_cast<float>(100.0 * sidone);
+        base::zv_to_out_n("t", 0, " (Now have completed an interval of length ", real_text(sidone), ",",
+                          acok_nl, "  which means about ", base::str_from_re(percent),
+                          " percent of the simulation is done.)");
+    } else {
+        say(" (Now have completed the whole simulation.)");
+    }
+    if (doaal) append_aal_line(aal, a.ksint, percent, errmes);
+    if (sidone >= 1.0) return;
+
+    sitot = sidone + silen;
+    if (sitot > 1.0) {
+        sitot = 1.0;
+        silen = 1.0 - sidone;
+        base::zv_to_out_n("t", 0, " Subinterval length set at ", real_text(silen),
+                          " (hopefully the last subinterval).");
+    } else if (silen > static_cast<double>(osilen)) {
+        base::zv_to_out_n("t", 0, " Increasing subinterval length from ", base::str_from_re(osilen), " to ",
+                          real_text(silen), ".");
+    }
+    if (is_path(a.method)) return;
+    auto& jw = memory::jwinc5;
+    if (files::kylg1.pnsop) {
+        kyceps(jw.mbncol, std::span<float>(jw.pndsol.values()), files::kyun1.ensun, files::kyun1.pnsun,
+               files::kylg1.ensop, files::kylg1.pnsop, jw.tbcol, a.nsubto, true, true, a.ksint, errmes);
+    } else {
+        for (int k = 1; k <= jw.tbcol; ++k) jw.pndsol(k) = jw.endsol(k);
+    }
+}
+
+void accuracy_line(std::int32_t ksint, float pcok, std::string_view verdict) {
+    base::zv_to_out_n("t", 0, acok_nl, " Accuracy for subinterval ", base::str_from_int(ksint), verdict,
+                      base::str_from_re(pcok), " percent.");
+}
+
+void completion_line(double sidone) {
+    base::zv_to_out_n("t", 0, " [Have completed about ", real_text(100.0 * sidone),
+                      " percent of the simulation.]");
+}
+
+// A rejected subinterval longer than the minimum: the shorter length, the
+// end solution set back, and the failed records cut off the XAC file.
+void redo_shorter(const kyacok_arguments& a, float pcok, float osilen, double sidone, double& silen, double& sitot,
+                  std::string& errmes) {
+    const bool path = is_path(a.method);
+    if (!a.rtsiok || path) {
+        silen = static_cast<double>(0.6F) * silen;
+    } else {
+        const double by_fixed_share = silen / 2.5;
+        // A requirement of 0 percent fails only when the command line forces
+        // it: the figure's share of it has no bound, so the fixed share is
+        // taken, as when the share is not a number.
+        const double by_figure = static_cast<double>(pcok / a.accpc) * silen / 1.5;
+        silen = std::isfinite(by_figure) ? std::max(by_fixed_share, by_figure) : by_fixed_share;
+    }
+    float newlen = static_cast<float>(silen);
+    if (newlen <= a.minsil) {
+        silen = static_cast<double>(a.minsil);
+        newlen = a.minsil;
+    }
+    if (a.rtsiok && !path) accuracy_line(a.ksint, pcok, " not sufficient - accuracy was ");
+    if (newlen < osilen) {
+        base::zv_to_out_n("t", 0, " Reducing subinterval length from ", base::str_from_re(osilen), " to ",
+                          base::str_from_re(newlen), ".");
+    }
+    completion_line(sidone);
+    sitot = sidone + silen;
+    if (!path) {
+        auto& jw = memory::jwinc5;
+        for (int k = 1; k <= jw.tbcol; ++k) jw.endsol(k) = jw.pndsol(k);
+    }
+    if (!files::kylg1.slxop) return;
+    const int slxun = files::kyun1.slxun;
+    // The redone subinterval's records take the place of the failed ones: the
+    // file is cut exactly where this subinterval's records began, so that no
+    // record of an accepted subinterval is touched. With nothing of it
+    // written (no figures: the subinterval was not testable) there is nothing
+    // to cut.
+    if (!base::kydebg.on(75) && !path && !xac_cut_back(slxun, a.ksint, errmes) && a.rtsiok) {
+        detail::stop(acok_routine, errmes, "E-Problem backing up on XAC file", base::prog_err_id);
+        return;
+    }
+    if (static_cast<float>(silen) < osilen) {
+        base::zv_to_out_n("f", slxun, " [Next subinterval was redone. Subinterval length reduced to ",
+                          base::str_from_re(newlen), ".]", acok_nl);
+    }
+}
+
+// ---- kyceps: the work files ---------------------------------------------------
+
+void ceps_write_header(int pnsun, std::int32_t subtotal, std::int32_t subinterval, std::string& errmes) {
+    std::array<std::byte, 12> payload{};
+    std::memcpy(payload.data(), ceps_filler.data(), ceps_filler.size());
+    std::memcpy(payload.data() + 4, &subtotal, 4);
+    std::memcpy(payload.data() + 8, &subinterval, 4);
+    const int status = headers::put_counted_record(pnsun, payload);
+    if (status != files::io_ok) {
+        detail::stop_io(ceps_routine, errmes, "E-Error writing the PNS work file", base::write_err_id,
+                                status, pnsun);
+    }
+}
+
+// The subtotal number of the next ENSUN header record.
+std::int32_t ceps_read_header(int ensun, std::string& errmes) {
+    std::vector<std::byte> payload;
+    const int status = headers::get_counted_record(ensun, payload);
+    if (status == files::io_end) {
+        detail::stop_io(ceps_routine, errmes, "E-End of file reading the ENS work file",
+                                base::end_in_read_err_id, status, ensun);
+        return -1;
+    }
+    if (status != files::io_ok || payload.size() < ceps_filler.size() + 4) {
+        detail::stop_io(ceps_routine, errmes, "E-Error reading the ENS work file", base::read_err_id,
+                                status == files::io_ok ? static_cast<int>(files::io_corrupt_record) : status,
+                                ensun);
+        return -1;
+    }
+    std::int32_t subtotal = 0;
+    std::memcpy(&subtotal, payload.data() + ceps_filler.size(), 4);
+    return subtotal;
+}
+
+void ceps_rewind(int unit, std::string_view what, std::string& errmes) {
+    const int status = files::rewind_unit(unit);
+    if (status != files::io_ok) {
+        detail::stop_io(ceps_routine, errmes, std::string("E-Error rewinding the ") + std::string(what),
+                                base::read_err_id, status, unit);
+    }
+}
+
+}  // namespace
+
+void kyacok(const kyacok_arguments& args, forced_failure_settings& forced, double& sidone, double& silen,
+            double& sitot, bool& accok, bool& accstp, std::string& errmes) {
+    static const base::CallName name{"KYACOK"};
+    base::CallInfoScope scope(name);
+    const bool path = is_path(args.method);
+    const float pcok = !path && args.rtsiok ? accuracy_percent(args, errmes) : 100.0F;
+    accstp = false;
+    const auto osilen = static_cast<float>(silen);
+
+    bool accepted = false;
+    if (path) {
+        accepted = accok;
+        if (accepted) silen = static_cast<double>(1.2F) * silen;
+    } else if (args.rtsiok) {
+        accepted = passes_test(args, forced, pcok, sidone, silen);
+        if (accepted) {
+            accuracy_line(args.ksint, pcok, " is sufficient - accuracy was ");
+            silen = lengthened(pcok, args.accpc, silen);
+        }
+    }
+    if (accepted) {
+        accok = true;
+        accept_subinterval(args, osilen, sidone, silen, sitot, errmes);
+        return;
+    }
+
+    accok = false;
+    if (args.minsil < osilen) {
+        redo_shorter(args, pcok, osilen, sidone, silen, sitot, errmes);
+        return;
+    }
+    // The subinterval already had the minimum length.
+    switch (args.minsfl) {
+        case 's':
+            if (args.rtsiok && !path) accuracy_line(args.ksint, pcok, " not sufficient - accuracy was ");
+            completion_line(sidone);
+            base::zv_to_out_n("t", 0, acok_nl, " %% Stopping since this subinterval not ok yet it has", acok_nl,
+                              "  minimum allowed length.", acok_nl,
+                              "  (Does this simulation really have a solution?)");
+            accstp = true;
+            return;
+        case 'c':
+            accok = true;
+            if (sitot + silen <= 1.0) {
+                base::zv_to_out_2("t", 0,
+                                  std::string(" Accepting these results (even though this interval not really "
+                                              "successful)\\\\n  since this subinterval had minumum allowed "
+                                              "length.\\\\n [Keeping subinterval length at "),
+                                  real_text(silen) + " (minimum allowed).]");
+            }
+            accept_subinterval(args, osilen, sidone, silen, sitot, errmes);
+            return;
+        default:
+            detail::stop(acok_routine, errmes, "E-Unexpected MINSFL", base::prog_err_id);
+    }
+}
+
+void kyceps(std::int32_t mbncol, std::span<float> pndsol, int ensun, int pnsun, bool ensop, bool pnsop,
+            std::int32_t tbcol, std::int32_t nsubto, bool autacc, bool accok, std::int32_t ksint,
+            std::string& errmes) {
+    static const base::CallName name{"KYCEPS"};
+    base::CallInfoScope scope(name);
+    if (!ensop || !pnsop) {
+        detail::stop(ceps_routine, errmes, "E - ENSUN,PNSUN not open", base::user_err_id);
+        return;
+    }
+    int mmr = 0;
+    base::zvbnf1("mmrlr", mmr, errmes);
+    if (tbcol < 0 || tbcol > mbncol || static_cast<std::size_t>(mbncol) > pndsol.size() || nsubto < 0) {
+        detail::stop(ceps_routine, errmes, "E-TBCOL, MBNCOL or NSUBTO outside the solution arrays",
+                     base::prog_err_id);
+        return;
+    }
+    const auto subtotal_of = [nsubto](std::int32_t i) { return i <= nsubto ? i : 0; };
+
+    if (ksint == 1 && !accok) {
+        std::fill_n(pndsol.begin(), tbcol, 0.0F);
+        ceps_rewind(pnsun, "PNS work file", errmes);
+        for (std::int32_t i = 1; i <= nsubto + 1; ++i) {
+            ceps_write_header(pnsun, subtotal_of(i), 0, errmes);
+            headers::wr1r1b(pnsun, mbncol, pndsol, 1, tbcol, mmr, ceps_filler, errmes);
+        }
+        return;
+    }
+    if (ksint > 1 && autacc && !accok) return;
+
+    ceps_rewind(ensun, "ENS work file", errmes);
+    ceps_rewind(pnsun, "PNS work file", errmes);
+    const std::int32_t subinterval = autacc ? ksint : ksint - 1;
+    for (std::int32_t i = 1; i <= nsubto + 1; ++i) {
+        if (ceps_read_header(ensun, errmes) != subtotal_of(i)) {
+            detail::stop(ceps_routine, errmes, "E-Unexepcted SubtNoRead (ENSUN)", base::prog_err_id);
+            return;
+        }
+        std::string tfilpb(ceps_filler.size(), ' ');
+        std::int32_t total = 0;
+        headers::r1r1bd(ensun, mbncol, "MBNCOL", pndsol, 1, total, ceps_filler, tfilpb, errmes);
+        if (total != tbcol) {
+            detail::stop(ceps_routine, errmes, "E-Expect TBCOL values on ENSUN", base::prog_err_id);
+            return;
+        }
+        ceps_write_header(pnsun, subtotal_of(i), subinterval, errmes);
+        headers::wr1r1b(pnsun, mbncol, pndsol, 1, tbcol, mmr, ceps_filler, errmes);
+    }
+}
+
+}  // namespace multistep

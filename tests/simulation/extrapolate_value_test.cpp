@@ -1,0 +1,269 @@
+// Extrapolating one value: figures of agreement, the accuracy test and its
+// codes, the extrapolation of closed-form error series, and the convergence
+// code kept across subintervals.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "base/debug_switches.h"
+#include "base/termination.h"
+#include "memory/variable_lists.h"
+#include "multistep/extrapolate_value.h"
+#include "tests/base/stop_capture.h"
+#include "tests/support/layer_reset.h"
+
+namespace extrapolate_value_test {
+
+constexpr std::int32_t machf = 6;
+const std::array<std::int32_t, 3> steps_246{2, 4, 6};
+
+std::int32_t figures(float val1, float val2) {
+    std::string errmes;
+    std::int32_t nfig = -5;
+    multistep::kynfa(val1, val2, machf, nfig, errmes);
+    return nfig;
+}
+
+class ExtrapolateValue : public testing::Test {
+protected:
+    void SetUp() override {
+        test_support::reset_layers_below_the_tables();
+        test_support::register_io_layers_in_batch_mode();
+        memory::reset_jwinc1();
+    }
+    void TearDown() override {
+        memory::reset_jwinc1();
+        test_support::reset_layers_below_the_tables();
+    }
+};
+
+TEST_F(ExtrapolateValue, FiguresOfAgreement) {
+    struct figures_case {
+        float val1, val2;
+        std::int32_t expected;
+    };
+    const std::vector<figures_case> cases{
+        {2.5F, 2.5F, 6},          // equal values
+        {1.0F, 1.0000001F, 6},    // error 1.2E-7, within half a unit of the sixth figure
+        {1.0F, 1.1F, 1},          // error 0.1: below 0.5, not below 0.05
+        {0.001F, 0.0F, 0},        // the other value is the reference; error equals it
+        {1.0F, -1.0F, 0},         // error 2 above the reference 1
+        {123.0F, 124.0F, 2},      // reference 1.24E2: error 1 scales to 0.01
+        {2.0F, 2.0001F, 4},       // error 1E-4: below 5E-4, not below 5E-5
+        {0.0315F, 0.0312F, 2},    // reference 3.12E-2: error 3E-4 scales to 0.03
+        {1.000003F, 1.0F, 6},     // error 2.9E-6: above half a unit of the sixth figure, below 5E-6
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.val1) + " " + std::to_string(c.val2));
+        EXPECT_EQ(figures(c.val1, c.val2), c.expected);
+    }
+}
+
+TEST_F(ExtrapolateValue, AnInfiniteReferenceWarnsOnceUntilTheMessageChanges) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::string errmes(80, ' ');
+    std::int32_t nfig = -5;
+    const auto first = stop_capture::stop_of([&] { multistep::kynfa(nan, inf, machf, nfig, errmes); });
+    EXPECT_EQ(first.exit_code, -1);
+    EXPECT_EQ(nfig, 0);
+    EXPECT_NE(first.out.find("%%Warning. Implied floating point overflow detected while extrapolating."),
+              std::string::npos);
+    EXPECT_EQ(errmes, base::pad_to("W-Implied floating point overflow detected in routineKYNFA ", 80));
+    nfig = -5;
+    const auto second = stop_capture::stop_of([&] { multistep::kynfa(nan, inf, machf, nfig, errmes); });
+    EXPECT_EQ(nfig, 0);
+    EXPECT_EQ(second.out, "");
+}
+
+// Codes, figures and levels figures by hand: N = n (Euler) or n squared,
+// the two-point extrapolations, their agreement, the differences D1, D2
+// against r = (N3 - N2) N1 / (N3 (N2 - N1)).
+TEST_F(ExtrapolateValue, AccuracyTestCodes) {
+    struct test_case {
+        const char* what;
+        std::string method;
+        std::int32_t reqf;
+        float s1, s2, s3;
+        char vtp;
+        std::int32_t code, nfig, lnfig;
+    };
+    const std::vector<test_case> cases{
+        // Extrapolations 2.0, 2.0001, 2.00005 agree to 4 figures; D2/D1 = 1/3 = r.
+        {"confidence", "euler ", 0, 1.0F, 1.5F, 1.6667F, ' ', 7, 4, 4},
+        {"required figures", "euler ", 4, 1.0F, 1.5F, 1.6667F, ' ', 4, 4, 4},
+        {"all zero", "euler ", 0, 0.0F, 0.0F, 0.0F, 'p', 3, 6, 6},
+        // Extrapolations 3E-6, 5E-6, 4E-6: no figures; all at most 1E-5.
+        {"near zero", "euler ", 0, 1.0E-6F, 2.0E-6F, 3.0E-6F, 'p', 6, -1, 6},
+        {"zero", "euler ", 0, 1.0E-9F, -2.0E-9F, 5.0E-9F, ' ', 5, -1, 6},
+        // y = 0.1 - 0.1/n + 0.0036/n^2: extrapolations 0.1 - 0.0036/8, /24, /12
+        // agree to 2 figures; their levels values 50 + x/2 to 5.
+        {"levels figures", "euler ", 0, 0.0509F, 0.075225F, 0.0834333F, 'p', 7, 2, 5},
+        // D2/D1 = 1/2: within 2r/5 .. 8r/5 but not 2r/3 .. 4r/3; extrapolations
+        // 100.08, 100.10, 100.09 agree to 4 figures.
+        {"fair confidence", "euler ", 0, 100.0F, 100.04F, 100.06F, ' ', 8, 4, 4},
+        // As before, but extrapolations 3, 3.5, 3.25 share no figure.
+        {"confidence without figures", "euler ", 0, 1.0F, 2.0F, 2.5F, ' ', 11, 0, 0},
+        // Gragg: N = 4, 16, 36; r = 20*4/(36*12) = 0.185; D2/D1 = 0.2096.
+        {"gragg confidence", "gragg ", 0, 1.5625F, 1.87890625F, 1.9452160F, ' ', 7, 2, 2},
+        // Extrapolations 1.6, 1.36, 1.48 agree to 1 figure, the last two
+        // solutions to 2; D2/D1 = 1/15 is below 2r/5.
+        {"monotonic converging", "euler ", 0, 1.0F, 1.3F, 1.32F, ' ', 11, 2, 1},
+        {"monotonic may diverge", "euler ", 0, 1.0F, 1.1F, 1.25F, ' ', 12, 1, 1},
+        {"monotonic diverging", "euler ", 0, 1.0F, 1.1F, 1.5F, ' ', 13, 1, 0},
+        // D2/D1 = 2.5: just past twice the first difference.
+        {"monotonic diverging past twice", "euler ", 0, 1.0F, 1.1F, 1.35F, ' ', 13, 1, 0},
+        {"oscillating converging", "euler ", 0, 1.0F, 2.0F, 1.5F, ' ', 16, 0, 0},
+        // Last two solutions agree to 6 figures, first two too; extrapolations to 4.
+        {"oscillating very close", "euler ", 0, 1.0F, 1.000004F, 1.000001F, ' ', 14, 6, 4},
+        // All below 1E-4, monotonic; extrapolations 8E-5, 1.7E-4, 1.25E-4.
+        {"monotonic near zero", "euler ", 0, 2.0E-5F, 5.0E-5F, 9.0E-5F, ' ', 10, 0, 5},
+        // D1 = 0 or D2 = 0 is monotonic. Flat start: extrapolations 1, 2.5,
+        // 1.75; 1 and 1.5 share no figure; |D2| > 2|D1| = 0.
+        {"flat start is monotonic", "euler ", 0, 1.0F, 1.0F, 1.5F, ' ', 13, 0, 0},
+        // Flat end: extrapolations 2, 1.5, 1.75; the last two solutions are
+        // equal (6 figures), the first two share none; |D1| > |D2|.
+        {"flat end is monotonic", "euler ", 0, 1.0F, 1.5F, 1.5F, ' ', 11, 6, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::int32_t code = 0, nfig = 0, lnfig = 0;
+        std::string errmes;
+        multistep::kytds(3, 3, steps_246, c.s1, c.s2, c.s3, c.method, machf, c.reqf, code, nfig, c.vtp, lnfig,
+                         errmes);
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(nfig, c.nfig);
+        EXPECT_EQ(lnfig, c.lnfig);
+    }
+}
+
+TEST_F(ExtrapolateValue, AccuracyTestNeedsThreeSolutions) {
+    std::int32_t code = 0, nfig = 0, lnfig = 0;
+    const auto stop = stop_capture::stop_of([&] {
+        std::string errmes;
+        multistep::kytds(3, 2, steps_246, 1.0F, 2.0F, 3.0F, "euler ", machf, 0, code, nfig, ' ', lnfig, errmes);
+    });
+    EXPECT_EQ(stop.exit_code, 4);
+    EXPECT_NE(stop.message.find("E-Not implemented"), std::string::npos);
+    EXPECT_EQ(code, -1);
+}
+
+// Closed-form error series: y(n) = a + b/N + c/N^2 is extrapolated to a by
+// three calculations (and y = a + b/N by two), from the values stored in
+// single precision. The error bound is the input rounding (2^-24 relative)
+// times the sum of the weights' magnitudes (9 for Euler 2, 4, 6; 3.13 for
+// Gragg 2, 4, 6).
+TEST_F(ExtrapolateValue, ExtrapolatesClosedFormSeries) {
+    struct series_case {
+        std::string method;
+        std::int32_t nmstsl;
+        double a, b, c;
+    };
+    const std::vector<series_case> cases{
+        {"euler ", 3, 2.0, -2.0, 1.0},
+        {"gragg ", 3, 2.0, -2.0, 1.0},
+        {"midpt ", 3, -0.5, 3.0, -0.5},
+        {"euler ", 2, 3.0, -2.0, 0.0},
+        {"gragg ", 2, 3.0, -8.0, 0.0},
+    };
+    for (const auto& s : cases) {
+        SCOPED_TRACE(s.method + std::to_string(s.nmstsl));
+        memory::jwinc1.method = s.method;
+        const bool euler = s.method == "euler ";
+        std::array<double, 3> sol{};
+        for (std::size_t i = 0; i < 3; ++i) {
+            const double n = steps_246[i];
+            const double big_n = euler ? n : n * n;
+            sol[i] = static_cast<float>(s.a + s.b / big_n + s.c / (big_n * big_n));
+        }
+        double ext = -99.0;
+        std::string errmes;
+        multistep::kyrex1(s.nmstsl, steps_246, sol[0], sol[1], sol[2], ext, errmes);
+        const double bound = (euler ? 9.0 : 3.2) * std::ldexp(1.0, -24) * 2.0;
+        EXPECT_NEAR(ext, s.a, s.nmstsl == 2 ? 1.0e-12 : bound);
+    }
+}
+
+// With three solutions the accuracy code decides: the average for results
+// very close together or near zero, the last solution for doubtful ones
+// (unless debug options 195, 196 keep the extrapolation), and debug option 194
+// keeps the extrapolation always. Three-point weights for Euler 2, 4, 6:
+// 0.5 s1 - 4 s2 + 4.5 s3.
+TEST_F(ExtrapolateValue, TheCodeChoosesTheValue) {
+    struct choice_case {
+        const char* what;
+        int debug_option;
+        double s1, s2, s3;
+        double expected;
+    };
+    const double f1_000004 = static_cast<float>(1.000004), f1_000001 = static_cast<float>(1.000001);
+    const double f1_1 = static_cast<float>(1.1);
+    const std::vector<choice_case> cases{
+        {"code 7 keeps", 0, 1.0, 1.5, 1.6667, 0.5 * 1.0 - 4.0 * 1.5 + 4.5 * 1.6667},
+        {"code 14 averages", 0, 1.0, f1_000004, f1_000001, (1.0 + f1_000004 + f1_000001) / 3.0},
+        {"code 10 averages", 0, 2.0e-5, 5.0e-5, 9.0e-5, (2.0e-5 + 5.0e-5 + 9.0e-5) / 3.0},
+        {"code 13 takes the last", 0, 1.0, f1_1, 1.5, 1.5},
+        {"code 13 with 195 keeps", 195, 1.0, f1_1, 1.5, 0.5 - 4.0 * f1_1 + 4.5 * 1.5},
+        {"code 13 with 196 takes the last", 196, 1.0, f1_1, 1.5, 1.5},
+        {"code 16 takes the last", 0, 1.0, 2.0, 1.5, 1.5},
+        {"code 16 with 196 keeps", 196, 1.0, 2.0, 1.5, 0.5 - 8.0 + 6.75},
+        {"code 14 with 194 keeps", 194, 1.0, f1_000004, f1_000001, 0.5 - 4.0 * f1_000004 + 4.5 * f1_000001},
+    };
+    memory::jwinc1.method = "euler ";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        base::kydebg.reset();
+        if (c.debug_option != 0) base::kydebg.DEBG[static_cast<std::size_t>(c.debug_option - 1)] = 1;
+        double ext = 0.0;
+        std::string errmes;
+        multistep::kyrex1(3, steps_246, c.s1, c.s2, c.s3, ext, errmes);
+        EXPECT_NEAR(ext, c.expected, 1.0e-12 + 1.0e-12 * std::fabs(c.expected));
+    }
+    double ext = 42.0;
+    std::string errmes;
+    multistep::kyrex1(1, steps_246, 1.0, 2.0, 3.0, ext, errmes);
+    EXPECT_EQ(ext, 42.0);
+}
+
+// The formulas in their fixed order, to the last bit (debug option 194 keeps
+// the three-point value). Gragg 2, 4, 6: N = 4, 16, 36, D = 32 * 12 * 20 =
+// 7680; the weights N3^2 (N2 - N1) / D = 2.025, N1^2 (N3 - N2) / D = 1/24 and
+// N2^2 (N3 - N1) / D = 16/15 are each one correctly rounded quotient, applied
+// as w3 s3 + w1 s1 - w2 s2. Two points (N 4, 16): 4/3 s2 - 1/3 s1. For these
+// values multiplying before dividing, or subtracting before adding, changes
+// the last bit.
+TEST_F(ExtrapolateValue, FormulasKeepTheirOrderToTheLastBit) {
+    memory::jwinc1.method = "gragg ";
+    base::kydebg.DEBG[194 - 1] = 1;
+    const double s1 = 0.1F, s2 = 0.3F, s3 = 1.1F;
+    double ext = 0.0;
+    std::string errmes;
+    multistep::kyrex1(3, steps_246, s1, s2, s3, ext, errmes);
+    EXPECT_EQ(ext, 2.025 * s3 + (1.0 / 24.0) * s1 - (16.0 / 15.0) * s2);
+    const double t1 = 0.015625F, t2 = 0.6F;
+    multistep::kyrex1(2, steps_246, t1, t2, 0.0, ext, errmes);
+    EXPECT_EQ(ext, (4.0 / 3.0) * t2 - (1.0 / 3.0) * t1);
+    base::kydebg.reset();
+}
+
+TEST_F(ExtrapolateValue, CombinedCodes) {
+    struct combined_case {
+        std::int32_t code, kept, expected;
+    };
+    const std::vector<combined_case> cases{
+        {3, 5, 7}, {6, 4, 8}, {9, 3, 8}, {10, 9, 9}, {15, 9, 14}, {12, 16, 16}, {5, 6, 6},
+        {8, 14, 8}, {15, 7, 8}, {10, 14, 14}, {14, 15, 14}, {10, 15, 15}, {3, 3, 3}, {4, 18, 18},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.code) + " with " + std::to_string(c.kept));
+        EXPECT_EQ(multistep::combined_convergence_code(c.code, c.kept), c.expected);
+        EXPECT_EQ(multistep::combined_convergence_code(c.kept, c.code), c.expected);
+    }
+}
+
+}  // namespace extrapolate_value_test
