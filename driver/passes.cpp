@@ -78,6 +78,7 @@
 #include "model_tables/statements.h"
 #include "multistep/accuracy_faces.h"
 #include "multistep/automatic_accuracy.h"
+#include "multistep/extrapolate_value.h"
 #include "multistep/newton.h"
 #include "multistep/shock_check.h"
 #include "multistep/xac_file.h"
@@ -976,6 +977,7 @@ phase run_entry(pass_loops& p) {
     multistep::shsolcheck2.reset();
     multistep::kylowacc = multistep::kylowacc_block{};
     multistep::xac_sections.reset();
+    multistep::accuracy_records.reset();
     p.nsint = s.ondf.ms.nsint;
     // A.1
     const bool simulates_equations = s.does.pgdoeq && s.does.pgdsim;

@@ -25,6 +25,7 @@
 #include "memory/variable_lists.h"
 #include "model/model_procedures.h"
 #include "multistep/newton.h"
+#include "multistep/extrapolate_value.h"
 #include "multistep/shock_check.h"
 #include "results/results_state.h"
 #include "solver/kysim_zv.h"
@@ -125,6 +126,7 @@ void reset_driver() {
     results::simulation_inputs = results::simulation_start_inputs{};
     multistep::shsolcheck1.reset();
     multistep::shsolcheck2.reset();
+    multistep::accuracy_records.reset();
     memory::reset_solution_work_files();
 }
 

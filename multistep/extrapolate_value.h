@@ -95,4 +95,17 @@ void kynfa(float val1, float val2, std::int32_t machf, std::int32_t& nfig, std::
 // Symmetric; both 3 .. 18.
 std::int32_t combined_convergence_code(std::int32_t code, std::int32_t kept);
 
+// The subinterval whose figures the accuracy records of the results (vnfga)
+// and of the updated data (datnfga) last took in. Each record also keeps the
+// figures and code it held before that subinterval: when automatic accuracy
+// redoes the subinterval, the redone attempt starts again from those, so the
+// figures of the attempt that failed do not count. Reset at the start of a
+// run.
+struct accuracy_record_subintervals {
+    std::int32_t results = 0;
+    std::int32_t data = 0;
+    void reset() { *this = {}; }
+};
+inline accuracy_record_subintervals accuracy_records;
+
 }  // namespace multistep

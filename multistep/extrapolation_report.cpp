@@ -154,6 +154,8 @@ void kyexsl(int slxun, bool slxop, std::span<const float> extsol, std::span<cons
     const bool keep_records = ksubto == 1 && three && (nsint > 1 || autacc);
     const bool has_records = j5.dvnfga > 0 && j5.vnfga.allocated();
     const bool has_marks = j5.dimmv > 0 && j5.mvxtpc.allocated();
+    const bool redone = ksint == accuracy_records.results;
+    if (keep_records && has_records) accuracy_records.results = ksint;
     if (keep_records && ((has_records && j5.vnfga.size() < tbcol) || (has_marks && j5.mvxtpc.size() < tbcol))) {
         return report_stop(errmes, "E-Accuracy records do not match TBCOL", base::prog_err_id);
     }
@@ -229,9 +231,11 @@ void kyexsl(int slxun, bool slxop, std::span<const float> extsol, std::span<cons
                         updated[3] = accuracy_char(lnfig);
                         updated[4] = accuracy_char(result);
                     } else {
-                        const std::int32_t old_figures = record_number(record, 2, 0, mmfig, errmes);
-                        const std::int32_t old_levels = record_number(record, 4, 0, mmfig, errmes);
-                        kept_code = record_number(record, 6, 3, mmres, errmes);
+                        // A redone subinterval starts from what the record held before it.
+                        const std::size_t now = redone ? 0 : 1;
+                        const std::int32_t old_figures = record_number(record, 1 + now, 0, mmfig, errmes);
+                        const std::int32_t old_levels = record_number(record, 3 + now, 0, mmfig, errmes);
+                        kept_code = record_number(record, 5 + now, 3, mmres, errmes);
                         updated[0] = accuracy_char(old_figures);
                         updated[1] = accuracy_char(nfig == -1 ? old_figures : std::min(old_figures, nfig));
                         updated[2] = accuracy_char(old_levels);

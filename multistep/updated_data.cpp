@@ -235,6 +235,8 @@ void kyextdat(std::int32_t ksint, std::int32_t nsint, std::int32_t mmres_arg, st
     // The figures-agree codes are kept with three calculations over several
     // subintervals or under automatic accuracy.
     const bool keep_codes = nmstsl == 3 && (autacc || nsint > 1);
+    const bool redone = ksint == accuracy_records.data;
+    if (keep_codes) accuracy_records.data = ksint;
     const input::component_tables& sets = closure::model_component_tables();
     const std::string_view stelst(sets.stelst.data(), sets.stelst.size());
     std::int64_t first_position = 1;  // the coefficient's first entry of datnfga
@@ -295,9 +297,12 @@ void kyextdat(std::int32_t ksint, std::int32_t nsint, std::int32_t mmres_arg, st
                                     accuracy_char(r)};
                         } else {
                             check_kept_code(code, machf, errmes);
-                            const int kept_f = accuracy_number(code[1]);
-                            const int kept_r = accuracy_number(code[3]);
-                            code = {code[1], accuracy_char(f >= 0 ? std::min(kept_f, f) : kept_f), code[3],
+                            // A redone subinterval starts from what the code held before it.
+                            const char before_f = redone ? code[0] : code[1];
+                            const char before_r = redone ? code[2] : code[3];
+                            const int kept_f = accuracy_number(before_f);
+                            const int kept_r = accuracy_number(before_r);
+                            code = {before_f, accuracy_char(f >= 0 ? std::min(kept_f, f) : kept_f), before_r,
                                     accuracy_char(combined_convergence_code(r, kept_r))};
                         }
                     }

@@ -23,6 +23,7 @@
 #include "memory/solution_arrays.h"
 #include "memory/variable_lists.h"
 #include "memory/work_array.h"
+#include "multistep/extrapolate_value.h"
 #include "multistep/extrapolate.h"
 #include "results/cnd_work_file.h"
 #include "results/results_state.h"
@@ -213,6 +214,7 @@ protected:
         });
     }
     void TearDown() override {
+        multistep::accuracy_records.reset();
         memory::jwinc5.mstsol.release();
         files::kylg1 = files::kylg1_record{};
         results::results_state.reset();

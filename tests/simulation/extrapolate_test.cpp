@@ -15,6 +15,7 @@
 #include "files/units.h"
 #include "headers/counted_records.h"
 #include "memory/solution_arrays.h"
+#include "multistep/extrapolate_value.h"
 #include "multistep/extrapolate.h"
 #include "tests/data/set_fixture.h"
 #include "tests/simulation/multistep_fixture.h"
@@ -48,6 +49,7 @@ protected:
         }
     }
     void TearDown() override {
+        multistep::accuracy_records.reset();
         memory::jwinc5.mstsol.release();
         memory::jwinc5.endsol.release();
         files::kylg1.ensop = false;

@@ -17,6 +17,7 @@
 #include "memory/variable_lists.h"
 #include "memory/work_arrays.h"
 #include "model_tables/coefficient_tables.h"
+#include "multistep/extrapolate_value.h"
 #include "multistep/accuracy_summary.h"
 #include "multistep/extrapolation_report.h"
 #include "multistep/xac_file.h"
@@ -90,6 +91,7 @@ protected:
     }
 
     void TearDown() override {
+        multistep::accuracy_records.reset();
         multistep::xac_sections.reset();
         ComponentFixture::TearDown();
     }
@@ -256,6 +258,35 @@ TEST_F(ExtrapolationReport, LaterSubintervalsKeepTheWorstAccuracy) {
     const data_test::Outcome bad = report(false, 3, 3, 1, false);
     EXPECT_EQ(bad.exit_code(), 4);
     EXPECT_NE(bad.message().find("E-Unexpected accuracy record"), std::string::npos);
+}
+
+// Automatic accuracy redoes subinterval 2 after an attempt that judged x("a")
+// code 3 and x("b") code 16 with 0 figures: the redone attempt (the first
+// subinterval's values again: x("a") code 9 with 6 figures, x("b") code 7
+// with 2 figures and levels 5) starts from the records as they were before
+// subinterval 2, so the failed attempt's figures and codes are gone: x("a")
+// keeps 6 and 6 and combines 9 with 9; x("b") keeps 2 and 5 and combines 7
+// with 7.
+TEST_F(ExtrapolationReport, ARedoneSubintervalStartsFromTheRecordsBeforeIt) {
+    slxcmp = {3, 0, 0};
+    slxlst.clear();
+    const auto first_values = [] {
+        solutions(1, 1.0F, 1.0F, 1.000004F);
+        solutions(2, 0.0509F, 0.075225F, 0.0834333F);
+        solutions(3, 1.0E-6F, 2.0E-6F, 3.0E-6F);
+    };
+    first_values();
+    ASSERT_FALSE(report(false, 1, 2, 1, true).stopped());
+    solutions(1, 0.0F, 0.0F, 0.0F);
+    solutions(2, 1.0F, 2.0F, 1.5F);
+    ASSERT_FALSE(report(false, 2, 2, 1, true).stopped());
+    ASSERT_EQ(memory::jwinc5.vnfga(1), "666698");
+    ASSERT_EQ(memory::jwinc5.vnfga(2), "20517@");
+    first_values();
+    const data_test::Outcome redo = report(false, 2, 2, 1, true);
+    ASSERT_FALSE(redo.stopped()) << redo.message();
+    EXPECT_EQ(memory::jwinc5.vnfga(1), "666699");
+    EXPECT_EQ(memory::jwinc5.vnfga(2), "225577");
 }
 
 // Two calculations: values only (no name, code or figures); the section names

@@ -28,6 +28,7 @@
 #include "model_tables/axt_reader.h"
 #include "model_tables/compiler_tables.h"
 #include "model_tables/coefficient_tables.h"
+#include "multistep/extrapolate_value.h"
 #include "multistep/updated_data.h"
 #include "run_files/solution_method.h"
 #include "tests/data/component_fixture.h"
@@ -47,6 +48,7 @@ protected:
         calculations(1, {1, 0, 0});
     }
     void TearDown() override {
+        multistep::accuracy_records.reset();
         base::kydebg.reset();
         calculations(0, {0, 0, 0});
         memory::jwinc5.datnfga.release();
@@ -338,6 +340,11 @@ TEST_F(OneCalculationData, ThreeCalculationsAreJudgedAndCarriedAcrossSubinterval
     const float tiny_value = static_cast<float>(4.5 * tiny3 + 0.5 * tiny1 - 4.0 * tiny2);
     const std::vector<subinterval_case> cases{
         {1, {{{1.0F, tiny1}, {1.5F, tiny2}, {1.625F, tiny3}}}, {1.8125F, tiny_value}, "6177", "6666", 1, -1},
+        // An attempt at subinterval 2 (a fair-confidence zero, and a component
+        // whose extrapolations agree to 6 figures) that automatic accuracy then
+        // redoes: the redone attempt starts from the codes as they were before
+        // subinterval 2, so it ends as if the failed attempt had not been.
+        {2, {{{tiny1, 1.0F}, {tiny2, near1}, {tiny3, near2}}}, {tiny_value, near1}, "1177", "6668", -1, 6},
         {2, {{{1.0F, 1.0F}, {near1, 1.5F}, {near2, 1.625F}}}, {near1, 1.8125F}, "1178", "6167", 6, 1},
         {3, {{{tiny1, 1.0F}, {tiny2, near1}, {tiny3, near2}}}, {tiny_value, near1}, "1188", "1178", -1, 6},
     };
