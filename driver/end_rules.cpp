@@ -2,8 +2,9 @@
 
 namespace driver {
 
-bool update_skipped(bool isextp, std::int32_t kstepa, std::int32_t npassa, bool doud, std::int32_t nmstsl) {
-    return isextp || (kstepa == npassa && !doud && nmstsl == 1);
+bool update_skipped(bool isextp, std::int32_t kstepa, std::int32_t npassa, bool doud, std::int32_t nmstsl,
+                    std::int32_t ksint, std::int32_t nsint) {
+    return isextp || (kstepa == npassa && !doud && (nmstsl == 1 || ksint == nsint));
 }
 
 std::int32_t update_work_file(std::int32_t kstepa, std::int32_t npassa, bool extrap, std::int32_t kmstsl) {

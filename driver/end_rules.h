@@ -10,9 +10,12 @@
 namespace driver {
 
 // The pass goes from its backsolve straight to the end of the pass, without
-// an update: a pass of the closing (extrapolation) calculation, or the last
-// pass of a single calculation when final updates are off.
-bool update_skipped(bool isextp, std::int32_t kstepa, std::int32_t npassa, bool doud, std::int32_t nmstsl);
+// an update: a pass of the closing (extrapolation) calculation, or, when final
+// updates are off, the last pass of a single calculation or of a calculation
+// of the last subinterval (whose updated data nothing extrapolates: its
+// work file would only be left behind).
+bool update_skipped(bool isextp, std::int32_t kstepa, std::int32_t npassa, bool doud, std::int32_t nmstsl,
+                    std::int32_t ksint, std::int32_t nsint);
 
 // The copy of the data files to which the update of pass kstepa of npassa
 // writes: 3 and 4 alternately before the last pass; in the last pass 2, or

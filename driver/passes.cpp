@@ -1103,8 +1103,17 @@ phase pass_reentry(pass_loops& p) {
         ps.postsimpass1 = p.kstep == 1;
         ps.postsimpass2 = p.kstep == 2;
         ps.postsimpass3 = p.kstep == 3;
-        if (ps.postsimpass2 && s.does.pgdsim && memory::kymemwf.vcshm) {
-            model::registered_model_procedures().ssalvc(model_tables::st.mmnst, all_of(model_tables::st.ssz), errmes);
+        // The post-simulation statements read the variables as data: their
+        // arrays get the cumulative result of the whole simulation. Kept in
+        // memory, the arrays hold what the last closing pass left in them, which
+        // after several subintervals (or a run under automatic accuracy) is the
+        // last subinterval's own change, not the simulation's; so the result is
+        // copied into them in every simulating run.
+        if (ps.postsimpass2 && s.does.pgdsim) {
+            if (memory::kymemwf.vcshm) {
+                model::registered_model_procedures().ssalvc(model_tables::st.mmnst, all_of(model_tables::st.ssz),
+                                                             errmes);
+            }
             copy_end_of_simulation_solution();
         }
         // (An automated homogeneity simulation to check is refused before

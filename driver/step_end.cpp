@@ -14,6 +14,7 @@
 #include "base/tlog.h"
 #include "data/data_work.h"
 #include "data/dispatch.h"
+#include "data/range_checks.h"
 #include "data/work_files.h"
 #include "driver/driver.h"
 #include "driver/end_phases.h"
@@ -84,9 +85,12 @@ phase update(pass_loops& p) {
     const std::int32_t nmstsl = memory::jwinc5.nmstsl;
     std::string& errmes = zvmain1.errmes;
 
-    // A pass of the closing calculation has no update, nor has the last pass
-    // of a single calculation when final updates are off.
-    if (update_skipped(p.isextp, p.kstepa, p.npassa, s.does.doud, nmstsl)) return phase::end_of_pass;
+    // A pass of the closing calculation has no update, nor, when final
+    // updates are off, has the last pass of a calculation whose updated data
+    // are not needed.
+    if (update_skipped(p.isextp, p.kstepa, p.npassa, s.does.doud, nmstsl, p.ksint, p.nsint)) {
+        return phase::end_of_pass;
+    }
 
     // 1, 2
     p.update.start(errmes);
@@ -143,6 +147,26 @@ phase update(pass_loops& p) {
     }
     p.ctx.contsi = uc.contsi;
     p.rtsiok = uc.rtsiok;
+    // The updated values of every updated coefficient with a required range
+    // are tested against it. A failure clears rtsiok when failures of updated
+    // values are fatal, and under automatic accuracy contsi as well, so that
+    // the subinterval is redone shorter; the flags of one coefficient's test
+    // do not undo another's.
+    if (p.ctx.contsi) {
+        const auto& acc = run_files::accuracy;
+        const auto& cs = model_tables::cs;
+        bool contsi = true;
+        for (std::int32_t csno = 1; csno <= cs.numcs; ++csno) {
+            if (cs.csiufm(csno) != 'y' || cs.csvrp(csno) == 0) continue;
+            bool coefficient_rtsiok = true;
+            bool coefficient_contsi = true;
+            data::kypcuv(csno, 'u', p.kstepa, p.kmstsl, p.ksinta, acc.autacc, false, p.silen, acc.minsil, acc.minsfl,
+                         acc.udrtst, acc.inrtst, coefficient_rtsiok, coefficient_contsi, errmes);
+            p.rtsiok = p.rtsiok && coefficient_rtsiok;
+            contsi = contsi && coefficient_contsi;
+        }
+        p.ctx.contsi = contsi;
+    }
     if (!p.ctx.contsi) return phase::end_of_step;
 
     // 13 The command line's test switch that gives up the subinterval.

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "tests/e2e/e2e_fixture.h"
+#include "tests/support/header_reading.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tools/model_description.h"
@@ -51,7 +54,9 @@ struct ExampleRun {
 
 // Copies the build's examples (the Command files and data files, not the
 // build system's own files) into `into` and runs the program on `cmf` there.
-ExampleRun run_example(const test_support::temp_dir& into, const std::string& cmf) {
+// With edit, the copied Command file is edited before the run.
+ExampleRun run_example(const test_support::temp_dir& into, const std::string& cmf,
+                       const std::function<void(std::string&)>& edit = {}) {
     ExampleRun r;
     const fs::path examples = binary_dir() / "examples";
     for (const char* leaf : {"sets.har", "basedata.har", "params.har", cmf.c_str()}) {
@@ -67,6 +72,11 @@ ExampleRun run_example(const test_support::temp_dir& into, const std::string& cm
         }
     }
     r.dir = fs::canonical(into.path());
+    if (edit) {
+        std::string statements = into.read(cmf);
+        edit(statements);
+        into.write(cmf, statements);
+    }
     // The program finds its auxiliary files beside itself, so it runs where
     // the build put it.
     r.run = test_support::run_program({e2e::built(), "-cmf", cmf}, r.dir.string());
@@ -287,6 +297,49 @@ TEST(ExamplesE2E, GraggExampleExtrapolatesAndKeepsItsResults) {
     EXPECT_FALSE(has(out, "  --->  Beginning pass number 8 of ")) << out;
     EXPECT_TRUE(fs::exists(r.dir / "gragg.sl4"));
     EXPECT_TRUE(fs::exists(r.dir / "gragg.slc"));
+}
+
+
+// The post-simulation statements read the simulation's cumulative result:
+// the Gragg example in three subintervals gives the percentage changes of its
+// post-simulation results (header C154) that the example in one gives, to
+// the accuracy of the extrapolation, not a third of them (the last
+// subinterval's own change).
+TEST(ExamplesE2E, PostSimulationResultsOfSeveralSubintervalsAreCumulative) {
+    test_support::temp_dir one_dir("examples-gragg-one");
+    test_support::temp_dir three_dir("examples-gragg-three");
+    const ExampleRun one = run_example(one_dir, "gragg.cmf");
+    ASSERT_TRUE(one.run.exited) << one.run.failure;
+    ASSERT_EQ(one.run.exit_status, 0) << one.run.out;
+    const ExampleRun three = run_example(three_dir, "gragg.cmf", [](std::string& statements) {
+        const std::string steps = "steps = 2 4 6 ;\n";
+        const std::size_t at = statements.find(steps);
+        if (at != std::string::npos) statements.insert(at + steps.size(), "subintervals = 3 ;\n");
+    });
+    ASSERT_TRUE(three.run.exited) << three.run.failure;
+    ASSERT_EQ(three.run.exit_status, 0) << three.run.out;
+    ASSERT_TRUE(has(three.run.out, "Beginning subinterval number 3.")) << three.run.out;
+
+    const auto c154 = [](const fs::path& file) {
+        constexpr int unit = 61;
+        std::vector<float> values;
+        if (test_support::open_header_file(unit, file)) {
+            values = test_support::reals_of(unit, "C154");
+            test_support::close_header_file(unit);
+        }
+        return values;
+    };
+    const std::vector<float> a = c154(one.dir / "gragg_results.har");
+    const std::vector<float> b = c154(three.dir / "gragg_results.har");
+    ASSERT_FALSE(a.empty());
+    ASSERT_EQ(a.size(), b.size());
+    int nonzero = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const float scale = std::max(std::fabs(a[i]), std::fabs(b[i]));
+        EXPECT_LE(std::fabs(a[i] - b[i]), 1.0E-3F * scale + 1.0E-6F) << "value " << i + 1;
+        if (a[i] != 0.0F) ++nonzero;
+    }
+    EXPECT_GT(nonzero, 0);
 }
 
 }  // namespace

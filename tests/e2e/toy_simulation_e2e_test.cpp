@@ -268,23 +268,45 @@ TEST_F(ToySimulation, DumpsOfCurrentValuesStopBeforeTheFirstPass) {
 }
 
 // X given the required range X <= 3.1, its updated values tested with
-// failures fatal: two Euler steps of the shock 10 take X(MAN) from 3 to 3.3,
-// out of that range, and the run ends with a user error.
+// failures fatal ("both" or "updated"): the first of two Euler steps of the
+// shock 10 takes X(MAN) from 3 to 3.15, out of that range, and the run ends
+// with a user error after that step's update.
 TEST_F(ToySimulation, AnUpdatedValueOutOfRangeEndsTheRun) {
     const fs::path program = toy_e2e::toy_with_range(dir.path(), "X", "LE3.1");
     ASSERT_FALSE(program.empty());
-    ASSERT_NO_FATAL_FAILURE(run_sim("method = euler ;\nsteps = 2 ;\n", "10 10",
-                                    "range test updated values = both ;\n", program.string()));
-    EXPECT_EQ(run.exit_status, 1) << run.out;
-    std::size_t at = 0;
-    for (const std::string& line :
-         {std::string(" %% Test that "), std::string(" values of X LE 3.1 fails since\n    X(\"MAN\")=3.300000"),
-          std::string("\n  Updated values of at least one coefficient are \n   not in the required range.\n"
-                      "  (See the earlier message(s) referring to \"test that updated value\".)"),
-          std::string("(E-Updated value out of range)")}) {
-        const std::size_t found = run.out.find(line, at);
-        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << run.out;
-        at = found + line.size();
+    for (const char* setting : {"both", "updated"}) {
+        SCOPED_TRACE(setting);
+        ASSERT_NO_FATAL_FAILURE(run_sim("method = euler ;\nsteps = 2 ;\n", "10 10",
+                                        "range test updated values = " + std::string(setting) + " ;\n",
+                                        program.string()));
+        EXPECT_EQ(run.exit_status, 1) << run.out;
+        std::size_t at = 0;
+        for (const std::string& line :
+             {std::string(" %% Test that updated values of X LE 3.1 fails since\n    X(\"MAN\")=3.150000"),
+              std::string("\n  Updated values of at least one coefficient are \n   not in the required range.\n"
+                          "  (See the earlier message(s) referring to \"test that updated value\".)"),
+              std::string("(E-Updated value out of range)")}) {
+            const std::size_t found = run.out.find(line, at);
+            ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << run.out;
+            at = found + line.size();
+        }
+        EXPECT_FALSE(has(run.out, "Beginning pass number 2")) << run.out;
+    }
+}
+
+// With final updates off ("nud = yes") the updated data of the last
+// subinterval are not extrapolated, and its calculations leave no updated-data
+// work file behind.
+TEST_F(ToySimulation, NoUpdatedDataWorkFileIsLeftWithoutFinalUpdates) {
+    for (const char* subintervals : {"", "subintervals = 2 ;\n"}) {
+        SCOPED_TRACE(subintervals);
+        ASSERT_NO_FATAL_FAILURE(
+            run_sim("method = gragg ;\nsteps = 2 4 6 ;\nnud = yes ;\n" + std::string(subintervals), "10 10"));
+        EXPECT_EQ(run.exit_status, 0) << run.out;
+        for (const fs::directory_entry& e : fs::directory_iterator(dir.path())) {
+            const std::string ext = e.path().extension().string();
+            EXPECT_TRUE(ext != ".uc5" && ext != ".uc6" && ext != ".uc7" && ext != ".uc8") << e.path();
+        }
     }
 }
 

@@ -37,21 +37,24 @@ struct skip_case {
     bool isextp;
     int kstepa, npassa;
     bool doud;
-    int nmstsl;
+    int nmstsl, ksint, nsint;
     bool skipped;
 };
 
 TEST(RunEndRules, UpdateSkipped) {
     const std::vector<skip_case> cases{
-        {true, 1, 3, true, 2, true},     // the closing calculation never updates
-        {false, 3, 3, false, 1, true},   // "nud = yes": no final update of one calculation
-        {false, 2, 3, false, 1, false},  // earlier passes still update
-        {false, 3, 3, false, 3, false},  // several calculations update their last pass
-        {false, 3, 3, true, 1, false},
+        {true, 1, 3, true, 2, 1, 1, true},     // the closing calculation never updates
+        {false, 3, 3, false, 1, 1, 1, true},   // "nud = yes": no final update of one calculation
+        {false, 2, 3, false, 1, 1, 1, false},  // earlier passes still update
+        {false, 3, 3, false, 3, 1, 2, false},  // several calculations: the next subinterval needs the data
+        {false, 3, 3, false, 3, 2, 2, true},   // ... but after the last subinterval nothing extrapolates it
+        {false, 2, 3, false, 3, 2, 2, false},
+        {false, 3, 3, true, 3, 2, 2, false},
+        {false, 3, 3, true, 1, 1, 1, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(driver::update_skipped(c.isextp, c.kstepa, c.npassa, c.doud, c.nmstsl), c.skipped)
-            << c.isextp << c.kstepa << c.npassa << c.doud << c.nmstsl;
+        EXPECT_EQ(driver::update_skipped(c.isextp, c.kstepa, c.npassa, c.doud, c.nmstsl, c.ksint, c.nsint), c.skipped)
+            << c.isextp << c.kstepa << c.npassa << c.doud << c.nmstsl << c.ksint << c.nsint;
     }
 }
 
