@@ -151,9 +151,9 @@ void call_kyeqb(pass_loops& p) {
     pass.wrnens = run_opts.wrnens;
     pass.calcnewterr = p.calcnewterr;
     pass.rnwtpasend = p.rnwtpasend;
+    pass.autac0 = run_files::accuracy.autacc;
     // No complementarity run is under way.
     pass.cpdoap = false;
-    pass.autac0 = false;
     pass.cpstatechprevstep = false;
     pass.cpslen = 0.0;
     pass.cpslenpreviousstep = 0.0;

@@ -479,6 +479,8 @@ TEST_F(ToyAccuracy, AutomaticAccuracyRedoesASubintervalShorter) {
     EXPECT_TRUE(has(run.out, "Reducing subinterval length from ")) << run.out;
     EXPECT_TRUE(has(run.out, "+++>  Redoing subinterval number 1")) << run.out;
     EXPECT_TRUE(has(run.out, "(Now have completed the whole simulation.)")) << run.out;
+    // Each step under automatic accuracy says where the simulation stands.
+    EXPECT_TRUE(has(run.out, "  [Completed 0.000000 percent of the whole sim. Subint 1 will do ")) << run.out;
 
     // The XAC file: the failed first attempt replaced, a note of the redo.
     const fs::path xac = xac_file();
