@@ -20,8 +20,6 @@ namespace {
 
 constexpr int problem_text_length = 78;
 
-void say(std::string_view line) { zv_to_out_1("t", 0, str(line)); }
-
 }  // namespace
 
 void testflag() {

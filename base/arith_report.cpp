@@ -20,8 +20,6 @@ arith_report_hooks& hooks() {
     return h;
 }
 
-void say(std::string_view line) { zv_to_out_1("t", 0, str(line)); }
-
 std::string real_text(float x) { return str_from_re(x).chars(); }
 
 std::string quoted(std::string_view text) { return std::string("\"").append(trim_right(text)).append("\""); }

@@ -12,6 +12,7 @@
 #include "base/format.h"
 #include "base/interim_checks.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/run_state.h"
 #include "base/str.h"
 #include "base/termination.h"
@@ -162,7 +163,7 @@ void read_integer(std::string_view text, T& value, std::string& errmes, std::str
     value = parsed.value_or(0);
     if (!parsed || *parsed < 0) {
         constexpr std::string_view message = "E-Character is not a digit";
-        interim::set_errmes(errmes, message);
+        set_errmes(errmes, message);
         peretm(routine, message);
     }
 }
@@ -175,7 +176,7 @@ void write_left(std::string_view digits, std::string& text, int& count, std::str
     if (text.size() < digits.size()) {
         const std::string message =
             "E-At line " + std::to_string(line) + ": input character string not long enough";
-        interim::set_errmes(errmes, message);
+        set_errmes(errmes, message);
         error_stop(routine, message, prog_err_id);
     }
 }
@@ -183,7 +184,7 @@ void write_left(std::string_view digits, std::string& text, int& count, std::str
 void negative_not_allowed(std::string& errmes, std::string_view routine, int line) {
     const std::string message =
         "E-At line " + std::to_string(line) + ": Negative integer not allowed in zvpitc";
-    interim::set_errmes(errmes, message);
+    set_errmes(errmes, message);
     error_stop(routine, message, prog_err_id);
 }
 
@@ -309,7 +310,7 @@ void zvctip2(std::string_view text, bool& alldigits, bool& okbuttoolarge, std::s
     BRANTEL_CALLINFO("ZVCTIP2");
     value = -1;
     okbuttoolarge = false;
-    interim::set_errmes(message, "");
+    set_errmes(message, "");
 
     // Every character up to the last non-blank must be a digit (a blank text
     // has its first character, a blank, examined).
@@ -319,7 +320,7 @@ void zvctip2(std::string_view text, bool& alldigits, bool& okbuttoolarge, std::s
         const char c = i < text.size() ? text[i] : ' ';
         if (!is_digit(c)) {
             alldigits = false;
-            interim::set_errmes(message, "found " + std::string(1, c) + " which is not a digit");
+            set_errmes(message, "found " + std::string(1, c) + " which is not a digit");
             return;
         }
     }
@@ -332,7 +333,7 @@ void zvctip2(std::string_view text, bool& alldigits, bool& okbuttoolarge, std::s
     if (k >= max_int.size()) {
         const std::optional<double> largest = parse_real<double>(max_int);
         if (!largest) {
-            interim::set_errmes(errmes, "E-Error converting MaxInt to real");
+            set_errmes(errmes, "E-Error converting MaxInt to real");
             error_stop("ZVCTIP2", "E-Error converting MaxInt to real", prog_err_id);
             return;
         }
@@ -349,7 +350,7 @@ void zvctip2(std::string_view text, bool& alldigits, bool& okbuttoolarge, std::s
     }
     if (okbuttoolarge) {
         value = -1;
-        interim::set_errmes(message, "largest integer allowed is " + std::string(max_int));
+        set_errmes(message, "largest integer allowed is " + std::string(max_int));
     }
 }
 
@@ -437,12 +438,12 @@ void rtoch(float value, int ndec, std::string& text, std::string& errmes) {
     const int length = static_cast<int>(text.size());
     text.assign(text.size(), ' ');
     if (ndec + 2 >= length) {
-        interim::set_errmes(errmes, "E-NDEC too large");
+        set_errmes(errmes, "E-NDEC too large");
         error_stop("RTOCH", "E-NDEC too large", user_err_id);
         return;
     }
     if (ndec < 0) {
-        interim::set_errmes(errmes, "E-NDEC too small");
+        set_errmes(errmes, "E-NDEC too small");
         error_stop("RTOCH", "E-NDEC too small", user_err_id);
         return;
     }
@@ -526,7 +527,7 @@ std::int32_t zvrintop(std::string_view optype, float a, std::int32_t b, std::str
     const std::optional<std::int64_t> max_int = integer_fact("max int");
     const std::optional<std::int64_t> min_int = integer_fact("min int");
     if (!max_int || !min_int) {
-        interim::set_errmes(errmes, "E-Min Int / integer problem");
+        set_errmes(errmes, "E-Min Int / integer problem");
         error_stop("ZVRINTOP", "E-Min Int / integer problem", prog_err_id);
         return 1;
     }
@@ -546,12 +547,12 @@ void zvi8toi4(std::int64_t value8, std::int32_t& value4, std::string& errmes) {
     BRANTEL_CALLINFO("ZVI8TOI4");
     const std::int64_t largest = integer_fact("max int").value_or(2147483647);
     if (value8 < -largest) {
-        interim::set_errmes(errmes, "E-IntI8 is too small");
+        set_errmes(errmes, "E-IntI8 is too small");
         error_stop("ZVI8TOI4", "E-IntI8 is too small", prog_err_id);
         return;
     }
     if (value8 > largest) {
-        interim::set_errmes(errmes, "E-IntI8 is too large");
+        set_errmes(errmes, "E-IntI8 is too large");
         error_stop("ZVI8TOI4", "E-IntI8 is too large", prog_err_id);
         return;
     }
@@ -625,13 +626,13 @@ void zvcsca(std::string_view text, int dim, std::string_view dimnam, std::span<c
         return;
     }
     const long long needed = static_cast<long long>(skip) + static_cast<long long>(text.size());
-    interim::incpar(needed, dim, dimnam, errmes);
+    incpar(needed, dim, dimnam, errmes);
     if (needed > dim) {
         return;
     }
     // The capacity the caller states must be backed by the array itself.
     if (static_cast<std::size_t>(needed) > array.size()) {
-        interim::set_errmes(errmes, "E-Array shorter than its capacity " + std::string(dimnam));
+        set_errmes(errmes, "E-Array shorter than its capacity " + std::string(dimnam));
         error_stop("ZVCSCA", "E-Array shorter than its capacity " + std::string(dimnam),
                    prog_err_id);
         return;

@@ -2,18 +2,11 @@
 
 #include "base/fixed_text.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/str.h"
 #include "base/termination.h"
 
 namespace base::interim {
-
-void set_errmes(std::string& errmes, std::string_view message) {
-    if (errmes.empty()) {
-        errmes = message;
-    } else {
-        assign_fixed(errmes, message);
-    }
-}
 
 void tstlei(long long a, long long b, std::string_view code, std::string& errmes) {
     if (a <= b) return;
@@ -25,16 +18,6 @@ void tstlei(long long a, long long b, std::string_view code, std::string& errmes
         padded.substr(0, 1) + "- TYPE:" + padded.substr(1, 2) + "  POSITION:" + padded.substr(3, 4);
     set_errmes(errmes, message);
     error_stop("TSTLEI", message, prog_err_id);
-}
-
-void incpar(long long needed, long long current, std::string_view name, std::string& errmes) {
-    if (current >= needed) return;
-    zv_to_out_1("t", 0, str("\\\\n (Parameter problem with '" + std::string(name) + "'.)"));
-    zv_to_out_1("t", 0,
-                str("(Current value is " + std::to_string(current) + " but should be at least " +
-                    std::to_string(needed) + ".)"));
-    set_errmes(errmes, "E-Parameter value problem");
-    error_stop("INCPAR", "E-Parameter value problem", prog_err_id);
 }
 
 }  // namespace base::interim

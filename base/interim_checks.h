@@ -1,8 +1,8 @@
-// Internal checks used by the utilities until the messages library offered its
-// own: tstlei (a must not exceed b) and incpar (a program parameter too small).
-// They write the same lines and stop the run the same way. base/reporters.h
-// now holds the final versions; new code should use those, and these go once
-// no file includes this header any more.
+// An internal check used by the utilities until the messages library offered
+// its own: tstlei (a must not exceed b). Its namesake in base/reporters.h takes
+// 4-byte values and words its stop differently, so this one stays for the
+// callers that compare 64-bit sizes or whose output depends on it; new code
+// should use base/reporters.h.
 #pragma once
 
 #include <string>
@@ -14,15 +14,8 @@ namespace base::interim {
 // greater than b.\n" in mode "t" and stops the run through error_stop
 // ("TSTLEI", program error) with the message built from the 7-character code
 // (such as "E 3 110"): its first character, "- TYPE:", characters 2 and 3,
-// "  POSITION:" and characters 4 to 7.
+// "  POSITION:" and characters 4 to 7. (base::tstlei first checks that the
+// code begins "E", and its message has "--TYPE:".)
 void tstlei(long long a, long long b, std::string_view code, std::string& errmes);
-
-// When current < needed: writes the parameter-problem lines and stops the run
-// with "E-Parameter value problem".
-void incpar(long long needed, long long current, std::string_view name, std::string& errmes);
-
-// errmes receives message: cut or blank-padded to its declared length (its
-// size), or the whole message when it has no length yet.
-void set_errmes(std::string& errmes, std::string_view message);
 
 }  // namespace base::interim

@@ -28,6 +28,10 @@ namespace base {
 
 void zv_to_out_1(std::string_view mode, int unit_nr, const str& s1);
 
+// One message in mode "t" (terminal and/or LOG file): the line most routines
+// write. Any text a str can be made from will do; it is written unchanged.
+inline void say(const str& text) { zv_to_out_1("t", 0, text); }
+
 // The texts (each a str that has a value, or plain text) joined in order and
 // written as one message by zv_to_out_1.
 template <class... Texts>

@@ -16,8 +16,6 @@ namespace base {
 
 namespace {
 
-void say(std::string_view line) { zv_to_out_1("t", 0, str(line)); }
-
 bool begins_with(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
@@ -205,7 +203,7 @@ void zvtios(int iostat, std::optional<std::string_view> iomsg) {
     say(" ");
 }
 
-void incpar(int testva, int parval, std::string_view parnam, std::string& errmes) {
+void incpar(long long testva, long long parval, std::string_view parnam, std::string& errmes) {
     if (parval >= testva) {
         return;
     }

@@ -44,8 +44,9 @@ void zvtun(int lunit);
 // when there is none.
 void zvtios(int iostat, std::optional<std::string_view> iomsg = std::nullopt);
 
-// Stops the run when parval is below testva.
-void incpar(int testva, int parval, std::string_view parnam, std::string& errmes);
+// Stops the run when parval is below testva. The values are 64-bit, so that
+// sizes and counts are compared whole.
+void incpar(long long testva, long long parval, std::string_view parnam, std::string& errmes);
 
 // A placeholder routine that has no work in this program.
 void zvncal(std::string_view subr, std::string& errmes);
@@ -67,5 +68,8 @@ void dcdev(std::string_view errval, std::string& errmes);
 
 // Stores text in a fixed-length errmes (an empty one receives the whole text).
 void set_errmes(std::string& errmes, std::string_view text);
+
+// Whether errmes reports an error: an error text begins with "E".
+inline bool failed(std::string_view errmes) { return !errmes.empty() && errmes.front() == 'E'; }
 
 }  // namespace base

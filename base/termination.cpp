@@ -51,8 +51,6 @@ bool begins_with(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
-void say(std::string_view line) { zv_to_out_1("t", 0, str(line)); }
-
 // The texts joined in order.
 std::string cat(std::initializer_list<std::string_view> texts) {
     std::string out;

@@ -6,8 +6,8 @@
 #include "base/convert.h"
 #include "base/facts.h"
 #include "base/fixed_text.h"
-#include "base/interim_checks.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/str.h"
 #include "base/termination.h"
 
@@ -32,7 +32,7 @@ void report_unmatched_quote(std::string_view line, int quote_position) {
 }
 
 void stop_with(std::string& errmes, std::string_view routine, std::string_view message, int kind) {
-    interim::set_errmes(errmes, message);
+    set_errmes(errmes, message);
     error_stop(routine, message, kind);
 }
 

@@ -28,10 +28,10 @@
 #include "bench/brantel_lhs_source.h"
 #include "base/run_switches.h"
 #include "driver/driver.h"
-#include "model/brantel/groups.h"
+#include "models/brantel/groups.h"
 #include "sparse/ma48.h"
 #include "tools/model_description.h"
-#include "tools/synthetic_data.h"
+#include "models/brantel/synthetic_data.h"
 
 namespace {
 
@@ -122,7 +122,7 @@ bool write_group_times() {
     return static_cast<bool>(times);
 }
 
-void bench_size(const tools::ModelDescription& d, const tools::SyntheticOptions& size) {
+void bench_size(const tools::ModelDescription& d, const model::brantel::SyntheticOptions& size) {
     bench::brantel_run run;
     bench::run_brantel(d, size, make_timed_model, write_group_times, run);
     const fs::path& dir = run.dir;
@@ -163,20 +163,20 @@ int main(int argc, char** argv) {
         std::string errmes;
         base::zvseha("off", errmes);
         const tools::ModelDescription d =
-            tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/model/brantel.desc");
-        std::vector<tools::SyntheticOptions> sizes;
+            tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc");
+        std::vector<model::brantel::SyntheticOptions> sizes;
         if (argc == 1) {
-            sizes.push_back(tools::SyntheticOptions{});
-            sizes.push_back(tools::SyntheticOptions{1000, 100});
+            sizes.push_back(model::brantel::SyntheticOptions{});
+            sizes.push_back(model::brantel::SyntheticOptions{1000, 100});
         } else if (argc % 2 == 1) {
             for (int k = 1; k + 1 < argc; k += 2) {
-                sizes.push_back(tools::SyntheticOptions{std::stoll(argv[k]), std::stoll(argv[k + 1])});
+                sizes.push_back(model::brantel::SyntheticOptions{std::stoll(argv[k]), std::stoll(argv[k + 1])});
             }
         } else {
             std::fprintf(stderr, "usage: bench_assembly [cells markets]...\n");
             return 2;
         }
-        for (const tools::SyntheticOptions& size : sizes) bench_size(d, size);
+        for (const model::brantel::SyntheticOptions& size : sizes) bench_size(d, size);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_assembly: %s\n", e.what());
         return 1;

@@ -48,12 +48,12 @@ brantel_run::~brantel_run() {
     fs::remove_all(dir, ec);
 }
 
-void run_brantel(const tools::ModelDescription& d, const tools::SyntheticOptions& size,
+void run_brantel(const tools::ModelDescription& d, const model::brantel::SyntheticOptions& size,
                  driver::model_factory make_model, const std::function<bool()>& after_run, brantel_run& run) {
     char pattern[] = "/tmp/brantel-lhs-XXXXXX";
     if (::mkdtemp(pattern) == nullptr) throw std::runtime_error("cannot make a work directory");
     run.dir = pattern;
-    run.data = tools::write_synthetic_data(d, run.dir, size);
+    run.data = model::brantel::write_synthetic_data(d, run.dir, size);
     std::ofstream(run.dir / "bench.cmf") << read_text(fs::path(BRANTEL_SOURCE_DIR) / "examples" / "johansen.cmf")
                                          << "equations file = lhs ;\n";
     std::fflush(stdout);

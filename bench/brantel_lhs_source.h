@@ -12,13 +12,13 @@
 #include "bench/matrix_market.h"
 #include "driver/driver.h"
 #include "tools/model_description.h"
-#include "tools/synthetic_data.h"
+#include "models/brantel/synthetic_data.h"
 
 namespace bench {
 
 struct brantel_run {
     std::filesystem::path dir;   // the run's directory: data, bench.cmf, lhs.eq4, terminal.txt
-    tools::SyntheticReport data;
+    model::brantel::SyntheticReport data;
     ~brantel_run();              // removes dir
 };
 
@@ -27,7 +27,7 @@ struct brantel_run {
 // model make_model gives. after_run runs in the child once the program has
 // returned and must give true, else the run counts as failed. Throws
 // std::runtime_error when the run fails.
-void run_brantel(const tools::ModelDescription& d, const tools::SyntheticOptions& size,
+void run_brantel(const tools::ModelDescription& d, const model::brantel::SyntheticOptions& size,
                  driver::model_factory make_model, const std::function<bool()>& after_run, brantel_run& run);
 
 // The saved LHS: its rows and nonzeros, and the square matrix of its

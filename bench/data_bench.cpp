@@ -52,7 +52,7 @@
 #include "headers/setel_info.h"
 #include "memory/variable_lists.h"
 #include "memory/work_arrays.h"
-#include "model/brantel.h"
+#include "models/brantel/brantel.h"
 #include "model/callbacks.h"
 #include "model/model_procedures.h"
 #include "model_tables/coefficient_access.h"
@@ -63,7 +63,7 @@
 #include "tests/support/manual_table.h"
 #include "tests/support/temp_dir.h"
 #include "tools/model_description.h"
-#include "tools/synthetic_data.h"
+#include "models/brantel/synthetic_data.h"
 
 namespace {
 
@@ -553,14 +553,14 @@ brantel_scene& brantel_setup() {
         fresh_library();
         std::string errmes;
         const tools::ModelDescription d =
-            tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/model/brantel.desc");
-        tools::SyntheticOptions scale;
+            tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc");
+        model::brantel::SyntheticOptions scale;
         scale.cells = 1'000'000;
         scale.markets = 10'000;
         // The generator gives the sizes of the sets at this scale and the
         // values of the coefficients read from its files.
         const fs::path data_dir = sc.dir / "data";
-        const tools::SyntheticReport report = tools::write_synthetic_data(d, data_dir, scale);
+        const model::brantel::SyntheticReport report = model::brantel::write_synthetic_data(d, data_dir, scale);
 
         int numst = 0;
         for (const tools::DescSet& s : d.sets) numst = std::max(numst, s.number);
@@ -620,7 +620,7 @@ brantel_scene& brantel_setup() {
         for (const tools::DescRead& r : d.reads) {
             const tools::DescCoef* c = d.coef(r.coef);
             if (c == nullptr || cs.dwkpos(c->number) < 1) continue;
-            const auto file = std::ranges::find_if(report.files, [&](const tools::SyntheticFile& f) {
+            const auto file = std::ranges::find_if(report.files, [&](const model::brantel::SyntheticFile& f) {
                 return std::ranges::find(f.headers, r.header) != f.headers.end();
             });
             if (file == report.files.end()) setup_failed("no synthetic file holds header " + r.header);

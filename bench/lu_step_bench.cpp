@@ -64,7 +64,7 @@
 #include "lu/ma48a_clean.h"
 #include "lu/ma48mod.h"
 #include "memory/lhs_nonzeros.h"
-#include "model/brantel/groups.h"
+#include "models/brantel/groups.h"
 #include "sparse/ma48.h"
 #include "sparse/ma48g.h"
 
@@ -206,7 +206,7 @@ std::unique_ptr<model::model_procedures> make_brantel_model() {
 struct source {
     std::string name;
     bool brantel = false;
-    tools::SyntheticOptions size;
+    model::brantel::SyntheticOptions size;
     std::string write_mtx;
 };
 
@@ -217,7 +217,7 @@ std::vector<source> parse(int argc, char** argv) {
     const auto add_brantel = [&] {
         source s;
         s.brantel = true;
-        s.size = tools::SyntheticOptions{*cells, *markets};
+        s.size = model::brantel::SyntheticOptions{*cells, *markets};
         s.name = "brantel-" + std::to_string(*cells) + "x" + std::to_string(*markets);
         s.write_mtx = pending_write;
         pending_write.clear();
@@ -250,7 +250,7 @@ std::vector<source> parse(int argc, char** argv) {
     }
     if (cells || markets) throw std::invalid_argument("--cells and --markets go together");
     if (sources.empty()) {
-        const tools::SyntheticOptions standard;
+        const model::brantel::SyntheticOptions standard;
         cells = standard.cells;
         markets = standard.markets;
         add_brantel();
@@ -301,7 +301,7 @@ int main(int argc, char** argv) {
             bench::Matrix mat;
             if (s.brantel) {
                 if (!description) {
-                    description = tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/model/brantel.desc");
+                    description = tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc");
                 }
                 bench::brantel_run run;
                 bench::run_brantel(*description, s.size, make_brantel_model, {}, run);

@@ -49,10 +49,10 @@
 #include "base/run_switches.h"
 #include "driver/driver.h"
 #include "driver/run_phases.h"
-#include "model/brantel/groups.h"
+#include "models/brantel/groups.h"
 #include "run_files/run_state.h"
 #include "tools/model_description.h"
-#include "tools/synthetic_data.h"
+#include "models/brantel/synthetic_data.h"
 
 namespace {
 
@@ -187,13 +187,13 @@ struct run_record {
 
 constexpr std::size_t seconds_count = 1 + phase_count + part_count;
 
-run_record run_simulation(const tools::ModelDescription& d, const tools::SyntheticOptions& size,
+run_record run_simulation(const tools::ModelDescription& d, const model::brantel::SyntheticOptions& size,
                           const simulation& sim) {
     char pattern[] = "/tmp/brantel-sim-XXXXXX";
     if (::mkdtemp(pattern) == nullptr) throw std::runtime_error("cannot make a work directory");
     const fs::path dir = pattern;
     try {
-        tools::write_synthetic_data(d, dir, size);
+        model::brantel::write_synthetic_data(d, dir, size);
         std::ofstream(dir / "bench.cmf") << command_file(sim);
     } catch (...) {
         std::error_code ec;
@@ -238,9 +238,9 @@ run_record run_simulation(const tools::ModelDescription& d, const tools::Synthet
 
 int main(int argc, char** argv) {
     try {
-        tools::SyntheticOptions size{1000, 100};
+        model::brantel::SyntheticOptions size{1000, 100};
         if (argc >= 3) {
-            size = tools::SyntheticOptions{std::stoll(argv[1]), std::stoll(argv[2])};
+            size = model::brantel::SyntheticOptions{std::stoll(argv[1]), std::stoll(argv[2])};
         } else if (argc != 1) {
             std::fprintf(stderr, "usage: bench_simulation [cells markets [run...]]\n");
             return 2;
@@ -263,7 +263,7 @@ int main(int argc, char** argv) {
         std::string errmes;
         base::zvseha("off", errmes);
         const tools::ModelDescription d =
-            tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/model/brantel.desc");
+            tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc");
 
         std::printf("run,cells,markets,exit_status,wall_s,maxrss_kb,start_up_s");
         for (int k = 0; k < phase_count; ++k) {

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "base/reporters.h"
 #include "input/component_statements.h"
 #include "input/component_syntax.h"
 
@@ -16,7 +17,7 @@ namespace closure {
 // to its caller (a run that only analyses the closure passes every error over),
 // each routine returns at once when it finds one, before it writes anything
 // more: no half-built list is used and nothing is written outside an array.
-inline bool failed(const std::string& errmes) { return !errmes.empty() && errmes.front() == 'E'; }
+using base::failed;
 
 // The condensed variables in condensed order (the lists of module jwinc1).
 struct closure_variables {

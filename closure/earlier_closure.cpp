@@ -78,7 +78,7 @@ private:
     bool armed_ = true;
 };
 
-void say(std::string_view text) { base::zv_to_out_1("t", 0, base::str(text)); }
+using base::say;
 
 void stop(std::string& errmes, std::string_view text, int kind) {
     errmes = std::string(text);

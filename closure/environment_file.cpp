@@ -10,8 +10,8 @@
 #include "base/callinfo.h"
 #include "base/facts.h"
 #include "base/fixed_text.h"
-#include "base/interim_checks.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/run_state.h"
 #include "base/termination.h"
 #include "closure/closure_types.h"
@@ -245,7 +245,7 @@ void rdensl(int rdunit, bool justnumcvcfile, int& numcvcfile, int mmcomp, std::s
             stop(me, errmes, "E-MMCOMP too small", base::prog_err_id);
             return;
         }
-        base::interim::incpar(filetot, static_cast<long long>(exlst.size()), name3, errmes);
+        base::incpar(filetot, static_cast<long long>(exlst.size()), name3, errmes);
         if (failed(errmes)) return;
         std::copy(condexo.begin(), condexo.end(), excmp.begin());
         std::copy(condncp.begin(), condncp.end(), cvcncpfile.begin());

@@ -7,7 +7,6 @@
 
 #include "base/callinfo.h"
 #include "base/fixed_text.h"
-#include "base/interim_checks.h"
 #include "base/output.h"
 #include "base/reporters.h"
 #include "base/run_switches.h"
@@ -37,7 +36,7 @@ namespace {
 constexpr std::string_view wqesv = "WQESV";
 constexpr std::size_t longest_root = 512;
 
-void say(std::string_view text) { base::zv_to_out_1("t", 0, base::str(text)); }
+using base::say;
 
 void stop(std::string_view caller, std::string& errmes, std::string_view text, int kind) {
     errmes = std::string(text);

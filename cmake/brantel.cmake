@@ -20,7 +20,6 @@ set(BRANTEL_LIBRARY_UNITY_BATCH 8 CACHE STRING "Library sources per batch")
 # would bind to another source's file-local overload or template, or their
 # file-local names clash with another source's (see .ci/unity_check).
 set(BRANTEL_LIBRARY_UNITY_SEPARATE
-  base/arith_report.cpp
   base/reporters.cpp
   base/size_texts.cpp
   base/termination.cpp
@@ -36,7 +35,6 @@ set(BRANTEL_LIBRARY_UNITY_SEPARATE
   closure/save_dialogue.cpp
   closure/swap_statements.cpp
   data/component_labels.cpp
-  data/data_work.cpp
   data/dispatch.cpp
   data/header_labels.cpp
   data/header_reads.cpp
@@ -48,7 +46,6 @@ set(BRANTEL_LIBRARY_UNITY_SEPARATE
   data/work_files.cpp
   driver/passes.cpp
   driver/run_end.cpp
-  driver/run_phases.cpp
   driver/run_set_up.cpp
   driver/start_up.cpp
   driver/step_end.cpp
@@ -89,19 +86,18 @@ set(BRANTEL_LIBRARY_UNITY_SEPARATE
   memory/memory_probe.cpp
   memory/sizing_reports.cpp
   memory/solution_work_files.cpp
-  model/brantel/eqgroup5to7_a.cpp
-  model/brantel/eqgroup5to7_b.cpp
-  model/brantel/eqgroup5to7_c.cpp
-  model/brantel/group02.cpp
-  model/brantel/group03.cpp
-  model/brantel/group04.cpp
-  model/brantel/group05.cpp
-  model/brantel/group06.cpp
-  model/brantel/group10.cpp
-  model/toy/toy_newton_model.cpp
+  models/brantel/eqgroup5to7_a.cpp
+  models/brantel/eqgroup5to7_b.cpp
+  models/brantel/eqgroup5to7_c.cpp
+  models/brantel/group02.cpp
+  models/brantel/group03.cpp
+  models/brantel/group04.cpp
+  models/brantel/group05.cpp
+  models/brantel/group06.cpp
+  models/brantel/group10.cpp
+  models/toy/toy_newton_model.cpp
   model_tables/file_tables.cpp
   model_tables/system_sets.cpp
-  multistep/equation_warnings.cpp
   multistep/updated_data.cpp
   results/cumulative_solutions.cpp
   results/simulation_start.cpp
@@ -111,22 +107,16 @@ set(BRANTEL_LIBRARY_UNITY_SEPARATE
   run_files/work_files_opening.cpp
   shocks/subtotals.cpp
   shocks/terminal_shocks.cpp
-  solver/kysim_opt.cpp
   solver/kytearcve.cpp
   solver/lu_tuning_mode.cpp
-  solver/old_lu_agreement.cpp
   solver/old_lu_read.cpp
   sparse/ma50b.cpp
-  startup/basic_options.cpp
   startup/command_line.cpp
-  startup/dto_options.cpp
-  startup/help.cpp
-  startup/identity.cpp
   startup/identity_checks.cpp
   startup/kycop.cpp
   startup/kyopcf.cpp
   startup/program_does.cpp
-  tools/synthetic_data.cpp
+  models/brantel/synthetic_data.cpp
 )
 
 # brantel_compile_separately(<list variable> sources...): of the sources, those
@@ -148,7 +138,7 @@ endfunction()
 function(brantel_library name)
   cmake_parse_arguments(ARG "OWN_PCH" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  list(FILTER sources EXCLUDE REGEX "(/|_)main\\.cpp$")
   brantel_compile_separately(BRANTEL_LIBRARY_UNITY_SEPARATE ${sources})
   add_library(brantel_${name} STATIC ${sources})
   target_compile_options(brantel_${name} PRIVATE ${BRANTEL_UBSAN_OPTIONS})

@@ -34,8 +34,9 @@ constexpr int max_read_args = 7;  // the reader's arguments, and those compared
     throw base::RunEnd{4, std::string(message)};
 }
 
+// One message made of the texts joined in order.
 template <class... Texts>
-void say(const Texts&... texts) {
+void say_joined(const Texts&... texts) {
     base::zv_to_out_n("t", 0, texts...);
 }
 
@@ -163,8 +164,8 @@ public:
         // ---- the number of arguments
         if (file_.stknow && nexp != file_.acdim &&
             mismatch(chnind, "Number of arguments", [&] {
-                say(nl, "%% Number of arguments on file is ", std::to_string(file_.acdim), ", expected ",
-                    std::to_string(nexp), ".");
+                say_joined(nl, "%% Number of arguments on file is ", std::to_string(file_.acdim), ", expected ",
+                           std::to_string(nexp), ".");
             })) {
             return got;
         }
@@ -180,7 +181,7 @@ public:
                 if (i >= nfile) {
                     // the header's list ends before the READ's
                     if (mismatch(chsets, "Set", [&] {
-                            say(nl, "%% Set at argument ", pos, " on file is '' but expected '", mset, "'.");
+                            say_joined(nl, "%% Set at argument ", pos, " on file is '' but expected '", mset, "'.");
                         })) {
                         return got;
                     }
@@ -189,7 +190,8 @@ public:
                 const file_arg& f = on_file[static_cast<std::size_t>(i)];
                 const bool sets_agree = same_name(f.set, mset);
                 if (!sets_agree && mismatch(chsets, "Set", [&] {
-                        say(nl, "%% Set at argument ", pos, " on file is '", f.set, "' but expected '", mset, "'.");
+                        say_joined(nl, "%% Set at argument ", pos, " on file is '", f.set, "' but expected '", mset,
+                                   "'.");
                     })) {
                     return got;
                 }
@@ -197,8 +199,8 @@ public:
                 if (m.element != 0 && f.element != 0 && sets_agree && felt && model_names_known(m.set)) {
                     const std::string_view melt = model_element(m.set, m.element);
                     if (!same_name(*felt, melt) && mismatch(chelts, "Element", [&] {
-                            say(nl, "%% Element at argument ", pos, " on file is '", *felt, "' but", nl,
-                                "  expected '", melt, "'.");
+                            say_joined(nl, "%% Element at argument ", pos, " on file is '", *felt, "' but", nl,
+                                       "  expected '", melt, "'.");
                         })) {
                         return got;
                     }
@@ -207,15 +209,15 @@ public:
                     if (m.element != 0 && f.element == 0 && model_names_known(m.set)) {
                         const std::string_view melt = model_element(m.set, m.element);
                         if (mismatch(either, "Set/Element", [&] {
-                                say(nl, "%% Found set '", f.set, "' at argument ", pos, " on file but", nl,
-                                    "  expected element '", melt, "'.");
+                                say_joined(nl, "%% Found set '", f.set, "' at argument ", pos, " on file but", nl,
+                                           "  expected element '", melt, "'.");
                             })) {
                             return got;
                         }
                     }
                     if (m.element == 0 && f.element != 0 && felt && mismatch(either, "Set/Element", [&] {
-                            say(nl, "%% Found element '", *felt, "' at argument ", pos, " on file but", nl,
-                                "  expected set '", mset, "'.");
+                            say_joined(nl, "%% Found element '", *felt, "' at argument ", pos, " on file but", nl,
+                                       "  expected set '", mset, "'.");
                         })) {
                         return got;
                     }
@@ -237,10 +239,10 @@ public:
                         const std::string_view melt = model_element(m.set, k);
                         if (fname && same_name(*fname, melt)) continue;
                         if (mismatch(chelts, "Element", [&] {
-                                say(nl, "%% Element number ", std::to_string(k), " in set at argument ",
-                                    std::to_string(i + 1), " on file", nl, "  is '", fname.value_or(""),
-                                    "' but expected '", melt, "'.");
-                                say("(Set is '", mset, "'.)");
+                                say_joined(nl, "%% Element number ", std::to_string(k), " in set at argument ",
+                                           std::to_string(i + 1), " on file", nl, "  is '", fname.value_or(""),
+                                           "' but expected '", melt, "'.");
+                                say_joined("(Set is '", mset, "'.)");
                             })) {
                             return got;
                         }
@@ -254,7 +256,7 @@ public:
         const std::string fname = trimmed(file_.csname);
         const std::string mname = trimmed(cs.csnam(csno_));
         if (!same_name(fname, mname) && mismatch(chcoef, "Coefficient", [&] {
-                say(nl, "%% Coefficient name on file is '", fname, "' but expected '", mname, "'.");
+                say_joined(nl, "%% Coefficient name on file is '", fname, "' but expected '", mname, "'.");
             })) {
             return got;
         }
@@ -262,8 +264,8 @@ public:
     }
 
     [[noreturn]] void fatal(std::string_view kind) const {
-        say("(", kind, " information mismatch reading from header '", header_, "')");
-        say(" You can turn off check-on-read.");
+        say_joined("(", kind, " information mismatch reading from header '", header_, "')");
+        say_joined(" You can turn off check-on-read.");
         base::manreftt("diz3.4.4", "[See section 4.4 of ZUD-3.]", errmes_);
         base::set_errmes(errmes_, "E:Check-on-read fatal error");
         base::error_stop(routine, "E:Check-on-read fatal error", base::user_err_id);
@@ -271,7 +273,7 @@ public:
     }
 
     void warning(std::string_view kind) const {
-        say("(%%WARNING. ", kind, " info mismatch reading from header '", header_, "')");
+        say_joined("(%%WARNING. ", kind, " info mismatch reading from header '", header_, "')");
         base::manreftt("diz3.4.4", "[See section 4.4 of ZUD-3.]", errmes_);
         base::set_errmes(errmes_, "W-Check-on-read warning");
         base::zvwrn("in", 1);
@@ -357,8 +359,8 @@ void kycse(std::string_view chstel, std::string_view header, std::int32_t csno,
             base::gicfd(a.set, st.stnam.size(), st.stnam.values(), 1, st.numst, found, pos, errmes);
             if (found) continue;
             if (c.chsets == 'f') {
-                say(nl, " %% Unexpected set \"", a.set, "\" on the file.", nl,
-                    "   Unexpected since this set is not in the MYX file.");
+                say_joined(nl, " %% Unexpected set \"", a.set, "\" on the file.", nl,
+                           "   Unexpected since this set is not in the MYX file.");
                 ok = false;
                 c.fatal("Set");
             }

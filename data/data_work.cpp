@@ -39,7 +39,7 @@ constexpr std::size_t head_bytes = 16;       // R and N
 constexpr std::size_t data_head_bytes = 20;  // remaining records, count here, first position
 constexpr int record_head_values = 20;       // values a record gives up for its head
 
-void say(std::string_view text) { base::zv_to_out_1("t", 0, base::str(text)); }
+using base::say;
 
 // Stops the run under routine with message, which also goes into errmes.
 [[noreturn]] void fail(std::string_view routine, std::string_view message_in, int kind, std::string& errmes) {

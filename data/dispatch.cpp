@@ -56,7 +56,7 @@ constexpr std::string_view blank_long_name = " % Blank long name %";
     stop("KYDORWD", "E-Not built yet: " + std::string(what), errmes);
 }
 
-void say(const std::string& line) { base::zv_to_out_n("t", 0, line); }
+using base::say;
 
 std::string trimmed(std::string_view s) { return std::string(trim_right(s)); }
 

@@ -52,8 +52,6 @@ void allocation_stop(std::string_view routine, int kind, int status, std::string
     throw base::RunEnd{4, message};
 }
 
-void say(std::string_view text) { base::zv_to_out_1("t", 0, base::str(text)); }
-
 std::string trimmed(std::string_view text) { return std::string(base::trim_right(text)); }
 
 void grow_elements(std::int64_t minimum, std::string& errmes) {

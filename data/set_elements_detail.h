@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/output.h"
+
 namespace data::detail {
 
 // The routine text that every stop of kyst passes.
@@ -22,7 +24,7 @@ inline constexpr std::string_view kyst_routine = "KYST  ";
 [[noreturn]] void allocation_stop(std::string_view routine, int kind, int status, std::string& errmes);
 
 // One message line on the terminal and LOG file (mode "t", unit 0).
-void say(std::string_view text);
+using base::say;
 // A fixed-width field without its trailing blanks.
 std::string trimmed(std::string_view text);
 

@@ -39,7 +39,7 @@ constexpr std::string_view all_unwritten = " % w";
     throw base::RunEnd{kind == base::prog_err_id ? 4 : 1, std::string(message)};
 }
 
-void say(const std::string& line) { base::zv_to_out_n("t", 0, line); }
+using base::say;
 
 bool same_name(std::string_view a, std::string_view b) { return base::equal_ignore_case_and_trailing_blanks(a, b); }
 

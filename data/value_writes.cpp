@@ -38,7 +38,7 @@ void stop(std::string_view routine, std::string message, std::string& errmes, in
     base::error_stop(routine, errmes, kind);
 }
 
-void say(const std::string& line) { base::zv_to_out_1("t", 0, base::str(line)); }
+using base::say;
 
 template <class T>
 std::span<const T> span_of(const base::array_pointer<T, 1>& v) {

@@ -15,6 +15,7 @@
 #include "run_files/data_files.h"
 #include "run_files/run_file_opening.h"
 #include "run_files/run_state.h"
+#include "run_files/solution_method.h"
 #include "startup/program_does.h"
 #include "startup/run_options.h"
 
@@ -22,20 +23,11 @@ namespace driver {
 
 // What the driver's own command-line words set (module kybas1 and the
 // driver's variables; the Command-file parameters and -newcmf= go to
-// input::kybas1_cmf).
-struct command_line_settings {
-    bool numsubintsetcommandline = false;
-    int numsubintcommandline = 0;
-    bool solutionmethodsetcommandline = false;
-    std::string solutionmethodcommandline;  // 6 characters
+// input::kybas1_cmf). The words that choose the solution method, its steps,
+// subintervals and accuracy and the UDC file are the part these settings share
+// with kyondf (run_files::method_command_line), handed to it whole.
+struct command_line_settings : run_files::method_command_line {
     bool nrp = false;                        // -nrp
-    bool automaticaccuracysetcommandline = false;
-    bool autaccpercentsetcommandline = false;
-    float autaccpercentcommandline = 0.0f;
-    bool autaccfiguressetcommandline = false;
-    int autaccfigurescommandline = 0;
-    bool autacccriterionsetcommandline = false;
-    std::string autacccriterioncommandline;  // 10 characters
     // (The minimum face numbers go to base::kybas1, where the accuracy faces
     // read them.)
     bool autaccfailsisetcommandline = false;
@@ -52,11 +44,6 @@ struct command_line_settings {
     bool m28 = false;    // -m28
     bool nosim = false;  // -nosim
     bool nopostsimprocessing = false;
-    bool udcsetcommandline = false;
-    bool stepssetcommandline = false;
-    std::string stepscommandline;  // 40 characters
-    bool multistepcalcssetcommandline = false;
-    std::string multistepcalcscommandline;  // 6 characters
     bool ismastersetcommandline = false;
     int numberslavessetcommandline = 0;
     bool likeserv1 = false;

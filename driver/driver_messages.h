@@ -15,7 +15,7 @@
 
 namespace driver::detail {
 
-inline void say(std::string_view text) { base::zv_to_out_1("t", 0, base::str(text)); }
+using base::say;
 
 [[noreturn]] inline void stop(std::string_view message, int kind = base::user_err_id) {
     base::assign_fixed(zvmain1.errmes, message);

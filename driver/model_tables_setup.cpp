@@ -53,7 +53,7 @@ namespace driver {
 
 namespace {
 
-void say(std::string_view text) { base::zv_to_out_1("t", 0, base::str(text)); }
+using base::say;
 
 [[noreturn]] void stop(std::string_view message, int kind) {
     base::assign_fixed(zvmain1.errmes, message);

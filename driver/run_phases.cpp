@@ -18,8 +18,6 @@ void timer::start(std::string& errmes) {
     base::zvielaps(year, day, seconds, errmes);
 }
 
-void say(std::string_view text) { base::zv_to_out_1("t", 0, base::str(text)); }
-
 namespace {
 
 // Ends the run: the message, fitted to the driver's buffer, is the one the

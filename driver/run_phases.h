@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/output.h"
 #include "memory/sizing_reports.h"
 #include "model/formula_groups.h"
 
@@ -224,7 +225,7 @@ phase run_total_cpu(pass_loops& p);
 void write_coefficient_values(pass_loops& p);
 
 // A line on the terminal and the LOG file.
-void say(std::string_view text);
+using base::say;
 
 // Ends the run with message (beginning "E") of error kind `kind`, after
 // closing the run's files as at the end of a run after an error, so that no

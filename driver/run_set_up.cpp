@@ -99,35 +99,21 @@ void flags_and_extra_statements() {
     // A.5 The element store, from the EL2 file, which goes.
     data::kytem(st.mmnst, st.numst, st.stelst, st.stadd, st.stszub, el2un, errmes);
 
-    // A.6 The program-does flags.
-    startup::program_does_flags& f = s.does;
-    f.pgdoeq = h.pgdoeq;
-    f.pgdsim = h.pgdsim;
-    f.pgdoud = h.pgdoud;
-    f.pgdocp = h.numcp > 0;
-    f.svef = run_opts.svef;
+    // A.6 The program-does flags: what the model contains, with the options
+    // that switch work off, and the counts of its displays, writes,
+    // assertions and transfers.
+    s.does = {.pgdoeq = h.pgdoeq, .pgdsim = h.pgdsim, .pgdoud = h.pgdoud, .pgdocp = h.numcp > 0,
+              .svef = run_opts.svef};
     s.pgdms = h.pgdsim;
-    startup::program_does_options o;
-    o.tneq = run_opts.tneq;
-    o.tnds = run_opts.tnds;
-    o.tnwr = run_opts.tnwr;
-    o.tnsm = run_opts.tnsm;
-    o.tnud = run_opts.tnud;
-    o.tnas = run_opts.tnas;
-    o.ceaa = run_opts.ceaa;
-    startup::program_does_counts& c = s.counts;
-    c.numds = model_tables::ds.numds;
-    c.numdso = h.numdso;
-    c.ndspg = h.ndspg;
-    c.numwr = model_tables::wr.numwr;
-    c.numwro = h.numwro;
-    c.nwrpg = h.nwrpg;
-    c.numas = h.numas;
-    c.numaso = h.numaso;
-    c.naspg = h.naspg;
-    c.numtr = model_tables::tr.numtr;
-    startup::kypop(f, o, c, errmes);
-    run_opts.svef = f.svef;
+    const startup::program_does_options o{.tneq = run_opts.tneq, .tnds = run_opts.tnds, .tnwr = run_opts.tnwr,
+                                          .tnsm = run_opts.tnsm, .tnud = run_opts.tnud, .tnas = run_opts.tnas,
+                                          .ceaa = run_opts.ceaa};
+    s.counts = {.numds = model_tables::ds.numds, .numdso = h.numdso, .ndspg = h.ndspg,
+                .numwr = model_tables::wr.numwr, .numwro = h.numwro, .nwrpg = h.nwrpg,
+                .numas = h.numas, .numaso = h.numaso, .naspg = h.naspg,
+                .numtr = model_tables::tr.numtr};
+    startup::kypop(s.does, o, s.counts, errmes);
+    run_opts.svef = s.does.svef;
 
     // A.7 The sets' element-list types as the model gives them, then every
     // set whose elements are now known is marked so.
@@ -196,55 +182,41 @@ void what_the_program_does() {
     // sets them when it is built.
 }
 
+// What kyondf is handed: the program-does flags, the options it needs and
+// the command line's words for the solution method. The rest of the record
+// is what kyondf decides.
+run_files::kyondf_arguments kyondf_arguments_of_run() {
+    const auto& s = run_set_up_data;
+    const auto& h = model_state.axs;
+    const auto& co = startup::cmf_options;
+    return {
+        // The program-does flags: kyondf may clear pgdoeq and sets svef.
+        .pgdoeq = s.does.pgdoeq, .pgdods = s.does.pgdods, .pgdsim = s.does.pgdsim, .pgdms = s.pgdms,
+        .pgdocp = s.does.pgdocp, .svef = s.does.svef,
+        .prognv = model_state.informativeprognv,
+        .dsppw = run_opts.dsppw, .nsubto = s.nsubto,
+        // Files the run needs, and how it holds its coefficients.
+        .wrsvi = co.wrsvi, .ndewk = h.ndewk, .usedoublec = base::kybas1.usedoublec,
+        // The accurate complementarity run declined, and the Newton error reports.
+        .cpskac = co.cpskac, .rnwterrinit = co.rnwterrinit, .rnwterrend = co.rnwterrend,
+        // Servant runs are refused at start-up: no master names this run's files.
+        .isslave = false,
+        .thisslaveoutputfile = {}, .thisslaveslcinfofile = {}, .thisslavepwkfile = {}, .thisslaveiwkfile = {},
+        .thisslavepnsfile = {}, .thisslaveensfile = {}, .thisslavesbtfile = {},
+        .words = cmdline_settings,
+        .ms = {.nsint = run_opts.nsint, .usenwt = run_opts.usenwt},
+        .nwt = {.nwtask = co.nwtask, .nwtopt = run_opts.usenwt, .nwtyes = co.nwtyes},
+        .names = {},  // kyondf names the files
+        // Memory sharing as the options ask for it; kyondf may refuse it.
+        .csshm = co.csshm, .nzshm = co.nzshm,
+    };
+}
+
 // C.1 The solution method and the run's output and work files.
 void open_output_files() {
     auto& s = run_set_up_data;
     auto& a = s.ondf;
-    const auto& h = model_state.axs;
-    const auto& co = startup::cmf_options;
-    const auto& cl = cmdline_settings;
-
-    a.pgdoeq = s.does.pgdoeq;
-    a.pgdods = s.does.pgdods;
-    a.pgdsim = s.does.pgdsim;
-    a.pgdms = s.pgdms;
-    a.pgdocp = s.does.pgdocp;
-    a.svef = s.does.svef;
-    a.prognv = model_state.informativeprognv;
-    a.dsppw = run_opts.dsppw;
-    a.nsubto = s.nsubto;
-    a.wrsvi = co.wrsvi;
-    a.ndewk = h.ndewk;
-    a.usedoublec = base::kybas1.usedoublec;
-    a.cpskac = co.cpskac;
-    a.csshm = co.csshm;
-    a.nzshm = co.nzshm;
-    a.rnwterrinit = co.rnwterrinit;
-    a.rnwterrend = co.rnwterrend;
-    a.isslave = false;  // servant runs are refused at start-up
-    a.nwt.nwtask = co.nwtask;
-    a.nwt.nwtyes = co.nwtyes;
-    a.nwt.nwtopt = run_opts.usenwt;
-    a.ms.usenwt = run_opts.usenwt;
-    a.ms.nsint = run_opts.nsint;
-
-    run_files::method_command_line& w = a.words;
-    w.solutionmethodsetcommandline = cl.solutionmethodsetcommandline;
-    w.solutionmethodcommandline = cl.solutionmethodcommandline;
-    w.numsubintsetcommandline = cl.numsubintsetcommandline;
-    w.numsubintcommandline = cl.numsubintcommandline;
-    w.automaticaccuracysetcommandline = cl.automaticaccuracysetcommandline;
-    w.autaccfiguressetcommandline = cl.autaccfiguressetcommandline;
-    w.autaccfigurescommandline = cl.autaccfigurescommandline;
-    w.autaccpercentsetcommandline = cl.autaccpercentsetcommandline;
-    w.autaccpercentcommandline = cl.autaccpercentcommandline;
-    w.autacccriterionsetcommandline = cl.autacccriterionsetcommandline;
-    w.autacccriterioncommandline = cl.autacccriterioncommandline;
-    w.stepssetcommandline = cl.stepssetcommandline;
-    w.stepscommandline = cl.stepscommandline;
-    w.multistepcalcssetcommandline = cl.multistepcalcssetcommandline;
-    w.multistepcalcscommandline = cl.multistepcalcscommandline;
-    w.udcsetcommandline = cl.udcsetcommandline;
+    a = kyondf_arguments_of_run();
 
     // The submatrix records that outgrow the LHS store always go to the E2K
     // work file.
@@ -383,7 +355,7 @@ void accuracy_levels_and_newton() {
     auto& j5 = memory::jwinc5;
     j5.dmstsl = a.ms.nmstsl;
     j5.nmstsl = a.ms.nmstsl;
-    for (std::size_t i = 0; i < j5.mstsl.size(); ++i) j5.mstsl[i] = a.ms.mstsl[i];
+    j5.mstsl = a.ms.mstsl;
     s.cpin1 = {a.ms.nmstsl, 0, 0, 0};
     s.cpch1 = a.ms.method;
     if (s.does.pgdsim) {
@@ -452,26 +424,23 @@ void open_data_files() {
 
     // D.1 Every logical file bound to actual files.
     run_files::kyoadf_settings& d = s.oadf;
-    d.pgdoud = s.does.pgdoud;
-    d.doud = s.does.doud;
-    d.pgdowr = s.does.pgdowr;
-    d.pgdsim = s.does.pgdsim;
-    d.usoebc = a.usoebc;
-    d.nmstsl = a.ms.nmstsl;
-    for (std::size_t i = 0; i < d.mstsl.size(); ++i) d.mstsl[i] = a.ms.mstsl[i];
-    d.method = a.ms.method;
-    d.prognv = model_state.informativeprognv;
-    d.extuf = h.extuf;
-    d.extif = h.extif;
-    d.nsint = a.ms.nsint;
-    d.autacc = run_files::accuracy.autacc;
-    d.ucshm = h.ucshm || run_files::opened_run_files.udcshm;
-    d.suvfi = run_opts.suvfi;
-    d.suvfiaskedbyuser = run_opts.suvfi;
-    d.anyinu = h.anyinu;
-    d.isslave = false;
-    d.dopostsimpass1 = psimmod1.dopostsimpass1;
-    d.nioufl = run_files::opened_run_files.nioufl;
+    d = {
+        // The program-does flags.
+        .pgdoud = s.does.pgdoud, .doud = s.does.doud, .pgdowr = s.does.pgdowr, .pgdsim = s.does.pgdsim,
+        .usoebc = a.usoebc,
+        // The multi-step calculations and the method.
+        .nmstsl = a.ms.nmstsl, .mstsl = a.ms.mstsl, .method = a.ms.method,
+        .prognv = model_state.informativeprognv,
+        .extuf = h.extuf, .extif = h.extif,
+        .nsint = a.ms.nsint, .autacc = run_files::accuracy.autacc,
+        .ucshm = h.ucshm || run_files::opened_run_files.udcshm,
+        .suvfi = run_opts.suvfi, .suvfiaskedbyuser = run_opts.suvfi,
+        .suifil = {},  // kyoadf names it
+        .anyinu = h.anyinu,
+        .isslave = false, .mastercmffile = {},
+        .dopostsimpass1 = psimmod1.dopostsimpass1,
+        .nioufl = run_files::opened_run_files.nioufl,
+    };
     run_files::kyoadf(run_files::kyrun1.units, d, errmes);
     run_files::opened_run_files.nioufl = d.nioufl;
     run_opts.suvfi = d.suvfi;
@@ -537,12 +506,13 @@ void close_data_files_at_end(std::string& errmes) {
     const auto& s = run_set_up_data;
     const auto& a = s.ondf;
     const auto& un = files::kyun1;
-    run_files::data_file_closing dc;
-    dc.extif = s.oadf.extif;
-    dc.ucshm = s.oadf.ucshm;
-    dc.autacc = run_files::accuracy.autacc;
-    dc.nsint = a.ms.nsint;
-    dc.uxun = {un.uxun1, un.uxun2, un.uxun3, un.uxun4};
+    const run_files::data_file_closing dc{
+        .extif = s.oadf.extif,
+        .ucshm = s.oadf.ucshm,
+        .autacc = run_files::accuracy.autacc,
+        .nsint = a.ms.nsint,
+        .uxun = {un.uxun1, un.uxun2, un.uxun3, un.uxun4},
+    };
     run_files::kycdfe(run_files::kyrun1.units, dc, errmes);
 }
 
@@ -550,42 +520,30 @@ void close_run_files_at_end(bool dolev, std::string& errmes) {
     const auto& s = run_set_up_data;
     const auto& a = s.ondf;
     auto& o = run_files::opened_run_files;
-    run_files::end_of_run_settings es;
-    es.usoebc = a.usoebc;
-    es.pgdsim = s.does.pgdsim;
-    es.pgdoud = s.does.pgdoud;
-    es.iscmdf = run_opts.iscmdf;
-    es.rdtun = o.rdtun;
-    es.rdtop = o.rdtop;
-    es.method = a.ms.method;
-    es.dolev = dolev;
-    es.nsubto = s.nsubto;
-    es.nsint = a.ms.nsint;
-    es.nmstsl = a.ms.nmstsl;
-    for (std::size_t i = 0; i < es.mstsl.size(); ++i) es.mstsl[i] = a.ms.mstsl[i];
-    es.numcp = model_state.axs.numcp;
-    es.autacc = run_files::accuracy.autacc;
+    run_files::end_of_run_settings es{
+        .usoebc = a.usoebc, .pgdsim = s.does.pgdsim, .pgdoud = s.does.pgdoud,
+        .iscmdf = run_opts.iscmdf,
+        .rdtun = o.rdtun, .rdtop = o.rdtop,
+        // For the run's summary.
+        .method = a.ms.method, .dolev = dolev, .nsubto = s.nsubto,
+        .nsint = a.ms.nsint, .nmstsl = a.ms.nmstsl, .mstsl = a.ms.mstsl,
+        .numcp = model_state.axs.numcp, .autacc = run_files::accuracy.autacc,
+    };
 
-    run_files::end_of_run_files ef;
-    ef.slcop = o.slcop;
-    ef.slcun = o.slcun;
-    ef.kpslc = o.kpslc;
-    ef.delnewslc = o.delnewslc;
-    ef.dspun = o.dspun;
-    ef.e2kop = o.e2kop;
-    ef.e2kun = o.e2kun;
-    ef.dumpcuvallsteps = o.dumpcuvallsteps;
-    ef.dumpcuvallstepsunit = o.dumpcuvallstepsunit;
     const auto work = [](const run_files::opened_run_files_record::work_file& w) {
         return run_files::memory_work_file{w.use, w.open, w.unit};
     };
-    ef.fgawk = work(o.fgawk);
-    ef.mvwk = work(o.mvwk);
-    ef.sol1wk = work(o.sol1wk);
-    ef.mstsolwk = work(o.mstsolwk);
-    ef.simwk = work(o.simwk);
-    ef.iscndwkfil = results::results_state.iscndwkfil;
-    ef.cndwkfil = memory::kymemwf.cndwkfil;
+    run_files::end_of_run_files ef{
+        .slcop = o.slcop, .slcun = o.slcun, .kpslc = o.kpslc, .delnewslc = o.delnewslc,
+        .dspun = o.dspun,
+        .e2kop = o.e2kop, .e2kun = o.e2kun,
+        .dumpcuvallsteps = o.dumpcuvallsteps, .dumpcuvallstepsunit = o.dumpcuvallstepsunit,
+        .fgawk = work(o.fgawk), .mvwk = work(o.mvwk), .sol1wk = work(o.sol1wk), .mstsolwk = work(o.mstsolwk),
+        .simwk = work(o.simwk),
+        .iscndwkfil = results::results_state.iscndwkfil, .cndwkfil = memory::kymemwf.cndwkfil,
+        // No master runs: no servant's work files to delete.
+        .masterdeleteslaveworkfiles = {},
+    };
     run_files::kycmf(es, ef, errmes);
 
     // The flags kycmf cleared, back in the run's records.

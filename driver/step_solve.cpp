@@ -26,6 +26,7 @@
 #include "driver/driver.h"
 #include "driver/end_phases.h"
 #include "driver/pass_parts.h"
+#include "driver/step_records.h"
 #include "equations/layout.h"
 #include "equations/organise.h"
 #include "files/closers.h"
@@ -63,13 +64,6 @@ namespace driver {
 
 namespace {
 
-// Pads or cuts text to a field of n characters.
-std::string fixed_field(std::string_view text, std::size_t n) {
-    std::string field(n, ' ');
-    base::assign_fixed(field, text);
-    return field;
-}
-
 std::string seconds_text(float t) { return base::s2c(base::str_from_re(t, "F12.2")); }
 
 // The closing calculation after an extrapolation, or the closing pass of a
@@ -89,87 +83,14 @@ char solution_letter() { return startup::cmf_options.tssl; }
 // factorisation routine, the Newton counter and the size of the previous
 // step's shocks) come back to the run and the loops.
 void call_kyeqb(pass_loops& p) {
-    std::string& errmes = zvmain1.errmes;
-    const auto& s = run_set_up_data;
-    const auto& co = startup::cmf_options;
-    const auto& ms = s.ondf.ms;
-    const auto& j5 = memory::jwinc5;
-
-    equations::kyeqb_arguments a;
-    a.caller = "ky";
-    // The pass as kynewt chose it: usual shocks, with a Newton correction,
-    // or a correction step alone.
-    a.newtan = p.newtan;
-    a.newtcn = p.newtcn;
-    a.use48 = run_opts.use48;
-    a.kstepa = p.kstepa;
-    a.npassa = p.npassa;
-    a.ksinta = p.ksinta;
-    a.autacc = run_files::accuracy.autacc;
-    a.sidone = p.sidone;
-    a.silen = p.silen;
-    a.scaleq = run_files::accuracy.scaleq;
-    a.rustp1 = p.rustp1;
-    a.rhonew = p.rhonew;
-    // The entries of the first step kept for a redo; the accurate
-    // complementarity run (cpdoac) and the servants' LHS size (lhsnz1) come
-    // with their runs.
-    a.strhnz = p.strhnz;
-    a.cpdoac = false;
-    a.lhsnz1 = 0;
-    a.svef = s.does.svef;
-    a.usenwt = ms.usenwt;
-    a.pgdocp = s.does.pgdocp;
-    a.cpalsc = co.cpalsc;
-    a.ludecomposetranspose = co.ludecomposetranspose;
-    a.prevas = p.prevas;
-    a.keepaddingrupivcmffile = fixed_field(co.keepaddingrupivcmffile, 3);
-    a.modifypivotinfocmffile = fixed_field(co.modifypivotinfocmffile, 5);
-    a.prognv = model_state.informativeprognv;
-    a.likeserv1 = cmdline_settings.likeserv1;
-    a.likeserv2 = cmdline_settings.likeserv2;
-
-    equations::kyeqb_pass_state pass;
-    pass.kstep = p.kstep;
-    pass.ksint = p.ksint;
-    pass.nsint = p.nsint;
-    pass.docbc = p.docbc;
-    pass.fmrhsc = memory::jwinc1.fmrhsc;
-    pass.rcpu = run_opts.rcpu;
-    pass.abtsim = s.abtsim;
-    pass.mmi = s.ondf.mmi;
-    pass.mmr = s.ondf.mmr;
-    pass.mmc = s.ondf.mmc;
-    pass.kmstsl = p.kmstsl;
-    pass.nmstsl = j5.nmstsl;
-    for (std::size_t k = 0; k < pass.mstsl.size(); ++k) pass.mstsl[k] = j5.mstsl[k];
-    pass.nstep = p.nstep;
-    pass.method = std::string(base::trim_right(ms.method));
-    pass.usoebc = s.ondf.usoebc;
-    pass.rupiv = run_opts.rupiv;
-    pass.itref = run_opts.itref;
-    pass.wrnens = run_opts.wrnens;
-    pass.calcnewterr = p.calcnewterr;
-    pass.rnwtpasend = p.rnwtpasend;
-    pass.autac0 = run_files::accuracy.autacc;
-    // No complementarity run is under way.
-    pass.cpdoap = false;
-    pass.cpstatechprevstep = false;
-    pass.cpslen = 0.0;
-    pass.cpslenpreviousstep = 0.0;
-    pass.model = s.ondf.names.model;
-    pass.vers = s.ondf.names.vers;
-    pass.modid = s.ondf.names.modid;
+    auto [arguments, pass] = step_solver_records_for(p);
     {
         // B.2-B.4 Only the step solver's singular-LHS stops return inside
         // this context; kyeqb lifts it while it organises.
         const base::ErrorContext singular_lhs("kyjweqb1_sing");
-        equations::kyeqb(a, pass, errmes);
+        equations::kyeqb(arguments, pass, zvmain1.errmes);
     }
-    p.newtcn = a.newtcn;
-    p.prevas = a.prevas;
-    run_opts.use48 = a.use48;
-    run_files::accuracy.scaleq = a.scaleq;
+    take_back_step_solver_arguments(arguments, p);
 }
 
 // F.5 The coefficient values of a pass that ran no reads and formulas,

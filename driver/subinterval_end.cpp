@@ -46,28 +46,25 @@ void decide_accuracy(pass_loops& p, std::string& errmes) {
     const auto& acc = run_files::accuracy;
     const auto& cl = cmdline_settings;
     const std::string method(base::trim_right(s.ondf.ms.method));
-    multistep::kyacok_arguments a;
-    a.ksint = p.ksint;
-    a.ksinta = p.ksinta;
-    a.acctst = acc.acctst;
-    a.accfig = acc.accfig;
-    a.accpc = acc.accpc;
-    a.dnpfig = p.dnpfig;
-    a.vnpfig = p.vnpfig;
-    a.rtsiok = p.rtsiok && p.cpsiok && !lu::kysin1.lhsing;
-    a.minsil = acc.minsil;
-    a.minsfl = acc.minsfl;
-    a.nsubto = memory::jwinc5.nsubto;
-    a.method = method;
-    a.aalfil = s.ondf.names.aalfil;
-    multistep::forced_failure_settings forced;
-    forced.autaccfailsisetcommandline = cl.autaccfailsisetcommandline;
-    forced.autaccfailsiintegercommandline = cl.autaccfailsiintegercommandline;
-    forced.autaccfailsidone = p.autaccfailsidone;
-    forced.autaccfailsiasetcommandline = cl.autaccfailsiasetcommandline;
-    forced.autaccfailsiaintegercommandline = cl.autaccfailsiaintegercommandline;
-    forced.autaccfaillastsisetcommandline = cl.autaccfaillastsisetcommandline;
-    forced.autaccfaillastsidone = p.autaccfaillastsidone;
+    const multistep::kyacok_arguments a{
+        .ksint = p.ksint, .ksinta = p.ksinta,
+        .acctst = acc.acctst, .accfig = acc.accfig, .accpc = acc.accpc,
+        .dnpfig = p.dnpfig, .vnpfig = p.vnpfig,
+        .rtsiok = p.rtsiok && p.cpsiok && !lu::kysin1.lhsing,
+        .minsil = acc.minsil, .minsfl = acc.minsfl,
+        .nsubto = memory::jwinc5.nsubto,
+        .method = method, .aalfil = s.ondf.names.aalfil,
+    };
+    // The command line's forced failures, each of which fires once in a run.
+    multistep::forced_failure_settings forced{
+        .autaccfailsisetcommandline = cl.autaccfailsisetcommandline,
+        .autaccfailsiintegercommandline = cl.autaccfailsiintegercommandline,
+        .autaccfailsidone = p.autaccfailsidone,
+        .autaccfailsiasetcommandline = cl.autaccfailsiasetcommandline,
+        .autaccfailsiaintegercommandline = cl.autaccfailsiaintegercommandline,
+        .autaccfaillastsisetcommandline = cl.autaccfaillastsisetcommandline,
+        .autaccfaillastsidone = p.autaccfaillastsidone,
+    };
     p.accstp = false;
     multistep::kyacok(a, forced, p.sidone, p.silen, p.sitot, p.accok, p.accstp, errmes);
     p.autaccfailsidone = forced.autaccfailsidone;

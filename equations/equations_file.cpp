@@ -42,7 +42,7 @@ constexpr std::int32_t lleqlb = 80;   // equation labels in EQLB
 
 std::string digits(std::int64_t n) { return std::to_string(n); }
 
-void say(const std::string& text) { base::zv_to_out_1("t", 0, base::str(text)); }
+using base::say;
 
 [[noreturn]] void stop(std::string_view routine, std::string_view text, int kind, std::string& errmes) {
     hf::stop(routine, text, kind, errmes);

@@ -5,20 +5,19 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "base/action_times.h"
 #include "base/arith.h"
 #include "base/arith_report.h"
 #include "base/fixed_text.h"
 #include "base/output.h"
 #include "base/termination.h"
 #include "equations/submatrix_filing.h"
+#include "formulas/statement_frame.h"
 #include "memory/solution_arrays.h"
 #include "memory/variable_lists.h"
 #include "memory/work_arrays.h"
 #include "model_tables/coefficient_tables.h"
 #include "model_tables/formula_tables.h"
 #include "model_tables/set_tables.h"
-#include "run_files/run_state.h"
 
 namespace equations {
 
@@ -93,73 +92,62 @@ void statement_records(equation_group_context& ctx, std::string& errmes, std::in
 
 void submatrix(const submatrix_info& info, submatrix_routine routine, equation_group_context& ctx,
                std::string& errmes) {
-    const std::string what = "submatrix for variable " + quoted(info.variable_name);
-    const std::string where = " in equation " + quoted(info.equation_name);
-    const bool echo1 = memory::jwinc1.echo1;
+    const formulas::statement_frame frame{
+        .kind = "sm",
+        .stack_text = "submatrix " + std::string(info.variable_name),
+        .what = "submatrix for variable " + quoted(info.variable_name),
+        .where = " in equation " + quoted(info.equation_name),
+        .igno = info.ig,
+        .context_kind = "sm",
+        .actno1 = info.e,
+        .actno2 = info.v,
+        .axtun = ctx.axtun,
+        // echo1, read once at the start, serves the heading and the count echo.
+        .echo1_read_once = true,
+    };
 
-    // 1. Timing.
-    const bool timed = echo1 && run_files::kyrun1.rcpueachact;
-    double start = 0.0;
-    if (timed) base::kyicpu1act("sm", start, errmes);
+    formulas::run_in_frame(frame, errmes, [&](formulas::frame_run& run) {
+        const bool echo1 = run.echo1_at_start();
 
-    // 2. The call stack.
-    const std::string stack_text =
-        base::pad_to("submatrix " + std::string(info.variable_name), base::callinfo_name_length);
-    const base::CallName stack_name{stack_text};
-    base::CallInfoScope scope(stack_name);
-
-    // 3. The arithmetic context.
-    auto& a = base::aritherror;
-    a.currentaction = base::pad_to(what, 120);
-    a.currentaction2 = base::pad_to(where, 120);
-    a.currentigno = info.ig;
-    a.currentigtp = "sm";
-    a.currentactno1 = info.e;
-    a.currentactno2 = info.v;
-
-    // 4. Problems left over from earlier work.
-    base::zvaprw(" before calculating " + what, where, errmes);
-
-    // The model's code and its tables must agree on the numbers before any
-    // table is read at them.
-    const auto& eqt = model_tables::eq;
-    const auto& vct = model_tables::vc;
-    if (info.e < 1 || info.e > eqt.rowbf.size() || info.v < 1 || info.v > vct.smnd.size() ||
-        info.v > vct.colbf.size() || info.v > vct.ncp.size()) {
-        program_error("E-Equation " + std::to_string(info.e) + " or variable " + std::to_string(info.v) +
-                      " of the " + what + where + " is not in the model's tables");
-    }
-
-    // 5. The variable gate; 6. this pass builds no submatrices.
-    if (model_tables::vc.smnd(info.v) == 'n') return;
-    if (!ctx.doeq) return;
-
-    // 7. The submatrix heading.
-    if (echo1) base::zv_to_out_1("t", 0, base::str("    Submatrix for variable '" + std::string(info.variable_name) + "'"));
-
-    // 8, 9. The rows.
-    submatrix_state s(info, ctx, errmes);
-    routine(s);
-
-    // 10. The count.
-    const bool fmrhsc = memory::jwinc1.fmrhsc;
-    ceqrinfo_cell(info.ceq, info.cvc) = static_cast<float>(fmrhsc ? s.smnz() + s.rhsnz() : s.smnz());
-
-    // 11. The count echo and timing.
-    if (echo1) {
-        if (s.ier() == 0) {
-            if (fmrhsc) {
-                kyenz2(s.smnz(), s.rhsnz(), errmes);
-            } else {
-                fhecnz(s.smnz(), errmes);
-            }
+        // The model's code and its tables must agree on the numbers before any
+        // table is read at them.
+        const auto& eqt = model_tables::eq;
+        const auto& vct = model_tables::vc;
+        if (info.e < 1 || info.e > eqt.rowbf.size() || info.v < 1 || info.v > vct.smnd.size() ||
+            info.v > vct.colbf.size() || info.v > vct.ncp.size()) {
+            program_error("E-Equation " + std::to_string(info.e) + " or variable " + std::to_string(info.v) +
+                          " of the " + frame.what + frame.where + " is not in the model's tables");
         }
-        if (run_files::kyrun1.rcpueachact) base::kycpu1act("sm", start, info.ig, info.v, errmes);
-    }
 
-    // 12. The first zero divisor, then problems raised during the computation.
-    if (s.ier() != 0) base::kyier(s.ier(), ctx.axtun, errmes);
-    base::zvaprw2(true, ctx.axtun, false, 0, " while calculating " + what, where, errmes);
+        // The variable gate; this pass builds no submatrices.
+        if (model_tables::vc.smnd(info.v) == 'n') return;
+        if (!ctx.doeq) return;
+
+        // The submatrix heading.
+        if (echo1) {
+            base::zv_to_out_1("t", 0, base::str("    Submatrix for variable '" + std::string(info.variable_name) + "'"));
+        }
+
+        // The rows.
+        submatrix_state s(info, ctx, errmes);
+        routine(s);
+
+        // The count.
+        const bool fmrhsc = memory::jwinc1.fmrhsc;
+        ceqrinfo_cell(info.ceq, info.cvc) = static_cast<float>(fmrhsc ? s.smnz() + s.rhsnz() : s.smnz());
+
+        // The count echo comes before the timing record; the first zero
+        // divisor is the error code.
+        run.finish(s.ier(), [&] {
+            if (s.ier() == 0) {
+                if (fmrhsc) {
+                    kyenz2(s.smnz(), s.rhsnz(), errmes);
+                } else {
+                    fhecnz(s.smnz(), errmes);
+                }
+            }
+        });
+    });
 }
 
 // ---- inside a submatrix routine ----------------------------------------------

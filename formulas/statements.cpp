@@ -4,11 +4,10 @@
 #include <cfenv>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
-#include "base/action_times.h"
 #include "base/arith.h"
 #include "base/arith_report.h"
-#include "base/callinfo.h"
 #include "base/fixed_text.h"
 #include "base/output.h"
 #include "base/termination.h"
@@ -19,7 +18,7 @@
 #include "data/set_elements.h"
 #include "data/set_mappings.h"
 #include "data/subsets.h"
-#include "formulas/action_context.h"
+#include "formulas/statement_frame.h"
 #include "memory/variable_lists.h"
 #include "model/callbacks.h"
 #include "model_tables/coefficient_access.h"
@@ -279,52 +278,35 @@ float formula_state::stored(double v) {
 void run_statement(const statement_info& s, statement_routine routine, const formula_group_context& ctx,
                    std::string& errmes) {
     const bool set = s.set_formula;
-    std::string what = set ? "formula for set \"" : "formula for coefficient \"";
-    what.append(s.name);
-    what += '"';
     std::string where = "introduced during condensation";
-    if (s.line > 0) {
-        where = "at line ";
-        where += std::to_string(s.line);
-        where += " in the MYX file";
-    }
+    if (s.line > 0) where = "at line " + std::to_string(s.line) + " in the MYX file";
+    const statement_frame frame{
+        .kind = "fm",
+        .stack_text = (set ? "Set formula " : "Coef formula ") + std::string(s.name),
+        .what = (set ? "formula for set \"" : "formula for coefficient \"") + std::string(s.name) + '"',
+        .where = std::move(where),
+        .igno = s.ig,
+        .context_kind = set ? "st" : "fm",
+        .actno1 = s.routine,
+        .actno2 = 0,
+        .axtun = ctx.axtun,
+    };
 
-    // 1. Timing.
-    const bool timed = memory::jwinc1.echo1 && run_files::kyrun1.rcpueachact;
-    double start = 0.0;
-    if (timed) base::kyicpu1act("fm", start, errmes);
+    run_in_frame(frame, errmes, [&](frame_run& run) {
+        // The flag test, after the check before.
+        if (statement_flag(s.ig) == 'n') return;
 
-    // 2. The call stack.
-    const std::string stack_text = base::pad_to((set ? "Set formula " : "Coef formula ") + std::string(s.name), 32);
-    const base::CallName stack_name{stack_text};
-    base::CallInfoScope scope(stack_name);
+        // The computation.
+        formula_state f(s, ctx, errmes);
+        routine(f);
 
-    // 3. The arithmetic context.
-    set_action_context(what, where, s.ig, set ? "st" : "fm", s.routine, 0);
-
-    // 4. Problems left over from earlier work.
-    base::zvaprw(" before calculating " + what, where, errmes);
-
-    // 5. The flag test.
-    if (statement_flag(s.ig) == 'n') return;
-
-    // 6. The computation.
-    formula_state f(s, ctx, errmes);
-    routine(f);
-
-    // 7. Division counts and timing.
-    if (memory::jwinc1.echo1) {
-        if (s.division_defaults && f.error_code() == 0) {
-            base::fhedz(f.zero_by_zero_count(), memory::jwinc1.zdzval, 0, memory::jwinc1.ndzval, "fm", errmes);
-        }
-        if (run_files::kyrun1.rcpueachact) base::kycpu1act("fm", start, s.ig, 0, errmes);
-    }
-
-    // 8. The first failing element.
-    if (f.error_code() != 0) base::kyier(f.error_code(), ctx.axtun, errmes);
-
-    // 9. Problems raised during the computation.
-    base::zvaprw2(true, ctx.axtun, false, 0, " while calculating " + what, where, errmes);
+        // The division counts come before the timing record.
+        run.finish(f.error_code(), [&] {
+            if (s.division_defaults && f.error_code() == 0) {
+                base::fhedz(f.zero_by_zero_count(), memory::jwinc1.zdzval, 0, memory::jwinc1.ndzval, "fm", errmes);
+            }
+        });
+    });
 }
 
 void membership_flags(formula_state& f, std::int32_t k, std::int32_t m, std::int32_t big, std::int32_t csno) {

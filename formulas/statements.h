@@ -140,8 +140,9 @@ private:
 
 // Runs routine in the frame of statement s (its flag doig(s.ig)): timing,
 // call stack, arithmetic context, the check before, the flag test, the
-// routine, the division-count note, the error report, the check after. The
-// driver elements formula() and set_formula() call it; tests may too.
+// routine, the division-count note, the error report, the check after (the
+// statement frame of formulas/statement_frame.h, kind "fm"). The driver
+// elements formula() and set_formula() call it; tests may too.
 void run_statement(const statement_info& s, statement_routine routine, const formula_group_context& ctx,
                    std::string& errmes);
 

@@ -4,10 +4,6 @@
 
 #include <stdexcept>
 
-#include "base/action_times.h"
-#include "base/arith.h"
-#include "base/arith_report.h"
-#include "base/callinfo.h"
 #include "base/fixed_text.h"
 #include "base/output.h"
 #include "base/str.h"
@@ -15,11 +11,10 @@
 #include "data/components.h"
 #include "data/low_memory.h"
 #include "data/updates.h"
-#include "formulas/action_context.h"
+#include "formulas/statement_frame.h"
 #include "memory/variable_lists.h"
 #include "model_tables/coefficient_tables.h"
 #include "model_tables/set_tables.h"
-#include "run_files/run_state.h"
 
 namespace formulas {
 
@@ -104,62 +99,47 @@ void change_of(update_state& u) {
 // ---- the frame -----------------------------------------------------------------
 
 void run_update_statement(const update_info& s, const update_group_context& ctx, std::string& errmes) {
-    std::string what = "update of coefficient \"";
-    what.append(s.name);
-    what += '"';
-    std::string where = "which is a levels variable...";
-    if (s.rule == change_rule::explicit_update) {
-        where = "at line " + std::to_string(s.line) + " in the MYX file";
-    }
+    const statement_frame frame{
+        .kind = "ud",
+        .stack_text = "update " + std::string(s.name),
+        .what = "update of coefficient \"" + std::string(s.name) + '"',
+        .where = s.rule == change_rule::explicit_update ? "at line " + std::to_string(s.line) + " in the MYX file"
+                                                        : "which is a levels variable...",
+        .igno = s.ig,
+        .context_kind = "ud",
+        .actno1 = s.ud,
+        .actno2 = 0,
+        .axtun = ctx.axtun,
+        // A problem left over from earlier work is reported under the context
+        // of the action that raised it, then checked again under the update's.
+        .check_before_context = true,
+        // The time of an update includes its completion.
+        .record_at = timing_record_at::completion_end,
+        .completed_csno = s.csno,
+    };
 
-    // 1. Timing.
-    const bool timed = memory::jwinc1.echo1 && run_files::kyrun1.rcpueachact;
-    double start = 0.0;
-    if (timed) base::kyicpu1act("ud", start, errmes);
+    run_in_frame(frame, errmes, [&](frame_run& run) {
+        // The change of every component into the updated-value array.
+        update_state u(s, errmes);
+        change_of(u);
 
-    // 2. The call stack.
-    const std::string stack_text = base::pad_to("update " + std::string(s.name), 32);
-    const base::CallName stack_name{stack_text};
-    base::CallInfoScope scope(stack_name);
+        // The change formulas divide only by the constant 100: no guarded
+        // operation, so the error code stays 0.
+        const std::int32_t code = 0;
 
-    // 3. A problem left over from earlier work is reported under the context
-    // of the action that raised it: checked before the context changes.
-    base::zvaprw(" before calculating " + what, " ", errmes);
-
-    // 4. The arithmetic context.
-    set_action_context(what, where, s.ig, "ud", s.ud, 0);
-
-    // 5. Checked again under the update's own context.
-    base::zvaprw(" before calculating " + what, where, errmes);
-
-    // 6. The change of every component into the updated-value array.
-    update_state u(s, errmes);
-    change_of(u);
-
-    // 7. The change formulas divide only by the constant 100: no guarded
-    // operation, so the error code stays 0.
-    const std::int32_t code = 0;
-    if (code != 0) base::kyier(code, ctx.axtun, errmes);
-
-    // 8. Problems raised by the change.
-    base::zvaprw2(true, ctx.axtun, false, 0, " while calculating " + what, where, errmes);
-
-    // 9. The new values, by the rule of the solution method.
-    const auto& cs = model_tables::cs;
-    const auto current = u.real(s.csno);
-    const auto updated = u.updated();
-    if (cs.cssize(s.csno) != u.count()) {
-        program_error(errmes, "E-Coefficient " + std::string(s.name) + " has size " +
-                                  std::to_string(cs.cssize(s.csno)) + ", not " + std::to_string(u.count()));
-    }
-    data::kyuda2(ctx.dwkun, cs.dwkpos(s.csno), ctx.kstep, ctx.nstep, memory::jwinc1.method, cs.cssize(s.csno),
-                 current, updated, true, "p", errmes);
-
-    // 10. Timing (the switches read again).
-    if (memory::jwinc1.echo1 && run_files::kyrun1.rcpueachact) base::kycpu1act("ud", start, s.ig, 0, errmes);
-
-    // 11. Problems raised while completing the update.
-    base::zvaprw2(true, ctx.axtun, true, s.csno, " while completing " + what, " ", errmes);
+        // The completion: the new values, by the rule of the solution method.
+        run.finish(code, {}, [&] {
+            const auto& cs = model_tables::cs;
+            const auto current = u.real(s.csno);
+            const auto updated = u.updated();
+            if (cs.cssize(s.csno) != u.count()) {
+                program_error(errmes, "E-Coefficient " + std::string(s.name) + " has size " +
+                                          std::to_string(cs.cssize(s.csno)) + ", not " + std::to_string(u.count()));
+            }
+            data::kyuda2(ctx.dwkun, cs.dwkpos(s.csno), ctx.kstep, ctx.nstep, memory::jwinc1.method,
+                         cs.cssize(s.csno), current, updated, true, "p", errmes);
+        });
+    });
 }
 
 void update_row(const update_info& s, const update_group_context& ctx, std::string& errmes) {

@@ -18,7 +18,7 @@ namespace input::detail {
 // The new-line escape of message texts (two backslashes and "n").
 inline constexpr std::string_view nl = "\\\\n";
 
-inline void say(std::string_view text) { base::zv_to_out_1("t", 0, base::str(text)); }
+using base::say;
 
 // Puts the message into errmes and ends the run through error_stop (which
 // returns only for kind 17000 in recovery mode).

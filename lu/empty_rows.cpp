@@ -34,7 +34,7 @@ void stop(std::string_view routine, std::string_view message, int kind, std::str
     base::error_stop(routine, errmes, kind);
 }
 
-void say(const std::string& text) { base::zv_to_out_1("t", 0, base::str(text)); }
+using base::say;
 
 std::string digits(std::int64_t n) { return std::to_string(n); }
 

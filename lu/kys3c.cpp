@@ -18,7 +18,7 @@
 namespace lu {
 namespace {
 
-void say(const base::str& s) { base::zv_to_out_1("t", 0, s); }
+using base::say;
 
 // Under a transposed decomposition the transpose was scaled: the factors
 // named for rows then belong to the variables and those named for columns

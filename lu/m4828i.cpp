@@ -17,7 +17,7 @@
 namespace lu {
 namespace {
 
-void say(const base::str& s) { base::zv_to_out_1("t", 0, s); }
+using base::say;
 
 // Largest absolute value, skipping values that are not numbers.
 float max_abs(std::span<const float> v, int n) {

@@ -22,7 +22,7 @@ constexpr std::string_view routine = "print_singularity_report";
 constexpr std::size_t name_length = 128;
 constexpr int status_allocation_failed = 5014;
 
-void say(const std::string& text) { base::zv_to_out_1("t", 0, base::str(text)); }
+using base::say;
 
 std::string num(int value) { return base::str_from_int(value).chars(); }
 

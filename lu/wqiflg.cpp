@@ -17,7 +17,7 @@ namespace {
 constexpr std::string_view routine = "WQIFLG";
 constexpr std::size_t xerrm_length = 70;
 
-void say(const std::string& text) { base::zv_to_out_1("t", 0, base::str(text)); }
+using base::say;
 
 std::string num(int value) { return base::str_from_int(value).chars(); }
 

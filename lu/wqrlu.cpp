@@ -5,8 +5,8 @@
 
 #include "base/callinfo.h"
 #include "base/str.h"
-#include "base/interim_checks.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/termination.h"
 #include "files/closers.h"
 #include "headers/classic_access.h"
@@ -23,7 +23,7 @@ namespace {
 constexpr std::string_view routine = "WQRLU";
 constexpr std::string_view filler = "    ";
 
-bool failed(const std::string& errmes) { return !errmes.empty() && errmes[0] == 'E'; }
+using base::failed;
 
 // A stop on the caller's request (a program error).
 void stop(std::string_view text, std::string& errmes) {
@@ -161,7 +161,7 @@ void read_ma28(int unit, bool ha, bool all, int nendog, std::span<std::int32_t> 
     if (failed(errmes)) return;
     headers::rhmd1(unit, true, idisp[1], errmes);
     if (failed(errmes)) return;
-    base::interim::incpar(static_cast<long long>(llicn) + idisp[1] - lhscst + 1, llicn, name1, errmes);
+    base::incpar(static_cast<long long>(llicn) + idisp[1] - lhscst + 1, llicn, name1, errmes);
     if (failed(errmes)) return;
     headers::posfil(unit, "MA28", tfilpb, errmes);
     if (failed(errmes)) return;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "base/callinfo.h"
+#include "base/reporters.h"
 #include "files/closers.h"
 #include "files/unit_runtime.h"
 #include "headers/classic_headers.h"
@@ -16,7 +17,7 @@ namespace {
 
 constexpr std::string_view routine = "WQRNLU";
 
-bool failed(const std::string& errmes) { return !errmes.empty() && errmes[0] == 'E'; }
+using base::failed;
 
 // The number of factor entries sizes the caller's storage: a count that the
 // file cannot hold (4 bytes an entry) marks a damaged file, refused before

@@ -19,7 +19,7 @@ namespace {
 
 using sz = std::size_t;
 
-void say(const base::str& s) { base::zv_to_out_1("t", 0, s); }
+using base::say;
 
 // One entry's contribution to equation i (0-based) from variable j.
 struct accumulator {

@@ -5,6 +5,7 @@
 
 #include "base/callinfo.h"
 #include "base/facts.h"
+#include "base/reporters.h"
 #include "base/termination.h"
 #include "headers/classic_access.h"
 #include "headers/counted_records.h"
@@ -22,7 +23,7 @@ void stop(std::string_view text, std::string& errmes) {
     base::error_stop(routine, errmes, base::prog_err_id);
 }
 
-bool failed(const std::string& errmes) { return !errmes.empty() && errmes[0] == 'E'; }
+using base::failed;
 
 }  // namespace
 

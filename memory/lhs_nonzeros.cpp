@@ -38,7 +38,7 @@ constexpr std::int32_t work_file_record = 8000;
 
 base::str num(std::int64_t v) { return base::str_from_int8(v); }
 
-void say(const base::str& s) { base::zv_to_out_1("t", 0, s); }
+using base::say;
 
 void program_stop(std::string_view routine, const std::string& text, std::string& errmes) {
     errmes = text;

@@ -13,7 +13,7 @@
 namespace memory {
 
 namespace {
-void say(const std::string& s) { base::zv_to_out_1("t", 0, base::str(s)); }
+using base::say;
 }  // namespace
 
 void kytzz1(std::string_view /*caller*/, std::int32_t mmnz1, std::int32_t mmnz, bool /*ecshm*/,

@@ -41,7 +41,7 @@ void stop(std::string_view routine, std::string_view text, int kind, std::string
     base::error_stop(routine, base::trim_right(errmes), kind);
 }
 
-void say(const std::string& text) { base::zv_to_out_1("t", 0, base::str(text)); }
+using base::say;
 
 std::string digits(std::int64_t n) { return std::to_string(n); }
 

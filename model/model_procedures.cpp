@@ -6,7 +6,6 @@
 
 #include "base/reporters.h"
 #include "base/termination.h"
-#include "model/brantel/identity.h"
 
 namespace model {
 
@@ -38,6 +37,11 @@ public:
     bool ssvtp(std::int32_t, base::tpcsvcrpointers&, base::tpcsvcdpointers&, std::string& errmes) override {
         return stop("SSVTP", errmes);
     }
+    // No program's identity: no auxiliary files carry it.
+    const model_identity& identity() const override {
+        static constexpr model_identity none{"<no model registered>", "", ""};
+        return none;
+    }
 
 private:
     static bool stop(std::string_view routine, std::string& errmes) {
@@ -66,8 +70,6 @@ void model_procedures::run_update_group(std::int32_t group, update_group_context
     base::set_errmes(errmes, "E-The model has no update group " + std::to_string(group));
     base::error_stop("RUNUPDATEGROUP", errmes, base::prog_err_id);
 }
-
-const model_identity& model_procedures::identity() const { return brantel::brantel_identity; }
 
 void register_model_procedures(std::unique_ptr<model_procedures> procedures) { the_model = std::move(procedures); }
 

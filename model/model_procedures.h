@@ -1,9 +1,8 @@
 // The model-specific procedures behind the storage callbacks: what a generated
 // model provides so that the library can allocate, reach and free its arrays
 // by number without naming them. The program registers the procedures of its
-// model at start-up (Brantel's storage comes from make_brantel_procedures,
-// brantel.h; the whole model with its formula groups from the model's own
-// library); a test can register another, smaller model.
+// model at start-up (each model's folder under models/ makes its own); a test
+// can register another, smaller model.
 //
 // Every procedure takes the caller's message buffer `errmes` (a string of the
 // caller's length) and stops the run through error_stop on failure. Each
@@ -73,11 +72,8 @@ public:
     virtual void run_formula_group(std::int32_t group, formula_group_context& ctx, std::string& errmes);
 
     // The identity of the model's program (identity text, model name,
-    // creation stamp), needed from the first line of start-up. A model that
-    // gives none (the stand-in below, and the storage-only models that tests
-    // register) answers with the Brantel program's, the identity that the
-    // program's default auxiliary files carry.
-    virtual const model_identity& identity() const;
+    // creation stamp), needed from the first line of start-up.
+    virtual const model_identity& identity() const = 0;
 
     // Equation groups: the drivers that build the submatrices of the model's
     // equations, run as groups 1 .. equation_groups() in that order in the
@@ -106,8 +102,8 @@ public:
 void register_model_procedures(std::unique_ptr<model_procedures> procedures);
 // The registered model. Before one is registered, a stand-in whose every
 // storage procedure stops the run with "E-No model code registered" (an
-// internal program error); it has the default identity and no formula or
-// equation groups.
+// internal program error); it has an identity that names no model and no
+// formula or equation groups.
 model_procedures& registered_model_procedures();
 // Drops the registered model and every array it holds (for tests).
 void reset_model_procedures();

@@ -40,7 +40,7 @@ constexpr std::string_view acok_nl = "\\\\n";
 
 bool is_path(std::string_view method) { return base::trim_right(method) == "path"; }
 
-void say(const base::str& text) { base::zv_to_out_1("t", 0, text); }
+using base::say;
 
 base::str real_text(double value) { return base::str_from_re(static_cast<float>(value)); }
 

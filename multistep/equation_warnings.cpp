@@ -13,7 +13,7 @@ namespace {
 
 constexpr int warning_limit = 100;
 
-void say(const base::str& text) { base::zv_to_out_1("t", 0, text); }
+using base::say;
 
 void manual_reference(std::string& errmes) {
     base::manreftt("diz3.12.6.1", "[See Section 12.6.1 of ZUD-3.]", errmes);

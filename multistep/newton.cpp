@@ -13,7 +13,7 @@
 #include "base/fixed_text.h"
 #include "memory/solution_arrays.h"
 #include "memory/variable_lists.h"
-#include "model/row_labels.h"
+#include "lu/row_labels.h"
 #include "multistep/multistep_support.h"
 #include "run_files/run_state.h"
 #include "startup/terminal_input.h"
@@ -129,7 +129,7 @@ void kyrele(std::int32_t kstep, std::int32_t ksint, char newtan, std::int32_t to
     const auto label = [&errmes](std::int32_t row) {
         std::string text(256, ' ');
         int length = 0;
-        model::zveqn1(row, text, length, errmes);
+        lu::zveqn1(row, text, length, errmes);
         const auto shown = static_cast<std::size_t>(std::clamp(length, 0, static_cast<int>(text.size())));
         return std::string(base::trim_right(std::string_view(text).substr(0, shown)));
     };

@@ -41,7 +41,7 @@ void stop(std::string& errmes, std::string_view message) {
 std::string re(float value) { return base::str_from_re(value).chars(); }
 std::string in(int value) { return base::str_from_int(value).chars(); }
 
-void say(const std::string& text) { base::zv_to_out_1("t", 0, base::str(text)); }
+using base::say;
 
 // The walk through one component list alongside the components of the
 // condensed variables: whether each component is chosen, and how far the list

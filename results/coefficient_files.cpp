@@ -187,7 +187,7 @@ std::string without_udc_suffix(std::string_view name) {
     return s;
 }
 
-void say(std::string_view text) { base::zv_to_out_1("t", 0, std::string(text)); }
+using base::say;
 
 }  // namespace
 

@@ -8,9 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "base/reporters.h"
+
 namespace results {
 
-inline bool failed(const std::string& errmes) { return !errmes.empty() && errmes.front() == 'E'; }
+using base::failed;
 
 // Puts text into errmes and stops the run through the termination routine.
 void stop(std::string_view routine, std::string& errmes, std::string_view text, int kind,

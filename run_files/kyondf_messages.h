@@ -23,7 +23,7 @@ inline constexpr std::string_view me = "KYONDF";
 inline constexpr std::string_view nl = "\\\\n";  // the new-line escape of message texts
 inline constexpr std::size_t llname = 512;       // longest file name
 
-inline void say(const std::string& text) { base::zv_to_out_1("t", 0, base::str(text)); }
+using base::say;
 
 // Files this routine has opened so far are not left behind by its stop.
 inline void stop(std::string& errmes, std::string_view text, int kind = base::user_err_id) {

@@ -8,8 +8,8 @@
 
 #include "base/callinfo.h"
 #include "base/convert.h"
-#include "base/interim_checks.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/termination.h"
 
 namespace shocks {
@@ -54,7 +54,7 @@ auto_homogeneity_shock auto_homogeneity_statement(char test, char vpqtype, int e
         s.thistp2 = 'p';
         break;
     default:
-        base::interim::set_errmes(errmes, "E-Only change and percent-change allowed here");
+        base::set_errmes(errmes, "E-Only change and percent-change allowed here");
         base::error_stop("CMCHSH", errmes, base::prog_err_id);
         return s;
     }
@@ -109,7 +109,7 @@ bool auto_homogeneity_generator::next(int& cmdnum, char& thistp, char& thistp2, 
         const int len = static_cast<int>(s.text.size());
         base::zvcsca(s.text, store_.mmcmch, "MMCMCH", store_.cmch, 0, errmes);
         if (!errmes.empty() && errmes.front() == 'E') break;
-        base::interim::incpar(1, static_cast<long long>(std::min(store_.cmst.size(), store_.cmen.size())), "MMCM",
+        base::incpar(1, static_cast<long long>(std::min(store_.cmst.size(), store_.cmen.size())), "MMCM",
                               errmes);
         if (!errmes.empty() && errmes.front() == 'E') break;
         store_.ncm = 1;

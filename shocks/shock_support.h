@@ -37,7 +37,7 @@ inline constexpr std::string_view nl = "\\\\n";
 inline constexpr int mmarg = 15;
 
 // One message line to the terminal.
-inline void say(std::string_view text) { base::zv_to_out_1("t", 0, base::str(text)); }
+using base::say;
 
 // The text without its trailing blanks.
 inline std::string trim_text(std::string_view text) { return std::string(base::trim_right(text)); }

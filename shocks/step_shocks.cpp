@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "base/callinfo.h"
-#include "base/interim_checks.h"
 #include "base/manref_lookup.h"
 #include "base/output.h"
 #include "base/positions.h"
@@ -26,10 +25,10 @@ namespace shocks {
 
 namespace {
 
-bool failed(const std::string& errmes) { return !errmes.empty() && errmes.front() == 'E'; }
+using base::failed;
 
 void stop(std::string_view routine, std::string& errmes, std::string_view text, int kind) {
-    base::interim::set_errmes(errmes, text);
+    base::set_errmes(errmes, text);
     base::error_stop(routine, errmes, kind);
 }
 
@@ -128,7 +127,7 @@ bool percentage_checks(const step_position& pos, const complementarity_step& cp,
                     return false;
                 }
                 base::zvwrn("in", 1);
-                base::interim::set_errmes(errmes, "W-Gragg not suitable this shock");
+                base::set_errmes(errmes, "W-Gragg not suitable this shock");
             }
         }
     }

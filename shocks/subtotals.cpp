@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "base/callinfo.h"
-#include "base/interim_checks.h"
 #include "base/output.h"
 #include "base/reporters.h"
 #include "base/str.h"
@@ -34,11 +33,11 @@ constexpr std::string_view filler = "    ";
 constexpr int mmrlr = 8000;  // longest record of the work files, in 4-byte units
 constexpr std::string_view subtotal_keyword = "subtotal";
 
-bool failed(const std::string& errmes) { return !errmes.empty() && errmes.front() == 'E'; }
+using base::failed;
 
 void stop(std::string_view routine, std::string& errmes, std::string_view text, int kind,
           std::optional<int> status = std::nullopt, std::optional<int> unit = std::nullopt) {
-    base::interim::set_errmes(errmes, text);
+    base::set_errmes(errmes, text);
     base::error_stop(routine, errmes, kind, status, unit);
 }
 

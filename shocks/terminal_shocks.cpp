@@ -19,7 +19,7 @@ namespace shocks {
 
 namespace {
 
-void say(const std::string& text) { base::zv_to_out_1("t", 0, text); }
+using base::say;
 
 bool answer(std::string& choice, std::string_view allowed, std::string& errmes) {
     choice.assign(1, ' ');

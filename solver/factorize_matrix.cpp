@@ -10,6 +10,7 @@
 #include "base/debug_switches.h"
 #include "base/fixed_text.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/str.h"
 #include "base/tlog.h"
 #include "closure/closure.h"
@@ -21,15 +22,15 @@
 #include "memory/sizing_reports.h"
 #include "memory/solution_arrays.h"
 #include "memory/variable_lists.h"
-#include "model/row_labels.h"
+#include "lu/row_labels.h"
 #include "sparse/ma48g.h"
 
 namespace solver {
 namespace {
 
-void say(const std::string& text) { base::zv_to_out_1("t", 0, base::str(text)); }
+using base::say;
 
-bool failed(const std::string& errmes) { return !errmes.empty() && errmes[0] == 'E'; }
+using base::failed;
 
 std::string seconds_f12(float seconds) { return base::str_from_re(seconds, "F12.2").chars(); }
 
@@ -68,7 +69,7 @@ lu::lhs_names step_lhs_names() {
             return text.substr(0, static_cast<std::size_t>(std::clamp(len, 0, static_cast<int>(text.size()))));
         };
     };
-    return lu::lhs_names{named(&lu::kylhscoldesc), named(&model::zveqn1)};
+    return lu::lhs_names{named(&lu::kylhscoldesc), named(&lu::zveqn1)};
 }
 
 bool check_analysis_flags(std::string_view caller, const sparse::ma48_info& info,

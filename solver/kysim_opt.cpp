@@ -13,7 +13,6 @@
 
 #include "base/callinfo.h"
 #include "base/debug_switches.h"
-#include "base/interim_checks.h"
 #include "base/reporters.h"
 #include "base/manref_lookup.h"
 #include "base/output.h"
@@ -38,7 +37,7 @@
 #include "memory/lhs_nonzeros.h"
 #include "memory/solution_arrays.h"
 #include "memory/variable_lists.h"
-#include "model/row_labels.h"
+#include "lu/row_labels.h"
 #include "shocks/shock_work_file.h"
 #include "shocks/step_shocks.h"
 #include "solver/factorize_matrix.h"
@@ -53,9 +52,9 @@ namespace {
 
 constexpr std::string_view routine = "KYSIM_ZV";
 
-bool failed(const std::string& errmes) { return !errmes.empty() && errmes[0] == 'E'; }
+using base::failed;
 
-void say(const std::string& text) { base::zv_to_out_1("t", 0, base::str(text)); }
+using base::say;
 
 std::string num(std::int32_t v) { return base::str_from_int(v).chars(); }
 std::string real(float v) { return base::str_from_re(v).chars(); }
@@ -259,7 +258,7 @@ bool lhs_from_triples(kysim_state& s, std::string& errmes) {
     m.eqcol = store.eqcol();
     lu::empty_lines flags;
     const auto ncol = static_cast<std::int64_t>(memory::jwinc5.colptr.size());
-    lu::eqrcz2(m, "lhs", model::lhs_variable_naming(), model::model_set_naming(), model::model_equation_naming(),
+    lu::eqrcz2(m, "lhs", lu::lhs_variable_naming(), lu::model_set_naming(), lu::model_equation_naming(),
                ncol, ncol, flags, errmes);
     if (failed(errmes)) return false;
     if (flags.rowne || flags.colne || flags.rowaez || flags.colaez) {
@@ -508,7 +507,7 @@ bool attempt(kysim_state& s, bool& redo, std::string& errmes) {
 
     // 6. Sizes and condensed variables.
     if (s.veryfirststep && pass.ksint == 1) {
-        base::interim::incpar(s.n, j5.mbncol, "MBNCOL", errmes);
+        base::incpar(s.n, j5.mbncol, "MBNCOL", errmes);
         if (failed(errmes)) return false;
     }
     closure::rebuild_condensed_sets(routine, errmes);

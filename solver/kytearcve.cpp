@@ -39,7 +39,7 @@
 #include "memory/solution_arrays.h"
 #include "memory/variable_lists.h"
 #include "memory/work_arrays.h"
-#include "model/row_labels.h"
+#include "lu/row_labels.h"
 #include "model_tables/coefficient_tables.h"
 #include "model_tables/formula_tables.h"
 #include "model_tables/set_tables.h"
@@ -65,7 +65,7 @@ void stop(std::string& errmes, std::string_view text, int kind, std::optional<in
     base::error_stop(routine, text, kind, status);
 }
 
-void say(std::string_view text) { base::zv_to_out_1("t", 0, base::str(text)); }
+using base::say;
 
 std::string num(std::int64_t value) { return std::to_string(value); }
 
@@ -76,7 +76,7 @@ std::string quoted(std::string_view name) {
     return text;
 }
 
-bool failed(const std::string& errmes) { return !errmes.empty() && errmes.front() == 'E'; }
+using base::failed;
 
 // Entry i (1-based) of a vector the routine sized itself.
 template <class T>
@@ -418,7 +418,7 @@ void block_report(const export_work& w) {
 std::string row_text(std::int32_t row, std::string& errmes) {
     std::string text(label_length, ' ');
     int length = 0;
-    model::zveqn1(row, text, length, errmes);
+    lu::zveqn1(row, text, length, errmes);
     return std::string(base::trim_right(text));
 }
 

@@ -15,7 +15,7 @@
 
 namespace solver::lhs_access {
 
-inline bool failed(const std::string& errmes) { return !errmes.empty() && errmes.front() == 'E'; }
+using base::failed;
 
 // Puts text into errmes and stops the run with the given kind.
 inline void stop(std::string_view routine, std::string_view text, int kind, std::string& errmes) {

@@ -41,7 +41,7 @@ constexpr std::array<std::int32_t, 7> search_depths = {32, 64, 128, 256, 512, 10
 constexpr std::array<float, 5> filter_values = {0.005F, 0.01F, 0.02F, 0.05F, 0.1F};
 constexpr std::array<std::string_view, 5> filter_texts = {"0.005", "0.01", "0.02", "0.05", "0.1"};
 
-void say(const std::string& text) { base::zv_to_out_1("t", 0, base::str(text)); }
+using base::say;
 
 // The saved LHS and what every trial needs.
 class trials {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/termination.h"
 #include "files/run_files.h"
 #include "lu/lu_file.h"
@@ -14,8 +15,8 @@
 namespace solver {
 
 namespace {
-bool failed(const std::string& errmes) { return !errmes.empty() && errmes[0] == 'E'; }
-void say(std::string_view text) { base::zv_to_out_1("t", 0, base::str(text)); }
+using base::failed;
+using base::say;
 }  // namespace
 
 void kysim_old_lu_agreement(kysim_state& s, std::string& errmes) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/termination.h"
 #include "files/closers.h"
 #include "files/run_files.h"
@@ -25,7 +26,7 @@ namespace {
 
 constexpr std::string_view routine = "KYSIM_ZV";
 
-bool failed(const std::string& errmes) { return !errmes.empty() && errmes[0] == 'E'; }
+using base::failed;
 
 void stop(std::string_view text, int kind, std::string& errmes) {
     errmes = text;

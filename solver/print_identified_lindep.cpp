@@ -11,7 +11,7 @@
 namespace solver {
 
 void print_identified_lindep(std::span<const int> lindepj, bool decomposetr, const lu::lhs_names& names) {
-    const auto say = [](const std::string& text) { base::zv_to_out_1("t", 0, base::str(text)); };
+    using base::say;
     say("\\\\n A singluarity has been detected during analysis stage \\\\n");
     if (!decomposetr) {
         say("\\\\n To help with debugging, one set of linear dependent variables has been identified");

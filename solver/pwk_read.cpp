@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/output.h"
+#include "base/reporters.h"
 #include "files/closers.h"
 #include "files/run_files.h"
 #include "headers/classic_headers.h"
@@ -17,13 +18,12 @@ namespace solver {
 
 void kysim_read_pwk(kysim_state& s, std::string& errmes) {
     constexpr std::string_view routine = "KYSIM_ZV";
-    const auto failed = [&errmes] { return !errmes.empty() && errmes[0] == 'E'; };
     const int unit = files::kyun1.pwkun;
     files::zvrew(unit, errmes);
-    if (failed()) return;
+    if (base::failed(errmes)) return;
     std::string tfilpb(4, ' ');
     headers::posfil(unit, "PIV1", tfilpb, errmes);
-    if (failed()) return;
+    if (base::failed(errmes)) return;
     auto& store = memory::kymnz;
     auto& v = memory::jwinc5;
     const auto mmnz48 = static_cast<std::size_t>(store.mmnz48);

@@ -17,7 +17,7 @@
 #include "memory/lhs_nonzeros.h"
 #include "memory/solution_arrays.h"
 #include "memory/variable_lists.h"
-#include "model/row_labels.h"
+#include "lu/row_labels.h"
 #include "solver/lhs_access.h"
 #include "solver/lhs_arrays.h"
 
@@ -175,10 +175,10 @@ void wqflhm(std::string_view caller, std::int32_t& lhsnz, std::string& errmes) {
     m.eqcoef = a;
     m.eqrow = irn;
     m.eqcol = icn;
-    lu::variable_naming vars = model::lhs_variable_naming();
+    lu::variable_naming vars = lu::lhs_variable_naming();
     vars.mmnvr2 = vars.nvar;  // the argument tables hold the condensed variables in use
     lu::empty_lines flags;
-    lu::eqrcz2(m, "lhs", vars, model::model_set_naming(), model::model_equation_naming(), drowp,
+    lu::eqrcz2(m, "lhs", vars, lu::model_set_naming(), lu::model_equation_naming(), drowp,
                static_cast<std::int64_t>(colptr.size()), flags, errmes);
     if (lhs_access::failed(errmes)) return;
 

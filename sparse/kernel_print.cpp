@@ -5,7 +5,9 @@
 
 #include "base/format.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/str.h"
+#include "base/termination.h"
 
 namespace sparse {
 
@@ -30,6 +32,27 @@ std::string fe(float v, int w, int d) {
     char desc[24];
     std::snprintf(desc, sizeof desc, "E%d.%d", w, d);
     return base::format_real(v, desc);
+}
+
+namespace {
+
+debug_pause_reader& registered_pause() {
+    static debug_pause_reader reader;
+    return reader;
+}
+
+}  // namespace
+
+void set_debug_pause(debug_pause_reader reader) { registered_pause() = std::move(reader); }
+
+void debug_pause(std::string& answer, std::string& errmes) {
+    const debug_pause_reader& reader = registered_pause();
+    if (!reader) {
+        base::set_errmes(errmes, "E-Terminal reader not registered");
+        base::error_stop("ZVINCS", errmes, base::prog_err_id);
+        return;
+    }
+    reader(answer, errmes);
 }
 
 }  // namespace sparse

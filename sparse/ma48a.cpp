@@ -20,7 +20,6 @@
 #include "base/run_state.h"
 #include "base/str.h"
 #include "base/termination.h"
-#include "input/terminal_lines.h"
 #include "sparse/kernel_print.h"
 #include "sparse/ma48.h"
 #include "sparse/ma48a_core.h"
@@ -537,7 +536,7 @@ void ma48a_core(int m, int n, int ne, int job, int la, std::span<float> a_in, st
                     if (debug(136)) {
                         base::zv_to_out_1("t", 0, base::str("About to call MA50AG. C/R to continue"));
                         std::string pause(8, ' ');
-                        input::zvincs(pause, growth->errmes);
+                        debug_pause(pause, growth->errmes);
                     }
                     if (debug(127) || debug(117)) base::zvcpu(xx1, cpu_errmes);
                     const std::string policy = base::pad_to(base::zvbas1_variables.compressma48a, 3);

@@ -25,7 +25,6 @@
 #include "base/run_switches.h"
 #include "base/str.h"
 #include "base/termination.h"
-#include "input/terminal_lines.h"
 #include "sparse/kernel_print.h"
 #include "sparse/ma48.h"
 #include "sparse/ma50a_core.h"
@@ -90,7 +89,7 @@ void ma50a_kernel(int m, int n, int ne, int la, std::span<float> a_in, std::span
         if (debug(136)) {
             base::zv_to_out_1("t", 0, base::str("Called MA50AG. C/R to continue"));
             std::string ch8(8, ' ');
-            input::zvincs(ch8, growth->errmes);
+            debug_pause(ch8, growth->errmes);
         }
         resume = hold(h_state);
         if (resume != 0 && resume != 1 && resume != 2) {

@@ -26,7 +26,7 @@ namespace {
 
 constexpr int llfile = 512;
 
-void say(const std::string& text) { base::zv_to_out_1("t", 0, base::str(text)); }
+using base::say;
 
 std::string trimmed(std::string_view text) { return std::string(base::trim_right(text)); }
 

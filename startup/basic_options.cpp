@@ -36,7 +36,7 @@ constexpr std::array<std::string_view, 16> basic_option_codes = {
     "bat", "bpr", "asi", "sti", "sif", "log", "rpt", "klg",
     "dro", "dre", "sh2", "rh2", "sh3", "rh3", "whs", "esh"};
 
-void say(std::string_view text) { base::zv_to_out_1("t", 0, base::str(text)); }
+using base::say;
 
 [[noreturn]] void stop(std::string_view caller, std::string& errmes, std::string_view message, int kind) {
     base::set_errmes(errmes, message);

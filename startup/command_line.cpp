@@ -19,7 +19,7 @@ std::vector<std::string>& arguments() {
     return args;
 }
 
-void say(std::string_view text) { base::zv_to_out_1("t", 0, base::str(text)); }
+using base::say;
 
 [[noreturn]] void stop(std::string_view caller, std::string& errmes, std::string_view message, int kind) {
     base::set_errmes(errmes, message);

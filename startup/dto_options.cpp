@@ -18,7 +18,7 @@ namespace startup {
 
 namespace {
 
-void say(std::string_view text) { base::zv_to_out_1("t", 0, base::str(text)); }
+using base::say;
 
 constexpr std::array<std::string_view, 9> codes = {"dws", "twc", "dpw", "dpl", "ddc", "dpn", "d1c", "doi", "nel"};
 constexpr std::array<std::string_view, 9> menu_texts = {

@@ -20,7 +20,7 @@ namespace {
 constexpr int lmes = 79;
 constexpr std::size_t mmes = 24;
 
-void say(std::string_view text) { base::zv_to_out_1("t", 0, base::str(text)); }
+using base::say;
 
 struct reference {
     std::string_view tag;

@@ -13,7 +13,7 @@ namespace startup {
 
 namespace {
 
-void say(std::string_view text) { base::zv_to_out_1("t", 0, base::str(text)); }
+using base::say;
 
 void store_fixed(std::string& field, std::string_view text) {
     if (field.empty()) {

@@ -26,7 +26,7 @@ namespace {
 constexpr std::string_view generated_phrase = "(a Myrax-generated program)";
 constexpr int llinformative = 70;
 
-void say(const std::string& text) { base::zv_to_out_1("t", 0, base::str(text)); }
+using base::say;
 
 std::string trimmed(std::string_view text) { return std::string(base::trim_right(text)); }
 

@@ -15,6 +15,7 @@
 #include "files/file_hooks.h"
 #include "files/file_services.h"
 #include "files/units.h"
+#include "sparse/kernel_print.h"
 #include "startup/basic_options.h"
 #include "startup/command_line.h"
 #include "startup/identity.h"
@@ -33,6 +34,7 @@ void register_startup_services() {
         return std::string(base::trim_right(release));
     });
     input::register_terminal_reader_with_files();
+    sparse::set_debug_pause([](std::string& answer, std::string& errmes) { input::zvincs(answer, errmes); });
     base::manual_table_loader loader;
     loader.getnhelpid = [](std::int32_t& n) { manual::getnhelpid(n); };
     loader.gethelpdate = [](std::int32_t& date) { manual::gethelpdate(date); };

@@ -23,8 +23,6 @@
 
 namespace tools {
 
-AuxIdentity::AuxIdentity() : AuxIdentity(model::brantel::brantel_identity) {}
-
 AuxIdentity::AuxIdentity(const model::model_identity& program)
     : program_version(startup::program_version),
       release(startup::release_number),

@@ -79,17 +79,15 @@
 #include <string>
 #include <vector>
 
-#include "model/brantel/identity.h"
 #include "model/model_identity.h"
 #include "tools/model_description.h"
 
 namespace tools {
 
-// The identity the files carry. The defaults are the program's own: the
-// library's (startup/identity.h and the AXS layout version that the program
-// requires) and the creation stamp of the program's model (Brantel's unless
-// another model's identity is given); tests change them to make files that
-// the program must refuse.
+// The identity the files carry, made from the identity of the model's
+// program: the library's values (startup/identity.h and the AXS layout
+// version that the program requires) and the creation stamp of the program's
+// model; tests change them to make files that the program must refuse.
 struct AuxIdentity {
     int program_version;
     int release;
@@ -97,7 +95,6 @@ struct AuxIdentity {
     std::string stamp;
     std::string code90;
     int layout_version;
-    AuxIdentity();
     explicit AuxIdentity(const model::model_identity& program);
 };
 
@@ -116,13 +113,11 @@ public:
 // Write <path> as the AXS or the AXT file of the model. A file already there
 // is replaced. The Header Array writer ends a failed write through the run's
 // termination (base::RunEnd); everything else throws AuxWriteError.
-void write_axs(const ModelDescription& d, const std::string& path, const AuxIdentity& id = AuxIdentity(),
-               AuxReport* report = nullptr);
+void write_axs(const ModelDescription& d, const std::string& path, const AuxIdentity& id, AuxReport* report = nullptr);
 // write_axt also checks the identity values that the description gives
 // against those of the program the files are for (`program`, the model's
 // identity with the library's constants); a value that differs is refused.
-void write_axt(const ModelDescription& d, const std::string& path, const AuxIdentity& id = AuxIdentity(),
-               AuxReport* report = nullptr,
-               const model::model_identity& program = model::brantel::brantel_identity);
+void write_axt(const ModelDescription& d, const std::string& path, const AuxIdentity& id, AuxReport* report,
+               const model::model_identity& program);
 
 }  // namespace tools

@@ -149,7 +149,7 @@ protected:
 
     // The data file that the generator wrote header into.
     std::filesystem::path data_file(const std::string& header) const {
-        for (const tools::SyntheticFile& f : data.files) {
+        for (const model::brantel::SyntheticFile& f : data.files) {
             if (std::find(f.headers.begin(), f.headers.end(), header) != f.headers.end()) return f.path;
         }
         ADD_FAILURE() << "no data file holds " << header;

@@ -23,7 +23,7 @@
 #include "model_tables/statements.h"
 #include "tests/data/writer_fixture.h"
 #include "tools/model_description.h"
-#include "tools/synthetic_data.h"
+#include "models/brantel/synthetic_data.h"
 
 namespace data_test {
 
@@ -31,8 +31,8 @@ class BrantelFixture : public WriterFixture {
 protected:
     void SetUp() override {
         WriterFixture::SetUp();
-        description = tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/model/brantel.desc");
-        data = tools::write_synthetic_data(description, std::filesystem::current_path());
+        description = tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc");
+        data = model::brantel::write_synthetic_data(description, std::filesystem::current_path());
         std::filesystem::copy_file(std::string(BRANTEL_SOURCE_DIR) + "/examples/johansen.cmf", "johansen.cmf");
     }
 
@@ -46,7 +46,7 @@ protected:
     // The run as far as its files on the Command file cmf, with the program's
     // auxiliary files where the build put them.
     static void start_brantel(const std::string& cmf = "johansen.cmf") {
-        set_up_run(cmf, (binary_dir() / "driver" / "brantel_old").string());
+        set_up_run(cmf, (binary_dir() / "models" / "brantel" / "brantel_old").string());
     }
 
     // A set worked out from its condition by a set formula.
@@ -90,7 +90,7 @@ protected:
     }
 
     tools::ModelDescription description;
-    tools::SyntheticReport data;
+    model::brantel::SyntheticReport data;
 };
 
 }  // namespace data_test

@@ -19,7 +19,7 @@
 #include "files/unit_runtime.h"
 #include "files/units.h"
 #include "memory/variable_lists.h"
-#include "model/brantel.h"
+#include "models/brantel/brantel.h"
 #include "model/callbacks.h"
 #include "model/model_procedures.h"
 #include "model/table_storage.h"

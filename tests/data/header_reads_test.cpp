@@ -18,7 +18,7 @@
 #include "headers/labelled_arrays.h"
 #include "headers/setel_info.h"
 #include "memory/character_stores.h"
-#include "model/brantel.h"
+#include "models/brantel/brantel.h"
 #include "model/callbacks.h"
 #include "model/model_procedures.h"
 #include "model_tables/coefficient_access.h"
@@ -26,6 +26,7 @@
 #include "model_tables/set_tables.h"
 #include "tests/data/component_fixture.h"
 #include "tests/data/header_files.h"
+#include "models/brantel/identity.h"
 
 namespace header_reads_test {
 
@@ -38,6 +39,7 @@ using data_test::Outcome;
 // does.
 class DoubleStorage : public model::model_procedures {
 public:
+    const model::model_identity& identity() const override { return model::brantel::brantel_identity; }
     DoubleStorage(int csno, std::int64_t n1, std::int64_t n2)
         : csno_(csno), extents_{n1, n2}, values(static_cast<std::size_t>(n1 * n2)) {}
     bool ssctp(std::int32_t csno, base::tpcsvcrpointers& cvrp, base::tpcsvcdpointers& cvdp,

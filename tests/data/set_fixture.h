@@ -44,7 +44,7 @@
 #include "memory/solution_arrays.h"
 #include "memory/variable_lists.h"
 #include "memory/work_arrays.h"
-#include "model/brantel.h"
+#include "models/brantel/brantel.h"
 #include "model/callbacks.h"
 #include "memory/character_stores.h"
 #include "model/model_procedures.h"

@@ -40,6 +40,7 @@
 #include "startup/command_file_options.h"
 #include "startup/start.h"
 #include "tests/data/set_fixture.h"
+#include "tests/support/brantel_aux_files.h"
 #include "tools/aux_writer.h"
 #include "tools/model_description.h"
 
@@ -81,8 +82,8 @@ protected:
         std::ofstream("fixture.cmf", std::ios::binary) << command_file;
         const tools::ModelDescription d = tools::load_model_description("fixture.desc");
         ok([&] {
-            tools::write_axs(d, "fixture.axs");
-            tools::write_axt(d, "fixture.axt");
+            test_support::write_brantel_axs(d, "fixture.axs");
+            test_support::write_brantel_axt(d, "fixture.axt");
         });
         set_up_run("fixture.cmf", (std::filesystem::current_path() / "fixture").string());
     }

@@ -244,7 +244,7 @@ TEST_F(WriterFixture, SetsOfUnknownElementsOnlySizedOrComplemented) {
         SCOPED_TRACE(c.lines);
         const tools::ModelDescription d = tools::parse_model_description(base + c.lines, "fixture.desc");
         try {
-            tools::write_axt(d, "fixture.axt");
+            test_support::write_brantel_axt(d, "fixture.axt");
             ADD_FAILURE() << "written";
         } catch (const tools::AuxWriteError& e) {
             EXPECT_EQ(e.what(), c.reason);
@@ -252,7 +252,7 @@ TEST_F(WriterFixture, SetsOfUnknownElementsOnlySizedOrComplemented) {
     }
     const tools::ModelDescription complement =
         tools::parse_model_description(base + "set 3 X from=expression expr=\"A - S\"" + set3, "fixture.desc");
-    EXPECT_NO_THROW(tools::write_axt(complement, "fixture.axt"));
+    EXPECT_NO_THROW(test_support::write_brantel_axt(complement, "fixture.axt"));
 }
 
 }  // namespace

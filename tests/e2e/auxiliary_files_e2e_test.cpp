@@ -22,6 +22,7 @@
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/brantel_aux_files.h"
 #include "tools/aux_writer.h"
 #include "tools/model_description.h"
 
@@ -50,8 +51,8 @@ protected:
     }
     void write_files(const tools::AuxIdentity& axs, const tools::AuxIdentity& axt) {
         const tools::ModelDescription& model = e2e::brantel_description();
-        tools::write_axs(model, dir / "brantel_old.axs", axs);
-        tools::write_axt(model, dir / "brantel_old.axt", axt);
+        test_support::write_brantel_axs(model, dir / "brantel_old.axs", axs);
+        test_support::write_brantel_axt(model, dir / "brantel_old.axt", axt);
         files::reset_file_layer();
     }
     test_support::program_result run() {
@@ -86,7 +87,8 @@ TEST_F(ProgramWithItsOwnFiles, FilesThatDoNotBelongToTheProgramAreRefused) {
          [](tools::AuxIdentity&) {}, "", "(E-Incompatible Auxiliary files)"},
     };
     for (const Case& c : cases) {
-        tools::AuxIdentity axs, axt;
+        tools::AuxIdentity axs = test_support::brantel_aux_identity();
+        tools::AuxIdentity axt = axs;
         c.change_axs(axs);
         c.change_axt(axt);
         write_files(axs, axt);
@@ -99,20 +101,20 @@ TEST_F(ProgramWithItsOwnFiles, FilesThatDoNotBelongToTheProgramAreRefused) {
 }
 
 TEST_F(ProgramWithItsOwnFiles, MissingOrDamagedFilesEndTheRunCleanly) {
-    write_files({}, {});
+    write_files(test_support::brantel_aux_identity(), test_support::brantel_aux_identity());
     fs::remove(dir.path() / "brantel_old.axt");
     auto r = run();
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_TRUE(has(r.out, "%% Unable to open Auxiliary Table file: ")) << r.out;
     EXPECT_TRUE(has(r.out, "(E-Unable to open Auxiliary Table file)")) << r.out;
 
-    write_files({}, {});
+    write_files(test_support::brantel_aux_identity(), test_support::brantel_aux_identity());
     fs::resize_file(dir.path() / "brantel_old.axs", fs::file_size(dir.path() / "brantel_old.axs") / 2);
     r = run();
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_TRUE(has(r.out, "(E-Damaged Auxiliary Statement file)")) << r.out;
 
-    write_files({}, {});
+    write_files(test_support::brantel_aux_identity(), test_support::brantel_aux_identity());
     fs::resize_file(dir.path() / "brantel_old.axt", fs::file_size(dir.path() / "brantel_old.axt") / 2);
     r = run();
     EXPECT_EQ(r.exit_status, 1);
@@ -232,7 +234,7 @@ TEST_F(ProgramWithItsOwnFiles, DamagedFlagsAndCountsOfTheStatementFileAreUserErr
     const fs::path axs = dir.path() / "brantel_old.axs";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        write_files({}, {});
+        write_files(test_support::brantel_aux_identity(), test_support::brantel_aux_identity());
         if (*c.tag != '\0') patch_statement_file(axs, c.tag, c.at, c.value);
         const limited_result r = run_with_memory_limit({program, "-cmf", "sim.cmf"}, dir.path(), rlim_t{1} << 30);
         EXPECT_EQ(r.exit_status, 1) << r.out;

@@ -18,7 +18,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tools/model_description.h"
-#include "tools/synthetic_data.h"
+#include "models/brantel/synthetic_data.h"
 
 namespace e2e {
 
@@ -31,7 +31,7 @@ inline std::filesystem::path binary_dir() {
 // A file of the build's driver directory: the program, or one of its
 // auxiliary files beside it.
 inline std::string built(const std::string& file = "brantel_old") {
-    return (binary_dir() / "driver" / file).string();
+    return (binary_dir() / "models" / "brantel" / file).string();
 }
 
 inline bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -39,7 +39,7 @@ inline bool has(const std::string& text, const std::string& part) { return text.
 // The Brantel model's description, read once.
 inline const tools::ModelDescription& brantel_description() {
     static const tools::ModelDescription d =
-        tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/model/brantel.desc");
+        tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc");
     return d;
 }
 
@@ -80,7 +80,7 @@ struct ProgramDir : test_support::temp_dir {
     explicit ProgramDir(const std::string& prefix) : temp_dir(prefix) {}
     // The model's synthetic data files, so that a Command-file run can open
     // every file it needs.
-    void write_data() const { tools::write_synthetic_data(brantel_description(), path()); }
+    void write_data() const { model::brantel::write_synthetic_data(brantel_description(), path()); }
     // Runs the program here with args after its name, standard input from
     // the file stdin_name of the directory (none when empty).
     test_support::program_result run(std::vector<std::string> args, const std::string& stdin_name = {}) const {
@@ -99,7 +99,7 @@ protected:
         for (const char* f : {"brantel_old", "brantel_old.axs", "brantel_old.axt"}) {
             std::filesystem::copy_file(built(f), dir.path() / f);
         }
-        tools::write_synthetic_data(brantel_description(), dir.path());
+        model::brantel::write_synthetic_data(brantel_description(), dir.path());
     }
 
     // The copy of the program.

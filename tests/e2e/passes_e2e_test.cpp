@@ -92,10 +92,10 @@ protected:
 // timing lines, then the equations and the rest of the run, which ends
 // without error, its updated file and its results file written.
 TEST_F(PassesE2E, ALargerDataSetRunsThePreliminaryPassAndTheDataPartOfPass1) {
-    tools::SyntheticOptions o;
+    model::brantel::SyntheticOptions o;
     o.cells = 1000;
     o.markets = 100;
-    tools::write_synthetic_data(e2e::brantel_description(), dir.path(), o);
+    model::brantel::write_synthetic_data(e2e::brantel_description(), dir.path(), o);
     const test_support::program_result r = run_cmf("sim.cmf", johansen);
     ASSERT_TRUE(r.exited) << r.failure;
     EXPECT_EQ(r.exit_status, 0) << r.out;
@@ -132,7 +132,7 @@ TEST_F(PassesE2E, ABadValueInTheDataEndsTheRunWithTheModelsReport) {
         std::string statements;           // added to the Command file
         std::vector<std::string> report;  // in this order
     };
-    const int cells = static_cast<int>(tools::SyntheticOptions().cells);
+    const int cells = static_cast<int>(model::brantel::SyntheticOptions().cells);
     const std::string range_failure = "  %% Test that initial values of VNCRPFEED GE 0 fails since\n"
                                       "    VNCRPFEED(\"BRA\")=-1.000000";
     const std::vector<Case> cases = {
@@ -150,7 +150,7 @@ TEST_F(PassesE2E, ABadValueInTheDataEndsTheRunWithTheModelsReport) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        tools::write_synthetic_data(e2e::brantel_description(), dir.path());
+        model::brantel::write_synthetic_data(e2e::brantel_description(), dir.path());
         ASSERT_NO_FATAL_FAILURE(set_real(c.file, c.header, c.rows, c.cols, c.at, c.value));
         const test_support::program_result r = run_cmf("sim.cmf", johansen + c.statements);
         ASSERT_TRUE(r.exited) << r.failure << "\nsignal " << r.signal;

@@ -2,7 +2,7 @@
 // the passes, the updated data file written at the end of the last
 // subinterval, the closing reports and exit status 0.
 //
-// The toy (model/toy/toy.desc) reads X = (2, 3) and updates it by p_X. With
+// The toy (models/toy/toy.desc) reads X = (2, 3) and updates it by p_X. With
 // p_X exogenous and shocked to the final levels X = (3, 6), every method must
 // leave X = (3, 6) in the updated data file, whatever its steps.
 #include <gtest/gtest.h>

@@ -21,7 +21,7 @@ namespace step_solver_e2e_test {
 namespace fs = std::filesystem;
 using e2e::has;
 
-// The toy model (model/toy/toy.desc) with p_X("AGR") and p_Z("AGR")
+// The toy model (models/toy/toy.desc) with p_X("AGR") and p_Z("AGR")
 // exogenous. The endogenous components are p_X(MAN), p_Y(AGR), p_Y(MAN),
 // p_Z(MAN) and c_T: five, as many as the equations, so the closure is valid.
 // But of the endogenous components, E_Y(AGR) (Y p_Y - 2 X^2 p_X) holds only

@@ -534,7 +534,7 @@ TEST_F(ToyAccuracy, AnUpdatedValueOutOfRangeRedoesTheSubintervalAtSixTenths) {
 
 // ---- Newton corrections on the toy's Newton variant ---------------------------------
 
-// The variant (model/toy/toy_newton.desc) holds Y in the data, updated by
+// The variant (models/toy/toy_newton.desc) holds Y in the data, updated by
 // p_Y, and E_Y carries $del_Newton with E_Y's error term 100 (Y - X^2).
 // Euler's n steps of the shock v move X by h = X0 v / (100 n) each and Y by
 // 2 X h (Y p_Y = 2 X^2 p_X), so that Y ends at

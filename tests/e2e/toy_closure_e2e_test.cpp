@@ -2,7 +2,7 @@
 // toy's data with a closure and levels-based shocks, checked against the
 // model worked out by hand.
 //
-// The hand derivation (model/toy/toy.desc): COM = (AGR, MAN), X = (2, 3),
+// The hand derivation (models/toy/toy.desc): COM = (AGR, MAN), X = (2, 3),
 // Y = X^2 = (4, 9), Z = X + Y = (6, 12), T = 18. The condensed system has 7
 // columns (p_X 2, p_Y 2, p_Z 2, c_T 1) and 5 rows (E_Y 2, E_Z 2, E_T 1), so a
 // valid closure has 7 - 5 = 2 exogenous components. p_X is a percentage-change

@@ -4,7 +4,7 @@
 // Condensation Information file with its automatic closure and the submatrix
 // nonzeros information file.
 //
-// The hand derivation (model/toy/toy.desc). COM = (AGR, MAN); the data give
+// The hand derivation (models/toy/toy.desc). COM = (AGR, MAN); the data give
 // X = (2, 3); the formulas give Y = X^2 = (4, 9), Z = X + Y = (6, 12),
 // T = 18, S = X / Z. Linearised at the data, each equation multiplied through
 // so that its entries are levels values:

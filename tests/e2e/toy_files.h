@@ -24,7 +24,7 @@
 #include "headers/har_hooks.h"
 #include "headers/read_header_methods.h"
 #include "tests/base/run_capture.h"
-#include "model/toy/identity.h"
+#include "models/toy/identity.h"
 #include "tests/e2e/e2e_fixture.h"
 #include "tools/aux_writer.h"
 #include "tools/model_description.h"
@@ -49,13 +49,13 @@ protected:
 
 // The program `toy`, or a file beside it, where the build put it.
 inline std::string toy_built(const std::string& file = "toy") {
-    return (e2e::binary_dir() / "model" / "toy" / file).string();
+    return (e2e::binary_dir() / "models" / "toy" / file).string();
 }
 
 // A file of the build's examples directory (the toy's data and example).
 inline std::filesystem::path example(const std::string& leaf) { return e2e::binary_dir() / "examples" / leaf; }
 
-inline std::string toy_description_path() { return std::string(BRANTEL_SOURCE_DIR) + "/model/toy/toy.desc"; }
+inline std::string toy_description_path() { return std::string(BRANTEL_SOURCE_DIR) + "/models/toy/toy.desc"; }
 
 // A copy of the program `toy` in directory `dir` whose auxiliary files (written
 // beside it) give coefficient `coef` the required range `range` (such as

@@ -3,7 +3,7 @@
 // the exact (closed-form) answer of the levels model. The end-to-end tests of
 // the toy's simulations check the program's files against these.
 //
-// The hand derivation (model/toy/toy.desc): COM = (AGR, MAN), X = (2, 3),
+// The hand derivation (models/toy/toy.desc): COM = (AGR, MAN), X = (2, 3),
 // Y = X^2, Z = X + Y, T = sum Z, S = X / Z. With p_X exogenous and the rest
 // endogenous, one linear step at levels X with percentage changes d of X is
 //   p_Y = 2 d;   p_Z = d (X + 2 Y) / Z = d (1 + 2 X) / (1 + X);

@@ -12,7 +12,7 @@
 #include "files/file_hooks.h"
 #include "files/unit_runtime.h"
 #include "headers/har_hooks.h"
-#include "model/toy/identity.h"
+#include "models/toy/identity.h"
 #include "model_tables/axs_reader.h"
 #include "tests/base/run_capture.h"
 #include "tests/e2e/e2e_fixture.h"

@@ -2,7 +2,7 @@
 // p_X shocked by 10 per cent, its levels results on the Solution file and its
 // updated data file, checked against the model worked out by hand.
 //
-// The hand derivation (model/toy/toy.desc): COM = (AGR, MAN), X = (2, 3),
+// The hand derivation (models/toy/toy.desc): COM = (AGR, MAN), X = (2, 3),
 // Y = X^2 = (4, 9), Z = X + Y = (6, 12), T = 18, S = X / Z = (1/3, 1/4).
 // With p_X = 10 (the closure p_X exogenous, the rest endogenous), linearly:
 //   p_Y = 2 p_X = 20;  p_Z = (X p_X + Y p_Y) / Z = 10 (1 + 2X) / (1 + X)

@@ -47,7 +47,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tools/model_description.h"
-#include "tools/synthetic_data.h"
+#include "models/brantel/synthetic_data.h"
 
 namespace {
 
@@ -260,8 +260,8 @@ protected:
     // Writes the synthetic data at the given sizes, runs the program in plain
     // mode (an Equations file saved, no simulation) and reads the Equations
     // file and the submatrix nonzeros information file.
-    void run_and_read(const tools::SyntheticOptions& o) {
-        const tools::SyntheticReport data = tools::write_synthetic_data(e2e::brantel_description(), dir.path(), o);
+    void run_and_read(const model::brantel::SyntheticOptions& o) {
+        const model::brantel::SyntheticReport data = model::brantel::write_synthetic_data(e2e::brantel_description(), dir.path(), o);
         sizes = data.set_sizes;
         dir.write("lhs.cmf", "auxiliary files = brantel_old ;\n" + e2e::data_files +
                                  "equations file = lhs ;\nsimulation = no ;\n"
@@ -537,7 +537,7 @@ protected:
 };
 
 TEST_F(BrantelLhsTest, DefaultSizeIsAsDescribedAndNonSingular) {
-    ASSERT_NO_FATAL_FAILURE(run_and_read(tools::SyntheticOptions()));
+    ASSERT_NO_FATAL_FAILURE(run_and_read(model::brantel::SyntheticOptions()));
     const std::vector<std::size_t> endo = check_all_but_lu();
     ASSERT_EQ(endo.size(), static_cast<std::size_t>(lhs.nrow));
     double worst = 0;
@@ -562,7 +562,7 @@ TEST_F(BrantelLhsTest, DefaultSizeIsAsDescribedAndNonSingular) {
 // (which hold the levels, with the sign of their term). A wrong sign on net
 // trade leaves twice net trade.
 TEST_F(BrantelLhsTest, NetTradeRowsAreHomogeneous) {
-    ASSERT_NO_FATAL_FAILURE(run_and_read(tools::SyntheticOptions()));
+    ASSERT_NO_FATAL_FAILURE(run_and_read(model::brantel::SyntheticOptions()));
     const auto eq = std::find(lhs.equations.begin(), lhs.equations.end(), "E_QCRPTRADEr");
     ASSERT_NE(eq, lhs.equations.end());
     const int e = static_cast<int>(eq - lhs.equations.begin());
@@ -584,7 +584,7 @@ TEST_F(BrantelLhsTest, NetTradeRowsAreHomogeneous) {
 // The scaled data set: the pattern, the counts, the data conditions, the
 // structural rank and the twins (the dense LU is left to the default size).
 TEST_F(BrantelLhsTest, ScaledSizeIsAsDescribed) {
-    tools::SyntheticOptions o;
+    model::brantel::SyntheticOptions o;
     o.cells = 1000;
     o.markets = 100;
     ASSERT_NO_FATAL_FAILURE(run_and_read(o));

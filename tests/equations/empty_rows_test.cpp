@@ -13,7 +13,7 @@
 #include "memory/variable_lists.h"
 #include "memory/work_arrays.h"
 #include "model_tables/coefficient_tables.h"
-#include "model/row_labels.h"
+#include "lu/row_labels.h"
 #include "model_tables/formula_tables.h"
 #include "model_tables/set_tables.h"
 #include "tests/base/run_capture.h"
@@ -289,13 +289,13 @@ TEST_F(EmptyRows, RowAndColumnLabelsFromTheModelTables) {
                                                                                        {2, "E1(\"r2\")"}}) {
         std::string text(128, ' ');
         int lchar = 0;
-        model::zveqn1(row, text, lchar, errmes);
+        lu::zveqn1(row, text, lchar, errmes);
         EXPECT_EQ(text.substr(0, static_cast<std::size_t>(lchar)), label);
         EXPECT_EQ(text.size(), 128U);
     }
     std::string text(64, ' ');
     int lchar = 0;
-    auto out = run_capture::capture([&] { model::zveqn1(4, text, lchar, errmes); });
+    auto out = run_capture::capture([&] { lu::zveqn1(4, text, lchar, errmes); });
     ASSERT_TRUE(out.end);
     EXPECT_EQ(out.end->message, "E-EQBLNO problem no 1");
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "model/brantel/groups.h"
+#include "models/brantel/groups.h"
 #include "model/model_procedures.h"
 #include "tests/base/run_capture.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/toy/toy_model.h"
+#include "models/toy/toy_model.h"
 #include "tests/equations/toy_run_fixture.h"
 
 namespace {

@@ -22,8 +22,8 @@
 #include "equations/submatrix_filing.h"
 #include "memory/lhs_nonzeros.h"
 #include "model/model_procedures.h"
-#include "model/toy/toy_data.h"
-#include "model/toy/toy_model.h"
+#include "models/toy/toy_data.h"
+#include "models/toy/toy_model.h"
 #include "tests/data/writer_fixture.h"
 
 namespace toy_test {
@@ -64,7 +64,7 @@ protected:
         const data_test::Outcome setup = run([&] {
             model::register_model_procedures(make());
             driver::start_up({"-cmf", cmf});
-            base::zvbas1_variables.programfullpathname = (binary_dir() / "model" / "toy" / program).string();
+            base::zvbas1_variables.programfullpathname = (binary_dir() / "models" / "toy" / program).string();
             base::zvbas1_variables.programfullpathnameknown = true;
             driver::read_command_file();
             driver::open_auxiliary_files();

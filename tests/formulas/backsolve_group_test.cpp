@@ -22,7 +22,7 @@
 #include "base/fixed_text.h"
 #include "data/components.h"
 #include "formulas/backsolve_statements.h"
-#include "model/brantel/backsolve_group.h"
+#include "models/brantel/backsolve_group.h"
 #include "model_tables/coefficient_tables.h"
 #include "model_tables/formula_tables.h"
 #include "model_tables/set_tables.h"

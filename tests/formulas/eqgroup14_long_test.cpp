@@ -22,7 +22,7 @@
 #include "equations/submatrix_runtime.h"
 #include "memory/lhs_nonzeros.h"
 #include "memory/work_arrays.h"
-#include "model/brantel/eqgroup14_long.h"
+#include "models/brantel/eqgroup14_long.h"
 #include "model_tables/coefficient_tables.h"
 #include "model_tables/set_tables.h"
 #include "tests/formulas/eqgroup14_long_terms.h"

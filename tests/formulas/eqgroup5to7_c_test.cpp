@@ -26,7 +26,7 @@
 #include "memory/lhs_nonzeros.h"
 #include "memory/solution_arrays.h"
 #include "memory/work_arrays.h"
-#include "model/brantel/eqgroup5to7_routines.h"
+#include "models/brantel/eqgroup5to7_routines.h"
 #include "model_tables/coefficient_tables.h"
 #include "model_tables/formula_tables.h"
 #include "model_tables/set_tables.h"

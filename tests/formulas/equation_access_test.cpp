@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "model/brantel/equation_access.h"
+#include "models/brantel/equation_access.h"
 #include "tests/formulas/group_fixture.h"
 
 namespace equation_access_test {

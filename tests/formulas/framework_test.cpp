@@ -33,6 +33,7 @@
 #include "run_files/solution_method.h"
 #include "tests/data/writer_fixture.h"
 #include "tests/formulas/group_fixture.h"
+#include "models/brantel/identity.h"
 
 namespace formulas_framework_test {
 namespace {
@@ -145,6 +146,7 @@ void tiny_group(model::formula_group_context& ctx, std::string& errmes) {
 
 class tiny_model final : public model::table_storage {
 public:
+    const model::model_identity& identity() const override { return model::brantel::brantel_identity; }
     std::int32_t formula_groups() const override { return 1; }
     void run_formula_group(std::int32_t group, model::formula_group_context& ctx, std::string& errmes) override {
         if (group != 1) {

@@ -14,8 +14,8 @@
 #include "base/fixed_text.h"
 #include "formulas/statements.h"
 #include "memory/variable_lists.h"
-#include "model/brantel/group01.h"
-#include "model/brantel/groups.h"
+#include "models/brantel/group01.h"
+#include "models/brantel/groups.h"
 #include "model_tables/set_tables.h"
 #include "tests/formulas/group_fixture.h"
 

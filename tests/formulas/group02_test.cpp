@@ -18,8 +18,8 @@
 #include "data/components.h"
 #include "formulas/statements.h"
 #include "memory/variable_lists.h"
-#include "model/brantel/group02.h"
-#include "model/brantel/groups.h"
+#include "models/brantel/group02.h"
+#include "models/brantel/groups.h"
 #include "model_tables/set_tables.h"
 #include "tests/formulas/group_fixture.h"
 

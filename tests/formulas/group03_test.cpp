@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "model/brantel/group03.h"
-#include "model/brantel/groups.h"
+#include "models/brantel/group03.h"
+#include "models/brantel/groups.h"
 #include "tests/formulas/group34_fixture.h"
 
 namespace group34_test {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "model/brantel/group04.h"
-#include "model/brantel/groups.h"
+#include "models/brantel/group04.h"
+#include "models/brantel/groups.h"
 #include "tests/formulas/group34_fixture.h"
 
 namespace group34_test {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "model/brantel/group05.h"
-#include "model/brantel/groups.h"
+#include "models/brantel/group05.h"
+#include "models/brantel/groups.h"
 #include "tests/formulas/group5678_fixture.h"
 
 namespace group5678_test {

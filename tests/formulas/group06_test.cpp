@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/brantel/group06.h"
+#include "models/brantel/group06.h"
 #include "tests/formulas/group5678_fixture.h"
 
 namespace group5678_test {

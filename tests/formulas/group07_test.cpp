@@ -2,7 +2,7 @@
 // CCA to JPK, each with its own flag room and its own region.
 #include <gtest/gtest.h>
 
-#include "model/brantel/group07.h"
+#include "models/brantel/group07.h"
 #include "tests/formulas/group5678_fixture.h"
 
 namespace group5678_test {

@@ -20,13 +20,13 @@
 #include "lu/step_records.h"
 #include "lu/wqiflg.h"
 #include "memory/lhs_nonzeros.h"
-#include "model/brantel/groups.h"
+#include "models/brantel/groups.h"
 #include "model/model_procedures.h"
 #include "model_tables/coefficient_tables.h"
 #include "solver/kysim_zv.h"
 #include "tests/data/brantel_fixture.h"
 #include "tests/solver/phase_stop.h"
-#include "tools/synthetic_data.h"
+#include "models/brantel/synthetic_data.h"
 
 namespace formula_group_test {
 
@@ -47,8 +47,8 @@ protected:
     // (the default size when o is the default), runs the pass and checks that
     // it stopped at the backsolve of pass 1: no formula met a zero
     // divisor, an invalid operation or a value out of its range.
-    void run_pass_one(const tools::SyntheticOptions& o = tools::SyntheticOptions()) {
-        data = tools::write_synthetic_data(description, std::filesystem::current_path(), o);
+    void run_pass_one(const model::brantel::SyntheticOptions& o = model::brantel::SyntheticOptions()) {
+        data = model::brantel::write_synthetic_data(description, std::filesystem::current_path(), o);
         start_brantel();
         // The program's own procedures: the model's tables with its formula
         // groups, as the program registers them at start-up.
@@ -96,8 +96,8 @@ protected:
         return out;
     }
 
-    static tools::SyntheticOptions scaled_size() {
-        tools::SyntheticOptions o;
+    static model::brantel::SyntheticOptions scaled_size() {
+        model::brantel::SyntheticOptions o;
         o.cells = 1000;
         o.markets = 100;
         return o;

@@ -13,16 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "model/brantel/group01.h"
-#include "model/brantel/group02.h"
-#include "model/brantel/group03.h"
-#include "model/brantel/group04.h"
-#include "model/brantel/group05.h"
-#include "model/brantel/group06.h"
-#include "model/brantel/group07.h"
-#include "model/brantel/group08.h"
-#include "model/brantel/group09.h"
-#include "model/brantel/group10.h"
+#include "models/brantel/group01.h"
+#include "models/brantel/group02.h"
+#include "models/brantel/group03.h"
+#include "models/brantel/group04.h"
+#include "models/brantel/group05.h"
+#include "models/brantel/group06.h"
+#include "models/brantel/group07.h"
+#include "models/brantel/group08.h"
+#include "models/brantel/group09.h"
+#include "models/brantel/group10.h"
 #include "model_tables/coefficient_tables.h"
 #include "model_tables/set_tables.h"
 #include "model_tables/statements.h"
@@ -111,7 +111,7 @@ protected:
     // test's directory, with the coefficients kept in memory, and compares
     // them with the reference calculation. Returns the largest deviation per
     // group into largest (group 0 for the values read).
-    void compare(const std::string& size, const tools::SyntheticOptions& o, std::map<int, Largest>& largest) {
+    void compare(const std::string& size, const model::brantel::SyntheticOptions& o, std::map<int, Largest>& largest) {
         ASSERT_NO_FATAL_FAILURE(run_pass_one(o));
         const test_support::BrantelReference ref =
             test_support::compute_brantel_reference(description, std::filesystem::current_path());
@@ -179,7 +179,7 @@ protected:
 
 TEST_F(ReferenceValuesTest, PassOneAgreesWithTheReferenceAtTheDefaultSize) {
     std::map<int, Largest> largest;
-    ASSERT_NO_FATAL_FAILURE(compare("default", tools::SyntheticOptions(), largest));
+    ASSERT_NO_FATAL_FAILURE(compare("default", model::brantel::SyntheticOptions(), largest));
     // The values read are the same single-precision numbers on both sides.
     ASSERT_TRUE(largest.count(0));
     EXPECT_EQ(largest.at(0).units, 0.0L) << largest.at(0).where;

@@ -25,7 +25,7 @@
 #include "files/units.h"
 #include "formulas/update_statements.h"
 #include "memory/variable_lists.h"
-#include "model/brantel/update_groups.h"
+#include "models/brantel/update_group_drivers.h"
 #include "model/model_procedures.h"
 #include "model_tables/coefficient_tables.h"
 #include "model_tables/set_tables.h"

@@ -22,6 +22,7 @@
 #include "tests/fuzz/corpus_fixture.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/model_tables/fixture_models.h"
+#include "tests/support/brantel_aux_files.h"
 #include "tools/aux_writer.h"
 #include "tools/model_description.h"
 
@@ -43,7 +44,7 @@ struct seed {
 
 std::vector<seed> seeds() {
     std::vector<seed> s;
-    s.push_back({"brantel.aux", tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/model/brantel.desc")});
+    s.push_back({"brantel.aux", tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc")});
     // The small model has index names: their count from the statement file
     // must reach the index-name table before the table file fills it (the
     // driver once left it 0, and every such model stopped as a damaged file).
@@ -61,8 +62,8 @@ protected:
         aux_fuzz::prepare((work / "run").string());
         for (const seed& s : seeds()) {
             const std::string stem = (work / "written" / s.name).string();
-            tools::write_axs(s.model, stem + ".axs");
-            tools::write_axt(s.model, stem + ".axt");
+            test_support::write_brantel_axs(s.model, stem + ".axs");
+            test_support::write_brantel_axt(s.model, stem + ".axt");
             aux_fuzz::reset_state();
             fuzz_support::write_bytes(corpus / s.name,
                                       aux_fuzz::join_case({read_bytes(stem + ".axs"), read_bytes(stem + ".axt")}));

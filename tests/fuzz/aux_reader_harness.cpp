@@ -26,6 +26,7 @@
 #include "model_tables/positions.h"
 #include "model_tables/set_tables.h"
 #include "model_tables/statements.h"
+#include "models/brantel/brantel.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/support/batch_run.h"
 
@@ -94,6 +95,8 @@ void reset_state() {
     memory::reset_jwinc5();
     memory::reset_work_arrays();
     driver::reset_driver();
+    // The files are the Brantel program's: its storage under its identity.
+    model::register_model_procedures(model::make_brantel_procedures());
 
     // A run from a Command file, in batch mode, with the program's path
     // known: the auxiliary files are found beside it.

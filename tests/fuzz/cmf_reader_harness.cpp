@@ -12,7 +12,7 @@
 #include "files/units.h"
 #include "input/input.h"
 #include "startup/command_file_options.h"
-#include "model/brantel/identity.h"
+#include "models/brantel/identity.h"
 #include "startup/identity.h"
 #include "startup/run_options.h"
 #include "tests/fuzz/fuzz_support.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/reporters.h"
 #include "base/run_switches.h"
 #include "files/closers.h"
 #include "files/file_hooks.h"
@@ -25,7 +26,7 @@ namespace fs = std::filesystem;
 
 fs::path input_path;
 
-bool failed(const std::string& errmes) { return !errmes.empty() && errmes[0] == 'E'; }
+using base::failed;
 
 // The step solver's store, of fixed size: factor entries and their row
 // indices, KEEP (room 10*N+7) and the scale factors.

@@ -1,5 +1,5 @@
 // Brantel's arrays as its description gives them: the tables are filled from
-// the coefficient, variable and set records of model/brantel.desc (as the
+// the coefficient, variable and set records of models/brantel/brantel.desc (as the
 // Auxiliary Table file would fill them), then every array is allocated and
 // the shapes are compared with the model's known layout.
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ struct record {
 
 // The records of one kind ("coef", "var", "set"): number and key=value fields.
 std::vector<record> records(const std::string& kind) {
-    const auto path = std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "model" / "brantel.desc";
+    const auto path = std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "models" / "brantel" / "brantel.desc";
     std::ifstream in(path);
     EXPECT_TRUE(in) << path;
     std::vector<record> out;

@@ -22,7 +22,7 @@
 #include "base/fixed_text.h"
 #include "base/kybas1.h"
 #include "memory/character_stores.h"
-#include "model/brantel.h"
+#include "models/brantel/brantel.h"
 #include "model/model_procedures.h"
 #include "model/table_storage.h"
 #include "model_tables/coefficient_tables.h"

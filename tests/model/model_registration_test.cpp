@@ -6,6 +6,7 @@
 
 #include "model/callbacks.h"
 #include "tests/model/model_fixture.h"
+#include "models/brantel/identity.h"
 
 namespace model_test {
 namespace {
@@ -14,6 +15,7 @@ namespace {
 // always of 2 elements, that records the calls it receives.
 class two_element_model final : public model::model_procedures {
 public:
+    const model::model_identity& identity() const override { return model::brantel::brantel_identity; }
     explicit two_element_model(std::vector<std::string>& calls) : calls_(calls) {}
 
     bool ssctp(std::int32_t csno, base::tpcsvcrpointers& cvrp, base::tpcsvcdpointers&, base::tpcsvcipointers&,

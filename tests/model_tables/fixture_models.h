@@ -106,7 +106,7 @@ inline std::filesystem::path build_dir() {
 // <stem>.axt beside it; false (with the reason as a test failure) when the
 // writer cannot be run or refuses the description.
 inline bool write_model(const std::filesystem::path& dir, const std::string& stem, const std::string& text) {
-    const std::filesystem::path writer = build_dir() / "tools" / "brantel_auxwriter";
+    const std::filesystem::path writer = build_dir() / "models" / "brantel" / "brantel_auxwriter";
     if (!std::filesystem::exists(writer)) {
         ADD_FAILURE() << "the auxiliary-file writer " << writer << " is not built (target brantel_auxwriter)";
         return false;

@@ -10,7 +10,7 @@
 #include "data/components.h"
 #include "memory/variable_lists.h"
 #include "model/model_procedures.h"
-#include "model/toy/toy_model.h"
+#include "models/toy/toy_model.h"
 #include "model/update_groups.h"
 #include "model_tables/set_tables.h"
 #include "tests/data/update_arrays.h"

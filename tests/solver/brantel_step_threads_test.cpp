@@ -17,7 +17,7 @@
 #include "lu/wqiflg.h"
 #include "memory/lhs_nonzeros.h"
 #include "memory/variable_lists.h"
-#include "model/brantel/groups.h"
+#include "models/brantel/groups.h"
 #include "model/model_procedures.h"
 #include "solver/kysim_zv.h"
 #include "tests/data/brantel_fixture.h"

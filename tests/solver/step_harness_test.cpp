@@ -16,7 +16,7 @@
 #include "memory/lhs_nonzeros.h"
 #include "memory/solution_arrays.h"
 #include "memory/variable_lists.h"
-#include "model/row_labels.h"
+#include "lu/row_labels.h"
 #include "model_tables/coefficient_tables.h"
 #include "shocks/shock_work_file.h"
 #include "solver/kysim_zv.h"
@@ -166,7 +166,7 @@ TEST(StepHarness, ReportsNameRowsAndColumnsAsTheModelTablesDo) {
         lu::kylhscoldesc(k, text, length, errmes);
         EXPECT_EQ(text.substr(0, static_cast<std::size_t>(length)), columns[static_cast<std::size_t>(k - 1)]);
         std::string row(128, ' ');
-        model::zveqn1(k, row, length, errmes);
+        lu::zveqn1(k, row, length, errmes);
         EXPECT_EQ(row.substr(0, static_cast<std::size_t>(length)), rows[static_cast<std::size_t>(k - 1)]);
     }
 }

@@ -4,7 +4,7 @@
 // solution array (one column for the total, one per subtotal), read before the
 // fixture resets the modules.
 //
-// The hand derivation (model/toy/toy.desc). COM = (AGR, MAN), X = (2, 3),
+// The hand derivation (models/toy/toy.desc). COM = (AGR, MAN), X = (2, 3),
 // Y = X^2 = (4, 9), Z = X + Y = (6, 12). The linearised equations:
 //   E_Y(c): Y p_Y - 2 X^2 p_X = 0            ->  p_Y = 2 p_X
 //   E_Z(c): Z p_Z - X p_X - Y p_Y = 0        ->  p_Z = (X + 2 Y) p_X / Z

@@ -17,8 +17,8 @@
 #include "base/clock.h"
 #include "base/run_state.h"
 #include "in_memory_lhs_store.h"
-#include "input/terminal_lines.h"
 #include "ma48_test_support.h"
+#include "sparse/kernel_print.h"
 #include "sparse/ma48g.h"
 #include "test_matrices.h"
 
@@ -466,15 +466,20 @@ TEST_F(Ma48ag, KernelGuardsEndTheRun) {
         EXPECT_EQ(b.errmes, expected);
     }
 
-    // The entry pause reads one line and goes on.
-    std::istringstream answer("\n");
-    input::set_terminal_input(&answer);
+    // The entry pause waits once for the reader that the program registers
+    // and goes on.
+    int pauses = 0;
+    sparse::set_debug_pause([&pauses](std::string& answer, std::string&) {
+        ++pauses;
+        answer.assign(answer.size(), ' ');
+    });
     Block50a p(4000);
     p.debg[135] = 1;
     testing::internal::CaptureStdout();
     p.growing();
     const std::string out = testing::internal::GetCapturedStdout();
-    input::set_terminal_input(nullptr);
+    sparse::set_debug_pause(nullptr);
+    EXPECT_EQ(pauses, 1);
     EXPECT_EQ(p.info5(1), 0);
     EXPECT_NE(out.find("Called MA50AG. C/R to continue"), std::string::npos) << out;
 }

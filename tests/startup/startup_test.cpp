@@ -12,7 +12,7 @@
 #include "base/termination.h"
 #include "startup/basic_options.h"
 #include "startup/command_line.h"
-#include "model/brantel/identity.h"
+#include "models/brantel/identity.h"
 #include "startup/identity.h"
 #include "startup/start.h"
 

@@ -2,7 +2,7 @@
 // compare the model's own results with it.
 //
 // Given the directory of the model's data files (sets.har, basedata.har and
-// params.har, as the build writes them or as tools::write_synthetic_data
+// params.har, as the build writes them or as model::brantel::write_synthetic_data
 // writes them), it reads every coefficient that the model reads, works out
 // the sets defined by a condition on the grid cells, and computes every
 // formula of the preliminary pass and pass 1 (groups 1 to 10), element by

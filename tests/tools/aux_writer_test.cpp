@@ -1,6 +1,7 @@
 // The writer of the auxiliary files: the AXS record sequence and the AXT
 // headers of small fixture models, read back with the project's readers, and
 // the Brantel model written without error.
+#include "tests/support/brantel_aux_files.h"
 #include "tools/aux_writer.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@
 #include "headers/read_header_methods.h"
 #include "headers/record_format.h"
 #include "model_tables/axs_reader.h"
-#include "model/brantel/identity.h"
+#include "models/brantel/identity.h"
 #include "startup/identity.h"
 #include "tests/base/run_capture.h"
 #include "tests/support/temp_dir.h"
@@ -188,7 +189,7 @@ protected:
 
 TEST_F(AuxWriterTest, AxsRecordsInOrderAndReadBackByTheHeaderReader) {
     const tools::ModelDescription d = fixture();
-    tools::write_axs(d, dir / "m.axs");
+    test_support::write_brantel_axs(d, dir / "m.axs");
     const std::vector<std::string> r = axs_records(dir / "m.axs");
 
     // Tag records hold their 4 characters; data records begin with 4 blanks.
@@ -272,7 +273,7 @@ TEST_F(AuxWriterTest, AxsRecordsInOrderAndReadBackByTheHeaderReader) {
 
 TEST_F(AuxWriterTest, AxtHeadersWithTheirTypesAndShapes) {
     const tools::ModelDescription d = fixture();
-    tools::write_axt(d, dir / "m.axt");
+    test_support::write_brantel_axt(d, dir / "m.axt");
     open_axt(dir / "m.axt");
 
     // header, type, dimensions (rows, columns for integers; strings for
@@ -373,7 +374,7 @@ TEST_F(AuxWriterTest, AxtHeadersWithTheirTypesAndShapes) {
 
 TEST_F(AuxWriterTest, ModelWithoutOptionalTablesWritesEmptyHeaders) {
     const tools::ModelDescription d = fixture("set 1 R from=list elements=a\ncoef 1 C type=r args=1 computed=none\nstmt 1 kind=st tbn=1\n");
-    tools::write_axt(d, dir / "m.axt");
+    test_support::write_brantel_axt(d, dir / "m.axt");
     open_axt(dir / "m.axt");
     EXPECT_EQ(shape("SSLS").dims, (std::vector<std::int64_t>{0, 1}));
     EXPECT_EQ(shape("FLUS").dims, (std::vector<std::int64_t>{1}));
@@ -390,7 +391,7 @@ TEST_F(AuxWriterTest, RefusesAnIdentityThatIsNotTheProgramsOwn) {
                              "identity XSVN 61\n", "identity COPR 2\n"}) {
         SCOPED_TRACE(line);
         const tools::ModelDescription d = fixture(line);
-        EXPECT_THROW(tools::write_axt(d, dir / "m.axt"), tools::AuxWriteError);
+        EXPECT_THROW(test_support::write_brantel_axt(d, dir / "m.axt"), tools::AuxWriteError);
     }
 }
 
@@ -401,19 +402,19 @@ TEST_F(AuxWriterTest, ChecksTheStampAgainstTheProgramWrittenFor) {
     constexpr model::model_identity other{"<other 01-JAN-2030>", "other", "at 12:00:00 on 01-JAN-2030"};
     const std::string brantel_stamp = "identity DTXT \"at 10:03:43 on 04-NOV-2024\"\n";
     const tools::ModelDescription d = fixture(brantel_stamp);
-    EXPECT_NO_THROW(tools::write_axt(d, dir / "m.axt"));
+    EXPECT_NO_THROW(test_support::write_brantel_axt(d, dir / "m.axt"));
     EXPECT_THROW(tools::write_axt(d, dir / "o.axt", tools::AuxIdentity(other), nullptr, other),
                  tools::AuxWriteError);
     EXPECT_EQ(tools::AuxIdentity(other).stamp, "at 12:00:00 on 01-JAN-2030");
-    EXPECT_EQ(tools::AuxIdentity().stamp, "at 10:03:43 on 04-NOV-2024");
+    EXPECT_EQ(test_support::brantel_aux_identity().stamp, "at 10:03:43 on 04-NOV-2024");
 }
 
 TEST_F(AuxWriterTest, BrantelDescriptionIsWritten) {
-    const tools::ModelDescription d = tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/model/brantel.desc");
+    const tools::ModelDescription d = tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc");
     tools::AuxReport report;
     auto c = run_capture::capture([&] {
-        tools::write_axs(d, dir / "b.axs", tools::AuxIdentity(), &report);
-        tools::write_axt(d, dir / "b.axt");
+        test_support::write_brantel_axs(d, dir / "b.axs", test_support::brantel_aux_identity(), &report);
+        test_support::write_brantel_axt(d, dir / "b.axt");
     });
     ASSERT_FALSE(c.end.has_value()) << c.end->message;
 

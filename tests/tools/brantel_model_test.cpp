@@ -30,7 +30,7 @@ namespace {
 using tools::ModelDescription;
 
 const std::string& desc_path() {
-    static const std::string path = std::string(BRANTEL_SOURCE_DIR) + "/model/brantel.desc";
+    static const std::string path = std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc";
     return path;
 }
 

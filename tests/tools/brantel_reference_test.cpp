@@ -18,7 +18,7 @@
 #include "tests/base/run_capture.h"
 #include "tests/support/temp_dir.h"
 #include "tools/model_description.h"
-#include "tools/synthetic_data.h"
+#include "models/brantel/synthetic_data.h"
 
 namespace brantel_reference_test {
 
@@ -31,7 +31,7 @@ protected:
         run_capture::RunTest::SetUp();
         files::reset_file_layer();
         headers::reset_headers_state();
-        desc = tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/model/brantel.desc");
+        desc = tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc");
     }
     void TearDown() override {
         files::reset_file_layer();
@@ -40,10 +40,10 @@ protected:
     }
 
     // Writes a synthetic data set and computes the reference on it.
-    BrantelReference reference(const std::string& leaf, const tools::SyntheticOptions& o) {
+    BrantelReference reference(const std::string& leaf, const model::brantel::SyntheticOptions& o) {
         BrantelReference ref;
         const run_capture::Captured c = run_capture::capture([&] {
-            tools::write_synthetic_data(desc, dir.path() / leaf, o);
+            model::brantel::write_synthetic_data(desc, dir.path() / leaf, o);
             ref = test_support::compute_brantel_reference(desc, dir.path() / leaf);
         });
         EXPECT_FALSE(c.end.has_value()) << c.end->message;
@@ -60,8 +60,8 @@ struct Size {
 };
 const Size kSizes[] = {{"default", 102, 34}, {"scaled", 1000, 100}};
 
-tools::SyntheticOptions options(const Size& s) {
-    tools::SyntheticOptions o;
+model::brantel::SyntheticOptions options(const Size& s) {
+    model::brantel::SyntheticOptions o;
     o.cells = s.cells;
     o.markets = s.markets;
     return o;
@@ -256,7 +256,7 @@ TEST_F(BrantelReferenceTest, MappedTotalsAddUpToTheGrandTotals) {
 // logarithm of income, the condensation coefficients that sit outside their
 // grid cell's market.
 TEST_F(BrantelReferenceTest, ElementsCheckedByHand) {
-    const BrantelReference ref = reference("d", tools::SyntheticOptions());
+    const BrantelReference ref = reference("d", model::brantel::SyntheticOptions());
     const std::vector<std::string>& types = ref.sets.at(7);
     const std::vector<std::string>& scopes = ref.sets.at(14);
     ASSERT_EQ(types, (std::vector<std::string>{"IRRIG", "RAINF"}));
@@ -317,7 +317,7 @@ TEST_F(BrantelReferenceTest, ElementsCheckedByHand) {
 TEST_F(BrantelReferenceTest, ZeroDivisorsTakeTheDefaultsOrFail) {
     test_support::BrantelInputs data;
     const run_capture::Captured c = run_capture::capture([&] {
-        tools::write_synthetic_data(desc, dir.path() / "d", tools::SyntheticOptions());
+        model::brantel::write_synthetic_data(desc, dir.path() / "d", model::brantel::SyntheticOptions());
         data = test_support::read_brantel_inputs(desc, dir.path() / "d");
     });
     ASSERT_FALSE(c.end.has_value()) << c.end->message;

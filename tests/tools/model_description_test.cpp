@@ -19,7 +19,7 @@ using tools::ModelDescription;
 
 const ModelDescription& brantel_description() {
     static const ModelDescription d =
-        tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/model/brantel.desc");
+        tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc");
     return d;
 }
 

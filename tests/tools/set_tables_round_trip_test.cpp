@@ -37,6 +37,7 @@
 #include "model_tables/statements.h"
 #include "tests/base/run_capture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/brantel_aux_files.h"
 #include "tools/aux_writer.h"
 #include "tools/model_description.h"
 
@@ -129,8 +130,8 @@ protected:
         const tools::ModelDescription d = tools::load_model_description(dir / "m.desc");
         const std::string axs = dir / "m.axs", axt = dir / "m.axt";
         auto c = run_capture::capture([&] {
-            tools::write_axs(d, axs);
-            tools::write_axt(d, axt);
+            test_support::write_brantel_axs(d, axs);
+            test_support::write_brantel_axt(d, axt);
         });
         ASSERT_FALSE(c.end.has_value()) << c.end->message;
 
@@ -291,7 +292,7 @@ TEST_F(SetTablesRoundTripTest, ModelWithoutSetExpressionsHasNoExpressionTerms) {
 // conditional set, every mapping not declared ONTO, and the conditional sets
 // coded as the set routine expects.
 TEST_F(SetTablesRoundTripTest, BrantelSetsSubsetsAndMappings) {
-    std::ifstream in(std::string(BRANTEL_SOURCE_DIR) + "/model/brantel.desc", std::ios::binary);
+    std::ifstream in(std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc", std::ios::binary);
     ASSERT_TRUE(in.good());
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     load(text);

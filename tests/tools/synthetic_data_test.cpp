@@ -1,7 +1,7 @@
 // The synthetic data set: generated from the model's own description, read
 // back through the Header Array readers, and the model's own values computed
 // from it checked against the constraints that keep its formulas valid.
-#include "tools/synthetic_data.h"
+#include "models/brantel/synthetic_data.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ protected:
         run_capture::RunTest::SetUp();
         files::reset_file_layer();
         headers::reset_headers_state();
-        desc = tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/model/brantel.desc");
+        desc = tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc");
     }
     void TearDown() override {
         files::reset_file_layer();
@@ -47,9 +47,9 @@ protected:
 
     // Generates a data set into the test's directory, the writers' terminal
     // lines captured.
-    tools::SyntheticReport generate(const std::string& leaf, const tools::SyntheticOptions& o) {
-        tools::SyntheticReport report;
-        const run_capture::Captured c = run_capture::capture([&] { report = tools::write_synthetic_data(desc, dir / leaf, o); });
+    model::brantel::SyntheticReport generate(const std::string& leaf, const model::brantel::SyntheticOptions& o) {
+        model::brantel::SyntheticReport report;
+        const run_capture::Captured c = run_capture::capture([&] { report = model::brantel::write_synthetic_data(desc, dir / leaf, o); });
         EXPECT_FALSE(c.end.has_value()) << c.end->message;
         return report;
     }
@@ -118,8 +118,8 @@ TEST_F(SyntheticDataTest, ListedSetsAreThoseTheFormulasNeed) {
 // Every read statement finds its header in its file, with the coefficient's
 // type and size; the sets read from files are there with distinct names.
 TEST_F(SyntheticDataTest, EveryReadFindsItsHeaderWithTheRightShape) {
-    const tools::SyntheticOptions o;
-    const tools::SyntheticReport report = generate("d", o);
+    const model::brantel::SyntheticOptions o;
+    const model::brantel::SyntheticReport report = generate("d", o);
     ASSERT_EQ(report.files.size(), 3u);
     for (const char* f : {"sets.har", "basedata.har", "params.har"}) {
         EXPECT_TRUE(std::filesystem::exists(dir.path() / "d" / f)) << f;
@@ -166,7 +166,7 @@ TEST_F(SyntheticDataTest, EveryReadFindsItsHeaderWithTheRightShape) {
 // its three dimensions and labelled with its name, its sets and their
 // elements; its values read back through the labelled reader.
 TEST_F(SyntheticDataTest, ThreeDimensionalCoefficientKeepsItsDimensionsAndLabels) {
-    generate("d", tools::SyntheticOptions());
+    generate("d", model::brantel::SyntheticOptions());
     const tools::DescCoef& c = coef_named("QDCROPr");
     ASSERT_EQ(c.args, (std::vector<int>{1, 3, 14}));
     const std::string h = header_of("QDCROPr");
@@ -210,8 +210,8 @@ TEST_F(SyntheticDataTest, ThreeDimensionalCoefficientKeepsItsDimensionsAndLabels
 // value finite and strictly positive, the total behind the shares larger than
 // the parts it is shared among.
 TEST_F(SyntheticDataTest, ValuesKeepTheFormulasValid) {
-    const tools::SyntheticOptions o;
-    const tools::SyntheticReport report = generate("d", o);
+    const model::brantel::SyntheticOptions o;
+    const model::brantel::SyntheticReport report = generate("d", o);
     const std::int64_t cells = report.set_sizes.at(6), markets = report.set_sizes.at(11), regions = 17;
     EXPECT_EQ(cells, o.cells);
     EXPECT_EQ(markets, o.markets);
@@ -293,7 +293,7 @@ TEST_F(SyntheticDataTest, ValuesReadKeepTheirRequiredRanges) {
     const std::string header = header_of("PRM025");
     std::vector<float> plain;
     {
-        generate("plain", tools::SyntheticOptions());
+        generate("plain", model::brantel::SyntheticOptions());
         Open open(dir / "plain/params.har");
         ASSERT_TRUE(open.ok);
         plain = reals(header);
@@ -312,7 +312,7 @@ TEST_F(SyntheticDataTest, ValuesReadKeepTheirRequiredRanges) {
         SCOPED_TRACE(c.range);
         desc.coefs[static_cast<std::size_t>(coef_named("PRM025").number) - 1].range = c.range;
         const std::string leaf = "r" + std::to_string(k);
-        generate(leaf, tools::SyntheticOptions());
+        generate(leaf, model::brantel::SyntheticOptions());
         Open open(dir / (leaf + "/params.har"));
         ASSERT_TRUE(open.ok);
         const std::vector<float> v = reals(header);
@@ -334,9 +334,9 @@ TEST_F(SyntheticDataTest, ValuesReadKeepTheirRequiredRanges) {
 TEST_F(SyntheticDataTest, RangeThatTheMadeValuesLeaveIsRefused) {
     desc.coefs[static_cast<std::size_t>(coef_named("VTOTgl").number) - 1].range = "GE0LE1";
     try {
-        tools::write_synthetic_data(desc, dir / "bad", tools::SyntheticOptions());
+        model::brantel::write_synthetic_data(desc, dir / "bad", model::brantel::SyntheticOptions());
         FAIL() << "no error";
-    } catch (const tools::SyntheticDataError& e) {
+    } catch (const model::brantel::SyntheticDataError& e) {
         EXPECT_STREQ(e.what(), "the values of VTOTgl leave its required range GE0LE1");
     }
 }
@@ -344,10 +344,10 @@ TEST_F(SyntheticDataTest, RangeThatTheMadeValuesLeaveIsRefused) {
 // A scaled set has the sizes asked for; sizes that would leave a region
 // without a market or a market without a grid cell are refused.
 TEST_F(SyntheticDataTest, ScaledSetHasTheSizesAsked) {
-    tools::SyntheticOptions o;
+    model::brantel::SyntheticOptions o;
     o.cells = 1000;
     o.markets = 100;
-    const tools::SyntheticReport report = generate("big", o);
+    const model::brantel::SyntheticReport report = generate("big", o);
     EXPECT_EQ(report.set_sizes.at(6), 1000);
     EXPECT_EQ(report.set_sizes.at(8), 1000);
     EXPECT_EQ(report.set_sizes.at(11), 100);
@@ -363,10 +363,10 @@ TEST_F(SyntheticDataTest, ScaledSetHasTheSizesAsked) {
         std::int64_t cells, markets;
     };
     for (const Bad& b : {Bad{100, 16}, Bad{50, 60}, Bad{0, 17}}) {
-        tools::SyntheticOptions bad;
+        model::brantel::SyntheticOptions bad;
         bad.cells = b.cells;
         bad.markets = b.markets;
-        EXPECT_THROW(tools::write_synthetic_data(desc, dir / "bad", bad), tools::SyntheticDataError)
+        EXPECT_THROW(model::brantel::write_synthetic_data(desc, dir / "bad", bad), model::brantel::SyntheticDataError)
             << b.cells << " cells, " << b.markets << " markets";
     }
 }
@@ -593,7 +593,7 @@ void expect_conditions(const ModelValues& d, std::int64_t g) {
 // default size and at a scaled size.
 TEST_F(FormulaConditionsTest, EveryFormulaConditionHoldsOnTheModelsValuesAtTheDefaultSize) {
     ASSERT_NO_FATAL_FAILURE(run_pass_one());
-    expect_conditions(model_values(), tools::SyntheticOptions().cells);
+    expect_conditions(model_values(), model::brantel::SyntheticOptions().cells);
 }
 
 TEST_F(FormulaConditionsTest, EveryFormulaConditionHoldsOnTheModelsValuesAtTheScaledSize) {

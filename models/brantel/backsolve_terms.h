@@ -1,0 +1,237 @@
+// What the Brantel model's backsolves share: the arrays they read and write,
+// the partial terms of their coefficient expressions, the formulas of the
+// land, price and water backsolves written once over the value type, and the
+// chosen parts of the crop backsolves.
+//
+// Notation: g is an element of set 6, l of set 7, Qm and Pm are p_QCROPm and
+// p_PCROPm at the set-11 element c00041(g), s is s_QWATGRDgl, P and Q are
+// p_PCROPgl and p_QCROPgl, PL is p_PLANDgl.
+//
+// The ten backsolves of the crop and condensed water variables store
+//   X = -[A*Qm + B*Pm + C*s(g,l) + sum over l2 of F*H(g,l2)*s(g,l2) (+ E*P)]
+// with one weight H for all ten (h_weight). Their coefficients come from
+// linear forms (struct lin): a form holds the coefficients of Qm, Pm, s(g,l)
+// and of the weighted sum, so that the land, price and water formulas,
+// evaluated on forms instead of values, give the expanded expressions of the
+// backsolves that repeat them.
+//
+// Precision: coefficient-only terms are single precision, products of a
+// coefficient term and a variable value are single precision, and these
+// products are combined in double precision (W widens them); a form carries
+// double coefficients. The compiler rejects implicit widening and narrowing.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "models/brantel/eqgroup5to7_terms.h"
+
+namespace model::brantel::backsolve {
+
+using water::D;
+using water::single;
+
+// ---- the arrays ------------------------------------------------------------
+
+// The coefficient arrays, the variable arrays and the set sizes that a
+// backsolve works with, made when the routine starts. A variable array that
+// does not hold as many values as its sets' sizes give is a program error.
+class arrays {
+public:
+    arrays();
+
+    std::int32_t cells() const { return ng_; }      // size of set 6
+    std::int32_t land_types() const { return nl_; }  // size of set 7
+    // l*: the first element of subset 4 (checked by the group before any
+    // backsolve runs).
+    std::int32_t fixed_land_type() const;
+
+    float c(std::int32_t csno, std::int32_t g) const { return c_(csno, g); }
+    float c(std::int32_t csno, std::int32_t g, std::int32_t l) const { return c_(csno, g, l); }
+    // ISIRRI at l.
+    float isirri(std::int32_t l) const { return c_(2, l); }
+    // c00050 at MAP(g).
+    float c50(std::int32_t g) const { return c_(50, map(g)); }
+    std::int32_t map(std::int32_t g) const { return map_(g); }
+
+    // Variable vcno at (g, l) over sets 6 and 7, or at g over set 6.
+    float v(std::int32_t vcno, std::int32_t g, std::int32_t l) const { return at(vcno)[cell(g, l)]; }
+    float& v(std::int32_t vcno, std::int32_t g, std::int32_t l) { return at(vcno)[cell(g, l)]; }
+    float v(std::int32_t vcno, std::int32_t g) const { return at(vcno)[static_cast<std::size_t>(g - 1)]; }
+    float& v(std::int32_t vcno, std::int32_t g) { return at(vcno)[static_cast<std::size_t>(g - 1)]; }
+    float qm(std::int32_t g) const { return at(64)[static_cast<std::size_t>(map(g) - 1)]; }
+    float pm(std::int32_t g) const { return at(63)[static_cast<std::size_t>(map(g) - 1)]; }
+    float s(std::int32_t g, std::int32_t l) const { return v(59, g, l); }
+
+private:
+    std::size_t cell(std::int32_t g, std::int32_t l) const {
+        return static_cast<std::size_t>(g - 1) + static_cast<std::size_t>(l - 1) * static_cast<std::size_t>(ng_);
+    }
+    std::span<float> at(std::int32_t vcno) const;
+
+    std::int32_t ng_, nl_;
+    water::arrays c_;
+    coefficient_view<std::int32_t> map_;
+    std::span<float> vars_[144];
+};
+
+// ---- linear forms ----------------------------------------------------------
+
+// q*Qm + p*Pm + s*s(g,l) + h*sum over l2 of H(g,l2)*s(g,l2).
+struct lin {
+    double q = 0.0, p = 0.0, s = 0.0, h = 0.0;
+};
+inline lin operator+(const lin& a, const lin& b) { return {a.q + b.q, a.p + b.p, a.s + b.s, a.h + b.h}; }
+inline lin operator-(const lin& a, const lin& b) { return {a.q - b.q, a.p - b.p, a.s - b.s, a.h - b.h}; }
+inline lin operator-(const lin& a) { return {-a.q, -a.p, -a.s, -a.h}; }
+inline lin operator*(const lin& a, double k) { return {a.q * k, a.p * k, a.s * k, a.h * k}; }
+inline lin operator*(double k, const lin& a) { return a * k; }
+inline lin operator*(float k, const lin& a) { return a * D(k); }
+inline lin operator*(const lin& a, float k) { return a * D(k); }
+
+// A single-precision product widened for a double combination; a form as it is.
+inline double W(float x) { return D(x); }
+inline const lin& W(const lin& x) { return x; }
+
+// ---- partial terms ---------------------------------------------------------
+
+// The terms of the land-price backsolve at (g, l): U1 to U72, the summands E1,
+// E2 and E3 of its sums, and A (C00156*C00157*ISIRRI*SHR_WKinWgl).
+struct land_terms {
+    float a;
+    float u[73];  // u[1] .. u[72]
+    float e1, e2, e3;
+};
+land_terms land_terms_at(const arrays& d, std::int32_t g, std::int32_t l);
+
+// The terms T1 to T24 of the crop-price backsolve at (g, l).
+struct crop_terms {
+    float t[25];  // t[1] .. t[24]
+};
+crop_terms crop_terms_at(const arrays& d, std::int32_t g, std::int32_t l);
+
+// The weight H(g,l2) shared by the ten crop and condensed water backsolves:
+// the weight with which s_QWATGRDgl(g,l2) enters the land price's sums,
+//   H = E1*C00189*c00028 + (C00180*C00189*E1*c00029 + E3*c00029)*C00188.
+double h_weight(const arrays& d, std::int32_t g, std::int32_t l2);
+
+// The land price's part at the level of g as a form: the terms of
+//   (U23 + U24 + S1)*C00189*c00028
+//   + (C00180*C00189*(S2 + U24 + U23)*c00029 + S3 + C00182*c00029*Pm + C00183*c00029*Qm)*C00188
+// with S1 = S2 and S3 folded into the weighted sum.
+lin land_price_common(const arrays& d, std::int32_t g);
+
+// ---- the chosen parts of the crop backsolves ----------------------------------
+
+// The own-element weight of s_QWATGRDgl in the land price, U25 + U26 + U27 - U28.
+float own_water_weight(const land_terms& u);
+
+// p_PCROPgl: A and B as the model gives them, C = -C00175*T18*own weight, and
+// D(g,l,l2) = F*H(g,l2) with F = -C00175*T18.
+struct crop_price_coefficients {
+    float a, b, c, f;
+};
+crop_price_coefficients crop_price_coefficients_at(const arrays& d, std::int32_t g, std::int32_t l);
+
+// p_QCROPgl, with m = ISIRRI*C00157*SHR_WEQPTgl and the land price's
+// g-level form K: A = m*K.q, B = m*K.p, C = m*own weight, F = m, and
+// E = c00025 - C00164*SHR_NLANDgl*c00025.
+struct crop_quantity_coefficients {
+    double a, b, c, f;
+    float e;
+};
+crop_quantity_coefficients crop_quantity_coefficients_at(const arrays& d, std::int32_t g, std::int32_t l);
+
+// kappaS and kappaG at (g, l*): minus the direct own-element s_QWATGRDgl terms
+// of the surface and ground water formulas (those not multiplied by C00163).
+float kappa_surface(const arrays& d, std::int32_t g, std::int32_t l);
+float kappa_ground(const arrays& d, std::int32_t g, std::int32_t l);
+
+// The value -[A*Qm + B*Pm + C*s(g,l) + sum over l2 of F*H(g,l2)*s(g,l2) + E*P]
+// at (g, l), the sum in double from zero in ascending l2, H formed afresh in
+// every summand.
+double shaped_value(const arrays& d, std::int32_t g, std::int32_t l, double a, double b, double c, double f,
+                    double e = 0.0, float p = 0.0F);
+// The same for the coefficients of a form (A = -x.q, ...).
+inline double shaped_value(const arrays& d, std::int32_t g, std::int32_t l, const lin& x) {
+    return shaped_value(d, g, l, -x.q, -x.p, -x.s, -x.h);
+}
+
+// p_PCROPgl, p_QCROPgl and p_PLANDgl at (g, l) as forms.
+struct crop_forms {
+    lin p, q, pland;
+};
+crop_forms crop_forms_at(const arrays& d, std::int32_t g, std::int32_t l);
+
+// ---- the land, price and water formulas over values or forms -----------------
+
+// Coefficient terms of p_QLANDgl: -(q*Q + p*P + pl*PL + s*s).
+struct qland_terms {
+    float q, p, pl, s;
+};
+qland_terms qland_terms_at(const arrays& d, std::int32_t g, std::int32_t l);
+
+// Coefficient terms of p_QWATGRDgl:
+// (((zs*s + zq*Q + zp*P + zpl*PL)*y*C00163 + u3*s)*C00162.
+struct qwatgrd_terms {
+    float zs, zq, zp, zpl, y, u3, c163, c162;
+};
+qwatgrd_terms qwatgrd_terms_at(const arrays& d, std::int32_t g, std::int32_t l);
+
+// Coefficient terms of p_QWATSRFgl:
+// (-zg*QG - (zs*s + zpl*PL + zq*Q + zp*P)*C00163 + zg*s)*C00161.
+struct qwatsrf_terms {
+    float zg, zs, zpl, zq, zp, c163, c161;
+};
+qwatsrf_terms qwatsrf_terms_at(const arrays& d, std::int32_t g, std::int32_t l);
+
+// Coefficient terms of p_QWEQPTgl (U1, U2 and the result of its formula).
+struct qweqpt_terms {
+    float pl, a, ac25, ss, gg, c21, c158, c19, c20, isirri, c25, c26, c27, c157;
+};
+qweqpt_terms qweqpt_terms_at(const arrays& d, std::int32_t g, std::int32_t l);
+
+template <class V, class R>
+R pland_formula(const land_terms& u, float c165, const V& q, const V& p, const V& s, const R& common) {
+    const float own = own_water_weight(u);
+    return (-W(u.u[2] * q) - W(u.u[5] * p) - common - W(own * s)) * D(c165);
+}
+
+template <class V>
+auto qland_formula(const qland_terms& k, const V& q, const V& p, const V& pl, const V& s) {
+    return -(W(k.q * q) + W(k.p * p) + W(k.pl * pl) + W(k.s * s));
+}
+
+// p_PNLANDgl and p_QNLANDgl, single precision throughout for values.
+template <class V>
+V pnland_formula(float c164, float c25, const V& p, const V& q) {
+    return c164 * (c25 * p + q);
+}
+template <class V>
+V qnland_formula(float c25, const V& pn, const V& p, const V& q) {
+    return -(c25 * pn - c25 * p - q);
+}
+
+template <class V>
+auto qwatgrd_formula(const qwatgrd_terms& k, const V& s, const V& q, const V& p, const V& pl) {
+    return (((W(k.zs * s) + W(k.zq * q) + W(k.zp * p) + W(k.zpl * pl)) * D(k.y) * D(k.c163)) + W(k.u3 * s)) *
+           D(k.c162);
+}
+
+template <class V>
+auto qwatsrf_formula(const qwatsrf_terms& k, const V& qg, const V& s, const V& pl, const V& q, const V& p) {
+    return (-W(k.zg * qg) - (W(k.zs * s) + W(k.zpl * pl) + W(k.zq * q) + W(k.zp * p)) * D(k.c163) +
+            W(k.zg * s)) *
+           D(k.c161);
+}
+
+template <class V>
+auto qweqpt_formula(const qweqpt_terms& k, const V& pl, const V& q, const V& p, const V& qs, const V& qg, const V& s) {
+    const auto u1 = W(k.pl * pl) + W(k.a * q) + W(k.ac25 * p) - (W(k.ss * qs) + D(k.gg) * (W(qg) - W(s))) * D(k.c21);
+    const auto u2 = -W(k.c19 * pl) - u1 * D(k.c158) * D(k.c20);
+    return (u1 * D(k.c158) * D(k.isirri) * D(k.c26) + (-W(k.c25 * p) - W(q) - u2 * D(k.c25)) * D(k.isirri) +
+            u2 * D(k.isirri) * D(k.c26) - u1 * D(k.c158) * D(k.c27)) *
+           D(k.c157);
+}
+
+}  // namespace model::brantel::backsolve
