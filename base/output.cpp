@@ -3,6 +3,8 @@
 // layer registers.
 #include "base/output.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -11,6 +13,7 @@
 #include "base/run_state.h"
 #include "base/run_switches.h"
 #include "base/termination.h"
+#include "platform/write_all.h"
 
 namespace base {
 
@@ -136,13 +139,21 @@ bool& terminal_failed() {
 
 // A line that cannot be written to the terminal ends the run with an error;
 // once that has happened, later lines are dropped without a new report. Each
-// line is flushed, so that a file or pipe holds it even if the run is killed.
+// line goes to the descriptor at once, so that a file or pipe holds it even if
+// the run is killed; whatever other code left in the C stream goes first. A
+// signal that interrupts the write (the run's interrupt handler does not
+// restart system calls) is no failure: the write loop goes on.
 void write_terminal(std::string_view line) {
     if (terminal_failed()) {
         return;
     }
-    const bool ok = std::fputc(' ', stdout) != EOF && std::fwrite(line.data(), 1, line.size(), stdout) == line.size() &&
-                    std::fputc('\n', stdout) != EOF && std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+    std::string record;
+    record.reserve(line.size() + 2);
+    record.push_back(' ');
+    record.append(line);
+    record.push_back('\n');
+    const bool ok = std::fflush(stdout) == 0 && std::ferror(stdout) == 0 &&
+                    platform::write_all(STDOUT_FILENO, record.data(), record.size()) == 0;
     if (!ok) {
         terminal_failed() = true;
         std::fputs("STOP E-Writing to the terminal failed\n", stderr);

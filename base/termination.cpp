@@ -218,6 +218,7 @@ struct termination_state {
     int stopping_depth = 0;          // error_stop and zvstop now running
     bool interrupted = false;        // the stop under way is that of a signal
     int interrupts_deferred = 0;     // interrupts_deferred scopes now alive
+    bool ended = false;              // zvstop has finished: every file is closed
 };
 
 termination_state& ts() {
@@ -604,6 +605,7 @@ void write_servant_finished_file(std::string& message) {
 
 void zvstop(std::string errmes) {
     const stopping_level level;
+    ts().ended = false;
     // The message is rewritten in place as a fixed text of at least 70
     // characters.
     std::string message = pad_to(errmes, std::max<std::size_t>(errmes.size(), llerrmes));
@@ -720,7 +722,16 @@ void zvstop(std::string errmes) {
         std::fputs(text.c_str(), stderr);
         exit_code = std::max(exit_code, 1);
     }
+    ts().ended = true;
     throw RunEnd{exit_code, std::string(trim_right(message))};
+}
+
+bool run_has_ended() {
+    // Only while the run is still stopping: a run whose switches have been
+    // reset since (a new run in the same process) has not ended.
+    bool isstop = false;
+    zvistp(isstop);
+    return isstop && ts().ended;
 }
 
 // ---------------------------------------------------------------------------

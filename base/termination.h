@@ -105,6 +105,11 @@ public:
 // True when the run is stopping (run switch 21 is "y").
 void zvistp(bool& isstop);
 
+// True once zvstop has finished the end of the run (every file it tidies is
+// closed) and the run is unwinding: a close asked for after that, by code
+// left on the way out, has nothing left to do.
+bool run_has_ended();
+
 // The trace line a routine writes when it hands an error back to its caller
 // (peret), and the same preceded by a blank line and followed by the message
 // (peretm). Each line is a record of at most 79 characters; one that does not

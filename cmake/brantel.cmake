@@ -18,7 +18,9 @@ option(BRANTEL_LIBRARY_UNITY "Compile the libraries' sources in batches" ON)
 set(BRANTEL_LIBRARY_UNITY_BATCH 8 CACHE STRING "Library sources per batch")
 # Library sources that compile on their own: in a batch, a call or name in them
 # would bind to another source's file-local overload or template, or their
-# file-local names clash with another source's (see .ci/unity_check).
+# file-local names clash with another source's (see .ci/unity_check), or a
+# diagnostic pragma that they or their headers set at file scope would reach
+# the sources after them.
 set(BRANTEL_LIBRARY_UNITY_SEPARATE
   base/reporters.cpp
   base/size_texts.cpp
@@ -86,9 +88,15 @@ set(BRANTEL_LIBRARY_UNITY_SEPARATE
   memory/memory_probe.cpp
   memory/sizing_reports.cpp
   memory/solution_work_files.cpp
+  models/brantel/backsolve_group.cpp
+  models/brantel/backsolve_terms.cpp
+  models/brantel/backsolves_crop.cpp
+  models/brantel/backsolves_land.cpp
+  models/brantel/backsolves_water.cpp
   models/brantel/eqgroup5to7_a.cpp
   models/brantel/eqgroup5to7_b.cpp
   models/brantel/eqgroup5to7_c.cpp
+  models/brantel/eqgroup5to7_terms.cpp
   models/brantel/group02.cpp
   models/brantel/group03.cpp
   models/brantel/group04.cpp

@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <span>
 #include <string>
@@ -253,9 +252,7 @@ void timing_lines(const timer& t, std::string& errmes) {
     float now = 0.0F;
     base::zvcpu(now, errmes);
     if (!run_opts.rcpu) return;
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%12.2f", static_cast<double>(now - t.cpu));
-    say(std::string("[CPU for reads, formulas etc is ") + seconds + " seconds.]");
+    say("[CPU for reads, formulas etc is " + base::s2c(base::str_from_re(now - t.cpu, "F12.2")) + " seconds.]");
     base::zvrelaps("Elapsed time for reads, formulas etc is:", "", "", "", t.year, t.day, t.seconds, errmes);
 }
 

@@ -272,7 +272,9 @@ phase end_of_run(pass_loops& p) {
     say("\\\\n ---> Starting the Post-sim Job");
     memory::allmnz2("d", 1, 1, 1, errmes);
     say("[Deallocated MMNZ memory.]");
-    if (s.ondf.rnwterrend) p.rnwtpasend = true;
+    // The settled switch: the set-up clears it for a model without the
+    // Newton variable, after kyondf was handed it.
+    if (startup::cmf_options.rnwterrend) p.rnwtpasend = true;
     p.saved_autacc = run_files::accuracy.autacc;
     run_files::accuracy.autacc = false;
     p.saved_nmstsl = memory::jwinc5.nmstsl;

@@ -66,7 +66,9 @@ equations::kyeqb_pass_state step_solver_pass_for(const pass_loops& p) {
         .mmi = s.ondf.mmi, .mmr = s.ondf.mmr, .mmc = s.ondf.mmc,
         // cprdos: left at its default (no complementarity step is redone).
         .calcnewterr = p.calcnewterr, .rnwtpasend = p.rnwtpasend,
-        // usezvlu: left at its default, the step solver kysim_zv.
+        // The step solver: the default one, or the classic one after
+        // "ZelvaroLU = no ;".
+        .usezvlu = startup::cmf_options.usezvlu,
         .kmstsl = p.kmstsl, .nmstsl = j5.nmstsl, .mstsl = j5.mstsl, .nstep = p.nstep,
         .method = std::string(base::trim_right(s.ondf.ms.method)),
         .usoebc = s.ondf.usoebc,

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "base/clock.h"
-#include "base/format.h"
 #include "base/output.h"
 #include "base/reporters.h"
+#include "base/str.h"
 #include "base/termination.h"
 #include "equations/entry_filing.h"
 #include "equations/submatrix_filing.h"
@@ -281,7 +281,7 @@ void kycmnz(bool pgdsim, bool autacc, bool svef, std::int32_t nsint, bool use48,
         float cpu1 = 0.0F;
         base::zvcpu(cpu1, errmes);
         base::zv_to_out_3("t", 0, "[CPU for putting nonzeros into memory (NZSHM case) is ",
-                          base::format_real(static_cast<double>(cpu1 - cpu0), "F12.2"), " seconds.]");
+                          base::s2c(base::str_from_re(cpu1 - cpu0, "F12.2")), " seconds.]");
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <filesystem>
 #include <vector>
 
 #include "base/callinfo.h"
@@ -22,6 +23,10 @@
 namespace files {
 
 namespace {
+
+bool allocated_in_table(int unit) {
+    return unit > iustart && unit <= iustart + mmaxun && unit_table.unitalloc[static_cast<size_t>(unit - iustart - 1)];
+}
 
 void out(std::string_view mode, const std::string& text) { base::zv_to_out_1(mode, 0, base::str(text)); }
 
@@ -42,8 +47,15 @@ void clfile(int unit, std::string_view status, std::string& errmes) {
     bool isstop = is_stopping();
     bool fatal = begins_with_e(errmes);
 
-    // Is a file connected?
+    // Is a file connected? After the run's end, a unit without one has
+    // been closed by the end of the run: nothing to do, nothing to report.
     bool attached = false;
+    if (base::run_has_ended()) {
+        zvflatun(unit, false, "internal", attached, errmes);
+        if (!attached) {
+            return;
+        }
+    }
     zvflatun(unit, true, "internal", attached, errmes);
     if (begins_with_e(errmes) && !fatal) {
         if (!isstop) {
@@ -58,7 +70,14 @@ void clfile(int unit, std::string_view status, std::string& errmes) {
 
     // Choose the close status.
     close_status how = close_status::keep;
+    // Only a unit that the table still holds can be a temporary copy; one
+    // that the table has already handed back (after a close that failed)
+    // has no mark to ask about.
     auto keep_unless_temporary = [&] {
+        if (!allocated_in_table(unit)) {
+            how = close_status::keep;
+            return;
+        }
         std::string mark(1, ' ');
         int u = unit;
         zvuni2("tempc?", u, mark, errmes);
@@ -95,14 +114,34 @@ void clfile(int unit, std::string_view status, std::string& errmes) {
             inquire_unit(unit, info);
             note_file_failure("closing unit " + std::to_string(unit) +
                               (info.named ? " (" + std::string(trim_right(info.full_name)) + ")" : std::string()));
+            if (!fatal) {
+                save_io_message();
+                out("t", " ");
+                out("t", "   ** ERROR closing file attached to unit number " + right_aligned(unit, 6) + ".");
+                out("t", "      (IOSTAT value is " + right_aligned(rc, 6) + ".)");
+                zvtios(rc);
+            }
+            // A keep that failed could not write out what was written to the
+            // file (a full disk, a file-size limit): the file is not what the
+            // run wrote, so it is deleted rather than left behind under its
+            // name, and the unit ends here.
+            std::error_code ec;
+            const bool regular = info.named && std::filesystem::is_regular_file(info.full_name, ec);
+            if (how == close_status::keep && close_unit(unit, close_status::remove) == io_ok) {
+                if (regular) {
+                    out("t", " [Deleted '" + std::string(trim_right(info.name)) +
+                                 "': it could not be written completely.]");
+                }
+                if (allocated_in_table(unit)) {
+                    std::string unused;
+                    int u = unit;
+                    zvuni2("nottempc", u, unused, errmes);
+                }
+                delete_file_handle(unit);
+            }
             if (fatal) {
                 return;
             }
-            save_io_message();
-            out("t", " ");
-            out("t", "   ** ERROR closing file attached to unit number " + right_aligned(unit, 6) + ".");
-            out("t", "      (IOSTAT value is " + right_aligned(rc, 6) + ".)");
-            zvtios(rc);
             set_message(errmes, "E-Error closing unit");
             base::peretm("CLFILE", "E-Error closing unit");
             return;
@@ -132,6 +171,17 @@ void clseq(int unit, std::string_view status, std::string& errmes) {
         }
     };
     bool attached = false;
+
+    // A close asked for on the way out of a run that has ended: the end of
+    // the run closed the file already, and nothing is reported after the
+    // run's end.
+    if (base::run_has_ended()) {
+        zvflatun(unit, false, "internal", attached, errmes);
+        if (!attached) {
+            drop_index();
+            return;
+        }
+    }
 
     if (begins_with_e(errmes)) {
         // A fatal error is being handled: every step, quietly.

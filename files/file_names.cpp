@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "base/callinfo.h"
 #include "base/output.h"
@@ -204,10 +205,12 @@ int nlfnam(std::string_view name, int /*maxlen*/, std::string& /*errmes*/) { ret
 namespace {
 
 // Creates the file exclusively; true when it did not exist and now does.
-bool create_exclusively(const std::string& name, bool& other_failure) {
+// A failure other than "it exists" leaves the system's errno in
+// other_failure, for the report.
+bool create_exclusively(const std::string& name, int& other_failure) {
     std::FILE* f = std::fopen(name.c_str(), "wx");
     if (f == nullptr) {
-        other_failure = errno != EEXIST;
+        other_failure = errno != EEXIST ? (errno != 0 ? errno : EIO) : 0;
         return false;
     }
     std::fclose(f);
@@ -220,7 +223,7 @@ void zvtmn2(std::string_view suffix, std::string_view nothis, std::string& fname
     BRANTEL_CALLINFO("ZVTMN2");
     const std::string tail(suffix);
     const std::string_view avoid = trim_right(nothis);
-    bool other_failure = false;
+    int other_failure = 0;
     for (int k = 1; k <= 99; ++k) {
         const std::string digits = std::to_string(k);
         std::string candidate = std::string("zvxxx").substr(0, 5 - digits.size()) + digits + tail;
@@ -231,18 +234,23 @@ void zvtmn2(std::string_view suffix, std::string_view nothis, std::string& fname
             fname = candidate;
             return;
         }
-        if (other_failure) {
+        if (other_failure != 0) {
             break;
         }
     }
     // The last resort, handed out only when this call creates it.
     const std::string fallback = "zvxxx" + tail;
+    // The system's reason when it refused a creation (such as a folder that
+    // may not be written); without one, every name was taken.
+    const int refused = other_failure;
     if (!equal_ignoring_case(trim_right(fallback), avoid) && create_exclusively(fallback, other_failure)) {
         fname = fallback;
         return;
     }
+    if (other_failure == 0) other_failure = refused;
     out_t("\\\\n %% Unable to find a free name for a temporary file 'zvxxx" + std::string(trim_right(suffix)) +
-          "' in the current directory.");
+          "' in the current directory." +
+          (other_failure != 0 ? " (" + std::string(std::strerror(other_failure)) + ")" : std::string()));
     stop_run("ZVTMN2", errmes, "E-No free temporary file name", base::user_err_id);
 }
 

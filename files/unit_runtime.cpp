@@ -20,6 +20,8 @@
 #include <map>
 #include <memory>
 
+#include "platform/write_all.h"
+
 namespace files {
 
 namespace {
@@ -82,6 +84,63 @@ struct file_closer {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
+// The C stream of a unit sits on these calls instead of the library's own, so
+// that a signal that interrupts a transfer (the run's interrupt handler does
+// not restart system calls) never shows as a failure of the file: writes go
+// through the write loop of the platform layer, reads and seeks are repeated.
+// The cookie keeps the descriptor and the system's reason for the first write
+// that failed, which the stream itself forgets once its buffer is dropped.
+struct stream_cookie {
+    int fd;
+    int write_error = 0;
+};
+
+ssize_t cookie_read(void* cookie, char* buffer, std::size_t n) {
+    ssize_t got = 0;
+    do {
+        got = ::read(static_cast<stream_cookie*>(cookie)->fd, buffer, n);
+    } while (got < 0 && errno == EINTR);
+    return got;
+}
+
+// The library takes a short count as the failure, with errno as its reason.
+ssize_t cookie_write(void* cookie, const char* data, std::size_t n) {
+    auto* c = static_cast<stream_cookie*>(cookie);
+    if (const int e = platform::write_all(c->fd, data, n); e != 0) {
+        if (c->write_error == 0) c->write_error = e;
+        errno = e;
+        return 0;
+    }
+    return static_cast<ssize_t>(n);
+}
+
+int cookie_seek(void* cookie, off64_t* offset, int whence) {
+    const off64_t at = ::lseek64(static_cast<stream_cookie*>(cookie)->fd, *offset, whence);
+    if (at < 0) return -1;
+    *offset = at;
+    return 0;
+}
+
+int cookie_close(void* cookie) {
+    auto* c = static_cast<stream_cookie*>(cookie);
+    const int rc = ::close(c->fd);
+    delete c;
+    return rc;
+}
+
+// A C stream on descriptor fd, which it owns from now on (closed with it);
+// cookie receives the stream's cookie, valid until the stream is closed.
+std::FILE* stream_on(int fd, const char* mode, stream_cookie*& cookie) {
+    const cookie_io_functions_t calls{cookie_read, cookie_write, cookie_seek, cookie_close};
+    cookie = new stream_cookie{fd};
+    std::FILE* f = ::fopencookie(cookie, mode, calls);
+    if (!f) {
+        delete cookie;
+        cookie = nullptr;
+    }
+    return f;
+}
+
 // Whole transfers of n bytes; an empty transfer always succeeds (and never
 // hands a null pointer to the C library).
 bool put_bytes(std::FILE* f, const void* data, std::size_t n) {
@@ -93,8 +152,10 @@ bool get_bytes(std::FILE* f, void* data, std::size_t n) {
 
 class unit_file {
 public:
-    unit_file(std::FILE* f, const open_request& request, std::string name, bool scratch, const struct stat& st)
-        : file_(f), name_(std::move(name)), full_name_(scratch ? std::string() : absolute_name(name_)),
+    unit_file(std::FILE* f, stream_cookie* cookie, const open_request& request, std::string name, bool scratch,
+              const struct stat& st)
+        : file_(f), cookie_(cookie), fd_(cookie->fd), name_(std::move(name)),
+          full_name_(scratch ? std::string() : absolute_name(name_)),
           access_(request.access), form_(request.form), action_(request.action), recl_(request.recl),
           scratch_(scratch), regular_(S_ISREG(st.st_mode)), dev_(st.st_dev), ino_(st.st_ino) {}
 
@@ -118,8 +179,10 @@ public:
         // A write that failed earlier (a full disk, a file-size limit) leaves
         // the stream's error indicator set, even when what came after it
         // went to the buffer and was written: the file is not what was
-        // written to it.
-        if (std::ferror(f)) return fail(io_system_error, name_, EIO);
+        // written to it. The reason is that of the write that failed.
+        if (std::ferror(f)) {
+            return fail(io_system_error, name_, cookie_->write_error != 0 ? cookie_->write_error : EIO);
+        }
         return io_ok;
     }
 
@@ -182,7 +245,7 @@ public:
         const std::int64_t bytes = size();
         if (offset < 0 || bytes < 0 || offset > bytes) return fail(io_bad_position, name_);
         if (std::fflush(file_.get()) != 0) return fail(status_from_errno(errno), name_, errno);
-        if (::ftruncate(::fileno(file_.get()), static_cast<off_t>(offset)) != 0)
+        if (::ftruncate(fd_, static_cast<off_t>(offset)) != 0)
             return fail(status_from_errno(errno), name_, errno);
         if (!reposition(offset)) return fail(io_system_error, name_, errno);
         at_endfile_ = false;
@@ -371,8 +434,8 @@ private:
             std::int64_t pos = tell();
             if (pos < 0 || std::fflush(file_.get()) != 0) return fail(io_system_error, name_, errno);
             struct stat st {};
-            if (::fstat(::fileno(file_.get()), &st) != 0) return fail(io_system_error, name_, errno);
-            if (st.st_size > pos && ::ftruncate(::fileno(file_.get()), pos) != 0)
+            if (::fstat(fd_, &st) != 0) return fail(io_system_error, name_, errno);
+            if (st.st_size > pos && ::ftruncate(fd_, pos) != 0)
                 return fail(status_from_errno(errno), name_, errno);
             writing_since_position_ = true;
         }
@@ -474,11 +537,13 @@ private:
     std::int64_t size() {
         if (last_ == last_op::writing) std::fflush(file_.get());
         struct stat st {};
-        if (::fstat(::fileno(file_.get()), &st) != 0) return -1;
+        if (::fstat(fd_, &st) != 0) return -1;
         return static_cast<std::int64_t>(st.st_size);
     }
 
     std::unique_ptr<std::FILE, file_closer> file_;
+    stream_cookie* cookie_;  // owned by file_
+    int fd_;                 // the descriptor under file_
     std::string name_;
     std::string full_name_;
     access_kind access_;
@@ -654,13 +719,14 @@ int open_unit(int unit, const open_request& request) {
         ::close(fd);
         return fail(io_file_connected, name);
     }
-    std::FILE* f = ::fdopen(fd, stdio_mode(::fcntl(fd, F_GETFL) & O_ACCMODE));
+    stream_cookie* cookie = nullptr;
+    std::FILE* f = stream_on(fd, stdio_mode(::fcntl(fd, F_GETFL) & O_ACCMODE), cookie);
     if (!f) {
         int e = errno;
         ::close(fd);
         return fail(io_system_error, name, e);
     }
-    table()[unit] = std::make_unique<unit_file>(f, request, name, scratch, st);
+    table()[unit] = std::make_unique<unit_file>(f, cookie, request, name, scratch, st);
     return io_ok;
 }
 

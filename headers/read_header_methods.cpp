@@ -350,6 +350,8 @@ void transfer_header(std::string_view header, int inunit, int outunit) {
         w.end_record();
         first = false;
     }
+    // A write that fails names the file written to.
+    set_error_info(outunit, header);
     check_write(caller, 3, w.flush_to(outunit));
     unit_seek(outunit, o);
     header_index_ref copy;

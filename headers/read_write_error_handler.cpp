@@ -66,11 +66,16 @@ void check_read(std::string_view caller, int line, int ios, std::int32_t rec_len
     report_damaged_file(caller, line, message);
 }
 
+// A write that fails is the user's environment (a full disk, a file-size
+// limit, a device error), not a fault of the program: the report adds the
+// system's reason and the run ends as a user error, its files tidied.
 void check_write(std::string_view caller, int line, int ios) {
     if (ios <= 0) return;
     write_report("writing", caller, line);
-    base::error_stop(caller, "E-Error in write", base::prog_err_id);
-    throw base::RunEnd{4, "E-Error in write"};  // not reached: error_stop ends the run
+    const std::string& reason = files::last_io_message();
+    if (!reason.empty()) base::zv_to_out_n("t", 0, "         (", reason, ")");
+    base::error_stop(caller, "E-Error in write", base::user_err_id);
+    throw base::RunEnd{1, "E-Error in write"};  // not reached: error_stop ends the run
 }
 
 void report_damaged_file(std::string_view caller, int line, std::string_view errmes) {

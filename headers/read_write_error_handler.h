@@ -30,7 +30,8 @@ const std::string& error_info_headname();
 void check_read(std::string_view caller, int line, int ios, std::int32_t rec_len,
                 std::int32_t rec_len1, std::string_view blanks);
 
-// After a record write: a status above 0 stops the run.
+// After a record write: a status above 0 reports the file, the header and
+// the system's reason, and ends the run as a user error.
 void check_write(std::string_view caller, int line, int ios);
 
 // Writes the two report lines and ends the run as a user error with errmes:

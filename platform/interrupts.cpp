@@ -56,6 +56,13 @@ void install_interrupt_handlers() {
     }
     install_one(SIGINT);
     install_one(SIGTERM);
+    // A write beyond the file-size limit (ulimit -f) would otherwise end the
+    // process at once, with no message and nothing tidied; ignored, the
+    // write fails with EFBIG and the run stops with its write error.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 int pending_interrupt() { return pending_signal; }

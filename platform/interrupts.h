@@ -12,8 +12,9 @@
 
 namespace platform {
 
-// Installs the handler for SIGINT and SIGTERM, and marks the calling thread
-// as the one that acts on interrupts.
+// Installs the handler for SIGINT and SIGTERM, ignores SIGXFSZ (so that a
+// write beyond the file-size limit fails as a write instead of ending the
+// process), and marks the calling thread as the one that acts on interrupts.
 void install_interrupt_handlers();
 
 // The signal received and not yet taken, or 0.

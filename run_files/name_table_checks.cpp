@@ -42,12 +42,15 @@ bool text_read() {
 
 }  // namespace
 
-void kyocuf(int wrfsno, bool extuf, bool extif, bool ucshm, bool suvfi, std::string& errmes) {
+// The updated FORMULA(INITIAL) data (suvfi) have a file name of their own,
+// never a row of afn: they neither bring in the extra row nor are checked
+// here. Their writer opens them by that name.
+void kyocuf(int wrfsno, bool extuf, bool extif, bool ucshm, bool /*suvfi*/, std::string& errmes) {
     BRANTEL_CALLINFO("KYOCUF");
     const bool text = text_read();
     bool extra = false;
     if (wrfsno == 2) {
-        extra = text || extuf || suvfi;
+        extra = text || extuf;
     } else if (text || extif) {
         extra = ((wrfsno == 3 || wrfsno == 4) && ucshm) || (wrfsno >= 5 && wrfsno <= 7);
     }

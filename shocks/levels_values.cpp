@@ -69,8 +69,10 @@ bool component_text(const shock_statement& st, const statement_place& place, int
         return true;
     }
     if (place.tables == nullptr) {
-        text = coeff + "(" + std::to_string(j) + ")";
-        return true;
+        // The caller did not hand over the sets and elements: the component
+        // cannot be named by its elements.
+        stop(errmes, "E-Problem converting component to string", base::prog_err_id);
+        return false;
     }
     const input::component_tables& t = *place.tables;
     std::string label(256, ' ');

@@ -39,8 +39,9 @@ struct statement_place {
     int orshkc = 0;
     // The model's sets, elements and the condensed variables' argument sets
     // (closure/component_tables_fill.h), for the text of a component in the
-    // zero-level message; without them the text is the coefficient name
-    // followed by the component number in brackets.
+    // zero-level message (the coefficient's name followed by the component's
+    // elements). Every caller sets them; a zero-level message about a
+    // variable with arguments stops with a program error without them.
     const input::component_tables* tables = nullptr;
 };
 

@@ -243,6 +243,7 @@ void statement_loop::process(int cmdnum, char thistp, char thistp2, char ch1, bo
     }
     statement_place place;
     place.sset = sset_;
+    place.tables = &tables;
     std::vector<int> origshcompthisvar;
     if (found) {
         place.cmpbf = colbf_[static_cast<std::size_t>(vnum2 - 1)];

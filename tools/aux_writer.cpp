@@ -516,8 +516,15 @@ void write_axs(const ModelDescription& d, const std::string& path, const AuxIden
 
     const bool pgdoeq = !d.equations.empty();
     const bool pgdsim = pgdoeq && !d.vars.empty();
+    // anyinu: some data are set by a FORMULA(INITIAL) of the simulation part.
+    // Such values are computed at the first step only and carried forward as
+    // updated data; without any, the run has nothing to save for "SUI".
     bool anyinu = false;
-    for (const DescFile& f : d.files) anyinu = anyinu || f.updated == 'y';
+    for (const DescStatement& s : d.statements) {
+        if (s.kind != "fm" || s.postsim == 'y') continue;
+        const auto f = d.formulas.find(s.tbn);
+        anyinu = anyinu || (f != d.formulas.end() && f->second.init == 'y');
+    }
 
     tag("XSVN");
     put(data().i4(id.layout_version));

@@ -33,9 +33,11 @@
 // Choices where the model compiler's own values are not fixed (each one the
 // plain reading of what the program does with the value):
 //   - flags: pgdoeq and pgdsim when the model has equations, pgdods, pgdowr,
-//     pgdoud when it has displays, writes, updates; anyinu when a file is
-//     updated; skpsmd and pcshm true, lowmem, ndewk, pgdost, ucshm false, so
-//     that a model with equations passes the program's flag check;
+//     pgdoud when it has displays, writes, updates; anyinu when a formula
+//     of the simulation part is a FORMULA(INITIAL) (init=y): its data are
+//     carried forward as updated data, which "SUI" saves; skpsmd and pcshm
+//     true, lowmem, ndewk, pgdost, ucshm false, so that a model with
+//     equations passes the program's flag check;
 //   - neqpg = numeq, ndspg = numds, nwrpg = numwr, tnumce = the number of
 //     condensed equations, neqstp = neqstn; xcvcsn and xbvcsn the lengths of
 //     the argument lists of the condensed and the backsolved variables;

@@ -342,4 +342,37 @@ TEST(ExamplesE2E, PostSimulationResultsOfSeveralSubintervalsAreCumulative) {
     EXPECT_GT(nonzero, 0);
 }
 
+// "SUI = yes ;" saves the updated values of data set by FORMULA(INITIAL)s.
+// Brantel has none, so the option is switched off once the data files are
+// bound: the Johansen example asks for no file of such data and ends as it
+// does without the option, keeping its Solution, SLC, updated and results
+// files and leaving no work file behind.
+TEST(ExamplesE2E, SuiOnAModelWithoutFormulaInitialDataChangesNothing) {
+    test_support::temp_dir dir("examples-johansen-sui");
+    const ExampleRun r = run_example(dir, "johansen.cmf", [](std::string& statements) { statements += "sui = yes ;\n"; });
+    check_common(r, "johansen_basedata.har");
+    if (HasFatalFailure()) return;
+    const std::string& out = r.run.out;
+    EXPECT_TRUE(has(out, " sui = yes ;\n")) << out;
+    EXPECT_TRUE(has(out, "Saving updated formula(initial) data")) << out;
+    EXPECT_FALSE(has(out, "SET INITIALLY VIA FORMULA(INITIAL)s")) << out;
+    EXPECT_FALSE(has(out, "SUIFIL")) << out;
+    EXPECT_TRUE(has(out, "(The program has completed without error.)")) << out;
+
+    // What the run leaves beside the copied Command files and data: the
+    // files it was asked for.
+    const std::vector<std::string> made = {"johansen.sl4", "johansen.slc", "johansen_basedata.har",
+                                           "johansen_results.har"};
+    std::vector<std::string> left;
+    for (const fs::directory_entry& e : fs::directory_iterator(r.dir)) {
+        const std::string leaf = e.path().filename().string();
+        const std::string ext = e.path().extension().string();
+        const bool copied = ext == ".cmf" || (ext == ".har" && fs::exists(binary_dir() / "examples" / leaf));
+        if (copied && std::find(made.begin(), made.end(), leaf) == made.end()) continue;
+        left.push_back(leaf);
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, made);
+}
+
 }  // namespace

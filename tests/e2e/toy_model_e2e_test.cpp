@@ -74,7 +74,8 @@ TEST_F(ToyDescriptionTest, WritesItsAuxiliaryFilesWithTheToysTables) {
     EXPECT_EQ(h.tnumce, 3);
     EXPECT_TRUE(h.pgdoeq);
     EXPECT_TRUE(h.pgdsim);
-    EXPECT_TRUE(h.anyinu);
+    // No FORMULA(INITIAL): nothing for "SUI" to save, though X is updated.
+    EXPECT_FALSE(h.anyinu);
     EXPECT_EQ(base::trim_right(h.datexs), model::toy::toy_identity.creation_stamp);
 
     // The tables the Equations file and the reports copy.

@@ -52,6 +52,20 @@ TEST_F(Closers, KeepDeleteAndTemporaryCopies) {
     }
 }
 
+// A unit that the table has handed back while its file is still connected
+// (its earlier close failed, and its owner ended the unit) is closed by the
+// tidy-up of a fatal error like any other: it is no temporary copy, and the
+// question about its mark is not a program error.
+TEST_F(Closers, AUnitHandedBackWithItsFileStillOpenIsClosedWhenTidying) {
+    int unit = open_new("f.txt");
+    std::string errmes;
+    files::zvunit("end", unit, errmes);
+    errmes = "E-Error in write";
+    EXPECT_EQ(stop_message([&] { files::clfile(unit, "keep", errmes); }), "");
+    EXPECT_FALSE(connected(unit));
+    EXPECT_TRUE(fs::exists("f.txt"));
+}
+
 TEST_F(Closers, StatusMustBeLowerCaseOutsideAFatalError) {
     const int first = open_new("f.txt");
     std::string errmes;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -384,6 +385,44 @@ TEST_F(AuxWriterTest, ModelWithoutOptionalTablesWritesEmptyHeaders) {
     EXPECT_EQ(ints("NMLP"), (std::vector<int>{0}));
     headers::remove_har_file_index(901);
     files::close_unit(901);
+}
+
+// anyinu (the twelfth flag of the BPNF record) says that some data are set by
+// a FORMULA(INITIAL) of the simulation part, whatever the data files: the
+// fixture's data file is updated in every case.
+TEST_F(AuxWriterTest, AnyinuMarksFormulaInitialDataOfTheSimulation) {
+    const std::string formula = "formula 1 init=y initfile=1 initheader=SINI initlongname=\"S initial\"\n";
+    const std::string statement = "stmt 10 kind=fm tbn=1 coefs=3,2 line=20 column=3 postsim=n\n";
+    struct Case {
+        const char* name;
+        std::string from, to;  // the change to the fixture
+        bool anyinu;
+    };
+    const std::vector<Case> cases = {
+        {"a FORMULA(INITIAL)", "", "", true},
+        {"a FORMULA(INITIAL) whose values go to no file", formula, "formula 1 init=y\n", true},
+        {"no formula attributes", formula, "", false},
+        {"an ordinary formula", formula, "formula 1 init=n\n", false},
+        {"a FORMULA(INITIAL) after the simulation", statement,
+         "stmt 10 kind=fm tbn=1 coefs=3,2 line=20 column=3 postsim=y\n", false},
+    };
+    for (const Case& c : cases) {
+        std::string text = kFixture;
+        if (!c.from.empty()) {
+            const std::size_t at = text.find(c.from);
+            ASSERT_NE(at, std::string::npos) << c.name;
+            text.replace(at, c.from.size(), c.to);
+        }
+        const tools::ModelDescription d = fixture(text);
+        test_support::write_brantel_axs(d, dir / "m.axs");
+        const std::vector<std::string> r = axs_records(dir / "m.axs");
+        const auto tag = std::find(r.begin(), r.end(), std::string("BPNF"));
+        ASSERT_NE(tag, r.end()) << c.name;
+        ASSERT_NE(tag + 1, r.end()) << c.name;
+        ASSERT_EQ((tag + 1)->size(), 4u + 17 * 4) << c.name;
+        EXPECT_EQ(i4(*(tag + 1), 4 + 11 * 4), c.anyinu ? 1 : 0) << c.name;
+        EXPECT_EQ(i4(*(tag + 1), 4 + 2 * 4), 1) << c.name;  // pgdoud: the model updates its data
+    }
 }
 
 TEST_F(AuxWriterTest, RefusesAnIdentityThatIsNotTheProgramsOwn) {

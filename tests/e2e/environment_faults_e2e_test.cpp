@@ -1,0 +1,209 @@
+// The program under faults of its environment, run on the toy model in a
+// folder of its own: a file-size limit (ulimit -f) that cuts the Solution
+// file short, a working folder where no file can be created, and a shock
+// statement that names a header its shock file does not have. Each run must
+// end through the termination routine as a user error (exit status 1, never
+// a signal or an internal program error), name the file and the system's
+// reason, leave no half-written file under its real name, and print nothing
+// after the run's end.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/e2e_fixture.h"
+#include "tests/e2e/toy_files.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace environment_faults_e2e_test {
+
+namespace fs = std::filesystem;
+
+// Runs args in workdir with the file-size limit `fsize` (bytes) set in the
+// child before the program starts; standard output and error go to one pipe
+// (a pipe has no size limit), standard input is /dev/null.
+test_support::program_result run_with_file_size_limit(const std::vector<std::string>& args,
+                                                      const std::string& workdir, rlim_t fsize) {
+    test_support::program_result result;
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        result.failure = std::strerror(errno);
+        return result;
+    }
+    // The program's path made absolute, so that it does not depend on workdir.
+    std::vector<std::string> words = args;
+    words.front() = fs::absolute(words.front()).string();
+    std::vector<char*> argv;
+    for (const std::string& a : words) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // Only async-signal-safe calls from here to exec.
+        struct rlimit limit {};
+        limit.rlim_cur = fsize;
+        limit.rlim_max = fsize;
+        const int in = ::open("/dev/null", O_RDONLY);
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || ::chdir(workdir.c_str()) != 0 || in < 0 ||
+            ::dup2(in, 0) < 0 || ::dup2(fds[1], 1) < 0 || ::dup2(fds[1], 2) < 0) {
+            ::_exit(127);
+        }
+        // The program starts with the default action of SIGXFSZ, as from a shell.
+        ::signal(SIGXFSZ, SIG_DFL);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    if (pid < 0) {
+        ::close(fds[0]);
+        result.failure = std::strerror(errno);
+        return result;
+    }
+    result.started = true;
+    char buffer[4096];
+    for (;;) {
+        // A program that hangs is killed after ten minutes, so the test ends.
+        struct pollfd p {fds[0], POLLIN, 0};
+        const int ready = ::poll(&p, 1, 600000);
+        if (ready == 0) {
+            ::kill(pid, SIGKILL);
+            result.timed_out = true;
+            break;
+        }
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        result.out.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fds[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) {
+        result.exited = true;
+        result.exit_status = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        result.signal = WTERMSIG(status);
+    }
+    return result;
+}
+
+const std::string end_line = "(The program terminated with an error.)";
+const std::string internal_error = "Please notify";
+
+class EnvironmentFaults : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(fs::exists(toy_e2e::example("toydata.har"))) << "build the target toy_examples";
+        fs::copy_file(toy_e2e::example("toydata.har"), dir.path() / "toydata.har");
+    }
+    // A toy simulation with a Solution file sim.sl4, with `shock` as its shock.
+    void write_cmf(const std::string& shock = "final_level p_X = 3 6 ;\n") const {
+        dir.write("sim.cmf", "auxiliary files = toy ;\nverbal description = toy run ;\nfile TOYDATA = toydata.har ;\n"
+                                 "updated file TOYDATA = toyupd.har ;\nmethod = euler ;\nsteps = 2 ;\n"
+                                 "exogenous p_X ;\nrest endogenous ;\n" + shock);
+    }
+    test_support::temp_dir dir{"envfaults"};
+};
+
+// The Solution file cut short by a file-size limit: once early, while its
+// headers are still being written (the failed write is seen by the record
+// check), and once just short of its full size, where the last part fails
+// only when the file is closed.
+TEST_F(EnvironmentFaults, AFileSizeLimitEndsTheRunWithTheWriteErrorAndNoPartialFile) {
+    write_cmf();
+    const test_support::program_result full =
+        test_support::run_program({toy_e2e::toy_built(), "-cmf", "sim.cmf"}, dir.path().string());
+    ASSERT_TRUE(full.exited && full.exit_status == 0) << full.out;
+    const auto size = static_cast<rlim_t>(fs::file_size(dir.path() / "sim.sl4"));
+    ASSERT_GT(size, 8192u);
+
+    struct limit_case {
+        const char* name;
+        rlim_t limit;
+    };
+    for (const limit_case& c : {limit_case{"while writing", 4096}, limit_case{"when closing", size - 1}}) {
+        for (const char* leaf : {"sim.sl4", "sim.slc", "toyupd.har"}) fs::remove(dir.path() / leaf);
+        const test_support::program_result r =
+            run_with_file_size_limit({toy_e2e::toy_built(), "-cmf", "sim.cmf"}, dir.path().string(), c.limit);
+        ASSERT_TRUE(r.started) << r.failure;
+        ASSERT_TRUE(r.exited) << c.name << ": ended by signal " << r.signal << "\n" << r.out;
+        EXPECT_EQ(r.exit_status, 1) << c.name << "\n" << r.out;
+        const std::string reason = "'sim.sl4' (" + std::string(std::strerror(EFBIG)) + ")";
+        EXPECT_TRUE(e2e::has(r.out, reason)) << c.name << "\n" << r.out;
+        EXPECT_TRUE(e2e::has(r.out, end_line)) << c.name << "\n" << r.out;
+        EXPECT_FALSE(e2e::has(r.out, internal_error)) << c.name << "\n" << r.out;
+        EXPECT_FALSE(fs::exists(dir.path() / "sim.sl4")) << c.name << ": the half-written Solution file is left";
+        // The failed file is reported once, not again after the run's end.
+        const std::size_t end = r.out.find(end_line);
+        if (end != std::string::npos) {
+            EXPECT_FALSE(e2e::has(r.out.substr(end), "sim.sl4")) << c.name << "\n" << r.out;
+        }
+    }
+}
+
+// A working folder where no file can be created: the temporary name cannot
+// be made, and the report says why. As root, permissions are not enforced,
+// so the run goes to a folder of the system where nobody may create a file
+// (/sys); the case is skipped only when neither way refuses a creation.
+TEST_F(EnvironmentFaults, AFolderWhereNothingCanBeCreatedGivesTheSystemsReason) {
+    write_cmf();
+    std::string workdir = dir.path().string();
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        workdir = "/sys";
+    } else {
+        fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                        fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    }
+    const std::string probe = workdir + "/zvxxx-probe";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    const int refusal = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        ::close(fd);
+        ::unlink(probe.c_str());
+    }
+    if (refusal != EACCES) {
+        fs::permissions(dir.path(), fs::perms::owner_all);
+        GTEST_SKIP() << "no folder here refuses the creation of a file with 'permission denied'";
+    }
+    const test_support::program_result r =
+        test_support::run_program({toy_e2e::toy_built(), "-cmf", (dir.path() / "sim.cmf").string()}, workdir);
+    fs::permissions(dir.path(), fs::perms::owner_all);
+    ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.out;
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    EXPECT_TRUE(e2e::has(r.out, "E-No free temporary file name")) << r.out;
+    EXPECT_TRUE(e2e::has(r.out, "(" + std::string(std::strerror(EACCES)) + ")")) << r.out;
+}
+
+// A shock read from a header that its shock file does not have: the run
+// ends with that error, and nothing is printed after its end.
+TEST_F(EnvironmentFaults, AShockHeaderNotOnItsFileEndsTheRunWithNothingAfterTheEnd) {
+    write_cmf("shock p_X = file toydata.har header \"ZZZZ\" ;\n");
+    const test_support::program_result r =
+        test_support::run_program({toy_e2e::toy_built(), "-cmf", "sim.cmf"}, dir.path().string());
+    ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.out;
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    EXPECT_TRUE(e2e::has(r.out, "(E - Header not found on shock file)")) << r.out;
+    const std::size_t end = r.out.find(end_line);
+    ASSERT_NE(end, std::string::npos) << r.out;
+    EXPECT_FALSE(e2e::has(r.out, "ZVFLATUN")) << r.out;
+    EXPECT_FALSE(e2e::has(r.out.substr(end), "There is no file connected")) << r.out;
+}
+
+}  // namespace environment_faults_e2e_test
