@@ -14,6 +14,7 @@
 #include "files/openers.h"
 #include "files/prompting_openers.h"
 #include "files/units.h"
+#include "platform/run_lock.h"
 #include "startup/basic_options.h"
 #include "startup/dto_options.h"
 #include "startup/help.h"
@@ -89,6 +90,19 @@ void check_on_read_information() {
         "are fatal\\\\n");
 }
 
+// Refuses a second run of a Command file while the first is running: both
+// would write, and at their end delete, the same files. Nothing of this run
+// has been written yet. Where the system gives no lock, the run goes on.
+void hold_command_file(const std::string& cmdfil, std::string& errmes) {
+    int error = 0;
+    const std::string name(base::trim_right(cmdfil));
+    if (platform::hold_run_lock(name, error) != platform::run_lock_result::held_elsewhere) return;
+    say("\\\\n %% Another run of this program is running on the Command file\\\\n    \"" + name +
+        "\",\\\\n    and this run would write the same files.\\\\n    Please wait until that run has ended, or "
+        "take a copy of the Command file\\\\n    under another name.");
+    stop(errmes, "E-Command file in use by another run", base::user_err_id);
+}
+
 // CMF selected: opens the Command file. Returns true when it was opened.
 bool take_command_file(run_options& ro, screen_flags& s, std::string& mes, std::string& errmes) {
     base::zvbas1_variables_module& rw = base::zvbas1_variables;
@@ -133,6 +147,7 @@ bool take_command_file(run_options& ro, screen_flags& s, std::string& mes, std::
         mes = base::pad_to("Unable to open command file", base::llerrmes);
         return false;
     }
+    hold_command_file(rw.cmdfil, errmes);
     refuse_input_to_delete(rw.cmdfil, "Command file", errmes);
     files::register_input_file(rw.cmdfil, "the Command file");
     ro.iscmdf = true;

@@ -1,7 +1,8 @@
 // The program under faults of its environment, run on the toy model in a
 // folder of its own: a file-size limit (ulimit -f) that cuts the Solution
 // file short, a working folder where no file can be created, and a shock
-// statement that names a header its shock file does not have. Each run must
+// statement that names a header its shock file does not have, and a second
+// run of a Command file while the first still runs. Each run must
 // end through the termination routine as a user error (exit status 1, never
 // a signal or an internal program error), name the file and the system's
 // reason, leave no half-written file under its real name, and print nothing
@@ -10,6 +11,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,9 +19,13 @@
 
 #include <cerrno>
 #include <csignal>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/e2e_fixture.h"
@@ -31,17 +37,11 @@ namespace environment_faults_e2e_test {
 
 namespace fs = std::filesystem;
 
-// Runs args in workdir with the file-size limit `fsize` (bytes) set in the
-// child before the program starts; standard output and error go to one pipe
-// (a pipe has no size limit), standard input is /dev/null.
-test_support::program_result run_with_file_size_limit(const std::vector<std::string>& args,
-                                                      const std::string& workdir, rlim_t fsize) {
-    test_support::program_result result;
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) {
-        result.failure = std::strerror(errno);
-        return result;
-    }
+// Starts args in workdir, standard output and error going to descriptor
+// `out` and standard input from /dev/null; a file-size limit `fsize` (bytes,
+// 0 for none) is set in the child before the program starts. Returns the
+// child's process id, or -1.
+pid_t start_program(const std::vector<std::string>& args, const std::string& workdir, int out, rlim_t fsize) {
     // The program's path made absolute, so that it does not depend on workdir.
     std::vector<std::string> words = args;
     words.front() = fs::absolute(words.front()).string();
@@ -55,8 +55,8 @@ test_support::program_result run_with_file_size_limit(const std::vector<std::str
         limit.rlim_cur = fsize;
         limit.rlim_max = fsize;
         const int in = ::open("/dev/null", O_RDONLY);
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || ::chdir(workdir.c_str()) != 0 || in < 0 ||
-            ::dup2(in, 0) < 0 || ::dup2(fds[1], 1) < 0 || ::dup2(fds[1], 2) < 0) {
+        if ((fsize != 0 && ::setrlimit(RLIMIT_FSIZE, &limit) != 0) || ::chdir(workdir.c_str()) != 0 || in < 0 ||
+            ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0) {
             ::_exit(127);
         }
         // The program starts with the default action of SIGXFSZ, as from a shell.
@@ -64,6 +64,21 @@ test_support::program_result run_with_file_size_limit(const std::vector<std::str
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
+    return pid;
+}
+
+// Runs args in workdir with the file-size limit `fsize` (bytes) set in the
+// child before the program starts; standard output and error go to one pipe
+// (a pipe has no size limit), standard input is /dev/null.
+test_support::program_result run_with_file_size_limit(const std::vector<std::string>& args,
+                                                      const std::string& workdir, rlim_t fsize) {
+    test_support::program_result result;
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        result.failure = std::strerror(errno);
+        return result;
+    }
+    const pid_t pid = start_program(args, workdir, fds[1], fsize);
     ::close(fds[1]);
     if (pid < 0) {
         ::close(fds[0]);
@@ -204,6 +219,97 @@ TEST_F(EnvironmentFaults, AShockHeaderNotOnItsFileEndsTheRunWithNothingAfterTheE
     ASSERT_NE(end, std::string::npos) << r.out;
     EXPECT_FALSE(e2e::has(r.out, "ZVFLATUN")) << r.out;
     EXPECT_FALSE(e2e::has(r.out.substr(end), "There is no file connected")) << r.out;
+}
+
+// The program started in workdir with standard output and error going to a
+// pipe of one page that nobody reads: the run fills it and then waits in a
+// write for ever, well after it has opened its Command file, until it is
+// killed.
+struct stalled_run {
+    pid_t pid = -1;
+    int out = -1;
+};
+
+stalled_run start_stalled(const std::vector<std::string>& args, const std::string& workdir) {
+    stalled_run run;
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return run;
+    ::fcntl(fds[1], F_SETPIPE_SZ, 4096);
+    const pid_t pid = start_program(args, workdir, fds[1], 0);
+    ::close(fds[1]);
+    run.pid = pid;
+    run.out = fds[0];
+    return run;
+}
+
+// Whether some process holds the lock on `path`: this test's own attempt to
+// take it is refused.
+bool lock_is_held(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+// Whether the process waits in a write to a full pipe, as the system shows
+// where a sleeping process waits.
+bool waits_in_pipe_write(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/wchan");
+    std::string where;
+    std::getline(in, where);
+    return where.find("pipe_write") != std::string::npos;
+}
+
+std::map<std::string, std::uintmax_t> files_in(const fs::path& dir) {
+    std::map<std::string, std::uintmax_t> found;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        if (e.is_regular_file()) found[e.path().filename().string()] = e.file_size();
+    }
+    return found;
+}
+
+// A second run of a Command file while the first is still running is
+// refused before it writes anything, and leaves the first run's files as they
+// are; once the first is killed (SIGKILL, so it tidies nothing), the next run
+// goes ahead.
+TEST_F(EnvironmentFaults, ASecondRunOfACommandFileIsRefusedWhileTheFirstRuns) {
+    write_cmf();
+    stalled_run first = start_stalled({toy_e2e::toy_built(), "-cmf", "sim.cmf"}, dir.path().string());
+    ASSERT_GT(first.pid, 0) << std::strerror(errno);
+    // The first run has taken its lock, filled its pipe, and waits in its
+    // write to the pipe: its files no longer change.
+    bool held = false;
+    for (int i = 0; i < 3000 && !held; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        held = lock_is_held(dir.path() / "sim.cmf") && waits_in_pipe_write(first.pid);
+    }
+    const std::map<std::string, std::uintmax_t> before = files_in(dir.path());
+    test_support::program_result second;
+    if (held) second = test_support::run_program({toy_e2e::toy_built(), "-cmf", "sim.cmf"}, dir.path().string());
+    ::kill(first.pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(first.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    ::close(first.out);
+    ASSERT_TRUE(held) << "the first run never took its lock and came to wait in its write";
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the first run ended before it was killed";
+
+    ASSERT_TRUE(second.exited) << "signal " << second.signal << "\n" << second.out;
+    EXPECT_EQ(second.exit_status, 1) << second.out;
+    EXPECT_TRUE(e2e::has(second.out, "(E-Command file in use by another run)")) << second.out;
+    EXPECT_TRUE(e2e::has(second.out, "Another run of this program is running on the Command file")) << second.out;
+    // Every file of the first run is still there, unchanged in size; the
+    // refused run added only its own temporary LOG file.
+    std::map<std::string, std::uintmax_t> after = files_in(dir.path());
+    std::erase_if(after, [&](const auto& f) { return !before.contains(f.first) && f.first.starts_with("zvxx"); });
+    EXPECT_EQ(after, before);
+
+    const test_support::program_result third =
+        test_support::run_program({toy_e2e::toy_built(), "-cmf", "sim.cmf"}, dir.path().string());
+    ASSERT_TRUE(third.exited) << "signal " << third.signal << "\n" << third.out;
+    EXPECT_EQ(third.exit_status, 0) << third.out;
+    EXPECT_TRUE(fs::exists(dir.path() / "sim.sl4"));
 }
 
 }  // namespace environment_faults_e2e_test
