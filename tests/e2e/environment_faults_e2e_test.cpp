@@ -1,9 +1,9 @@
 // The program under faults of its environment, run on the toy model in a
 // folder of its own: a file-size limit (ulimit -f) that cuts the Solution
-// file short, a working folder where no file can be created, and a shock
+// file short, a working folder where no file can be created, a shock
 // statement that names a header its shock file does not have, and a second
-// run of a Command file while the first still runs. Each run must
-// end through the termination routine as a user error (exit status 1, never
+// run of a Command file while the first still runs. Each run must end
+// through the termination routine as a user error (exit status 1, never
 // a signal or an internal program error), name the file and the system's
 // reason, leave no half-written file under its real name, and print nothing
 // after the run's end.
