@@ -1,11 +1,14 @@
 // The call-information stack, its profiler and its reports.
 #include "base/callinfo.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -19,6 +22,7 @@
 #include "base/supplier.h"
 #include "base/termination.h"
 #include "platform/interrupts.h"
+#include "platform/write_all.h"
 
 namespace base {
 
@@ -114,9 +118,19 @@ std::string right_aligned(std::string_view text, std::size_t width) {
     return text.size() >= width ? std::string(text) : std::string(width - text.size(), ' ') + std::string(text);
 }
 
-void write_stdout_line(const std::string& line) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
+// A trace line: a failure to write it is recorded for the end of the run,
+// since a routine's exit cannot stop the run.
+void write_stdout_line(const std::string& line) { write_terminal_text(line); }
+
+// Writes text as the whole content of the file `name` (created or emptied);
+// whether it all reached the file.
+bool write_whole_file(const char* name, const std::string& text) {
+    const int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return false;
+    }
+    const bool written = platform::write_all(fd, text.data(), text.size()) == 0;
+    return ::close(fd) == 0 && written;
 }
 
 void report_mismatch(const callinfo& c, const CallName& name) {
@@ -365,7 +379,7 @@ void print_time_summary() {
     zv_to_out_1("t", 0, str("\\\\n\\\\n"));
 
     // The call graph, in the current directory.
-    std::ofstream graph("test.callgraph", std::ios::out | std::ios::trunc);
+    std::ostringstream graph;
     graph << "events:Walltime\n" << "summary:" << total_ms << "\n";
     for (int id = 1; id <= nroutines; ++id) {
         graph << "fn=(" << id << ") " << list_str_get(c.id_to_name_list, id).chars() << "\n";
@@ -379,8 +393,7 @@ void print_time_summary() {
         graph << "calls=" << item.val[0] << " 1\n";
         graph << "1 " << item.val[2] << "\n";
     }
-    graph.close();
-    if (!graph) {
+    if (!write_whole_file("test.callgraph", graph.str())) {
         error_stop("PRINT_TIME_SUMMARY", "E-Could not write the call-graph file test.callgraph", write_err_id);
     }
 }

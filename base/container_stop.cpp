@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/format.h"
+#include "base/output.h"
 #include "base/termination.h"
 
 namespace base {
@@ -41,11 +42,7 @@ free_format_line& free_format_line::real4(float value) {
     return *this;
 }
 
-void free_format_line::write() const {
-    std::fwrite(line_.data(), 1, line_.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
+void free_format_line::write() const { write_terminal_text(line_); }
 
 void container_stop(std::string_view caller, std::string_view stop_text) {
     error_stop(caller, stop_text, prog_err_id);

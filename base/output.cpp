@@ -148,16 +148,10 @@ void write_terminal(std::string_view line) {
         return;
     }
     std::string record;
-    record.reserve(line.size() + 2);
+    record.reserve(line.size() + 1);
     record.push_back(' ');
     record.append(line);
-    record.push_back('\n');
-    const bool ok = std::fflush(stdout) == 0 && std::ferror(stdout) == 0 &&
-                    platform::write_all(STDOUT_FILENO, record.data(), record.size()) == 0;
-    if (!ok) {
-        terminal_failed() = true;
-        std::fputs("STOP E-Writing to the terminal failed\n", stderr);
-        std::fflush(stderr);
+    if (!write_terminal_text(record)) {
         error_stop("ZV_TO_OUT_1", "E-Writing to the terminal failed", user_err_id);
     }
 }
@@ -252,6 +246,24 @@ void rec_write(const Destinations& d, std::string text) {
 void set_unit_line_writer(UnitLineWriter writer) { unit_line_writer() = std::move(writer); }
 
 void set_unit_flusher(UnitFlusher flusher) { unit_flusher() = std::move(flusher); }
+
+bool write_terminal_text(std::string_view text) {
+    if (terminal_failed()) {
+        return false;
+    }
+    std::string record;
+    record.reserve(text.size() + 1);
+    record.append(text);
+    record.push_back('\n');
+    const bool ok = std::fflush(stdout) == 0 && std::ferror(stdout) == 0 &&
+                    platform::write_all(STDOUT_FILENO, record.data(), record.size()) == 0;
+    if (!ok) {
+        terminal_failed() = true;
+        std::fputs("STOP E-Writing to the terminal failed\n", stderr);
+        std::fflush(stderr);
+    }
+    return ok;
+}
 
 bool terminal_write_failed() { return terminal_failed(); }
 

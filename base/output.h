@@ -108,6 +108,15 @@ void set_unit_line_writer(UnitLineWriter writer);
 using UnitFlusher = std::function<void(int unit_nr)>;
 void set_unit_flusher(UnitFlusher flusher);
 
+// Writes text and a line end to the terminal as they stand (no leading blank,
+// no escapes), for the traces and reports that print outside the message
+// routines. What other code left in the C stream goes first, and an
+// interrupted write is repeated. A line that cannot be written is reported on
+// standard error and recorded (the run then never ends with status 0; later
+// lines are dropped), but the run is not stopped here: some callers cannot
+// stop (a routine's exit). Returns whether the line was written.
+bool write_terminal_text(std::string_view text);
+
 // Whether a line could not be written to the terminal (the run then ends with
 // an error, and never with status 0); the reset is for tests.
 bool terminal_write_failed();

@@ -6,6 +6,7 @@
 
 #include "base/fixed_text.h"
 #include "base/lists.h"
+#include "base/output.h"
 
 namespace base {
 
@@ -27,10 +28,7 @@ file_layer_hooks& hooks() {
     return h;
 }
 
-void say_stdout(const std::string& line) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-}
+void say_stdout(const std::string& line) { write_terminal_text(line); }
 
 }  // namespace
 

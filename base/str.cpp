@@ -7,6 +7,7 @@
 
 #include "base/callinfo.h"
 #include "base/format.h"
+#include "base/output.h"
 #include "base/termination.h"
 
 namespace base {
@@ -26,9 +27,8 @@ void mstr_error_stop(std::string_view message) {
         report += callinfo_name(i);
         report += '\n';
     }
-    report += "\nPlease report this internal error to the Brantel support team.\n";
-    std::fputs(report.c_str(), stdout);
-    std::fflush(stdout);
+    report += "\nPlease report this internal error to the Brantel support team.";
+    write_terminal_text(report);
     error_stop("m_str", std::string("E-") + std::string(message), prog_err_id);
     // An internal error is never passed over; should error_stop return, end here.
     throw RunEnd{4, std::string("E-") + std::string(message)};

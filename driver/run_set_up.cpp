@@ -182,6 +182,17 @@ void what_the_program_does() {
     // sets them when it is built.
 }
 
+// The position of the model's Newton variable among the variables, or -1
+// when the model has none or the run forms no equations.
+int newton_variable_position(bool pgdoeq, std::string& errmes) {
+    const auto& vc = model_tables::vc;
+    if (!pgdoeq || vc.numvc <= 0) return -1;
+    bool found = false;
+    int pos = -1;
+    base::gicfd(newton_variable, vc.numvc, vc.vcnam.values(), 1, vc.numvc, found, pos, errmes);
+    return found ? pos : -1;
+}
+
 // What kyondf is handed: the program-does flags, the options it needs and
 // the command line's words for the solution method. The rest of the record
 // is what kyondf decides.
@@ -198,7 +209,12 @@ run_files::kyondf_arguments kyondf_arguments_of_run() {
         // Files the run needs, and how it holds its coefficients.
         .wrsvi = co.wrsvi, .ndewk = h.ndewk, .usedoublec = base::kybas1.usedoublec,
         // The accurate complementarity run declined, and the Newton error reports.
-        .cpskac = co.cpskac, .rnwterrinit = co.rnwterrinit, .rnwterrend = co.rnwterrend,
+        // The report at the end needs the Newton variable: without it the
+        // switch is cleared at C.9, so kyondf opens no work file for it. The
+        // equations looked at here are kept by kyondf in any run that asks
+        // for that report, which asks for the one at the start as well.
+        .cpskac = co.cpskac, .rnwterrinit = co.rnwterrinit,
+        .rnwterrend = co.rnwterrend && newton_variable_position(s.does.pgdoeq, zvmain1.errmes) >= 0,
         // Servant runs are refused at start-up: no master names this run's files.
         .isslave = false,
         .thisslaveoutputfile = {}, .thisslaveslcinfofile = {}, .thisslavepwkfile = {}, .thisslaveiwkfile = {},
@@ -393,14 +409,8 @@ void accuracy_levels_and_newton() {
     if (!s.does.pgdsim) s.does.pgdocp = false;
 
     // C.9 The Newton variable.
-    s.delnewtl = false;
-    s.delnewti = -1;
-    if (s.does.pgdoeq && model_tables::vc.numvc > 0) {
-        int pos = -1;
-        base::gicfd(newton_variable, model_tables::vc.numvc, model_tables::vc.vcnam.values(), 1,
-                    model_tables::vc.numvc, s.delnewtl, pos, errmes);
-        if (s.delnewtl) s.delnewti = pos;
-    }
+    s.delnewti = newton_variable_position(s.does.pgdoeq, errmes);
+    s.delnewtl = s.delnewti >= 0;
     if (!s.delnewtl) {
         if (a.ms.usenwt) {
             say("\\\\n %% The Newton variable \"$del_Newton\" is not in the model.\\\\n   Did you use option NWT when "

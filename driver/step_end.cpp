@@ -125,7 +125,7 @@ phase update(pass_loops& p) {
     // (9: the path method ends its subintervals before any update.)
 
     // 10, 11
-    run_files::kyocuf(k1.units.wrfsno, s.oadf.extuf, s.oadf.extif, s.oadf.ucshm, s.oadf.suvfi, errmes);
+    run_files::kyocuf(k1.units.wrfsno, s.oadf.extuf, s.oadf.extif, s.oadf.ucshm, errmes);
     model::model_procedures& model = model::registered_model_procedures();
     if (memory::kymemwf.udcshm && s.does.pgdoud) {
         const auto& st = model_tables::st;

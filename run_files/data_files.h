@@ -112,9 +112,9 @@ void kyoadf(data_file_units& units, kyoadf_settings& settings, std::string& errm
 void kycfn(int row, int column, std::string& errmes);
 
 // At the start of an update that writes column wrfsno: every file it writes
-// has a name. suvfi is accepted and not used: the file of updated
-// FORMULA(INITIAL) data is named by suifil, not by a row of the name table.
-void kyocuf(int wrfsno, bool extuf, bool extif, bool ucshm, bool suvfi, std::string& errmes);
+// has a name. The file of updated FORMULA(INITIAL) data is named by suifil,
+// not by a row of the name table, so whether it is saved does not matter here.
+void kyocuf(int wrfsno, bool extuf, bool extif, bool ucshm, std::string& errmes);
 
 // With the Display file open, no data file may have its name.
 void kyntds(bool dspop, std::string_view dspfil, int ldspf, std::string& errmes);

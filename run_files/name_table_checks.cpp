@@ -42,10 +42,10 @@ bool text_read() {
 
 }  // namespace
 
-// The updated FORMULA(INITIAL) data (suvfi) have a file name of their own,
-// never a row of afn: they neither bring in the extra row nor are checked
-// here. Their writer opens them by that name.
-void kyocuf(int wrfsno, bool extuf, bool extif, bool ucshm, bool /*suvfi*/, std::string& errmes) {
+// The updated FORMULA(INITIAL) data have a file name of their own (suifil),
+// never a row of afn: saving them neither brings in the extra row nor is
+// checked here. Their writer opens them by that name.
+void kyocuf(int wrfsno, bool extuf, bool extif, bool ucshm, std::string& errmes) {
     BRANTEL_CALLINFO("KYOCUF");
     const bool text = text_read();
     bool extra = false;

@@ -7,21 +7,26 @@
 #include "run_files/run_file_opening.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "base/callinfo.h"
 #include "base/debug_switches.h"
 #include "base/facts.h"
+#include "base/fixed_text.h"
 #include "base/kybas1.h"
 #include "base/output.h"
 #include "base/run_state.h"
 #include "base/run_switches.h"
 #include "base/str.h"
 #include "base/termination.h"
+#include "files/closers.h"
 #include "files/file_handles.h"
 #include "files/file_names.h"
 #include "files/run_files.h"
 #include "files/units.h"
+#include "run_files/data_files.h"
 #include "run_files/kyondf_messages.h"
 
 namespace run_files {
@@ -188,6 +193,61 @@ void delete_run_files_at_fatal_stop() {
             files::set_file_handle(f.unit, f.description, "delete");
         }
     }
+}
+
+void discard_run_files_without_simulation(std::string_view cnd_work_file) {
+    BRANTEL_CALLINFO("DISCARD_RUN_FILES");
+    auto& lg = files::kylg1;
+    const auto& un = files::kyun1;
+    auto& o = opened_run_files;
+    auto& kb = base::kybas1;
+    const bool keep_work = base::kydebg.on(124);
+    const auto drop = [](bool& open, int unit, bool keep = false) {
+        if (!open) return;
+        std::string errmes;
+        files::clseq(unit, keep ? "keep" : "delete", errmes);
+        open = false;
+    };
+
+    // The results of a simulation that was never done.
+    drop(lg.slnop, un.slnun);
+    drop(o.slcop, o.slcun);
+    drop(lg.slxop, un.slxun);
+    drop(o.udcop, o.udcun);
+    drop(o.avcop, o.avcun);
+    drop(lg.savelu, un.saveun);
+    // A new Equations file is kept only once it has been written in full.
+    if (!lg.bcvop && !lg.kpeqs) drop(lg.eqsop, un.eqsun);
+    if (kb.numheadassertfailwritten == 0) drop(kb.assertfailopen, kb.assertfailunit);
+
+    // The work files.
+    drop(lg.cwkop, un.cwkun);
+    drop(o.rdtop, o.rdtun);
+    drop(lg.dwkop, un.dwkun);
+    drop(lg.exsop, un.exsun);
+    drop(lg.ewkop, un.ewkun);
+    drop(o.e2kop, o.e2kun);
+    drop(lg.pnsop, un.pnsun);
+    drop(o.cstsop, o.cstsun);
+    drop(lg.swkop, un.swkun, keep_work);
+    drop(lg.pwkop, un.pwkun, keep_work);
+    drop(lg.iwkop, un.iwkun, keep_work);
+    drop(lg.uwkop, un.uwun, keep_work);
+    drop(lg.sbtop, un.sbtun, keep_work);
+    drop(lg.ensop, un.ensun, keep_work);
+    for (auto* w : {&o.fgawk, &o.mvwk, &o.sol1wk, &o.mstsolwk, &o.simwk}) {
+        if (w->use) drop(w->open, w->unit, keep_work);
+    }
+    // The CND work file is written and closed at the start of the simulation;
+    // its name is this run's own, claimed before anything was created.
+    if (const std::string cnd(base::trim_right(cnd_work_file)); !cnd.empty() && !keep_work) {
+        std::error_code ec;
+        std::filesystem::remove(cnd, ec);
+    }
+
+    // The updated and new data files, created empty to prove they can be
+    // written.
+    remove_unwritten_data_files();
 }
 
 }  // namespace run_files

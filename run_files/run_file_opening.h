@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "input/command_file.h"
 #include "run_files/run_file_names.h"
@@ -122,6 +123,18 @@ void kyondf_open(kyondf_arguments& args, input::zvcm_module& cm, std::string& er
 // Equations file and an existing SLC file keep their registration. kyondf's
 // own stops call it, and the run driver once kyondf has returned.
 void delete_run_files_at_fatal_stop();
+
+// A run that ends before its simulation by design (the step solver's tuning
+// mode) leaves no results behind, and no work files: the Solution, SLC, XAC,
+// UDC and AVC files and every work file that is open are closed and deleted,
+// as are the data files that were created for results and never written, and
+// the closed CND work file named cnd_work_file (blank when the run has none).
+// What the run read, an Equations file that was written in full, the Display
+// file and an Assert Fail file that holds failures are left to the end of the
+// run, which keeps them. Debug option 124 keeps the work files, as at the end
+// of any run. A file that cannot be closed is reported by the file layer and
+// ends the run with an error.
+void discard_run_files_without_simulation(std::string_view cnd_work_file);
 
 // The first stretch of kyondf_open: the existing or new Equations file, the
 // Solution file, the CVL, SLC, UDC and AVC files with their headers, and the

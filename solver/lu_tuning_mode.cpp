@@ -26,7 +26,9 @@
 #include "lu/m_ma50flo.h"
 #include "lu/ma48a_clean.h"
 #include "memory/lhs_nonzeros.h"
+#include "memory/memory_figures.h"
 #include "memory/solution_arrays.h"
+#include "run_files/run_file_opening.h"
 #include "solver/factorize_matrix.h"
 #include "sparse/ma48g.h"
 
@@ -216,6 +218,9 @@ void kysim_tune(kysim_state& st, const tuning_clock& clock, std::string& errmes)
     say(" ZVLUEpsColFilter = " + std::string(filter_texts[best_filter]) + ";");
     say(" start with mmnz  = " + std::to_string(best_info4) + "; ! or larger");
     lhs.reset();
+    // No simulation has been done: the run leaves neither results nor work
+    // files behind, only the report above.
+    run_files::discard_run_files_without_simulation(memory::kymemwf.cndwkfil);
     base::zvstop(" ");
 }
 

@@ -1,12 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/callinfo.h"
+#include "base/container_stop.h"
+#include "base/output.h"
+#include "base/registry.h"
+#include "base/str.h"
+#include "platform/write_all.h"
 #include "run_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -177,6 +187,110 @@ TEST_F(CallInfo, TracingTimingTableAndCallGraph) {
     EXPECT_NE(g.find("fn=(1)\ncfn=(2)\ncalls=2 1\n1 2000\n"), std::string::npos) << g;
     EXPECT_NE(g.find("fn=(3)\ncfn=(2)\ncalls=1 1\n1 2000\n"), std::string::npos) << g;
     EXPECT_NE(g.find("fn=(1)\ncfn=(3)\ncalls=1 1\n1 2500\n"), std::string::npos) << g;
+}
+
+// The scripted system write under every write of the traces: each write is
+// interrupted once before it goes through (or, with `failing`, the terminal's
+// writes fail as on a full disk). What reached each descriptor is kept.
+struct scripted_writes {
+    static inline std::map<int, std::string> written;
+    static inline bool interrupt_next = true;
+    static inline bool failing = false;
+    static ssize_t write(int fd, const void* data, std::size_t n) {
+        if (failing && fd == 1) {
+            errno = ENOSPC;
+            return -1;
+        }
+        interrupt_next = !interrupt_next;
+        if (!interrupt_next) {
+            errno = EINTR;
+            return -1;
+        }
+        written[fd].append(static_cast<const char*>(data), n);
+        // Files get their bytes; the terminal's are only kept here.
+        return fd > 2 ? ::write(fd, data, n) : static_cast<ssize_t>(n);
+    }
+};
+
+class TraceWrites : public CallInfo {
+protected:
+    void SetUp() override {
+        CallInfo::SetUp();
+        scripted_writes::written.clear();
+        scripted_writes::interrupt_next = true;
+        scripted_writes::failing = false;
+        platform::set_write_call(scripted_writes::write);
+    }
+    void TearDown() override {
+        platform::set_write_call(nullptr);
+        base::reset_terminal_write_failed();
+        base::destroy_file_termination_type();
+        CallInfo::TearDown();
+    }
+};
+
+// The trace lines, the timing table and its call-graph file, the file
+// registry's lines, the containers' free-format lines and the string module's
+// error report all reach the terminal (or the file) whole, though a signal
+// interrupts each write.
+TEST_F(TraceWrites, InterruptedWritesAreRepeated) {
+    const test_support::temp_dir scratch{"trace-writes"};
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(scratch.path());
+    static constexpr base::CallName program{"KY_PROGRAM"};
+    const std::vector<std::string> args{"--trace=1"};
+    const Captured out = capture([&] {
+        base::init_callinfo(0.05f, 2, args);
+        base::callinfo_push(program);
+        clock_seconds += 1.0;
+        base::callinfo_pop(program);
+        base::print_time_summary();
+        base::add_file_handle(7, "Solution file", "keep", "sim.sl4");
+        base::print_file_handles();
+        base::set_file_handle(99, "Nowhere", "keep");
+        base::free_format_line().text(" KEY ERROR: ").text("ABC").write();
+        base::mstr_error_stop("a string was misused");
+    });
+    std::filesystem::current_path(cwd);
+    ASSERT_TRUE(out.end);
+    EXPECT_EQ(out.end->exit_code, 4);
+    EXPECT_FALSE(base::terminal_write_failed());
+
+    const std::string& terminal = scripted_writes::written[1];
+    for (const char* line : {" 1 >>>KY_PROGRAM\n", " 1 <<<KY_PROGRAM Time: 1.000/1.000\n",
+                             "           1           1\n", " 7 Solution file", " Unit Number 99 with description Nowhere not in list\n",
+                             " KEY ERROR: ABC\n", "%%INTERNAL ERROR FROM m_str%%\na string was misused\n",
+                             "support team.\n"}) {
+        EXPECT_NE(terminal.find(line), std::string::npos) << line << "\n" << terminal;
+    }
+    std::string graph;
+    for (const auto& [fd, text] : scripted_writes::written) {
+        if (fd > 2) graph += text;
+    }
+    EXPECT_EQ(graph.rfind("events:Walltime\nsummary:1000\nfn=(1) KY_PROGRAM\n1 1000\n", 0), 0u) << graph;
+    std::ifstream file(scratch.path() / "test.callgraph");
+    std::stringstream kept;
+    kept << file.rdbuf();
+    EXPECT_EQ(kept.str(), graph);
+}
+
+// A trace line that cannot be written is reported once on standard error and
+// keeps the run from ending as a success; the routine's exit that writes it
+// does not stop the run.
+TEST_F(TraceWrites, AFailedTraceLineIsRecorded) {
+    scripted_writes::failing = true;
+    static constexpr base::CallName program{"KY_PROGRAM"};
+    const std::vector<std::string> args{"--trace=1"};
+    const Captured out = capture([&] {
+        base::init_callinfo(0.05f, 2, args);
+        base::callinfo_push(program);
+        base::callinfo_pop(program);
+        base::free_format_line().text("lost").write();
+    });
+    EXPECT_FALSE(out.end);
+    EXPECT_TRUE(base::terminal_write_failed());
+    EXPECT_EQ(out.errors, "STOP E-Writing to the terminal failed\n");
+    EXPECT_TRUE(scripted_writes::written[1].empty());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/e2e/toy_files.h"
@@ -70,6 +71,41 @@ TEST(NewtonReportToy, AModelWithTheNewtonVariableMakesTheExtraPass) {
     EXPECT_NE(organised, std::string::npos) << job;
     EXPECT_NE(reported, std::string::npos) << job;
     EXPECT_LT(organised, reported) << job;
+}
+
+// The report at the end works on a work file of its own (the IWK file),
+// which a one-step run needs for nothing else. A model without $del_Newton
+// never makes that report, so its run opens no such file; the Newton variant
+// of the toy does. Debug option 124 keeps the work files to show which were
+// opened.
+TEST(NewtonReportToy, OnlyAModelWithTheNewtonVariableOpensTheWorkFileOfTheReport) {
+    struct model_case {
+        std::string program;
+        std::string data;
+        std::string exogenous;
+        bool iwk_file;
+    };
+    const std::vector<model_case> cases = {
+        {"toy", "toydata.har", "p_X", false},
+        {"toy_newton", "toynewtondata.har", "p_X $del_Newton", true},
+    };
+    for (const model_case& c : cases) {
+        SCOPED_TRACE(c.program);
+        ASSERT_TRUE(fs::exists(toy_e2e::example(c.data))) << "build the target toy_examples";
+        test_support::temp_dir dir("newton-report-iwk");
+        fs::copy_file(toy_e2e::example(c.data), dir.path() / c.data);
+        dir.write("sim.cmf", "auxiliary files = " + c.program + " ;\nfile TOYDATA = " + c.data +
+                                 " ;\nupdated file TOYDATA = toyupd.har ;\nverbal description = toy ;\n"
+                                 "method = johansen ;\nexogenous " + c.exogenous +
+                                 " ;\nrest endogenous ;\nshock p_X = 3 4 ;\ndebug options = 124 ;\n" + final_report);
+        const test_support::program_result r =
+            test_support::run_program({toy_e2e::toy_built(c.program), "-cmf", "sim.cmf"}, dir.path().string());
+        ASSERT_TRUE(r.started) << r.failure;
+        ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.out;
+        EXPECT_EQ(r.exit_status, 0) << r.out;
+        EXPECT_TRUE(fs::exists(dir.path() / "sim.sl4")) << r.out;
+        EXPECT_EQ(fs::exists(dir.path() / "sim.iwk"), c.iwk_file) << r.out;
+    }
 }
 
 }  // namespace newton_report_e2e_test

@@ -4,6 +4,7 @@
 // the number of threads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -73,34 +74,54 @@ TEST(StepSolverE2E, AStructurallySingularClosureNamesTheVariableAndTheEquation) 
 
 // Tuning mode on the toy's first step: each search depth and filter value is
 // tried, the settings are recommended, and the run ends there without an
-// error and without solving the step.
+// error and without solving the step. Having simulated nothing, it leaves no
+// Solution, SLC or updated data file and none of its work files; a LOG file
+// and an Equations file that it was asked for (written before the solve) are
+// kept.
 TEST(StepSolverE2E, TuningModeRecommendsSettingsAndEndsTheRun) {
-    test_support::temp_dir dir("tuning");
-    ASSERT_TRUE(fs::exists(toy_e2e::example("toydata.har"))) << "build the target toy_examples";
-    fs::copy_file(toy_e2e::example("toydata.har"), dir.path() / "toydata.har");
-    dir.write("tune.cmf",
-              "auxiliary files = toy ;\nfile TOYDATA = toydata.har ;\nupdated file TOYDATA = toyupd.har ;\n"
+    struct tuning_case {
+        std::string statements;
+        std::vector<std::string> left;  // the folder afterwards, sorted
+    };
+    const std::vector<tuning_case> cases = {
+        {"", {"toydata.har", "tune.cmf"}},
+        {"log file = tune.log ;\nequations file = tuneeq ;\n", {"toydata.har", "tune.cmf", "tune.log", "tuneeq.eq4"}},
+    };
+    for (const tuning_case& c : cases) {
+        SCOPED_TRACE(c.statements);
+        test_support::temp_dir dir("tuning");
+        ASSERT_TRUE(fs::exists(toy_e2e::example("toydata.har"))) << "build the target toy_examples";
+        fs::copy_file(toy_e2e::example("toydata.har"), dir.path() / "toydata.har");
+        dir.write("tune.cmf",
+                  "auxiliary files = toy ;\nfile TOYDATA = toydata.har ;\nupdated file TOYDATA = toyupd.har ;\n"
                   "verbal description = toy ;\n"
-              "method = johansen ;\nexogenous p_X ;\nrest endogenous ;\nshock p_X = 3 4 ;\nZVLUOptimize = yes ;\n");
-    const test_support::program_result r =
-        test_support::run_program({toy_e2e::toy_built(), "-cmf", "tune.cmf"}, dir.path().string());
-    ASSERT_TRUE(r.started) << r.failure;
-    ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.out;
-    EXPECT_EQ(r.exit_status, 0) << r.out;
-    for (const char* depth : {"32", "64", "128", "256", "512", "1024", "2048"}) {
-        EXPECT_TRUE(has(r.out, std::string(" Testing ZVLUSearchDepth value of ") + depth + "\n")) << depth;
+                  "method = johansen ;\nexogenous p_X ;\nrest endogenous ;\nshock p_X = 3 4 ;\nZVLUOptimize = yes ;\n" +
+                      c.statements);
+        const test_support::program_result r =
+            test_support::run_program({toy_e2e::toy_built(), "-cmf", "tune.cmf"}, dir.path().string());
+        ASSERT_TRUE(r.started) << r.failure;
+        ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.out;
+        EXPECT_EQ(r.exit_status, 0) << r.out;
+        for (const char* depth : {"32", "64", "128", "256", "512", "1024", "2048"}) {
+            EXPECT_TRUE(has(r.out, std::string(" Testing ZVLUSearchDepth value of ") + depth + "\n")) << depth;
+        }
+        for (const char* filter : {"0.005", "0.01", "0.02", "0.05", "0.1"}) {
+            EXPECT_TRUE(has(r.out, std::string(" Testing ZVLUEpsColFilter value of ") + filter + "\n")) << filter;
+        }
+        EXPECT_TRUE(has(r.out, " Recommended input settings are:")) << r.out;
+        const std::regex depth(R"( ZVLUSearchDepth  = (32|64|128|256|512|1024|2048);\n)");
+        EXPECT_TRUE(std::regex_search(r.out, depth)) << r.out;
+        const std::regex filter(R"( ZVLUEpsColFilter = (0\.005|0\.01|0\.02|0\.05|0\.1);\n)");
+        EXPECT_TRUE(std::regex_search(r.out, filter)) << r.out;
+        EXPECT_TRUE(has(r.out, " start with mmnz  = ")) << r.out;
+        EXPECT_FALSE(has(r.out, e2e::cumulative_solution_line)) << r.out;
+        EXPECT_FALSE(has(r.out, "(E-")) << r.out;
+        EXPECT_TRUE(has(r.out, e2e::run_completed)) << r.out;
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(dir.path())) left.push_back(entry.path().filename().string());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, c.left);
     }
-    for (const char* filter : {"0.005", "0.01", "0.02", "0.05", "0.1"}) {
-        EXPECT_TRUE(has(r.out, std::string(" Testing ZVLUEpsColFilter value of ") + filter + "\n")) << filter;
-    }
-    EXPECT_TRUE(has(r.out, " Recommended input settings are:")) << r.out;
-    const std::regex depth(R"( ZVLUSearchDepth  = (32|64|128|256|512|1024|2048);\n)");
-    EXPECT_TRUE(std::regex_search(r.out, depth)) << r.out;
-    const std::regex filter(R"( ZVLUEpsColFilter = (0\.005|0\.01|0\.02|0\.05|0\.1);\n)");
-    EXPECT_TRUE(std::regex_search(r.out, filter)) << r.out;
-    EXPECT_TRUE(has(r.out, " start with mmnz  = ")) << r.out;
-    EXPECT_FALSE(has(r.out, e2e::cumulative_solution_line)) << r.out;
-    EXPECT_FALSE(has(r.out, "(E-")) << r.out;
 }
 
 // The output with the lines that tell times left out, and the line of the

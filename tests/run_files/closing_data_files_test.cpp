@@ -255,7 +255,7 @@ TEST_F(Closing, NameTableChecks) {
     auto update = [&](bool ucshm) {
         return run([&] {
             std::string errmes;
-            run_files::kyocuf(3, false, false, ucshm, false, errmes);
+            run_files::kyocuf(3, false, false, ucshm, errmes);
         });
     };
     EXPECT_FALSE(update(false).stopped());
