@@ -7,6 +7,7 @@
 #include "base/callinfo.h"
 #include "base/fixed_text.h"
 #include "base/manref_lookup.h"
+#include "base/non_finite.h"
 #include "base/output.h"
 #include "base/positions.h"
 #include "base/reporters.h"
@@ -71,6 +72,7 @@ void zvapw3(bool callkyier, int axtun, bool whilecompletingupdate, int updatecsn
         }
     }
     if (!found) {
+        non_finite_reads.pending_notes.clear();
         return;
     }
 
@@ -86,6 +88,13 @@ void zvapw3(bool callkyier, int axtun, bool whilecompletingupdate, int updatecsn
         say("\\\\n %%WARNING. Have encountered the following arithmetic problem(s)\\\\n   " + listed);
     }
     const bool printing = state.arithmeticproblemfatal || state.numberarithmeticproblemsfound <= maxarithmeticproblemwarnings;
+    // A non-finite value found where it was produced: which value, and the
+    // reads it came from.
+    if (printing) {
+        say_non_finite_notes();
+    } else {
+        non_finite_reads.pending_notes.clear();
+    }
     if (printing && !callkyier) {
         say(" This problem occurred \\\\b " + std::string(trim_right(prbln1)));
         if (!trim_right(prbln2).empty()) {

@@ -165,4 +165,50 @@ void kycvac(std::string_view csvctp, std::int32_t csvcno, bool usecmpno, std::in
     }
 }
 
+std::string component_label(std::string_view csvctp, std::int32_t number, std::int64_t cmpno, std::string& /*errmes*/) {
+    // Built here rather than through kycvac: a label for a report must never
+    // stop the run itself, so any table it cannot read gives element numbers
+    // (or the component's number) instead.
+    using model_tables::cs;
+    using model_tables::st;
+    using model_tables::vc;
+    const bool coefficient = csvctp == "cs";
+    const int count = coefficient ? cs.numcs : vc.numvc;
+    const auto& names = coefficient ? cs.csnam : vc.vcnam;
+    const auto& nind = coefficient ? cs.csnind : vc.vcnind;
+    const auto& stnp = coefficient ? cs.csstnp : vc.vcstnp;
+    const auto& stn = coefficient ? cs.csstn : vc.vcstn;
+    if (number < 1 || number > count || number > names.size() || number > nind.size() || number > stnp.size()) {
+        return std::string(coefficient ? "coefficient " : "variable ") + std::to_string(number) + " (component " +
+               std::to_string(cmpno) + ")";
+    }
+    const std::string name(base::trim_right(names(number)));
+    const int n = nind(number);
+    const int start = stnp(number);
+    if (n == 0) return name;
+    if (n < 0 || n > 7 || start < 1 || start - 1 + n > stn.size()) {
+        return name + "(component " + std::to_string(cmpno) + ")";
+    }
+
+    // The element of each argument, the first argument fastest.
+    std::string label = name + "(";
+    std::int64_t rest = cmpno - 1;
+    for (int j = 1; j <= n; ++j) {
+        const int set = stn(start + j - 1);
+        const std::int64_t size = set >= 1 && set <= st.ssz.size() ? st.ssz(set) : 0;
+        if (size < 1) return name + "(component " + std::to_string(cmpno) + ")";
+        const std::int64_t element = rest % size + 1;
+        rest /= size;
+        std::string text = std::to_string(element);
+        if (set <= st.stelst.size() && set <= st.stadd.size() && st.stelst(set) == 'k') {
+            const std::int64_t at = static_cast<std::int64_t>(st.stadd(set)) + element - 1;
+            const auto& stel = memory::jwinc3.stel;
+            if (at >= 1 && at <= stel.size()) text = '"' + std::string(base::trim_right(stel(static_cast<int>(at)))) + '"';
+        }
+        if (j > 1) label += ',';
+        label += text;
+    }
+    return label + ")";
+}
+
 }  // namespace data

@@ -25,4 +25,10 @@ void kycvac(std::string_view csvctp, std::int32_t csvcno, bool usecmpno, std::in
             std::int32_t argno7, std::string_view sep, bool addquo, std::string& chstr, std::int32_t& lchstr,
             std::string& errmes);
 
+// The whole label of component cmpno (from 1) of coefficient csno (csvctp
+// "cs") or of variable vcno of the model table ("va"), element names in
+// double quotes: X("AGR"). For the reports of bad values: it never stops the
+// run, and shows element numbers where the names are not known.
+std::string component_label(std::string_view csvctp, std::int32_t number, std::int64_t cmpno, std::string& errmes);
+
 }  // namespace data

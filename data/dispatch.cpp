@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <span>
 #include <cstdlib>
 #include <string_view>
@@ -10,9 +11,12 @@
 #include "base/clock.h"
 #include "base/fixed_text.h"
 #include "base/kybas1.h"
+#include "base/non_finite.h"
 #include "base/output.h"
 #include "base/size_texts.h"
 #include "base/termination.h"
+#include "data/component_labels.h"
+#include "data/components.h"
 #include "data/header_numbers.h"
 #include "data/header_reads.h"
 #include "data/logical_files.h"
@@ -25,6 +29,7 @@
 #include "data/transfers.h"
 #include "data/value_writes.h"
 #include "files/closers.h"
+#include "files/unit_runtime.h"
 #include "headers/har_files.h"
 #include "memory/argument_sets.h"
 #include "memory/interpreter_arrays.h"
@@ -40,6 +45,45 @@
 namespace data {
 
 namespace {
+
+// After a READ into real coefficient csno from header `header` of the data file
+// open on unit: the coefficient's elements that now hold an infinity or a NaN
+// are recorded with the file and header (base/non_finite.h), and elements
+// recorded before that now hold a finite value are forgotten. Nothing is
+// refused here: only a use of such a value stops the run.
+void note_non_finite_values(std::int32_t csno, int unit, std::string_view header, std::string& errmes) {
+    if (model_tables::cs.cstp(csno) != 'r') return;
+    const flat_storage storage = coefficient_storage(csno, errmes);
+    const std::span<const float> single(storage.r.first, static_cast<std::size_t>(std::max<std::int64_t>(storage.r.size(), 0)));
+    const std::span<const double> dual(storage.d.first, static_cast<std::size_t>(std::max<std::int64_t>(storage.d.size(), 0)));
+    const bool in_double = single.empty();
+    const std::int64_t n = in_double ? static_cast<std::int64_t>(dual.size()) : static_cast<std::int64_t>(single.size());
+    const auto value = [&](std::int64_t k) { return in_double ? dual[static_cast<std::size_t>(k)] : single[static_cast<std::size_t>(k)]; };
+
+    // Records of earlier reads whose element is finite now.
+    for (std::size_t r = base::non_finite_reads.reads.size(); r-- > 0;) {
+        const base::non_finite_read& read = base::non_finite_reads.reads[r];
+        if (read.csno == csno && read.position <= n && std::isfinite(value(read.position - 1))) {
+            base::forget_non_finite_read(csno, read.position);
+        }
+    }
+
+    std::int64_t k = in_double ? base::first_non_finite(dual) : base::first_non_finite(single);
+    if (k < 0) return;
+    files::unit_inquiry info;
+    files::inquire_unit(unit, info);
+    for (; k < n; ++k) {
+        const double v = value(k);
+        if (std::isfinite(v)) continue;
+        if (base::read_as_non_finite(csno, k + 1)) continue;
+        base::note_non_finite_read({.csno = csno,
+                                    .position = k + 1,
+                                    .component = component_label("cs", csno, k + 1, errmes),
+                                    .value = base::non_finite_text(v),
+                                    .file = std::string(base::trim_right(info.name)),
+                                    .header = std::string(base::trim_right(header))});
+    }
+}
 
 using base::trim_right;
 
@@ -316,6 +360,7 @@ void kydorwd(std::int32_t ignopassedin, std::string& errmes) {
             const std::string check = (p.ksint == 1 && p.calc1) ? p.chstel : std::string("nnnn");
             kyrdpcu(actun, filetype, header, "cs", object, s7, e7, ig.igpostsim(igno) == 'y', check, jw.echo1, txoo,
                     errmes);
+            if (!from_terminal_file) note_non_finite_values(object, actun, header, errmes);
             rd.rdtxor(tbn) = txoo.empty() ? ' ' : txoo[0];
             if (jw.prelim && terminal) {
                 const std::string number = numbered_header_name(tbn, "READ", "KYDORWD", errmes);

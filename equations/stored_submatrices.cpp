@@ -8,6 +8,7 @@
 #include "equations/stored_submatrices.h"
 
 #include <array>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,8 +20,12 @@
 #include "base/fixed_text.h"
 #include "base/format.h"
 #include "base/kybas1.h"
+#include "base/arith.h"
+#include "base/non_finite.h"
+#include "base/run_state.h"
 #include "base/output.h"
 #include "base/termination.h"
+#include "data/component_labels.h"
 #include "data/components.h"
 #include "data/subset_positions.h"
 #include "equations/entry_filing.h"
@@ -364,6 +369,7 @@ void kycsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
     for (int k = 0; k < nvarg; ++k) {
         if (vipos[static_cast<std::size_t>(k)] < 0) v[static_cast<std::size_t>(k)] = -vipos[static_cast<std::size_t>(k)];
     }
+    std::int64_t entry_position = 0;  // the coefficient's component of the last entry
     auto entry_at = [&]() -> float {
         if (type == "rc") return value_rc;
         std::int64_t pos = 1;
@@ -375,6 +381,7 @@ void kycsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
             mult *= coef.dimarray[static_cast<std::size_t>(k)];
         }
         const auto at = static_cast<std::size_t>(pos - 1);
+        entry_position = pos;
         float x = 0.0F;
         if (coef.usedouble) {
             x = static_cast<float>(coef.doublearr[at]);
@@ -403,6 +410,13 @@ void kycsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
     // new combination. The further loops 5 to 8 run inside, loop 5
     // outermost.
     std::int32_t rwn = 0;
+    // The first entry that is an infinity or a NaN (row 0: none).
+    struct {
+        std::int32_t row = 0;
+        std::int32_t column = 0;
+        std::int64_t coefficient_position = 0;
+        float value = 0.0F;
+    } non_finite;
     for (i[3] = 1; i[3] <= n[3]; ++i[3]) {
         for (i[2] = 1; i[2] <= n[2]; ++i[2]) {
             for (i[1] = 1; i[1] <= n[1]; ++i[1]) {
@@ -416,6 +430,9 @@ void kycsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
                                 for (i[7] = 1; i[7] <= n[7]; ++i[7]) {
                                     const float x = entry_at();
                                     if (x == 0.0F && !kzc) continue;
+                                    if (!std::isfinite(x) && non_finite.row == 0) {
+                                        non_finite = {rwn, column_at(), entry_position, x};
+                                    }
                                     const std::int32_t xcol = column_at() + cbf;
                                     if (ndewk) internal_stop(routine, "E-Expect NDEWK false", errmes);
                                     if (plainmode) {
@@ -433,6 +450,27 @@ void kycsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
     }
     const std::int32_t smnz = f.filed();
     f.finish();
+
+    // An infinity or a NaN among the entries: an arithmetic problem of this
+    // submatrix, reported with the entry and the coefficient it came from.
+    if (non_finite.row != 0) {
+        const std::string equation = "\"" + std::string(base::trim_right(eq.eqnam(head.eqno))) + "\"";
+        const std::string variable = "\"" + std::string(base::trim_right(vc.vcnam(head.vnum))) + "\"";
+        std::string line = "\\\\n   The LHS entry in row " + std::to_string(non_finite.row) + " of equation " +
+                           equation + ", in the column of " +
+                           data::component_label("va", head.vnum, non_finite.column, errmes) + ", is " +
+                           base::non_finite_text(non_finite.value);
+        if (type == "cf") {
+            line += " (the value of " + data::component_label("cs", head.csno, non_finite.coefficient_position, errmes) +
+                    ")";
+        }
+        line += ".";
+        const std::int32_t involved[] = {type == "cf" ? head.csno : 0};
+        base::raise_non_finite(non_finite.value, line, involved);
+        bool fatal = false;
+        base::zvapw2(" while calculating submatrix for variable " + variable, " in equation " + equation,
+                     base::zvbas1_variables.arithmeticproblemfatal, fatal, errmes);
+    }
 
     // ---- 10, 11: the count and the reports
     float& cell = eq.ceqrinfo(static_cast<int>(ceqno + static_cast<std::int64_t>(cvcno - 1) * eq.numceq));

@@ -8,8 +8,10 @@
 #include "base/arith.h"
 #include "base/arith_report.h"
 #include "base/fixed_text.h"
+#include "base/non_finite.h"
 #include "base/output.h"
 #include "base/termination.h"
+#include "data/component_labels.h"
 #include "equations/submatrix_filing.h"
 #include "formulas/statement_frame.h"
 #include "memory/solution_arrays.h"
@@ -131,6 +133,7 @@ void submatrix(const submatrix_info& info, submatrix_routine routine, equation_g
         // The rows.
         submatrix_state s(info, ctx, errmes);
         routine(s);
+        s.raise_non_finite_entry();
 
         // The count.
         const bool fmrhsc = memory::jwinc1.fmrhsc;
@@ -204,8 +207,22 @@ void submatrix_state::begin_row(std::int32_t row) {
 
 void submatrix_state::entry(std::int32_t j, float x) {
     if (x == 0.0F && !kzc_) return;
-    if (std::isnan(x)) std::feraiseexcept(FE_INVALID);
+    if (!std::isfinite(x) && non_finite_row_ == 0) {
+        non_finite_row_ = row_;
+        non_finite_column_ = j;
+        non_finite_value_ = x;
+    }
     constant(j, x);
+}
+
+void submatrix_state::raise_non_finite_entry() const {
+    if (non_finite_row_ == 0) return;
+    std::string scratch;
+    const std::string line = "\\\\n   The LHS entry in row " + std::to_string(non_finite_row_) + " of equation " +
+                             quoted(info_.equation_name) + ", in the column of " +
+                             data::component_label("va", info_.v, non_finite_column_, scratch) + ", is " +
+                             base::non_finite_text(non_finite_value_) + ".";
+    base::raise_non_finite(non_finite_value_, line, {});
 }
 
 void submatrix_state::constant(std::int32_t j, float x) {

@@ -123,9 +123,10 @@ public:
     // A computed entry x in column j (1-based within the variable): dropped
     // when x is 0 and keep-zeros is off, or when the column is masked in
     // right-hand-side mode; otherwise appended, or, with merged columns,
-    // added in single precision to the row's entry already in column j. A
-    // NaN is kept and raises the invalid-operation flag, so that the check
-    // after the routine reports it.
+    // added in single precision to the row's entry already in column j. An
+    // infinity or a NaN is kept; the first is raised as an arithmetic
+    // problem naming its row and column, so that the check after the
+    // routine reports it.
     void entry(std::int32_t j, float x);
     // A computed entry in double precision: rounded to single precision
     // before the zero test.
@@ -149,7 +150,8 @@ public:
     float divide(float num, float den, std::int32_t divno, std::initializer_list<index_at> at);
     double divide(double num, double den, std::int32_t divno, std::initializer_list<index_at> at);
 
-    // For the frame.
+    // For the frame: raises the first non-finite entry, if any.
+    void raise_non_finite_entry() const;
     std::int32_t ier() const { return ier_; }
     std::int32_t smnz() const { return smnz_; }
     std::int32_t rhsnz() const { return rhsnz_; }
@@ -174,6 +176,11 @@ private:
     bool kzc_ = false;
     bool fmrhsc_ = false;
     bool calcnewterrsubmatrix_ = false;
+    // The first entry that is an infinity or a NaN: its row (0: none), column
+    // and value.
+    std::int32_t non_finite_row_ = 0;
+    std::int32_t non_finite_column_ = 0;
+    float non_finite_value_ = 0.0F;
 };
 
 }  // namespace equations

@@ -5,12 +5,15 @@
 #include <cmath>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "base/arith.h"
 #include "base/arith_report.h"
 #include "base/fixed_text.h"
+#include "base/non_finite.h"
 #include "base/output.h"
 #include "base/termination.h"
+#include "data/component_labels.h"
 #include "data/components.h"
 #include "data/dispatch.h"
 #include "data/low_memory.h"
@@ -23,6 +26,7 @@
 #include "model/callbacks.h"
 #include "model_tables/coefficient_access.h"
 #include "model_tables/coefficient_tables.h"
+#include "model_tables/formula_tables.h"
 #include "model_tables/set_tables.h"
 #include "model_tables/statements.h"
 #include "run_files/run_state.h"
@@ -273,6 +277,65 @@ float formula_state::stored(double v) {
     return static_cast<float>(v);
 }
 
+// ---- non-finite results --------------------------------------------------------
+
+namespace {
+
+// The coefficients statement ig involves: its entries of csrig, after those
+// of the statements before it.
+std::vector<std::int32_t> statement_coefficients(std::int32_t ig) {
+    const auto& t = model_tables::ig;
+    std::vector<std::int32_t> list;
+    if (ig < 1 || ig > t.numig || ig > t.ncsrig.size()) return list;
+    std::int64_t first = 1;
+    for (std::int32_t k = 1; k < ig; ++k) first += std::max(t.ncsrig(k), 0);
+    for (std::int64_t k = first; k < first + t.ncsrig(ig) && k <= t.csrig.size(); ++k) {
+        list.push_back(t.csrig(static_cast<int>(k)));
+    }
+    return list;
+}
+
+}  // namespace
+
+void check_finite_values(std::span<const float> values, std::int32_t csno, std::int32_t ig, std::string_view what,
+                         bool skip_values_read, std::string& errmes) {
+    std::int64_t k = base::first_non_finite(values);
+    if (k < 0) return;
+    const auto n = static_cast<std::int64_t>(values.size());
+    for (; k < n; ++k) {
+        const float v = values[static_cast<std::size_t>(k)];
+        if (std::isfinite(v)) continue;
+        if (skip_values_read && base::read_as_non_finite(csno, k + 1)) continue;
+        const std::string line = "\\\\n   The " + std::string(what) + " of " +
+                                 data::component_label("cs", csno, k + 1, errmes) + " is " +
+                                 base::non_finite_text(v) + ".";
+        std::vector<std::int32_t> involved = statement_coefficients(ig);
+        involved.push_back(csno);
+        base::raise_non_finite(v, line, involved);
+        return;
+    }
+}
+
+namespace {
+
+// The values of a formula's coefficient after the formula, tested for
+// non-finite values other than those read into it.
+void check_formula_results(const statement_info& s, std::string& errmes) {
+    const auto& tables = model_tables::ig;
+    if (s.ig < 1 || s.ig > tables.numig || s.ig > tables.igtbn.size()) return;
+    const std::int32_t tbn = tables.igtbn(s.ig);
+    const auto& fm = model_tables::fm;
+    if (tbn < 1 || tbn > fm.fmlscn.size()) return;
+    const std::int32_t csno = fm.fmlscn(tbn);
+    const auto& cs = model_tables::cs;
+    if (csno < 1 || csno > cs.numcs || cs.cstp(csno) != 'r' || !cs.csisallocated(csno)) return;
+    const auto view = data::coefficient_storage(csno, errmes).r;
+    const std::span<const float> values(view.first, static_cast<std::size_t>(std::max<std::int64_t>(view.size(), 0)));
+    check_finite_values(values, csno, s.ig, "value", true, errmes);
+}
+
+}  // namespace
+
 // ---- the frame ---------------------------------------------------------------
 
 void run_statement(const statement_info& s, statement_routine routine, const formula_group_context& ctx,
@@ -299,6 +362,9 @@ void run_statement(const statement_info& s, statement_routine routine, const for
         // The computation.
         formula_state f(s, ctx, errmes);
         routine(f);
+
+        // An infinity or a NaN among the results, raised for the check after.
+        if (!set) check_formula_results(s, errmes);
 
         // The division counts come before the timing record.
         run.finish(f.error_code(), [&] {

@@ -146,6 +146,18 @@ private:
 void run_statement(const statement_info& s, statement_routine routine, const formula_group_context& ctx,
                    std::string& errmes);
 
+// Tests the values a statement produced for real coefficient csno (its
+// results, or the changes or new values of an update) for an infinity or a
+// NaN, the first of which is raised as an arithmetic problem naming the
+// component ("The <what> of X("AGR") is +infinity.") and the reads of
+// non-finite data behind it, for the check after the statement to report.
+// With skip_values_read, components that hold a value read as non-finite
+// are passed over: a formula over part of a coefficient leaves the rest as
+// read, and such a value stops the run only where it is used. ig names the
+// statement whose coefficients are searched for those reads.
+void check_finite_values(std::span<const float> values, std::int32_t csno, std::int32_t ig, std::string_view what,
+                         bool skip_values_read, std::string& errmes);
+
 // Set formulas: in the passes that reserve room (runtss and prelim or
 // postsimpass2) gives flag subset k room at nssmp + 1, growing ssmp to hold
 // ssz(big) entries; then writes flag 1 or 0 for each element i of set big:

@@ -122,6 +122,9 @@ void run_update_statement(const update_info& s, const update_group_context& ctx,
         // The change of every component into the updated-value array.
         update_state u(s, errmes);
         change_of(u);
+        // An infinity or a NaN among the changes (an element read as
+        // non-finite is used here), raised for the check after.
+        check_finite_values(u.updated(), s.csno, s.ig, "change", false, errmes);
 
         // The change formulas divide only by the constant 100: no guarded
         // operation, so the error code stays 0.
@@ -138,6 +141,9 @@ void run_update_statement(const update_info& s, const update_group_context& ctx,
             }
             data::kyuda2(ctx.dwkun, cs.dwkpos(s.csno), ctx.kstep, ctx.nstep, memory::jwinc1.method,
                          cs.cssize(s.csno), current, updated, true, "p", errmes);
+            // An infinity or a NaN among the updated values (an element read
+            // as non-finite is used here), raised for the check after.
+            check_finite_values(updated, s.csno, s.ig, "updated value", false, errmes);
         });
     });
 }

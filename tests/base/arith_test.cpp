@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "base/arith.h"
 #include "base/arith_report.h"
 #include "base/fixed_text.h"
+#include "base/non_finite.h"
 #include "base/run_state.h"
 #include "messages_fixture.h"
 #include "run_capture.h"
@@ -219,6 +222,37 @@ TEST_F(Arith, HeaderOfAnActionsTokens) {
     const Captured out = capture([&] { base::kyierheader("st", 1, 0, header, len, errmes); });
     ASSERT_TRUE(out.end);
     EXPECT_EQ(out.end->exit_code, 4);
+}
+
+// The scan for non-finite values finds the first one wherever it falls:
+// first, last, on either side of the scan's block boundaries, as an infinity
+// of either sign or a NaN, in single and double precision; the largest
+// finite values and denormals are finite.
+TEST(NonFinite, TheScanFindsTheFirstNonFiniteValueAnywhere) {
+    const float big = std::numeric_limits<float>::max();
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    const float values[] = {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN()};
+    for (const std::size_t n : {std::size_t{1}, std::size_t{255}, std::size_t{256}, std::size_t{257}, std::size_t{1000}}) {
+        std::vector<float> f(n, big);
+        f[0] = tiny;
+        std::vector<double> d(f.begin(), f.end());
+        EXPECT_EQ(base::first_non_finite(f), -1) << n;
+        EXPECT_EQ(base::first_non_finite(d), -1) << n;
+        for (const std::size_t at : {std::size_t{0}, std::size_t{255}, std::size_t{256}, n - 1}) {
+            if (at >= n) continue;
+            for (const float v : values) {
+                std::vector<float> g = f;
+                g[at] = v;
+                if (at + 1 < n) g[n - 1] = v;  // a later one is not the first
+                std::vector<double> h(g.begin(), g.end());
+                EXPECT_EQ(base::first_non_finite(g), static_cast<std::int64_t>(at)) << n << " " << at << " " << v;
+                EXPECT_EQ(base::first_non_finite(h), static_cast<std::int64_t>(at)) << n << " " << at << " " << v;
+            }
+        }
+    }
+    EXPECT_EQ(base::first_non_finite(std::vector<double>{1e300, -1e300}), -1);
+    EXPECT_EQ(base::first_non_finite(std::vector<float>{}), -1);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/callinfo.h"
+#include "base/non_finite.h"
 #include "base/output.h"
 #include "base/run_state.h"
 #include "base/run_switches.h"
@@ -64,6 +65,7 @@ inline Captured capture(const std::function<void()>& action) {
 inline void reset_run() {
     base::reset_run_switches();
     base::zvbas1_variables.reset();
+    base::non_finite_reads.reset();
     base::reset_warning_counts();
     base::callinfo_reset();
     base::set_unit_line_writer(nullptr);

@@ -1,14 +1,18 @@
 // The real program on Command files that name their outputs badly: no output
 // (the LOG file, the Solution file, a data file) ever replaces a file the run
 // reads, and a run that stops leaves no data file behind that it created and
-// never wrote.
+// never wrote. And on data files holding an infinity where the model uses it
+// without a formula: in an LHS entry and in an update.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/e2e_fixture.h"
+#include "tests/e2e/toy_files.h"
 
 namespace {
 
@@ -139,6 +143,86 @@ TEST_F(OutputNames, ASolutionFileNamedLikeAnInputDataFileIsRefused) {
     EXPECT_TRUE(has(r.out, "(E-File name clash: sim.sl4)")) << r.out;
     EXPECT_EQ(dir.read("sim.sl4"), before);
     EXPECT_FALSE(exists("results.har"));
+}
+
+// The program and the model's synthetic data, one value of which the test
+// turns into an infinity.
+class NonFiniteData : public e2e::ProgramCopyTest {
+protected:
+    NonFiniteData() : ProgramCopyTest("non-finite-e2e") {}
+
+    // Replaces the first value of real header `header` of data file `file`
+    // by +infinity in the file's bytes: the value, read through the Header
+    // Array routines, is found after the header's name and overwritten.
+    void make_first_value_infinite(const std::string& file, const std::string& header) {
+        float first = 0.0F;
+        {
+            files::reset_file_layer();
+            headers::reset_headers_state();
+            toy_e2e::HarReader har(dir.path() / file);
+            const std::vector<float> values = har.reals(header);
+            ASSERT_FALSE(values.empty()) << header;
+            first = values.front();
+        }
+        files::reset_file_layer();
+        headers::reset_headers_state();
+        std::string bytes = dir.read(file);
+        const std::size_t name_at = bytes.find(header);
+        ASSERT_NE(name_at, std::string::npos) << header;
+        std::string pattern(sizeof first, '\0');
+        std::memcpy(pattern.data(), &first, sizeof first);
+        const std::size_t at = bytes.find(pattern, name_at);
+        ASSERT_NE(at, std::string::npos) << header;
+        const float inf = std::numeric_limits<float>::infinity();
+        std::memcpy(bytes.data() + at, &inf, sizeof inf);
+        dir.write(file, bytes);
+    }
+};
+
+// An infinity that reaches the LHS straight from the data (PRM085, in the
+// entries of a submatrix routine) or an update (QCRPBIOF, updated and used by no
+// formula): the run stops with the arithmetic problem, naming the entry or
+// the updated value, and the file and header the infinity was read from; no
+// results and no updated data are left behind.
+TEST_F(NonFiniteData, AnInfinityReadStopsTheRunWhereItIsUsed) {
+    struct Case {
+        std::string what;
+        std::string file;
+        std::string header;
+        std::vector<std::string> lines;  // in this order
+    };
+    const std::vector<Case> cases = {
+        {"an LHS entry", "params.har", "C085",
+         {" %% Have encountered the following arithmetic problem(s)\n    arithmetic overflow",
+          "   The LHS entry in row 1 of equation \"E_QCRPFEED\", in the column of p_P(\"CROPS\",\"EEU\"), is "
+          "+infinity.\n    PRM085 was read as +infinity from header \"C085\" of file \"params.har\".",
+          "   This occurred doing submatrix for variable \"p_P\",\n      in equation \"E_QCRPFEED\".",
+          "(E-Arithmetic error)"}},
+        {"an update", "basedata.har", "C051",
+         {" %% Have encountered the following arithmetic problem(s)\n   ", "   The change of QCRPBIOF(",
+          "   QCRPBIOF(", "was read as +infinity from header \"C051\" of file \"basedata.har\".",
+          "update of coefficient \"QCRPBIOF\"", "(E-Arithmetic error)"}},
+    };
+    const std::string clean_params = dir.read("params.har");
+    const std::string clean_basedata = dir.read("basedata.har");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("params.har", clean_params);
+        dir.write("basedata.har", clean_basedata);
+        ASSERT_NO_FATAL_FAILURE(make_first_value_infinite(c.file, c.header));
+        const program_result r = run_cmf("sim.cmf", e2e::data_files_with_update + "method = johansen ;\n");
+        ASSERT_TRUE(r.exited) << r.failure;
+        EXPECT_EQ(r.exit_status, 1) << r.out;
+        std::size_t at = 0;
+        for (const std::string& line : c.lines) {
+            const std::size_t found = r.out.find(line, at);
+            ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << r.out;
+            at = found + line.size();
+        }
+        EXPECT_FALSE(exists("sim.sl4"));
+        EXPECT_FALSE(exists("basedata_upd.har"));
+        EXPECT_FALSE(exists("results.har"));
+    }
 }
 
 }  // namespace

@@ -14,8 +14,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/e2e_fixture.h"
@@ -106,8 +108,10 @@ protected:
     void run_sim(const std::string& method_text, const std::string& shock, const std::string& statements = "",
                  const std::string& program = "") {
         ASSERT_TRUE(fs::exists(toy_e2e::example("toydata.har"))) << "build the target toy_examples";
-        fs::copy_file(toy_e2e::example("toydata.har"), dir.path() / "toydata.har",
-                      fs::copy_options::overwrite_existing);
+        if (!own_data) {
+            fs::copy_file(toy_e2e::example("toydata.har"), dir.path() / "toydata.har",
+                          fs::copy_options::overwrite_existing);
+        }
         dir.write("sim.cmf",
                   "auxiliary files = toy ;\nfile TOYDATA = toydata.har ;\nupdated file TOYDATA = toyupd.har ;\n"
                   "verbal description = toy simulation ;\n" +
@@ -135,8 +139,32 @@ protected:
         return upd.reals("XLEV");
     }
 
+    // Writes the data file toydata.har of the runs with these headers, in
+    // order, each of two reals, in place of the toy's own data.
+    void write_data(const std::vector<std::pair<std::string, std::array<float, 2>>>& headers_) {
+        const fs::path path = dir.path() / "toydata.har";
+        std::string errmes;
+        base::zvseha("off", errmes);
+        files::open_request rq;
+        rq.name = path.string();
+        rq.status = files::open_status::replace;
+        rq.access = files::access_kind::stream;
+        rq.form = files::form_kind::unformatted;
+        constexpr int unit = 932;
+        ASSERT_EQ(files::open_unit(unit, rq), files::io_ok) << path;
+        headers::ensure_har_file_index(unit);
+        for (const auto& [name, values] : headers_) {
+            const std::vector<float> v(values.begin(), values.end());
+            headers::putrm(unit, name, v, 2, 1, 2, 1, "Levels of " + name, errmes);
+        }
+        headers::remove_har_file_index(unit);
+        files::close_unit(unit);
+        own_data = true;
+    }
+
     test_support::temp_dir dir{"toysim"};
     test_support::program_result run;
+    bool own_data = false;  // the test wrote toydata.har itself
 };
 
 // ---- whole simulations against the rules ---------------------------------------
@@ -307,6 +335,84 @@ TEST_F(ToySimulation, NoUpdatedDataWorkFileIsLeftWithoutFinalUpdates) {
             const std::string ext = e.path().extension().string();
             EXPECT_TRUE(ext != ".uc5" && ext != ".uc6" && ext != ".uc7" && ext != ".uc8") << e.path();
         }
+    }
+}
+
+// An infinity or a NaN in the data file passes the read; where a formula
+// uses it, the run stops with the arithmetic error report, naming the value
+// produced with its element and the element of the data it was read from,
+// file and header; it leaves no Solution file and no updated data. A header
+// of the file that the model never reads stops nothing. With arithmetic
+// problems as warnings, every place the value reaches is reported instead.
+TEST_F(ToySimulation, ANonFiniteDataValueStopsTheRunWhereAFormulaUsesIt) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        std::string what;
+        std::vector<std::pair<std::string, std::array<float, 2>>> headers;
+        std::vector<std::string> lines;  // in this order; none: the run succeeds
+        std::string statements = {};
+        int exit_status = 1;
+    };
+    const std::string read_from = " from header \"XLEV\" of file \"toydata.har\".";
+    const std::vector<Case> cases = {
+        {"an infinity", {{"XLEV", {2.0F, inf}}},
+         {" %% Have encountered the following arithmetic problem(s)\n    arithmetic overflow",
+          "   The value of Y(\"MAN\") is +infinity.", "   X(\"MAN\") was read as +infinity" + read_from,
+          "   This occurred doing formula for coefficient \"Y\",\n     at line 6 in the MYX file.",
+          "(E-Arithmetic error)"}},
+        {"a minus infinity", {{"XLEV", {-inf, 3.0F}}},
+         {"   The value of Y(\"AGR\") is +infinity.", "   X(\"AGR\") was read as -infinity" + read_from,
+          "(E-Arithmetic error)"}},
+        {"a NaN", {{"XLEV", {nan, 3.0F}}},
+         {" %% Have encountered the following arithmetic problem(s)\n    invalid operation",
+          "   The value of Y(\"AGR\") is NaN.", "   X(\"AGR\") was read as NaN" + read_from, "(E-Arithmetic error)"}},
+        {"an infinity never read", {{"XLEV", {2.0F, 3.0F}}, {"JUNK", {inf, nan}}}, {}, "", 0},
+        // Arithmetic problems as warnings: each place the infinity reaches is
+        // reported and the run goes on, the entries of the stored submatrices
+        // included.
+        {"warnings",
+         {{"XLEV", {2.0F, inf}}},
+         {" %%WARNING. Have encountered the following arithmetic problem(s)\n    arithmetic overflow",
+          "   The value of Y(\"MAN\") is +infinity.", "   X(\"MAN\") was read as +infinity" + read_from,
+          "   The LHS entry in row 2 of equation \"E_Y\", in the column of p_X(\"MAN\"), is -infinity.",
+          "   The LHS entry in row 2 of equation \"E_Z\", in the column of p_X(\"MAN\"), is -infinity (the value "
+          "of X(\"MAN\")).",
+          "   X(\"MAN\") was read as +infinity" + read_from,
+          "while calculating submatrix for variable \"p_X\"",
+          // The update multiplies the infinity by the shock: no flag of the
+          // processor's, yet reported.
+          "   The change of X(\"MAN\") is +infinity.", "   The updated value of X(\"MAN\") is +infinity.",
+          "arithmetic problem warnings."},
+         "arithmetic problems = warn ;\n",
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* f : {"sim.sl4", "toyupd.har"}) fs::remove(dir.path() / f);
+        ASSERT_NO_FATAL_FAILURE(write_data(c.headers));
+        ASSERT_NO_FATAL_FAILURE(run_sim("method = euler ;\nsteps = 2 ;\n", "10 10", c.statements));
+        EXPECT_EQ(run.exit_status, c.exit_status) << run.out;
+        if (c.lines.empty()) {
+            EXPECT_TRUE(has(run.out, e2e::run_completed)) << run.out;
+            EXPECT_FALSE(has(run.out, "infinity")) << run.out;
+            const std::vector<float> x = updated_x();
+            ASSERT_EQ(x.size(), 2U);
+            EXPECT_NEAR(x[0], 2.2, 1e-5);
+            EXPECT_NEAR(x[1], 3.3, 1e-5);
+            continue;
+        }
+        std::size_t at = 0;
+        for (const std::string& line : c.lines) {
+            const std::size_t found = run.out.find(line, at);
+            ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << run.out;
+            at = found + line.size();
+        }
+        if (c.exit_status == 0) continue;
+        // The formulas of the first pass stopped it: nothing was solved.
+        EXPECT_FALSE(has(run.out, "Beginning pass number 2")) << run.out;
+        EXPECT_FALSE(fs::exists(dir.path() / "sim.sl4"));
+        EXPECT_FALSE(fs::exists(dir.path() / "toyupd.har"));
     }
 }
 

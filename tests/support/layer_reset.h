@@ -8,6 +8,7 @@
 #include "base/callinfo.h"
 #include "base/debug_switches.h"
 #include "base/kybas1.h"
+#include "base/non_finite.h"
 #include "base/output.h"
 #include "base/run_state.h"
 #include "base/run_switches.h"
@@ -24,6 +25,7 @@ inline void reset_layers_below_the_tables() {
     base::reset_run_switches();
     base::reset_warning_counts();
     base::zvbas1_variables.reset();
+    base::non_finite_reads.reset();
     base::reset_kybas1();
     run_files::accuracy = {};
     base::callinfo_reset();
