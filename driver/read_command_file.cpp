@@ -1,6 +1,7 @@
 // The run driver after start-up: the Command file is read into memory and
 // checked; the later steps of a run follow as their subsystems are built.
 #include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -156,10 +157,19 @@ int program_main(int argc, char** argv, model_factory make_model) {
         run(args, make_model);
     } catch (const base::RunEnd& end) {
         return end.exit_code;
+    } catch (const std::bad_alloc&) {
+        // Memory that the system will not give is a limit of the machine or
+        // of the user's settings, not a fault of the program: a user error.
+        try {
+            base::say("\\\\n %% Unable to allocate sufficient memory.");
+            base::error_stop(startup::program_name, "E-Insufficient memory", base::user_err_id);
+        } catch (const base::RunEnd& end) {
+            return end.exit_code;
+        }
     } catch (const std::exception& fault) {
-        // A fault no routine anticipated (an entry outside its table, memory
-        // that cannot be had) still ends the run through the termination
-        // routine, as an internal program error, never as a crash.
+        // A fault no routine anticipated (an entry outside its table) still
+        // ends the run through the termination routine, as an internal
+        // program error, never as a crash.
         try {
             base::error_stop(startup::program_name, std::string("E-Internal error: ") + fault.what(),
                              base::prog_err_id);

@@ -45,7 +45,10 @@ void program_stop(std::string_view routine, const std::string& text, std::string
     base::error_stop(routine, errmes, base::prog_err_id);
 }
 
-void allocation_stop(std::string_view routine, int status, std::string& errmes) {
+// The stop when memory for the store is not there. `what` names what could
+// not be had, with its size, for the user; the report of the failure follows.
+void allocation_stop(std::string_view routine, int status, std::string& errmes, const std::string& what = {}) {
+    if (!what.empty()) say(base::str("\\\\n %% Cannot allocate " + what + "."));
     errmes = status == base::status_already_allocated ? "E-Trying to allocate something already allocated"
                                                        : "E-Insufficient memory";
     base::error_stop(routine, errmes, base::alloc_err_id, status);
@@ -57,13 +60,14 @@ void deallocation_stop(std::string_view routine, std::string& errmes) {
 }
 
 // Makes v hold n elements of `fill`; false, v empty, when the memory is not
-// there (or the allocation ceiling forbids it).
+// there (or the allocation ceiling forbids it). The memory is taken first and
+// then filled in chunks, so that an interrupt ends the run during the fill.
 template <class T>
 bool try_assign(std::vector<T>& v, std::int64_t n, T fill) {
     std::vector<T>().swap(v);
     if (n < 0 || !may_allocate(n, sizeof(T))) return false;
     try {
-        v.assign(static_cast<std::size_t>(n), fill);
+        v.reserve(static_cast<std::size_t>(n));
     } catch (const std::bad_alloc&) {
         std::vector<T>().swap(v);
         return false;
@@ -71,7 +75,17 @@ bool try_assign(std::vector<T>& v, std::int64_t n, T fill) {
         std::vector<T>().swap(v);
         return false;
     }
+    assign_in_chunks(v, n, fill);
     return true;
+}
+
+// "the LHS nonzero store with MMNZ=a, MMNZ1=b and MMNZ2=c entries (N bytes)":
+// the arrays of one allocation, for the report of its failure.
+std::string store_text(std::int64_t a, std::int64_t b, std::int64_t c) {
+    const std::int64_t bytes =
+        (a + c) * static_cast<std::int64_t>(sizeof(int)) + b * static_cast<std::int64_t>(sizeof(float));
+    return "the LHS nonzero store with MMNZ=" + std::to_string(a) + ", MMNZ1=" + std::to_string(b) +
+           " and MMNZ2=" + std::to_string(c) + " entries (" + std::to_string(bytes) + " bytes)";
 }
 
 template <class T>
@@ -213,14 +227,16 @@ void kymnz_module::allmnz2(std::string_view action, std::int32_t n1, std::int32_
             // f times the request fits: keep a little less than that.
             release_main();
             const double kept = (1.0 + f) / 2.0;
-            if (!allocate_all(*scaled(kept, n1), *scaled(kept, n2), *scaled(kept, n3))) {
+            const auto ka = scaled(kept, n1), kb = scaled(kept, n2), kc = scaled(kept, n3);
+            if (!allocate_all(*ka, *kb, *kc)) {
                 say(base::str("\\\\n ** Reallocation failed."));
-                return allocation_stop(routine, no_memory_status, errmes);
+                return allocation_stop(routine, no_memory_status, errmes, store_text(*ka, *kb, *kc));
             }
             done = true;
         }
     }
-    if (!done && !allocate_all(n1, n2, n3)) return allocation_stop(routine, no_memory_status, errmes);
+    if (!done && !allocate_all(n1, n2, n3))
+        return allocation_stop(routine, no_memory_status, errmes, store_text(n1, n2, n3));
     allocated_ = true;
     set_capacities();
 }
@@ -369,6 +385,15 @@ void kymnz_module::kysvramnz(std::string_view caller, std::string_view dowhich, 
         if (!ok) release_growing();
         return ok;
     };
+    // The store as allocate_growing(size, at_least_former) asks for it.
+    const auto asked_text = [&](std::int64_t size, bool at_least_former) {
+        const auto want = [&](bool grows, std::int32_t former, std::size_t now) {
+            if (!grows) return static_cast<std::int64_t>(now);
+            return at_least_former ? std::max<std::int64_t>(former, size) : size;
+        };
+        return store_text(want(grow_row, row_orig, eqrow_.size()), want(grow_coef, coef_orig, eqcoef_.size()),
+                          want(grow_col, col_orig, eqcol_.size()));
+    };
 
     // 7. The tries.
     std::int64_t smallest_failed = std::numeric_limits<std::int64_t>::max();
@@ -395,7 +420,7 @@ void kymnz_module::kysvramnz(std::string_view caller, std::string_view dowhich, 
                     static_cast<std::int64_t>(std::trunc(static_cast<double>(n) * kept_factor(m)));
                 if (!allocate_growing(keep_value, true)) {
                     say(base::str("\\\\n ** Reallocation failed."));
-                    return allocation_stop(routine, no_memory_status, errmes);
+                    return allocation_stop(routine, no_memory_status, errmes, asked_text(keep_value, true));
                 }
             }
             ++numnwalnz;
@@ -419,8 +444,9 @@ void kymnz_module::kysvramnz(std::string_view caller, std::string_view dowhich, 
         }
         // The last try failed: only the analysis may carry on, compressing.
         if (!(from_analysis && !base::kydebg.on(134) && !is_yes(settings.compressma48a)))
-            return allocation_stop(routine, no_memory_status, errmes);
-        if (!allocate_growing(0, true)) return allocation_stop(routine, no_memory_status, errmes);
+            return allocation_stop(routine, no_memory_status, errmes, asked_text(value, true));
+        if (!allocate_growing(0, true))
+            return allocation_stop(routine, no_memory_status, errmes, asked_text(0, true));
         settings.compressma48a = "yes";
         say(base::str("\\\\n %%INFORMATION. Could not increase MMNZ etc because"));
         say(base::str("     of insufficient memory.\\\\n "));
@@ -431,7 +457,7 @@ void kymnz_module::kysvramnz(std::string_view caller, std::string_view dowhich, 
     }
 
     // 8. Restore the saved contents at the front of the new arrays.
-    if (grow_coef) std::fill(eqcoef_.begin(), eqcoef_.end(), grown_eqcoef_fill);
+    if (grow_coef) fill_in_chunks(eqcoef_, grown_eqcoef_fill);
     set_capacities();
     work.rewind(routine, errmes);
     std::int32_t count = 0;
@@ -463,7 +489,8 @@ void kymnz_module::kysvraeqcol(std::int32_t newvalue, std::string& errmes) {
     release(eqcol_);
     say(base::str("  [KYSVRAEQCOL. Reallocating MMNZ2 from " + std::to_string(dim_orig) + " down to " +
                   std::to_string(newvalue) + ".]"));
-    if (!try_assign(eqcol_, newvalue, 0)) return allocation_stop(routine, no_memory_status, errmes);
+    if (!try_assign(eqcol_, newvalue, 0))
+        return allocation_stop(routine, no_memory_status, errmes, store_text(mmnz, mmnz1, newvalue));
     set_capacities();
     work.rewind(routine, errmes);
     std::int32_t count = 0;
@@ -482,12 +509,15 @@ void kymnz_module::all1eqnzth(std::string_view action, std::int32_t threadnum, s
         return program_stop(routine, "E-Unexpected ACTION: " + std::string(action), errmes);
     if (threadnum < 1) return;
     lhs_thread_store& th = threads[static_cast<std::size_t>(threadnum - 1)];
+    const auto thread_text = [&](std::int64_t size) {
+        return "the copy for thread " + std::to_string(threadnum) + " of " + store_text(size, size, size);
+    };
     if (action == "p") {
         if (th.allocated) return allocation_stop(routine, base::status_already_allocated, errmes);
         if (!try_assign(th.eqrow, newsize, 0) || !try_assign(th.eqcol, newsize, 0) ||
             !try_assign(th.eqcoef, newsize, 0.0f)) {
             th = lhs_thread_store{};
-            return allocation_stop(routine, no_memory_status, errmes);
+            return allocation_stop(routine, no_memory_status, errmes, thread_text(newsize));
         }
         th.allocated = true;
         th.mmnz = newsize;
@@ -502,7 +532,7 @@ void kymnz_module::all1eqnzth(std::string_view action, std::int32_t threadnum, s
     std::vector<int> row, col;
     std::vector<float> coef;
     if (!try_assign(row, th.eqnz, 0) || !try_assign(col, th.eqnz, 0) || !try_assign(coef, th.eqnz, 0.0f))
-        return allocation_stop(routine, no_memory_status, errmes);
+        return allocation_stop(routine, no_memory_status, errmes, thread_text(th.eqnz));
     std::copy_n(th.eqrow.begin(), in_use, row.begin());
     std::copy_n(th.eqcol.begin(), in_use, col.begin());
     std::copy_n(th.eqcoef.begin(), in_use, coef.begin());
@@ -511,7 +541,7 @@ void kymnz_module::all1eqnzth(std::string_view action, std::int32_t threadnum, s
         const std::int32_t keep_eqnz = th.eqnz;
         th = lhs_thread_store{};
         th.eqnz = keep_eqnz;
-        return allocation_stop(routine, no_memory_status, errmes);
+        return allocation_stop(routine, no_memory_status, errmes, thread_text(newsize));
     }
     std::copy_n(row.begin(), in_use, th.eqrow.begin());
     std::copy_n(col.begin(), in_use, th.eqcol.begin());

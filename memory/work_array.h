@@ -8,6 +8,7 @@
 // keeping their contents and fall back to a smaller size.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/termination.h"
 #include "model_tables/table_group.h"
 
 namespace memory {
@@ -34,6 +36,39 @@ std::optional<std::int64_t> allocation_ceiling();
 // count does not overflow a signed 8-byte integer, the vector can address it
 // and it is within the ceiling.
 bool may_allocate(std::int64_t count, std::size_t element_size);
+
+// Elements written between two looks for a pending SIGINT or SIGTERM when a
+// large array is filled: the first write of each page of a store of several
+// gigabytes can take minutes, and a signal must end the run during it. A
+// look every 4M elements costs nothing against the writes themselves.
+inline constexpr std::int64_t fill_chunk = std::int64_t{1} << 22;
+
+// Makes v, whose capacity is already at least n, hold n copies of `value`,
+// in chunks with an interruption check after each, so that an interrupt
+// ends the run (through base::stop_if_interrupted) while memory is being
+// taken. The values are those of v.assign(n, value).
+template <class T>
+void assign_in_chunks(std::vector<T>& v, std::int64_t n, const T& value) {
+    v.clear();
+    for (std::int64_t done = 0; done < n;) {
+        done += std::min(fill_chunk, n - done);
+        v.resize(static_cast<std::size_t>(done), value);
+        if (done < n) base::stop_if_interrupted();
+    }
+}
+
+// Sets every element of v to `value`, in chunks with an interruption check
+// after each (as assign_in_chunks).
+template <class T>
+void fill_in_chunks(std::vector<T>& v, const T& value) {
+    const auto n = static_cast<std::int64_t>(v.size());
+    for (std::int64_t from = 0; from < n;) {
+        const std::int64_t to = from + std::min(fill_chunk, n - from);
+        std::fill(v.begin() + from, v.begin() + to, value);
+        from = to;
+        if (from < n) base::stop_if_interrupted();
+    }
+}
 
 // The product of extents in 8-byte arithmetic, each negative extent taken as 0;
 // nullopt when the product overflows.
@@ -84,12 +119,13 @@ public:
         const auto n = element_count(extents);
         if (!n || !may_allocate(*n, sizeof(T))) return false;
         try {
-            values_.assign(static_cast<std::size_t>(*n), initial);
+            values_.reserve(static_cast<std::size_t>(*n));
         } catch (const std::bad_alloc&) {
             return false;
         } catch (const std::length_error&) {
             return false;
         }
+        assign_in_chunks(values_, *n, initial);
         for (std::size_t d = 0; d < Rank; ++d) extents_[d] = extents[d] < 0 ? 0 : extents[d];
         allocated_ = true;
         return true;

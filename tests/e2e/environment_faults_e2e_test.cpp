@@ -1,8 +1,9 @@
 // The program under faults of its environment, run on the toy model in a
 // folder of its own: a file-size limit (ulimit -f) that cuts the Solution
 // file short, a working folder where no file can be created, a shock
-// statement that names a header its shock file does not have, and a second
-// run of a Command file while the first still runs. Each run must end
+// statement that names a header its shock file does not have, start sizes of
+// the LHS store beyond the memory there is, and a second run of a Command
+// file while the first still runs. Each run must end
 // through the termination routine as a user error (exit status 1, never
 // a signal or an internal program error), name the file and the system's
 // reason, leave no half-written file under its real name, and print nothing
@@ -38,10 +39,12 @@ namespace environment_faults_e2e_test {
 namespace fs = std::filesystem;
 
 // Starts args in workdir, standard output and error going to descriptor
-// `out` and standard input from /dev/null; a file-size limit `fsize` (bytes,
-// 0 for none) is set in the child before the program starts. Returns the
-// child's process id, or -1.
-pid_t start_program(const std::vector<std::string>& args, const std::string& workdir, int out, rlim_t fsize) {
+// `out` and standard input from /dev/null; the limit `limit_value` of
+// `resource` (RLIMIT_FSIZE: bytes a file may have; RLIMIT_AS: bytes of
+// address space; -1: no limit) is set in the child before the program
+// starts. Returns the child's process id, or -1.
+pid_t start_program(const std::vector<std::string>& args, const std::string& workdir, int out, int resource,
+                    rlim_t limit_value) {
     // The program's path made absolute, so that it does not depend on workdir.
     std::vector<std::string> words = args;
     words.front() = fs::absolute(words.front()).string();
@@ -52,10 +55,10 @@ pid_t start_program(const std::vector<std::string>& args, const std::string& wor
     if (pid == 0) {
         // Only async-signal-safe calls from here to exec.
         struct rlimit limit {};
-        limit.rlim_cur = fsize;
-        limit.rlim_max = fsize;
+        limit.rlim_cur = limit_value;
+        limit.rlim_max = limit_value;
         const int in = ::open("/dev/null", O_RDONLY);
-        if ((fsize != 0 && ::setrlimit(RLIMIT_FSIZE, &limit) != 0) || ::chdir(workdir.c_str()) != 0 || in < 0 ||
+        if ((resource >= 0 && ::setrlimit(resource, &limit) != 0) || ::chdir(workdir.c_str()) != 0 || in < 0 ||
             ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0) {
             ::_exit(127);
         }
@@ -67,18 +70,18 @@ pid_t start_program(const std::vector<std::string>& args, const std::string& wor
     return pid;
 }
 
-// Runs args in workdir with the file-size limit `fsize` (bytes) set in the
+// Runs args in workdir with the limit `limit_value` of `resource` set in the
 // child before the program starts; standard output and error go to one pipe
 // (a pipe has no size limit), standard input is /dev/null.
-test_support::program_result run_with_file_size_limit(const std::vector<std::string>& args,
-                                                      const std::string& workdir, rlim_t fsize) {
+test_support::program_result run_with_limit(const std::vector<std::string>& args, const std::string& workdir,
+                                            int resource, rlim_t limit_value) {
     test_support::program_result result;
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
         result.failure = std::strerror(errno);
         return result;
     }
-    const pid_t pid = start_program(args, workdir, fds[1], fsize);
+    const pid_t pid = start_program(args, workdir, fds[1], resource, limit_value);
     ::close(fds[1]);
     if (pid < 0) {
         ::close(fds[0]);
@@ -136,6 +139,21 @@ protected:
     test_support::temp_dir dir{"envfaults"};
 };
 
+// Whether a limit of the address space can be set on the program: a
+// sanitizer reserves far more address space than any such limit, and
+// without the limit a huge store would take the machine's memory.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool address_space_limit_usable = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+constexpr bool address_space_limit_usable = false;
+#else
+constexpr bool address_space_limit_usable = true;
+#endif
+#else
+constexpr bool address_space_limit_usable = true;
+#endif
+
 // The Solution file cut short by a file-size limit: once early, while its
 // headers are still being written (the failed write is seen by the record
 // check), and once just short of its full size, where the last part fails
@@ -155,7 +173,7 @@ TEST_F(EnvironmentFaults, AFileSizeLimitEndsTheRunWithTheWriteErrorAndNoPartialF
     for (const limit_case& c : {limit_case{"while writing", 4096}, limit_case{"when closing", size - 1}}) {
         for (const char* leaf : {"sim.sl4", "sim.slc", "toyupd.har"}) fs::remove(dir.path() / leaf);
         const test_support::program_result r =
-            run_with_file_size_limit({toy_e2e::toy_built(), "-cmf", "sim.cmf"}, dir.path().string(), c.limit);
+            run_with_limit({toy_e2e::toy_built(), "-cmf", "sim.cmf"}, dir.path().string(), RLIMIT_FSIZE, c.limit);
         ASSERT_TRUE(r.started) << r.failure;
         ASSERT_TRUE(r.exited) << c.name << ": ended by signal " << r.signal << "\n" << r.out;
         EXPECT_EQ(r.exit_status, 1) << c.name << "\n" << r.out;
@@ -221,6 +239,52 @@ TEST_F(EnvironmentFaults, AShockHeaderNotOnItsFileEndsTheRunWithNothingAfterTheE
     EXPECT_FALSE(e2e::has(r.out.substr(end), "There is no file connected")) << r.out;
 }
 
+// Start sizes of the LHS store that cannot be had: a size that does not fit
+// the store's 4-byte capacities is refused where it is read, naming the
+// largest allowed; one whose memory is not there (the address space limited
+// to 4 GB, the store asking 24 GB) ends the run as a user error that names
+// the store and its size, never as a crash or an internal error, and at
+// once, without taking the memory first.
+TEST_F(EnvironmentFaults, StartSizesOfTheLHSStoreBeyondWhatThereIsAreClearUserErrors) {
+    struct Case {
+        const char* statement;
+        bool limit_address_space;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"start with MMNZ = 2147483648 ;", false,
+         {"After \"start with MMNZ =\", largest integer allowed is 2147483647.", "(E-Integer is too large)"}},
+        {"start with MMNZ1 = 99999999999 ;", false,
+         {"After \"start with MMNZ1 =\", largest integer allowed is 2147483647.", "(E-Integer is too large)"}},
+        {"start with MMNZ = 2000000000 ;", true,
+         {"Starting with MMNZ=2000000000, MMNZ1=2000000000, MMNZ2=2000000000.",
+          "\n  %% Cannot allocate the LHS nonzero store with MMNZ=2000000000, MMNZ1=2000000000 and "
+          "MMNZ2=2000000000 entries (24000000000 bytes).",
+          " %% Unable to allocate sufficient memory.", "(ERROR RETURN FROM ROUTINE:ALLMNZ2)",
+          "(E-Insufficient memory)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        if (c.limit_address_space && !address_space_limit_usable) continue;
+        write_cmf("final_level p_X = 3 6 ;\n" + std::string(c.statement) + "\n");
+        const std::vector<std::string> args{toy_e2e::toy_built(), "-cmf", "sim.cmf"};
+        // The statements refused where they are read ask for no memory.
+        const test_support::program_result r =
+            c.limit_address_space ? run_with_limit(args, dir.path().string(), RLIMIT_AS, rlim_t{4000000000})
+                                  : test_support::run_program(args, dir.path().string());
+        ASSERT_TRUE(r.started) << r.failure;
+        ASSERT_TRUE(r.exited) << "ended by signal " << r.signal << "\n" << r.out;
+        EXPECT_EQ(r.exit_status, 1) << r.out;
+        for (const std::string& line : c.expected) EXPECT_TRUE(e2e::has(r.out, line)) << line << "\n" << r.out;
+        EXPECT_TRUE(e2e::has(r.out, end_line)) << r.out;
+        EXPECT_FALSE(e2e::has(r.out, internal_error)) << r.out;
+    }
+    if (!address_space_limit_usable) {
+        GTEST_SKIP() << "the store beyond the memory there is: a sanitizer build cannot run under a limit of "
+                        "the address space";
+    }
+}
+
 // The program started in workdir with standard output and error going to a
 // pipe of one page that nobody reads: the run fills it and then waits in a
 // write for ever, well after it has opened its Command file, until it is
@@ -235,7 +299,7 @@ stalled_run start_stalled(const std::vector<std::string>& args, const std::strin
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return run;
     ::fcntl(fds[1], F_SETPIPE_SZ, 4096);
-    const pid_t pid = start_program(args, workdir, fds[1], 0);
+    const pid_t pid = start_program(args, workdir, fds[1], -1, 0);
     ::close(fds[1]);
     run.pid = pid;
     run.out = fds[0];

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,9 +13,11 @@
 #include "base/debug_switches.h"
 #include "base/manref_lookup.h"
 #include "base/run_state.h"
+#include "base/termination.h"
 #include "files/run_files.h"
 #include "memory/lhs_nonzeros.h"
 #include "memory/work_array.h"
+#include "platform/interrupts.h"
 #include "tests/memory/memory_fixture.h"
 #include "tests/support/manual_table.h"
 #include "tests/support/temp_dir.h"
@@ -23,6 +26,11 @@ namespace {
 
 using memory::kymnz;
 using memory_test::printed;
+
+// Whether `line` was printed as a line of its own.
+bool printed_line(const run_capture::Captured& out, const std::string& line) {
+    return std::find(out.terminal.begin(), out.terminal.end(), line) != out.terminal.end();
+}
 
 class LhsStoreTest : public memory_test::MemoryTest {
 protected:
@@ -138,6 +146,9 @@ TEST_F(LhsStoreTest, HeadroomTriesWhenMemoryIsShort) {
     ASSERT_TRUE(out.end);
     EXPECT_EQ(out.end->exit_code, 1);
     EXPECT_EQ(out.end->message, "E-Insufficient memory");
+    // What could not be had, and its size: 3 arrays of 1000 4-byte entries.
+    EXPECT_TRUE(printed_line(out, "  %% Cannot allocate the LHS nonzero store with MMNZ=1000, MMNZ1=1000 and "
+                                  "MMNZ2=1000 entries (12000 bytes)."));
     EXPECT_TRUE(printed(out, "(ERROR RETURN FROM ROUTINE:ALLMNZ2)"));
     EXPECT_FALSE(kymnz.allocated());
 }
@@ -331,6 +342,8 @@ TEST_F(LhsStoreTest, WhenNItselfCannotBeHadTheLastTryStillDecides) {
             ASSERT_TRUE(out.end) << c.caller;
             EXPECT_EQ(out.end->exit_code, 1);
             EXPECT_EQ(out.end->message, "E-Insufficient memory");
+            EXPECT_TRUE(printed_line(out, "  %% Cannot allocate the LHS nonzero store with MMNZ=19, MMNZ1=19 and "
+                                          "MMNZ2=19 entries (228 bytes)."));
         }
     }
 }
@@ -440,6 +453,47 @@ TEST_F(LhsStoreTest, ThreadCopiesKeepTheirEntriesInUse) {
 
     const auto out = run_capture::capture([&] { kymnz.all1eqnzth("p", 5, 10, errmes); });
     expect_program_stop(out, "ALL1EQNZTH", "E-Unexpected ThreadNum");
+}
+
+// Filling a store of gigabytes touches every page for the first time and can
+// take minutes: the fill looks for a SIGINT or SIGTERM after each chunk, so
+// the run ends during it (here after the first chunk, with the signal noted
+// before). Without a signal the values are those of a plain assign.
+TEST_F(LhsStoreTest, AnInterruptEndsTheRunBetweenTheChunksOfALargeFill) {
+    const std::int64_t n = memory::fill_chunk + 3;
+    const auto count_of = [](const std::vector<int>& v, int value) {
+        return static_cast<std::int64_t>(std::count(v.begin(), v.end(), value));
+    };
+    std::vector<int> v;
+    v.reserve(static_cast<std::size_t>(n));
+    memory::assign_in_chunks(v, n, 7);
+    EXPECT_EQ(count_of(v, 7), n);
+    memory::fill_in_chunks(v, -2);
+    EXPECT_EQ(count_of(v, -2), n);
+
+    for (const bool assigning : {true, false}) {
+        SCOPED_TRACE(assigning ? "assign" : "fill");
+        std::vector<int> w;
+        if (assigning)
+            w.reserve(static_cast<std::size_t>(n));
+        else
+            w.assign(static_cast<std::size_t>(n), 0);
+        platform::simulate_interrupt(SIGTERM);
+        const auto out = run_capture::capture([&] {
+            if (assigning)
+                memory::assign_in_chunks(w, n, 7);
+            else
+                memory::fill_in_chunks(w, 7);
+        });
+        platform::take_pending_interrupt();
+        base::reset_termination();
+        run_capture::reset_run();
+        ASSERT_TRUE(out.end);
+        EXPECT_EQ(out.end->exit_code, 1);
+        EXPECT_EQ(out.end->message, "E-Run interrupted by signal SIGTERM");
+        EXPECT_TRUE(printed(out, " %% The run has been interrupted by SIGTERM."));
+        EXPECT_EQ(count_of(w, 7), memory::fill_chunk);
+    }
 }
 
 }  // namespace

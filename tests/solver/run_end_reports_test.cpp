@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "driver/end_phases.h"
 #include "files/run_files.h"
 #include "files/units.h"
+#include "model/model_procedures.h"
 #include "run_files/run_file_opening.h"
 #include "model_tables/file_tables.h"
 #include "multistep/shock_check.h"
@@ -152,6 +155,27 @@ TEST_F(RunEndReports, ACorrectionStepWithNoneLeftIsAProgramError) {
     ASSERT_TRUE(out.end.has_value());
     EXPECT_EQ(out.end->exit_code, 4);
     EXPECT_NE(out.end->message.find("E-Expect NEWTCA > 0"), std::string::npos) << out.end->message;
+}
+
+// Memory that the system refuses anywhere in the run ends it as a user
+// error that says so, not as an internal program error.
+TEST_F(RunEndReports, MemoryTheSystemRefusesIsAUserError) {
+    int code = -1;
+    const auto out = run_capture::capture([&] {
+        std::string name = "prog";
+        char* argv[] = {name.data(), nullptr};
+        code = driver::program_main(1, argv, []() -> std::unique_ptr<model::model_procedures> {
+            throw std::bad_alloc();
+        });
+    });
+    EXPECT_EQ(code, 1);
+    const auto said = [&](const std::string& text) {
+        return std::any_of(out.terminal.begin(), out.terminal.end(),
+                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(said("%% Unable to allocate sufficient memory."));
+    EXPECT_TRUE(said("(E-Insufficient memory)"));
+    EXPECT_FALSE(said("Internal error"));
 }
 
 }  // namespace run_end_reports_test
