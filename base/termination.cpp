@@ -213,6 +213,7 @@ namespace {
 struct termination_state {
     servant_hooks servant;
     std::function<int()> infun;
+    std::function<void(std::string_view)> stop_tidy;  // the run's own files at a fatal stop
     int passed_over = 0;             // errors passed over during a closure-only closure
     bool passed_over_program_error = false;
     int stopping_depth = 0;          // error_stop and zvstop now running
@@ -353,6 +354,8 @@ void set_servant_hooks(servant_hooks hooks) { ts().servant = std::move(hooks); }
 
 void set_information_unit_source(std::function<int()> infun) { ts().infun = std::move(infun); }
 
+void set_stop_tidy_hook(std::function<void(std::string_view)> tidy) { ts().stop_tidy = std::move(tidy); }
+
 int errors_passed_over() { return ts().passed_over; }
 
 void reset_termination() {
@@ -432,6 +435,15 @@ void error_stop(std::string_view caller, std::string_view errmes, int error_type
 
     const stopping_level level;
     report_by_kind(error_type, iostatus, unit_nr);
+    // The run's files are sorted out (their registrations set to keep or
+    // delete, closed work files removed) before the registered files close.
+    // A new error met there has been reported; the stop goes on.
+    if (ts().stop_tidy) {
+        try {
+            ts().stop_tidy(working);
+        } catch (const RunEnd&) {
+        }
+    }
     unregister_special_files();
     close_registered_by_action();
     print_original_err_format(caller, working);

@@ -73,6 +73,13 @@ struct servant_hooks {
 void set_servant_hooks(servant_hooks hooks);
 void set_information_unit_source(std::function<int()> infun);
 
+// The run's own output and work files at a fatal stop: the layer that owns
+// them registers what decides, by the run's flags, which of them are deleted,
+// which are kept and which are kept under another name. error_stop calls it
+// once it has reported the error and before it closes the registered files;
+// it gets the fatal message, and must not stop the run itself.
+void set_stop_tidy_hook(std::function<void(std::string_view message)> tidy);
+
 // Number of errors passed over while a closure-only simulation set up its
 // closure; a run that passed any over never ends as a success.
 int errors_passed_over();

@@ -99,6 +99,9 @@ void kyrwcv(std::string_view act, std::string_view cfhtp, std::int32_t cfhun, st
             files::zvunit("end", unit, errmes);
             stop("E-Error opening UC567 file: " + ucname, errmes);
         }
+        // Read and deleted at the end of the subinterval (debug option 6
+        // keeps it); a stop before then must not leave it behind.
+        run_files::note_closed_work_file(ucname, 6);
     }
 
     const bool presim = act == "r" && kind == 'b' && ksint == 1;

@@ -28,6 +28,7 @@
 #include "multistep/extrapolate_value.h"
 #include "multistep/shock_check.h"
 #include "results/results_state.h"
+#include "run_files/run_file_opening.h"
 #include "solver/kysim_zv.h"
 #include "startup/command_file_options.h"
 #include "startup/command_line.h"
@@ -325,6 +326,8 @@ void start_up(const std::vector<std::string>& args) {
     // its bottom for good.
     startup::register_startup_services();
     solver::register_step_solvers();
+    // A fatal stop, wherever it comes from, sorts out the run's own files.
+    base::set_stop_tidy_hook([](std::string_view message) { run_files::tidy_run_files_at_stop(message); });
     equations::register_newton_report([](std::int32_t kstep, std::int32_t ksint, char newtan, std::string& errmes) {
         multistep::kyrele(kstep, ksint, newtan, memory::jwinc1.totrow, startup::cmf_options.nwtres, errmes);
     });

@@ -71,8 +71,10 @@ void check_read(std::string_view caller, int line, int ios, std::int32_t rec_len
 // system's reason and the run ends as a user error, its files tidied.
 void check_write(std::string_view caller, int line, int ios) {
     if (ios <= 0) return;
+    // The reason is taken first: writing the report (to a LOG file under the
+    // same limit) may fail too and replace it.
+    const std::string reason = files::last_io_message();
     write_report("writing", caller, line);
-    const std::string& reason = files::last_io_message();
     if (!reason.empty()) base::zv_to_out_n("t", 0, "         (", reason, ")");
     base::error_stop(caller, "E-Error in write", base::user_err_id);
     throw base::RunEnd{1, "E-Error in write"};  // not reached: error_stop ends the run

@@ -39,6 +39,7 @@
 #include "model_tables/coefficient_sizes.h"
 #include "model_tables/coefficient_tables.h"
 #include "model_tables/run_file_names.h"
+#include "run_files/run_file_opening.h"
 
 namespace multistep {
 
@@ -71,6 +72,7 @@ public:
             std::error_code ec;
             std::filesystem::remove(name_, ec);
         }
+        run_files::forget_closed_work_file(name_);
     }
 
     // Takes a unit described desc and opens name as a Header Array file with

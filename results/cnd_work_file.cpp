@@ -7,6 +7,7 @@
 #include "files/openers.h"
 #include "results/results_support.h"
 #include "run_files/run_file_names.h"
+#include "run_files/run_file_opening.h"
 
 namespace results {
 
@@ -50,6 +51,9 @@ void write_cnd_work_file(std::string_view name, const component_list& cmnd, cons
         return;
     }
     cnd.opened();
+    // Deleted at the end of the run (debug option 124 keeps it); a stop
+    // before then must not leave it behind.
+    run_files::note_closed_work_file(name, 124);
     write_list(cnd.unit(), closure::retained_header, cmnd_long_name, cmnd, errmes);
     if (failed(errmes)) return;
     if (slxr != nullptr) {

@@ -3,6 +3,8 @@
 #include "run_files/closing_run_files.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "base/callinfo.h"
 #include "base/debug_switches.h"
@@ -18,6 +20,7 @@
 #include "headers/classic_headers.h"
 #include "input/command_file.h"
 #include "input/messages.h"
+#include "run_files/run_file_opening.h"
 
 namespace run_files {
 
@@ -216,6 +219,11 @@ void kycmf(end_of_run_settings& s, end_of_run_files& r, std::string& errmes) {
             c.report(r.slcun, "SLC file is");
             c.report_file("SLC file", r.slcun);
             c.close(r.slcun, "keep");
+        } else if (c.fatal && !r.kpslc && c.kpdlch == "keep") {
+            // Kept for debugging, but the run stopped before the file was
+            // finished: not under the name of a complete one.
+            std::string local = c.buffer();
+            keep_as_partial(r.slcun, "SLC file", local);
         } else {
             c.close(r.slcun, c.kpdlch);
         }
@@ -254,7 +262,14 @@ void kycmf(end_of_run_settings& s, end_of_run_files& r, std::string& errmes) {
         }
     }
 
-    // G: the CND work file.
+    // G: the CND work file. After a fatal error it is removed by its name
+    // (nothing is opened then): a stop does not leave it behind either.
+    if (r.iscndwkfil && c.fatal && c.kpdlch == "delete") {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(r.cndwkfil, ec)) std::filesystem::remove(r.cndwkfil, ec);
+        forget_closed_work_file(r.cndwkfil);
+        r.iscndwkfil = false;
+    }
     if (r.iscndwkfil && !c.fatal && c.kpdlch == "delete") {
         int unit = 0;
         std::string desc = "CNDWKU";
@@ -264,6 +279,7 @@ void kycmf(end_of_run_settings& s, end_of_run_files& r, std::string& errmes) {
         files::opflpn(unit, r.cndwkfil, "old", "unformatted", openok, local);
         if (openok) {
             c.close(unit, "delete");
+            forget_closed_work_file(r.cndwkfil);
             r.iscndwkfil = false;
         }
         files::zvunit("end", unit, local);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "files/file_handles.h"
 #include "files/file_names.h"
 #include "files/run_files.h"
+#include "files/unit_runtime.h"
 #include "files/units.h"
 #include "run_files/data_files.h"
 #include "run_files/kyondf_messages.h"
@@ -188,9 +190,14 @@ void delete_run_files_at_fatal_stop() {
         add(lg.ensop, un.ensun);
         for (const auto* w : {&o.fgawk, &o.mvwk, &o.sol1wk, &o.mstsolwk, &o.simwk}) add(w->use && w->open, w->unit);
     }
+    // A complete SLC file is kept, also when a reopening has registered it
+    // afresh.
+    const bool slc_complete = o.slcop && o.kpslc && !o.delnewslc;
     for (const files::file_handle& f : files::registered_file_handles()) {
         if (std::find(units.begin(), units.end(), f.unit) != units.end()) {
             files::set_file_handle(f.unit, f.description, "delete");
+        } else if (slc_complete && f.unit == o.slcun) {
+            files::set_file_handle(f.unit, f.description, "keep");
         }
     }
 }
@@ -248,6 +255,74 @@ void discard_run_files_without_simulation(std::string_view cnd_work_file) {
     // The updated and new data files, created empty to prove they can be
     // written.
     remove_unwritten_data_files();
+}
+
+void note_closed_work_file(std::string_view name, int keep_option) {
+    std::error_code ec;
+    const std::string path = std::filesystem::absolute(std::string(name), ec).lexically_normal().string();
+    if (ec || path.empty()) return;
+    forget_closed_work_file(path);
+    opened_run_files.closed_work_files.push_back({path, keep_option});
+}
+
+void forget_closed_work_file(std::string_view name) {
+    std::error_code ec;
+    const std::string path = std::filesystem::absolute(std::string(name), ec).lexically_normal().string();
+    if (ec) return;
+    std::erase_if(opened_run_files.closed_work_files, [&](const auto& f) { return f.path == path; });
+}
+
+void remove_closed_work_files() {
+    auto& noted = opened_run_files.closed_work_files;
+    for (const auto& f : noted) {
+        if (base::kydebg.on(f.keep_option)) continue;
+        files::file_inquiry info;
+        if (files::inquire_file(f.path, info) == files::io_ok && info.opened) {
+            // Stopped while the file was written or read: it goes when the
+            // termination routine closes it.
+            for (const files::file_handle& h : files::registered_file_handles()) {
+                if (h.unit == info.unit) files::set_file_handle(h.unit, h.description, "delete");
+            }
+            continue;
+        }
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(f.path, ec)) std::filesystem::remove(f.path, ec);
+    }
+    noted.clear();
+}
+
+void tidy_run_files_at_stop(std::string_view message) {
+    auto& o = opened_run_files;
+    delete_run_files_at_fatal_stop();
+    // An SLC file that the run has not finished and that debug option 124
+    // keeps: kept, but not under the name of a complete one.
+    if (o.slcop && !o.kpslc && base::kydebg.on(124)) {
+        std::string errmes(message);
+        if (errmes.empty() || errmes.front() != 'E') errmes.insert(0, "E-");
+        keep_as_partial(o.slcun, "SLC file", errmes);
+        o.slcop = false;
+    }
+    remove_closed_work_files();
+}
+
+void keep_as_partial(int unit, std::string_view what, std::string& errmes) {
+    files::unit_inquiry info;
+    if (files::inquire_unit(unit, info) != files::io_ok || !info.opened || !info.named) return;
+    const std::string name(base::trim_right(info.full_name));
+    files::clseq(unit, "keep", errmes);
+    files::unit_inquiry after;
+    if (files::inquire_unit(unit, after) == files::io_ok && after.opened) return;  // not closed
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(name, ec)) return;  // not kept
+    const std::string partial = name + ".partial";
+    std::filesystem::rename(name, partial, ec);
+    if (ec) {
+        // Not renamed: not left behind under the name of a complete file.
+        std::filesystem::remove(name, ec);
+        base::say(" (Incomplete " + std::string(what) + " has been deleted.)");
+        return;
+    }
+    base::say(" (Incomplete " + std::string(what) + " has been kept as\\\\b " + partial + ".)");
 }
 
 }  // namespace run_files

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "input/command_file.h"
 #include "run_files/run_file_names.h"
@@ -59,6 +60,14 @@ struct opened_run_files_record {
     int nioufl = 0;
     // Names of the memory-sharing work files (kymemwf), blank when unused.
     std::string fgawkfil, mvwkfil, sol1wkfil, mstsolwkfil, simwkfil;
+    // Work files written and closed again, which no open flag follows (the
+    // UC files of the multi-step calculations, the CND work file): absolute
+    // name, and the debug option that keeps them.
+    struct closed_work_file {
+        std::string path;
+        int keep_option = 0;
+    };
+    std::vector<closed_work_file> closed_work_files;
 };
 inline opened_run_files_record opened_run_files;
 
@@ -135,6 +144,32 @@ void delete_run_files_at_fatal_stop();
 // of any run. A file that cannot be closed is reported by the file layer and
 // ends the run with an error.
 void discard_run_files_without_simulation(std::string_view cnd_work_file);
+
+// A work file that the run has created and closed, and that only a later
+// part of the run deletes: noted when it is created, forgotten when the run
+// deletes it (or keeps it) itself. A fatal stop removes every one still
+// noted, unless debug option keep_option is set.
+void note_closed_work_file(std::string_view name, int keep_option);
+void forget_closed_work_file(std::string_view name);
+// Removes the noted work files (those whose debug option is not set) that no
+// unit holds open; one that is open is registered to be deleted when it is
+// closed.
+void remove_closed_work_files();
+
+// The run's files at a fatal stop, whatever routine stops it (called by the
+// termination routine before it closes the registered files): the work files
+// and unfinished outputs go (delete_run_files_at_fatal_stop, and the noted
+// closed work files), a complete SLC file is kept, and an unfinished SLC file
+// that debug option 124 keeps is kept as "<name>.partial". message: the
+// fatal error.
+void tidy_run_files_at_stop(std::string_view message);
+
+// Closes the output on unit, which the run did not finish but keeps, and
+// gives it the name "<name>.partial" (replacing a file of that name, as the
+// run replaced the file it created), so that it cannot be taken for a
+// complete one; says so on the terminal. what: the file's kind ("SLC file").
+// errmes: the fatal message, so that a failure is reported without a new stop.
+void keep_as_partial(int unit, std::string_view what, std::string& errmes);
 
 // The first stretch of kyondf_open: the existing or new Equations file, the
 // Solution file, the CVL, SLC, UDC and AVC files with their headers, and the

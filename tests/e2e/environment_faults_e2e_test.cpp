@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <chrono>
@@ -121,6 +122,18 @@ test_support::program_result run_with_limit(const std::vector<std::string>& args
     return result;
 }
 
+// The names of the work files in folder: the CND, IWK and UC files.
+std::string work_files_left(const fs::path& folder) {
+    std::string left;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        const std::string ext = e.path().extension().string();
+        if (ext == ".cdk" || ext == ".iwk" || (ext.size() == 4 && ext.substr(0, 3) == ".uc")) {
+            left += e.path().filename().string() + " ";
+        }
+    }
+    return left;
+}
+
 const std::string end_line = "(The program terminated with an error.)";
 const std::string internal_error = "Please notify";
 
@@ -182,12 +195,56 @@ TEST_F(EnvironmentFaults, AFileSizeLimitEndsTheRunWithTheWriteErrorAndNoPartialF
         EXPECT_TRUE(e2e::has(r.out, end_line)) << c.name << "\n" << r.out;
         EXPECT_FALSE(e2e::has(r.out, internal_error)) << c.name << "\n" << r.out;
         EXPECT_FALSE(fs::exists(dir.path() / "sim.sl4")) << c.name << ": the half-written Solution file is left";
+        // Nor are the run's work files, also when the failure comes at a close.
+        EXPECT_EQ(work_files_left(dir.path()), "") << c.name;
         // The failed file is reported once, not again after the run's end.
         const std::size_t end = r.out.find(end_line);
         if (end != std::string::npos) {
             EXPECT_FALSE(e2e::has(r.out.substr(end), "sim.sl4")) << c.name << "\n" << r.out;
         }
     }
+}
+
+// The Brantel model's Gragg example (three calculations and a post-simulation
+// part) with its Solution file cut short while its results are written: the
+// run has written its UC files, its CND work file and most of its SLC file,
+// which the post-simulation part would finish. None of them is left, and
+// neither is the Solution file.
+TEST(EnvironmentFaultsBrantel, AFailedSolutionFileWriteLeavesNoWorkFileAndNoUnfinishedFile) {
+    test_support::temp_dir dir("envfaultsb");
+    for (const char* leaf : {"sets.har", "basedata.har", "params.har", "gragg.cmf"}) {
+        ASSERT_TRUE(fs::exists(toy_e2e::example(leaf))) << "build the target brantel_examples";
+        fs::copy_file(toy_e2e::example(leaf), dir.path() / leaf);
+    }
+    const test_support::program_result full =
+        test_support::run_program({e2e::built(), "-cmf", "gragg.cmf"}, dir.path().string());
+    ASSERT_TRUE(full.exited && full.exit_status == 0) << full.out;
+    const auto sl4 = static_cast<rlim_t>(fs::file_size(dir.path() / "gragg.sl4"));
+    ASSERT_GT(sl4, 100000u);
+    std::vector<std::string> inputs;
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+        const std::string leaf = e.path().filename().string();
+        if (leaf.rfind("gragg", 0) == 0 && leaf != "gragg.cmf") {
+            fs::remove(e.path());
+        } else {
+            inputs.push_back(leaf);
+        }
+    }
+
+    // The last tenth of the Solution file is its cumulative results.
+    const test_support::program_result r =
+        run_with_limit({e2e::built(), "-cmf", "gragg.cmf"}, dir.path().string(), RLIMIT_FSIZE, sl4 / 10 * 9);
+    ASSERT_TRUE(r.started) << r.failure;
+    ASSERT_TRUE(r.exited) << "ended by signal " << r.signal << "\n" << r.out;
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    EXPECT_TRUE(e2e::has(r.out, "'gragg.sl4' (" + std::string(std::strerror(EFBIG)) + ")")) << r.out;
+    EXPECT_FALSE(e2e::has(r.out, internal_error)) << r.out;
+    std::string left;
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+        const std::string leaf = e.path().filename().string();
+        if (std::find(inputs.begin(), inputs.end(), leaf) == inputs.end()) left += leaf + " ";
+    }
+    EXPECT_EQ(left, "") << r.out;
 }
 
 // A working folder where no file can be created: the temporary name cannot

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -25,6 +26,7 @@
 
 #include "base/debug_switches.h"
 #include "base/kybas1.h"
+#include "base/termination.h"
 #include "driver/driver.h"
 #include "driver/run_phases.h"
 #include "equations/organise.h"
@@ -34,7 +36,9 @@
 #include "memory/work_arrays.h"
 #include "models/toy/toy_data.h"
 #include "models/toy/toy_newton_model.h"
+#include "platform/interrupts.h"
 #include "multistep/accuracy_faces.h"
+#include "run_files/run_file_opening.h"
 #include "run_files/run_state.h"
 #include "run_files/solution_method.h"
 #include "solver/kysim_zv.h"
@@ -556,6 +560,96 @@ TEST_F(RunSubintervals, TooLowAccuracyStopsOnceEveryFileIsWritten) {
     EXPECT_TRUE(fs::exists(name + ".sl4"));
     EXPECT_TRUE(fs::exists("toyupd.har"));
 }
+
+// A stop, by a signal or by the run's own fatal error, leaves none of the
+// run's work files (the UC files of the multi-step calculations, the CND and
+// IWK work files) and no output that the run did not finish under its real
+// name: a complete SLC file stays as it is, an unfinished one goes, or, when
+// debug option 124 keeps the work files, is kept as "<name>.partial". The
+// signal is noted at a phase of the run, as the handler notes it, and the run
+// acts on it at its next routine.
+struct stop_case {
+    const char* name;
+    std::string statements;
+    driver::phase at;
+    int kmstsl, ksint;          // where the signal (or the driver's stop) comes; -1: none
+    std::string message;
+    std::vector<std::string> written;  // leaves of files that are there before the stop
+    std::vector<std::string> gone;     // leaves that must not be left
+    std::vector<std::string> kept;     // leaves kept as they were
+    std::string text = {};             // what the stop says
+};
+void PrintTo(const stop_case& c, std::ostream* os) { *os << c.name; }
+const std::string interrupted = "E-Run interrupted by signal SIGTERM";
+const std::string driver_stop = "E-Test stop by the run driver";
+const std::string shock = "exogenous p_X ;\nrest endogenous ;\nshock p_X = 3 4 ;\n";
+
+class RunStops : public RunLoopsTest, public testing::WithParamInterface<stop_case> {
+protected:
+    void SetUp() override {
+        RunLoopsTest::SetUp();
+        run_files::opened_run_files = {};  // a run's keep flags start clear
+    }
+    void TearDown() override {
+        run_files::opened_run_files = {};
+        base::reset_termination();  // the signal's stop is remembered until then
+        RunLoopsTest::TearDown();
+    }
+};
+
+TEST_P(RunStops, LeaveNoWorkFileAndNoUnfinishedOutput) {
+    const stop_case& c = GetParam();
+    write_toy_cmf(std::string(c.name) + ".cmf", c.statements);
+    std::vector<std::string> there;
+    driver::phase_observer = [&](driver::phase at, const driver::pass_loops& p) {
+        if (c.kmstsl < 0 || at != c.at || p.kmstsl != c.kmstsl || p.ksint != c.ksint || !there.empty()) return;
+        for (const auto& e : fs::directory_iterator(".")) there.push_back(e.path().filename().string());
+        if (c.message == driver_stop) driver::stop_run(driver_stop, base::user_err_id);
+        platform::simulate_interrupt(SIGTERM);
+    };
+    const data_test::Outcome out = run_toy(std::string(c.name) + ".cmf");
+    EXPECT_EQ(out.exit_code(), 1) << out.text();
+    EXPECT_EQ(out.message(), c.message) << out.text();
+    for (const std::string& leaf : c.written) {
+        EXPECT_TRUE(std::find(there.begin(), there.end(), leaf) != there.end()) << leaf << " was not written";
+    }
+    std::string left;
+    for (const auto& e : fs::directory_iterator(".")) left += e.path().filename().string() + " ";
+    for (const std::string& leaf : c.gone) EXPECT_FALSE(fs::exists(leaf)) << leaf << " is left: " << left;
+    for (const std::string& leaf : c.kept) EXPECT_TRUE(fs::exists(leaf)) << leaf << " is not kept: " << left;
+    EXPECT_NE(out.text().find(c.text), std::string::npos) << out.text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, RunStops,
+    testing::Values(
+        // Calculations 1 and 2 have written their UC files; the SLC file of a
+        // model without post-simulation is complete after the first pass.
+        stop_case{"calc3", shock + "method = euler ;\nsteps = 2 4 6 ;\n", driver::phase::calculation_head, 3, 1, interrupted,
+                  {"calc3-1-1.uc5", "calc3-1-2.uc6", "calc3.cdk", "calc3.slc"},
+                  {"calc3-1-1.uc5", "calc3-1-2.uc6", "calc3.cdk", "calc3.sl4"}, {"calc3.slc"}},
+        // Before the first pass the SLC file is unfinished.
+        stop_case{"unfinished", shock + "method = euler ;\nsteps = 2 4 6 ;\ndebug options = 124 ;\n",
+                  driver::phase::calculation_head, 0, 1, interrupted, {"unfinished.slc"}, {"unfinished.slc"},
+                  {"unfinished.slc.partial", "unfinished.swk"},
+                  " (Incomplete SLC file has been kept as"},
+        // Subinterval 2 has rewritten the Interval Work file.
+        stop_case{"iwk", shock + "method = euler ;\nsteps = 1 2 3 ;\nsubintervals = 2 ;\n", driver::phase::calculation_head,
+                  2, 2, interrupted, {"iwk.iwk", "iwk-2-1.uc5"}, {"iwk.iwk", "iwk-2-1.uc5", "iwk.cdk", "iwk.sl4"},
+                  {"iwk.slc"}},
+        // The same stopped by the run driver, which closes the run's files
+        // itself (as after a failed solve) before the end of the run.
+        stop_case{"driver", shock + "method = euler ;\nsteps = 2 4 6 ;\ndebug options = 124 ;\n",
+                  driver::phase::calculation_head, 0, 1, driver_stop, {"driver.slc"}, {"driver.slc"},
+                  {"driver.slc.partial", "driver.swk"}, " (Incomplete SLC file has been kept as"},
+        // No signal: automatic accuracy stops at the minimum length.
+        stop_case{"accuracy",
+                  "exogenous p_X ;\nrest endogenous ;\nshock p_X = 20 -10 ;\nmethod = euler ;\nsteps = 2 4 6 ;\nautomatic accuracy = yes ;\naccuracy criterion = solution ;\n"
+                  "accuracy figures = 6 ;\naccuracy percent = 100 ;\nminimum subinterval length = 0.3 ;\n"
+                  "minimum subinterval fails = stop ;\n",
+                  driver::phase::finished, -1, 0, "E-Insufficient accuracy", {},
+                  {"accuracy.cdk", "accuracy.iwk", "accuracy.sl4", "accuracy-1-1.uc5"}, {"accuracy.slc"}}),
+    [](const testing::TestParamInfo<stop_case>& i) { return std::string(i.param.name); });
 
 // The running averages of movement take in the second subinterval weighted
 // by the part of the shock done before it and its own length (1/2 each), not
