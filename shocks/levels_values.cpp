@@ -1,6 +1,7 @@
 #include "shocks/levels_values.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 
 #include "base/convert.h"
 #include "base/debug_switches.h"
+#include "base/non_finite.h"
 #include "base/output.h"
 #include "base/positions.h"
 #include "base/str.h"
@@ -18,6 +20,7 @@
 #include "memory/variable_lists.h"
 #include "model_tables/coefficient_tables.h"
 #include "shocks/shock_support.h"
+#include "shocks/shock_values.h"
 
 namespace shocks {
 
@@ -371,6 +374,24 @@ void convert_levels_values(shock_statement& st, statement_place& place, std::str
             base::zv_to_out_1("t", 0, "Shock values (percent changes):");
         }
         echo_values(st, value, st.ncsh);
+    }
+}
+
+void check_finite_shocks(const shock_statement& st, const statement_place& place, const input::zvcm_module& cm,
+                         std::string& errmes) {
+    if (st.ncsh <= 0) return;
+    const value_block value{memory::jwinc5.tshock + st.ncsh};
+    for (int k = 1; k <= st.number; ++k) {
+        const float v = value(k);
+        if (std::isfinite(v)) continue;
+        std::string text;
+        if (!component_text(st, place, comp(st, k), trimmed(st.vname), text, errmes)) return;
+        base::say(std::string(statement_text::nl) + " %% The shock to " + text + " in this statement is " +
+                  base::non_finite_text(v) + "." + std::string(statement_text::nl) +
+                  "    A shock must be a finite number.");
+        show_statement(cm, st.cmdnum, st.valpos, errmes);
+        stop(errmes, "E-Shock value not finite", base::user_err_id);
+        return;
     }
 }
 

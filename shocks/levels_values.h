@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 
+#include "input/command_file.h"
 #include "input/component_syntax.h"
 #include "shocks/shock_statement.h"
 
@@ -49,5 +50,12 @@ struct statement_place {
 // over all exogenous components, converts the value block in place and sets
 // place.shksk. A stop that returns leaves errmes starting with "E".
 void convert_levels_values(shock_statement& st, statement_place& place, std::string& errmes);
+
+// After convert_levels_values: stops with a user error when a shock of the
+// statement is an infinity or a NaN, naming the component and showing the
+// statement. Such a value would run into the solution, where it raises no
+// flag of its own.
+void check_finite_shocks(const shock_statement& st, const statement_place& place, const input::zvcm_module& cm,
+                         std::string& errmes);
 
 }  // namespace shocks

@@ -363,6 +363,8 @@ void statement_loop::process(int cmdnum, char thistp, char thistp2, char ch1, bo
     if (closure::failed(errmes)) return;
     convert_levels_values(st, place, errmes);
     if (closure::failed(errmes)) return;
+    check_finite_shocks(st, place, cm, errmes);
+    if (closure::failed(errmes)) return;
     merge_options options;
     options.refuse_user_statement = automatedhomosim && !generated;
     merge_shocks(st, place, options, errmes);

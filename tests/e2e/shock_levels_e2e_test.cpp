@@ -3,7 +3,7 @@
 // "final_level" statement that would move such a component stops the run,
 // and the message names the component by its elements, through the
 // coefficient that holds the variable's levels ("X(AGR)"), never by its
-// number.
+// number. A shock that is not a finite number stops the run at its statement.
 //
 // The toy's Newton variant (models/toy/toy_newton.desc) reads both X and Y
 // from its data, so X(AGR) can start at 0 while every formula still has a
@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,36 @@ TEST_F(ZeroLevelShock, AChangeOfZeroAtAZeroLevelIsAccepted) {
     expect_consecutive_lines(run.out, {" Change values:", "  Component 1, value 0.000000 ;  component 2, value 6.000000",
                                        " Shock values (percent changes):",
                                        "  Component 1, value 0.000000 ;  component 2, value 200.0000"});
+}
+
+// A shock read from a file as an infinity or a NaN would run into the
+// solution, where it raises no flag of its own: the run stops at the shock
+// statement, naming the component and showing the statement, and writes no
+// Solution file.
+TEST_F(ZeroLevelShock, ANonFiniteShockStopsTheRunAtItsStatement) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        std::array<float, 2> shocks;
+        std::string statement;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {{inf, 3.0F}, "shock p_X = file shk.har header \"XLEV\" ;",
+         "  %% The shock to p_X(AGR) in this statement is +infinity."},
+        {{2.0F, nan}, "shock p_X(\"MAN\") = select from file shk.har header \"XLEV\" ;",
+         "  %% The shock to p_X(MAN) in this statement is NaN."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        ASSERT_NO_FATAL_FAILURE(write_data(c.shocks, {1.0F, 9.0F}));
+        fs::rename(dir.path() / "toynewtondata.har", dir.path() / "shk.har");
+        ASSERT_NO_FATAL_FAILURE(run_shock(c.statement));
+        EXPECT_EQ(run.exit_status, 1) << run.out;
+        expect_consecutive_lines(run.out, {c.line, "     A shock must be a finite number.", " ", "  " + c.statement});
+        EXPECT_TRUE(has(run.out, "(E-Shock value not finite)")) << run.out;
+        EXPECT_FALSE(fs::exists(dir.path() / "sim.sl4"));
+    }
 }
 
 }  // namespace shock_levels_e2e_test
