@@ -1,9 +1,11 @@
-// Interrupts of the run: SIGINT and SIGTERM. The handler does nothing but
-// note the signal in a flag; the run acts on it at its next safe point (see
-// base/termination.h, stop_if_interrupted). The handler is one-shot: the
-// signal's default action comes back as soon as it has run, so a second
-// signal, during the tidy-up or while the run has not yet reached a safe
-// point, ends the process at once. A blocking read that the signal
+// Interrupts of the run: SIGINT and SIGTERM. The handler notes the signal in
+// a flag and does no more; the run acts on it at its next safe point (see
+// base/termination.h, stop_if_interrupted). A second interrupt, during the
+// tidy-up or while the run has not yet reached a safe point, ends the
+// process at once with the signal's default action; one that comes within a
+// second of the first is taken for the same request sent twice (`timeout`
+// sends its signal to the program and to its process group) and ignored, so
+// that such a run is still tidied. A blocking read that the signal
 // interrupts returns (the system call is not restarted), so a run waiting for
 // input reaches its safe point.
 #pragma once

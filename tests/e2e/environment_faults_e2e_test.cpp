@@ -382,6 +382,16 @@ bool waits_in_pipe_write(pid_t pid) {
     return where.find("pipe_write") != std::string::npos;
 }
 
+// Whether `done` comes true within half a minute, looked at every 10 ms.
+template <class Condition>
+bool within_half_a_minute(Condition done) {
+    for (int i = 0; i < 3000; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (done()) return true;
+    }
+    return false;
+}
+
 std::map<std::string, std::uintmax_t> files_in(const fs::path& dir) {
     std::map<std::string, std::uintmax_t> found;
     for (const auto& e : fs::directory_iterator(dir)) {
@@ -400,11 +410,8 @@ TEST_F(EnvironmentFaults, ASecondRunOfACommandFileIsRefusedWhileTheFirstRuns) {
     ASSERT_GT(first.pid, 0) << std::strerror(errno);
     // The first run has taken its lock, filled its pipe, and waits in its
     // write to the pipe: its files no longer change.
-    bool held = false;
-    for (int i = 0; i < 3000 && !held; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        held = lock_is_held(dir.path() / "sim.cmf") && waits_in_pipe_write(first.pid);
-    }
+    const bool held =
+        within_half_a_minute([&] { return lock_is_held(dir.path() / "sim.cmf") && waits_in_pipe_write(first.pid); });
     const std::map<std::string, std::uintmax_t> before = files_in(dir.path());
     test_support::program_result second;
     if (held) second = test_support::run_program({toy_e2e::toy_built(), "-cmf", "sim.cmf"}, dir.path().string());
@@ -431,6 +438,46 @@ TEST_F(EnvironmentFaults, ASecondRunOfACommandFileIsRefusedWhileTheFirstRuns) {
     ASSERT_TRUE(third.exited) << "signal " << third.signal << "\n" << third.out;
     EXPECT_EQ(third.exit_status, 0) << third.out;
     EXPECT_TRUE(fs::exists(dir.path() / "sim.sl4"));
+}
+
+// One SIGTERM sent twice at once, as `timeout` sends it (to the program and
+// to its process group), is one request: the run, stalled in a write to its
+// terminal when the signals come, goes on to its next safe point once the
+// write is done and ends there through the termination routine, its files
+// tidied; the repeat does not kill it outright.
+TEST_F(EnvironmentFaults, ASignalSentTwiceAtOnceStillEndsTheRunTidily) {
+    write_cmf();
+    stalled_run run = start_stalled({toy_e2e::toy_built(), "-cmf", "sim.cmf"}, dir.path().string());
+    ASSERT_GT(run.pid, 0) << std::strerror(errno);
+    const bool stalled = within_half_a_minute([&] { return waits_in_pipe_write(run.pid); });
+    if (stalled) {
+        ::kill(run.pid, SIGTERM);
+        // The handler has run before the repeat comes.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ::kill(run.pid, SIGTERM);
+    } else {
+        ::kill(run.pid, SIGKILL);
+    }
+    std::string out;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(run.out, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(run.out);
+    int status = 0;
+    while (::waitpid(run.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    ASSERT_TRUE(stalled) << "the run never came to wait in its write";
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << out;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+    EXPECT_TRUE(e2e::has(out, "(E-Run interrupted by signal SIGTERM)")) << out;
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+        const std::string leaf = e.path().filename().string();
+        EXPECT_TRUE(leaf == "sim.cmf" || leaf == "toydata.har" || leaf.starts_with("zvxx")) << leaf << " is left";
+    }
 }
 
 }  // namespace environment_faults_e2e_test
