@@ -503,6 +503,12 @@ TEST_F(ToyAccuracy, AutomaticAccuracyRedoesASubintervalShorter) {
     EXPECT_EQ(run.exit_status, 1) << run.out;
     EXPECT_TRUE(has(run.out, "Stopping since this subinterval not ok yet it has")) << run.out;
     EXPECT_TRUE(has(run.out, "(E-Insufficient accuracy)")) << run.out;
+    // The stop leaves none of the run's work files behind.
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+        const std::string ext = e.path().extension().string();
+        EXPECT_TRUE(ext != ".cdk" && ext != ".iwk" && ext != ".uc5" && ext != ".uc6" && ext != ".uc7")
+            << e.path().filename() << " is left";
+    }
 }
 
 // X given the required range X <= 2.3 under automatic accuracy: the shock
