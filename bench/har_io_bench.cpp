@@ -1,5 +1,6 @@
 // Throughput of Header Array writes and reads of a large real array (100 MB),
-// stored in full and sparse, beside a plain read of the same file's bytes.
+// stored in full and sparse, beside a plain read and a plain write of the same
+// file's bytes.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -109,10 +110,29 @@ void BM_PlainRead(benchmark::State& state) {
     std::filesystem::remove(name);
 }
 
+// The same file's bytes written plainly, for comparison.
+void BM_PlainWrite(benchmark::State& state) {
+    auto v = values(state.range(0) != 0);
+    const std::string name = bench_file();
+    write_file(name, v);
+    std::vector<char> buffer(std::filesystem::file_size(name));
+    {
+        std::ifstream in(name, std::ios::binary);
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    }
+    for (auto _ : state) {
+        std::ofstream out(name, std::ios::binary | std::ios::trunc);
+        out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * count * 4);
+    std::filesystem::remove(name);
+}
+
 }  // namespace
 
 // Argument 0: full storage; 1: mostly zero, stored sparse.
 BENCHMARK(BM_Write)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Read)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

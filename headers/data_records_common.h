@@ -72,6 +72,27 @@ bool container_values(const data_container& dat, std::vector<T>& out) {
     }
 }
 
+// The real values of a container whose walk is one unbroken run over 4-byte
+// reals, in place; empty when the walk has breaks or the memory holds
+// another type (container_values then copies them).
+inline std::span<const float> contiguous_reals(const data_container& dat) {
+    if (dat.thisdata != 'r') return {};
+    indexer& ix = *dat.index;
+    std::int64_t first = 0;
+    std::int64_t count = 0;
+    int runs = 0;
+    walk_runs(ix, [&](std::int64_t off, std::int64_t n) {
+        if (runs++ == 0) first = off;
+        count += n;
+    });
+    const std::span<float> all = dat.view<float>();
+    if (runs != 1 || count != ix.nitertot || first < 1 ||
+        first - 1 + count > static_cast<std::int64_t>(all.size())) {
+        return {};
+    }
+    return all.subspan(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(count));
+}
+
 // How a real value on file becomes a 4-byte integer in memory.
 enum class int_rule {
     round_half_away,  // to the nearest integer, halves away from zero

@@ -90,23 +90,22 @@ void write_header_2x(record_writer& w, const data_container& dat, bool integer, 
 
 void write_header_re_v1(record_writer& w, const data_container& dat, std::span<const std::int64_t> dims7,
                         bool issparse) {
-    std::vector<float> vals;
-    if (!detail::container_values(dat, vals)) {
-        prog_stop("write_data_v1", "Bad combination 'r' '" + std::string(1, dat.thisdata) + "'");
+    // The values in walk order: in place when they lie in one run of reals,
+    // else a copy.
+    std::vector<float> copied;
+    std::span<const float> vals = detail::contiguous_reals(dat);
+    if (vals.empty()) {
+        if (!detail::container_values(dat, copied)) {
+            prog_stop("write_data_v1", "Bad combination 'r' '" + std::string(1, dat.thisdata) + "'");
+        }
+        vals = copied;
     }
     if (checked_product(dims7) != static_cast<std::int64_t>(vals.size())) {
         prog_stop("write_data_v1", "E-Dimensions do not fit the array");
     }
     if (issparse) {
-        std::vector<std::int32_t> pos;
-        std::vector<float> nz;
-        for (std::size_t k = 0; k < vals.size(); ++k) {
-            if (vals[k] != 0.0f) {
-                pos.push_back(static_cast<std::int32_t>(k + 1));
-                nz.push_back(vals[k]);
-            }
-        }
-        const auto count = static_cast<std::int64_t>(nz.size());
+        std::int64_t count = 0;
+        for (const float v : vals) count += v != 0.0f ? 1 : 0;
         w.begin_record();
         w.blanks(4);
         w.i4(static_cast<std::int32_t>(count));
@@ -114,17 +113,30 @@ void write_header_re_v1(record_writer& w, const data_container& dat, std::span<c
         w.i4(4);
         w.blanks(80);
         w.end_record();
+        // Each record's non-zeros and their positions (from 1), gathered
+        // without a branch per value: every value is stored at the next free
+        // place, which moves on only past a non-zero.
+        const auto per_record = static_cast<std::size_t>(sparse_entries_per_record);
+        std::vector<std::int32_t> pos(per_record + 1);
+        std::vector<float> nz(per_record + 1);
+        std::size_t k = 0;
         const std::int64_t nrec = records_for(count, sparse_entries_per_record);
         std::int64_t next = 0;
         for (std::int64_t r = nrec; r >= 1; --r) {
             const std::int64_t m = std::min(sparse_entries_per_record, count - next);
+            const auto len = static_cast<std::size_t>(m);
+            for (std::size_t n = 0; n < len; ++k) {
+                pos[n] = static_cast<std::int32_t>(k + 1);
+                nz[n] = vals[k];
+                n += vals[k] != 0.0f ? 1 : 0;
+            }
             w.begin_record();
             w.blanks(4);
             w.i4(static_cast<std::int32_t>(r));
             w.i4(static_cast<std::int32_t>(count));
             w.i4(static_cast<std::int32_t>(m));
-            for (std::int64_t k = 0; k < m; ++k) w.i4(pos[static_cast<std::size_t>(next + k)]);
-            for (std::int64_t k = 0; k < m; ++k) w.f4(nz[static_cast<std::size_t>(next + k)]);
+            w.i4s(std::span<const std::int32_t>(pos).first(len));
+            w.f4s(std::span<const float>(nz).first(len));
             w.end_record();
             next += m;
         }
@@ -154,7 +166,7 @@ void write_header_re_v1(record_writer& w, const data_container& dat, std::span<c
         w.begin_record();
         w.blanks(4);
         w.i4(static_cast<std::int32_t>(left--));
-        for (std::int64_t k = 0; k < b.count(); ++k) w.f4(vals[static_cast<std::size_t>(first - 1 + k)]);
+        w.f4s(vals.subspan(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(b.count())));
         w.end_record();
     }
 }

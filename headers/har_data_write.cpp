@@ -219,7 +219,7 @@ void write_header_to_file(int unitnr, std::string_view header, std::optional<std
     const std::int64_t s = unit_file_size(unitnr);
     set_error_info(unitnr, fixed_width(hindex->header_name.chars(), 4));
 
-    record_writer w(s + 1);
+    record_writer w(s + 1, unitnr);
     w.begin_record();
     w.text(hindex->header_name.chars(), 4);
     w.end_record();

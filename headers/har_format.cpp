@@ -53,6 +53,10 @@ void put(std::vector<std::byte>& buf, T v) {
 }
 }  // namespace
 
+record_writer::record_writer(std::int64_t start, int unitnr) : start_(start), unit_(unitnr) {
+    buf_.reserve(stream_chunk + static_cast<std::size_t>(4 * mmrlch));
+}
+
 void record_writer::begin_record() {
     open_ = buf_.size();
     in_record_ = true;
@@ -68,12 +72,23 @@ void record_writer::end_record() {
     std::memcpy(buf_.data() + open_, &l32, 4);
     put<std::int32_t>(buf_, l32);
     in_record_ = false;
+    if (unit_ && buf_.size() >= stream_chunk) write_out();
 }
 
 void record_writer::i4(std::int32_t v) { put(buf_, v); }
 void record_writer::i8(std::int64_t v) { put(buf_, v); }
 void record_writer::f4(float v) { put(buf_, v); }
 void record_writer::f8(double v) { put(buf_, v); }
+
+void record_writer::i4s(std::span<const std::int32_t> v) {
+    const auto* b = reinterpret_cast<const std::byte*>(v.data());
+    buf_.insert(buf_.end(), b, b + v.size_bytes());
+}
+
+void record_writer::f4s(std::span<const float> v) {
+    const auto* b = reinterpret_cast<const std::byte*>(v.data());
+    buf_.insert(buf_.end(), b, b + v.size_bytes());
+}
 
 void record_writer::text(std::string_view t) {
     const auto* b = reinterpret_cast<const std::byte*>(t.data());
@@ -82,10 +97,22 @@ void record_writer::text(std::string_view t) {
 
 void record_writer::text(std::string_view t, std::size_t width) { text(fixed_width(t, width)); }
 
-int record_writer::flush_to(int unitnr) const {
-    int ios = files::seek_stream(unitnr, start_ - 1);
-    if (ios != files::io_ok) return ios;
-    return files::write_stream(unitnr, std::span<const std::byte>(buf_));
+void record_writer::write_out() {
+    if (status_ == files::io_ok && !buf_.empty()) {
+        status_ = files::seek_stream(*unit_, start_ + written_ - 1);
+        if (status_ == files::io_ok) status_ = files::write_stream(*unit_, std::span<const std::byte>(buf_));
+    }
+    written_ += static_cast<std::int64_t>(buf_.size());
+    buf_.clear();
+}
+
+int record_writer::flush_to(int unitnr) {
+    if (!unit_) unit_ = unitnr;
+    if (*unit_ != unitnr) {
+        base::error_stop("record_writer", "E-Records flushed to another unit than their own", base::prog_err_id);
+    }
+    write_out();
+    return status_;
 }
 
 // ---- payload_reader ------------------------------------------------------------

@@ -7,14 +7,17 @@
 // characters single bytes padded with blanks. Positions kept in header objects
 // are 1-based byte positions; the unit runtime counts offsets from 0.
 //
-// Writing builds a whole header in memory (record_writer) and hands it to the
-// file in one piece, so a stop while a header is being built leaves nothing of
-// it on the file. Reading checks every length against the file before it
-// trusts it.
+// Writing builds a header's records in a buffer (record_writer); a large
+// header reaches the file in pieces of whole records as the buffer fills, and
+// the rest when it is done, so that an array goes to the file without a copy
+// of the whole header in memory. A write that fails ends the run, which
+// deletes the file it cut short.
+// Reading checks every length against the file before it trusts it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -50,10 +53,16 @@ std::string trim_right(std::string_view text);
 // ---- Writing ---------------------------------------------------------------
 
 // Collects framed records for one header; they reach the file with flush_to.
+// A writer given its unit at construction writes its completed records there
+// whenever they fill stream_chunk bytes, so that a large array goes to the
+// file through a small buffer rather than through a copy of the whole header.
 class record_writer {
 public:
+    static constexpr std::size_t stream_chunk = std::size_t{1} << 20;
+
     // start: 1-based file position where the first byte will go.
     explicit record_writer(std::int64_t start) : start_(start) {}
+    record_writer(std::int64_t start, int unitnr);
 
     void begin_record();
     void end_record();
@@ -61,21 +70,29 @@ public:
     void i8(std::int64_t v);
     void f4(float v);
     void f8(double v);
+    // The values one after another, as i4 and f4 would write each.
+    void i4s(std::span<const std::int32_t> v);
+    void f4s(std::span<const float> v);
     void text(std::string_view t);                      // exactly these characters
     void text(std::string_view t, std::size_t width);   // cut or blank-padded
     void blanks(std::size_t n) { text("", n); }
 
     // 1-based file position of the next byte written.
-    std::int64_t position() const { return start_ + static_cast<std::int64_t>(buf_.size()); }
+    std::int64_t position() const { return start_ + written_ + static_cast<std::int64_t>(buf_.size()); }
     std::int64_t start() const { return start_; }
-    const std::vector<std::byte>& bytes() const { return buf_; }
 
-    // Writes everything at the start position of the unit's stream; the status
-    // of the write (0 when it worked).
-    int flush_to(int unitnr) const;
+    // Writes what is still in the buffer at its place in the unit's stream
+    // (the unit given at construction, if any); the status of the first
+    // write that failed, or 0 when every one worked.
+    int flush_to(int unitnr);
 
 private:
+    void write_out();
+
     std::int64_t start_;
+    std::optional<int> unit_;
+    int status_ = 0;
+    std::int64_t written_ = 0;  // bytes already handed to the unit
     std::vector<std::byte> buf_;
     std::size_t open_ = 0;  // offset of the open record's leading length
     bool in_record_ = false;

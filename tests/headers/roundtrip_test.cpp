@@ -1,5 +1,6 @@
 // Headers written and read back: every memory and file type pair, shapes of
-// size 1 and with zero extents, both versions and both storage forms.
+// size 1 and with zero extents, headers of several megabytes, both versions
+// and both storage forms.
 #include <variant>
 
 #include "base/run_state.h"
@@ -98,6 +99,12 @@ const array_case cases[] = {
     {"R0", 'r', 'r', {0}, false, 1, "2R", false},
     {"R03", 'r', 'r', {0, 3}, false, 1, "2R", false},
     {"R203", 'r', 'r', {2, 0, 3}, false, 1, "RL", false},
+    // Headers of several megabytes, which reach the file in pieces as they
+    // are built, with smaller headers after them: in place (reals), gathered
+    // (integers written as reals) and sparse.
+    {"RBIG", 'r', 'r', {100, 100, 60}, false, 1, "RL", false},
+    {"IBIG", 'i', 'r', {100, 100, 30}, false, 1, "RL", false},
+    {"RBGS", 'r', 'r', {200, 100, 60}, true, 1, "RL", true},
     {"I1", 'i', 'i', {5}, false, 1, "2I", false},
     {"I2", 'i', 'i', {2, 3}, false, 1, "2I", false},
     {"I3", 'i', 'i', {2, 3, 2}, false, 1, "RL", false},
