@@ -72,12 +72,11 @@ bool container_values(const data_container& dat, std::vector<T>& out) {
     }
 }
 
-// The real values of a container whose walk is one unbroken run over 4-byte
-// reals, in place; empty when the walk has breaks or the memory holds
-// another type (container_values then copies them).
-inline std::span<const float> contiguous_reals(const data_container& dat) {
-    if (dat.thisdata != 'r') return {};
-    indexer& ix = *dat.index;
+// The elements of `all` that a walk visits, when it visits them as one
+// unbroken run in memory order: then they are the walk's elements in walk
+// order, in place. Empty when the walk has breaks (or visits nothing).
+template <class T>
+std::span<T> walk_as_one_run(indexer& ix, std::span<T> all) {
     std::int64_t first = 0;
     std::int64_t count = 0;
     int runs = 0;
@@ -85,12 +84,18 @@ inline std::span<const float> contiguous_reals(const data_container& dat) {
         if (runs++ == 0) first = off;
         count += n;
     });
-    const std::span<float> all = dat.view<float>();
-    if (runs != 1 || count != ix.nitertot || first < 1 ||
-        first - 1 + count > static_cast<std::int64_t>(all.size())) {
+    if (runs != 1 || count != ix.nitertot || first < 1 || first - 1 + count > static_cast<std::int64_t>(all.size())) {
         return {};
     }
     return all.subspan(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(count));
+}
+
+// The real values of a container whose walk is one unbroken run over 4-byte
+// reals, in place; empty when the walk has breaks or the memory holds
+// another type (container_values then copies them).
+inline std::span<const float> contiguous_reals(const data_container& dat) {
+    if (dat.thisdata != 'r') return {};
+    return walk_as_one_run(*dat.index, dat.view<float>());
 }
 
 // How a real value on file becomes a 4-byte integer in memory.

@@ -9,6 +9,8 @@
 //             sparse: the count of non-zeros, 4, 4, 80 blanks; then records
 //             of count, m, m positions and m values
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 #include "headers/data_records.h"
 #include "headers/data_records_common.h"
@@ -244,24 +246,27 @@ template <class M>
 void read_re(int unitnr, header_info& h, std::span<M> mem, std::int64_t& max_rec_len) {
     indexer& ix = *h.in_data.index;
     const std::int64_t total = ix.nitertot;
+    // The slice records and the value records keep a buffer each, so that
+    // neither is cleared and grown again for every record.
     std::vector<std::byte> payload;
-    const auto next_record = [&](int line) {
-        read_record(unitnr, payload, rcaller, line, 4);
-        max_rec_len = std::max<std::int64_t>(max_rec_len, static_cast<std::int64_t>(payload.size()));
-        payload_reader p(payload, rcaller);
+    std::vector<std::byte> values_payload;
+    const auto next_record = [&](int line, std::vector<std::byte>& buffer) {
+        read_record(unitnr, buffer, rcaller, line, 4);
+        max_rec_len = std::max<std::int64_t>(max_rec_len, static_cast<std::int64_t>(buffer.size()));
+        payload_reader p(buffer, rcaller);
         p.blanks(4);
         return p;
     };
     if (h.issparse) {
         walk_elements(ix, [&](std::int64_t off) { mem[static_cast<std::size_t>(off - 1)] = M{}; });
-        payload_reader p0 = next_record(30);
+        payload_reader p0 = next_record(30, payload);
         const std::int64_t nnz = p0.i4();
         if (nnz < 0 || nnz > total) report_damaged_file(rcaller, 31, "E-Bad count of non-zero values");
         detail::rank_cursor cur{ix};
         v1_counter ctr;
         std::int64_t entries = 0, last = 0;
         do {
-            payload_reader p = next_record(32);
+            payload_reader p = next_record(32, values_payload);
             ctr.next(p.i4(), rcaller);
             const std::int64_t n2 = p.i4();
             const std::int64_t m = p.i4();
@@ -286,7 +291,7 @@ void read_re(int unitnr, header_info& h, std::span<M> mem, std::int64_t& max_rec
         if (entries != nnz) report_damaged_file(rcaller, 35, "E-Sparse data holds fewer values than its count");
         return;
     }
-    payload_reader p0 = next_record(40);
+    payload_reader p0 = next_record(40, payload);
     v1_counter ctr;
     ctr.next(p0.i4(), rcaller);
     if (p0.i4() != 7) report_damaged_file(rcaller, 41, "Number of dimensions on Header /= 7");
@@ -295,9 +300,13 @@ void read_re(int unitnr, header_info& h, std::span<M> mem, std::int64_t& max_rec
     if (checked_product(d) != total) report_damaged_file(rcaller, 42, "E-Dimensions differ from the header's");
     if (ctr.last % 2 != 1) report_damaged_file(rcaller, 43, "E-Record counter out of step");
     numeric_sink<M> sink{mem, ix};
+    // Reals into an array whose walk is one run: each record's values are
+    // copied as they stand, to their place in the run.
+    std::span<float> run;
+    if constexpr (std::is_same_v<M, float>) run = detail::walk_as_one_run(ix, mem);
     std::int64_t done = 0;
     while (!ctr.done()) {
-        payload_reader pp = next_record(44);
+        payload_reader pp = next_record(44, payload);
         ctr.next(pp.i4(), rcaller);
         slice_box b{std::vector<std::int64_t>(7), std::vector<std::int64_t>(7)};
         for (std::size_t i = 0; i < 7; ++i) {
@@ -308,11 +317,16 @@ void read_re(int unitnr, header_info& h, std::span<M> mem, std::int64_t& max_rec
         if (!box_is_run(b, d) || box_first_rank(b, d) != done + 1) {
             report_damaged_file(rcaller, 46, "E-Slices missing, repeated or out of order");
         }
-        payload_reader pv = next_record(47);
+        payload_reader pv = next_record(47, values_payload);
         ctr.next(pv.i4(), rcaller);
         const std::int64_t m = b.count();
         if (static_cast<std::int64_t>(pv.left()) != 4 * m) report_damaged_file(rcaller, 48, "E-Slice and values record differ");
-        for (std::int64_t k = 0; k < m; ++k) sink.put(pv.f4());
+        if (!run.empty()) {
+            const std::span<const std::byte> raw = pv.bytes(static_cast<std::size_t>(4 * m));
+            std::memcpy(run.data() + done, raw.data(), raw.size());
+        } else {
+            for (std::int64_t k = 0; k < m; ++k) sink.put(pv.f4());
+        }
         done += m;
     }
     indexer_restart(ix);

@@ -138,6 +138,13 @@ std::int64_t payload_reader::i8() { need(8); return get<std::int64_t>(p_, at_); 
 float payload_reader::f4() { need(4); return get<float>(p_, at_); }
 double payload_reader::f8() { need(8); return get<double>(p_, at_); }
 
+std::span<const std::byte> payload_reader::bytes(std::size_t n) {
+    need(static_cast<std::int64_t>(n));
+    const std::span<const std::byte> b = p_.subspan(at_, n);
+    at_ += n;
+    return b;
+}
+
 std::string payload_reader::text(std::size_t n) {
     need(static_cast<std::int64_t>(n));
     std::string s(reinterpret_cast<const char*>(p_.data() + at_), n);

@@ -111,6 +111,8 @@ public:
     float f4();
     double f8();
     std::string text(std::size_t n);
+    // The next n bytes as they stand.
+    std::span<const std::byte> bytes(std::size_t n);
     // The field of n characters that must be blank.
     void blanks(std::size_t n);
     std::size_t left() const { return p_.size() - at_; }
