@@ -166,15 +166,15 @@ endfunction()
 # The test programs spend most of their build time parsing the GoogleTest and
 # standard headers again for every file: one precompiled header, built once and
 # shared by every test program, holds them. In a release build the test code
-# itself is compiled at -O1 (the code under test keeps the libraries' own
-# optimisation).
+# itself is compiled without optimisation, which halves its compile time; the
+# code under test keeps the libraries' own optimisation.
 set(BRANTEL_TEST_PCH_HEADERS
   <gtest/gtest.h> <gmock/gmock.h> <algorithm> <array> <cstdint> <cstdlib> <cstring>
   <filesystem> <fstream> <functional> <map> <optional> <set> <sstream> <string>
   <string_view> <vector>)
 
 function(brantel_test_options target)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O0>)
   if(TARGET brantel_test_pch)
     target_precompile_headers(${target} REUSE_FROM brantel_test_pch)
   else()
