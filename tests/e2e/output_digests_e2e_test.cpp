@@ -10,10 +10,11 @@
 // description, so an edit of either changes its digest: record the new one
 // only once the run's numbers are known to be unchanged.
 //
-// The dense kernels' BLAS is called in these runs only on blocks of order 1
-// (index of the largest of one value, a swap of one value with itself, and
-// triangular solves of order 1), so the machine's choice of BLAS kernel does
-// not reach these numbers.
+// The sparse kernels call the BLAS in these runs only at order 1: the index
+// of the largest of one value, a swap of single values, and triangular
+// solves of order 1 (one division, or none on a unit diagonal), which give
+// the same bits with every core type of the installed OpenBLAS; so the
+// machine's choice of BLAS kernel does not reach these files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
