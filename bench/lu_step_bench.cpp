@@ -38,31 +38,27 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "base/debug_switches.h"
 #include "base/run_switches.h"
 #include "base/termination.h"
 #include "bench/brantel_lhs_source.h"
 #ifdef BRANTEL_BENCH_EXTERNAL_LU
 #include "bench/external_lu.h"
 #endif
+#include "bench/lu_kernels.h"
 #include "bench/matrix_market.h"
 #include "files/run_files.h"
 #include "lu/analysis_timing.h"
 #include "lu/m_ma50flo.h"
-#include "lu/ma48a_clean.h"
-#include "lu/ma48mod.h"
 #include "memory/lhs_nonzeros.h"
 #include "models/brantel/groups.h"
 #include "sparse/ma48.h"
@@ -71,11 +67,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using clock_type = std::chrono::steady_clock;
-
-double seconds_since(clock_type::time_point t0) {
-    return std::chrono::duration<double>(clock_type::now() - t0).count();
-}
+using bench::clock_type;
 
 struct step_result {
     int blocks = 0, largest_block = 0;
@@ -84,59 +76,6 @@ struct step_result {
     bool reuse_kept = false;
     long long factor_entries = 0;
     double backward_error = 0.0;
-};
-
-// The step solver's analysis and factorisation of the matrix with `values`
-// on the run's LHS store, its arrays as the program sizes them.
-struct lu_step {
-    int n = 0, ne = 0;
-    std::vector<int> keep, iww;
-    std::vector<float> simrw;
-    sparse::ma48_cntl cntl;
-    sparse::ma48_icntl icntl;
-    sparse::ma48_info info;
-    float rinfo = 0.0F;
-
-    explicit lu_step(const bench::Matrix& mat)
-        : n(mat.n), ne(mat.ne()), keep(10 * static_cast<std::size_t>(mat.n) + 7, 0),
-          iww(9 * static_cast<std::size_t>(mat.n), 0), simrw(5 * static_cast<std::size_t>(mat.n), 0.0F) {
-        sparse::ma48i(cntl, icntl);
-        cntl(2) = 0.1F;  // the Harwell parameter's standard value
-    }
-
-    // Files the entries into the store as the equation code does.
-    void file(const bench::Matrix& mat, const std::vector<float>& values) {
-        auto& store = memory::kymnz;
-        std::copy(values.begin(), values.end(), store.eqcoef().begin());
-        std::copy(mat.irn.begin(), mat.irn.end(), store.eqrow().begin());
-        std::copy(mat.jcn.begin(), mat.jcn.end(), store.eqcol().begin());
-        store.eqnz = ne;
-    }
-
-    double analyse() {
-        auto& store = memory::kymnz;
-        std::optional<std::vector<int>> lindepj;
-        const auto t0 = clock_type::now();
-        lu::ma48a_clean(n, n, ne, 1, store.mmnz48, store.eqcoef(), store.eqrow(), store.eqcol(), keep, cntl, icntl,
-                        info, rinfo, lindepj);
-        const double t = seconds_since(t0);
-        if (info(1) < 0 || info(1) == 2 || info(1) == 3) {
-            throw std::runtime_error("analysis failed with INFO(1) = " + std::to_string(info(1)));
-        }
-        return t;
-    }
-
-    double factorise() {
-        auto& store = memory::kymnz;
-        std::string errmes;
-        int job = 1;
-        const auto t0 = clock_type::now();
-        sparse::ma48bg(n, n, ne, job, store, store.eqcol(), keep, cntl, icntl, simrw, iww, info, rinfo, base::mmdebg,
-                       base::kydebg.DEBG, errmes);
-        const double t = seconds_since(t0);
-        if (info(1) != 0) throw std::runtime_error("factorisation failed with INFO(1) = " + std::to_string(info(1)));
-        return t;
-    }
 };
 
 // The second step's values: the first's changed by up to 4 per cent.
@@ -148,18 +87,12 @@ std::vector<float> second_step_values(const bench::Matrix& mat) {
 
 step_result run_steps(const bench::Matrix& mat) {
     if (mat.m != mat.n) throw std::runtime_error("the matrix is not square");
-    const int n = mat.n, ne = mat.ne();
+    const int n = mat.n;
     // A fresh run: store with the program's headroom, nothing saved.
-    memory::reset_lhs_nonzeros();
-    lu::m_ma50flo.reset();
-    lu::ma48mod.reset();
-    std::string errmes;
-    const long long la = 3LL * ne + 4LL * n;
-    if (la > 2'000'000'000LL) throw std::runtime_error("the matrix needs more than a 4-byte store");
-    memory::kymnz.allmnz2("p", static_cast<int>(la), static_cast<int>(la), static_cast<int>(la), errmes);
+    bench::fresh_lhs_store(mat);
 
     step_result r;
-    lu_step step(mat);
+    bench::lu_step step(mat);
     // First step: a fresh analysis.
     step.file(mat, mat.a);
     lu::m_ma50flo.attempt_reuse = false;
@@ -183,16 +116,7 @@ step_result run_steps(const bench::Matrix& mat) {
     // Solve A x = b for b = A e.
     std::vector<float> b = bench::row_sums(mat, values);
     std::vector<float> x(static_cast<std::size_t>(n), 0.0F);
-    std::vector<float> ws(5 * static_cast<std::size_t>(n));
-    std::vector<int> iws(static_cast<std::size_t>(n));
-    float err[3] = {0, 0, 0};
-    sparse::ma48_info sinfo;
-    auto& store = memory::kymnz;
-    const auto t0 = clock_type::now();
-    sparse::ma48c(n, n, false, 1, std::min(store.mmnz, store.mmnz1), store.eqcoef(), store.eqrow(), step.keep,
-                  step.cntl, step.icntl, b, x, std::span<float, 3>(err), ws, iws, sinfo);
-    r.solve = seconds_since(t0);
-    if (sinfo(1) < 0) throw std::runtime_error("solve failed with INFO(1) = " + std::to_string(sinfo(1)));
+    r.solve = step.solve(b, x);
 
     r.backward_error = bench::backward_error(mat, values, x, b);
     memory::reset_lhs_nonzeros();

@@ -28,6 +28,31 @@
 // of them (its phases are in the phase columns).
 // Usage: bench_simulation [cells markets [run...]], the runs by name (all of
 // them when none is named).
+//
+// bench_simulation --floor [cells markets]... runs the Gragg example at each
+// size given (10,000, 30,000 and 100,000 cells over 100 markets and 20,000
+// cells over 2,000 markets when none is) and measures beside it the floor of
+// that size, what any run of it must do, in a child process of its own:
+// - the LU: the first step's LHS (bench/brantel_lhs_source.h) given one fresh
+//   analysis and factorisation with the step solver's kernels, then 15
+//   times its values filed again, refactorised with the same pivots (JOB 2)
+//   and solved (bench/lu_kernels.h);
+// - the arrays: 15 sweeps over as many values as the model's coefficient
+//   arrays held at most in the run, each reading and writing every value
+//   once (the memory touched beforehand, so that page faults are not timed).
+// Its CSV lines have the columns above and then: the most bytes that the
+// model's coefficient, updated-value and variable arrays held (sampled at
+// every phase change) and the most that all three held at once;
+// maxrss_over_model_arrays, the peak memory over that; the LHS's rows and
+// entries (the endogenous square matrix); the seconds of the floor's fresh
+// analysis and factorisation, of its 15 refactorisations and solves, of its
+// sweeps, and their sum floor_s; wall_over_floor; and the backward error of
+// the floor's last solve. After the CSV, lines starting with "#" give the
+// wall time beside the floor of each size, the growth exponent of the wall
+// time in cells at 100 markets (least-squares slope of log wall over log
+// cells), and the peak memory against the model's own arrays, each against
+// its goal (exponent at most 1.1; wall within 20 times the floor at 100,000
+// cells over 100 markets). The goals are reported, not asserted.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,6 +60,8 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -47,8 +74,16 @@
 #include <vector>
 
 #include "base/run_switches.h"
+#include "bench/brantel_lhs_source.h"
+#include "bench/lu_kernels.h"
 #include "driver/driver.h"
 #include "driver/run_phases.h"
+#include "files/run_files.h"
+#include "lu/m_ma50flo.h"
+#include "memory/lhs_nonzeros.h"
+#include "model/model_procedures.h"
+#include "model/table_storage.h"
+#include "model_tables/coefficient_tables.h"
 #include "models/brantel/groups.h"
 #include "run_files/run_state.h"
 #include "tools/model_description.h"
@@ -57,7 +92,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using clock_type = std::chrono::steady_clock;
+using bench::clock_type;
 
 constexpr int phase_count = static_cast<int>(driver::phase::finished) + 1;
 
@@ -106,6 +141,36 @@ std::string command_file(const simulation& sim) {
 std::array<double, phase_count> phase_seconds{};
 std::array<double, part_count> part_seconds{};
 double before_first_phase = 0.0;
+
+// The bytes of the model's own arrays: coefficients, updated values,
+// variables, and all three at once.
+constexpr int array_kinds = 4;
+using array_bytes = std::array<std::int64_t, array_kinds>;
+
+std::int64_t family_bytes(model::array_family& family, int count) {
+    std::int64_t bytes = 0;
+    for (int k = 1; k <= count; ++k) {
+        if (!family.allocated(k)) continue;
+        const model::model_array& a = family.at(k);
+        bytes += a.size() * static_cast<std::int64_t>(a.type() == model::element_type::real ? sizeof(float)
+                                                                                            : sizeof(std::int32_t));
+    }
+    return bytes;
+}
+
+// What the model's arrays hold now.
+array_bytes model_array_bytes() {
+    auto* storage = dynamic_cast<model::table_storage*>(&model::registered_model_procedures());
+    if (storage == nullptr) return {};
+    array_bytes b{family_bytes(storage->coefficients(), model_tables::cs.numcs),
+                  family_bytes(storage->updated_values(), model_tables::cs.numcs),
+                  family_bytes(storage->variables(), model_tables::vc.numvc), 0};
+    b[3] = b[0] + b[1] + b[2];
+    return b;
+}
+
+// The most that each kind held at a phase change.
+array_bytes most_array_bytes{};
 
 // The parts of the run a phase's time goes to, from the loops as they stand
 // when the phase begins (-1: none). The calculation counter is moved on by
@@ -162,6 +227,8 @@ phase_parts parts_of(driver::phase at, const driver::pass_loops& p) {
         close_current(clock_type::now());
         current = static_cast<int>(at);
         current_parts = parts_of(at, p);
+        const array_bytes now = model_array_bytes();
+        for (std::size_t k = 0; k < now.size(); ++k) most_array_bytes[k] = std::max(most_array_bytes[k], now[k]);
     };
     std::string program = "brantel_old", word1 = "-cmf", word2 = "bench.cmf";
     std::array<char*, 4> argv{program.data(), word1.data(), word2.data(), nullptr};
@@ -172,6 +239,7 @@ phase_parts parts_of(driver::phase at, const driver::pass_loops& p) {
     times << before_first_phase << '\n';
     for (const double s : phase_seconds) times << s << '\n';
     for (const double s : part_seconds) times << s << '\n';
+    for (const std::int64_t b : most_array_bytes) times << b << '\n';
     times.close();
     std::_Exit(times ? code : 91);
 }
@@ -183,6 +251,7 @@ struct run_record {
     double wall = 0.0;
     long maxrss_kb = 0;
     std::vector<double> seconds;  // before the first phase, every phase, every part
+    array_bytes arrays{};         // the most the model's arrays held
 };
 
 constexpr std::size_t seconds_count = 1 + phase_count + part_count;
@@ -214,14 +283,18 @@ run_record run_simulation(const tools::ModelDescription& d, const model::brantel
     r.wall = std::chrono::duration<double>(clock_type::now() - start).count();
     r.maxrss_kb = usage.ru_maxrss;
     r.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    bool complete = false;
     {
         std::ifstream in(dir / "phases.txt");
-        for (double s = 0.0; in >> s;) r.seconds.push_back(s);
+        for (double s = 0.0; r.seconds.size() < seconds_count && in >> s;) r.seconds.push_back(s);
+        for (std::int64_t& b : r.arrays) in >> b;
+        complete = static_cast<bool>(in);
     }
-    if (r.seconds.size() != seconds_count) {
+    if (!complete || r.seconds.size() != seconds_count) {
         std::fprintf(stderr, "bench_simulation: %s: no phase times; the run's directory %s is kept\n", sim.name,
                      dir.c_str());
         r.seconds.assign(seconds_count, 0.0);
+        r.arrays = {};
         return r;
     }
     if (r.exit_status != 0) {
@@ -234,52 +307,313 @@ run_record run_simulation(const tools::ModelDescription& d, const model::brantel
     return r;
 }
 
+// ---- the floor of a size ------------------------------------------------------
+
+// How often the floor refactorises and solves, and sweeps the arrays: as many
+// times as the Gragg run solves a step and more.
+constexpr int floor_repeats = 15;
+
+struct floor_record {
+    bool measured = false;
+    int lhs_rows = 0;
+    long long lhs_entries = 0;
+    double analysis_factorise = 0.0;  // one fresh analysis and factorisation
+    double refactorise_solve = 0.0;   // floor_repeats refactorisations and solves
+    double sweeps = 0.0;              // floor_repeats sweeps over the arrays
+    double backward_error = 0.0;      // of the last solve
+    double total() const { return analysis_factorise + refactorise_solve + sweeps; }
+};
+
+// The LU part of the floor on the first step's LHS.
+void time_lu_floor(const bench::Matrix& mat, floor_record& f) {
+    bench::fresh_lhs_store(mat);
+    bench::lu_step step(mat);
+    step.file(mat, mat.a);
+    lu::m_ma50flo.attempt_reuse = false;
+    f.analysis_factorise = step.analyse();
+    f.analysis_factorise += step.factorise();
+    const std::vector<float> b = bench::row_sums(mat, mat.a);
+    std::vector<float> rhs, x(static_cast<std::size_t>(mat.n), 0.0F);
+    for (int k = 0; k < floor_repeats; ++k) {
+        rhs = b;
+        const clock_type::time_point t0 = clock_type::now();
+        step.refile_values(mat.a);
+        f.refactorise_solve += bench::seconds_since(t0);
+        f.refactorise_solve += step.refactorise();
+        f.refactorise_solve += step.solve(rhs, x);
+    }
+    f.backward_error = bench::backward_error(mat, mat.a, x, b);
+    memory::reset_lhs_nonzeros();
+}
+
+// The arrays part of the floor: sweeps over `bytes` of 4-byte reals, each
+// reading and writing every value once.
+double time_sweeps(std::int64_t bytes) {
+    std::vector<float> values(static_cast<std::size_t>(bytes) / sizeof(float), 1.0F);
+    if (values.empty()) return 0.0;
+    const clock_type::time_point t0 = clock_type::now();
+    for (int k = 0; k < floor_repeats; ++k) {
+        for (float& v : values) v = v * 0.5F + 0.25F;
+        // Every sweep reaches memory: none is merged with the next.
+        asm volatile("" : : "r"(values.data()) : "memory");
+    }
+    const double t = bench::seconds_since(t0);
+    volatile float kept = values[values.size() / 2];
+    (void)kept;
+    return t;
+}
+
+[[noreturn]] void floor_child(const tools::ModelDescription& d, const model::brantel::SyntheticOptions& size,
+                              std::int64_t coefficient_bytes, const fs::path& dir) {
+    // The library's terminal lines go nowhere; the LHS store grows through
+    // work files in dir.
+    if (std::freopen("/dev/null", "w", stdout) == nullptr) std::_Exit(90);
+    files::scratch_directory.progscratchdir = dir.string();
+    try {
+        floor_record f;
+        bench::Matrix mat;
+        {
+            bench::brantel_run run;
+            bench::run_brantel(d, size, model::brantel::make_brantel_model, {}, run);
+            const bench::brantel_lhs lhs = bench::endogenous_lhs(d, run);
+            f.lhs_rows = lhs.rows;
+            f.lhs_entries = static_cast<long long>(lhs.endogenous.ne());
+            mat = lhs.endogenous;
+        }
+        time_lu_floor(mat, f);
+        f.sweeps = time_sweeps(coefficient_bytes);
+        std::ofstream out(dir / "floor.txt");
+        out.precision(17);
+        out << f.lhs_rows << ' ' << f.lhs_entries << ' ' << f.analysis_factorise << ' ' << f.refactorise_solve << ' '
+            << f.sweeps << ' ' << f.backward_error << '\n';
+        out.close();
+        std::_Exit(out ? 0 : 91);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_simulation: the floor of %lld x %lld: %s\n", static_cast<long long>(size.cells),
+                     static_cast<long long>(size.markets), e.what());
+        std::_Exit(92);
+    }
+}
+
+// The floor of a size, measured in a child process so that its memory is
+// its own and the runs after it start from the same parent.
+floor_record measure_floor(const tools::ModelDescription& d, const model::brantel::SyntheticOptions& size,
+                           std::int64_t coefficient_bytes) {
+    char pattern[] = "/tmp/brantel-floor-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) throw std::runtime_error("cannot make a work directory");
+    const fs::path dir = pattern;
+    std::fflush(stdout);
+    const pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("cannot fork");
+    if (pid == 0) floor_child(d, size, coefficient_bytes, dir);
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) throw std::runtime_error("cannot wait for the floor");
+    floor_record f;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        std::ifstream in(dir / "floor.txt");
+        in >> f.lhs_rows >> f.lhs_entries >> f.analysis_factorise >> f.refactorise_solve >> f.sweeps >>
+            f.backward_error;
+        f.measured = static_cast<bool>(in);
+    }
+    if (!f.measured) std::fprintf(stderr, "bench_simulation: no floor for %lld x %lld\n",
+                                  static_cast<long long>(size.cells), static_cast<long long>(size.markets));
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return f;
+}
+
+// ---- output ---------------------------------------------------------------------
+
+void print_header(bool with_floor) {
+    std::printf("run,cells,markets,exit_status,wall_s,maxrss_kb,start_up_s");
+    for (int k = 0; k < phase_count; ++k) {
+        std::printf(",%s_s", std::string(driver::phase_name(static_cast<driver::phase>(k))).c_str());
+    }
+    for (int k = 1; k <= max_calculations; ++k) std::printf(",calculation_%d_s", k);
+    std::printf(",closing_pass_s,extrapolate_results_s,extrapolate_updated_data_s");
+    if (with_floor) {
+        std::printf(",coefficient_bytes,updated_value_bytes,variable_bytes,model_arrays_bytes,"
+                    "maxrss_over_model_arrays,lhs_rows,lhs_entries,floor_analysis_factorise_s,"
+                    "floor_refactorise_solve_s,floor_sweeps_s,floor_s,wall_over_floor,floor_backward_error");
+    }
+    std::printf("\n");
+}
+
+void print_run(const simulation& sim, const model::brantel::SyntheticOptions& size, const run_record& r) {
+    std::printf("%s,%lld,%lld,%d,%.6f,%ld", sim.name, static_cast<long long>(size.cells),
+                static_cast<long long>(size.markets), r.exit_status, r.wall, r.maxrss_kb);
+    for (const double s : r.seconds) std::printf(",%.6f", s);
+}
+
+double peak_bytes(const run_record& r) { return 1024.0 * static_cast<double>(r.maxrss_kb); }
+
+void print_floor(const run_record& r, const floor_record& f) {
+    std::printf(",%lld,%lld,%lld,%lld", static_cast<long long>(r.arrays[0]), static_cast<long long>(r.arrays[1]),
+                static_cast<long long>(r.arrays[2]), static_cast<long long>(r.arrays[3]));
+    if (r.arrays[3] > 0) {
+        std::printf(",%.3f", peak_bytes(r) / static_cast<double>(r.arrays[3]));
+    } else {
+        std::printf(",");
+    }
+    if (!f.measured) {
+        std::printf(",,,,,,,,");
+        return;
+    }
+    std::printf(",%d,%lld,%.6f,%.6f,%.6f,%.6f,%.2f,%.3e", f.lhs_rows, f.lhs_entries, f.analysis_factorise,
+                f.refactorise_solve, f.sweeps, f.total(), r.wall / f.total(), f.backward_error);
+}
+
+const simulation& simulation_named(std::string_view name) {
+    const auto named = std::find_if(simulations.begin(), simulations.end(),
+                                    [&](const simulation& sim) { return sim.name == name; });
+    if (named == simulations.end()) throw std::invalid_argument("no run named " + std::string(name));
+    return *named;
+}
+
+// The goals a run is set against.
+constexpr double goal_exponent = 1.1;
+constexpr double goal_wall_over_floor = 20.0;
+constexpr long long goal_cells = 100000, goal_markets = 100, exponent_markets = 100;
+
+struct measured_size {
+    model::brantel::SyntheticOptions size;
+    run_record run;
+    floor_record floor;
+};
+
+// The least-squares slope of log y over log x; NaN with fewer than two
+// distinct x.
+double log_log_slope(const std::vector<std::pair<double, double>>& points) {
+    double sx = 0.0, sy = 0.0;
+    for (const auto& [x, y] : points) {
+        sx += std::log(x);
+        sy += std::log(y);
+    }
+    const double n = static_cast<double>(points.size());
+    double sxx = 0.0, sxy = 0.0;
+    for (const auto& [x, y] : points) {
+        const double dx = std::log(x) - sx / n;
+        sxx += dx * dx;
+        sxy += dx * (std::log(y) - sy / n);
+    }
+    return points.size() >= 2 && sxx > 0.0 ? sxy / sxx : std::nan("");
+}
+
+void print_summary(const std::vector<measured_size>& sizes) {
+    const auto mb = [](double bytes) { return bytes / (1024.0 * 1024.0); };
+    for (const measured_size& m : sizes) {
+        const long long c = m.size.cells, k = m.size.markets;
+        if (m.floor.measured) {
+            std::printf("# %lld x %lld: wall %.3f s, floor %.3f s (LU %.3f s, sweeps %.3f s): wall/floor %.1f\n", c, k,
+                        m.run.wall, m.floor.total(), m.floor.analysis_factorise + m.floor.refactorise_solve,
+                        m.floor.sweeps, m.run.wall / m.floor.total());
+        } else {
+            std::printf("# %lld x %lld: wall %.3f s, no floor measured\n", c, k, m.run.wall);
+        }
+        const double arrays = static_cast<double>(m.run.arrays[3]);
+        if (arrays <= 0.0) continue;
+        const double share = arrays / peak_bytes(m.run);
+        std::printf("# %lld x %lld: peak memory %.1f MB; the model's own arrays %.1f MB (coefficients %.1f, updated "
+                    "values %.1f, variables %.1f) are %.0f %% of it: %s\n",
+                    c, k, mb(peak_bytes(m.run)), mb(arrays), mb(static_cast<double>(m.run.arrays[0])),
+                    mb(static_cast<double>(m.run.arrays[1])), mb(static_cast<double>(m.run.arrays[2])), 100.0 * share,
+                    share >= 0.5 ? "the model's own arrays are the floor of the peak"
+                                 : "most of the peak is above the model's own arrays");
+    }
+    std::vector<std::pair<double, double>> points;
+    std::string cells_list;
+    for (const measured_size& m : sizes) {
+        if (m.size.markets != exponent_markets || m.run.exit_status != 0) continue;
+        points.emplace_back(static_cast<double>(m.size.cells), m.run.wall);
+        cells_list += (cells_list.empty() ? "" : ", ") + std::to_string(m.size.cells);
+    }
+    const double exponent = log_log_slope(points);
+    if (std::isnan(exponent)) {
+        std::printf("# growth exponent of wall time in cells at %lld markets: fewer than two sizes (goal <= %.1f)\n",
+                    exponent_markets, goal_exponent);
+    } else {
+        std::printf("# growth exponent of wall time in cells at %lld markets (cells %s): %.2f (goal <= %.1f: %s)\n",
+                    exponent_markets, cells_list.c_str(), exponent, goal_exponent,
+                    exponent <= goal_exponent ? "met" : "missed");
+    }
+    const auto goal = std::find_if(sizes.begin(), sizes.end(), [](const measured_size& m) {
+        return m.size.cells == goal_cells && m.size.markets == goal_markets;
+    });
+    if (goal == sizes.end() || !goal->floor.measured) {
+        std::printf("# wall/floor at %lld x %lld: not measured (goal <= %.0f)\n", goal_cells, goal_markets,
+                    goal_wall_over_floor);
+    } else {
+        const double ratio = goal->run.wall / goal->floor.total();
+        std::printf("# wall/floor at %lld x %lld: %.1f (goal <= %.0f: %s)\n", goal_cells, goal_markets, ratio,
+                    goal_wall_over_floor, ratio <= goal_wall_over_floor ? "met" : "missed");
+    }
+}
+
+// bench_simulation --floor [cells markets]...
+int floor_main(int argc, char** argv, const tools::ModelDescription& d) {
+    std::vector<model::brantel::SyntheticOptions> sizes;
+    if ((argc - 2) % 2 != 0) throw std::invalid_argument("--floor takes pairs of cells and markets");
+    for (int a = 2; a + 1 < argc; a += 2) {
+        sizes.push_back(model::brantel::SyntheticOptions{std::stoll(argv[a]), std::stoll(argv[a + 1])});
+    }
+    if (sizes.empty()) {
+        sizes = {{10000, 100}, {30000, 100}, {100000, 100}, {20000, 2000}};
+    }
+    const simulation& gragg = simulation_named("gragg");
+    print_header(true);
+    std::fflush(stdout);
+    std::vector<measured_size> measured;
+    for (const model::brantel::SyntheticOptions& size : sizes) {
+        measured_size m{size, run_simulation(d, size, gragg), {}};
+        m.floor = measure_floor(d, size, m.run.arrays[0]);
+        print_run(gragg, size, m.run);
+        print_floor(m.run, m.floor);
+        std::printf("\n");
+        std::fflush(stdout);
+        measured.push_back(m);
+    }
+    print_summary(measured);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     try {
-        model::brantel::SyntheticOptions size{1000, 100};
-        if (argc >= 3) {
-            size = model::brantel::SyntheticOptions{std::stoll(argv[1]), std::stoll(argv[2])};
-        } else if (argc != 1) {
-            std::fprintf(stderr, "usage: bench_simulation [cells markets [run...]]\n");
-            return 2;
-        }
-        // The runs named on the command line, or all of them.
-        std::vector<const simulation*> chosen;
-        for (int a = 3; a < argc; ++a) {
-            const auto named = std::find_if(simulations.begin(), simulations.end(),
-                                            [&](const simulation& sim) { return sim.name == std::string_view(argv[a]); });
-            if (named == simulations.end()) {
-                std::fprintf(stderr, "bench_simulation: no run named %s\n", argv[a]);
-                return 2;
-            }
-            chosen.push_back(&*named);
-        }
-        if (chosen.empty()) {
-            for (const simulation& sim : simulations) chosen.push_back(&sim);
-        }
         // The data writer works quietly; the child's run sets its own echo.
         std::string errmes;
         base::zvseha("off", errmes);
+        const bool floor_mode = argc >= 2 && std::string_view(argv[1]) == "--floor";
+        model::brantel::SyntheticOptions size{1000, 100};
+        if (!floor_mode) {
+            if (argc >= 3) {
+                size = model::brantel::SyntheticOptions{std::stoll(argv[1]), std::stoll(argv[2])};
+            } else if (argc != 1) {
+                std::fprintf(stderr, "usage: bench_simulation [cells markets [run...]] | --floor [cells markets]...\n");
+                return 2;
+            }
+        }
+        // The runs named on the command line, or all of them.
+        std::vector<const simulation*> chosen;
+        for (int a = 3; !floor_mode && a < argc; ++a) chosen.push_back(&simulation_named(argv[a]));
+        if (chosen.empty()) {
+            for (const simulation& sim : simulations) chosen.push_back(&sim);
+        }
         const tools::ModelDescription d =
             tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc");
+        if (floor_mode) return floor_main(argc, argv, d);
 
-        std::printf("run,cells,markets,exit_status,wall_s,maxrss_kb,start_up_s");
-        for (int k = 0; k < phase_count; ++k) {
-            std::printf(",%s_s", std::string(driver::phase_name(static_cast<driver::phase>(k))).c_str());
-        }
-        for (int k = 1; k <= max_calculations; ++k) std::printf(",calculation_%d_s", k);
-        std::printf(",closing_pass_s,extrapolate_results_s,extrapolate_updated_data_s\n");
+        print_header(false);
         for (const simulation* sim_at : chosen) {
             const simulation& sim = *sim_at;
             const run_record r = run_simulation(d, size, sim);
-            std::printf("%s,%lld,%lld,%d,%.6f,%ld", sim.name, static_cast<long long>(size.cells),
-                        static_cast<long long>(size.markets), r.exit_status, r.wall, r.maxrss_kb);
-            for (const double s : r.seconds) std::printf(",%.6f", s);
+            print_run(sim, size, r);
             std::printf("\n");
             std::fflush(stdout);
         }
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "bench_simulation: %s\n", e.what());
+        return 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_simulation: %s\n", e.what());
         return 1;

@@ -1,0 +1,150 @@
+// The output files of the shipped examples, and of the Gragg example on
+// larger synthetic data, are byte for byte those that the program wrote when
+// the digests below were recorded: the Solution and SLC files, the updated
+// data and results files of the Brantel runs, and the Equations file and the
+// two information files of the toy's run. Time stamps and the recorded paths
+// (the program's and the working directory's) are made constant before the
+// digest is taken (tests/support/file_digest.h); every other byte counts.
+//
+// The Solution file carries the text of the Command file and of the model's
+// description, so an edit of either changes its digest: record the new one
+// only once the run's numbers are known to be unchanged.
+//
+// The sparse kernels call the BLAS in these runs only at order 1: the index
+// of the largest of one value, a swap of single values, and triangular
+// solves of order 1 (one division, or none on a unit diagonal), which give
+// the same bits with every core type of the installed OpenBLAS; so the
+// machine's choice of BLAS kernel does not reach these files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "models/brantel/synthetic_data.h"
+#include "tests/e2e/e2e_fixture.h"
+#include "tests/e2e/toy_files.h"
+#include "tests/support/file_digest.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class program_kind { brantel, toy };
+
+struct recorded_file {
+    const char* name;
+    std::uint64_t digest;
+};
+
+// One run: the program, the example's Command file, the data (the examples'
+// own, or synthetic data of the given size when cells > 0) and every file the
+// run writes, with its recorded digest.
+struct recorded_run {
+    const char* name;
+    program_kind program;
+    const char* cmf;
+    long long cells;
+    long long markets;
+    std::vector<recorded_file> files;
+};
+
+const std::vector<recorded_run> recorded_runs = {
+    {"johansen", program_kind::brantel, "johansen.cmf", 0, 0,
+     {{"johansen.sl4", 0x82980387d628e6f7ULL},
+      {"johansen.slc", 0xa25727834075b15aULL},
+      {"johansen_basedata.har", 0x46510c6d1a35b1e6ULL},
+      {"johansen_results.har", 0xaaccf0e09d029a45ULL}}},
+    {"gragg", program_kind::brantel, "gragg.cmf", 0, 0,
+     {{"gragg.sl4", 0x24e72caf6b3c2ad3ULL},
+      {"gragg.slc", 0xfd2f84cbbfbfcb21ULL},
+      {"gragg_basedata.har", 0x4600e12389957fd5ULL},
+      {"gragg_results.har", 0x5d61ed98e10b252eULL}}},
+    {"gragg_3000x30", program_kind::brantel, "gragg.cmf", 3000, 30,
+     {{"gragg.sl4", 0xfa1babeb4d32e728ULL},
+      {"gragg.slc", 0x9ffa6554aacb20a4ULL},
+      {"gragg_basedata.har", 0xbd59086bce52b4e6ULL},
+      {"gragg_results.har", 0x512ffa40f381967bULL}}},
+    {"toy_equations", program_kind::toy, "toy_equations.cmf", 0, 0,
+     {{"toy_equations.eq4", 0x5127484aeed7cb69ULL},
+      {"toy_condensation.txt", 0xbbf56552a7c3a60cULL},
+      {"toy_submatrices-CEQNZ.har", 0x494ed2cbfdf74780ULL}}},
+};
+
+// A failing run is named in gtest's output by its name alone.
+void PrintTo(const recorded_run& run, std::ostream* os) { *os << run.name; }
+
+std::set<std::string> files_in(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+    return names;
+}
+
+std::string hex(std::uint64_t v) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%016" PRIx64, v);
+    return text;
+}
+
+class OutputDigestsE2E : public testing::TestWithParam<recorded_run> {};
+
+TEST_P(OutputDigestsE2E, OutputFilesAreAsRecorded) {
+    const recorded_run& run = GetParam();
+    const test_support::temp_dir dir("output-digests");
+    const fs::path examples = e2e::binary_dir() / "examples";
+    std::vector<std::string> inputs = {run.cmf};
+    if (run.program == program_kind::toy) {
+        inputs.emplace_back("toydata.har");
+    } else if (run.cells == 0) {
+        inputs.insert(inputs.end(), {"sets.har", "basedata.har", "params.har"});
+    } else {
+        model::brantel::write_synthetic_data(e2e::brantel_description(), dir.path(),
+                                             model::brantel::SyntheticOptions{run.cells, run.markets});
+    }
+    for (const std::string& leaf : inputs) {
+        ASSERT_TRUE(fs::exists(examples / leaf)) << (examples / leaf) << " is missing: build the examples";
+        fs::copy_file(examples / leaf, dir.path() / leaf);
+    }
+    const std::set<std::string> before = files_in(dir.path());
+
+    const std::string program = run.program == program_kind::toy ? toy_e2e::toy_built() : e2e::built();
+    const fs::path workdir = fs::canonical(dir.path());
+    const test_support::program_result r = test_support::run_program({program, "-cmf", run.cmf}, workdir.string());
+    ASSERT_TRUE(r.started) << r.failure;
+    ASSERT_TRUE(r.exited) << run.name << ": signal " << r.signal;
+    ASSERT_EQ(r.exit_status, 0) << run.name << "\n" << r.out;
+
+    // Exactly the recorded files are written, nothing else is left.
+    std::set<std::string> written;
+    for (const std::string& leaf : files_in(dir.path())) {
+        if (!before.contains(leaf)) written.insert(leaf);
+    }
+    std::set<std::string> expected;
+    for (const recorded_file& f : run.files) expected.insert(f.name);
+    EXPECT_EQ(written, expected) << run.name;
+
+    // The program records its path as the system gives it (links resolved)
+    // and its working directory; both are blanked, the longer first.
+    std::vector<std::string> paths = {fs::canonical(program).string(), fs::absolute(program).string(),
+                                      workdir.string()};
+    std::sort(paths.begin(), paths.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    for (const recorded_file& f : run.files) {
+        if (!fs::exists(workdir / f.name)) continue;  // reported above
+        const std::uint64_t digest = test_support::output_digest(workdir / f.name, paths);
+        EXPECT_EQ(hex(digest), hex(f.digest)) << "run " << run.name << ": " << f.name
+                                              << " differs from the recorded output";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, OutputDigestsE2E, testing::ValuesIn(recorded_runs),
+                         [](const testing::TestParamInfo<recorded_run>& info) { return std::string(info.param.name); });
+
+}  // namespace
