@@ -365,9 +365,11 @@ outcome analyse(int m, int n, int ne, int la, one_based<float> A, one_based<int>
         flo.attempt_reuse = saved;
     }
     info(3) = clamp_int(info3);
-    // the block searches kept their list blocks' chunks from block to block
-    destroy_pools();
-    rdestroy_pools();
+    // The block searches took their lists from the pools; every block goes
+    // back, and the chunks stay for the next analysis: a step of the same
+    // size then finds its list storage in place instead of asking the system
+    // for it and faulting it in again.
+    recycle_pools();
 
     // Step 16.
     if (saved)
