@@ -233,7 +233,9 @@ TEST_P(PivotIdentity, FreshAndReusedStepsKeepTheirPivots) {
     const step reused = run_step(c, later, true);
     EXPECT_EQ(has_line(reused, " ReUse of pivots successful"), mc.later_kept);
     EXPECT_EQ(has_line(reused, " Only part of previous pivots have been reused"), !mc.later_kept);
-    if (mc.later_kept) EXPECT_EQ(reused.keep, first.keep);
+    if (mc.later_kept) {
+        EXPECT_EQ(reused.keep, first.keep);
+    }
     reset();
     const step fresh_later = run_step(c, later, false);
 
