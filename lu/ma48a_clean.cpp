@@ -26,17 +26,6 @@ constexpr const char* routine = "MA48A_CLEAN";
 
 enum class outcome { done, redo_fresh };
 
-// The entries in column order (see step 3 of analyse), kept from call to
-// call so that a step of the same size reuses its storage.
-struct column_copy {
-    ivec start;  // start[c] .. start[c+1]-1: column c's entries (1-based c)
-    ivec fill;   // next free place of each column while the copy is made
-    ivec entry;  // the entry's number k
-    ivec row;    // its row
-    std::vector<float> value;
-};
-column_copy entries_by_column;
-
 // Makes ord(1..n) a permutation of 1..n: entries out of range or met before
 // lose their value and the free values go, ascending, to them in order.
 void complete_permutation(one_based<int> ord, int n) {
@@ -86,36 +75,6 @@ outcome analyse(int m, int n, int ne, int la, one_based<float> A, one_based<int>
     const std::size_t n1 = static_cast<std::size_t>(n) + 2;
     const std::size_t m1 = static_cast<std::size_t>(m) + 1;
 
-    // The entries column after column, latest entry first within a column:
-    // the order of the column lists of step 3, with each entry's row and
-    // value beside it, so that steps 4 and 11 read them in sequence instead
-    // of following the links from entry to entry through memory.
-    column_copy& cc = entries_by_column;
-    cc.start.assign(n1, 0);
-    for (int k = 1; k <= ne; ++k) {
-        const int r = IRN(k), c = JCN(k);
-        if (r >= 1 && r <= m && c >= 1 && c <= n) ++cc.start[static_cast<std::size_t>(c) + 1];
-    }
-    for (int c = 1; c <= n; ++c) cc.start[static_cast<std::size_t>(c) + 1] += cc.start[static_cast<std::size_t>(c)];
-    const auto kept = static_cast<std::size_t>(cc.start[static_cast<std::size_t>(n) + 1]);
-    cc.entry.resize(kept);
-    cc.row.resize(kept);
-    cc.value.resize(kept);
-    {
-        ivec& next = cc.fill;
-        next.assign(cc.start.begin(), cc.start.end());
-        for (int k = ne; k >= 1; --k) {
-            const int r = IRN(k), c = JCN(k);
-            if (r < 1 || r > m || c < 1 || c > n) continue;
-            const auto q = static_cast<std::size_t>(next[static_cast<std::size_t>(c)]++);
-            cc.entry[q] = k;
-            cc.row[q] = r;
-            cc.value[q] = a[static_cast<std::size_t>(k - 1)];
-        }
-    }
-    const auto col_first = [&](int c) { return static_cast<std::size_t>(cc.start[static_cast<std::size_t>(c)]); };
-    const auto col_end = [&](int c) { return static_cast<std::size_t>(cc.start[static_cast<std::size_t>(c) + 1]); };
-
     // Step 3: column lists, linked through jcn (latest entry first).
     ivec head(n1, 0);
     for (int k = 1; k <= ne; ++k) {
@@ -134,8 +93,8 @@ outcome analyse(int m, int n, int ne, int la, one_based<float> A, one_based<int>
     int nza = 0;
     for (int j = 1; j <= n; ++j) {
         start[static_cast<std::size_t>(j)] = nza + 1;
-        for (std::size_t q = col_first(j); q < col_end(j); ++q) {
-            const int r = cc.row[q];
+        for (int k = head[static_cast<std::size_t>(j)]; k != 0; k = JCN(k)) {
+            const int r = IRN(k);
             if (mark[static_cast<std::size_t>(r)] == j) {
                 ++info(11);
             } else {
@@ -299,22 +258,34 @@ outcome analyse(int m, int n, int ne, int la, one_based<float> A, one_based<int>
                 rslot[static_cast<std::size_t>(j)] = front;
             }
             const int c = K(m + j);
-            for (std::size_t q = col_first(c); q < col_end(c); ++q) {
-                const int k = cc.entry[q];
-                const int i = K(cc.row[q]);
+            // The columns are met in the permuted order, each far from the
+            // one before it: ask for the entries of the column two places on
+            // while this one is placed.
+            if (j + 2 <= n) {
+                const int k2 = head[static_cast<std::size_t>(K(m + j + 2))];
+                if (k2 != 0) {
+                    __builtin_prefetch(&IRN(k2));
+                    __builtin_prefetch(&JCN(k2));
+                    __builtin_prefetch(&a[static_cast<std::size_t>(k2 - 1)]);
+                }
+            }
+            for (int k = head[static_cast<std::size_t>(c)]; k != 0;) {
+                const int next = JCN(k);
+                const int i = K(IRN(k));
                 int place;
                 if (rmark[static_cast<std::size_t>(i)] == j) {
                     place = rslot[static_cast<std::size_t>(i)];
-                    A(ne + place) += cc.value[q];
+                    A(ne + place) += a[static_cast<std::size_t>(k - 1)];
                 } else {
                     if (front + 1 >= back) return outcome::redo_fresh;
                     place = (i >= j1 && i <= j2) ? ++front : --back;
-                    A(ne + place) = cc.value[q];
+                    A(ne + place) = a[static_cast<std::size_t>(k - 1)];
                     IRN(ne + place) = i;
                     rmark[static_cast<std::size_t>(i)] = j;
                     rslot[static_cast<std::size_t>(i)] = place;
                 }
                 JCN(k) = place;
+                k = next;
             }
         }
     }
