@@ -197,8 +197,9 @@ struct matrix_case {
     bool later_kept;  // the second step keeps every saved pivot
     // digests of the fresh first step, the reused second step and a fresh
     // analysis of the second step's values; then the same for a second step
-    // whose saved pivots partly fail
-    std::uint64_t fresh, reused, fresh_later, reused_weak, fresh_weak;
+    // whose saved pivots partly fail; last a reused step on the pattern
+    // without its last entry
+    std::uint64_t fresh, reused, fresh_later, reused_weak, fresh_weak, reused_fewer;
 };
 
 void PrintTo(const matrix_case& mc, std::ostream* os) { *os << mc.name; }
@@ -247,21 +248,31 @@ TEST_P(PivotIdentity, FreshAndReusedStepsKeepTheirPivots) {
     reset();
     const step fresh_weak = run_step(c, weak, false);
 
+    // a pattern of one entry less still fits the saved block form
+    Coord fewer = c;
+    fewer.a.pop_back();
+    fewer.irn.pop_back();
+    fewer.jcn.pop_back();
+    (void)run_step(c, c.a, false);
+    const step reused_fewer = run_step(fewer, later_values(fewer, false), true);
+    EXPECT_TRUE(has_line(reused_fewer, " Reusing strong connect permutations"));
+
     EXPECT_EQ(first.hash, mc.fresh) << std::hex << first.hash;
     EXPECT_EQ(reused.hash, mc.reused) << std::hex << reused.hash;
     EXPECT_EQ(fresh_later.hash, mc.fresh_later) << std::hex << fresh_later.hash;
     EXPECT_EQ(reused_weak.hash, mc.reused_weak) << std::hex << reused_weak.hash;
     EXPECT_EQ(fresh_weak.hash, mc.fresh_weak) << std::hex << fresh_weak.hash;
+    EXPECT_EQ(reused_fewer.hash, mc.reused_fewer) << std::hex << reused_fewer.hash;
 }
 
 // Digests taken from the solver before its speed work.
 const matrix_case cases[] = {
     {"one_block", 11, 300, 3, 2, 1, false, 0xec90dba4910ac0fcULL, 0xe6641430599abaf5ULL, 0x53b47fd9a9032934ULL,
-     0xeff192ac2dc0d989ULL, 0xeff192ac2dc0d989ULL},
+     0xeff192ac2dc0d989ULL, 0xeff192ac2dc0d989ULL, 0x267ca6498009f83eULL},
     {"blocks", 23, 600, 4, 4, 3, true, 0xf0219c64cccc58cfULL, 0x7a05d441866aa865ULL, 0xf0cbf8eee0f436b5ULL,
-     0x0cd0fd779f9aac02ULL, 0x0cd0fd779f9aac02ULL},
+     0x0cd0fd779f9aac02ULL, 0x0cd0fd779f9aac02ULL, 0xd80f68fd1e958d1dULL},
     {"dense_columns", 37, 500, 2, 12, 2, true, 0x8929535ea1e5c761ULL, 0xb31429fe71c0bd88ULL, 0xcc4cf155653c4763ULL,
-     0xced14fcd8897734cULL, 0xced14fcd8897734cULL},
+     0xced14fcd8897734cULL, 0xced14fcd8897734cULL, 0x41c3ec849c6ee28fULL},
 };
 
 INSTANTIATE_TEST_SUITE_P(Matrices, PivotIdentity, testing::ValuesIn(cases),
