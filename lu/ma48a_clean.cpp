@@ -26,30 +26,6 @@ constexpr const char* routine = "MA48A_CLEAN";
 
 enum class outcome { done, redo_fresh };
 
-// What steps 3 to 13 of the last analysis that went through them wrote, with
-// what decided it: the input pattern, the saved matching and block form
-// they used and the minimum block size. Those steps depend on the values only
-// through the placed values of step 11, so an analysis on the same pattern
-// with the same saved structure writes the same again: it copies the
-// structure back and places the values in the recorded order (the same sums
-// in the same order). Only a structure that fits its pattern is replayed, as
-// a reuse would have tested it.
-struct structure_replay {
-    bool valid = false;
-    int m = 0, n = 0, ne = 0, minblk = 0;
-    ivec irn_in, jcn_in;                          // the input pattern
-    ivec diag_perm, strong_perm, block_starts;    // the saved structure used
-    int nblock_save = 0;
-    int info11 = 0, info12 = 0, nza = 0, front = 0, back = 0, nb = 0;
-    ivec bfirst, fold, bold;
-    ivec keep_rows, keep_cols, keep_table, keep_iptrd, keep_iptro;  // the keep entries written
-    int keep_nb = 0;
-    ivec irn_low, irn_high;  // irn(1..ne + max(nza, front)) and irn(ne + back .. 2 ne)
-    ivec jcn_out;            // jcn(1..ne): each entry's place
-    ivec zero_places;        // the diagonal placeholders of triangular blocks
-    ivec value_order;        // the entries as step 11 placed them: k to set, -k to add
-};
-structure_replay replay_record;
 
 // Whether the record describes what steps 3 to 13 would write now.
 bool replay_fits(const structure_replay& rp, int m, int n, int ne, int minblk, one_based<int> IRN,
@@ -118,7 +94,7 @@ outcome analyse(int m, int n, int ne, int la, one_based<float> A, one_based<int>
     ivec bfirst, fold, bold;
     int front = 0, back = ne + 1;
 
-    structure_replay& rp = replay_record;
+    structure_replay& rp = mod.last_structure;
     // The saved matching is used (step 5) and the saved block form fits
     // (step 7) whenever the record matches: it was made on this pattern
     // with this structure, which fitted it then.
