@@ -598,15 +598,11 @@ void ma48a_clean(int m, int n, int ne, int job, int la, std::span<float> a, std:
         const one_based<int> K(keep);
         const std::span<const float> ain = a.first(static_cast<std::size_t>(la));
         const std::span<int> irnl = irn.first(static_cast<std::size_t>(la));
-        // The input is kept while anything saved may be reused: a result
-        // built on a stale matching or block form is redone afresh once.
-        std::vector<int> irn0, jcn0;
+        // A result built on a stale matching or block form is redone afresh
+        // once, from the input pattern, which every analysis leaves in the
+        // record of the structure it built (a replayed one found it there).
         const bool lindepj_given = lindepj.has_value();
         const bool may_reuse = m_ma50flo.attempt_reuse;
-        if (may_reuse) {
-            irn0.assign(irn.begin(), irn.begin() + ne);
-            jcn0.assign(jcn.begin(), jcn.begin() + ne);
-        }
         bool used_reuse = false;
         outcome out = analyse(m, n, ne, la, A, IRN, JCN, K, irnl, ain, cntl, icntl, info, rinfo, lindepj, used_reuse);
         // A matrix that looks rank deficient under reuse may only have
@@ -618,8 +614,9 @@ void ma48a_clean(int m, int n, int ne, int job, int la, std::span<float> a, std:
         const bool deficient = out == outcome::redo_fresh || info(1) == -4 || info(1) == 2 || info(1) == 3 ||
                                info(1) == 6 || info(1) == 7 || (info(1) >= 0 && info(5) < n);
         if (may_reuse && used_reuse && deficient) {
-            std::copy(irn0.begin(), irn0.end(), irn.begin());
-            std::copy(jcn0.begin(), jcn0.end(), jcn.begin());
+            const structure_replay& input = ma48mod.last_structure;
+            std::copy(input.irn_in.begin(), input.irn_in.end(), irn.begin());
+            std::copy(input.jcn_in.begin(), input.jcn_in.end(), jcn.begin());
             if (!lindepj_given) lindepj.reset();
             m_ma50flo.attempt_reuse = false;
             ma48mod.strong_perm.clear();

@@ -20,7 +20,7 @@ namespace lu {
 struct structure_replay {
     bool valid = false;
     int m = 0, n = 0, ne = 0, minblk = 0;
-    std::vector<int> irn_in, jcn_in;                        // the input pattern
+    std::vector<int> irn_in, jcn_in;                        // the last analysis's input pattern, always left here
     std::vector<int> diag_perm, strong_perm, block_starts;  // the saved structure used
     int nblock_save = 0;
     int info11 = 0, info12 = 0, nza = 0, front = 0, back = 0, nb = 0;
