@@ -21,6 +21,7 @@
 #include "lu/m_ma50flo.h"
 #include "lu/ma48a_clean.h"
 #include "lu/ma48mod.h"
+#include "lu/mem_pool.h"
 #include "sparse/ma48g.h"
 #include "tests/base/run_capture.h"
 #include "tests/sparse/in_memory_lhs_store.h"
@@ -274,6 +275,36 @@ const matrix_case cases[] = {
     {"dense_columns", 37, 500, 2, 12, 2, true, 0x8929535ea1e5c761ULL, 0xb31429fe71c0bd88ULL, 0xcc4cf155653c4763ULL,
      0xced14fcd8897734cULL, 0xced14fcd8897734cULL, 0x41c3ec849c6ee28fULL},
 };
+
+// The list pools keep their chunks from step to step, as many as the
+// largest step needed, and give them back at a reset.
+TEST_F(PivotIdentity, PoolsKeepTheirChunksAcrossStepsWithoutGrowing) {
+    const auto chunks = [] {
+        std::size_t count = 0;
+        for (const auto& pool : lu::mem_pool.imem_pool) count += pool.chunks.size();
+        for (const auto& pool : lu::mem_pool.rmem_pool) count += pool.chunks.size();
+        return count;
+    };
+    const Coord c = lhs_like(23, 600, 4, 4, 3);
+    (void)run_step(c, c.a, false);
+    const std::size_t after_first = chunks();
+    EXPECT_GT(after_first, 0u);
+    for (int s = 0; s < 2; ++s) {
+        (void)run_step(c, c.a, true);
+        EXPECT_EQ(chunks(), after_first);
+    }
+    // a step that needs more takes more, and its repeats nothing further
+    const std::vector<float> weak = later_values(c, true);
+    (void)run_step(c, weak, true);
+    const std::size_t after_weak = chunks();
+    EXPECT_GE(after_weak, after_first);
+    for (int s = 0; s < 2; ++s) {
+        (void)run_step(c, weak, true);
+        EXPECT_EQ(chunks(), after_weak);
+    }
+    lu::m_ma50flo.reset();
+    EXPECT_EQ(chunks(), 0u);
+}
 
 INSTANTIATE_TEST_SUITE_P(Matrices, PivotIdentity, testing::ValuesIn(cases),
                          [](const testing::TestParamInfo<matrix_case>& info) { return std::string(info.param.name); });
