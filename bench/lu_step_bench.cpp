@@ -14,6 +14,10 @@
 //                          not scaled, not transposed);
 //   FILE.mtx               a square matrix in Matrix Market coordinate form.
 // Without any source: the Brantel LHS at the default data size.
+// --repeat N runs every source's steps N times (each time from a fresh run's
+// state) and prints the smallest of each time, for both the project and the
+// external libraries; the timings of a loaded machine vary a lot from run to
+// run.
 // --write-mtx FILE before a source writes that source's matrix, exactly as it
 // is factorised, to FILE in Matrix Market coordinate form.
 //
@@ -127,6 +131,18 @@ std::unique_ptr<model::model_procedures> make_brantel_model() {
     return std::make_unique<model::brantel::brantel_model>();
 }
 
+// Keeps in `best` the smaller of each time of `best` and `r`.
+void keep_fastest(step_result& best, const step_result& r) {
+    const auto low = [](double& a, double b) { a = std::min(a, b); };
+    low(best.split.matching, r.split.matching);
+    low(best.split.block_form, r.split.block_form);
+    low(best.split.block_search, r.split.block_search);
+    low(best.split.total, r.split.total);
+    low(best.factorise, r.factorise);
+    low(best.reused_step, r.reused_step);
+    low(best.solve, r.solve);
+}
+
 struct source {
     std::string name;
     bool brantel = false;
@@ -134,7 +150,7 @@ struct source {
     std::string write_mtx;
 };
 
-std::vector<source> parse(int argc, char** argv) {
+std::vector<source> parse(int argc, char** argv, int& repeat) {
     std::vector<source> sources;
     std::string pending_write;
     std::optional<long long> cells, markets;
@@ -152,7 +168,7 @@ std::vector<source> parse(int argc, char** argv) {
     for (int k = 1; k < argc; ++k) {
         const std::string arg = argv[k];
         const bool has_value = k + 1 < argc;
-        if ((arg == "--cells" || arg == "--markets" || arg == "--write-mtx") && !has_value) {
+        if ((arg == "--cells" || arg == "--markets" || arg == "--write-mtx" || arg == "--repeat") && !has_value) {
             throw std::invalid_argument(arg + " needs a value");
         }
         if (arg == "--cells") {
@@ -161,6 +177,9 @@ std::vector<source> parse(int argc, char** argv) {
             markets = std::stoll(argv[++k]);
         } else if (arg == "--write-mtx") {
             pending_write = argv[++k];
+        } else if (arg == "--repeat") {
+            repeat = std::stoi(argv[++k]);
+            if (repeat < 1) throw std::invalid_argument("--repeat needs a count of at least 1");
         } else if (!arg.empty() && arg[0] == '-') {
             throw std::invalid_argument("unknown option " + arg);
         } else {
@@ -195,11 +214,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<source> sources;
+    int repeat = 1;
     try {
-        sources = parse(argc, argv);
+        sources = parse(argc, argv, repeat);
     } catch (const std::exception& e) {
         std::fprintf(stderr,
-                     "lu_step_bench: %s\nusage: lu_step_bench [[--write-mtx FILE] (--cells C --markets M | "
+                     "lu_step_bench: %s\nusage: lu_step_bench [--repeat N] [[--write-mtx FILE] (--cells C --markets M | "
                      "FILE.mtx)]...\n",
                      e.what());
         return 2;
@@ -234,14 +254,26 @@ int main(int argc, char** argv) {
                 mat = bench::read_matrix_market(s.name);
             }
             if (!s.write_mtx.empty()) bench::write_matrix_market(s.write_mtx, mat, "LHS of " + s.name);
-            const step_result r = run_steps(mat);
+            step_result r = run_steps(mat);
+            for (int t = 1; t < repeat; ++t) keep_fastest(r, run_steps(mat));
             std::fprintf(csv, "%s,%d,%d,%d,%d,%.6f,%.6f,%.6f,%.6f,%.6f,%.6f,%d,%.6f,%lld,%.3e\n", s.name.c_str(), mat.n,
                          mat.ne(), r.blocks, r.largest_block, r.split.matching, r.split.block_form,
                          r.split.block_search, r.split.total, r.factorise, r.reused_step, r.reuse_kept ? 1 : 0,
                          r.solve, r.factor_entries, r.backward_error);
             std::fflush(csv);
 #ifdef BRANTEL_BENCH_EXTERNAL_LU
-            for (const bench::external_result& e : bench::run_external_lus(mat, second_step_values(mat))) {
+            std::vector<bench::external_result> external = bench::run_external_lus(mat, second_step_values(mat));
+            for (int t = 1; t < repeat; ++t) {
+                const std::vector<bench::external_result> again = bench::run_external_lus(mat, second_step_values(mat));
+                for (std::size_t l = 0; l < external.size() && l < again.size(); ++l) {
+                    bench::external_result& e = external[l];
+                    e.analysis = std::min(e.analysis, again[l].analysis);
+                    e.factorise = std::min(e.factorise, again[l].factorise);
+                    e.reused_step = std::min(e.reused_step, again[l].reused_step);
+                    e.solve = std::min(e.solve, again[l].solve);
+                }
+            }
+            for (const bench::external_result& e : external) {
                 std::fprintf(csv, "%s:%s,%d,%d,,,,,,%.6f,%.6f,%.6f,,%.6f,%lld,%.3e\n", s.name.c_str(), e.library.c_str(),
                              mat.n, mat.ne(), e.analysis, e.factorise, e.reused_step, e.solve, e.factor_entries,
                              e.backward_error);

@@ -29,6 +29,7 @@ void apply_pivot(std::int32_t ipiv, std::int32_t jpiv, std::span<ivec_p> row_col
         } else {
             resize_row_vec(row_col_map[i - 1], nmax_add);
             --row_col_map[i - 1].nelement;
+            --ma50flo_types.row_count[i - 1];
         }
     }
     const float pivot = pvals.rvec[cr_piv_pos - 1];

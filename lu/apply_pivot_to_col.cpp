@@ -63,6 +63,7 @@ void apply_pivot_to_col(std::int32_t j, std::int32_t ipiv, const ivec_p& pcol, c
         fill_vec.push_back(v);
         ivec_p& row = row_col_map[i - 1];
         ++row.nelement;
+        ++ma50flo_types.row_count[i - 1];
         row.ivec[row.vec_len] = j;
         ++row.vec_len;
     }

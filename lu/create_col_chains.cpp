@@ -11,7 +11,11 @@ namespace lu {
 void create_col_chains(std::span<ivec_p> row_col_map, std::vector<ilinked_list>& celement_v,
                        std::vector<ilinked_list_p>& col_chains, std::span<ivec_p> col_row_map,
                        std::span<rvec_p> vals) {
-    (void)row_col_map;
+    std::vector<std::int32_t>& row_count = ma50flo_types.row_count;
+    row_count.resize(row_col_map.size());
+    for (std::size_t i = 0; i < row_col_map.size(); ++i) {
+        row_count[i] = row_col_map[i].nelement + row_col_map[i].nscreened_rows;
+    }
     const auto n = static_cast<std::int32_t>(col_row_map.size());
     celement_v.assign(static_cast<std::size_t>(n), ilinked_list{});
     col_chains.assign(static_cast<std::size_t>(n) + 1, ilinked_list_p{});

@@ -41,7 +41,7 @@ void park_moved(ilinked_list_p& chain, const pass_moves& moves) {
 
 // One pass of find_pivot_column over the chain; the nodes it moves to the end
 // are noted in moves.
-void walk_chain(ilinked_list_p& chain, float rlen, std::span<ivec_p> row_col_map, std::span<ivec_p> col_row_map,
+void walk_chain(ilinked_list_p& chain, float rlen, std::span<ivec_p> col_row_map,
                 std::span<rvec_p> vals, float u, pivot_search& s, pass_moves& moves) {
     // chain 0 (rlen + 1 = 0) has no row count bound
     float maxc = (rlen + 1.0f == 0.0f) ? std::numeric_limits<float>::infinity() : s.cpiv / (rlen + 1.0f);
@@ -89,9 +89,10 @@ void walk_chain(ilinked_list_p& chain, float rlen, std::span<ivec_p> row_col_map
             }
             const float au = std::max(s.cntl4, u * maxent);
 
+            const std::vector<std::int32_t>& row_count = ma50flo_types.row_count;
             const bool found_best = walk_pivot_candidates(
-                col, cv, au, row_col_map, [&](std::int32_t i, float a, const ivec_p& row) {
-                    const std::int32_t r = row.nelement + row.nscreened_rows;
+                col, cv, au, [&](std::int32_t i, float a) {
+                    const std::int32_t r = row_count[static_cast<std::size_t>(i - 1)];
                     node->minc = std::min(node->minc, r);
                     if (node->minc <= chain.minc) chain.minc = node->minc;
                     const float cost = static_cast<float>(r - 1) * rlen;
@@ -120,7 +121,9 @@ void walk_chain(ilinked_list_p& chain, float rlen, std::span<ivec_p> row_col_map
 void find_pivot_column(ilinked_list_p& chain, float rlen, std::span<ivec_p> row_col_map,
                        std::span<ivec_p> col_row_map, std::span<rvec_p> vals, float u, pivot_search& s) {
     pass_moves moves;
-    walk_chain(chain, rlen, row_col_map, col_row_map, vals, u, s, moves);
+    // the rows' counts come from ma50flo_types.row_count, kept beside the lists
+    (void)row_col_map;
+    walk_chain(chain, rlen, col_row_map, vals, u, s, moves);
     park_moved(chain, moves);
 }
 

@@ -28,7 +28,8 @@ void find_piv_row_in_j(std::int32_t j, std::span<ivec_p> row_col_map, std::span<
     float best = std::numeric_limits<float>::max();
     float pivrat = 0.0f;
     const float c = static_cast<float>(col.nelement);
-    walk_pivot_candidates(col, cv, au, row_col_map, [&](std::int32_t i, float a, const ivec_p& row) {
+    walk_pivot_candidates(col, cv, au, [&](std::int32_t i, float a) {
+        const ivec_p& row = row_col_map[i - 1];
         const float cost = static_cast<float>(row.nelement + row.nscreened_rows - 1) * c;
         if (cost > best) return column_walk::next;
         const float ratio = a / maxent;

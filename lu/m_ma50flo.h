@@ -44,7 +44,8 @@ inline m_ma50flo_module m_ma50flo;
 
 // Chooses the pivots of one block (m = n) from its lists. u is the threshold
 // pivoting parameter (0..1), iblock the block's number (1-based index into
-// pivs). Consumes the lists: their blocks go back and the pools are destroyed.
+// pivs). Consumes the lists: their blocks go back to the pools, which keep
+// their chunks for the next block and the next analysis.
 // info is the caller's information array; it is not written here.
 void ma50_flo(std::span<ivec_p> row_col_map, std::span<ivec_p> col_row_map, std::span<rvec_p> vals, std::int32_t m,
               std::int32_t n, std::span<std::int32_t> ip, std::span<std::int32_t> iq, std::int32_t& np,

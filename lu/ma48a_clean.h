@@ -1,7 +1,9 @@
 // Analysis of the step's sparse matrix for the block-triangular factorisation:
 // matching, strongly connected blocks, the own pivot search per block, and the
 // permuted layout that sparse::ma48bg factorises. Reuses the matching and the
-// block form of the previous call while m_ma50flo.attempt_reuse is on.
+// block form of the previous call while m_ma50flo.attempt_reuse is on; on
+// the pattern of the last analysis, with the structure it used, the permuted
+// layout is copied from that analysis and only the values are placed.
 #pragma once
 
 #include <optional>

@@ -136,8 +136,7 @@ bool dependence_run(std::int32_t m, std::int32_t n, std::int32_t ne, std::span<c
         ++np;
     }
 
-    destroy_pools();
-    rdestroy_pools();
+    recycle_pools();
     return failed;
 }
 

@@ -34,12 +34,11 @@ enum class column_walk { next, end_list, stop };
 // Walks the entries of a column that may be pivots under the threshold au:
 // rows not yet pivotal, magnitude at least au and never an exact zero (even
 // when au is 0); the base list first, then the augmented list, each in its
-// stored order. visit(i, a, row) gets the row number, the magnitude and the
-// row's list, and answers whether to go on, end the list in hand (the next
-// one is still walked) or stop. Returns true when visit stopped the walk.
+// stored order. visit(i, a) gets the row number and the magnitude, and
+// answers whether to go on, end the list in hand (the next one is still
+// walked) or stop. Returns true when visit stopped the walk.
 template <class Visit>
-bool walk_pivot_candidates(const ivec_p& col, const rvec_p& vals, float au, std::span<const ivec_p> row_col_map,
-                           Visit&& visit) {
+bool walk_pivot_candidates(const ivec_p& col, const rvec_p& vals, float au, Visit&& visit) {
     const std::vector<bool>& used_row = ma50flo_types.used_row;
     for (int part = 0; part < 2; ++part) {
         const std::span<const std::int32_t> rows = part == 0 ? col.ivec : col.ivec_aug;
@@ -49,7 +48,7 @@ bool walk_pivot_candidates(const ivec_p& col, const rvec_p& vals, float au, std:
             const std::int32_t i = rows[p];
             const float a = std::fabs(values[p]);
             if (used_row[i - 1] || !(a >= au) || a == 0.0f) continue;
-            const column_walk next = visit(i, a, row_col_map[i - 1]);
+            const column_walk next = visit(i, a);
             if (next == column_walk::stop) return true;
             if (next == column_walk::end_list) break;
         }

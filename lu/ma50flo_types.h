@@ -79,10 +79,15 @@ struct ilinked_list_p {
 };
 
 // The used marks of one analysis, allocated by its caller: used_row[r-1]
-// marks row r, used_col[c-1] column c.
+// marks row r, used_col[c-1] column c. row_count[r-1] is row r's full count
+// for the pivot cost, nelement + nscreened_rows of its list, kept beside the
+// lists (set by create_col_chains, moved with every change of a live row's
+// count) so that the search reads one compact array instead of every row's
+// list header; it is not kept for rows that are used.
 struct ma50flo_types_module {
     std::vector<bool> used_row;
     std::vector<bool> used_col;
+    std::vector<std::int32_t> row_count;
 };
 inline ma50flo_types_module ma50flo_types;
 

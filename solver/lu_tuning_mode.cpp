@@ -25,6 +25,7 @@
 #include "base/termination.h"
 #include "lu/m_ma50flo.h"
 #include "lu/ma48a_clean.h"
+#include "lu/mem_pool.h"
 #include "memory/lhs_nonzeros.h"
 #include "memory/memory_figures.h"
 #include "memory/solution_arrays.h"
@@ -218,6 +219,9 @@ void kysim_tune(kysim_state& st, const tuning_clock& clock, std::string& errmes)
     say(" ZVLUEpsColFilter = " + std::string(filter_texts[best_filter]) + ";");
     say(" start with mmnz  = " + std::to_string(best_info4) + "; ! or larger");
     lhs.reset();
+    // The trials are over: the list storage they kept goes back to the system.
+    lu::destroy_pools();
+    lu::rdestroy_pools();
     // No simulation has been done: the run leaves neither results nor work
     // files behind, only the report above.
     run_files::discard_run_files_without_simulation(memory::kymemwf.cndwkfil);
