@@ -6,10 +6,13 @@
 #include "models/brantel/eqgroup11.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "models/brantel/cells_by_row.h"
 #include "models/brantel/equation_access.h"
 #include "models/brantel/equation_group_drivers.h"
 
@@ -102,6 +105,22 @@ void local_price(submatrix_state& s) {
 // at column c00041(k), with P(k, r) = (c00185(k, r) c00188(k)) c00029(k) and
 // M(k, r) = ((c00180(k) P(k, r)) + c00184(k, r)) c00189(k), in single
 // precision; terms of one row that fall on one column are merged.
+// A coefficient over (set 6, set 11) read a column (a fixed second index)
+// at a time, in place.
+class dense_columns {
+public:
+    dense_columns(const coefficient_view<float>& x, std::int32_t n6, std::int32_t n11)
+        : values_(x.values()), lead_(static_cast<std::size_t>(x.extent(1))) {
+        // The last element through the checked access: x holds every (k, r).
+        if (n6 > 0 && n11 > 0) static_cast<void>(x(n6, n11));
+    }
+    const float* column(std::int32_t r) const { return values_.data() + static_cast<std::size_t>(r - 1) * lead_; }
+
+private:
+    std::span<const float> values_;
+    std::size_t lead_;
+};
+
 template <class Row>
 void quantity_terms(submatrix_state& s, std::int32_t a_no, std::int32_t b_no, std::int32_t c_no, Row after_terms) {
     const auto map = mapping(kMap6to11, kSet11);
@@ -117,9 +136,31 @@ void quantity_terms(submatrix_state& s, std::int32_t a_no, std::int32_t b_no, st
     const auto c = coef(c_no);
     const std::int32_t nr = s.size(kSet11);
     const std::int32_t nk = s.size(kSet6);
+    // Where c00184, c00185 and c are zero at (k, r), P and M are zero, and
+    // so is the term when the other operands of cell k are finite: the row
+    // drops it, unless zeros are kept. Such terms are skipped; every other
+    // one is computed and handed on as in a walk over all cells.
+    const dense_columns d184(c184, nk, nr), d185(c185, nk, nr), dc(c, nk, nr);
+    std::vector<unsigned char> loud(static_cast<std::size_t>(nk));
+    for (std::int32_t k = 1; k <= nk; ++k) {
+        const float z = ((c29(k) * (c188(k) * c177(k))) * a(k)) + b(k);
+        loud[static_cast<std::size_t>(k - 1)] = !(std::isfinite(c188(k)) && std::isfinite(c29(k)) &&
+                                                  std::isfinite(c180(k)) && std::isfinite(c189(k)) &&
+                                                  std::isfinite(a(k)) && std::isfinite(z));
+    }
+    const bool every_cell = s.keep_zeros();
+    const std::span<const std::int32_t> market = map.values();
     for (std::int32_t r = 1; r <= nr; ++r) {
         s.begin_row(r);
+        const float* x184 = d184.column(r);
+        const float* x185 = d185.column(r);
+        const float* xc = dc.column(r);
         for (std::int32_t k = 1; k <= nk; ++k) {
+            const auto i = static_cast<std::size_t>(k - 1);
+            if (x185[i] == 0.0F && x184[i] == 0.0F && xc[i] == 0.0F && loud[i] == 0 && market[i] != r &&
+                !every_cell) {
+                continue;
+            }
             const float p = (c185(k, r) * c188(k)) * c29(k);
             const float m = ((c180(k) * p) + c184(k, r)) * c189(k);
             const float t = (m * (((c29(k) * (c188(k) * c177(k))) * a(k)) + b(k))) + (a(k) * p);
@@ -140,15 +181,12 @@ void s00190(submatrix_state& s) {
     const auto vcropm = coef(48);
     const std::int32_t nr = s.size(kSet1);
     const std::int32_t nj = s.size(kSet11);
+    const cells_by_row markets(c42.values(), nj, nr);
     for (std::int32_t r = 1; r <= nr; ++r) {
         s.begin_row(r);
-        for (std::int32_t j = 1; j <= nj; ++j) {
-            if (c42(j) == r) {
-                s.entry(j, -vcropm(j));
-            } else {
-                s.unlinked(j);
-            }
-        }
+        markets.walk(
+            r, s.keep_zeros(), [&](std::int32_t j) { s.entry(j, -vcropm(j)); },
+            [&](std::int32_t j) { s.unlinked(j); });
         s.end_row();
     }
 }
@@ -158,6 +196,8 @@ void s00190(submatrix_state& s) {
 struct s00191_column {
     double q22, q23, q33, q38, q62, q63, q64, q67;
     float q65, q66, q69, c170, c175;
+    // The factors of q1 and of q68 in the entry.
+    double of_q1, of_q68;
 };
 
 // Row r (set 11), column (k, l) of s_QWATGRDgl (k in set 6, l in set 7, l
@@ -287,23 +327,48 @@ void s00191(submatrix_state& s) {
             const float q66 = (c188(k) * c177(k)) * c29(k);
             const double q67 = (q41 * d(q65)) * d(c170(k, l));
             const float q69 = (c175(k, l) * c10(k, l)) * c170(k, l);
-            columns[static_cast<std::size_t>(k - 1 + (l - 1) * nk)] = {q22, q23, q33, q38, q62, q63, q64, q67,
-                                                                     q65, q66, q69, c170(k, l), c175(k, l)};
+            columns[static_cast<std::size_t>(k - 1 + (l - 1) * nk)] = {
+                q22, q23, q33, q38, q62, q63, q64, q67, q65, q66, q69, c170(k, l), c175(k, l), 0.0, 0.0};
         }
     }
+    // Where c00184 and c00185 are zero at (k, r) and k is not of market r,
+    // q1 and q68 are zero, and so is the entry when the column's two factors
+    // of them and the other operands of cell k are finite: the row drops it,
+    // unless zeros are kept. Such entries are skipped; every other one is
+    // computed and handed on as in a walk over all cells.
+    std::vector<unsigned char> loud(columns.size());
+    for (std::int32_t l = 1; l <= nl; ++l) {
+        for (std::int32_t k = 1; k <= nk; ++k) {
+            const std::size_t i = static_cast<std::size_t>(k - 1 + (l - 1) * nk);
+            s00191_column& c = columns[i];
+            c.of_q1 = c.q23 + (c.q33 + c.q64);
+            c.of_q68 = (c.q22 * d(c.q65)) +
+                       (((d(c.q66) * ((c.q64 + c.q33) + c.q23)) +
+                         ((d(c.c170) * (d(c.c175) * ((c.q62 * c.q67) + (c.q38 * d(c.q65))))) * c.q63)) +
+                        (c.q67 * c.q63));
+            loud[i] = !(std::isfinite(c.of_q1) && std::isfinite(c.of_q68) && std::isfinite(c188(k)) &&
+                        std::isfinite(c29(k)) && std::isfinite(c180(k)) && std::isfinite(c189(k)));
+        }
+    }
+    const dense_columns d184(c184, nk, nr), d185(c185, nk, nr);
+    const bool every_cell = s.keep_zeros();
+    const std::span<const std::int32_t> market = c41.values();
     for (std::int32_t r = 1; r <= nr; ++r) {
         s.begin_row(r);
+        const float* x184 = d184.column(r);
+        const float* x185 = d185.column(r);
         for (std::int32_t l = 1; l <= nl; ++l) {
             for (std::int32_t k = 1; k <= nk; ++k) {
+                const std::size_t i = static_cast<std::size_t>(k - 1);
+                if (x185[i] == 0.0F && x184[i] == 0.0F &&
+                    loud[i + static_cast<std::size_t>(l - 1) * static_cast<std::size_t>(nk)] == 0 &&
+                    market[i] != r && !every_cell) {
+                    continue;
+                }
                 const s00191_column& c = columns[static_cast<std::size_t>(k - 1 + (l - 1) * nk)];
                 const float q1 = (c185(k, r) * c188(k)) * c29(k);
                 const float q68 = ((c180(k) * q1) + c184(k, r)) * c189(k);
-                double e = (d(q1) * (c.q23 + (c.q33 + c.q64))) +
-                           (((c.q22 * d(c.q65)) +
-                             (((d(c.q66) * ((c.q64 + c.q33) + c.q23)) +
-                               ((d(c.c170) * (d(c.c175) * ((c.q62 * c.q67) + (c.q38 * d(c.q65))))) * c.q63)) +
-                              (c.q67 * c.q63))) *
-                            d(q68));
+                double e = (d(q1) * c.of_q1) + (c.of_q68 * d(q68));
                 if (c41(k) == r) e = e - (d(c.q69) * c.q63);
                 s.entry(k + (l - 1) * nk, e);
             }
