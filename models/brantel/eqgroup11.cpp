@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "models/brantel/cells_by_row.h"
+#include "models/brantel/dense_columns.h"
 #include "models/brantel/equation_access.h"
 #include "models/brantel/equation_group_drivers.h"
 
@@ -105,22 +106,6 @@ void local_price(submatrix_state& s) {
 // at column c00041(k), with P(k, r) = (c00185(k, r) c00188(k)) c00029(k) and
 // M(k, r) = ((c00180(k) P(k, r)) + c00184(k, r)) c00189(k), in single
 // precision; terms of one row that fall on one column are merged.
-// A coefficient over (set 6, set 11) read a column (a fixed second index)
-// at a time, in place.
-class dense_columns {
-public:
-    dense_columns(const coefficient_view<float>& x, std::int32_t n6, std::int32_t n11)
-        : values_(x.values()), lead_(static_cast<std::size_t>(x.extent(1))) {
-        // The last element through the checked access: x holds every (k, r).
-        if (n6 > 0 && n11 > 0) static_cast<void>(x(n6, n11));
-    }
-    const float* column(std::int32_t r) const { return values_.data() + static_cast<std::size_t>(r - 1) * lead_; }
-
-private:
-    std::span<const float> values_;
-    std::size_t lead_;
-};
-
 template <class Row>
 void quantity_terms(submatrix_state& s, std::int32_t a_no, std::int32_t b_no, std::int32_t c_no, Row after_terms) {
     const auto map = mapping(kMap6to11, kSet11);
@@ -137,34 +122,38 @@ void quantity_terms(submatrix_state& s, std::int32_t a_no, std::int32_t b_no, st
     const std::int32_t nr = s.size(kSet11);
     const std::int32_t nk = s.size(kSet6);
     // Where c00184, c00185 and c are zero at (k, r), P and M are zero, and
-    // so is the term when the other operands of cell k are finite: the row
-    // drops it, unless zeros are kept. Such terms are skipped; every other
-    // one is computed and handed on as in a walk over all cells.
+    // so is the term when the other operands of cell k are finite (`loud`
+    // marks the cells where they are not): the row drops it, unless zeros
+    // are kept. Such terms are skipped, a run of cells at a time where all
+    // are; every other one is computed and handed on as in a walk over all
+    // cells.
     const dense_columns d184(c184, nk, nr), d185(c185, nk, nr), dc(c, nk, nr);
-    std::vector<unsigned char> loud(static_cast<std::size_t>(nk));
+    const auto ncells = static_cast<std::size_t>(nk);
+    std::vector<unsigned char> loud(ncells), loud_run((ncells + kCellRun - 1) / kCellRun);
     for (std::int32_t k = 1; k <= nk; ++k) {
         const float z = ((c29(k) * (c188(k) * c177(k))) * a(k)) + b(k);
-        loud[static_cast<std::size_t>(k - 1)] = !(std::isfinite(c188(k)) && std::isfinite(c29(k)) &&
-                                                  std::isfinite(c180(k)) && std::isfinite(c189(k)) &&
-                                                  std::isfinite(a(k)) && std::isfinite(z));
+        const bool quiet = std::isfinite(c188(k)) && std::isfinite(c29(k)) && std::isfinite(c180(k)) &&
+                           std::isfinite(c189(k)) && std::isfinite(a(k)) && std::isfinite(z);
+        loud[static_cast<std::size_t>(k - 1)] = quiet ? 0 : 1;
+        if (!quiet) loud_run[static_cast<std::size_t>(k - 1) / kCellRun] = 1;
     }
     const bool every_cell = s.keep_zeros();
-    const std::span<const std::int32_t> market = map.values();
     for (std::int32_t r = 1; r <= nr; ++r) {
         s.begin_row(r);
         const float* x184 = d184.column(r);
         const float* x185 = d185.column(r);
         const float* xc = dc.column(r);
-        for (std::int32_t k = 1; k <= nk; ++k) {
-            const auto i = static_cast<std::size_t>(k - 1);
-            if (x185[i] == 0.0F && x184[i] == 0.0F && xc[i] == 0.0F && loud[i] == 0 && market[i] != r &&
-                !every_cell) {
-                continue;
+        for (std::size_t from = 0; from < ncells; from += kCellRun) {
+            const std::size_t to = std::min(ncells, from + kCellRun);
+            if (!every_cell && loud_run[from / kCellRun] == 0 && !any_nonzero({x184, x185, xc}, from, to)) continue;
+            for (std::size_t i = from; i < to; ++i) {
+                if (!every_cell && loud[i] == 0 && x185[i] == 0.0F && x184[i] == 0.0F && xc[i] == 0.0F) continue;
+                const auto k = static_cast<std::int32_t>(i + 1);
+                const float p = (c185(k, r) * c188(k)) * c29(k);
+                const float m = ((c180(k) * p) + c184(k, r)) * c189(k);
+                const float t = (m * (((c29(k) * (c188(k) * c177(k))) * a(k)) + b(k))) + (a(k) * p);
+                s.entry(map(k), t + c(k, r));
             }
-            const float p = (c185(k, r) * c188(k)) * c29(k);
-            const float m = ((c180(k) * p) + c184(k, r)) * c189(k);
-            const float t = (m * (((c29(k) * (c188(k) * c177(k))) * a(k)) + b(k))) + (a(k) * p);
-            s.entry(map(k), t + c(k, r));
         }
         after_terms(r);
         s.end_row();

@@ -27,6 +27,7 @@
 
 #include "equations/submatrix_runtime.h"
 #include "models/brantel/cells_by_row.h"
+#include "models/brantel/dense_columns.h"
 #include "models/brantel/equation_access.h"
 #include "models/brantel/eqgroup5to7_b_zq.h"
 #include "models/brantel/eqgroup5to7_routines.h"
@@ -262,24 +263,24 @@ void qwatgrd_crop(submatrix_state& s, const arrays& c, bool pcrop) {
 }
 
 // E_zQLANDm: row m sums c(g, m) over the cells g into column c00041(g).
-// The values are read in place, a column of c at a time; a zero is handed on
-// only under keep-zeros, since the row drops it otherwise.
+// A zero is handed on only under keep-zeros, since the row drops it
+// otherwise; the other rows skip a run of zeros at a time.
 void zland_crop(submatrix_state& s, std::int32_t csno) {
-    const coefficient_view<float> c = coef(csno);
     const std::int32_t nm = s.size(kMarkets);
     const std::int32_t ng = s.size(kCells);
+    const dense_columns c(coef(csno), ng, nm);
     const coefficient_view<std::int32_t> market = water::checked_mapping(41, kCells, kMarkets, s);
-    // The last element read through the checked access: c holds every (g, m).
-    if (ng > 0 && nm > 0) static_cast<void>(c(ng, nm));
     const bool keep_zeros = s.keep_zeros();
-    const auto lead = static_cast<std::size_t>(c.extent(1));
+    const auto ncells = static_cast<std::size_t>(ng);
     for (std::int32_t m = 1; m <= nm; ++m) {
         s.begin_row(m);
-        const std::span<const float> row =
-            c.values().subspan(static_cast<std::size_t>(m - 1) * lead, static_cast<std::size_t>(ng));
-        for (std::int32_t g = 1; g <= ng; ++g) {
-            const float x = row[static_cast<std::size_t>(g - 1)];
-            if (x != 0.0F || keep_zeros) s.entry(market(g), x);
+        const float* row = c.column(m);
+        for (std::size_t from = 0; from < ncells; from += kCellRun) {
+            const std::size_t to = std::min(ncells, from + kCellRun);
+            if (!keep_zeros && !any_nonzero({row}, from, to)) continue;
+            for (std::size_t i = from; i < to; ++i) {
+                if (row[i] != 0.0F || keep_zeros) s.entry(market(static_cast<std::int32_t>(i + 1)), row[i]);
+            }
         }
         s.end_row();
     }
