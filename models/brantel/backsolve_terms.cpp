@@ -114,7 +114,9 @@ cell_terms cell_terms_at(const arrays& d, std::int32_t g, std::int32_t l) {
 
 }  // namespace
 
-land_terms land_terms_at(const arrays& d, std::int32_t g, std::int32_t l) {
+namespace {
+
+land_terms land_terms_of(const arrays& d, std::int32_t g, std::int32_t l) {
     const auto a = [&](std::int32_t csno) { return d.c(csno, g, l); };
     const auto b = [&](std::int32_t csno) { return d.c(csno, g); };
     const float I = d.isirri(l);
@@ -216,6 +218,25 @@ land_terms land_terms_at(const arrays& d, std::int32_t g, std::int32_t l) {
             U[17] * c24 + U[14] * U[17] * c165 * c24) *
                U[16] * c170 * c175;
     return t;
+}
+
+}  // namespace
+
+const land_terms& arrays::land(std::int32_t g, std::int32_t l) const {
+    if (g < 1 || g > ng_ || l < 1 || l > nl_) {
+        program_error("E-Land terms asked for at (" + std::to_string(g) + ", " + std::to_string(l) +
+                      "), outside the cells and land types");
+    }
+    const std::size_t at = cell(g, l);
+    if (land_.empty()) {
+        land_.resize(static_cast<std::size_t>(ng_) * static_cast<std::size_t>(nl_));
+        land_known_.assign(land_.size(), 0);
+    }
+    if (land_known_[at] == 0) {
+        land_[at] = land_terms_of(*this, g, l);
+        land_known_[at] = 1;
+    }
+    return land_[at];
 }
 
 crop_terms crop_terms_at(const arrays& d, std::int32_t g, std::int32_t l) {

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "models/brantel/eqgroup5to7_terms.h"
 
@@ -36,6 +37,8 @@ using water::single;
 // The coefficient arrays, the variable arrays and the set sizes that a
 // backsolve works with, made when the routine starts. A variable array that
 // does not hold as many values as its sets' sizes give is a program error.
+struct land_terms;
+
 class arrays {
 public:
     arrays();
@@ -63,6 +66,11 @@ public:
     float pm(std::int32_t g) const { return at(63)[static_cast<std::size_t>(map(g) - 1)]; }
     float s(std::int32_t g, std::int32_t l) const { return v(59, g, l); }
 
+    // The land terms at (g, l), worked out the first time a backsolve asks
+    // for them and kept while it runs: they read coefficients only, which no
+    // backsolve changes, so every later request gets the same values.
+    const land_terms& land(std::int32_t g, std::int32_t l) const;
+
 private:
     std::size_t cell(std::int32_t g, std::int32_t l) const {
         return static_cast<std::size_t>(g - 1) + static_cast<std::size_t>(l - 1) * static_cast<std::size_t>(ng_);
@@ -73,6 +81,8 @@ private:
     water::arrays c_;
     coefficient_view<std::int32_t> map_;
     std::span<float> vars_[144];
+    mutable std::vector<land_terms> land_;
+    mutable std::vector<unsigned char> land_known_;
 };
 
 // ---- linear forms ----------------------------------------------------------
@@ -102,7 +112,7 @@ struct land_terms {
     float u[73];  // u[1] .. u[72]
     float e1, e2, e3;
 };
-land_terms land_terms_at(const arrays& d, std::int32_t g, std::int32_t l);
+inline const land_terms& land_terms_at(const arrays& d, std::int32_t g, std::int32_t l) { return d.land(g, l); }
 
 // The terms T1 to T24 of the crop-price backsolve at (g, l).
 struct crop_terms {

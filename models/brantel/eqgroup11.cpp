@@ -6,10 +6,14 @@
 #include "models/brantel/eqgroup11.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "models/brantel/cells_by_row.h"
+#include "models/brantel/dense_columns.h"
 #include "models/brantel/equation_access.h"
 #include "models/brantel/equation_group_drivers.h"
 
@@ -117,13 +121,39 @@ void quantity_terms(submatrix_state& s, std::int32_t a_no, std::int32_t b_no, st
     const auto c = coef(c_no);
     const std::int32_t nr = s.size(kSet11);
     const std::int32_t nk = s.size(kSet6);
+    // Where c00184, c00185 and c are zero at (k, r), P and M are zero, and
+    // so is the term when the other operands of cell k are finite (`loud`
+    // marks the cells where they are not): the row drops it, unless zeros
+    // are kept. Such terms are skipped, a run of cells at a time where all
+    // are; every other one is computed and handed on as in a walk over all
+    // cells.
+    const dense_columns d184(c184, nk, nr), d185(c185, nk, nr), dc(c, nk, nr);
+    const auto ncells = static_cast<std::size_t>(nk);
+    std::vector<unsigned char> loud(ncells), loud_run((ncells + kCellRun - 1) / kCellRun);
+    for (std::int32_t k = 1; k <= nk; ++k) {
+        const float z = ((c29(k) * (c188(k) * c177(k))) * a(k)) + b(k);
+        const bool quiet = std::isfinite(c188(k)) && std::isfinite(c29(k)) && std::isfinite(c180(k)) &&
+                           std::isfinite(c189(k)) && std::isfinite(a(k)) && std::isfinite(z);
+        loud[static_cast<std::size_t>(k - 1)] = quiet ? 0 : 1;
+        if (!quiet) loud_run[static_cast<std::size_t>(k - 1) / kCellRun] = 1;
+    }
+    const bool every_cell = s.keep_zeros();
     for (std::int32_t r = 1; r <= nr; ++r) {
         s.begin_row(r);
-        for (std::int32_t k = 1; k <= nk; ++k) {
-            const float p = (c185(k, r) * c188(k)) * c29(k);
-            const float m = ((c180(k) * p) + c184(k, r)) * c189(k);
-            const float t = (m * (((c29(k) * (c188(k) * c177(k))) * a(k)) + b(k))) + (a(k) * p);
-            s.entry(map(k), t + c(k, r));
+        const float* x184 = d184.column(r);
+        const float* x185 = d185.column(r);
+        const float* xc = dc.column(r);
+        for (std::size_t from = 0; from < ncells; from += kCellRun) {
+            const std::size_t to = std::min(ncells, from + kCellRun);
+            if (!every_cell && loud_run[from / kCellRun] == 0 && !any_nonzero({x184, x185, xc}, from, to)) continue;
+            for (std::size_t i = from; i < to; ++i) {
+                if (!every_cell && loud[i] == 0 && x185[i] == 0.0F && x184[i] == 0.0F && xc[i] == 0.0F) continue;
+                const auto k = static_cast<std::int32_t>(i + 1);
+                const float p = (c185(k, r) * c188(k)) * c29(k);
+                const float m = ((c180(k) * p) + c184(k, r)) * c189(k);
+                const float t = (m * (((c29(k) * (c188(k) * c177(k))) * a(k)) + b(k))) + (a(k) * p);
+                s.entry(map(k), t + c(k, r));
+            }
         }
         after_terms(r);
         s.end_row();
@@ -140,15 +170,12 @@ void s00190(submatrix_state& s) {
     const auto vcropm = coef(48);
     const std::int32_t nr = s.size(kSet1);
     const std::int32_t nj = s.size(kSet11);
+    const cells_by_row markets(c42.values(), nj, nr);
     for (std::int32_t r = 1; r <= nr; ++r) {
         s.begin_row(r);
-        for (std::int32_t j = 1; j <= nj; ++j) {
-            if (c42(j) == r) {
-                s.entry(j, -vcropm(j));
-            } else {
-                s.unlinked(j);
-            }
-        }
+        markets.walk(
+            r, s.keep_zeros(), [&](std::int32_t j) { s.entry(j, -vcropm(j)); },
+            [&](std::int32_t j) { s.unlinked(j); });
         s.end_row();
     }
 }
@@ -158,6 +185,8 @@ void s00190(submatrix_state& s) {
 struct s00191_column {
     double q22, q23, q33, q38, q62, q63, q64, q67;
     float q65, q66, q69, c170, c175;
+    // The factors of q1 and of q68 in the entry.
+    double of_q1, of_q68;
 };
 
 // Row r (set 11), column (k, l) of s_QWATGRDgl (k in set 6, l in set 7, l
@@ -287,23 +316,48 @@ void s00191(submatrix_state& s) {
             const float q66 = (c188(k) * c177(k)) * c29(k);
             const double q67 = (q41 * d(q65)) * d(c170(k, l));
             const float q69 = (c175(k, l) * c10(k, l)) * c170(k, l);
-            columns[static_cast<std::size_t>(k - 1 + (l - 1) * nk)] = {q22, q23, q33, q38, q62, q63, q64, q67,
-                                                                     q65, q66, q69, c170(k, l), c175(k, l)};
+            columns[static_cast<std::size_t>(k - 1 + (l - 1) * nk)] = {
+                q22, q23, q33, q38, q62, q63, q64, q67, q65, q66, q69, c170(k, l), c175(k, l), 0.0, 0.0};
         }
     }
+    // Where c00184 and c00185 are zero at (k, r) and k is not of market r,
+    // q1 and q68 are zero, and so is the entry when the column's two factors
+    // of them and the other operands of cell k are finite: the row drops it,
+    // unless zeros are kept. Such entries are skipped; every other one is
+    // computed and handed on as in a walk over all cells.
+    std::vector<unsigned char> loud(columns.size());
+    for (std::int32_t l = 1; l <= nl; ++l) {
+        for (std::int32_t k = 1; k <= nk; ++k) {
+            const std::size_t i = static_cast<std::size_t>(k - 1 + (l - 1) * nk);
+            s00191_column& c = columns[i];
+            c.of_q1 = c.q23 + (c.q33 + c.q64);
+            c.of_q68 = (c.q22 * d(c.q65)) +
+                       (((d(c.q66) * ((c.q64 + c.q33) + c.q23)) +
+                         ((d(c.c170) * (d(c.c175) * ((c.q62 * c.q67) + (c.q38 * d(c.q65))))) * c.q63)) +
+                        (c.q67 * c.q63));
+            loud[i] = !(std::isfinite(c.of_q1) && std::isfinite(c.of_q68) && std::isfinite(c188(k)) &&
+                        std::isfinite(c29(k)) && std::isfinite(c180(k)) && std::isfinite(c189(k)));
+        }
+    }
+    const dense_columns d184(c184, nk, nr), d185(c185, nk, nr);
+    const bool every_cell = s.keep_zeros();
+    const std::span<const std::int32_t> market = c41.values();
     for (std::int32_t r = 1; r <= nr; ++r) {
         s.begin_row(r);
+        const float* x184 = d184.column(r);
+        const float* x185 = d185.column(r);
         for (std::int32_t l = 1; l <= nl; ++l) {
             for (std::int32_t k = 1; k <= nk; ++k) {
+                const std::size_t i = static_cast<std::size_t>(k - 1);
+                if (x185[i] == 0.0F && x184[i] == 0.0F &&
+                    loud[i + static_cast<std::size_t>(l - 1) * static_cast<std::size_t>(nk)] == 0 &&
+                    market[i] != r && !every_cell) {
+                    continue;
+                }
                 const s00191_column& c = columns[static_cast<std::size_t>(k - 1 + (l - 1) * nk)];
                 const float q1 = (c185(k, r) * c188(k)) * c29(k);
                 const float q68 = ((c180(k) * q1) + c184(k, r)) * c189(k);
-                double e = (d(q1) * (c.q23 + (c.q33 + c.q64))) +
-                           (((c.q22 * d(c.q65)) +
-                             (((d(c.q66) * ((c.q64 + c.q33) + c.q23)) +
-                               ((d(c.c170) * (d(c.c175) * ((c.q62 * c.q67) + (c.q38 * d(c.q65))))) * c.q63)) +
-                              (c.q67 * c.q63))) *
-                            d(q68));
+                double e = (d(q1) * c.of_q1) + (c.of_q68 * d(q68));
                 if (c41(k) == r) e = e - (d(c.q69) * c.q63);
                 s.entry(k + (l - 1) * nk, e);
             }

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "base/termination.h"
+#include "models/brantel/cells_by_row.h"
 #include "models/brantel/equation_access.h"
 
 namespace model::brantel {
@@ -963,29 +964,33 @@ float s00324_q(const cell_coefficients& c, const market_coefficients& m, std::in
 // element i (c00001(k) = i); the other cells give 0, kept only under
 // keep-zeros. E_QWATSRFr has rows i and its fixed element e4 for g.
 template <class F1, class F2>
-void cell_row(equations::submatrix_state& s, const cell_coefficients& c, std::int32_t i, std::int32_t g, F1 f1,
+void cell_row(equations::submatrix_state& s, const cells_by_row& cells, std::int32_t i, std::int32_t g, F1 f1,
               F2 f2) {
     const std::int32_t n6 = s.size(kSet6);
     const std::int32_t n7 = s.size(kSet7);
     for (std::int32_t q = 1; q <= n7; ++q) {
-        for (std::int32_t k = 1; k <= n6; ++k) {
-            s.entry(k + n6 * (q - 1), c.c00001(k) == i ? f1(k, q) : 0.0F);
-        }
+        cells.walk(
+            i, s.keep_zeros(), [&](std::int32_t k) { s.entry(k + n6 * (q - 1), f1(k, q)); },
+            [&](std::int32_t k) { s.entry(k + n6 * (q - 1), 0.0F); });
     }
-    for (std::int32_t k = 1; k <= n6; ++k) {
-        s.entry(k + n6 * (g - 1), c.c00001(k) == i ? f2(k) : 0.0F);
-    }
+    cells.walk(
+        i, s.keep_zeros(), [&](std::int32_t k) { s.entry(k + n6 * (g - 1), f2(k)); },
+        [&](std::int32_t k) { s.entry(k + n6 * (g - 1), 0.0F); });
 }
 
 // The market columns of p_PCROPm or p_QCROPm: for row (i, g) every cell k of
 // element i adds its value at column c00041(k), merged in the order of k.
 template <class V>
-void market_row(equations::submatrix_state& s, const cell_coefficients& c, const market_coefficients& m,
+void market_row(equations::submatrix_state& s, const cells_by_row& cells, const market_coefficients& m,
                 std::int32_t i, V value) {
-    const std::int32_t n6 = s.size(kSet6);
-    for (std::int32_t k = 1; k <= n6; ++k) {
-        s.entry(m.c00041(k), c.c00001(k) == i ? value(k) : 0.0F);
-    }
+    cells.walk(
+        i, s.keep_zeros(), [&](std::int32_t k) { s.entry(m.c00041(k), value(k)); },
+        [&](std::int32_t k) { s.entry(m.c00041(k), 0.0F); });
+}
+
+// The cells of each element of set 1 (c00001), for the row walks above.
+cells_by_row cells_of_regions(const equations::submatrix_state& s, const cell_coefficients& c) {
+    return cells_by_row(c.c00001.values(), s.size(kSet6), s.size(kSet1));
 }
 
 // Rows (i, g) of E_QCROPrl and E_QLANDrl: g outer, i inner, so that the rows
@@ -1027,8 +1032,9 @@ constexpr std::int32_t kPcropPrice = 50;
 
 void s00298(equations::submatrix_state& s) {
     const cell_coefficients c(kQcropgl);
+    const cells_by_row cells = cells_of_regions(s, c);
     rows_by_land_type(s, [&](std::int32_t i, std::int32_t g) {
-        cell_row(s, c, i, g, [&](std::int32_t k, std::int32_t q) { return s00298_f1(c, k, q, g); },
+        cell_row(s, cells, i, g, [&](std::int32_t k, std::int32_t q) { return s00298_f1(c, k, q, g); },
                  [&](std::int32_t k) { return s00298_f2(c, k, g); });
     });
 }
@@ -1038,8 +1044,9 @@ void s00299(equations::submatrix_state& s) {
     const market_coefficients m(kPcropShift, kPcropWeight);
     const view c00050 = coef(kPcropPrice);
     check_market_columns(s, m);
+    const cells_by_row cells = cells_of_regions(s, c);
     rows_by_land_type(s, [&](std::int32_t i, std::int32_t g) {
-        market_row(s, c, m, i, [&](std::int32_t k) { return s00299_p(c, m, c00050, k, g); });
+        market_row(s, cells, m, i, [&](std::int32_t k) { return s00299_p(c, m, c00050, k, g); });
     });
 }
 
@@ -1047,15 +1054,17 @@ void s00300(equations::submatrix_state& s) {
     const cell_coefficients c(kQcropgl);
     const market_coefficients m(kQcropShift, kQcropWeight);
     check_market_columns(s, m);
+    const cells_by_row cells = cells_of_regions(s, c);
     rows_by_land_type(s, [&](std::int32_t i, std::int32_t g) {
-        market_row(s, c, m, i, [&](std::int32_t k) { return s00300_q(c, m, k, g); });
+        market_row(s, cells, m, i, [&](std::int32_t k) { return s00300_q(c, m, k, g); });
     });
 }
 
 void s00309(equations::submatrix_state& s) {
     const cell_coefficients c(kQlandgl);
+    const cells_by_row cells = cells_of_regions(s, c);
     rows_by_land_type(s, [&](std::int32_t i, std::int32_t g) {
-        cell_row(s, c, i, g, [&](std::int32_t k, std::int32_t q) { return s00309_f1(c, k, q, g); },
+        cell_row(s, cells, i, g, [&](std::int32_t k, std::int32_t q) { return s00309_f1(c, k, q, g); },
                  [&](std::int32_t k) { return s00309_f2(c, k, g); });
     });
 }
@@ -1065,8 +1074,9 @@ void s00310(equations::submatrix_state& s) {
     const market_coefficients m(kPcropShift, kPcropWeight);
     const view c00050 = coef(kPcropPrice);
     check_market_columns(s, m);
+    const cells_by_row cells = cells_of_regions(s, c);
     rows_by_land_type(s, [&](std::int32_t i, std::int32_t g) {
-        market_row(s, c, m, i, [&](std::int32_t k) { return s00310_p(c, m, c00050, k, g); });
+        market_row(s, cells, m, i, [&](std::int32_t k) { return s00310_p(c, m, c00050, k, g); });
     });
 }
 
@@ -1074,15 +1084,17 @@ void s00311(equations::submatrix_state& s) {
     const cell_coefficients c(kQlandgl);
     const market_coefficients m(kQcropShift, kQcropWeight);
     check_market_columns(s, m);
+    const cells_by_row cells = cells_of_regions(s, c);
     rows_by_land_type(s, [&](std::int32_t i, std::int32_t g) {
-        market_row(s, c, m, i, [&](std::int32_t k) { return s00311_q(c, m, k, g); });
+        market_row(s, cells, m, i, [&](std::int32_t k) { return s00311_q(c, m, k, g); });
     });
 }
 
 void s00322(equations::submatrix_state& s) {
     const cell_coefficients c(kQwatsrfgl);
+    const cells_by_row cells = cells_of_regions(s, c);
     rows_by_region(s, [&](std::int32_t i, std::int32_t e4) {
-        cell_row(s, c, i, e4, [&](std::int32_t k, std::int32_t q) { return s00322_f1(c, k, q, e4); },
+        cell_row(s, cells, i, e4, [&](std::int32_t k, std::int32_t q) { return s00322_f1(c, k, q, e4); },
                  [&](std::int32_t k) { return s00322_f2(c, k, e4); });
     });
 }
@@ -1092,8 +1104,9 @@ void s00323(equations::submatrix_state& s) {
     const market_coefficients m(kPcropShift, kPcropWeight);
     const view c00050 = coef(kPcropPrice);
     check_market_columns(s, m);
+    const cells_by_row cells = cells_of_regions(s, c);
     rows_by_region(s, [&](std::int32_t i, std::int32_t e4) {
-        market_row(s, c, m, i, [&](std::int32_t k) { return s00323_p(c, m, c00050, k, e4); });
+        market_row(s, cells, m, i, [&](std::int32_t k) { return s00323_p(c, m, c00050, k, e4); });
     });
 }
 
@@ -1101,8 +1114,9 @@ void s00324(equations::submatrix_state& s) {
     const cell_coefficients c(kQwatsrfgl);
     const market_coefficients m(kQcropShift, kQcropWeight);
     check_market_columns(s, m);
+    const cells_by_row cells = cells_of_regions(s, c);
     rows_by_region(s, [&](std::int32_t i, std::int32_t e4) {
-        market_row(s, c, m, i, [&](std::int32_t k) { return s00324_q(c, m, k, e4); });
+        market_row(s, cells, m, i, [&](std::int32_t k) { return s00324_q(c, m, k, e4); });
     });
 }
 

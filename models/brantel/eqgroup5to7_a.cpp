@@ -26,6 +26,8 @@
 #include <vector>
 
 #include "equations/submatrix_runtime.h"
+#include "models/brantel/cells_by_row.h"
+#include "models/brantel/dense_columns.h"
 #include "models/brantel/equation_access.h"
 #include "models/brantel/eqgroup5to7_b_zq.h"
 #include "models/brantel/eqgroup5to7_routines.h"
@@ -241,34 +243,45 @@ void qwatgrd_crop(submatrix_state& s, const arrays& c, bool pcrop) {
     const coefficient_view<std::int32_t> region = water::checked_mapping(1, kCells, kRegions, s);
     const coefficient_view<std::int32_t> market = water::checked_mapping(41, kCells, kMarkets, s);
     grd_g0_cache z(c, ng, g0);
+    const cells_by_row cells(region.values(), ng, nr);
     for (std::int32_t r = 1; r <= nr; ++r) {
         s.begin_row(r);
-        for (std::int32_t g = 1; g <= ng; ++g) {
-            const std::int32_t col = market(g);
-            if (region(g) != r) {
-                s.unlinked(col);
-                continue;
-            }
-            const grd_g0_terms& t = z(g);
-            const double value =
-                pcrop ? ((D((t.t1 * c(182, g)) + c(178, g)) * t.t94) + (t.t93 * D(c(182, g)))) -
-                            (t.t89 * D(c(50, col)))
-                      : ((D((t.t1 * c(183, g)) + c(179, g)) * t.t94) + (t.t93 * D(c(183, g)))) - t.t89;
-            s.entry(col, single(value));
-        }
+        cells.walk(
+            r, s.keep_zeros(),
+            [&](std::int32_t g) {
+                const std::int32_t col = market(g);
+                const grd_g0_terms& t = z(g);
+                const double value =
+                    pcrop ? ((D((t.t1 * c(182, g)) + c(178, g)) * t.t94) + (t.t93 * D(c(182, g)))) -
+                                (t.t89 * D(c(50, col)))
+                          : ((D((t.t1 * c(183, g)) + c(179, g)) * t.t94) + (t.t93 * D(c(183, g)))) - t.t89;
+                s.entry(col, single(value));
+            },
+            [&](std::int32_t g) { s.unlinked(market(g)); });
         s.end_row();
     }
 }
 
 // E_zQLANDm: row m sums c(g, m) over the cells g into column c00041(g).
+// A zero is handed on only under keep-zeros, since the row drops it
+// otherwise; the other rows skip a run of zeros at a time.
 void zland_crop(submatrix_state& s, std::int32_t csno) {
-    const arrays c({}, {csno});
     const std::int32_t nm = s.size(kMarkets);
     const std::int32_t ng = s.size(kCells);
+    const dense_columns c(coef(csno), ng, nm);
     const coefficient_view<std::int32_t> market = water::checked_mapping(41, kCells, kMarkets, s);
+    const bool keep_zeros = s.keep_zeros();
+    const auto ncells = static_cast<std::size_t>(ng);
     for (std::int32_t m = 1; m <= nm; ++m) {
         s.begin_row(m);
-        for (std::int32_t g = 1; g <= ng; ++g) s.entry(market(g), c(csno, g, m));
+        const float* row = c.column(m);
+        for (std::size_t from = 0; from < ncells; from += kCellRun) {
+            const std::size_t to = std::min(ncells, from + kCellRun);
+            if (!keep_zeros && !any_nonzero({row}, from, to)) continue;
+            for (std::size_t i = from; i < to; ++i) {
+                if (row[i] != 0.0F || keep_zeros) s.entry(market(static_cast<std::int32_t>(i + 1)), row[i]);
+            }
+        }
         s.end_row();
     }
 }
@@ -284,26 +297,17 @@ void s00328(submatrix_state& s) {
     const std::int32_t g0 = s.element(kFixedLandType);
     const coefficient_view<std::int32_t> region = water::checked_mapping(1, kCells, kRegions, s);
     grd_g0_cache z(c, ng, g0);
+    const cells_by_row cells(region.values(), ng, nr);
     for (std::int32_t r = 1; r <= nr; ++r) {
         s.begin_row(r);
         for (std::int32_t l = 1; l <= nl; ++l) {
-            for (std::int32_t g = 1; g <= ng; ++g) {
-                const std::int32_t col = g + (l - 1) * ng;
-                if (region(g) == r) {
-                    s.entry(col, grd_v1(c, g, l, z(g)));
-                } else {
-                    s.unlinked(col);
-                }
-            }
+            cells.walk(
+                r, s.keep_zeros(), [&](std::int32_t g) { s.entry(g + (l - 1) * ng, grd_v1(c, g, l, z(g))); },
+                [&](std::int32_t g) { s.unlinked(g + (l - 1) * ng); });
         }
-        for (std::int32_t g = 1; g <= ng; ++g) {
-            const std::int32_t col = g + (g0 - 1) * ng;
-            if (region(g) == r) {
-                s.entry(col, grd_v2(z(g)));
-            } else {
-                s.unlinked(col);
-            }
-        }
+        cells.walk(
+            r, s.keep_zeros(), [&](std::int32_t g) { s.entry(g + (g0 - 1) * ng, grd_v2(z(g))); },
+            [&](std::int32_t g) { s.unlinked(g + (g0 - 1) * ng); });
         s.end_row();
     }
 }

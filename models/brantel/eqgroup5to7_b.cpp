@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "equations/submatrix_runtime.h"
+#include "models/brantel/cells_by_row.h"
 #include "models/brantel/eqgroup5to7_b_zq.h"
 #include "models/brantel/eqgroup5to7_routines.h"
 #include "models/brantel/eqgroup5to7_terms.h"
@@ -306,47 +307,46 @@ void watgrd_routine(submatrix_state& s, equation_kind kind, water::zq_rows link,
         return *q;
     };
 
+    const cells_by_row cells(map.values(), n6, nrows);
     for (std::int32_t row = 1; row <= nrows; ++row) {
         s.begin_row(row);
         for (std::int32_t l = 1; l <= n7; ++l) {
-            for (std::int32_t g = 1; g <= n6; ++g) {
-                const std::int32_t column = (l - 1) * n6 + g;
-                if (map(g) != row) {
-                    s.entry(column, 0.0F);
-                    continue;
-                }
+            cells.walk(
+                row, s.keep_zeros(),
+                [&](std::int32_t g) {
+                    const std::int32_t column = (l - 1) * n6 + g;
+                    const gterms& t = cache.at(g);
+                    const l_terms u = first_pass_terms(a, t, g, l, c23, c24);
+                    const double t108 = ((u.t93 * t.t106) + (t.t107 * u.t98)) * D(grd_w(g));
+                    if (kind == equation_kind::qgrd) {
+                        s.entry(column, single(t108));
+                    } else {
+                        const qsrf_terms& q = qsrf_at(g);
+                        s.entry(column,
+                                single(-(((((q.t65 * u.t93) + (q.t94 * u.t98)) * D((*srf_w)(g))) + t108) * q.t109)));
+                    }
+                },
+                [&](std::int32_t g) { s.unlinked((l - 1) * n6 + g); });
+        }
+        cells.walk(
+            row, s.keep_zeros(),
+            [&](std::int32_t g) {
+                const std::int32_t column = (g0 - 1) * n6 + g;
                 const gterms& t = cache.at(g);
-                const l_terms u = first_pass_terms(a, t, g, l, c23, c24);
-                const double t108 = ((u.t93 * t.t106) + (t.t107 * u.t98)) * D(grd_w(g));
+                const g0_column_terms c = second_pass_terms(a, t, g, g0);
                 if (kind == equation_kind::qgrd) {
-                    s.entry(column, single(t108));
+                    s.entry(column, single(((-c.t114 - c.t115) + c.t113) * D(grd_w(g))));
                 } else {
                     const qsrf_terms& q = qsrf_at(g);
                     s.entry(column,
-                            single(-(((((q.t65 * u.t93) + (q.t94 * u.t98)) * D((*srf_w)(g))) + t108) * q.t109)));
+                            single(-(q.t109 *
+                                     (((((((q.t60 * c.t112) - (q.t33 * c.t111)) + (q.t62 * c.t112)) + (t.t5 * c.t110)) +
+                                        ((D(t.t2) * t.f.t73) - D(t.t1))) *
+                                       D((*srf_w)(g))) +
+                                      (((c.t113 - c.t114) - c.t115) * D(grd_w(g)))))));
                 }
-            }
-        }
-        for (std::int32_t g = 1; g <= n6; ++g) {
-            const std::int32_t column = (g0 - 1) * n6 + g;
-            if (map(g) != row) {
-                s.entry(column, 0.0F);
-                continue;
-            }
-            const gterms& t = cache.at(g);
-            const g0_column_terms c = second_pass_terms(a, t, g, g0);
-            if (kind == equation_kind::qgrd) {
-                s.entry(column, single(((-c.t114 - c.t115) + c.t113) * D(grd_w(g))));
-            } else {
-                const qsrf_terms& q = qsrf_at(g);
-                s.entry(column,
-                        single(-(q.t109 *
-                                 (((((((q.t60 * c.t112) - (q.t33 * c.t111)) + (q.t62 * c.t112)) + (t.t5 * c.t110)) +
-                                    ((D(t.t2) * t.f.t73) - D(t.t1))) *
-                                   D((*srf_w)(g))) +
-                                  (((c.t113 - c.t114) - c.t115) * D(grd_w(g)))))));
-            }
-        }
+            },
+            [&](std::int32_t g) { s.unlinked((g0 - 1) * n6 + g); });
         s.end_row();
     }
 }
@@ -371,29 +371,29 @@ void crop_routine(submatrix_state& s, equation_kind kind, water::zq_rows link, b
     const auto map = water::checked_mapping(link.map_csno, water::kCells, link.row_set, s);
     const std::int32_t g0 = s.element(water::kFixedLandType);
 
+    const cells_by_row cells(map.values(), n6, nrows);
     for (std::int32_t row = 1; row <= nrows; ++row) {
         s.begin_row(row);
-        for (std::int32_t g = 1; g <= n6; ++g) {
-            const std::int32_t column = c41(g);
-            if (map(g) != row) {
-                s.entry(column, 0.0F);
-                continue;
-            }
-            // Each g belongs to one row only: its terms are worked out once.
-            const gterms t = g0_terms(a, g, g0);
-            const double t116 = D((t.t97 * w1(g)) + w2(g));
-            const double t118 = (t116 * t.t107) + (t.t106 * D(w1(g)));
-            const double q102 = pcrop ? t.t102 * D((*c50)(column)) : t.t102;
-            const double t119 = (t118 - q102) * D(grd_w(g));
-            if (kind == equation_kind::qgrd) {
-                s.entry(column, single(t119));
-            } else {
-                const qsrf_terms q = r_branch_terms(a, t, g, g0, *sgw_w, *scale_w);
-                const double t117 = (q.t65 * D(w1(g))) + (q.t94 * t116);
-                const double q61 = pcrop ? q.t61 * D((*c50)(column)) : q.t61;
-                s.entry(column, single(-((((t117 - q61) * D((*srf_w)(g))) + t119) * q.t109)));
-            }
-        }
+        cells.walk(
+            row, s.keep_zeros(),
+            [&](std::int32_t g) {
+                const std::int32_t column = c41(g);
+                // Each g belongs to one row only: its terms are worked out once.
+                const gterms t = g0_terms(a, g, g0);
+                const double t116 = D((t.t97 * w1(g)) + w2(g));
+                const double t118 = (t116 * t.t107) + (t.t106 * D(w1(g)));
+                const double q102 = pcrop ? t.t102 * D((*c50)(column)) : t.t102;
+                const double t119 = (t118 - q102) * D(grd_w(g));
+                if (kind == equation_kind::qgrd) {
+                    s.entry(column, single(t119));
+                } else {
+                    const qsrf_terms q = r_branch_terms(a, t, g, g0, *sgw_w, *scale_w);
+                    const double t117 = (q.t65 * D(w1(g))) + (q.t94 * t116);
+                    const double q61 = pcrop ? q.t61 * D((*c50)(column)) : q.t61;
+                    s.entry(column, single(-((((t117 - q61) * D((*srf_w)(g))) + t119) * q.t109)));
+                }
+            },
+            [&](std::int32_t g) { s.unlinked(c41(g)); });
         s.end_row();
     }
 }
@@ -426,42 +426,42 @@ void zq_water_rows(submatrix_state& s, zq_branch branch, std::int32_t weight, zq
         if (!t) t = zq_terms_at(c, g, g0, true, false, false);
         return *t;
     };
+    const cells_by_row cells(row_of.values(), ng, nr);
     for (std::int32_t r = 1; r <= nr; ++r) {
         s.begin_row(r);
         for (std::int32_t l = 1; l <= nl; ++l) {
-            for (std::int32_t g = 1; g <= ng; ++g) {
-                const std::int32_t col = g + (l - 1) * ng;
-                if (row_of(g) != r) {
-                    s.entry(col, 0.0F);
-                    continue;
-                }
+            cells.walk(
+                r, s.keep_zeros(),
+                [&](std::int32_t g) {
+                    const std::int32_t col = g + (l - 1) * ng;
+                    const zq_terms& z = terms_g0(g);
+                    const zq_terms y = zq_terms_at(c, g, l, true, false, false);
+                    const double w = D(c(weight, g));
+                    s.entry(col, branch == zq_branch::grd ? single(((z.t56 * y.t83) + (z.t84 * y.t88)) * w)
+                                                          : -single(((z.t102 * y.t83) + (z.t103 * y.t88)) * w));
+                },
+                [&](std::int32_t g) { s.unlinked(g + (l - 1) * ng); });
+        }
+        cells.walk(
+            r, s.keep_zeros(),
+            [&](std::int32_t g) {
+                const std::int32_t col = g + (g0 - 1) * ng;
                 const zq_terms& z = terms_g0(g);
-                const zq_terms y = zq_terms_at(c, g, l, true, false, false);
                 const double w = D(c(weight, g));
-                s.entry(col, branch == zq_branch::grd ? single(((z.t56 * y.t83) + (z.t84 * y.t88)) * w)
-                                                      : -single(((z.t102 * y.t83) + (z.t103 * y.t88)) * w));
-            }
-        }
-        for (std::int32_t g = 1; g <= ng; ++g) {
-            const std::int32_t col = g + (g0 - 1) * ng;
-            if (row_of(g) != r) {
-                s.entry(col, 0.0F);
-                continue;
-            }
-            const zq_terms& z = terms_g0(g);
-            const double w = D(c(weight, g));
-            if (branch == zq_branch::grd) {
-                const float t63_162 = z.t63 * c(162, g, g0);
-                s.entry(col, single(((((z.t53 * z.t92) + (z.t26 * z.t92)) + (z.t12 * z.t91)) +
-                                     (D(t63_162) - (z.t90 * D(z.t11)))) *
-                                    w));
-            } else {
-                s.entry(col, single(((((((z.t99 * z.t92) + (z.t97 * z.t92)) - (z.t96 * z.t91)) + (z.t90 * D(z.t95))) -
-                                      (D(z.t94) * D(z.t63))) -
-                                     D(z.t93)) *
-                                    w));
-            }
-        }
+                if (branch == zq_branch::grd) {
+                    const float t63_162 = z.t63 * c(162, g, g0);
+                    s.entry(col, single(((((z.t53 * z.t92) + (z.t26 * z.t92)) + (z.t12 * z.t91)) +
+                                         (D(t63_162) - (z.t90 * D(z.t11)))) *
+                                        w));
+                } else {
+                    s.entry(col,
+                            single(((((((z.t99 * z.t92) + (z.t97 * z.t92)) - (z.t96 * z.t91)) + (z.t90 * D(z.t95))) -
+                                     (D(z.t94) * D(z.t63))) -
+                                    D(z.t93)) *
+                                   w));
+                }
+            },
+            [&](std::int32_t g) { s.unlinked(g + (g0 - 1) * ng); });
         s.end_row();
     }
 }
@@ -474,26 +474,26 @@ void zq_crop_rows(submatrix_state& s, zq_branch branch, std::int32_t weight, zq_
     const std::int32_t g0 = s.element(kFixedLandType);
     const auto row_of = checked_mapping(rows.map_csno, kCells, rows.row_set, s);
     const auto market = checked_mapping(41, kCells, kMarkets, s);
+    const cells_by_row cells(row_of.values(), ng, nr);
     for (std::int32_t r = 1; r <= nr; ++r) {
         s.begin_row(r);
-        for (std::int32_t g = 1; g <= ng; ++g) {
-            const std::int32_t col = market(g);
-            if (row_of(g) != r) {
-                s.entry(col, 0.0F);
-                continue;
-            }
-            const zq_terms z = zq_terms_at(c, g, g0, false, pcrop, !pcrop);
-            const double x = D(c(pcrop ? 182 : 183, g));
-            const double y = D(pcrop ? z.t104 : z.t105);
-            const double w = D(c(weight, g));
-            if (branch == zq_branch::grd) {
-                s.entry(col, pcrop ? single((((z.t56 * x) + (z.t84 * y)) - (z.t52 * D(c(50, col)))) * w)
-                                   : single((((z.t56 * x) + (z.t84 * y)) - z.t52) * w));
-            } else {
-                s.entry(col, pcrop ? -single((((z.t102 * x) + (z.t103 * y)) + (z.t98 * D(c(50, col)))) * w)
-                                   : -single((((z.t102 * x) + (z.t103 * y)) + z.t98) * w));
-            }
-        }
+        cells.walk(
+            r, s.keep_zeros(),
+            [&](std::int32_t g) {
+                const std::int32_t col = market(g);
+                const zq_terms z = zq_terms_at(c, g, g0, false, pcrop, !pcrop);
+                const double x = D(c(pcrop ? 182 : 183, g));
+                const double y = D(pcrop ? z.t104 : z.t105);
+                const double w = D(c(weight, g));
+                if (branch == zq_branch::grd) {
+                    s.entry(col, pcrop ? single((((z.t56 * x) + (z.t84 * y)) - (z.t52 * D(c(50, col)))) * w)
+                                       : single((((z.t56 * x) + (z.t84 * y)) - z.t52) * w));
+                } else {
+                    s.entry(col, pcrop ? -single((((z.t102 * x) + (z.t103 * y)) + (z.t98 * D(c(50, col)))) * w)
+                                       : -single((((z.t102 * x) + (z.t103 * y)) + z.t98) * w));
+                }
+            },
+            [&](std::int32_t g) { s.unlinked(market(g)); });
         s.end_row();
     }
 }

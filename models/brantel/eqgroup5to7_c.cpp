@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "equations/submatrix_runtime.h"
+#include "models/brantel/cells_by_row.h"
 #include "models/brantel/eqgroup5to7_routines.h"
 #include "models/brantel/eqgroup5to7_terms.h"
 #include "models/brantel/equation_access.h"
@@ -195,30 +196,29 @@ void labor_water(submatrix_state& s, labor_rows rows) {
     const std::int32_t nl = s.size(kLandTypes);
     const coefficient_view<std::int32_t> link = water::checked_mapping(rows.link, kCells, rows.set, s);
     labor_cache parts(c, ng, nl, true);
+    const cells_by_row cells(link.values(), ng, nf);
     for (std::int32_t l = 1; l <= nl; ++l) {
         for (std::int32_t f = 1; f <= nf; ++f) {
             s.begin_row(f + (l - 1) * nf);
             for (std::int32_t k = 1; k <= nl; ++k) {
-                for (std::int32_t g = 1; g <= ng; ++g) {
-                    const std::int32_t col = g + (k - 1) * ng;
-                    if (link(g) != f) {
-                        s.unlinked(col);
-                        continue;
-                    }
-                    const labor_parts& at_k = parts(g, k);
+                cells.walk(
+                    f, s.keep_zeros(),
+                    [&](std::int32_t g) {
+                        const labor_parts& at_k = parts(g, k);
+                        const labor_parts& at_l = parts(g, l);
+                        s.entry(g + (k - 1) * ng,
+                                single(((at_k.t49 * at_l.t56) + (at_k.k1 * at_l.t60)) * D(c(146, g, l))));
+                    },
+                    [&](std::int32_t g) { s.unlinked(g + (k - 1) * ng); });
+            }
+            cells.walk(
+                f, s.keep_zeros(),
+                [&](std::int32_t g) {
                     const labor_parts& at_l = parts(g, l);
-                    s.entry(col, single(((at_k.t49 * at_l.t56) + (at_k.k1 * at_l.t60)) * D(c(146, g, l))));
-                }
-            }
-            for (std::int32_t g = 1; g <= ng; ++g) {
-                const std::int32_t col = g + (l - 1) * ng;
-                if (link(g) != f) {
-                    s.unlinked(col);
-                    continue;
-                }
-                const labor_parts& at_l = parts(g, l);
-                s.entry(col, single(((at_l.t44 * at_l.t51) + (at_l.t53 * at_l.t44)) * D(c(146, g, l))));
-            }
+                    s.entry(g + (l - 1) * ng,
+                            single(((at_l.t44 * at_l.t51) + (at_l.t53 * at_l.t44)) * D(c(146, g, l))));
+                },
+                [&](std::int32_t g) { s.unlinked(g + (l - 1) * ng); });
             s.end_row();
         }
     }
@@ -235,25 +235,26 @@ void labor_crop(submatrix_state& s, labor_rows rows, bool pcrop) {
     const coefficient_view<std::int32_t> link =
         rows.link == 41 ? market : water::checked_mapping(rows.link, kCells, rows.set, s);
     labor_cache parts(c, ng, nl, false);
+    const cells_by_row cells(link.values(), ng, nf);
     for (std::int32_t l = 1; l <= nl; ++l) {
         for (std::int32_t f = 1; f <= nf; ++f) {
             s.begin_row(f + (l - 1) * nf);
-            for (std::int32_t g = 1; g <= ng; ++g) {
-                const std::int32_t col = market(g);
-                if (link(g) != f) {
-                    s.unlinked(col);
-                    continue;
-                }
-                const labor_parts& p = parts(g, l);
-                const float t59 = (c(188, g) * c(177, g)) * c(29, g);
-                const double w = D(c(146, g, l));
-                const double v =
-                    pcrop ? ((((D((t59 * c(182, g)) + c(178, g)) * p.t60) + (p.t56 * D(c(182, g)))) -
-                              (p.t52 * D(c(50, col)))) *
-                             w)
-                          : ((((D((t59 * c(183, g)) + c(179, g)) * p.t60) + (p.t56 * D(c(183, g)))) - p.t52) * w);
-                s.entry(col, single(v));
-            }
+            cells.walk(
+                f, s.keep_zeros(),
+                [&](std::int32_t g) {
+                    const std::int32_t col = market(g);
+                    const labor_parts& p = parts(g, l);
+                    const float t59 = (c(188, g) * c(177, g)) * c(29, g);
+                    const double w = D(c(146, g, l));
+                    const double v =
+                        pcrop ? ((((D((t59 * c(182, g)) + c(178, g)) * p.t60) + (p.t56 * D(c(182, g)))) -
+                                  (p.t52 * D(c(50, col)))) *
+                                 w)
+                              : ((((D((t59 * c(183, g)) + c(179, g)) * p.t60) + (p.t56 * D(c(183, g)))) - p.t52) *
+                                 w);
+                    s.entry(col, single(v));
+                },
+                [&](std::int32_t g) { s.unlinked(market(g)); });
             s.end_row();
         }
     }

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "models/brantel/cells_by_row.h"
 #include "models/brantel/groups.h"
 
 namespace model::brantel {
@@ -78,13 +79,12 @@ void crop_market_total(formula_state& f, std::int32_t value_csno, std::int32_t t
     const auto market_of = f.integer(41);
     const auto value = f.real(value_csno);
     auto total = f.real(total_csno);
+    const cells_by_row cells(market_of, ng, static_cast<std::int32_t>(nm));
     for (std::int64_t m = 1; m <= nm; ++m) {
         double sum_l = 0.0;
         for (std::int64_t l = 1; l <= nl; ++l) {
             double sum_g = 0.0;
-            for (std::int64_t g = 1; g <= ng; ++g) {
-                if (market_of[static_cast<std::size_t>(g - 1)] == m) sum_g += value[at2(g, l, ng)];
-            }
+            for (const std::int32_t g : cells(m)) sum_g += value[at2(g, l, ng)];
             sum_l += sum_g;
         }
         total[m - 1] = formula_state::stored(sum_l);
@@ -99,11 +99,10 @@ void crop_region_total(formula_state& f, std::int32_t market_csno, std::int32_t 
     const auto region_of = f.integer(42);
     const auto market = f.real(market_csno);
     auto total = f.real(total_csno);
+    const cells_by_row markets(region_of, nm, static_cast<std::int32_t>(nr));
     for (std::int64_t r = 1; r <= nr; ++r) {
         double sum = 0.0;
-        for (std::int64_t m = 1; m <= nm; ++m) {
-            if (region_of[static_cast<std::size_t>(m - 1)] == r) sum += market[m - 1];
-        }
+        for (const std::int32_t m : markets(r)) sum += market[static_cast<std::size_t>(m - 1)];
         total[r - 1] = formula_state::stored(sum);
     }
 }

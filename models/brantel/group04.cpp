@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "models/brantel/cells_by_row.h"
 #include "models/brantel/groups.h"
 
 namespace model::brantel {
@@ -105,12 +106,11 @@ void totals_by_region(formula_state& f, std::int32_t x_cs, std::int32_t result_c
     const auto region = f.integer(region_of);
     const auto x = f.real(x_cs);
     auto result = f.real(result_cs);
+    const cells_by_row cells(region, ng, static_cast<std::int32_t>(nr));
     for (std::int64_t l = 1; l <= nl; ++l) {
         for (std::int64_t r = 1; r <= nr; ++r) {
             double total = 0.0;
-            for (std::int64_t g = 1; g <= ng; ++g) {
-                if (region[g - 1] == r) total += x[(g - 1) + (l - 1) * ng];
-            }
+            for (const std::int32_t g : cells(r)) total += x[(g - 1) + (l - 1) * ng];
             result[(r - 1) + (l - 1) * nr] = formula_state::stored(total);
         }
     }
@@ -124,11 +124,10 @@ void totals_by_region_at_e4(formula_state& f, std::int32_t x_cs, std::int32_t re
     const auto region = f.integer(region_of);
     const auto x = f.real(x_cs);
     auto result = f.real(result_cs);
+    const cells_by_row cells(region, ng, static_cast<std::int32_t>(nr));
     for (std::int64_t r = 1; r <= nr; ++r) {
         double total = 0.0;
-        for (std::int64_t g = 1; g <= ng; ++g) {
-            if (region[g - 1] == r) total += x[(g - 1) + (e4 - 1) * ng];
-        }
+        for (const std::int32_t g : cells(r)) total += x[(g - 1) + (e4 - 1) * ng];
         result[r - 1] = formula_state::stored(total);
     }
 }

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "models/brantel/cells_by_row.h"
 #include "models/brantel/groups.h"
 #include "models/brantel/indexing.h"
 
@@ -34,11 +35,10 @@ void sum_over_mapped_cells(formula_state& f, std::int32_t out_csno, std::int32_t
     auto out = f.real(out_csno);
     const std::int64_t np = f.size(target);
     const std::int64_t ng = f.size(kCells);
+    const cells_by_row cells(map, ng, static_cast<std::int32_t>(np));
     for (std::int64_t p = 1; p <= np; ++p) {
         double sum = 0.0;
-        for (std::int64_t g = 1; g <= ng; ++g) {
-            if (map[at(g)] == p) sum += in[at(g)];
-        }
+        for (const std::int32_t g : cells(p)) sum += in[at(g)];
         out[at(p)] = formula_state::stored(sum);
     }
 }
@@ -52,12 +52,11 @@ void sum_over_mapped_cells_by_land_type(formula_state& f, std::int32_t out_csno,
     const std::int64_t np = f.size(target);
     const std::int64_t ng = f.size(kCells);
     const std::int64_t nl = f.size(kLandTypes);
+    const cells_by_row cells(map, ng, static_cast<std::int32_t>(np));
     for (std::int64_t l = 1; l <= nl; ++l) {
         for (std::int64_t p = 1; p <= np; ++p) {
             double sum = 0.0;
-            for (std::int64_t g = 1; g <= ng; ++g) {
-                if (map[at(g)] == p) sum += in[at(g, l, ng)];
-            }
+            for (const std::int32_t g : cells(p)) sum += in[at(g, l, ng)];
             out[at(p, l, np)] = formula_state::stored(sum);
         }
     }
@@ -174,15 +173,14 @@ void s00104(formula_state& f) {
     const std::int64_t nm = f.size(kMarkets);
     const std::int64_t ng = f.size(kCells);
     const std::int64_t nl = f.size(kLandTypes);
+    const cells_by_row cells(map, ng, static_cast<std::int32_t>(nm));
     for (std::int64_t m = 1; m <= nm; ++m) {
         // Each land type's sum over the market's cells is added, unrounded,
         // to the total.
         double total = 0.0;
         for (std::int64_t l = 1; l <= nl; ++l) {
             double inner = 0.0;
-            for (std::int64_t g = 1; g <= ng; ++g) {
-                if (map[at(g)] == m) inner += zqlandgl[at(g, l, ng)];
-            }
+            for (const std::int32_t g : cells(m)) inner += zqlandgl[at(g, l, ng)];
             total += inner;
         }
         zqlandm[at(m)] = formula_state::stored(total);

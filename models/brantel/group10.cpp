@@ -22,6 +22,7 @@
 #include <initializer_list>
 #include <span>
 
+#include "models/brantel/cells_by_row.h"
 #include "models/brantel/groups.h"
 #include "models/brantel/indexing.h"
 
@@ -78,18 +79,6 @@ public:
 private:
     std::span<const float> a_;
     std::int64_t n6_;
-};
-
-// The integer coefficient c00041: for each g of set 6, its position in set
-// 11. Compared with n as it stands; a value that is no position of set 11
-// matches no n.
-class mapping41 {
-public:
-    explicit mapping41(formula_state& f) : a_(f.integer(41)) {}
-    std::int64_t operator()(std::int64_t g) const { return a_[at(g)]; }
-
-private:
-    std::span<const std::int32_t> a_;
 };
 
 // The operands of the routines that sum over the grid cells' land uses. A
@@ -440,17 +429,20 @@ void mapped_sum(formula_state& f, std::int32_t result, Term term) {
     const std::int64_t n6 = f.size(6);
     const std::int64_t n7 = f.size(7);
     const std::int64_t n11 = f.size(11);
-    const mapping41 c00041(f);
+    // c00041 sends each g of set 6 to its market; a value that is no
+    // position of set 11 matches no n.
+    const std::span<const std::int32_t> c00041 = f.integer(41);
     const std::span<float> out = f.real(result);
+    const cells_by_row cells(c00041, n6, static_cast<std::int32_t>(n11));
     for (std::int64_t n = 1; n <= n11; ++n) {
-        for (std::int64_t g = 1; g <= n6; ++g) {
-            float value = 0.0F;
-            if (c00041(g) == n) {
-                double A = 0.0;
-                for (std::int64_t l = 1; l <= n7; ++l) A = A - term(g, n, l);
-                value = stored(-A);
-            }
-            out[at(g + (n - 1) * n6)] = value;
+        // The cells of other markets hold 0; the market's own cells, in
+        // increasing g, their sums.
+        const std::span<float> column = out.subspan(at(1 + (n - 1) * n6), static_cast<std::size_t>(n6));
+        std::fill(column.begin(), column.end(), 0.0F);
+        for (const std::int64_t g : cells(n)) {
+            double A = 0.0;
+            for (std::int64_t l = 1; l <= n7; ++l) A = A - term(g, n, l);
+            column[at(g)] = stored(-A);
         }
     }
 }
@@ -685,19 +677,20 @@ void s00185(formula_state& f) {
 void s00186(formula_state& f) {
     const operands o(f, {2,  15,  16,  17,  18,  19,  20,  21,  22,  23,  24,  25,  26,  27,  28,  29,  36,  37,
                          40, 145, 156, 157, 158, 159, 160, 161, 162, 163, 164, 165, 170, 175, 177, 180, 188, 189});
-    const mapping41 c00041(f);
+    const std::span<const std::int32_t> c00041 = f.integer(41);
     const std::span<float> C00192 = f.real(192);
     const std::int64_t n6 = f.size(6);
     const std::int64_t n7 = f.size(7);
     const std::int64_t n11 = f.size(11);
+    const cells_by_row cells(c00041, n6, static_cast<std::int32_t>(n11));
     for (std::int64_t m = 1; m <= n7; ++m) {
         for (std::int64_t n = 1; n <= n11; ++n) {
-            for (std::int64_t g = 1; g <= n6; ++g) {
-                float& out = C00192[at(g + (n - 1) * n6 + (m - 1) * n6 * n11)];
-                if (c00041(g) != n) {
-                    out = 0.0F;
-                    continue;
-                }
+            // The cells of other markets hold 0.
+            const std::span<float> column =
+                C00192.subspan(at(1 + (n - 1) * n6 + (m - 1) * n6 * n11), static_cast<std::size_t>(n6));
+            std::fill(column.begin(), column.end(), 0.0F);
+            for (const std::int64_t g : cells(n)) {
+                float& out = column[at(g)];
                 // The terms in m.
                 const float T1 = irrigated_gap(o, g, m);
                 const float T2 = irrigated_share(o, T1, g, m);

@@ -258,14 +258,15 @@ std::string tail(const std::string& text) {
 class BrantelLhsTest : public toy_e2e::FileLayerTest {
 protected:
     // Writes the synthetic data at the given sizes, runs the program in plain
-    // mode (an Equations file saved, no simulation) and reads the Equations
-    // file and the submatrix nonzeros information file.
-    void run_and_read(const model::brantel::SyntheticOptions& o) {
+    // mode (an Equations file saved, no simulation) with the further
+    // statements `extra`, and reads the Equations file and the submatrix
+    // nonzeros information file.
+    void run_and_read(const model::brantel::SyntheticOptions& o, const std::string& extra = "") {
         const model::brantel::SyntheticReport data = model::brantel::write_synthetic_data(e2e::brantel_description(), dir.path(), o);
         sizes = data.set_sizes;
         dir.write("lhs.cmf", "auxiliary files = brantel_old ;\n" + e2e::data_files +
                                  "equations file = lhs ;\nsimulation = no ;\n"
-                                 "submatrix nonzeros information file = lhs ;\nsave environment file lhs ;\n");
+                                 "submatrix nonzeros information file = lhs ;\nsave environment file lhs ;\n" + extra);
         const test_support::program_result r = dir.run({"-cmf", "lhs.cmf"});
         ASSERT_TRUE(r.exited) << r.failure << "\n" << r.out;
         const std::string eqfile = (fs::canonical(dir.path()) / "lhs.eq4").string();
@@ -589,6 +590,56 @@ TEST_F(BrantelLhsTest, ScaledSizeIsAsDescribed) {
     o.markets = 100;
     ASSERT_NO_FATAL_FAILURE(run_and_read(o));
     check_all_but_lu();
+}
+
+// Keeping zeros (the first step's zero coefficients not ignored) makes the
+// assembly meet every cell in every row and file a zero entry for each cell
+// that a row does not take; otherwise a row meets only its own cells. Apart
+// from those zeros the two matrices hold the same entries, bit for bit, in
+// the same rows and columns: the rows that skip the other cells compute and
+// merge what the full walks do.
+TEST_F(BrantelLhsTest, KeptZerosAreAllThatKeepingZerosAdds) {
+    model::brantel::SyntheticOptions o;
+    o.cells = 1000;
+    o.markets = 100;
+    ASSERT_NO_FATAL_FAILURE(run_and_read(o, "iz1 = no ;\n"));
+    const Lhs kept = lhs;
+    ASSERT_NO_FATAL_FAILURE(run_and_read(o));
+    ASSERT_EQ(kept.ncol(), lhs.ncol());
+    ASSERT_EQ(kept.nrow, lhs.nrow);
+    // Per column, its entries other than zero as (row, bits) in increasing
+    // row (the file's order within a column follows the store's, which the
+    // zeros shift).
+    const auto without_zeros = [](const Lhs& m, std::size_t j, std::int64_t& zeros) {
+        std::vector<std::pair<std::int32_t, std::uint32_t>> list;
+        for (std::size_t k = m.first(j); k < m.end(j); ++k) {
+            if (m.nonz[k] == 0.0F) {
+                ++zeros;
+            } else {
+                list.emplace_back(m.rpos[k], std::bit_cast<std::uint32_t>(m.nonz[k]));
+            }
+        }
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    std::int64_t kept_zeros = 0, zeros = 0, entries = 0, differing = 0;
+    for (std::size_t j = 0; j < lhs.ncol(); ++j) {
+        const auto a = without_zeros(kept, j, kept_zeros);
+        const auto b = without_zeros(lhs, j, zeros);
+        entries += static_cast<std::int64_t>(b.size());
+        if (a != b && ++differing <= 5) {
+            ADD_FAILURE() << "column of " << lhs.variables[static_cast<std::size_t>(lhs.col_var[j])] << " component "
+                          << lhs.col_at[j] + 1 << ": " << a.size() << " entries with zeros kept, " << b.size()
+                          << " without";
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(zeros, 0) << "zero entries filed with zeros ignored";
+    // The cells of the other rows are there as zeros: one per (market row,
+    // cell of another market) at least, in the condensed equations over
+    // markets alone.
+    EXPECT_GT(kept_zeros, o.cells * (o.markets - 1));
+    EXPECT_GT(entries, 0);
 }
 
 }  // namespace

@@ -1,13 +1,15 @@
 // The read-only coefficient views of the Brantel equation groups: element
 // (i1, i2) of a real coefficient over sets 6 and 7 in column-major order, a
 // mapping checked once against its codomain, and the program errors of a
-// wrong index count, an index outside its set and a bad mapping value.
+// wrong index count, an index outside its set and a bad mapping value; and the
+// cells of each row of a mapping.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "models/brantel/cells_by_row.h"
 #include "models/brantel/equation_access.h"
 #include "tests/formulas/group_fixture.h"
 
@@ -78,6 +80,50 @@ TEST_F(EquationAccessTest, MappingValuesAreCheckedAgainstTheCodomain) {
         EXPECT_EQ(o.exit_code(), 4);
         EXPECT_EQ(o.message(), "E-Mapping MAPGR sends position 2 to " + std::to_string(bad) +
                                    ", not a position of set 'REG'");
+    }
+}
+
+// The cells of each row of a mapping: a row's own cells in increasing order,
+// none for a value outside the rows; the walk that keeps zeros meets every
+// cell in order, the others as such.
+TEST(CellsByRowTest, EachRowHoldsItsOwnCellsInOrder) {
+    struct row_case {
+        const char* what;
+        std::vector<std::int32_t> map;
+        std::int64_t cells;
+        std::int32_t rows;
+        std::vector<std::vector<std::int32_t>> expected;  // rows 1 to `rows`
+    };
+    const row_case cases[] = {
+        {"interleaved", {2, 1, 2, 3, 1}, 5, 3, {{2, 5}, {1, 3}, {4}}},
+        {"outside the rows", {0, 4, -1, 2}, 4, 3, {{}, {4}, {}}},
+        {"an empty row", {3, 3, 1}, 3, 3, {{3}, {}, {1, 2}}},
+        {"fewer cells than values", {1, 1, 1}, 2, 1, {{1, 2}}},
+        {"no rows", {1, 2}, 2, 0, {}},
+    };
+    for (const row_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const model::brantel::cells_by_row by_row(c.map, c.cells, c.rows);
+        for (std::int32_t r = 1; r <= c.rows; ++r) {
+            const auto got = by_row(r);
+            EXPECT_EQ(std::vector<std::int32_t>(got.begin(), got.end()), c.expected[static_cast<std::size_t>(r - 1)])
+                << "row " << r;
+        }
+        EXPECT_TRUE(by_row(0).empty());
+        EXPECT_TRUE(by_row(c.rows + 1).empty());
+        for (const bool every_cell : {false, true}) {
+            for (std::int32_t r = 1; r <= c.rows; ++r) {
+                std::vector<std::int32_t> walked, expected;  // own cells as g, the others as -g
+                by_row.walk(
+                    r, every_cell, [&](std::int32_t g) { walked.push_back(g); },
+                    [&](std::int32_t g) { walked.push_back(-g); });
+                for (std::int32_t g = 1; g <= c.cells; ++g) {
+                    const bool own = c.map[static_cast<std::size_t>(g - 1)] == r;
+                    if (own || every_cell) expected.push_back(own ? g : -g);
+                }
+                EXPECT_EQ(walked, expected) << "row " << r << (every_cell ? ", every cell" : "");
+            }
+        }
     }
 }
 
