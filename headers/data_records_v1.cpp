@@ -14,6 +14,7 @@
 
 #include "headers/data_records.h"
 #include "headers/data_records_common.h"
+#include "headers/nonzero_reals.h"
 
 namespace headers {
 
@@ -106,8 +107,13 @@ void write_header_re_v1(record_writer& w, const data_container& dat, std::span<c
         prog_stop("write_data_v1", "E-Dimensions do not fit the array");
     }
     if (issparse) {
-        std::int64_t count = 0;
-        for (const float v : vals) count += v != 0.0f ? 1 : 0;
+        // The count of non-zeros is the one that decided sparse storage when
+        // the array was attached, just before this write; the gathering
+        // below checks it against the array as it goes.
+        const std::int64_t count = dat.nnon_zero;
+        if (count < 0 || count > static_cast<std::int64_t>(vals.size())) {
+            prog_stop("write_data_v1", "E-Count of non-zeros does not fit the array");
+        }
         w.begin_record();
         w.blanks(4);
         w.i4(static_cast<std::int32_t>(count));
@@ -115,22 +121,17 @@ void write_header_re_v1(record_writer& w, const data_container& dat, std::span<c
         w.i4(4);
         w.blanks(80);
         w.end_record();
-        // Each record's non-zeros and their positions (from 1), gathered
-        // without a branch per value: every value is stored at the next free
-        // place, which moves on only past a non-zero.
         const auto per_record = static_cast<std::size_t>(sparse_entries_per_record);
-        std::vector<std::int32_t> pos(per_record + 1);
-        std::vector<float> nz(per_record + 1);
-        std::size_t k = 0;
+        std::vector<std::int32_t> pos(per_record);
+        std::vector<float> nz(per_record);
+        nonzero_gatherer gather{vals};
         const std::int64_t nrec = records_for(count, sparse_entries_per_record);
         std::int64_t next = 0;
         for (std::int64_t r = nrec; r >= 1; --r) {
             const std::int64_t m = std::min(sparse_entries_per_record, count - next);
             const auto len = static_cast<std::size_t>(m);
-            for (std::size_t n = 0; n < len; ++k) {
-                pos[n] = static_cast<std::int32_t>(k + 1);
-                nz[n] = vals[k];
-                n += vals[k] != 0.0f ? 1 : 0;
+            if (gather.take(std::span<std::int32_t>(pos).first(len), std::span<float>(nz).first(len)) != len) {
+                prog_stop("write_data_v1", "E-Array holds fewer non-zeros than were counted");
             }
             w.begin_record();
             w.blanks(4);
@@ -142,6 +143,7 @@ void write_header_re_v1(record_writer& w, const data_container& dat, std::span<c
             w.end_record();
             next += m;
         }
+        if (!gather.rest_is_zero()) prog_stop("write_data_v1", "E-Array holds more non-zeros than were counted");
         return;
     }
     // Full: an array with no element has no slice, so its data is the first
