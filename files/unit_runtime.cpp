@@ -245,6 +245,7 @@ public:
         const std::int64_t bytes = size();
         if (offset < 0 || bytes < 0 || offset > bytes) return fail(io_bad_position, name_);
         if (std::fflush(file_.get()) != 0) return fail(status_from_errno(errno), name_, errno);
+        size_known_ = false;
         if (::ftruncate(fd_, static_cast<off_t>(offset)) != 0)
             return fail(status_from_errno(errno), name_, errno);
         if (!reposition(offset)) return fail(io_system_error, name_, errno);
@@ -394,18 +395,29 @@ public:
         if (int s = check(access_kind::stream, form_kind::unformatted, true); s != io_ok) return s;
         std::FILE* f = file_.get();
         if (!get_bytes(f, out.data(), out.size())) {
+            position_known_ = false;
             if (std::ferror(f)) return fail(io_system_error, name_, errno);
             std::clearerr(f);
             return fail(io_end, name_);
         }
+        position_ += static_cast<std::int64_t>(out.size());
         return io_ok;
     }
 
     int write_stream(std::span<const std::byte> data) {
         if (int s = check(access_kind::stream, form_kind::unformatted, false); s != io_ok) return s;
-        if (!put_bytes(file_.get(), data.data(), data.size()))
+        if (!put_bytes(file_.get(), data.data(), data.size())) {
+            position_known_ = false;
             return fail(io_system_error, name_, errno);
+        }
+        position_ += static_cast<std::int64_t>(data.size());
         return io_ok;
+    }
+
+    // Size of the file, as size() gives it.
+    int file_size(std::int64_t& bytes) {
+        bytes = size();
+        return bytes < 0 ? fail(io_system_error, name_, errno) : io_ok;
     }
 
 private:
@@ -417,6 +429,10 @@ private:
         if (access != access_ || form != form_) return fail(io_wrong_access, name_);
         if (reading && action_ == open_action::write) return fail(io_action_denied, name_);
         if (!reading && action_ == open_action::read) return fail(io_action_denied, name_);
+        // Only stream transfers keep count of the position; any writing may
+        // change the size.
+        if (access_ != access_kind::stream) position_known_ = false;
+        if (!reading) size_known_ = false;
         const last_op want = reading ? last_op::reading : last_op::writing;
         if (last_ != want && last_ != last_op::none) {
             std::int64_t pos = tell();
@@ -529,16 +545,31 @@ private:
     bool reposition(std::int64_t pos) {
         last_ = last_op::none;
         writing_since_position_ = false;
-        return ::fseeko(file_.get(), static_cast<off_t>(pos), SEEK_SET) == 0;
+        position_known_ = ::fseeko(file_.get(), static_cast<off_t>(pos), SEEK_SET) == 0;
+        position_ = pos;
+        return position_known_;
     }
 
-    std::int64_t tell() { return static_cast<std::int64_t>(::ftello(file_.get())); }
+    // The position of a stream file is counted by its transfers, so that
+    // reading a file record by record does not ask the system for it.
+    std::int64_t tell() {
+        if (position_known_ && access_ == access_kind::stream) return position_;
+        return static_cast<std::int64_t>(::ftello(file_.get()));
+    }
 
+    // The size is asked of the system once for a run of reads: only this
+    // unit's writes change it while the file is open.
     std::int64_t size() {
-        if (last_ == last_op::writing) std::fflush(file_.get());
+        if (last_ == last_op::writing) {
+            std::fflush(file_.get());
+            size_known_ = false;
+        }
+        if (size_known_) return size_;
         struct stat st {};
         if (::fstat(fd_, &st) != 0) return -1;
-        return static_cast<std::int64_t>(st.st_size);
+        size_ = static_cast<std::int64_t>(st.st_size);
+        size_known_ = last_ != last_op::writing;
+        return size_;
     }
 
     std::unique_ptr<std::FILE, file_closer> file_;
@@ -557,6 +588,10 @@ private:
     last_op last_ = last_op::none;
     bool writing_since_position_ = false;  // sequential writes since the last positioning
     bool at_endfile_ = false;              // a sequential read met the end of file
+    std::int64_t position_ = 0;            // of a stream file, when position_known_
+    bool position_known_ = true;
+    std::int64_t size_ = 0;                // the file's size, when size_known_
+    bool size_known_ = false;
 };
 
 std::map<int, std::unique_ptr<unit_file>>& table() {
@@ -844,6 +879,10 @@ int seek_stream(int unit, std::int64_t offset) {
 
 int stream_position(int unit, std::int64_t& offset) {
     return with_unit(unit, [&](unit_file& f) { return f.position(offset); });
+}
+
+int unit_size(int unit, std::int64_t& bytes) {
+    return with_unit(unit, [&](unit_file& f) { return f.file_size(bytes); });
 }
 
 int read_stream(int unit, std::span<std::byte> out) {

@@ -162,12 +162,12 @@ void payload_reader::blanks(std::size_t n) {
 // ---- unit access -------------------------------------------------------------
 
 std::int64_t unit_file_size(int unitnr) {
-    files::unit_inquiry info;
-    if (files::inquire_unit(unitnr, info) != files::io_ok || !info.opened || info.size < 0) {
+    std::int64_t bytes = -1;
+    if (files::unit_size(unitnr, bytes) != files::io_ok || bytes < 0) {
         base::error_stop("unit_file_size", "E-No file open on the unit", base::prog_err_id);
         return 0;
     }
-    return info.size;
+    return bytes;
 }
 
 std::int64_t unit_position(int unitnr) {
