@@ -260,13 +260,22 @@ void read_re(int unitnr, header_info& h, std::span<M> mem, std::int64_t& max_rec
         return p;
     };
     if (h.issparse) {
-        walk_elements(ix, [&](std::int64_t off) { mem[static_cast<std::size_t>(off - 1)] = M{}; });
+        // An array whose walk is one run in memory is cleared in one sweep
+        // and each value goes to its rank's place in the run; any other walk
+        // is followed element by element.
+        const std::span<M> run = detail::walk_as_one_run(ix, mem);
+        if (!run.empty()) {
+            std::fill(run.begin(), run.end(), M{});
+        } else {
+            walk_elements(ix, [&](std::int64_t off) { mem[static_cast<std::size_t>(off - 1)] = M{}; });
+        }
         payload_reader p0 = next_record(30, payload);
         const std::int64_t nnz = p0.i4();
         if (nnz < 0 || nnz > total) report_damaged_file(rcaller, 31, "E-Bad count of non-zero values");
         detail::rank_cursor cur{ix};
         v1_counter ctr;
         std::int64_t entries = 0, last = 0;
+        std::vector<std::int64_t> pos;
         do {
             payload_reader p = next_record(32, values_payload);
             ctr.next(p.i4(), rcaller);
@@ -274,7 +283,7 @@ void read_re(int unitnr, header_info& h, std::span<M> mem, std::int64_t& max_rec
             const std::int64_t m = p.i4();
             if (n2 != nnz || m < 0 || m > nnz - entries) report_damaged_file(rcaller, 33, "E-Bad count in a sparse data record");
             p.need(8 * m);
-            std::vector<std::int64_t> pos(static_cast<std::size_t>(m));
+            pos.resize(static_cast<std::size_t>(m));
             for (auto& q : pos) {
                 q = p.i4();
                 if (q <= last || q > total) report_damaged_file(rcaller, 34, "E-Sparse positions missing, repeated or out of order");
@@ -284,8 +293,12 @@ void read_re(int unitnr, header_info& h, std::span<M> mem, std::int64_t& max_rec
                 const float v = p.f4();
                 // Sparse values are truncated toward zero into integers; full
                 // storage rounds them (numeric_sink).
-                mem[static_cast<std::size_t>(cur.offset_of(q) - 1)] =
-                    detail::convert_value<M>(v, rcaller, detail::int_rule::truncate);
+                const M value = detail::convert_value<M>(v, rcaller, detail::int_rule::truncate);
+                if (!run.empty()) {
+                    run[static_cast<std::size_t>(q - 1)] = value;
+                } else {
+                    mem[static_cast<std::size_t>(cur.offset_of(q) - 1)] = value;
+                }
             }
             entries += m;
         } while (!ctr.done());
