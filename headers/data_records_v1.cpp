@@ -9,6 +9,7 @@
 //             sparse: the count of non-zeros, 4, 4, 80 blanks; then records
 //             of count, m, m positions and m values
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <type_traits>
 
@@ -49,10 +50,26 @@ void write_header_1c(record_writer& w, const data_container& dat, std::int32_t l
 
 void write_header_2x(record_writer& w, const data_container& dat, bool integer, std::int32_t d1,
                      std::int32_t d2, std::int64_t& max_rec_len) {
-    std::vector<float> rv;
-    std::vector<std::int32_t> iv;
-    const bool ok = integer ? (dat.thisdata == 'i' && detail::container_values(dat, iv))
-                            : detail::container_values(dat, rv);
+    // The values in walk order: in place when they lie in one run of the
+    // type written, else a copy.
+    std::vector<float> rcopy;
+    std::vector<std::int32_t> icopy;
+    std::span<const float> rv;
+    std::span<const std::int32_t> iv;
+    bool ok = true;
+    if (integer) {
+        if (dat.thisdata == 'i') iv = detail::walk_as_one_run(*dat.index, dat.view<std::int32_t>());
+        if (iv.empty()) {
+            ok = dat.thisdata == 'i' && detail::container_values(dat, icopy);
+            iv = icopy;
+        }
+    } else {
+        rv = detail::contiguous_reals(dat);
+        if (rv.empty()) {
+            ok = detail::container_values(dat, rcopy);
+            rv = rcopy;
+        }
+    }
     if (!ok) {
         prog_stop("write_data_v1", std::string("Bad combination '") + (integer ? "2I" : "2R") + "' '" +
                                        std::string(1, dat.thisdata) + "'");
@@ -79,12 +96,12 @@ void write_header_2x(record_writer& w, const data_container& dat, bool integer, 
         w.i4(static_cast<std::int32_t>(b.hi[0]));
         w.i4(static_cast<std::int32_t>(b.lo[1]));
         w.i4(static_cast<std::int32_t>(b.hi[1]));
-        for (std::int64_t k = 0; k < m; ++k) {
-            if (integer) {
-                w.i4(iv[static_cast<std::size_t>(first - 1 + k)]);
-            } else {
-                w.f4(rv[static_cast<std::size_t>(first - 1 + k)]);
-            }
+        const auto from = static_cast<std::size_t>(first - 1);
+        const auto n = static_cast<std::size_t>(m);
+        if (integer) {
+            w.i4s(iv.subspan(from, n));
+        } else {
+            w.f4s(rv.subspan(from, n));
         }
         w.end_record();
         max_rec_len = std::max<std::int64_t>(max_rec_len, 32 + 4 * m);
@@ -332,9 +349,22 @@ void read_re(int unitnr, header_info& h, std::span<M> mem, std::int64_t& max_rec
         if (!box_is_run(b, d) || box_first_rank(b, d) != done + 1) {
             report_damaged_file(rcaller, 46, "E-Slices missing, repeated or out of order");
         }
+        const std::int64_t m = b.count();
+        if (!run.empty()) {
+            // The values go from the file straight to their place in the run.
+            std::array<std::byte, 8> head{};
+            const std::span<std::byte> body = std::as_writable_bytes(run.subspan(static_cast<std::size_t>(done), static_cast<std::size_t>(m)));
+            if (read_record_split(unitnr, head, body, rcaller, 47, 4)) {
+                max_rec_len = std::max<std::int64_t>(max_rec_len, static_cast<std::int64_t>(head.size() + body.size()));
+                payload_reader ph(head, rcaller);
+                ph.blanks(4);
+                ctr.next(ph.i4(), rcaller);
+                done += m;
+                continue;
+            }
+        }
         payload_reader pv = next_record(47, values_payload);
         ctr.next(pv.i4(), rcaller);
-        const std::int64_t m = b.count();
         if (static_cast<std::int64_t>(pv.left()) != 4 * m) report_damaged_file(rcaller, 48, "E-Slice and values record differ");
         if (!run.empty()) {
             const std::span<const std::byte> raw = pv.bytes(static_cast<std::size_t>(4 * m));

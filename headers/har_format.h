@@ -145,6 +145,14 @@ int read_bytes(int unitnr, std::span<std::byte> out);
 void read_record(int unitnr, std::vector<std::byte>& payload, std::string_view caller, int line,
                  std::size_t nblanks);
 
+// Reads one framed record at the current position whose payload is
+// head.size() bytes and then body.size() bytes: the first into head, the rest
+// straight into body, with the checks of read_record. False, with the
+// position where it was, when the record's length is another: the caller then
+// reads it as any other record.
+bool read_record_split(int unitnr, std::span<std::byte> head, std::span<std::byte> body, std::string_view caller,
+                       int line, std::size_t nblanks);
+
 // Passes over one framed record at the current position, checking its
 // lengths; returns its payload length.
 std::int32_t skip_record(int unitnr, std::string_view caller, int line);
