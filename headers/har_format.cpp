@@ -90,6 +90,11 @@ void record_writer::f4s(std::span<const float> v) {
     buf_.insert(buf_.end(), b, b + v.size_bytes());
 }
 
+void record_writer::f8s(std::span<const double> v) {
+    const auto* b = reinterpret_cast<const std::byte*>(v.data());
+    buf_.insert(buf_.end(), b, b + v.size_bytes());
+}
+
 void record_writer::text(std::string_view t) {
     const auto* b = reinterpret_cast<const std::byte*>(t.data());
     buf_.insert(buf_.end(), b, b + t.size());

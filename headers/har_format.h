@@ -73,6 +73,7 @@ public:
     // The values one after another, as i4 and f4 would write each.
     void i4s(std::span<const std::int32_t> v);
     void f4s(std::span<const float> v);
+    void f8s(std::span<const double> v);
     void text(std::string_view t);                      // exactly these characters
     void text(std::string_view t, std::size_t width);   // cut or blank-padded
     void blanks(std::size_t n) { text("", n); }
