@@ -32,6 +32,9 @@ constexpr std::int64_t max_record_payload = std::numeric_limits<std::int32_t>::m
 // Records up to this many bytes are read without first checking their length
 // against the size of the file.
 constexpr std::int32_t small_record_payload = 65536;
+// Stream reads shorter than this fill a buffer of this size; longer ones go
+// straight into the caller's memory.
+constexpr std::size_t read_buffer_bytes = 8192;
 
 std::string& message() {
     static std::string text;
@@ -245,6 +248,7 @@ public:
         const std::int64_t bytes = size();
         if (offset < 0 || bytes < 0 || offset > bytes) return fail(io_bad_position, name_);
         if (std::fflush(file_.get()) != 0) return fail(status_from_errno(errno), name_, errno);
+        size_known_ = false;
         if (::ftruncate(fd_, static_cast<off_t>(offset)) != 0)
             return fail(status_from_errno(errno), name_, errno);
         if (!reposition(offset)) return fail(io_system_error, name_, errno);
@@ -390,22 +394,63 @@ public:
         return offset < 0 ? fail(io_system_error, name_, errno) : io_ok;
     }
 
+    // Stream reads go to the descriptor at the counted position, past the C
+    // stream: what the read buffer holds is copied, a transfer of at least a
+    // buffer's length goes straight into the caller's memory, and a shorter
+    // one fills the buffer with one system call.
     int read_stream(std::span<std::byte> out) {
         if (int s = check(access_kind::stream, form_kind::unformatted, true); s != io_ok) return s;
-        std::FILE* f = file_.get();
-        if (!get_bytes(f, out.data(), out.size())) {
-            if (std::ferror(f)) return fail(io_system_error, name_, errno);
-            std::clearerr(f);
-            return fail(io_end, name_);
+        std::size_t done = 0;
+        const std::int64_t held_end = read_at_ + static_cast<std::int64_t>(read_len_);
+        if (position_ >= read_at_ && position_ < held_end) {
+            const auto from = static_cast<std::size_t>(position_ - read_at_);
+            done = std::min(out.size(), read_len_ - from);
+            std::memcpy(out.data(), read_buffer_.data() + from, done);
         }
+        while (done < out.size()) {
+            const std::size_t want = out.size() - done;
+            const std::int64_t at = position_ + static_cast<std::int64_t>(done);
+            ssize_t got = 0;
+            if (want >= read_buffer_bytes) {
+                got = read_at(out.data() + done, want, at);
+                if (got > 0) done += static_cast<std::size_t>(got);
+            } else {
+                read_buffer_.resize(read_buffer_bytes);
+                read_len_ = 0;
+                got = read_at(read_buffer_.data(), read_buffer_.size(), at);
+                if (got > 0) {
+                    read_at_ = at;
+                    read_len_ = static_cast<std::size_t>(got);
+                    const std::size_t n = std::min(want, read_len_);
+                    std::memcpy(out.data() + done, read_buffer_.data(), n);
+                    done += n;
+                }
+            }
+            if (got <= 0) {
+                const int e = errno;
+                position_ = at;
+                return got < 0 ? fail(io_system_error, name_, e) : fail(io_end, name_);
+            }
+        }
+        position_ += static_cast<std::int64_t>(out.size());
         return io_ok;
     }
 
     int write_stream(std::span<const std::byte> data) {
         if (int s = check(access_kind::stream, form_kind::unformatted, false); s != io_ok) return s;
-        if (!put_bytes(file_.get(), data.data(), data.size()))
-            return fail(io_system_error, name_, errno);
+        if (!put_bytes(file_.get(), data.data(), data.size())) {
+            const int e = errno;
+            stdio_at_position_ = false;
+            return fail(io_system_error, name_, e);
+        }
+        position_ += static_cast<std::int64_t>(data.size());
         return io_ok;
+    }
+
+    // Size of the file, as size() gives it.
+    int file_size(std::int64_t& bytes) {
+        bytes = size();
+        return bytes < 0 ? fail(io_system_error, name_, errno) : io_ok;
     }
 
 private:
@@ -417,10 +462,22 @@ private:
         if (access != access_ || form != form_) return fail(io_wrong_access, name_);
         if (reading && action_ == open_action::write) return fail(io_action_denied, name_);
         if (!reading && action_ == open_action::read) return fail(io_action_denied, name_);
+        // Any writing may change the size and what the read buffer holds.
+        if (!reading) {
+            size_known_ = false;
+            read_len_ = 0;
+        }
         const last_op want = reading ? last_op::reading : last_op::writing;
         if (last_ != want && last_ != last_op::none) {
             std::int64_t pos = tell();
             if (pos < 0 || !reposition(pos)) return fail(io_system_error, name_, errno);
+        }
+        // The C stream, which writes a stream file, is moved to the counted
+        // position only when it is to write there.
+        if (access_ == access_kind::stream && !reading && !stdio_at_position_) {
+            if (::fseeko(file_.get(), static_cast<off_t>(position_), SEEK_SET) != 0)
+                return fail(io_system_error, name_, errno);
+            stdio_at_position_ = true;
         }
         last_ = want;
         return io_ok;
@@ -527,18 +584,49 @@ private:
     }
 
     bool reposition(std::int64_t pos) {
-        last_ = last_op::none;
         writing_since_position_ = false;
+        if (access_ == access_kind::stream) {
+            // What the C stream holds written reaches the file, where the
+            // reads look for it.
+            const bool flushed = last_ != last_op::writing || std::fflush(file_.get()) == 0;
+            last_ = last_op::none;
+            stdio_at_position_ = false;
+            position_ = pos;
+            return flushed;
+        }
+        last_ = last_op::none;
         return ::fseeko(file_.get(), static_cast<off_t>(pos), SEEK_SET) == 0;
     }
 
-    std::int64_t tell() { return static_cast<std::int64_t>(::ftello(file_.get())); }
+    // The position of a stream file is counted by its transfers, so that
+    // reading a file record by record does not ask the system for it.
+    std::int64_t tell() {
+        if (access_ == access_kind::stream) return position_;
+        return static_cast<std::int64_t>(::ftello(file_.get()));
+    }
 
+    // pread, repeated when a signal interrupts it.
+    ssize_t read_at(std::byte* into, std::size_t n, std::int64_t at) {
+        ssize_t got = 0;
+        do {
+            got = ::pread(fd_, into, n, static_cast<off_t>(at));
+        } while (got < 0 && errno == EINTR);
+        return got;
+    }
+
+    // The size is asked of the system once for a run of reads: only this
+    // unit's writes change it while the file is open.
     std::int64_t size() {
-        if (last_ == last_op::writing) std::fflush(file_.get());
+        if (last_ == last_op::writing) {
+            std::fflush(file_.get());
+            size_known_ = false;
+        }
+        if (size_known_) return size_;
         struct stat st {};
         if (::fstat(fd_, &st) != 0) return -1;
-        return static_cast<std::int64_t>(st.st_size);
+        size_ = static_cast<std::int64_t>(st.st_size);
+        size_known_ = last_ != last_op::writing;
+        return size_;
     }
 
     std::unique_ptr<std::FILE, file_closer> file_;
@@ -557,6 +645,13 @@ private:
     last_op last_ = last_op::none;
     bool writing_since_position_ = false;  // sequential writes since the last positioning
     bool at_endfile_ = false;              // a sequential read met the end of file
+    std::int64_t position_ = 0;            // of a stream file: the next transfer's offset
+    bool stdio_at_position_ = true;        // the C stream of a stream file stands there
+    std::vector<std::byte> read_buffer_;   // a stream file's bytes from offset read_at_
+    std::int64_t read_at_ = 0;
+    std::size_t read_len_ = 0;             // how many of them hold the file's bytes
+    std::int64_t size_ = 0;                // the file's size, when size_known_
+    bool size_known_ = false;
 };
 
 std::map<int, std::unique_ptr<unit_file>>& table() {
@@ -844,6 +939,10 @@ int seek_stream(int unit, std::int64_t offset) {
 
 int stream_position(int unit, std::int64_t& offset) {
     return with_unit(unit, [&](unit_file& f) { return f.position(offset); });
+}
+
+int unit_size(int unit, std::int64_t& bytes) {
+    return with_unit(unit, [&](unit_file& f) { return f.file_size(bytes); });
 }
 
 int read_stream(int unit, std::span<std::byte> out) {

@@ -138,6 +138,9 @@ struct file_inquiry {
 };
 
 int inquire_unit(int unit, unit_inquiry& info);
+// The size in bytes of the file connected to the unit, everything written
+// included: what inquire_unit gives, without the rest of the inquiry.
+int unit_size(int unit, std::int64_t& bytes);
 // By name: a file connected under another spelling of its name (a link, a
 // relative name) is recognised as the same file.
 int inquire_file(std::string_view name, file_inquiry& info);

@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "base/termination.h"
+#include "headers/data_records_common.h"
 #include "headers/har_format.h"
+#include "headers/nonzero_reals.h"
 
 namespace headers {
 
@@ -114,7 +116,13 @@ void compute_data_sparsity(data_container& in_data) {
         });
     };
     switch (in_data.thisdata) {
-        case 'r': count_nonzero(in_data.view<float>()); break;
+        case 'r':
+            if (const std::span<float> run = detail::walk_as_one_run(ix, in_data.view<float>()); !run.empty()) {
+                count = count_nonzero_reals(run);
+            } else {
+                count_nonzero(in_data.view<float>());
+            }
+            break;
         case 'd': count_nonzero(in_data.view<double>()); break;
         case 'i': count_nonzero(in_data.view<std::int32_t>()); break;
         case 'q': count_nonzero(in_data.view<std::int64_t>()); break;

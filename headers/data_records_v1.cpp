@@ -9,11 +9,13 @@
 //             sparse: the count of non-zeros, 4, 4, 80 blanks; then records
 //             of count, m, m positions and m values
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <type_traits>
 
 #include "headers/data_records.h"
 #include "headers/data_records_common.h"
+#include "headers/nonzero_reals.h"
 
 namespace headers {
 
@@ -48,10 +50,26 @@ void write_header_1c(record_writer& w, const data_container& dat, std::int32_t l
 
 void write_header_2x(record_writer& w, const data_container& dat, bool integer, std::int32_t d1,
                      std::int32_t d2, std::int64_t& max_rec_len) {
-    std::vector<float> rv;
-    std::vector<std::int32_t> iv;
-    const bool ok = integer ? (dat.thisdata == 'i' && detail::container_values(dat, iv))
-                            : detail::container_values(dat, rv);
+    // The values in walk order: in place when they lie in one run of the
+    // type written, else a copy.
+    std::vector<float> rcopy;
+    std::vector<std::int32_t> icopy;
+    std::span<const float> rv;
+    std::span<const std::int32_t> iv;
+    bool ok = true;
+    if (integer) {
+        if (dat.thisdata == 'i') iv = detail::walk_as_one_run(*dat.index, dat.view<std::int32_t>());
+        if (iv.empty()) {
+            ok = dat.thisdata == 'i' && detail::container_values(dat, icopy);
+            iv = icopy;
+        }
+    } else {
+        rv = detail::contiguous_reals(dat);
+        if (rv.empty()) {
+            ok = detail::container_values(dat, rcopy);
+            rv = rcopy;
+        }
+    }
     if (!ok) {
         prog_stop("write_data_v1", std::string("Bad combination '") + (integer ? "2I" : "2R") + "' '" +
                                        std::string(1, dat.thisdata) + "'");
@@ -78,12 +96,12 @@ void write_header_2x(record_writer& w, const data_container& dat, bool integer, 
         w.i4(static_cast<std::int32_t>(b.hi[0]));
         w.i4(static_cast<std::int32_t>(b.lo[1]));
         w.i4(static_cast<std::int32_t>(b.hi[1]));
-        for (std::int64_t k = 0; k < m; ++k) {
-            if (integer) {
-                w.i4(iv[static_cast<std::size_t>(first - 1 + k)]);
-            } else {
-                w.f4(rv[static_cast<std::size_t>(first - 1 + k)]);
-            }
+        const auto from = static_cast<std::size_t>(first - 1);
+        const auto n = static_cast<std::size_t>(m);
+        if (integer) {
+            w.i4s(iv.subspan(from, n));
+        } else {
+            w.f4s(rv.subspan(from, n));
         }
         w.end_record();
         max_rec_len = std::max<std::int64_t>(max_rec_len, 32 + 4 * m);
@@ -106,8 +124,13 @@ void write_header_re_v1(record_writer& w, const data_container& dat, std::span<c
         prog_stop("write_data_v1", "E-Dimensions do not fit the array");
     }
     if (issparse) {
-        std::int64_t count = 0;
-        for (const float v : vals) count += v != 0.0f ? 1 : 0;
+        // The count of non-zeros is the one that decided sparse storage when
+        // the array was attached, just before this write; the gathering
+        // below checks it against the array as it goes.
+        const std::int64_t count = dat.nnon_zero;
+        if (count < 0 || count > static_cast<std::int64_t>(vals.size())) {
+            prog_stop("write_data_v1", "E-Count of non-zeros does not fit the array");
+        }
         w.begin_record();
         w.blanks(4);
         w.i4(static_cast<std::int32_t>(count));
@@ -115,22 +138,17 @@ void write_header_re_v1(record_writer& w, const data_container& dat, std::span<c
         w.i4(4);
         w.blanks(80);
         w.end_record();
-        // Each record's non-zeros and their positions (from 1), gathered
-        // without a branch per value: every value is stored at the next free
-        // place, which moves on only past a non-zero.
         const auto per_record = static_cast<std::size_t>(sparse_entries_per_record);
-        std::vector<std::int32_t> pos(per_record + 1);
-        std::vector<float> nz(per_record + 1);
-        std::size_t k = 0;
+        std::vector<std::int32_t> pos(per_record);
+        std::vector<float> nz(per_record);
+        nonzero_gatherer gather{vals};
         const std::int64_t nrec = records_for(count, sparse_entries_per_record);
         std::int64_t next = 0;
         for (std::int64_t r = nrec; r >= 1; --r) {
             const std::int64_t m = std::min(sparse_entries_per_record, count - next);
             const auto len = static_cast<std::size_t>(m);
-            for (std::size_t n = 0; n < len; ++k) {
-                pos[n] = static_cast<std::int32_t>(k + 1);
-                nz[n] = vals[k];
-                n += vals[k] != 0.0f ? 1 : 0;
+            if (gather.take(std::span<std::int32_t>(pos).first(len), std::span<float>(nz).first(len)) != len) {
+                prog_stop("write_data_v1", "E-Array holds fewer non-zeros than were counted");
             }
             w.begin_record();
             w.blanks(4);
@@ -142,6 +160,7 @@ void write_header_re_v1(record_writer& w, const data_container& dat, std::span<c
             w.end_record();
             next += m;
         }
+        if (!gather.rest_is_zero()) prog_stop("write_data_v1", "E-Array holds more non-zeros than were counted");
         return;
     }
     // Full: an array with no element has no slice, so its data is the first
@@ -258,13 +277,22 @@ void read_re(int unitnr, header_info& h, std::span<M> mem, std::int64_t& max_rec
         return p;
     };
     if (h.issparse) {
-        walk_elements(ix, [&](std::int64_t off) { mem[static_cast<std::size_t>(off - 1)] = M{}; });
+        // An array whose walk is one run in memory is cleared in one sweep
+        // and each value goes to its rank's place in the run; any other walk
+        // is followed element by element.
+        const std::span<M> run = detail::walk_as_one_run(ix, mem);
+        if (!run.empty()) {
+            std::fill(run.begin(), run.end(), M{});
+        } else {
+            walk_elements(ix, [&](std::int64_t off) { mem[static_cast<std::size_t>(off - 1)] = M{}; });
+        }
         payload_reader p0 = next_record(30, payload);
         const std::int64_t nnz = p0.i4();
         if (nnz < 0 || nnz > total) report_damaged_file(rcaller, 31, "E-Bad count of non-zero values");
         detail::rank_cursor cur{ix};
         v1_counter ctr;
         std::int64_t entries = 0, last = 0;
+        std::vector<std::int64_t> pos;
         do {
             payload_reader p = next_record(32, values_payload);
             ctr.next(p.i4(), rcaller);
@@ -272,7 +300,7 @@ void read_re(int unitnr, header_info& h, std::span<M> mem, std::int64_t& max_rec
             const std::int64_t m = p.i4();
             if (n2 != nnz || m < 0 || m > nnz - entries) report_damaged_file(rcaller, 33, "E-Bad count in a sparse data record");
             p.need(8 * m);
-            std::vector<std::int64_t> pos(static_cast<std::size_t>(m));
+            pos.resize(static_cast<std::size_t>(m));
             for (auto& q : pos) {
                 q = p.i4();
                 if (q <= last || q > total) report_damaged_file(rcaller, 34, "E-Sparse positions missing, repeated or out of order");
@@ -282,8 +310,12 @@ void read_re(int unitnr, header_info& h, std::span<M> mem, std::int64_t& max_rec
                 const float v = p.f4();
                 // Sparse values are truncated toward zero into integers; full
                 // storage rounds them (numeric_sink).
-                mem[static_cast<std::size_t>(cur.offset_of(q) - 1)] =
-                    detail::convert_value<M>(v, rcaller, detail::int_rule::truncate);
+                const M value = detail::convert_value<M>(v, rcaller, detail::int_rule::truncate);
+                if (!run.empty()) {
+                    run[static_cast<std::size_t>(q - 1)] = value;
+                } else {
+                    mem[static_cast<std::size_t>(cur.offset_of(q) - 1)] = value;
+                }
             }
             entries += m;
         } while (!ctr.done());
@@ -317,9 +349,22 @@ void read_re(int unitnr, header_info& h, std::span<M> mem, std::int64_t& max_rec
         if (!box_is_run(b, d) || box_first_rank(b, d) != done + 1) {
             report_damaged_file(rcaller, 46, "E-Slices missing, repeated or out of order");
         }
+        const std::int64_t m = b.count();
+        if (!run.empty()) {
+            // The values go from the file straight to their place in the run.
+            std::array<std::byte, 8> head{};
+            const std::span<std::byte> body = std::as_writable_bytes(run.subspan(static_cast<std::size_t>(done), static_cast<std::size_t>(m)));
+            if (read_record_split(unitnr, head, body, rcaller, 47, 4)) {
+                max_rec_len = std::max<std::int64_t>(max_rec_len, static_cast<std::int64_t>(head.size() + body.size()));
+                payload_reader ph(head, rcaller);
+                ph.blanks(4);
+                ctr.next(ph.i4(), rcaller);
+                done += m;
+                continue;
+            }
+        }
         payload_reader pv = next_record(47, values_payload);
         ctr.next(pv.i4(), rcaller);
-        const std::int64_t m = b.count();
         if (static_cast<std::int64_t>(pv.left()) != 4 * m) report_damaged_file(rcaller, 48, "E-Slice and values record differ");
         if (!run.empty()) {
             const std::span<const std::byte> raw = pv.bytes(static_cast<std::size_t>(4 * m));

@@ -25,21 +25,34 @@ namespace {
 constexpr std::string_view wcaller = "write_subheader_data_v3";
 
 template <class T>
-void put_value(record_writer& w, T v) {
+void put_values(record_writer& w, std::span<const T> v) {
     if constexpr (std::is_same_v<T, float>) {
-        w.f4(v);
+        w.f4s(v);
     } else if constexpr (std::is_same_v<T, double>) {
-        w.f8(v);
+        w.f8s(v);
     } else {
-        w.i4(v);
+        w.i4s(v);
     }
 }
 
 template <class T>
+void put_value(record_writer& w, T v) {
+    put_values(w, std::span<const T>(&v, 1));
+}
+
+template <class T>
 void write_numeric(record_writer& w, const data_container& dat, bool issparse) {
-    std::vector<T> vals;
-    if (!detail::container_values(dat, vals)) {
-        prog_stop(wcaller, "Bad combination '?' '" + std::string(1, dat.thisdata) + "'");
+    // The values in walk order: in place when the memory holds them as T in
+    // one run, else a copy.
+    constexpr char letter = std::is_same_v<T, float> ? 'r' : std::is_same_v<T, double> ? 'd' : 'i';
+    std::vector<T> copied;
+    std::span<const T> vals;
+    if (dat.thisdata == letter) vals = detail::walk_as_one_run(*dat.index, dat.view<T>());
+    if (vals.empty()) {
+        if (!detail::container_values(dat, copied)) {
+            prog_stop(wcaller, "Bad combination '?' '" + std::string(1, dat.thisdata) + "'");
+        }
+        vals = copied;
     }
     const auto total = static_cast<std::int64_t>(vals.size());
     if (!issparse) {
@@ -52,7 +65,7 @@ void write_numeric(record_writer& w, const data_container& dat, bool issparse) {
             w.i8(r);
             w.i8(m);
             w.i8(next + 1);
-            for (std::int64_t k = 0; k < m; ++k) put_value(w, vals[static_cast<std::size_t>(next + k)]);
+            put_values(w, vals.subspan(static_cast<std::size_t>(next), static_cast<std::size_t>(m)));
             w.end_record();
             next += m;
         }

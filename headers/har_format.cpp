@@ -90,6 +90,11 @@ void record_writer::f4s(std::span<const float> v) {
     buf_.insert(buf_.end(), b, b + v.size_bytes());
 }
 
+void record_writer::f8s(std::span<const double> v) {
+    const auto* b = reinterpret_cast<const std::byte*>(v.data());
+    buf_.insert(buf_.end(), b, b + v.size_bytes());
+}
+
 void record_writer::text(std::string_view t) {
     const auto* b = reinterpret_cast<const std::byte*>(t.data());
     buf_.insert(buf_.end(), b, b + t.size());
@@ -162,12 +167,12 @@ void payload_reader::blanks(std::size_t n) {
 // ---- unit access -------------------------------------------------------------
 
 std::int64_t unit_file_size(int unitnr) {
-    files::unit_inquiry info;
-    if (files::inquire_unit(unitnr, info) != files::io_ok || !info.opened || info.size < 0) {
+    std::int64_t bytes = -1;
+    if (files::unit_size(unitnr, bytes) != files::io_ok || bytes < 0) {
         base::error_stop("unit_file_size", "E-No file open on the unit", base::prog_err_id);
         return 0;
     }
-    return info.size;
+    return bytes;
 }
 
 std::int64_t unit_position(int unitnr) {
@@ -193,40 +198,66 @@ int read_length(int unitnr, std::int32_t& len) {
 
 int read_bytes(int unitnr, std::span<std::byte> out) { return files::read_stream(unitnr, out); }
 
-void read_record(int unitnr, std::vector<std::byte>& payload, std::string_view caller, int line,
-                 std::size_t nblanks) {
-    const std::int64_t start = unit_position(unitnr);
+namespace {
+
+// The leading length of the record at the current position, which must fit
+// the rest of the file, trailing length included, before any storage is
+// taken for it; start receives the record's position.
+std::int32_t read_fitting_length(int unitnr, std::string_view caller, int line, std::int64_t& start) {
+    start = unit_position(unitnr);
     std::int32_t len = 0;
-    int ios = read_length(unitnr, len);
+    const int ios = read_length(unitnr, len);
     check_read(caller, line, ios, 0, 0, "");
-    // The length must fit the rest of the file, trailing length included,
-    // before any storage is taken for it.
     if (len < 0 || static_cast<std::int64_t>(len) + 8 > unit_file_size(unitnr) - start + 1) {
         report_damaged_file(caller, line, "E-Record length does not fit the file");
     }
-    payload.resize(static_cast<std::size_t>(len));
-    ios = files::read_stream(unitnr, std::span<std::byte>(payload));
-    check_read(caller, line, ios, 0, 0, "");
+    return len;
+}
+
+// The trailing length, which must be the leading one, and the blanks the
+// payload must begin with (of which `lead` holds what the payload has).
+void finish_record(int unitnr, std::string_view caller, int line, std::int32_t len, std::string_view lead,
+                   std::size_t nblanks) {
     std::int32_t len1 = 0;
-    ios = read_length(unitnr, len1);
-    const std::size_t nb = std::min<std::size_t>(nblanks, payload.size());
-    const std::string_view lead(reinterpret_cast<const char*>(payload.data()), nb);
+    const int ios = read_length(unitnr, len1);
     check_read(caller, line, ios, len, len1, lead);
-    if (nb < nblanks) report_damaged_file(caller, line, "E-Record shorter than its contents say");
+    if (lead.size() < nblanks) report_damaged_file(caller, line, "E-Record shorter than its contents say");
+}
+
+std::string_view leading_chars(std::span<const std::byte> payload, std::size_t nblanks) {
+    return {reinterpret_cast<const char*>(payload.data()), std::min<std::size_t>(nblanks, payload.size())};
+}
+
+}  // namespace
+
+void read_record(int unitnr, std::vector<std::byte>& payload, std::string_view caller, int line,
+                 std::size_t nblanks) {
+    std::int64_t start = 0;
+    const std::int32_t len = read_fitting_length(unitnr, caller, line, start);
+    payload.resize(static_cast<std::size_t>(len));
+    check_read(caller, line, files::read_stream(unitnr, std::span<std::byte>(payload)), 0, 0, "");
+    finish_record(unitnr, caller, line, len, leading_chars(payload, nblanks), nblanks);
+}
+
+bool read_record_split(int unitnr, std::span<std::byte> head, std::span<std::byte> body, std::string_view caller,
+                       int line, std::size_t nblanks) {
+    std::int64_t start = 0;
+    const std::int32_t len = read_fitting_length(unitnr, caller, line, start);
+    if (static_cast<std::uint64_t>(len) != head.size() + body.size()) {
+        unit_seek(unitnr, start);
+        return false;
+    }
+    check_read(caller, line, files::read_stream(unitnr, head), 0, 0, "");
+    check_read(caller, line, files::read_stream(unitnr, body), 0, 0, "");
+    finish_record(unitnr, caller, line, len, leading_chars(head, nblanks), nblanks);
+    return true;
 }
 
 std::int32_t skip_record(int unitnr, std::string_view caller, int line) {
-    const std::int64_t start = unit_position(unitnr);
-    std::int32_t len = 0;
-    int ios = read_length(unitnr, len);
-    check_read(caller, line, ios, 0, 0, "");
-    if (len < 0 || static_cast<std::int64_t>(len) + 8 > unit_file_size(unitnr) - start + 1) {
-        report_damaged_file(caller, line, "E-Record length does not fit the file");
-    }
+    std::int64_t start = 0;
+    const std::int32_t len = read_fitting_length(unitnr, caller, line, start);
     unit_seek(unitnr, start + 4 + len);
-    std::int32_t len1 = 0;
-    ios = read_length(unitnr, len1);
-    check_read(caller, line, ios, len, len1, "");
+    finish_record(unitnr, caller, line, len, "", 0);
     return len;
 }
 

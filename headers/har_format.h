@@ -73,6 +73,7 @@ public:
     // The values one after another, as i4 and f4 would write each.
     void i4s(std::span<const std::int32_t> v);
     void f4s(std::span<const float> v);
+    void f8s(std::span<const double> v);
     void text(std::string_view t);                      // exactly these characters
     void text(std::string_view t, std::size_t width);   // cut or blank-padded
     void blanks(std::size_t n) { text("", n); }
@@ -144,6 +145,14 @@ int read_bytes(int unitnr, std::span<std::byte> out);
 // (nblanks of them). Any failure ends the run as a damaged file.
 void read_record(int unitnr, std::vector<std::byte>& payload, std::string_view caller, int line,
                  std::size_t nblanks);
+
+// Reads one framed record at the current position whose payload is
+// head.size() bytes and then body.size() bytes: the first into head, the rest
+// straight into body, with the checks of read_record. False, with the
+// position where it was, when the record's length is another: the caller then
+// reads it as any other record.
+bool read_record_split(int unitnr, std::span<std::byte> head, std::span<std::byte> body, std::string_view caller,
+                       int line, std::size_t nblanks);
 
 // Passes over one framed record at the current position, checking its
 // lengths; returns its payload length.

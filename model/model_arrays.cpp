@@ -2,9 +2,9 @@
 #include "model/model_arrays.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <limits>
-#include <new>
 #include <stdexcept>
 
 namespace model {
@@ -22,24 +22,6 @@ bool element_count(int rank, const extents_t& extents, std::size_t element_bytes
     }
     std::int64_t bytes = 0;
     return !__builtin_mul_overflow(count, static_cast<std::int64_t>(element_bytes), &bytes);
-}
-
-// Gives `values` n elements. The vector always holds a buffer, even for no
-// elements, so that a pointer to an empty array still refers to storage.
-template <class T>
-bool try_assign(std::vector<T>& values, std::int64_t n) {
-    if (static_cast<std::uint64_t>(n) > values.max_size()) return false;
-    try {
-        std::vector<T> fresh;
-        fresh.reserve(static_cast<std::size_t>(std::max<std::int64_t>(n, 1)));
-        fresh.resize(static_cast<std::size_t>(n));
-        values.swap(fresh);
-    } catch (const std::bad_alloc&) {
-        return false;
-    } catch (const std::length_error&) {
-        return false;
-    }
-    return true;
 }
 
 template <int R, class T>
@@ -62,8 +44,10 @@ bool model_array::allocate(element_type type, int rank, const extents_t& extents
     std::int64_t count = 0;
     const std::size_t bytes = type == element_type::real ? sizeof(float) : sizeof(std::int32_t);
     if (!element_count(rank, extents, bytes, count)) return false;
-    const bool ok = type == element_type::real ? try_assign(reals_, count) : try_assign(integers_, count);
+    if (static_cast<std::uint64_t>(count) > std::numeric_limits<std::size_t>::max() / bytes) return false;
+    const bool ok = type == element_type::real ? reals_.allocate(count) : integers_.allocate(count);
     if (!ok) return false;
+    untouched_ = true;
     type_ = type;
     rank_ = rank;
     extents_.fill(1);
@@ -75,17 +59,31 @@ bool model_array::allocate(element_type type, int rank, const extents_t& extents
 }
 
 void model_array::release() {
-    std::vector<float>().swap(reals_);
-    std::vector<std::int32_t>().swap(integers_);
+    reals_.release();
+    integers_.release();
+    untouched_ = false;
     extents_.fill(0);
     rank_ = 1;
     allocated_ = false;
 }
 
-void model_array::fill(float value) { std::fill(reals_.begin(), reals_.end(), value); }
-void model_array::fill(std::int32_t value) { std::fill(integers_.begin(), integers_.end(), value); }
+void model_array::fill(float value) {
+    // A negative zero is not the fresh block's bit pattern.
+    if (untouched_ && std::bit_cast<std::uint32_t>(value) == 0) return;
+    const std::span<float> v = reals_.span();
+    std::fill(v.begin(), v.end(), value);
+    untouched_ = false;
+}
+
+void model_array::fill(std::int32_t value) {
+    if (untouched_ && value == 0) return;
+    const std::span<std::int32_t> v = integers_.span();
+    std::fill(v.begin(), v.end(), value);
+    untouched_ = false;
+}
 
 void model_array::point(base::tpcsvcrpointers& cvrp) {
+    untouched_ = false;
     float* data = reals_.data();
     switch (rank_) {
     case 1: associate(cvrp.prvalues1, data, extents_); break;
@@ -99,6 +97,7 @@ void model_array::point(base::tpcsvcrpointers& cvrp) {
 }
 
 void model_array::point(base::tpcsvcipointers& cvip) {
+    untouched_ = false;
     std::int32_t* data = integers_.data();
     switch (rank_) {
     case 1: associate(cvip.pivalues1, data, extents_); break;

@@ -13,6 +13,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -26,6 +28,40 @@ using extents_t = std::array<std::int64_t, max_rank>;
 
 enum class element_type { real, integer };
 
+// Storage of n elements of T that reads as zero when it is made. It is taken
+// with calloc, which hands a large block over as fresh pages that the system
+// maps as zeros on first touch: no page is written or even faulted in before
+// the model uses it. Always holds a block, even for no elements, so that a
+// pointer to an empty array still refers to storage.
+template <class T>
+class zeroed_buffer {
+public:
+    zeroed_buffer() = default;
+    // False, and nothing changed, when the memory is not there.
+    bool allocate(std::int64_t n) {
+        const auto count = static_cast<std::size_t>(n > 0 ? n : 1);
+        void* p = std::calloc(count, sizeof(T));
+        if (p == nullptr) return false;
+        data_.reset(static_cast<T*>(p));
+        size_ = static_cast<std::size_t>(n > 0 ? n : 0);
+        return true;
+    }
+    void release() {
+        data_.reset();
+        size_ = 0;
+    }
+    std::span<T> span() const { return {data_.get(), size_}; }
+    T* data() const { return data_.get(); }
+    std::size_t size() const { return size_; }
+
+private:
+    struct freer {
+        void operator()(T* p) const { std::free(p); }
+    };
+    std::unique_ptr<T, freer> data_;
+    std::size_t size_ = 0;
+};
+
 class model_array {
 public:
     bool allocated() const { return allocated_; }
@@ -36,17 +72,26 @@ public:
     std::int64_t size() const;
 
     // The values in storage order (empty unless allocated with that type).
-    std::span<float> reals() { return reals_; }
-    std::span<std::int32_t> integers() { return integers_; }
+    std::span<float> reals() {
+        untouched_ = false;
+        return reals_.span();
+    }
+    std::span<std::int32_t> integers() {
+        untouched_ = false;
+        return integers_.span();
+    }
 
     // Allocates `rank` (1 to 7) dimensions with the given extents (negative
     // ones count as 0). False, and nothing changed, when the array is already
     // allocated, its byte count does not fit a signed 8-byte integer, or the
-    // memory is not there.
+    // memory is not there. A fresh array reads as zero.
     bool allocate(element_type type, int rank, const extents_t& extents);
     // Frees the array; nothing happens when it is not allocated.
     void release();
 
+    // Sets every element to the value. Zeros over an array that nothing can
+    // have written since it was allocated are already there and are not
+    // written again, so the pages the model never uses stay untouched.
     void fill(float value);
     void fill(std::int32_t value);
 
@@ -56,8 +101,11 @@ public:
     void point(base::tpcsvcipointers& cvip);
 
 private:
-    std::vector<float> reals_;
-    std::vector<std::int32_t> integers_;
+    zeroed_buffer<float> reals_;
+    zeroed_buffer<std::int32_t> integers_;
+    // No view of the storage has been handed out since the allocation: it
+    // still holds the zeros it was made with.
+    bool untouched_ = false;
     element_type type_ = element_type::real;
     int rank_ = 1;
     extents_t extents_{};

@@ -556,3 +556,64 @@ TEST_F(UnitRuntime, ResetClosesEveryUnit) {
 }
 
 }  // namespace
+
+namespace {
+
+// Reads of every length at every kind of place in a stream file, with writes
+// between them, give the file's bytes at the offset asked: short reads that
+// the buffer serves, reads across its end, long reads past it, reads of bytes
+// that a write has just changed, and a read that runs into the end.
+TEST_F(UnitRuntime, StreamReadsAndWritesInAnyOrderSeeTheFileAsItIs) {
+    constexpr std::int64_t size = 100000;
+    std::string model(static_cast<std::size_t>(size), ' ');
+    for (std::int64_t k = 0; k < size; ++k) model[static_cast<std::size_t>(k)] = static_cast<char>('!' + (k * 7 + k / 251) % 90);
+    put("big.bin", model);
+    ASSERT_EQ(open(53, "big.bin", open_status::old_file, access_kind::stream, form_kind::unformatted), io_ok);
+    struct step {
+        std::int64_t seek;      // -1: go on from where the last transfer ended
+        std::int64_t length;
+        const char* write;      // written instead of read when not null
+    };
+    const step steps[] = {
+        {-1, 4, nullptr},       {-1, 100, nullptr},    {-1, 8000, nullptr},  // short, then across the buffer's end
+        {-1, 8192, nullptr},    {-1, 30000, nullptr},  {40000, 3, nullptr},  // long reads straight to memory
+        {40001, 2, "XY"},       {39990, 20, nullptr},                        // bytes just written, read again
+        {-1, 5, "abcde"},       {40010, 30, nullptr},  {-1, 16, nullptr},    // a write where a read left off
+        {99990, 5, nullptr},    {0, 1, nullptr},       {60000, 9000, nullptr},
+        {size - 3, 3, nullptr}, {size, 2, "++"},       {size - 4, 6, nullptr},  // past the old end
+    };
+    std::int64_t at = 0;
+    for (const step& s : steps) {
+        if (s.seek >= 0) {
+            ASSERT_EQ(seek_stream(53, s.seek), io_ok);
+            at = s.seek;
+        }
+        SCOPED_TRACE(at);
+        if (s.write) {
+            ASSERT_EQ(write_stream(53, bytes(s.write)), io_ok);
+            model.replace(static_cast<std::size_t>(at), static_cast<std::size_t>(s.length), s.write);
+        } else {
+            std::vector<std::byte> got(static_cast<std::size_t>(s.length));
+            ASSERT_EQ(read_stream(53, got), io_ok);
+            EXPECT_EQ(text(got), model.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(s.length)));
+        }
+        at += s.length;
+        std::int64_t pos = -1;
+        ASSERT_EQ(stream_position(53, pos), io_ok);
+        EXPECT_EQ(pos, at);
+    }
+    unit_inquiry info;
+    ASSERT_EQ(inquire_unit(53, info), io_ok);
+    EXPECT_EQ(info.size, size + 2);
+    // A read longer than what is left ends at the end of the file.
+    ASSERT_EQ(seek_stream(53, size - 10), io_ok);
+    std::vector<std::byte> over(9000);
+    EXPECT_EQ(read_stream(53, over), io_end);
+    std::int64_t pos = -1;
+    ASSERT_EQ(stream_position(53, pos), io_ok);
+    EXPECT_EQ(pos, size + 2);
+    ASSERT_EQ(close_unit(53), io_ok);
+    EXPECT_EQ(get("big.bin"), model);
+}
+
+}  // namespace

@@ -139,6 +139,78 @@ TEST_F(Damaged, EveryDamageIsAUserErrorNamingTheFile) {
     }
 }
 
+// Damage inside the data records of large version-1 headers, full and
+// sparse, shows when the data is read into an array that lies in one run.
+TEST_F(Damaged, DamagedDataOfLargeRealHeadersIsAUserErrorWhenRead) {
+    constexpr std::int32_t n = 100 * 100 * 9;
+    std::vector<float> full(n), sparse(n, 0.0f);
+    for (std::int32_t k = 0; k < n; ++k) {
+        full[static_cast<std::size_t>(k)] = static_cast<float>(k) + 0.5f;
+        if (k % 10 == 4) sparse[static_cast<std::size_t>(k)] = static_cast<float>(k % 77) + 1.0f;
+    }
+    open_new(55, "large.har");
+    for (const auto& [name, values] : {std::pair{"FULL", &full}, std::pair{"SPRS", &sparse}}) {
+        headers::set_data_args a;
+        a.array = std::span<float>(*values);
+        a.data_dim = std::vector<std::int32_t>{100, 100, 9};
+        headers::set_header_data_obj(55, name, "r", std::nullopt, a);
+        headers::write_header_to_file(55, name);
+    }
+    close(55);
+    const std::string good = contents("large.har");
+    const auto next = [&](std::size_t at) {
+        std::int32_t len = 0;
+        std::memcpy(&len, good.data() + at, 4);
+        return at + 8 + static_cast<std::size_t>(len);
+    };
+    // The first data record of each header: after its name and its info record.
+    const std::size_t f0 = next(next(record_at(good, "FULL")));
+    const std::size_t s0 = next(next(record_at(good, "SPRS")));
+    const std::size_t slice1 = next(f0), slice2 = next(next(slice1));
+    const std::size_t v1 = next(s0), v2 = next(v1);
+    struct read_case {
+        const char* what;
+        const char* header;
+        std::size_t at;  // byte offset of the 4-byte field changed
+        std::int32_t value;
+        const char* message;
+    };
+    const read_case cases[] = {
+        {"slice beyond the dimension", "FULL", slice1 + 4 + 12, 101, "E-Bad slice in a data record"},
+        {"slice counter out of step", "FULL", slice2 + 4 + 4, 99, "E-Record counter out of step"},
+        {"slice out of order", "FULL", slice2 + 4 + 16, 1, "E-Slices missing, repeated or out of order"},
+        {"count of non-zeros beyond the array", "SPRS", s0 + 4 + 4, n + 1, "E-Bad count of non-zero values"},
+        {"record count beyond the non-zeros", "SPRS", v1 + 4 + 12, n / 10 + 1, "E-Bad count in a sparse data record"},
+        {"position repeated", "SPRS", v2 + 4 + 16, 5, "E-Sparse positions missing, repeated or out of order"},
+        {"position beyond the array", "SPRS", v1 + 4 + 16 + 4 * 3995, n + 1,
+         "E-Sparse positions missing, repeated or out of order"},
+    };
+    for (const read_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        run_capture::reset_run();
+        headers::reset_headers_state();
+        files::reset_units();
+        std::string f = good;
+        put4(f, c.at, c.value);
+        write_file("bad.har", f);
+        std::vector<float> back(n);
+        const auto out = run_capture::capture([&] {
+            open_old(56, "bad.har");
+            headers::set_data_args a;
+            a.array = std::span<float>(back);
+            a.data_dim = std::vector<std::int32_t>{100, 100, 9};
+            headers::register_header_data_obj(56, c.header, std::nullopt, a);
+            headers::read_header_data(56, c.header);
+        });
+        ASSERT_TRUE(out.end);
+        EXPECT_EQ(out.end->exit_code, 1);
+        EXPECT_EQ(out.end->message, c.message);
+        std::string all;
+        for (const auto& l : out.terminal) all += l + "\n";
+        EXPECT_NE(all.find("bad.har"), std::string::npos) << all;
+    }
+}
+
 TEST_F(Damaged, NewerVersionIsExplained) {
     std::string f = good_file(false);
     f.replace(20, 2, "V7");

@@ -1,11 +1,14 @@
 // Headers written and read back: every memory and file type pair, shapes of
 // size 1 and with zero extents, headers of several megabytes, both versions
 // and both storage forms.
+#include <bit>
+#include <limits>
 #include <variant>
 
 #include "base/run_state.h"
 #include "har_test_support.h"
 #include "headers/create_header_methods.h"
+#include "files/unit_runtime.h"
 #include "headers/har_data_write.h"
 
 namespace {
@@ -206,6 +209,100 @@ TEST_F(RoundTrip, VersionPolicyAlwaysAndLongNames) {
     headers::header_info_ref ln = h->hinfo_dict->get(key);
     ASSERT_TRUE(ln);
     EXPECT_EQ(ln->in_data.view<base::str>()[0].chars(), longname);  // whole, under "a"
+}
+
+}  // namespace
+
+namespace {
+
+// Sparse real arrays whose non-zeros fall at the edges of the writer's
+// blocks and records: each reads back bit for bit, zeros of either sign as
+// zero and a NaN as a value.
+TEST_F(RoundTrip, SparseRealsReadBackBitForBitWhereverTheirNonZerosFall) {
+    struct pattern {
+        const char* header;
+        std::int32_t d1, d2, d3;
+        std::vector<std::int64_t> at;  // positions (from 0) of the non-zeros
+        bool negative_zeros;           // every other element -0
+        bool nan;                      // the first non-zero a NaN
+    };
+    std::vector<std::int64_t> every_17;  // 3996 non-zeros: exactly one full record
+    for (std::int64_t k = 0; k < 3996; ++k) every_17.push_back(17 * k + 16);
+    std::vector<std::int64_t> run;  // 3997 in a row: one more than a record holds
+    for (std::int64_t k = 0; k < 3997; ++k) run.push_back(40000 + k);
+    const pattern patterns[] = {
+        {"LAST", 300, 100, 7, {300 * 100 * 7 - 1}, false, false},
+        {"FRST", 300, 100, 7, {0, 15, 16, 31}, true, false},
+        {"TAIL", 301, 97, 3, {301 * 97 * 3 - 15, 301 * 97 * 3 - 2}, true, true},
+        {"E17", 500, 160, 1, every_17, false, false},
+        {"RUN", 700, 100, 2, run, true, false},
+        {"NONE", 20, 30, 4, {}, true, false},
+    };
+    open_new(22, "sparse.har");
+    std::vector<std::vector<float>> written;
+    written.reserve(std::size(patterns));
+    for (const pattern& p : patterns) {
+        std::vector<float> v(static_cast<std::size_t>(p.d1) * p.d2 * p.d3, 0.0f);
+        if (p.negative_zeros) {
+            for (std::size_t k = 0; k < v.size(); k += 2) v[k] = -0.0f;
+        }
+        for (std::size_t j = 0; j < p.at.size(); ++j) {
+            v[static_cast<std::size_t>(p.at[j])] = p.nan && j == 0 ? std::numeric_limits<float>::quiet_NaN()
+                                                                   : static_cast<float>(j % 97) - 40.5f;
+        }
+        written.push_back(std::move(v));
+        headers::set_data_args a;
+        a.array = std::span<float>(written.back());
+        a.data_dim = std::vector<std::int32_t>{p.d1, p.d2, p.d3};
+        headers::set_header_data_obj(22, p.header, "r", std::nullopt, std::move(a));
+        headers::write_header_to_file(22, p.header);
+    }
+    close(22);
+
+    open_old(23, "sparse.har");
+    for (std::size_t k = 0; k < std::size(patterns); ++k) {
+        const pattern& p = patterns[k];
+        SCOPED_TRACE(p.header);
+        headers::header_index_ref h;
+        headers::get_header_index(23, p.header, h, false);
+        EXPECT_TRUE(h->hinfo_dict->get(base::str("DATA"))->issparse);
+        std::vector<float> back(written[k].size(), 9.0f);
+        headers::set_data_args a;
+        a.array = std::span<float>(back);
+        a.data_dim = std::vector<std::int32_t>{p.d1, p.d2, p.d3};
+        headers::register_header_data_obj(23, p.header, std::nullopt, std::move(a));
+        headers::read_header_data(23, p.header);
+        std::size_t wrong = 0;
+        for (std::size_t j = 0; j < back.size(); ++j) {
+            const float w = written[k][j] == 0.0f ? 0.0f : written[k][j];
+            wrong += std::bit_cast<std::uint32_t>(back[j]) != std::bit_cast<std::uint32_t>(w) ? 1 : 0;
+        }
+        EXPECT_EQ(wrong, 0u);
+    }
+    close(23);
+}
+
+// An array changed between the count of its non-zeros and the writing of its
+// records stops the run instead of writing records that disagree with their
+// counts.
+TEST_F(RoundTrip, ASparseArrayChangedAfterItsCountStopsTheWrite) {
+    for (const float change : {1.0f, 0.0f}) {
+        SCOPED_TRACE(change);
+        std::vector<float> v(20000, 0.0f);
+        for (std::size_t k = 0; k < v.size(); k += 9) v[k] = 2.0f;
+        open_new(24, "changed.har");
+        headers::set_data_args a;
+        a.array = std::span<float>(v);
+        a.data_dim = std::vector<std::int32_t>{100, 20, 10};
+        headers::set_header_data_obj(24, "CHNG", "r", std::nullopt, std::move(a));
+        // One more non-zero, or one fewer.
+        v[change != 0.0f ? 19999 : 0] = change;
+        const auto r = run_capture::capture([&] { headers::write_header_to_file(24, "CHNG"); });
+        ASSERT_TRUE(r.end);
+        EXPECT_EQ(r.end->exit_code, 4);
+        headers::reset_headers_state();
+        files::reset_units();
+    }
 }
 
 }  // namespace
