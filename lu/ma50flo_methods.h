@@ -47,7 +47,7 @@ bool walk_pivot_candidates(const ivec_p& col, const rvec_p& vals, float au, Visi
         for (std::int32_t p = 0; p < len; ++p) {
             const std::int32_t i = rows[p];
             const float a = std::fabs(values[p]);
-            if (used_row[i - 1] || !(a >= au) || a == 0.0f) continue;
+            if (!(a >= au) || a == 0.0f || used_row[i - 1]) continue;
             const column_walk next = visit(i, a);
             if (next == column_walk::stop) return true;
             if (next == column_walk::end_list) break;
