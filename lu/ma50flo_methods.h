@@ -51,7 +51,9 @@ bool walk_pivot_candidates(const ivec_p& col, const rvec_p& vals, float au, Visi
         for (std::int32_t p = 0; p < len; ++p) {
             const std::int32_t i = rows[p];
             const float a = std::fabs(values[p]);
-            if (!(a >= au) || a == 0.0f || used_row[i - 1]) continue;
+            // a magnitude is never negative: above au and above 0 is what
+            // "at least au, never an exact zero" asks, and it fails for NaN
+            if (!(a >= au && a > 0.0f) || used_row[static_cast<std::size_t>(i - 1)]) continue;
             const column_walk next = visit(i, a);
             if (next == column_walk::stop) return true;
             if (next == column_walk::end_list) break;
