@@ -134,7 +134,11 @@ void find_pivot_column(ilinked_list_p& chain, float rlen, std::span<ivec_p> row_
     pass_moves moves;
     // the rows' counts come from ma50flo_types.row_count, kept beside the lists
     (void)row_col_map;
-    walk_chain(chain, rlen, col_row_map, vals, u, s, moves);
+    // the walk works on a copy that no call can see, which the compiler keeps
+    // in registers, instead of storing the search state at every column
+    pivot_search walked = s;
+    walk_chain(chain, rlen, col_row_map, vals, u, walked, moves);
+    s = walked;
     park_moved(chain, moves);
 }
 
