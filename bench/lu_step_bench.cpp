@@ -23,7 +23,7 @@
 //
 // Prints a header and one CSV line per source:
 //   source,n,entries,blocks,largest_block,matching_s,block_form_s,block_search_s,analysis_s,factorise_s,
-//   reused_step_s,reuse_kept,solve_s,factor_entries,backward_error
+//   reused_step_s,reuse_kept,solve_s,factor_entries,backward_error,results
 // analysis_s is the whole analysis (its three parts and the rest);
 // reused_step_s the second step's analysis plus factorisation, to be set
 // against analysis_s + factorise_s; reuse_kept 1 when the second step kept
@@ -31,18 +31,24 @@
 // blocks plus the entries of the triangular blocks and off the diagonal
 // blocks (as sparse_mm_bench does); backward_error is
 // max|b - A x| / (max_i sum_j |a_ij| |x_j| + max|b|) in double precision with
-// b = A e on the second step's values. The library's own terminal lines go
+// b = A e on the second step's values; results is a 64-bit FNV-1a digest (in
+// hexadecimal) of the keep array after the first analysis and after the
+// second, and of the bits of the second step's solution: the pivots, block
+// table and layouts of both steps and the solve, so that two builds can be
+// checked for the same results on the same matrix. The library's own terminal lines go
 // to /dev/null. The first failing source ends the program with status 1.
 // Built with BRANTEL_BENCH_EXTERNAL_LU (CMake option, off by default), each
 // source gets a line "SOURCE:umfpack" and "SOURCE:klu" too, with the same
 // matrix and values in double precision (analysis_s the symbolic analysis,
 // reused_step_s the factorisation with the first step's analysis and, for
-// KLU, its pivot order; the analysis's parts, blocks and reuse_kept left
-// empty).
+// KLU, its pivot order; the analysis's parts, blocks, reuse_kept and results
+// left empty).
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -80,7 +86,16 @@ struct step_result {
     bool reuse_kept = false;
     long long factor_entries = 0;
     double backward_error = 0.0;
+    std::uint64_t results = 1469598103934665603ULL;  // FNV-1a offset basis
 };
+
+// Adds 32-bit words to an FNV-1a digest, byte by byte from the lowest.
+void fold(std::uint64_t& h, std::uint32_t w) {
+    for (int b = 0; b < 4; ++b) {
+        h ^= (w >> (8 * b)) & 0xFFU;
+        h *= 1099511628211ULL;
+    }
+}
 
 // The second step's values: the first's changed by up to 4 per cent.
 std::vector<float> second_step_values(const bench::Matrix& mat) {
@@ -102,6 +117,7 @@ step_result run_steps(const bench::Matrix& mat) {
     lu::m_ma50flo.attempt_reuse = false;
     step.analyse();
     r.split = lu::analysis_timing;
+    for (const int k : step.keep) fold(r.results, static_cast<std::uint32_t>(k));
     const sparse::keep_layout kl{n, n};
     r.blocks = step.keep[static_cast<std::size_t>(kl.kblock() + 3 - 1)];
     r.largest_block = step.info(7);
@@ -115,12 +131,14 @@ step_result run_steps(const bench::Matrix& mat) {
     lu::m_ma50flo.attempt_reuse = true;
     r.reused_step = step.analyse();
     r.reuse_kept = lu::m_ma50flo.attempt_reuse;
+    for (const int k : step.keep) fold(r.results, static_cast<std::uint32_t>(k));
     r.reused_step += step.factorise();
 
     // Solve A x = b for b = A e.
     std::vector<float> b = bench::row_sums(mat, values);
     std::vector<float> x(static_cast<std::size_t>(n), 0.0F);
     r.solve = step.solve(b, x);
+    for (const float v : x) fold(r.results, std::bit_cast<std::uint32_t>(v));
 
     r.backward_error = bench::backward_error(mat, values, x, b);
     memory::reset_lhs_nonzeros();
@@ -141,6 +159,7 @@ void keep_fastest(step_result& best, const step_result& r) {
     low(best.factorise, r.factorise);
     low(best.reused_step, r.reused_step);
     low(best.solve, r.solve);
+    if (best.results != r.results) throw std::runtime_error("the results differ from one repeat to the next");
 }
 
 struct source {
@@ -226,7 +245,7 @@ int main(int argc, char** argv) {
     }
     std::fprintf(csv,
                  "source,n,entries,blocks,largest_block,matching_s,block_form_s,block_search_s,analysis_s,factorise_s,"
-                 "reused_step_s,reuse_kept,solve_s,factor_entries,backward_error\n");
+                 "reused_step_s,reuse_kept,solve_s,factor_entries,backward_error,results\n");
     std::fflush(csv);
     // The store grows through work files in a scratch directory of its own.
     char pattern[] = "/tmp/brantel-lu-step-XXXXXX";
@@ -256,10 +275,10 @@ int main(int argc, char** argv) {
             if (!s.write_mtx.empty()) bench::write_matrix_market(s.write_mtx, mat, "LHS of " + s.name);
             step_result r = run_steps(mat);
             for (int t = 1; t < repeat; ++t) keep_fastest(r, run_steps(mat));
-            std::fprintf(csv, "%s,%d,%d,%d,%d,%.6f,%.6f,%.6f,%.6f,%.6f,%.6f,%d,%.6f,%lld,%.3e\n", s.name.c_str(), mat.n,
+            std::fprintf(csv, "%s,%d,%d,%d,%d,%.6f,%.6f,%.6f,%.6f,%.6f,%.6f,%d,%.6f,%lld,%.3e,%016llx\n", s.name.c_str(), mat.n,
                          mat.ne(), r.blocks, r.largest_block, r.split.matching, r.split.block_form,
                          r.split.block_search, r.split.total, r.factorise, r.reused_step, r.reuse_kept ? 1 : 0,
-                         r.solve, r.factor_entries, r.backward_error);
+                         r.solve, r.factor_entries, r.backward_error, static_cast<unsigned long long>(r.results));
             std::fflush(csv);
 #ifdef BRANTEL_BENCH_EXTERNAL_LU
             std::vector<bench::external_result> external = bench::run_external_lus(mat, second_step_values(mat));
@@ -274,7 +293,7 @@ int main(int argc, char** argv) {
                 }
             }
             for (const bench::external_result& e : external) {
-                std::fprintf(csv, "%s:%s,%d,%d,,,,,,%.6f,%.6f,%.6f,,%.6f,%lld,%.3e\n", s.name.c_str(), e.library.c_str(),
+                std::fprintf(csv, "%s:%s,%d,%d,,,,,,%.6f,%.6f,%.6f,,%.6f,%lld,%.3e,\n", s.name.c_str(), e.library.c_str(),
                              mat.n, mat.ne(), e.analysis, e.factorise, e.reused_step, e.solve, e.factor_entries,
                              e.backward_error);
                 std::fflush(csv);

@@ -14,7 +14,7 @@ namespace lu {
 void apply_pivot_to_col(std::int32_t j, std::int32_t ipiv, const ivec_p& pcol, const rvec_p& pvals, float pivot,
                         std::span<ivec_p> row_col_map, std::span<ivec_p> col_row_map, std::span<rvec_p> vals,
                         std::vector<float>& fill_vec) {
-    std::vector<bool>& used_row = ma50flo_types.used_row;
+    used_marks& used_row = ma50flo_types.used_row;
     used_row[ipiv - 1] = true;
     ivec_p& col = col_row_map[j - 1];
     rvec_p& cv = vals[j - 1];

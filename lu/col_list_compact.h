@@ -13,7 +13,7 @@ namespace lu {
 // Keeps the first len entries of rows / vals whose row is not marked used, in
 // their order, at the front; returns how many were kept.
 inline std::int32_t compact_col_list(std::span<std::int32_t> rows, std::span<float> vals, std::int32_t len) {
-    const std::vector<bool>& used_row = ma50flo_types.used_row;
+    const used_marks& used_row = ma50flo_types.used_row;
     std::int32_t kept = 0;
     for (std::int32_t p = 0; p < len; ++p) {
         const std::int32_t row = rows[static_cast<std::size_t>(p)];

@@ -8,7 +8,7 @@ void filter_row_col(ivec_p& row_col_vec) {
     if (row_col_vec.vec_len == row_col_vec.nelement) {
         return;
     }
-    const std::vector<bool>& used_col = ma50flo_types.used_col;
+    const used_marks& used_col = ma50flo_types.used_col;
     std::int32_t kept = 0;
     for (std::int32_t p = 0; p < row_col_vec.vec_len; ++p) {
         const std::int32_t col = row_col_vec.ivec[static_cast<std::size_t>(p)];

@@ -89,23 +89,34 @@ void walk_chain(ilinked_list_p& chain, float rlen, std::span<ivec_p> col_row_map
             }
             const float au = std::max(s.cntl4, u * maxent);
 
-            const std::vector<std::int32_t>& row_count = ma50flo_types.row_count;
+            // The walk keeps the minima and the pivot in hand in locals and
+            // stores them once: through the node, the chain and the search
+            // state every entry would wait for the store of the one before.
+            const std::int32_t* const row_count = ma50flo_types.row_count.data();
+            std::int32_t node_min = no_row_count;
+            std::int32_t chain_min = chain.minc;
+            float cpiv = s.cpiv;
+            float pivrat = s.pivrat;
             const bool found_best = walk_pivot_candidates(
                 col, cv, au, [&](std::int32_t i, float a) {
-                    const std::int32_t r = row_count[static_cast<std::size_t>(i - 1)];
-                    node->minc = std::min(node->minc, r);
-                    if (node->minc <= chain.minc) chain.minc = node->minc;
+                    const std::int32_t r = row_count[i - 1];
+                    node_min = std::min(node_min, r);
+                    if (node_min <= chain_min) chain_min = node_min;
                     const float cost = static_cast<float>(r - 1) * rlen;
-                    if (cost > s.cpiv) return column_walk::next;
+                    if (cost > cpiv) return column_walk::next;
                     const float pivr = a / maxent;
-                    if (cost == s.cpiv && s.pivrat >= pivr) return column_walk::next;
-                    s.cpiv = cost;
+                    if (cost == cpiv && pivrat >= pivr) return column_walk::next;
+                    cpiv = cost;
+                    pivrat = pivr;
                     s.ipiv = i;
                     s.jpiv = j;
-                    s.pivrat = pivr;
                     maxc = static_cast<float>(r);
-                    return pivr == 1.0f && pre_group >= chain.minc ? column_walk::stop : column_walk::next;
+                    return pivr == 1.0f && pre_group >= chain_min ? column_walk::stop : column_walk::next;
                 });
+            node->minc = node_min;
+            chain.minc = chain_min;
+            s.cpiv = cpiv;
+            s.pivrat = pivrat;
             if (found_best) return;
             ++s.isearch;
             if (s.isearch >= s.msrch && s.pivrat > 0.0f) {
@@ -123,7 +134,11 @@ void find_pivot_column(ilinked_list_p& chain, float rlen, std::span<ivec_p> row_
     pass_moves moves;
     // the rows' counts come from ma50flo_types.row_count, kept beside the lists
     (void)row_col_map;
-    walk_chain(chain, rlen, col_row_map, vals, u, s, moves);
+    // the walk works on a copy that no call can see, which the compiler keeps
+    // in registers, instead of storing the search state at every column
+    pivot_search walked = s;
+    walk_chain(chain, rlen, col_row_map, vals, u, walked, moves);
+    s = walked;
     park_moved(chain, moves);
 }
 

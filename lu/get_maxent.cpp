@@ -1,6 +1,6 @@
-// get_maxent: a column's largest magnitude over everything stored in its
-// lists, rows out of the active matrix included, cached until the column
-// changes.
+// scan_maxent, the uncached part of get_maxent: a column's largest magnitude
+// over everything stored in its lists, rows out of the active matrix
+// included, cached until the column changes.
 #include <cmath>
 
 #include "lu/m_ma50flo.h"
@@ -8,10 +8,7 @@
 
 namespace lu {
 
-float get_maxent(rvec_p& vals, const ivec_p& col) {
-    if (vals.max_known) {
-        return vals.maxent;
-    }
+float scan_maxent(rvec_p& vals, const ivec_p& col) {
     float big = 0.0f;
     for (std::int32_t p = 0; p < col.vec_len; ++p) {
         const float a = std::fabs(vals.rvec[p]);

@@ -25,8 +25,12 @@ void find_piv_row_in_j(std::int32_t j, std::span<ivec_p> row_col_map, std::span<
                        float& maxent);
 
 // The column's largest magnitude over its stored entries (stale ones too),
-// cached in vals.maxent.
-float get_maxent(rvec_p& vals, const ivec_p& col);
+// cached in vals.maxent. The search asks for it at every column it visits,
+// mostly finding it cached: that answer is given here, the scan is not inlined.
+float scan_maxent(rvec_p& vals, const ivec_p& col);
+inline float get_maxent(rvec_p& vals, const ivec_p& col) {
+    return vals.max_known ? vals.maxent : scan_maxent(vals, col);
+}
 
 // What a pivot search's visit of one entry tells the walk of a column.
 enum class column_walk { next, end_list, stop };
@@ -39,7 +43,7 @@ enum class column_walk { next, end_list, stop };
 // walked) or stop. Returns true when visit stopped the walk.
 template <class Visit>
 bool walk_pivot_candidates(const ivec_p& col, const rvec_p& vals, float au, Visit&& visit) {
-    const std::vector<bool>& used_row = ma50flo_types.used_row;
+    const used_marks& used_row = ma50flo_types.used_row;
     for (int part = 0; part < 2; ++part) {
         const std::span<const std::int32_t> rows = part == 0 ? col.ivec : col.ivec_aug;
         const std::span<const float> values = part == 0 ? vals.rvec : vals.rvec_aug;
@@ -47,7 +51,9 @@ bool walk_pivot_candidates(const ivec_p& col, const rvec_p& vals, float au, Visi
         for (std::int32_t p = 0; p < len; ++p) {
             const std::int32_t i = rows[p];
             const float a = std::fabs(values[p]);
-            if (used_row[i - 1] || !(a >= au) || a == 0.0f) continue;
+            // a magnitude is never negative: above au and above 0 is what
+            // "at least au, never an exact zero" asks, and it fails for NaN
+            if (!(a >= au && a > 0.0f) || used_row[static_cast<std::size_t>(i - 1)]) continue;
             const column_walk next = visit(i, a);
             if (next == column_walk::stop) return true;
             if (next == column_walk::end_list) break;

@@ -23,19 +23,22 @@
 
 namespace lu {
 
-// The index list of one row or one column.
+// The index list of one row or one column. The fields the pivot search reads
+// for every column it visits (the two lists, their stored lengths and the
+// augmented count) come first, side by side, so that a visit touches one
+// cache line of the header where the layout allows.
 struct ivec_p {
-    std::int32_t nelement = 0;        // column: live entries (base and augmented); row: live entries in sparse columns
-    std::int32_t nscreened_rows = 0;  // row: entries in columns sent to the dense phase; column: 0
-    std::int32_t nelement_aug = 0;    // column: live entries of the augmented list; row: 0
+    std::span<std::int32_t> ivec;     // column: rows ascending; row: columns in arrival order
+    std::span<std::int32_t> ivec_aug; // column: augmented rows ascending; empty when there is none
     std::int32_t vec_len = 0;         // stored length of the (base) list
     std::int32_t vec_len_aug = 0;     // column: stored length of the augmented list; row: 0
+    std::int32_t nelement_aug = 0;    // column: live entries of the augmented list; row: 0
+    std::int32_t nelement = 0;        // column: live entries (base and augmented); row: live entries in sparse columns
+    std::int32_t nscreened_rows = 0;  // row: entries in columns sent to the dense phase; column: 0
     std::int32_t ipow = 0;            // size class of the (base) block
     std::int32_t ipow2 = -1;          // column: size class of the augmented block, -1 when there is none
     lu::block* block = nullptr;       // the (base) block
-    std::span<std::int32_t> ivec;     // column: rows ascending; row: columns in arrival order
     lu::block* block2 = nullptr;      // column: the augmented block
-    std::span<std::int32_t> ivec_aug; // column: augmented rows ascending; empty when there is none
 };
 
 // The values of one column, parallel to its ivec_p (same size classes).
@@ -78,6 +81,11 @@ struct ilinked_list_p {
     parked_run parked;
 };
 
+// Marks of rows and columns out of the active matrix, one byte each: the
+// pivot search tests a row's mark for every entry it visits, and a byte is
+// read at once where a packed bit needs its word and shift worked out.
+using used_marks = std::vector<std::uint8_t>;
+
 // The used marks of one analysis, allocated by its caller: used_row[r-1]
 // marks row r, used_col[c-1] column c. row_count[r-1] is row r's full count
 // for the pivot cost, nelement + nscreened_rows of its list, kept beside the
@@ -85,8 +93,8 @@ struct ilinked_list_p {
 // count) so that the search reads one compact array instead of every row's
 // list header; it is not kept for rows that are used.
 struct ma50flo_types_module {
-    std::vector<bool> used_row;
-    std::vector<bool> used_col;
+    used_marks used_row;
+    used_marks used_col;
     std::vector<std::int32_t> row_count;
 };
 inline ma50flo_types_module ma50flo_types;

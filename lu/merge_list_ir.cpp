@@ -53,7 +53,7 @@ std::int32_t merge_list_ir(std::span<const std::int32_t> base_ptr, std::int32_t 
                rvec.data());
 
     // drop the rows out of the active matrix, keeping the order
-    const std::vector<bool>& used_row = ma50flo_types.used_row;
+    const used_marks& used_row = ma50flo_types.used_row;
     std::int32_t kept = 0;
     for (std::int32_t p = 0; p < base_len + aug_len; ++p) {
         const std::int32_t row = ivec[static_cast<std::size_t>(p)];

@@ -19,7 +19,7 @@ void resize_row_vec(ivec_p& row_col_vec, std::int32_t nadd) {
     // copy the live entries into a block of class k
     block* fresh = nullptr;
     get_block(fresh, k);
-    const std::vector<bool>& used_col = ma50flo_types.used_col;
+    const used_marks& used_col = ma50flo_types.used_col;
     std::int32_t copied = 0;
     for (std::int32_t p = 0; p < row_col_vec.vec_len; ++p) {
         const std::int32_t col = row_col_vec.ivec[static_cast<std::size_t>(p)];
