@@ -60,9 +60,8 @@ arrays::arrays()
     }
 }
 
-std::span<float> arrays::at(std::int32_t vcno) const {
-    if (vcno < 0 || vcno >= 144) program_error("E-Variable " + std::to_string(vcno) + " is not one a backsolve reads");
-    return vars_[vcno];
+void arrays::not_read(std::int32_t vcno) {
+    program_error("E-Variable " + std::to_string(vcno) + " is not one a backsolve reads");
 }
 
 std::int32_t arrays::fixed_land_type() const {

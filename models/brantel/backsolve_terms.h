@@ -75,7 +75,11 @@ private:
     std::size_t cell(std::int32_t g, std::int32_t l) const {
         return static_cast<std::size_t>(g - 1) + static_cast<std::size_t>(l - 1) * static_cast<std::size_t>(ng_);
     }
-    std::span<float> at(std::int32_t vcno) const;
+    std::span<float> at(std::int32_t vcno) const {
+        if (vcno < 0 || vcno >= 144) not_read(vcno);
+        return vars_[vcno];
+    }
+    [[noreturn]] static void not_read(std::int32_t vcno);
 
     std::int32_t ng_, nl_;
     water::arrays c_;
