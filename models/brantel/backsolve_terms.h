@@ -70,6 +70,9 @@ public:
     // for them and kept while it runs: they read coefficients only, which no
     // backsolve changes, so every later request gets the same values.
     const land_terms& land(std::int32_t g, std::int32_t l) const;
+    // h_weight(g, l2), kept alike: every backsolve value at g sums it over
+    // all l2, and it too reads coefficients only.
+    double weight(std::int32_t g, std::int32_t l2) const;
 
 private:
     std::size_t cell(std::int32_t g, std::int32_t l) const {
@@ -87,6 +90,8 @@ private:
     std::span<float> vars_[144];
     mutable std::vector<land_terms> land_;
     mutable std::vector<unsigned char> land_known_;
+    mutable std::vector<double> weight_;
+    mutable std::vector<unsigned char> weight_known_;
 };
 
 // ---- linear forms ----------------------------------------------------------

@@ -60,8 +60,8 @@ coefficient_view<std::int32_t> checked_mapping(std::int32_t csno, std::int32_t f
 
 zq_terms zq_terms_at(const arrays& c, std::int32_t g, std::int32_t y, bool water, bool pcrop, bool qcrop) {
     // Elements of the (g, y) arrays, of the g arrays, and c00002(y).
-    const auto a = [&](std::int32_t csno) { return c(csno, g, y); };
-    const auto b = [&](std::int32_t csno) { return c(csno, g); };
+    const auto a = [&](std::int32_t csno) __attribute__((always_inline)) { return c(csno, g, y); };
+    const auto b = [&](std::int32_t csno) __attribute__((always_inline)) { return c(csno, g); };
     const float c2 = c(2, y);
 
     zq_terms t{};

@@ -52,13 +52,13 @@ public:
     // The arrays `common` to a family of routines and the routine's `own`.
     arrays(std::span<const std::int32_t> common, std::initializer_list<std::int32_t> own);
     // Element i of a one-argument array, element (g, y) of a two-argument one.
-    float operator()(std::int32_t csno, std::int32_t i) const {
+    [[gnu::always_inline]] float operator()(std::int32_t csno, std::int32_t i) const {
         const entry& e = entry_of(csno);
         if (e.rank != 1) detail::wrong_index_count(csno, 1, e.rank);
         if (i < 1 || i > e.n1) detail::index_out_of_range(csno, 1, i, e.n1);
         return e.values[i - 1];
     }
-    float operator()(std::int32_t csno, std::int32_t g, std::int32_t y) const {
+    [[gnu::always_inline]] float operator()(std::int32_t csno, std::int32_t g, std::int32_t y) const {
         const entry& e = entry_of(csno);
         if (e.rank != 2) detail::wrong_index_count(csno, 2, e.rank);
         if (g < 1 || g > e.n1) detail::index_out_of_range(csno, 1, g, e.n1);
@@ -77,7 +77,7 @@ private:
         int rank = -1;
         std::int64_t n1 = 1, n2 = 1;
     };
-    const entry& entry_of(std::int32_t csno) const {
+    [[gnu::always_inline]] const entry& entry_of(std::int32_t csno) const {
         if (csno < 1 || static_cast<std::size_t>(csno) >= kArrayRoom || entries_[static_cast<std::size_t>(csno)].rank < 0) {
             not_passed(csno);
         }

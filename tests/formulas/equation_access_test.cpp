@@ -11,6 +11,11 @@
 
 #include "models/brantel/cells_by_row.h"
 #include "models/brantel/equation_access.h"
+// The water header makes float widening an error for the files that include
+// it; the tests below are not written under that rule.
+#pragma GCC diagnostic push
+#include "models/brantel/eqgroup5to7_terms.h"
+#pragma GCC diagnostic pop
 #include "tests/formulas/group_fixture.h"
 
 namespace equation_access_test {
@@ -53,6 +58,48 @@ TEST_F(EquationAccessTest, BadIndexingIsAProgramError) {
         {"index 0", [] { return coef(4)(0, 1); }, "E-Index 0 of argument 1 of coefficient VLANDgl is outside 1 to 3"},
         {"one index for two arguments", [] { return coef(4)(1); },
          "E-Coefficient VLANDgl read with 1 indices, not 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto o = run([&] { c.read(); });
+        ASSERT_TRUE(o.stopped());
+        EXPECT_EQ(o.exit_code(), 4);
+        EXPECT_EQ(o.message(), c.message);
+    }
+}
+
+// The table of arrays that a water routine reads gives the same elements as
+// the views, and the same program errors for an unlisted array, a wrong
+// index count and an index outside its set.
+TEST_F(EquationAccessTest, WaterRoutineArraysReadAndCheckLikeTheViews) {
+    ok([] {
+        const std::int32_t common[] = {4};
+        const model::brantel::water::arrays c(common, {});
+        for (std::int32_t l = 1; l <= 2; ++l) {
+            for (std::int32_t g = 1; g <= 3; ++g) EXPECT_EQ(c(4, g, l), static_cast<float>(10 * g + l));
+        }
+    });
+    struct Case {
+        std::string what;
+        float (*read)();
+        std::string message;
+    };
+    static constexpr std::int32_t listed[] = {4};
+    const std::vector<Case> cases = {
+        {"index beyond set 7", [] { return model::brantel::water::arrays(listed, {})(4, 1, 3); },
+         "E-Index 3 of argument 2 of coefficient VLANDgl is outside 1 to 2"},
+        {"index beyond set 6", [] { return model::brantel::water::arrays(listed, {})(4, 4, 1); },
+         "E-Index 4 of argument 1 of coefficient VLANDgl is outside 1 to 3"},
+        {"index 0", [] { return model::brantel::water::arrays(listed, {})(4, 0, 1); },
+         "E-Index 0 of argument 1 of coefficient VLANDgl is outside 1 to 3"},
+        {"one index for two arguments", [] { return model::brantel::water::arrays(listed, {})(4, 1); },
+         "E-Coefficient VLANDgl read with 1 indices, not 2"},
+        {"array not listed", [] { return model::brantel::water::arrays(listed, {})(5, 1, 1); },
+         "E-Coefficient number 5 is read but not passed to the routine"},
+        {"number beyond the table", [] { return model::brantel::water::arrays(listed, {})(200, 1); },
+         "E-Coefficient number 200 is read but not passed to the routine"},
+        {"listed number beyond the table", [] { return model::brantel::water::arrays(listed, {200})(4, 1, 1); },
+         "E-Coefficient number 200 is not one a water routine reads"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
