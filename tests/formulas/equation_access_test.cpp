@@ -1,11 +1,13 @@
 // The read-only coefficient views of the Brantel equation groups: element
 // (i1, i2) of a real coefficient over sets 6 and 7 in column-major order, a
 // mapping checked once against its codomain, and the program errors of a
-// wrong index count, an index outside its set and a bad mapping value; and the
+// wrong index count, an index outside its set and a bad mapping value, read
+// through the views and through the water routines' table of arrays; and the
 // cells of each row of a mapping.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,12 @@ namespace {
 
 using model::brantel::coef;
 using model::brantel::mapping;
+
+// The water routines' table of arrays over VLANDgl and the routine's `own`.
+model::brantel::water::arrays water_arrays(std::initializer_list<std::int32_t> own = {}) {
+    static constexpr std::int32_t common[] = {4};
+    return model::brantel::water::arrays(common, own);
+}
 
 class EquationAccessTest : public formula_group_test::BrantelGroupFixture {
 protected:
@@ -43,6 +51,11 @@ TEST_F(EquationAccessTest, RealCoefficientIsReadColumnMajor) {
         for (std::int32_t l = 1; l <= 2; ++l) {
             for (std::int32_t g = 1; g <= 3; ++g) EXPECT_EQ(v(g, l), static_cast<float>(10 * g + l));
         }
+        // The table of arrays that a water routine reads gives the same elements.
+        const model::brantel::water::arrays c = water_arrays();
+        for (std::int32_t l = 1; l <= 2; ++l) {
+            for (std::int32_t g = 1; g <= 3; ++g) EXPECT_EQ(c(4, g, l), static_cast<float>(10 * g + l));
+        }
     });
 }
 
@@ -58,47 +71,21 @@ TEST_F(EquationAccessTest, BadIndexingIsAProgramError) {
         {"index 0", [] { return coef(4)(0, 1); }, "E-Index 0 of argument 1 of coefficient VLANDgl is outside 1 to 3"},
         {"one index for two arguments", [] { return coef(4)(1); },
          "E-Coefficient VLANDgl read with 1 indices, not 2"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const auto o = run([&] { c.read(); });
-        ASSERT_TRUE(o.stopped());
-        EXPECT_EQ(o.exit_code(), 4);
-        EXPECT_EQ(o.message(), c.message);
-    }
-}
-
-// The table of arrays that a water routine reads gives the same elements as
-// the views, and the same program errors for an unlisted array, a wrong
-// index count and an index outside its set.
-TEST_F(EquationAccessTest, WaterRoutineArraysReadAndCheckLikeTheViews) {
-    ok([] {
-        const std::int32_t common[] = {4};
-        const model::brantel::water::arrays c(common, {});
-        for (std::int32_t l = 1; l <= 2; ++l) {
-            for (std::int32_t g = 1; g <= 3; ++g) EXPECT_EQ(c(4, g, l), static_cast<float>(10 * g + l));
-        }
-    });
-    struct Case {
-        std::string what;
-        float (*read)();
-        std::string message;
-    };
-    static constexpr std::int32_t listed[] = {4};
-    const std::vector<Case> cases = {
-        {"index beyond set 7", [] { return model::brantel::water::arrays(listed, {})(4, 1, 3); },
+        // The water routines' table of arrays stops alike, and on an array
+        // the routine did not list.
+        {"water: index beyond set 7", [] { return water_arrays()(4, 1, 3); },
          "E-Index 3 of argument 2 of coefficient VLANDgl is outside 1 to 2"},
-        {"index beyond set 6", [] { return model::brantel::water::arrays(listed, {})(4, 4, 1); },
+        {"water: index beyond set 6", [] { return water_arrays()(4, 4, 1); },
          "E-Index 4 of argument 1 of coefficient VLANDgl is outside 1 to 3"},
-        {"index 0", [] { return model::brantel::water::arrays(listed, {})(4, 0, 1); },
+        {"water: index 0", [] { return water_arrays()(4, 0, 1); },
          "E-Index 0 of argument 1 of coefficient VLANDgl is outside 1 to 3"},
-        {"one index for two arguments", [] { return model::brantel::water::arrays(listed, {})(4, 1); },
+        {"water: one index for two arguments", [] { return water_arrays()(4, 1); },
          "E-Coefficient VLANDgl read with 1 indices, not 2"},
-        {"array not listed", [] { return model::brantel::water::arrays(listed, {})(5, 1, 1); },
+        {"water: array not listed", [] { return water_arrays()(5, 1, 1); },
          "E-Coefficient number 5 is read but not passed to the routine"},
-        {"number beyond the table", [] { return model::brantel::water::arrays(listed, {})(200, 1); },
+        {"water: number beyond the table", [] { return water_arrays()(200, 1); },
          "E-Coefficient number 200 is read but not passed to the routine"},
-        {"listed number beyond the table", [] { return model::brantel::water::arrays(listed, {200})(4, 1, 1); },
+        {"water: listed number beyond the table", [] { return water_arrays({200})(4, 1, 1); },
          "E-Coefficient number 200 is not one a water routine reads"},
     };
     for (const Case& c : cases) {
