@@ -60,9 +60,8 @@ arrays::arrays()
     }
 }
 
-std::span<float> arrays::at(std::int32_t vcno) const {
-    if (vcno < 0 || vcno >= 144) program_error("E-Variable " + std::to_string(vcno) + " is not one a backsolve reads");
-    return vars_[vcno];
+void arrays::not_read(std::int32_t vcno) {
+    program_error("E-Variable " + std::to_string(vcno) + " is not one a backsolve reads");
 }
 
 std::int32_t arrays::fixed_land_type() const {
@@ -95,8 +94,8 @@ struct cell_terms {
 };
 
 cell_terms cell_terms_at(const arrays& d, std::int32_t g, std::int32_t l) {
-    const auto a = [&](std::int32_t csno) { return d.c(csno, g, l); };
-    const auto b = [&](std::int32_t csno) { return d.c(csno, g); };
+    const auto a = [&](std::int32_t csno) __attribute__((always_inline)) { return d.c(csno, g, l); };
+    const auto b = [&](std::int32_t csno) __attribute__((always_inline)) { return d.c(csno, g); };
     cell_terms t{};
     t.I = d.isirri(l);
     t.c19 = a(19), t.c20 = a(20), t.c21 = a(21), t.c25 = a(25), t.c26 = b(26), t.c27 = b(27);
@@ -117,8 +116,8 @@ cell_terms cell_terms_at(const arrays& d, std::int32_t g, std::int32_t l) {
 namespace {
 
 land_terms land_terms_of(const arrays& d, std::int32_t g, std::int32_t l) {
-    const auto a = [&](std::int32_t csno) { return d.c(csno, g, l); };
-    const auto b = [&](std::int32_t csno) { return d.c(csno, g); };
+    const auto a = [&](std::int32_t csno) __attribute__((always_inline)) { return d.c(csno, g, l); };
+    const auto b = [&](std::int32_t csno) __attribute__((always_inline)) { return d.c(csno, g); };
     const float I = d.isirri(l);
     const float c25 = a(25), c26 = b(26), c27 = b(27), c40 = b(40);
     const float c15 = a(15), c16 = a(16), c17 = a(17), c18 = a(18), c19 = a(19), c20 = a(20), c21 = a(21);
@@ -239,9 +238,23 @@ const land_terms& arrays::land(std::int32_t g, std::int32_t l) const {
     return land_[at];
 }
 
+double arrays::weight(std::int32_t g, std::int32_t l2) const {
+    land(g, l2);  // checks (g, l2), works out the land terms that h_weight reads first, sizes the tables
+    const std::size_t at = cell(g, l2);
+    if (weight_.empty()) {
+        weight_.resize(land_.size());
+        weight_known_.assign(land_.size(), 0);
+    }
+    if (weight_known_[at] == 0) {
+        weight_[at] = h_weight(*this, g, l2);
+        weight_known_[at] = 1;
+    }
+    return weight_[at];
+}
+
 crop_terms crop_terms_at(const arrays& d, std::int32_t g, std::int32_t l) {
-    const auto a = [&](std::int32_t csno) { return d.c(csno, g, l); };
-    const auto b = [&](std::int32_t csno) { return d.c(csno, g); };
+    const auto a = [&](std::int32_t csno) __attribute__((always_inline)) { return d.c(csno, g, l); };
+    const auto b = [&](std::int32_t csno) __attribute__((always_inline)) { return d.c(csno, g); };
     const float I = d.isirri(l);
     const float c25 = a(25), c26 = b(26), c27 = b(27), c40 = b(40);
     const float c15 = a(15), c17 = a(17), c19 = a(19), c20 = a(20), c21 = a(21), c36 = a(36), c37 = a(37);
@@ -282,14 +295,14 @@ crop_terms crop_terms_at(const arrays& d, std::int32_t g, std::int32_t l) {
 }
 
 double h_weight(const arrays& d, std::int32_t g, std::int32_t l2) {
-    const land_terms u = land_terms_at(d, g, l2);
+    const land_terms& u = land_terms_at(d, g, l2);
     const double c28 = D(d.c(28, g)), c29 = D(d.c(29, g)), c180 = D(d.c(180, g)), c188 = D(d.c(188, g));
     const double c189 = D(d.c(189, g));
     return D(u.e1) * c189 * c28 + (c180 * c189 * D(u.e1) * c29 + D(u.e3) * c29) * c188;
 }
 
 lin land_price_common(const arrays& d, std::int32_t g) {
-    const auto b = [&](std::int32_t csno) { return D(d.c(csno, g)); };
+    const auto b = [&](std::int32_t csno) __attribute__((always_inline)) { return D(d.c(csno, g)); };
     const double c28 = b(28), c29 = b(29), c180 = b(180), c188 = b(188), c189 = b(189);
     // U23 = k23*Qm and U24 = k24*Pm.
     const double k23 = D(d.c(177, g) * d.c(183, g) * d.c(188, g) * d.c(29, g) + d.c(179, g));
@@ -341,7 +354,7 @@ float kappa_ground(const arrays& d, std::int32_t g, std::int32_t l) {
 double shaped_value(const arrays& d, std::int32_t g, std::int32_t l, double a, double b, double c, double f, double e,
                     float p) {
     double sum = 0.0;
-    for (std::int32_t l2 = 1; l2 <= d.land_types(); ++l2) sum += f * h_weight(d, g, l2) * D(d.s(g, l2));
+    for (std::int32_t l2 = 1; l2 <= d.land_types(); ++l2) sum += f * d.weight(g, l2) * D(d.s(g, l2));
     return -(a * D(d.qm(g)) + b * D(d.pm(g)) + c * D(d.s(g, l)) + sum + e * D(p));
 }
 
@@ -408,8 +421,8 @@ qwatsrf_terms qwatsrf_terms_at(const arrays& d, std::int32_t g, std::int32_t l) 
 }
 
 qweqpt_terms qweqpt_terms_at(const arrays& d, std::int32_t g, std::int32_t l) {
-    const auto a = [&](std::int32_t csno) { return d.c(csno, g, l); };
-    const auto b = [&](std::int32_t csno) { return d.c(csno, g); };
+    const auto a = [&](std::int32_t csno) __attribute__((always_inline)) { return d.c(csno, g, l); };
+    const auto b = [&](std::int32_t csno) __attribute__((always_inline)) { return d.c(csno, g); };
     const float I = d.isirri(l);
     const float c25 = a(25), c26 = b(26);
     const float A = b(156) * b(157) * I * a(22);

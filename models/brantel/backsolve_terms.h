@@ -70,12 +70,19 @@ public:
     // for them and kept while it runs: they read coefficients only, which no
     // backsolve changes, so every later request gets the same values.
     const land_terms& land(std::int32_t g, std::int32_t l) const;
+    // h_weight(g, l2), kept alike: every backsolve value at g sums it over
+    // all l2, and it too reads coefficients only.
+    double weight(std::int32_t g, std::int32_t l2) const;
 
 private:
     std::size_t cell(std::int32_t g, std::int32_t l) const {
         return static_cast<std::size_t>(g - 1) + static_cast<std::size_t>(l - 1) * static_cast<std::size_t>(ng_);
     }
-    std::span<float> at(std::int32_t vcno) const;
+    std::span<float> at(std::int32_t vcno) const {
+        if (vcno < 0 || vcno >= 144) not_read(vcno);
+        return vars_[vcno];
+    }
+    [[noreturn]] static void not_read(std::int32_t vcno);
 
     std::int32_t ng_, nl_;
     water::arrays c_;
@@ -83,6 +90,8 @@ private:
     std::span<float> vars_[144];
     mutable std::vector<land_terms> land_;
     mutable std::vector<unsigned char> land_known_;
+    mutable std::vector<double> weight_;
+    mutable std::vector<unsigned char> weight_known_;
 };
 
 // ---- linear forms ----------------------------------------------------------

@@ -30,7 +30,7 @@ void s00417() {
              W(d.c(183, j) * c29 * qm)) *
                 D(d.c(188, j));
         for (std::int32_t k = 1; k <= nl; ++k) {
-            const land_terms u = land_terms_at(d, j, k);
+            const land_terms& u = land_terms_at(d, j, k);
             d.v(43, j, k) =
                 single(pland_formula(u, d.c(165, j, k), d.v(39, j, k), d.v(38, j, k), d.s(j, k), common));
         }

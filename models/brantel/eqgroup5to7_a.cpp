@@ -57,8 +57,8 @@ struct grd_y_terms {
 };
 
 grd_y_terms grd_terms_at(const arrays& c, std::int32_t g, std::int32_t y) {
-    const auto a = [&](std::int32_t csno) { return c(csno, g, y); };
-    const auto b = [&](std::int32_t csno) { return c(csno, g); };
+    const auto a = [&](std::int32_t csno) __attribute__((always_inline)) { return c(csno, g, y); };
+    const auto b = [&](std::int32_t csno) __attribute__((always_inline)) { return c(csno, g); };
     const float c2 = c(2, y);
 
     grd_y_terms t{};
@@ -116,8 +116,8 @@ struct grd_g0_terms {
 };
 
 grd_g0_terms grd_terms_g0(const arrays& c, std::int32_t g, std::int32_t g0) {
-    const auto a = [&](std::int32_t csno) { return c(csno, g, g0); };
-    const auto b = [&](std::int32_t csno) { return c(csno, g); };
+    const auto a = [&](std::int32_t csno) __attribute__((always_inline)) { return c(csno, g, g0); };
+    const auto b = [&](std::int32_t csno) __attribute__((always_inline)) { return c(csno, g); };
     const grd_y_terms y = grd_terms_at(c, g, g0);
 
     grd_g0_terms t{};
@@ -165,8 +165,8 @@ grd_g0_terms grd_terms_g0(const arrays& c, std::int32_t g, std::int32_t g0) {
 
 // V1(g, l): the entry of column (g, l) from the terms of g at l and at g0.
 float grd_v1(const arrays& c, std::int32_t g, std::int32_t l, const grd_g0_terms& z) {
-    const auto a = [&](std::int32_t csno) { return c(csno, g, l); };
-    const auto b = [&](std::int32_t csno) { return c(csno, g); };
+    const auto a = [&](std::int32_t csno) __attribute__((always_inline)) { return c(csno, g, l); };
+    const auto b = [&](std::int32_t csno) __attribute__((always_inline)) { return c(csno, g); };
     const grd_y_terms y = grd_terms_at(c, g, l);
 
     const double t10 = D((y.t8 - y.t9) * a(162));

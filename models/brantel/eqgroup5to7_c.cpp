@@ -56,8 +56,8 @@ struct labor_terms {
 // The terms at (g, y); t19, t23, t49, t57 and t58, which read c00023 and
 // c00024, only for the s_QWATGRDgl routines (`water`).
 labor_terms labor_terms_at(const arrays& c, std::int32_t g, std::int32_t y, bool water) {
-    const auto a = [&](std::int32_t csno) { return c(csno, g, y); };
-    const auto b = [&](std::int32_t csno) { return c(csno, g); };
+    const auto a = [&](std::int32_t csno) __attribute__((always_inline)) { return c(csno, g, y); };
+    const auto b = [&](std::int32_t csno) __attribute__((always_inline)) { return c(csno, g); };
     const float c2 = c(2, y);
 
     labor_terms t{};

@@ -18,27 +18,26 @@ namespace {
     throw std::logic_error(text);
 }
 
-// Room for every coefficient number that the water routines read.
-constexpr std::size_t kArrayRoom = 200;
-
 }  // namespace
 
-arrays::arrays(std::span<const std::int32_t> common, std::initializer_list<std::int32_t> own) : views_(kArrayRoom) {
+arrays::arrays(std::span<const std::int32_t> common, std::initializer_list<std::int32_t> own) {
     const auto add = [&](std::int32_t csno) {
         if (csno < 1 || static_cast<std::size_t>(csno) >= kArrayRoom) {
             program_error("E-Coefficient number " + std::to_string(csno) + " is not one a water routine reads");
         }
-        views_[static_cast<std::size_t>(csno)].emplace(coef(csno));
+        const coefficient_view<float> view = coef(csno);
+        entry& e = entries_[static_cast<std::size_t>(csno)];
+        e.values = view.values().data();
+        e.rank = view.rank();
+        e.n1 = view.extent(1);
+        e.n2 = view.extent(2);
     };
     for (const std::int32_t csno : common) add(csno);
     for (const std::int32_t csno : own) add(csno);
 }
 
-const coefficient_view<float>& arrays::view(std::int32_t csno) const {
-    if (csno < 1 || static_cast<std::size_t>(csno) >= kArrayRoom || !views_[static_cast<std::size_t>(csno)]) {
-        program_error("E-Coefficient number " + std::to_string(csno) + " is read but not passed to the routine");
-    }
-    return *views_[static_cast<std::size_t>(csno)];
+void arrays::not_passed(std::int32_t csno) {
+    program_error("E-Coefficient number " + std::to_string(csno) + " is read but not passed to the routine");
 }
 
 coefficient_view<std::int32_t> checked_mapping(std::int32_t csno, std::int32_t from, std::int32_t to,
@@ -61,8 +60,8 @@ coefficient_view<std::int32_t> checked_mapping(std::int32_t csno, std::int32_t f
 
 zq_terms zq_terms_at(const arrays& c, std::int32_t g, std::int32_t y, bool water, bool pcrop, bool qcrop) {
     // Elements of the (g, y) arrays, of the g arrays, and c00002(y).
-    const auto a = [&](std::int32_t csno) { return c(csno, g, y); };
-    const auto b = [&](std::int32_t csno) { return c(csno, g); };
+    const auto a = [&](std::int32_t csno) __attribute__((always_inline)) { return c(csno, g, y); };
+    const auto b = [&](std::int32_t csno) __attribute__((always_inline)) { return c(csno, g); };
     const float c2 = c(2, y);
 
     zq_terms t{};

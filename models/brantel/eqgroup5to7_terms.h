@@ -12,9 +12,10 @@
 // implicit widening or narrowing in the files that include this header.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -41,20 +42,49 @@ double D(double) = delete;
 // Rounds a double value to the nearest single value, ties to even.
 inline float single(double x) { return static_cast<float>(x); }
 
-// The real coefficient arrays that one routine reads, each a view made when
-// the routine starts; reading an array the routine did not list is a program
-// error.
+// The real coefficient arrays that one routine reads, each resolved when the
+// routine starts to its values and set sizes; reading an array the routine
+// did not list is a program error, and so are a wrong number of indices and an
+// index outside its set. An access is a few compares and a load, inline: the
+// terms of one cell read dozens of elements.
 class arrays {
 public:
     // The arrays `common` to a family of routines and the routine's `own`.
     arrays(std::span<const std::int32_t> common, std::initializer_list<std::int32_t> own);
     // Element i of a one-argument array, element (g, y) of a two-argument one.
-    float operator()(std::int32_t csno, std::int32_t i) const { return view(csno)(i); }
-    float operator()(std::int32_t csno, std::int32_t g, std::int32_t y) const { return view(csno)(g, y); }
+    [[gnu::always_inline]] float operator()(std::int32_t csno, std::int32_t i) const {
+        const entry& e = entry_of(csno);
+        if (e.rank != 1) detail::wrong_index_count(csno, 1, e.rank);
+        if (i < 1 || i > e.n1) detail::index_out_of_range(csno, 1, i, e.n1);
+        return e.values[i - 1];
+    }
+    [[gnu::always_inline]] float operator()(std::int32_t csno, std::int32_t g, std::int32_t y) const {
+        const entry& e = entry_of(csno);
+        if (e.rank != 2) detail::wrong_index_count(csno, 2, e.rank);
+        if (g < 1 || g > e.n1) detail::index_out_of_range(csno, 1, g, e.n1);
+        if (y < 1 || y > e.n2) detail::index_out_of_range(csno, 2, y, e.n2);
+        return e.values[(g - 1) + (std::int64_t{y} - 1) * e.n1];
+    }
+
+    // Room for every coefficient number that the water routines read.
+    static constexpr std::size_t kArrayRoom = 200;
 
 private:
-    const coefficient_view<float>& view(std::int32_t csno) const;
-    std::vector<std::optional<coefficient_view<float>>> views_;
+    // One listed array: its values in storage order, its number of arguments
+    // (-1 when not listed) and the sizes of its first two sets.
+    struct entry {
+        const float* values = nullptr;
+        int rank = -1;
+        std::int64_t n1 = 1, n2 = 1;
+    };
+    [[gnu::always_inline]] const entry& entry_of(std::int32_t csno) const {
+        if (csno < 1 || static_cast<std::size_t>(csno) >= kArrayRoom || entries_[static_cast<std::size_t>(csno)].rank < 0) {
+            not_passed(csno);
+        }
+        return entries_[static_cast<std::size_t>(csno)];
+    }
+    [[noreturn]] static void not_passed(std::int32_t csno);
+    std::array<entry, kArrayRoom> entries_{};
 };
 
 // The integer mapping csno over set `from`, each value checked once to lie in

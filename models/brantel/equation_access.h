@@ -46,7 +46,7 @@ public:
     std::span<const T> values() const { return values_; }
 
     template <class... Indices>
-    T operator()(Indices... indices) const {
+    [[gnu::always_inline]] T operator()(Indices... indices) const {
         constexpr int n = static_cast<int>(sizeof...(Indices));
         if (n != rank_) detail::wrong_index_count(csno_, n, rank_);
         if constexpr (n == 0) {

@@ -1,16 +1,23 @@
 // The read-only coefficient views of the Brantel equation groups: element
 // (i1, i2) of a real coefficient over sets 6 and 7 in column-major order, a
 // mapping checked once against its codomain, and the program errors of a
-// wrong index count, an index outside its set and a bad mapping value; and the
+// wrong index count, an index outside its set and a bad mapping value, read
+// through the views and through the water routines' table of arrays; and the
 // cells of each row of a mapping.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "models/brantel/cells_by_row.h"
 #include "models/brantel/equation_access.h"
+// The water header makes float widening an error for the files that include
+// it; the tests below are not written under that rule.
+#pragma GCC diagnostic push
+#include "models/brantel/eqgroup5to7_terms.h"
+#pragma GCC diagnostic pop
 #include "tests/formulas/group_fixture.h"
 
 namespace equation_access_test {
@@ -18,6 +25,12 @@ namespace {
 
 using model::brantel::coef;
 using model::brantel::mapping;
+
+// The water routines' table of arrays over VLANDgl and the routine's `own`.
+model::brantel::water::arrays water_arrays(std::initializer_list<std::int32_t> own = {}) {
+    static constexpr std::int32_t common[] = {4};
+    return model::brantel::water::arrays(common, own);
+}
 
 class EquationAccessTest : public formula_group_test::BrantelGroupFixture {
 protected:
@@ -38,6 +51,11 @@ TEST_F(EquationAccessTest, RealCoefficientIsReadColumnMajor) {
         for (std::int32_t l = 1; l <= 2; ++l) {
             for (std::int32_t g = 1; g <= 3; ++g) EXPECT_EQ(v(g, l), static_cast<float>(10 * g + l));
         }
+        // The table of arrays that a water routine reads gives the same elements.
+        const model::brantel::water::arrays c = water_arrays();
+        for (std::int32_t l = 1; l <= 2; ++l) {
+            for (std::int32_t g = 1; g <= 3; ++g) EXPECT_EQ(c(4, g, l), static_cast<float>(10 * g + l));
+        }
     });
 }
 
@@ -53,6 +71,22 @@ TEST_F(EquationAccessTest, BadIndexingIsAProgramError) {
         {"index 0", [] { return coef(4)(0, 1); }, "E-Index 0 of argument 1 of coefficient VLANDgl is outside 1 to 3"},
         {"one index for two arguments", [] { return coef(4)(1); },
          "E-Coefficient VLANDgl read with 1 indices, not 2"},
+        // The water routines' table of arrays stops alike, and on an array
+        // the routine did not list.
+        {"water: index beyond set 7", [] { return water_arrays()(4, 1, 3); },
+         "E-Index 3 of argument 2 of coefficient VLANDgl is outside 1 to 2"},
+        {"water: index beyond set 6", [] { return water_arrays()(4, 4, 1); },
+         "E-Index 4 of argument 1 of coefficient VLANDgl is outside 1 to 3"},
+        {"water: index 0", [] { return water_arrays()(4, 0, 1); },
+         "E-Index 0 of argument 1 of coefficient VLANDgl is outside 1 to 3"},
+        {"water: one index for two arguments", [] { return water_arrays()(4, 1); },
+         "E-Coefficient VLANDgl read with 1 indices, not 2"},
+        {"water: array not listed", [] { return water_arrays()(5, 1, 1); },
+         "E-Coefficient number 5 is read but not passed to the routine"},
+        {"water: number beyond the table", [] { return water_arrays()(200, 1); },
+         "E-Coefficient number 200 is read but not passed to the routine"},
+        {"water: listed number beyond the table", [] { return water_arrays({200})(4, 1, 1); },
+         "E-Coefficient number 200 is not one a water routine reads"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
