@@ -400,6 +400,9 @@ public:
     // one fills the buffer with one system call.
     int read_stream(std::span<std::byte> out) {
         if (int s = check(access_kind::stream, form_kind::unformatted, true); s != io_ok) return s;
+        // A read of nothing succeeds wherever the position is (and an empty
+        // span may hold no storage to copy to).
+        if (out.empty()) return io_ok;
         std::size_t done = 0;
         const std::int64_t held_end = read_at_ + static_cast<std::int64_t>(read_len_);
         if (position_ >= read_at_ && position_ < held_end) {

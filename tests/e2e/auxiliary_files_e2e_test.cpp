@@ -21,6 +21,7 @@
 #include "tests/base/run_capture.h"
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/support/run_program.h"
+#include "tests/support/sanitizer_build.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/brantel_aux_files.h"
 #include "tools/aux_writer.h"
@@ -125,17 +126,7 @@ TEST_F(ProgramWithItsOwnFiles, MissingOrDamagedFilesEndTheRunCleanly) {
 // count that reached an allocator would fail there instead of taking the
 // machine's memory. A sanitizer reserves far more address space than that,
 // so its builds run without the limit.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool memory_limit_usable = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-constexpr bool memory_limit_usable = false;
-#else
-constexpr bool memory_limit_usable = true;
-#endif
-#else
-constexpr bool memory_limit_usable = true;
-#endif
+constexpr bool memory_limit_usable = !test_support::sanitizer_build;
 
 struct limited_result {
     int exit_status = -1;  // -1 when it did not end normally

@@ -33,6 +33,7 @@
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/e2e/toy_files.h"
 #include "tests/support/run_program.h"
+#include "tests/support/sanitizer_build.h"
 #include "tests/support/temp_dir.h"
 
 namespace environment_faults_e2e_test {
@@ -155,17 +156,7 @@ protected:
 // Whether a limit of the address space can be set on the program: a
 // sanitizer reserves far more address space than any such limit, and
 // without the limit a huge store would take the machine's memory.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool address_space_limit_usable = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-constexpr bool address_space_limit_usable = false;
-#else
-constexpr bool address_space_limit_usable = true;
-#endif
-#else
-constexpr bool address_space_limit_usable = true;
-#endif
+constexpr bool address_space_limit_usable = !test_support::sanitizer_build;
 
 // The Solution file cut short by a file-size limit: once early, while its
 // headers are still being written (the failed write is seen by the record

@@ -32,6 +32,7 @@
 #include "tests/e2e/toy_files.h"
 #include "tests/support/file_digest.h"
 #include "tests/support/run_program.h"
+#include "tests/support/sanitizer_build.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -98,6 +99,10 @@ class OutputDigestsE2E : public testing::TestWithParam<recorded_run> {};
 
 TEST_P(OutputDigestsE2E, OutputFilesAreAsRecorded) {
     const recorded_run& run = GetParam();
+    // The bits are the release build's to check; a sanitizer build runs the
+    // scaled data many times slower and finds nothing there that the
+    // examples' runs do not reach.
+    if (test_support::sanitizer_build && run.cells > 0) GTEST_SKIP() << "scaled data in a sanitizer build";
     const test_support::temp_dir dir("output-digests");
     const fs::path examples = e2e::binary_dir() / "examples";
     std::vector<std::string> inputs = {run.cmf};

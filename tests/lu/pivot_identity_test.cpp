@@ -66,16 +66,29 @@ Coord lhs_like(std::uint64_t seed, int n, int per_col, int long_cols, int blocks
         col.push_back(i);
         c.add(i, j, v);
     };
-    for (int j = 1; j <= n; ++j) put(perm[static_cast<std::size_t>(j - 1)], j, (g.unit() < 0 ? -3.0f : 3.0f) + g.unit());
+    // Each draw is a statement of its own: the order in which a call's
+    // arguments are evaluated differs between compilers, and the matrices must
+    // be the same whichever builds the test. The value is drawn before the
+    // position.
+    for (int j = 1; j <= n; ++j) {
+        const float sign = g.unit();
+        const float v = g.unit();
+        put(perm[static_cast<std::size_t>(j - 1)], j, (sign < 0 ? -3.0f : 3.0f) + v);
+    }
     for (int j = 1; j <= n; ++j) {
         const int len = g.pick(per_col);
-        for (int k = 0; k < len; ++k) put(g.pick(n), j, g.unit());
+        for (int k = 0; k < len; ++k) {
+            const float v = g.unit();
+            put(g.pick(n), j, v);
+        }
     }
     for (int l = 0; l < long_cols; ++l) {
         const int j = g.pick(n), i = g.pick(n);
         for (int k = 0; k < n / 3; ++k) {
-            put(g.pick(n), j, 0.5f * g.unit());
-            put(i, g.pick(n), 0.5f * g.unit());
+            const float v = 0.5f * g.unit();
+            put(g.pick(n), j, v);
+            const float w = 0.5f * g.unit();
+            put(i, g.pick(n), w);
         }
     }
     return c;
