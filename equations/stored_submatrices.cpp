@@ -27,7 +27,7 @@
 #include "base/termination.h"
 #include "data/component_labels.h"
 #include "data/components.h"
-#include "data/subset_positions.h"
+#include "text_data/subset_positions.h"
 #include "equations/entry_filing.h"
 #include "files/unit_runtime.h"
 #include "memory/lhs_nonzeros.h"
@@ -501,7 +501,7 @@ void fhvccl(std::int32_t /*modvn*/, std::int32_t nind, std::span<const std::int3
         ia[k] = i[k];
         ma[k] = m[k];
     }
-    colnum = data::fhdfor(nind, ia, ma, errmes);
+    colnum = text_data::fhdfor(nind, ia, ma, errmes);
 }
 
 }  // namespace equations

@@ -1,4 +1,4 @@
-#include "data/subset_positions.h"
+#include "text_data/subset_positions.h"
 
 #include <algorithm>
 #include <limits>
@@ -8,7 +8,7 @@
 #include "base/reporters.h"
 #include "base/termination.h"
 
-namespace data {
+namespace text_data {
 
 namespace {
 
@@ -285,4 +285,4 @@ std::int32_t fhdfor(std::int32_t n, const std::array<std::int32_t, 10>& i, const
     return static_cast<std::int32_t>(pos);
 }
 
-}  // namespace data
+}  // namespace text_data

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "data/subset_positions.h"
+#include "text_data/subset_positions.h"
 #include "tests/base/run_capture.h"
 
 namespace subset_positions_test {
 
-using data::tricss_big_array;
-using data::tricss_dims;
-using data::tricss_subsets;
-using data::tricss_vectors;
+using text_data::tricss_big_array;
+using text_data::tricss_dims;
+using text_data::tricss_subsets;
+using text_data::tricss_vectors;
 
 tricss_dims dims(std::initializer_list<std::int64_t> v) {
     tricss_dims d;
@@ -42,7 +42,7 @@ public:  // the table of bad cases sets the members up
     run_capture::Captured call(std::string_view act, std::int32_t ndims, const tricss_dims& small,
                                const tricss_dims& starts = dims({})) {
         return run_capture::capture(
-            [&] { data::kytricss(act, ndims, vec, small, big, bigdims, starts, maps, errmes); });
+            [&] { text_data::kytricss(act, ndims, vec, small, big, bigdims, starts, maps, errmes); });
     }
     static bool has_line(const run_capture::Captured& c, const std::string& text) {
         for (const std::string& l : c.terminal)
@@ -289,17 +289,17 @@ TEST_F(SubsetPositions, FhdforPositions) {
     std::array<std::int32_t, 10> m{};
     i.fill(1);
     m.fill(1);
-    EXPECT_EQ(data::fhdfor(0, i, m, errmes), 1);
+    EXPECT_EQ(text_data::fhdfor(0, i, m, errmes), 1);
     i[0] = 3;
     m[0] = 4;
     i[1] = 2;
-    EXPECT_EQ(data::fhdfor(2, i, m, errmes), 7);
-    EXPECT_EQ(data::fhdfor(1, i, m, errmes), 3);
+    EXPECT_EQ(text_data::fhdfor(2, i, m, errmes), 7);
+    EXPECT_EQ(text_data::fhdfor(1, i, m, errmes), 3);
     // 3 + (2-1)*4 + (5-1)*4*6 = 103; the last size never enters
     m[1] = 6;
     i[2] = 5;
     m[2] = -99;
-    EXPECT_EQ(data::fhdfor(3, i, m, errmes), 103);
+    EXPECT_EQ(text_data::fhdfor(3, i, m, errmes), 103);
     // the largest 4-byte position, and one beyond it
     std::array<std::int32_t, 10> bi{};
     std::array<std::int32_t, 10> bm{};
@@ -308,9 +308,9 @@ TEST_F(SubsetPositions, FhdforPositions) {
     bm[0] = 65536;
     bi[1] = 32768;
     bi[0] = 65535;
-    EXPECT_EQ(data::fhdfor(2, bi, bm, errmes), 2147483647);
+    EXPECT_EQ(text_data::fhdfor(2, bi, bm, errmes), 2147483647);
     bi[0] = 65536;
-    auto got = run_capture::capture([&] { data::fhdfor(2, bi, bm, errmes); });
+    auto got = run_capture::capture([&] { text_data::fhdfor(2, bi, bm, errmes); });
     ASSERT_TRUE(got.end);
     EXPECT_EQ(got.end->exit_code, 4);
     EXPECT_EQ(got.end->message, "E-Position beyond the 4-byte range");
@@ -319,14 +319,14 @@ TEST_F(SubsetPositions, FhdforPositions) {
     // a later index above 1 does
     bm.fill(2000000000);
     bi.fill(1);
-    EXPECT_EQ(data::fhdfor(10, bi, bm, errmes), 1);
+    EXPECT_EQ(text_data::fhdfor(10, bi, bm, errmes), 1);
     bi[9] = 2;
-    got = run_capture::capture([&] { data::fhdfor(10, bi, bm, errmes); });
+    got = run_capture::capture([&] { text_data::fhdfor(10, bi, bm, errmes); });
     ASSERT_TRUE(got.end);
     EXPECT_EQ(got.end->message, "E-Position beyond the 4-byte range");
     run_capture::reset_run();
 
-    got = run_capture::capture([&] { data::fhdfor(11, i, m, errmes); });
+    got = run_capture::capture([&] { text_data::fhdfor(11, i, m, errmes); });
     ASSERT_TRUE(got.end);
     EXPECT_EQ(got.end->message, "E-NOT YET IMPLEMENTED");
     EXPECT_TRUE(has_line(got, "  Not implemented for N = 11."));

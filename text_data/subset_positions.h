@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-namespace data {
+namespace text_data {
 
 using tricss_dims = std::array<std::int64_t, 15>;
 
@@ -91,4 +91,4 @@ void kytricss(std::string_view act, std::int32_t bignumdims, const tricss_vector
 std::int32_t fhdfor(std::int32_t n, const std::array<std::int32_t, 10>& i, const std::array<std::int32_t, 10>& m,
                     std::string& errmes);
 
-}  // namespace data
+}  // namespace text_data
