@@ -405,15 +405,17 @@ void zvini2(int readun, std::string_view style, std::span<std::int32_t> arr, int
     }
 }
 
+void zvinia(std::span<std::int32_t> arr, int st, int number, int jump, std::string& errmes) {
+    BRANTEL_CALLINFO("ZVINIA");
+    bool doneok = false;
+    zvini2(0, "zv", arr, st, number, jump, doneok, errmes);
+    if (!doneok) detail::stop("ZVINIA", errmes, "E-DONEOK problem", base::prog_err_id);
+}
+
 void zvinnt(int& value, std::string& errmes) {
     BRANTEL_CALLINFO("ZVINNT");
     std::int32_t v[1] = {value};
-    bool doneok = false;
-    zvini2(0, "zv", v, 1, 1, 1, doneok, errmes);
-    if (!doneok) {
-        detail::stop("ZVINNT", errmes, "E-DONEOK problem", base::prog_err_id);
-        return;
-    }
+    zvinia(v, 1, 1, 1, errmes);
     value = v[0];
 }
 

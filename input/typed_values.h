@@ -38,6 +38,9 @@ void zvini3(int readun, std::string_view style, std::span<std::int32_t> arr, std
             std::int64_t jump, bool& doneok, std::string& errmes);
 void zvini2(int readun, std::string_view style, std::span<std::int32_t> arr, int st, int number, int jump,
             bool& doneok, std::string& errmes);
+// Integers typed at the terminal or taken from the Stored-input file into
+// elements st, st+jump, ... of arr (1-based); a read not done stops the run.
+void zvinia(std::span<std::int32_t> arr, int st, int number, int jump, std::string& errmes);
 void zvinnt(int& value, std::string& errmes);
 void zvinim(int& value, int minval, std::string& errmes);
 void zvbet(int low, int high, int& value, std::string& errmes);

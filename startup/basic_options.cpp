@@ -622,14 +622,8 @@ void zvdbsl(std::span<int> debug, std::string& errmes) {
     int numdeb = 0;
     zvbet(0, std::min(mmdeb, ddno), numdeb, errmes);
     say("\\\\n Enter the list of DEBUG numbers:");
-    std::vector<std::int32_t> numbers(static_cast<std::size_t>(std::max(numdeb, 1)), 0);
-    if (numdeb > 0) {
-        bool doneok = false;
-        input::zvini2(0, "zv", numbers, 1, numdeb, 1, doneok, errmes);
-        if (!doneok) {
-            stop("ZVDBSL", errmes, "E-DONEOK problem", base::prog_err_id);
-        }
-    }
+    std::vector<std::int32_t> numbers(ddno, 0);
+    if (numdeb > 0) input::zvinia(numbers, 1, numdeb, 1, errmes);
     numbers.resize(static_cast<std::size_t>(numdeb));
     for (int j : numbers) {
         if (j >= 1 && j <= mmdeb) {
