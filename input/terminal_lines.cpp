@@ -132,8 +132,11 @@ void zvinc2(int readun, std::string& chstr, bool& doneok, std::string& errmes) {
         int L = 1;
         if (readun != 0) {
             // A text file that the caller opened: neither screened nor echoed.
-            if (read_unit(readun, record) != record_status::ok) {
+            const record_status status = read_unit(readun, record);
+            if (status != record_status::ok) {
                 say(std::string(nl) + " Error reading from file.");
+                say(status == record_status::end ? " [" + unit_line_place(readun) + ": the file ends here.]"
+                                                 : " [" + unit_line_place(readun) + ".]");
                 if (!isrec) {
                     detail::stop("ZVINC2", errmes, "E-Error reading from file", base::inp_non_recov_err_id);
                 }

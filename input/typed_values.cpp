@@ -347,6 +347,9 @@ void zvinrdia(int readun, std::string_view style, bool usesinglearray, std::span
         if (display) {
             show_refusal(readun == 0, line, P, wstart, wend, message);
         }
+        if (readun != 0) {
+            say(" [" + unit_line_place(readun) + ".]");
+        }
         if (!isrec) {
             base::error_stop("ZVINRDIA", "E-Unexpected input", base::inp_non_recov_err_id);
             return;

@@ -81,9 +81,28 @@ TEST_F(TerminalShocks, ShockFiles) {
     EXPECT_TRUE(o.has(shown("\n  NAME OF FILE CONTAINING THE SHOCKS\n  ----------------------------------\n"))) << o.out;
     EXPECT_EQ(o.exit_code(), 1);  // outside recovery mode the opener itself ends the run
 
-    write_file("shocks.txt", "2 real ;\n7 8\n");
+    // d's two values from the file, after a's and c's typed ones, and shown
+    write_file("shocks.txt", "1 2 real row_order ;\n7 8\n");
+    shock.assign(10, 0.0F);
     o = ask("n\n1\ny\n4\nn\nf\nshocks.txt\n", shock);
-    EXPECT_EQ(o.message(), "E-Reading arrays from text data files is not built yet");
+    ASSERT_FALSE(o.stopped()) << o.message() << o.out;
+    EXPECT_EQ(std::vector<float>(shock.begin(), shock.begin() + 6),
+              (std::vector<float>{1.0F, 4.0F, 4.0F, 4.0F, 7.0F, 8.0F}));
+    EXPECT_TRUE(o.has("7.000000")) << o.out;
+    files::file_inquiry q;
+    files::inquire_file("shocks.txt", q);
+    EXPECT_FALSE(q.opened);
+
+    // a file of another number of values, and one that ends early
+    write_file("six.txt", "2 3 ;\n1 2 3\n4 5 6\n");
+    o = ask("n\n1\ny\n4\nn\nf\nsix.txt\n", shock);
+    EXPECT_EQ(o.message(), "E-Error reading shocks");
+    EXPECT_TRUE(o.has(shown("\n Expected 2 values but found 6."))) << o.out;
+    EXPECT_EQ(o.exit_code(), 1);
+    write_file("short.txt", "2 ;\n7\n");
+    o = ask("n\n1\ny\n4\nn\nf\nshort.txt\n", shock);
+    EXPECT_TRUE(o.stopped());
+    EXPECT_TRUE(o.has("Error reading from file")) << o.out;
     EXPECT_EQ(o.exit_code(), 1);
 }
 
