@@ -2,6 +2,7 @@
 // per-source line counts and remembered Control-Z used in its reports.
 
 #include <array>
+#include <fstream>
 #include <iostream>
 
 #include "base/callinfo.h"
@@ -133,12 +134,16 @@ void zvinc2(int readun, std::string& chstr, bool& doneok, std::string& errmes) {
             // A text file that the caller opened: neither screened nor echoed.
             if (read_unit(readun, record) != record_status::ok) {
                 say(std::string(nl) + " Error reading from file.");
+                say(" [" + unit_line_place(readun) + ".]");
                 if (!isrec) {
                     detail::stop("ZVINC2", errmes, "E-Error reading from file", base::inp_non_recov_err_id);
                 }
                 return;
             }
-            line = detail::pad(record, maxread);
+            // The whole line: what lies past the characters a caller uses
+            // is still there for the caller to see (a line too long is
+            // refused, not cut).
+            line = record.empty() ? std::string(1, ' ') : std::move(record);
             L = detail::last_nonblank(line);
         } else {
             zvcpmt(errmes);
@@ -271,6 +276,36 @@ void zvinc2(int readun, std::string& chstr, bool& doneok, std::string& errmes) {
         doneok = true;
         return;
     }
+}
+
+std::string unit_line_place(int unit) {
+    files::unit_inquiry info;
+    if (files::inquire_unit(unit, info) != files::io_ok || !info.opened || !info.named) {
+        return "unit " + num(unit);
+    }
+    // The lines before the position of the next read: the file is read again
+    // by name, which costs nothing until a message needs it.
+    std::ifstream in(info.full_name, std::ios::binary);
+    std::int64_t lines = 0;
+    std::int64_t left = info.position;
+    char last = '\n';
+    std::array<char, 65536> buffer{};
+    while (left > 0 && in) {
+        in.read(buffer.data(), static_cast<std::streamsize>(std::min<std::int64_t>(left, buffer.size())));
+        const std::streamsize got = in.gcount();
+        if (got <= 0) {
+            break;
+        }
+        for (std::streamsize i = 0; i < got; ++i) {
+            lines += buffer[static_cast<std::size_t>(i)] == '\n';
+        }
+        last = buffer[static_cast<std::size_t>(got - 1)];
+        left -= got;
+    }
+    if (last != '\n') {
+        ++lines;  // a last line without its line end
+    }
+    return "file " + std::string(base::trim_right(info.name)) + ", line " + num(lines);
 }
 
 void zvincs(std::string& chstr, std::string& errmes) {

@@ -28,6 +28,11 @@ namespace input {
 // doneok is false only when a file read failed in recovery mode.
 void zvinc2(int readun, std::string& chstr, bool& doneok, std::string& errmes);
 
+// Where the reading of a text file on the unit has got to, for messages about
+// bad lines: "file <name>, line <n>" (n the line last read), or "unit <u>"
+// when the unit has no named file.
+std::string unit_line_place(int unit);
+
 // A terminal read that must succeed.
 void zvincs(std::string& chstr, std::string& errmes);
 // Waits for the user's answer (paging of long listings).
