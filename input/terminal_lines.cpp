@@ -132,17 +132,18 @@ void zvinc2(int readun, std::string& chstr, bool& doneok, std::string& errmes) {
         int L = 1;
         if (readun != 0) {
             // A text file that the caller opened: neither screened nor echoed.
-            const record_status status = read_unit(readun, record);
-            if (status != record_status::ok) {
+            if (read_unit(readun, record) != record_status::ok) {
                 say(std::string(nl) + " Error reading from file.");
-                say(status == record_status::end ? " [" + unit_line_place(readun) + ": the file ends here.]"
-                                                 : " [" + unit_line_place(readun) + ".]");
+                say(" [" + unit_line_place(readun) + ".]");
                 if (!isrec) {
                     detail::stop("ZVINC2", errmes, "E-Error reading from file", base::inp_non_recov_err_id);
                 }
                 return;
             }
-            line = detail::pad(record, maxread);
+            // The whole line: what lies past the characters a caller uses
+            // is still there for the caller to see (a line too long is
+            // refused, not cut).
+            line = record.empty() ? std::string(1, ' ') : std::move(record);
             L = detail::last_nonblank(line);
         } else {
             zvcpmt(errmes);

@@ -246,7 +246,7 @@ TEST_F(ClosureStatementsTest, ValueClauseErrorsStopWithTheirMessages) {
         {"p_x = zero value on file vbad.txt ;", "E-Unexpected input in non-recovery mode",
          " [file vbad.txt, line 2.]"},
         {"p_x = zero value on file vshort.txt ;", "E-Unexpected input in non-recovery mode",
-         " [file vshort.txt, line 2: the file ends here.]"},
+         " [file vshort.txt, line 2.]"},
     };
     for (const row& r : rows) {
         applied a;

@@ -291,7 +291,7 @@ TEST_F(ShockValues, TheFirstArrayOfATextFile) {
         {"shock p_x = file bad.txt ;", 1, 6, 6, "E-Unexpected input in non-recovery mode",
          "Expecting one or more single precision real numbers.\n  [file bad.txt, line 2.]"},
         {"shock p_x = file short.txt ;", 1, 6, 6, "E-Unexpected input in non-recovery mode",
-         "Error reading from file.\n  [file short.txt, line 3: the file ends here.]"},
+         "Error reading from file.\n  [file short.txt, line 3.]"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.text);
