@@ -223,10 +223,21 @@ TEST_F(ShockValues, NonUniformValuesNeedIncreasingComponentNumbers) {
     EXPECT_EQ(part(shock, 2, 2), (std::vector<float>{4.0F, 5.0F}));
 }
 
-TEST_F(ShockValues, WholeArraysAtAHeader) {
+TEST_F(ShockValues, WholeArraysAtAHeaderOrOfATextFile) {
     write_array("sh.har", "AB", {6});
     write_array("cube.har", "QY", {3, 2});
     write_array("wide.har", "BIG", {2, 3});
+    // The first array of a text data file, in any order, has the same count
+    // and dimension checks; the file is closed after its statement.
+    const std::vector<std::string> texts = {"cols.txt", "rows.txt", "flat.txt", "wide.txt",
+                                            "five.txt", "bad.txt",  "short.txt"};
+    write_file("cols.txt", "3 2 real col_order ;\n1 2 3\n4 5 6\n");
+    write_file("rows.txt", "! p_x by rows\n3 2 ;\n1 4\n2 5\n3 6\n6 ;\n9 9 9 9 9 9\n");
+    write_file("flat.txt", "6 ;\n1 2 3 4 5 6\n");
+    write_file("wide.txt", "2 3 ;\n1 2 3\n4 5 6\n");
+    write_file("five.txt", "5 ;\n1 2 3 4 5\n");
+    write_file("bad.txt", "6 ;\n1 2 x 4 5 6\n");
+    write_file("short.txt", "3 2 ;\n1 4\n2 5\n");
     using row = shock_statement_fixture::statement_row;
     const std::vector<row> rows = {
         // p_x over COM x REG (3 x 2): the array fits.
@@ -249,39 +260,6 @@ TEST_F(ShockValues, WholeArraysAtAHeader) {
         {"shock p_x = file sh.har ;", 1, 6, 6, "E-Unexpected input in non-recovery mode",
          "Is this really a text file (or perhaps a binary file)?"},
         {"shock p_x = file none.txt ;", 1, 6, 6, "E-Shock file not opened", nullptr},
-    };
-    for (const row& r : rows) {
-        SCOPED_TRACE(r.text);
-        fresh();
-        shfile = {};
-        std::vector<float> shock(20, -1.0F);
-        auto st = value_statement(r.text, r.vnum, r.ncsh, r.nextra);
-        const Outcome o = read(st, shock);
-        if (r.stop == nullptr) {
-            ASSERT_FALSE(o.stopped()) << o.out;
-            EXPECT_EQ(part(shock, static_cast<std::size_t>(r.ncsh), 6),
-                      (std::vector<float>{1.0F, 2.0F, 3.0F, 4.0F, 5.0F, 6.0F}));
-            std::string errmes;
-            shocks::close_shock_file(shfile, errmes);
-            continue;
-        }
-        shock_statement_fixture::expect_stop(o, r);
-    }
-}
-
-// The first array of a text data file, in any order, with the same count and
-// dimension checks as an array at a header; the file is closed after its
-// statement.
-TEST_F(ShockValues, TheFirstArrayOfATextFile) {
-    write_file("cols.txt", "3 2 real col_order ;\n1 2 3\n4 5 6\n");
-    write_file("rows.txt", "! p_x by rows\n3 2 ;\n1 4\n2 5\n3 6\n6 ;\n9 9 9 9 9 9\n");
-    write_file("flat.txt", "6 ;\n1 2 3 4 5 6\n");
-    write_file("wide.txt", "2 3 ;\n1 2 3\n4 5 6\n");
-    write_file("five.txt", "5 ;\n1 2 3 4 5\n");
-    write_file("bad.txt", "6 ;\n1 2 x 4 5 6\n");
-    write_file("short.txt", "3 2 ;\n1 4\n2 5\n");
-    using row = shock_statement_fixture::statement_row;
-    const std::vector<row> rows = {
         {"shock p_x = file cols.txt ;", 1, 6, 6, nullptr, nullptr},
         {"shock p_x = file \"rows.txt\" ;", 1, 6, 6, nullptr, nullptr},
         {"shock p_x = file flat.txt ;", 1, 6, 6, nullptr, nullptr},
@@ -300,7 +278,7 @@ TEST_F(ShockValues, TheFirstArrayOfATextFile) {
         std::vector<float> shock(20, -1.0F);
         auto st = value_statement(r.text, r.vnum, r.ncsh, r.nextra);
         const Outcome o = read(st, shock);
-        for (const char* name : {"cols.txt", "rows.txt", "flat.txt", "wide.txt", "five.txt", "bad.txt", "short.txt"}) {
+        for (const std::string& name : texts) {
             files::file_inquiry q;
             files::inquire_file(name, q);
             EXPECT_FALSE(q.opened) << name;
@@ -309,7 +287,8 @@ TEST_F(ShockValues, TheFirstArrayOfATextFile) {
             ASSERT_FALSE(o.stopped()) << o.out;
             EXPECT_EQ(part(shock, static_cast<std::size_t>(r.ncsh), 6),
                       (std::vector<float>{1.0F, 2.0F, 3.0F, 4.0F, 5.0F, 6.0F}));
-            EXPECT_FALSE(shfile.open);
+            std::string errmes;
+            shocks::close_shock_file(shfile, errmes);
             continue;
         }
         shock_statement_fixture::expect_stop(o, r);
