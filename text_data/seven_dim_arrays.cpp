@@ -19,6 +19,7 @@
 #include "base/termination.h"
 #include "files/file_reports.h"
 #include "headers/classic_report.h"
+#include "input/terminal_lines.h"
 #include "input/typed_values.h"
 #include "text_data/text_data.h"
 
@@ -70,8 +71,11 @@ std::string position_text(int rddim, const ints7& starts, const ints7& sizes, st
 // read, otherwise as one list of the Command file's number rules.
 void read_list(int actun, bool freeform, std::span<float> work, std::int64_t st, std::int64_t number,
                std::int64_t jump, bool& doneok, std::string& errmes) {
-    input::zvinra(actun, freeform && actun > 0 ? "ft" : "zv", work, static_cast<int>(st), static_cast<int>(number),
+    const bool ft = freeform && actun > 0;
+    input::zvinra(actun, ft ? "ft" : "zv", work, static_cast<int>(st), static_cast<int>(number),
                   static_cast<int>(jump), doneok, errmes);
+    // the free-form reader says what went wrong but not where
+    if (ft && !doneok) base::say(" [" + input::unit_line_place(actun) + ".]");
 }
 
 // The values of one spreadsheet number: the 15-character form without its

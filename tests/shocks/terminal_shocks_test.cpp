@@ -32,6 +32,13 @@ protected:
         platform::set_sleeper(previous_sleeper);
         InputTest::TearDown();
     }
+    // Every module back at its start, with a new shock-file unit.
+    void restart() {
+        fresh();
+        input::register_terminal_reader_with_files();
+        std::string errmes;
+        files::zvunit("new", shkun, errmes);
+    }
     platform::sleeper previous_sleeper;
     int shkun = 0;
     // Variables a (one shocked component), b (none), c (three), d (two).
@@ -92,6 +99,20 @@ TEST_F(TerminalShocks, ShockFiles) {
     files::file_inquiry q;
     files::inquire_file("shocks.txt", q);
     EXPECT_FALSE(q.opened);
+
+    // the same answers from a Stored-input file
+    restart();
+    input_test::stored_input("n\n1\ny\n4\nn\nf\nshocks.txt\n");
+    shock.assign(10, 0.0F);
+    o = run([&] {
+        std::string errmes;
+        std::string shfile(512, ' ');
+        shocks::wqshk(4, names, comps, shocked, 10, 6, shock, shkun, shfile, errmes);
+    });
+    ASSERT_FALSE(o.stopped()) << o.message() << o.out;
+    EXPECT_EQ(std::vector<float>(shock.begin(), shock.begin() + 6),
+              (std::vector<float>{1.0F, 4.0F, 4.0F, 4.0F, 7.0F, 8.0F}));
+    restart();
 
     // a file of another number of values, and one that ends early
     write_file("six.txt", "2 3 ;\n1 2 3\n4 5 6\n");

@@ -174,7 +174,7 @@ TEST_F(SevenDimArrays, ReadsThatFailOrAreBadCalls) {
         {"the end of the file", "1 2 3\n", "col", {3, 2, 1, 1, 1, 1, 1}, 2, true,
          "E-Unexpected input in non-recovery mode"},
         {"a spreadsheet row cut short", "1,2,3\n4\n", "sso", {2, 3, 1, 1, 1, 1, 1}, 2, false,
-         "End of file reached unexpectedly while reading data from a text file."},
+         "End of file reached unexpectedly while reading data from a text file.\n  [file data.txt, line 2.]"},
         {"a bad order", "1 2 3 4\n", "xyz", {2, 2, 1, 1, 1, 1, 1}, 2, true,
          "E- Bad value of data format option DFTOPT on file"},
         {"a vector with more sizes", "1 2\n", "row", {2, 2, 1, 1, 1, 1, 1}, 1, true, "E-Unexpected RDSZ(2..7)"},
