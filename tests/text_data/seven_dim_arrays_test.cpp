@@ -179,6 +179,18 @@ TEST_F(SevenDimArrays, ReadsThatFailOrAreBadCalls) {
          "E- Bad value of data format option DFTOPT on file"},
         {"a vector with more sizes", "1 2\n", "row", {2, 2, 1, 1, 1, 1, 1}, 1, true, "E-Unexpected RDSZ(2..7)"},
         {"no room", "1 2\n", "row", {20, 1, 1, 1, 1, 1, 1}, 1, true, "E-Not room in WORK"},
+        // outside input: a number that overflows, a huge repeat count, a
+        // line of any length, bytes of every kind
+        {"an overflowing number", "1e999 2\n", "row", {2, 1, 1, 1, 1, 1, 1}, 1, true,
+         "E-Unexpected input in non-recovery mode"},
+        {"a huge repeat count", "99999999999999999999*1\n", "row", {2, 1, 1, 1, 1, 1, 1}, 1, true,
+         "E-Unexpected input in non-recovery mode"},
+        {"a long line", std::string(100000, '1') + "\n", "row", {2, 1, 1, 1, 1, 1, 1}, 1, true,
+         "E-Unexpected input in non-recovery mode"},
+        {"control bytes", std::string("1 \0\x01\xff 2\n", 11), "row", {2, 1, 1, 1, 1, 1, 1}, 1, true,
+         "E-Unexpected input in non-recovery mode"},
+        {"a spreadsheet number that overflows", "1e999,2\n", "sso", {2, 1, 1, 1, 1, 1, 1}, 1, false,
+         "[file data.txt, line 1.]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -253,8 +265,22 @@ TEST_F(SevenDimArrays, ArraysWrittenInEachOrderReadBack) {
 TEST_F(SevenDimArrays, TheCommentLinesOfTheWriter) {
     // 3 x 2 x 2 by rows: the matrices line, an empty line after it and after
     // each matrix
-    Lines lines = write_array("m.txt", one_to(12), {3, 2, 2, 1, 1, 1, 1}, "row");
-    EXPECT_TRUE(holds_run(lines, {" ! (This array is shown as 2 matrices - each of size 3x2.)", ""}))
+    Lines lines = write_array("m.txt", one_to(12), {3, 2, 2, 1, 1, 1, 1}, "row",
+                              [](text_data::seven_dim_transfer& t) { t.csdim = 3; });
+    // then per matrix its heading (the position text with the matrix
+    // dimensions free, filled with "+" to column 78), a row a line, each
+    // value 15 wide with one blank between, and an empty line
+    const auto heading = [](int k) {
+        const std::string h = "! The (%1, %2, " + std::to_string(k) + ") submatrix with %1=1-3, %2=1-2.";
+        return h + "  " + std::string(78 - h.size() - 2, '+');
+    };
+    const auto row = [](int a, int b) {
+        // 8 significant digits
+        return "  " + std::to_string(a) + ".0000000       " + std::to_string(b) + (b < 10 ? ".0000000" : ".000000");
+    };
+    EXPECT_TRUE(holds_run(lines, {" ! (This array is shown as 2 matrices - each of size 3x2.)", "", heading(1),
+                                  row(1, 4), row(2, 5), row(3, 6), "", heading(2), row(7, 10), row(8, 11),
+                                  row(9, 12), ""}))
         << joined(lines);
     EXPECT_EQ(lines.back(), "");
     // one value a line: seven value lines
