@@ -355,6 +355,17 @@ TEST_F(SevenDimArrays, AVectorTooSmallIsReportedAndTheCallerDecides) {
     EXPECT_EQ(v, std::vector<float>(8, -7.0F));
 }
 
+// A file array of more dimensions than seven: its last dimensions count as
+// the seventh, so its values keep their order.
+TEST_F(SevenDimArrays, AnArrayOfMoreThanSevenDimensionsReadsIntoTheSeventh) {
+    write_file("eight.txt", "2 1 1 1 1 1 3 2 ;\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n");
+    ints7 n{};
+    bool doneok = false;
+    EXPECT_EQ(read_array("eight.txt", n, 12, doneok), one_to(12));
+    EXPECT_TRUE(doneok);
+    EXPECT_EQ(n, (ints7{2, 1, 1, 1, 1, 1, 6}));
+}
+
 // With the data in an array, the block from the start positions is filled
 // from the file and written from the array; the rest stays as it was.
 TEST_F(SevenDimArrays, ABlockOfAnArrayGoesThroughTheVector) {
