@@ -302,6 +302,11 @@ TEST_F(SevenDimArrays, TheCommentLinesOfTheWriter) {
                                   row(9, 12), ""}))
         << joined(lines);
     EXPECT_EQ(lines.back(), "");
+    // a vector by rows: five values a line
+    lines = write_array("r.txt", one_to(7), {7, 1, 1, 1, 1, 1, 1}, "row");
+    EXPECT_TRUE(holds_run(lines, {"  1.0000000       2.0000000       3.0000000       4.0000000       5.0000000",
+                                  "  6.0000000       7.0000000", ""}))
+        << joined(lines);
     // one value a line: seven value lines
     lines = write_array("v.txt", one_to(7), {7, 1, 1, 1, 1, 1, 1}, "row",
                         [](text_data::seven_dim_transfer& t) { t.fixdim = true; });
