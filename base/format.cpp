@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "base/termination.h"
 
@@ -284,17 +285,276 @@ std::optional<std::string> try_format_real(double value, std::string_view descri
     if (!ed || ed->kind == 'I') {
         return std::nullopt;
     }
+    return format_real(value, *ed);
+}
+
+std::string format_real(double value, const EditDescriptor& ed) {
     if (!std::isfinite(value)) {
-        return special_value(value, ed->width);
+        return special_value(value, ed.width);
     }
-    switch (ed->kind) {
+    switch (ed.kind) {
     case 'F':
-        return edit_f(value, ed->width, ed->digits);
+        return edit_f(value, ed.width, ed.digits);
     case 'E':
-        return edit_e(value, ed->width, ed->digits, ed->exponent, ed->scale);
+        return edit_e(value, ed.width, ed.digits, ed.exponent, ed.scale);
     default:
-        return edit_g(value, *ed);
+        return edit_g(value, ed);
     }
+}
+
+namespace {
+
+// The n significant digits (n at most 15) of a positive finite magnitude,
+// rounded on its exact binary value with ties to even, and the decimal
+// exponent of the rounded value, in integer arithmetic: the magnitude is
+// m * 2^q exactly, and m * 2^q * 10^k is split into its whole part and the
+// rest for the k that leaves n digits before the point. False, with nothing
+// written, when the numbers would not fit 128 bits; the caller then rounds
+// through the library's conversion.
+bool rounded_digits(double magnitude, int n, char* out, int& exponent) {
+    using u128 = unsigned __int128;
+    if (n < 1 || n > 15 || !(magnitude >= std::numeric_limits<double>::min())) return false;
+    int e2 = 0;
+    const double fraction = std::frexp(magnitude, &e2);  // magnitude = fraction * 2^e2
+    std::uint64_t m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    int q = e2 - 53;
+    const int tz = __builtin_ctzll(m);
+    m >>= tz;
+    q += tz;
+    static constexpr std::uint64_t pow10[] = {1ull,
+                                              10ull,
+                                              100ull,
+                                              1000ull,
+                                              10000ull,
+                                              100000ull,
+                                              1000000ull,
+                                              10000000ull,
+                                              100000000ull,
+                                              1000000000ull,
+                                              10000000000ull,
+                                              100000000000ull,
+                                              1000000000000ull,
+                                              10000000000000ull,
+                                              100000000000000ull,
+                                              1000000000000000ull,
+                                              10000000000000000ull,
+                                              100000000000000000ull,
+                                              1000000000000000000ull,
+                                              10000000000000000000ull};
+    const auto p10 = [&](int k) -> u128 {
+        return k <= 19 ? u128{pow10[k]} : u128{pow10[19]} * pow10[k - 19];
+    };
+    const auto bits = [](u128 v) {
+        const auto high = static_cast<std::uint64_t>(v >> 64);
+        const auto low = static_cast<std::uint64_t>(v);
+        return high != 0 ? 128 - __builtin_clzll(high) : low != 0 ? 64 - __builtin_clzll(low) : 0;
+    };
+    // log10 of the magnitude lies in [(e2-1) log10 2, e2 log10 2).
+    int x = static_cast<int>(std::floor((e2 - 1) * 0.30102999566398119521));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int k = n - 1 - x;
+        if (k > 38 || k < -38) return false;
+        u128 v = 0;
+        int rest = -1;  // the part after the point against one half: -1, 0, 1
+        if (k >= 0) {
+            const u128 scale = p10(k);
+            if (bits(scale) + 64 > 127) return false;
+            const u128 p = scale * m;
+            if (q >= 0) {
+                if (bits(p) + q > 127) return false;
+                v = p << q;
+            } else {
+                const int sh = -q;
+                if (sh >= 127) return false;
+                v = p >> sh;
+                const u128 frac = p - (v << sh);
+                const u128 half = u128{1} << (sh - 1);
+                rest = frac < half ? -1 : frac == half ? 0 : 1;
+            }
+        } else {
+            const u128 den0 = p10(-k);
+            u128 num = m;
+            u128 den = den0;
+            if (q >= 0) {
+                if (64 + q > 127) return false;
+                num = u128{m} << q;
+            } else {
+                if (bits(den0) - q > 127) return false;
+                den = den0 << (-q);
+            }
+            v = num / den;
+            const u128 r = num - v * den;
+            rest = 2 * r < den ? -1 : 2 * r == den ? 0 : 1;
+        }
+        // n digits before the point, or the exponent was one off.
+        if (v >= p10(n)) {
+            ++x;
+            continue;
+        }
+        if (v < p10(n - 1)) {
+            --x;
+            continue;
+        }
+        std::uint64_t whole = static_cast<std::uint64_t>(v);
+        if (rest > 0 || (rest == 0 && (whole & 1) != 0)) ++whole;
+        if (whole == pow10[n]) {
+            whole = pow10[n - 1];
+            ++x;
+        }
+        for (int i = n - 1; i >= 0; --i) {
+            out[i] = static_cast<char>('0' + whole % 10);
+            whole /= 10;
+        }
+        exponent = x;
+        return true;
+    }
+    return false;
+}
+
+// The G field with scale factor 1 and an exponent width (1PGw.dEe), written
+// straight into out with no temporary strings: the same characters as
+// edit_g, for widths and digit counts that fit the local buffers. False
+// (nothing written) for any other descriptor or value.
+bool append_g_scaled(std::string& out, double value, const EditDescriptor& g) {
+    constexpr int most_digits = 40;
+    const int w = g.width;
+    const int d = g.digits;
+    const int e = g.exponent;
+    if (g.kind != 'G' || g.scale != 1 || e < 1 || e > 9 || d < 1 || d + 1 > most_digits || w > 2 * most_digits ||
+        !std::isfinite(value)) {
+        return false;
+    }
+    const bool negative = value < 0;
+    const double magnitude = std::fabs(value);
+    // Significant digits of the magnitude rounded to n digits, and the
+    // decimal exponent of the rounded value.
+    std::array<char, most_digits> digits;
+    const auto round_to = [&digits, magnitude](int n) {
+        int exponent = 0;
+        if (rounded_digits(magnitude, n, digits.data(), exponent)) return exponent;
+        std::array<char, 2 * most_digits> sci;
+        const auto r = std::to_chars(sci.data(), sci.data() + sci.size(), magnitude, std::chars_format::scientific, n - 1);
+        int k = 0;
+        const char* p = sci.data();
+        for (; p < r.ptr && *p != 'e'; ++p) {
+            if (*p != '.') digits[static_cast<std::size_t>(k++)] = *p;
+        }
+        ++p;  // past 'e'
+        const bool minus = *p == '-';
+        ++p;
+        int x = 0;
+        for (; p < r.ptr; ++p) x = x * 10 + (*p - '0');
+        return minus ? -x : x;
+    };
+    const auto stars = [&out](int n) {
+        out.append(static_cast<std::size_t>(n), '*');
+        return true;
+    };
+
+    // The field is built here and appended whole.
+    std::array<char, 2 * most_digits + 8> field;
+    char* o = field.data();
+    const int trailing = e + 2;
+    const int f_width = w - trailing;
+    // The fixed form: n digits of which `before` stand before the point
+    // (all zeros for a zero value), as edit_f and the G rule write them.
+    int before = 0;
+    int n = 0;
+    bool zero = value == 0;
+    bool fixed = true;
+    int x = 0;
+    if (zero) {
+        // d - 1 decimals of zero: "0." and d - 1 zeros, or "0." alone.
+        before = d == 1 ? 1 : 0;
+        n = d == 1 ? 1 : d - 1;
+        for (int i = 0; i < n; ++i) digits[static_cast<std::size_t>(i)] = '0';
+    } else {
+        x = round_to(d);
+        before = x + 1;
+        n = d;
+        fixed = before >= 0 && before <= d;
+    }
+    if (fixed) {
+        if (f_width < 1) return stars(w);
+        // The text without sign: "0." + digits when nothing stands before the
+        // point, else digits with the point after `before` of them.
+        const int text_len = before == 0 ? n + 2 : n + 1;
+        const int sign_len = negative ? 1 : 0;
+        bool drop_zero = false;
+        if (sign_len + text_len > f_width) {
+            // The zero before the point is optional: the text "0.ddd", or
+            // "0." alone for a zero with no decimals.
+            const bool leading_zero = before == 0 || (zero && before == 1 && n == 1);
+            if (leading_zero && sign_len + text_len - 1 <= f_width) {
+                drop_zero = true;
+            } else {
+                return stars(w);
+            }
+        }
+        const int used = sign_len + text_len - (drop_zero ? 1 : 0);
+        for (int i = used; i < f_width; ++i) *o++ = ' ';
+        if (negative) *o++ = '-';
+        if (drop_zero && before == 1) {
+            *o++ = '.';
+        } else if (before == 0) {
+            if (!drop_zero) *o++ = '0';
+            *o++ = '.';
+            for (int i = 0; i < n; ++i) *o++ = digits[static_cast<std::size_t>(i)];
+        } else {
+            for (int i = 0; i < before; ++i) *o++ = digits[static_cast<std::size_t>(i)];
+            *o++ = '.';
+            for (int i = before; i < n; ++i) *o++ = digits[static_cast<std::size_t>(i)];
+        }
+        for (int i = 0; i < trailing; ++i) *o++ = ' ';
+        out.append(field.data(), static_cast<std::size_t>(o - field.data()));
+        return true;
+    }
+
+    // The E form with d + 1 significant digits: d.ddd and the exponent.
+    x = round_to(d + 1);
+    const int ax = std::abs(x);
+    int exp_digits = 1;
+    for (int t = ax; t >= 10; t /= 10) ++exp_digits;
+    if (exp_digits > e) return stars(w);
+    const int used = (negative ? 1 : 0) + (d + 2) + 2 + e;
+    if (used > w) return stars(w);
+    for (int i = used; i < w; ++i) *o++ = ' ';
+    if (negative) *o++ = '-';
+    *o++ = digits[0];
+    *o++ = '.';
+    for (int i = 1; i <= d; ++i) *o++ = digits[static_cast<std::size_t>(i)];
+    *o++ = 'E';
+    *o++ = x < 0 ? '-' : '+';
+    for (int i = exp_digits; i < e; ++i) *o++ = '0';
+    o = std::to_chars(o, field.data() + field.size(), ax).ptr;
+    out.append(field.data(), static_cast<std::size_t>(o - field.data()));
+    return true;
+}
+
+}  // namespace
+
+void append_real(std::string& out, double value, const EditDescriptor& ed) {
+    if (!append_g_scaled(out, value, ed)) out.append(format_real(value, ed));
+}
+
+std::string format_real_shortest(double value) {
+    if (!std::isfinite(value)) {
+        const std::string field = special_value(value, 9);
+        return field.substr(field.find_first_not_of(' '));
+    }
+    if (value == 0) {
+        return "0";
+    }
+    std::array<char, 64> buf{};
+    const auto result = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::scientific);
+    std::string text(buf.data(), static_cast<std::size_t>(result.ptr - buf.data()));
+    // to_chars writes d.ddde+XX: the exponent with at least two digits.
+    const std::size_t e_pos = text.find('e');
+    const int exponent = std::atoi(text.c_str() + e_pos + 1);
+    text.resize(e_pos);
+    text += exponent < 0 ? "E-" : "E+";
+    text += std::to_string(std::abs(exponent));
+    return text;
 }
 
 std::string format_int(std::int64_t value, std::string_view descriptor) {
