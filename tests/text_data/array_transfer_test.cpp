@@ -521,6 +521,24 @@ TEST_F(ArrayTransfer, SubsetMappings) {
     ASSERT_TRUE(doneok) << o.out;
     EXPECT_EQ(ints.i, (std::vector<std::int32_t>{-1, -1, -1, -1, 7, 8, -1, -1, -1, -1}));
 
+    // Without a mapping the call is rwrictx's: a block away from the start is
+    // written from its own cells, and read back into them.
+    caller_array block(kind::single, 20);
+    block.fill();
+    array_transfer wb = block.transfer("w", 0, dims({4, 5}), 2);
+    wb.stposarray = dims({2, 3});
+    wb.hmtoreadorwritearray = dims({2, 2});
+    o = mapped(wb, text_data::tricss_subsets{}, doneok, "block.txt");
+    ASSERT_TRUE(doneok) << o.out;
+    caller_array got(kind::single, 4);
+    array_transfer rb = got.transfer("r", 0, dims({2, 2}), 2);
+    o = mapped(rb, text_data::tricss_subsets{}, doneok, "block.txt");
+    ASSERT_TRUE(doneok) << o.out;
+    for (int p = 0; p < 4; ++p) {
+        const std::size_t cell = p < 2 ? static_cast<std::size_t>(9 + p) : static_cast<std::size_t>(11 + p);
+        EXPECT_NEAR(got.s[static_cast<std::size_t>(p)], block.s[cell], ulp_of_form(block.s[cell], 8)) << p;
+    }
+
     // A mapped read of strings stops before the file is touched.
     caller_array s(kind::chars, 10);
     array_transfer rs = s.transfer("r", 0, dims({10}), 1);
