@@ -178,6 +178,7 @@ TEST_F(ValueReader, RefusedListsEndTheRun) {
         {"1 \xff\xfe 2\n", sizes({2}), 1, false, "Expecting one or more single precision real numbers."},
         {"1" + std::string(520, ' ') + "2\n", sizes({2}), 1, false, " %% Line is too long."},
         {"1" + std::string(5000, ' ') + "2\n", sizes({2}), 1, false, " %% Line is too long."},
+        {std::string(2000000, '!') + "\n", sizes({2}), 1, false, " %% Line is too long."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.substr(0, 20));
