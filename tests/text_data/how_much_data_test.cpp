@@ -107,7 +107,7 @@ TEST_F(HowMuchData, ValidLinesOfEveryKind) {
 }
 
 TEST_F(HowMuchData, ControlCharactersAreCountedAndTheLineStillRead) {
-    const parsed p = parse(std::string("2 3 real header \"A\x02\x03\" ;\n", 26));
+    const parsed p = parse("2 3 real header \"A\x02\x03\" ;\n");
     ASSERT_FALSE(p.o.stopped()) << p.o.out;
     EXPECT_TRUE(p.line.isok);
     EXPECT_THAT(p.o.out, HasSubstr(" ?? The \"how much data\" line contains 2 control characters."));
