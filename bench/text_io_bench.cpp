@@ -1,10 +1,10 @@
 // Reading and writing one real array of 10^7 values (10000 x 1000, row
 // order) as a text data file, beside the Header Array write and read of the
-// same values in the same run. The text file is written as the array writer
-// lays it out (the how-much-data line, then each row in lines of five values
-// in the form 1PG15.8E2, a blank between) and read back as the array reader
-// reads it (txphmd2, then rdricvtx straight into the caller's vector); the
-// floor beside them is the same bytes converted by std::from_chars alone.
+// same values in the same run. The text file is written and read back by the
+// general array routine rwrictx, as the data actions move a coefficient (the
+// how-much-data line, then each row in lines of five values in the form
+// 1PG15.8E2); the floor beside them is the same bytes converted by
+// std::from_chars alone.
 // Every read checks that each value comes back as the float written.
 #include <benchmark/benchmark.h>
 
@@ -17,7 +17,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include "base/format.h"
 #include "base/output.h"
 #include "files/file_hooks.h"
 #include "files/unit_runtime.h"
@@ -53,14 +52,6 @@ const std::vector<float>& values() {
     return v;
 }
 
-text_data::ints15 array_sizes() {
-    text_data::ints15 s;
-    s.fill(1);
-    s[0] = rows;
-    s[1] = cols;
-    return s;
-}
-
 int open_text(const std::string& name, bool fresh) {
     files::open_request r;
     r.name = name;
@@ -69,56 +60,46 @@ int open_text(const std::string& name, bool fresh) {
     return 70;
 }
 
-// The how-much-data step of the array, reading or writing.
-text_data::hmd_result how_much_data(std::string_view acttp, int unit, std::string& dftopt, std::string& errmes) {
-    text_data::hmd_request rq;
-    rq.acttp = acttp;
-    rq.actun = unit;
-    rq.rqdtp = 'r';
-    rq.orsz = array_sizes();
-    text_data::hmd_result res;
-    text_data::txphmd2(rq, dftopt, res, errmes);
-    return res;
+// The array moved by the general array routine, as the data actions move a
+// coefficient: the whole array, in place, without element labels.
+text_data::array_transfer whole_array(std::string_view acttp, int unit, std::span<float> v) {
+    text_data::array_transfer t;
+    t.acttp = acttp;
+    t.actun = unit;
+    t.csdim = 2;
+    t.readwritedirectly = true;
+    t.dimarray.fill(1);
+    t.dimarray[0] = rows;
+    t.dimarray[1] = cols;
+    t.stposarray.fill(1);
+    t.hmtoreadorwritearray = t.dimarray;
+    t.arrays.usesinglearray = true;
+    t.arrays.singlearray = v;
+    t.dftopt = "row";
+    t.neltx = true;
+    return t;
 }
 
-// The array writer's layout: the how-much-data line, then row i as lines of
-// five values (1PG15.8E2 with one blank between), a line holding one blank
-// after the matrix.
+// The writer's layout: the how-much-data line, then each row in lines of
+// five values.
 void write_text(const std::string& name) {
-    const std::vector<float>& v = values();
+    std::vector<float> v = values();
     const int unit = open_text(name, true);
-    std::string dftopt = "row";
+    text_data::array_transfer t = whole_array("w", unit, v);
+    bool doneok = false;
     std::string errmes;
-    const text_data::hmd_result res = how_much_data("w", unit, dftopt, errmes);
-    std::string line;
-    for (std::int32_t i = 0; i < rows; ++i) {
-        line.clear();
-        for (std::int32_t j = 0; j < cols; ++j) {
-            if (j % 5 != 0) line.push_back(' ');
-            line += base::format_real(v[static_cast<std::size_t>(i + std::int64_t{j} * rows)], "1PG15.8E2");
-            if (j % 5 == 4 || j == cols - 1) {
-                line.erase(line.find_last_not_of(' ') + 1);
-                files::write_line(unit, line);
-                line.clear();
-            }
-        }
-    }
-    files::write_line(unit, " ");
+    text_data::rwrictx(t, doneok, errmes);
     files::close_unit(unit);
 }
 
 void read_text(const std::string& name, std::vector<float>& back, benchmark::State& state) {
     const int unit = open_text(name, false);
-    std::string dftopt = "row";
-    std::string errmes;
-    const text_data::hmd_result res = how_much_data("r", unit, dftopt, errmes);
-    text_data::read_target t;
-    t.readintosinglearray = true;
-    t.singlearray = back;
+    text_data::array_transfer t = whole_array("r", unit, back);
     bool doneok = false;
-    text_data::rdricvtx(unit, dftopt, res.rqsz, res.rqdim, t, doneok, errmes);
+    std::string errmes;
+    text_data::rwrictx(t, doneok, errmes);
     files::close_unit(unit);
-    if (!res.doneok || !doneok) state.SkipWithError("the text file was not read");
+    if (!doneok) state.SkipWithError("the text file was not read");
 }
 
 void open_har(int unit, const std::string& name, bool fresh) {
@@ -195,7 +176,8 @@ void BM_TextRead(benchmark::State& state) {
 }
 
 // The floor of any text reader: the file's bytes read whole and each word
-// after the how-much-data line converted by std::from_chars, nothing else.
+// after the how-much-data line converted by std::from_chars, comment lines
+// passed over, nothing else.
 void BM_FromCharsFloor(benchmark::State& state) {
     std::vector<char> bytes;
     timed_read(state, ".txt", write_text, [&](const std::string& name, std::vector<float>& back) {
@@ -208,7 +190,10 @@ void BM_FromCharsFloor(benchmark::State& state) {
         p = std::find(p, end, ';');
         std::size_t k = 0;
         while (p < end && k < back.size()) {
-            while (p < end && (*p == ' ' || *p == '\n' || *p == ';')) ++p;
+            while (p < end && (*p == ' ' || *p == '\n' || *p == ';' || *p == '!')) {
+                if (*p == '!') p = std::find(p, end, '\n');  // a comment line
+                else ++p;
+            }
             // The file gives the rows in turn; the vector is column-major.
             const std::size_t at = k / cols + (k % cols) * static_cast<std::size_t>(rows);
             const auto r = std::from_chars(p, end, back[at]);
