@@ -328,7 +328,4 @@ void rwr7tx(seven_dim_transfer& t, bool& doneok, std::string& errmes);
 void r7rvtx(int actun, std::string_view dftopt, const ints7& rdsz, std::int32_t rddim, std::span<float> work,
             std::int32_t workst, bool& doneok, std::string& errmes);
 
-// Every module state of the folder back to its start (tests, fuzzing).
-void reset_text_data();
-
 }  // namespace text_data

@@ -113,7 +113,6 @@ void prepare(const std::string& directory) {
 void reset_state() {
     fuzz_support::reset_run_state();
     test_support::reset_input_and_startup();
-    text_data::reset_text_data();
     test_support::start_batch_run();
 }
 
