@@ -134,12 +134,16 @@ void zvinc2(int readun, std::string& chstr, bool& doneok, std::string& errmes) {
             // A text file that the caller opened: neither screened nor echoed.
             if (read_unit(readun, record) != record_status::ok) {
                 say(std::string(nl) + " Error reading from file.");
+                say(" [" + unit_line_place(readun) + ".]");
                 if (!isrec) {
                     detail::stop("ZVINC2", errmes, "E-Error reading from file", base::inp_non_recov_err_id);
                 }
                 return;
             }
-            line = detail::pad(record, maxread);
+            // The whole line: what lies past the characters a caller uses
+            // is still there for the caller to see (a line too long is
+            // refused, not cut).
+            line = record.empty() ? std::string(1, ' ') : std::move(record);
             L = detail::last_nonblank(line);
         } else {
             zvcpmt(errmes);

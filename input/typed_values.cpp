@@ -260,11 +260,16 @@ void zvinrdia(int readun, std::string_view style, bool usesinglearray, std::span
                                                   : "Expecting one or more integers.";
     std::int64_t S = 0;
     while (S < number) {
-        std::string line(mmread, ' ');
+        // The whole line (a file's line may be longer than the characters
+        // used, and must then be refused), at least mmread characters.
+        std::string line;
         bool readok = false;
         zvinc2(readun, line, readok, errmes);
         if (!readok) {
             return;
+        }
+        if (line.size() < static_cast<std::size_t>(mmread)) {
+            line.resize(static_cast<std::size_t>(mmread), ' ');
         }
 
         bool refused = false;
@@ -346,6 +351,9 @@ void zvinrdia(int readun, std::string_view style, bool usesinglearray, std::span
         // Refusal of the line.
         if (display) {
             show_refusal(readun == 0, line, P, wstart, wend, message);
+        }
+        if (readun != 0) {
+            say(" [" + unit_line_place(readun) + ".]");
         }
         if (!isrec) {
             base::error_stop("ZVINRDIA", "E-Unexpected input", base::inp_non_recov_err_id);

@@ -17,13 +17,6 @@ using text_data::hmd_request;
 using text_data::hmd_result;
 using text_data::ints15;
 
-ints15 sizes(std::initializer_list<std::int32_t> v) {
-    ints15 s;
-    s.fill(1);
-    std::copy(v.begin(), v.end(), s.begin());
-    return s;
-}
-
 std::string padded(const std::string& text, std::size_t n) {
     std::string s = text;
     s.resize(n, ' ');

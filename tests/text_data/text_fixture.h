@@ -14,6 +14,14 @@ namespace text_data_test {
 
 using input_test::Outcome;
 
+// Fifteen sizes: the given ones, then 1.
+inline text_data::ints15 sizes(std::initializer_list<std::int32_t> v) {
+    text_data::ints15 s;
+    s.fill(1);
+    std::copy(v.begin(), v.end(), s.begin());
+    return s;
+}
+
 class TextDataTest : public input_test::InputTest {
 protected:
     // Writes the contents to the file and opens it "old", formatted.
