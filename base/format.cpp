@@ -284,17 +284,45 @@ std::optional<std::string> try_format_real(double value, std::string_view descri
     if (!ed || ed->kind == 'I') {
         return std::nullopt;
     }
+    return format_real(value, *ed);
+}
+
+std::string format_real(double value, const EditDescriptor& ed) {
     if (!std::isfinite(value)) {
-        return special_value(value, ed->width);
+        return special_value(value, ed.width);
     }
-    switch (ed->kind) {
+    switch (ed.kind) {
     case 'F':
-        return edit_f(value, ed->width, ed->digits);
+        return edit_f(value, ed.width, ed.digits);
     case 'E':
-        return edit_e(value, ed->width, ed->digits, ed->exponent, ed->scale);
+        return edit_e(value, ed.width, ed.digits, ed.exponent, ed.scale);
     default:
-        return edit_g(value, *ed);
+        return edit_g(value, ed);
     }
+}
+
+void append_real(std::string& out, double value, const EditDescriptor& ed) {
+    out.append(format_real(value, ed));
+}
+
+std::string format_real_shortest(double value) {
+    if (!std::isfinite(value)) {
+        const std::string field = special_value(value, 9);
+        return field.substr(field.find_first_not_of(' '));
+    }
+    if (value == 0) {
+        return "0";
+    }
+    std::array<char, 64> buf{};
+    const auto result = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::scientific);
+    std::string text(buf.data(), static_cast<std::size_t>(result.ptr - buf.data()));
+    // to_chars writes d.ddde+XX: the exponent with at least two digits.
+    const std::size_t e_pos = text.find('e');
+    const int exponent = std::atoi(text.c_str() + e_pos + 1);
+    text.resize(e_pos);
+    text += exponent < 0 ? "E-" : "E+";
+    text += std::to_string(std::abs(exponent));
+    return text;
 }
 
 std::string format_int(std::int64_t value, std::string_view descriptor) {

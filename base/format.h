@@ -56,4 +56,18 @@ inline std::string format_real(float value, std::string_view descriptor) {
     return format_real(static_cast<double>(value), descriptor);
 }
 
+// The same field for a descriptor parsed once beforehand (writers of many
+// values): the text is that of format_real with the descriptor's text. The
+// descriptor must be a real one (F, E or G) that parse_edit_descriptor gave.
+std::string format_real(double value, const EditDescriptor& descriptor);
+// Appends that field to out, without a temporary string for the field.
+void append_real(std::string& out, double value, const EditDescriptor& descriptor);
+
+// The shortest text that reads back to exactly the same double: the fewest
+// significant digits that identify the value, as d.dddE+x (one digit before
+// the point, "E", the sign and the decimal exponent without leading zeros),
+// or "0" for zero, with "-" in front of a negative value. NaN and the
+// infinities as the fields above write them, without blanks.
+std::string format_real_shortest(double value);
+
 }  // namespace base

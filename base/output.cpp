@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -269,18 +270,29 @@ bool terminal_write_failed() { return terminal_failed(); }
 
 void reset_terminal_write_failed() { terminal_failed() = false; }
 
-void zv_to_out_1(std::string_view mode, int unit_nr, const str& s1) {
+namespace {
+
+// Where a message of the mode goes, with the LOG state asked afresh (its
+// message buffer holds 20 characters); nothing for a mode that writes nothing.
+std::optional<Destinations> destinations_of(std::string_view mode, int unit_nr) {
     const char mymode = determine_mode(mode, unit_nr);
     if (mymode == '\0') {
-        return;
+        return std::nullopt;
     }
-
-    // The LOG state, asked afresh on every call; its message buffer holds 20
-    // characters.
     char logch = 'n';
     int logun = 0;
     std::string log_errmes(20, ' ');
     zvlog(logch, logun, log_errmes);
+    return Destinations{mymode, logch, logun, unit_nr};
+}
+
+}  // namespace
+
+void zv_to_out_1(std::string_view mode, int unit_nr, const str& s1) {
+    const std::optional<Destinations> d = destinations_of(mode, unit_nr);
+    if (!d) {
+        return;
+    }
 
     const std::string& text = s1.chars();
     const std::string_view comm_str = is_comment_start(text) ? " !" : "";
@@ -295,7 +307,27 @@ void zv_to_out_1(std::string_view mode, int unit_nr, const str& s1) {
     std::string work = text + std::string(spare, ' ');
     repl(work, comm_str);
 
-    rec_write(Destinations{mymode, logch, logun, unit_nr}, std::string(trim_right(work)));
+    rec_write(*d, std::string(trim_right(work)));
+}
+
+void zv_to_out_line(std::string_view mode, int unit_nr, std::string_view line) {
+    const std::optional<Destinations> found = destinations_of(mode, unit_nr);
+    if (!found) {
+        return;
+    }
+    const Destinations& d = *found;
+    const std::string_view text = trim_right(line);
+    if (text.find('\0') == std::string_view::npos) {
+        write_record(d, text);
+        return;
+    }
+    std::string copy(text);
+    for (char& ch : copy) {
+        if (ch == '\0') ch = nul_replacement;
+    }
+    write_record(d, "Found control character NULL in the following line. Replaced them with " +
+                        std::string(1, nul_replacement));
+    write_record(d, copy);
 }
 
 void zv_to_debug1(const str& s1) {

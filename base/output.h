@@ -28,6 +28,12 @@ namespace base {
 
 void zv_to_out_1(std::string_view mode, int unit_nr, const str& s1);
 
+// One line written as it stands: to the destinations of zv_to_out_1 for the
+// mode, its trailing blanks removed, but with no escapes taken from it (a
+// user's text that holds backslashes keeps them). The writers of data files
+// use it for lines that hold values, names and strings.
+void zv_to_out_line(std::string_view mode, int unit_nr, std::string_view line);
+
 // One message in mode "t" (terminal and/or LOG file): the line most routines
 // write. Any text a str can be made from will do; it is written unchanged.
 inline void say(const str& text) { zv_to_out_1("t", 0, text); }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <limits>
 
 #include "base/format.h"
@@ -131,6 +133,41 @@ TEST(Format, IllFormedDescriptorsAreRefused) {
         ADD_FAILURE() << "an ill-formed descriptor must end the run";
     } catch (const base::RunEnd& end) {
         EXPECT_EQ(end.exit_code, 4);
+    }
+}
+
+TEST(Format, ParsedDescriptorsAndShortestDigits) {
+    // A descriptor parsed once gives the fields of its text.
+    const double values[] = {0.0, 1.0, -0.1, 1.0e8, 99999999.5, 1.0e-12, -2.5e300, 123.456,
+                             std::numeric_limits<double>::infinity()};
+    for (const char* d : {"1PG15.8E2", "1PG20.11E3", "F9.3", "E12.4", "1PE23.15E3"}) {
+        const auto ed = base::parse_edit_descriptor(d);
+        ASSERT_TRUE(ed.has_value()) << d;
+        for (double v : values) {
+            std::string appended = "x";
+            base::append_real(appended, v, *ed);
+            EXPECT_EQ(base::format_real(v, *ed), base::format_real(v, d)) << d << " " << v;
+            EXPECT_EQ(appended, "x" + base::format_real(v, d)) << d << " " << v;
+        }
+    }
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.0, "0"},
+        {1.0, "1E+0"},
+        {0.1, "1E-1"},
+        {-2.5e-300, "-2.5E-300"},
+        {123456.789, "1.23456789E+5"},
+        {1.0 / 3.0, "3.333333333333333E-1"},
+        {0.1 + 0.2, "3.0000000000000004E-1"},
+        {-std::numeric_limits<double>::infinity(), "-Infinity"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = base::format_real_shortest(c.value);
+        EXPECT_EQ(text, c.text);
+        if (std::isfinite(c.value)) EXPECT_EQ(std::strtod(text.c_str(), nullptr), c.value) << text;
     }
 }
 

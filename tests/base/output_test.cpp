@@ -125,6 +125,34 @@ TEST_F(MessageOutput, DestinationsFollowModeAndLogState) {
     }
 }
 
+TEST_F(MessageOutput, PlainLinesKeepTheirBackslashes) {
+    // The same destinations as zv_to_out_1, but the line as it stands.
+    const std::string mark(1, static_cast<char>(164));
+    struct Case {
+        const char* what;
+        const char* mode;
+        int unit_nr;
+        char log_state;
+        std::string line;
+        Lines terminal;
+        std::vector<UnitLine> units;
+    };
+    const Case cases[] = {
+        {"f, escapes kept, blanks trimmed", "f", 7, 'b', "a\\\\nb\\t  ", {}, {{7, "a\\\\nb\\t"}}},
+        {"b with the LOG", "b", 7, 'l', "x", {}, {{9, " x"}, {7, "x"}}},
+        {"u with unit 0 is t", "u", 0, 'n', "! c", {" ! c"}, {}},
+        {"NUL replaced", "f", 7, 'n', std::string("a") + '\0',
+         {}, {{7, "Found control character NULL in the following line. Replaced them with " + mark}, {7, "a" + mark}}},
+    };
+    for (const Case& c : cases) {
+        set_log(c.log_state, 9);
+        const Captured out = capture([&] { base::zv_to_out_line(c.mode, c.unit_nr, c.line); });
+        EXPECT_FALSE(out.end) << c.what;
+        EXPECT_EQ(out.terminal, c.terminal) << c.what;
+        EXPECT_EQ(out.units, c.units) << c.what;
+    }
+}
+
 TEST_F(MessageOutput, EmptyMessageAndTrailingLineEndOnTerminalAndLog) {
     set_log('b', 9);
     Captured out = capture([] { base::zv_to_out_1("t", 0, base::str("")); });
