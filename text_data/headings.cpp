@@ -22,6 +22,15 @@ void writer_stop(std::string_view routine, std::string_view message, std::string
     throw base::RunEnd{4, std::string(message)};
 }
 
+void check_one_array(std::string_view routine, const array_vectors& a, std::string& errmes) {
+    const int nhere = static_cast<int>(a.usesinglearray) + static_cast<int>(a.usedoublearray) +
+                      static_cast<int>(a.useintarray) + static_cast<int>(a.usechararray);
+    if (nhere != 1) {
+        base::say(base::str("NHERE=" + std::to_string(nhere)));
+        writer_stop(routine, "E-Problem with logicals", errmes);
+    }
+}
+
 namespace {
 std::string_view trimmed(std::string_view s) {
     const std::size_t k = s.find_last_not_of(' ');

@@ -16,6 +16,10 @@ namespace text_data::detail {
 // Stops the run as an internal program error of routine, with message.
 [[noreturn]] void writer_stop(std::string_view routine, std::string_view message, std::string& errmes);
 
+// Exactly one of the caller's arrays must be in use: otherwise "NHERE=" and
+// their count, and the run stops (routine's name, program error).
+void check_one_array(std::string_view routine, const array_vectors& a, std::string& errmes);
+
 // Text of a set's name, or of one element name (trailing blanks removed);
 // empty when the set or element is not in the tables.
 std::string_view set_name(const set_tables& sets, std::int32_t set);
