@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "base/termination.h"
 
@@ -301,8 +302,183 @@ std::string format_real(double value, const EditDescriptor& ed) {
     }
 }
 
+namespace {
+
+// The n significant digits of a positive finite magnitude rounded on its
+// exact binary value, and the decimal exponent of the rounded value, from the
+// shortest digits that identify the double. Rounding those digits gives the
+// same result as rounding the exact value except when they end exactly on
+// the half-way point of position n: then, and for more than 15 digits (where
+// a half-way point may lie within a double's own rounding interval), false
+// is returned and the caller rounds the exact value.
+bool shortest_rounded(double magnitude, int n, char* out, int& exponent) {
+    if (n > 15 || magnitude < std::numeric_limits<double>::min()) return false;
+    std::array<char, 40> buf;
+    const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), magnitude, std::chars_format::scientific);
+    std::array<char, 20> d;
+    int k = 0;
+    const char* p = buf.data();
+    for (; p < r.ptr && *p != 'e'; ++p) {
+        if (*p != '.') d[static_cast<std::size_t>(k++)] = *p;
+    }
+    ++p;
+    const bool minus = *p == '-';
+    ++p;
+    int x = 0;
+    for (; p < r.ptr; ++p) x = x * 10 + (*p - '0');
+    exponent = minus ? -x : x;
+    if (k <= n) {
+        std::copy(d.data(), d.data() + k, out);
+        std::fill(out + k, out + n, '0');
+        return true;
+    }
+    const char next = d[static_cast<std::size_t>(n)];
+    bool up = next > '5';
+    if (next == '5') {
+        bool beyond = false;
+        for (int i = n + 1; i < k; ++i) beyond = beyond || d[static_cast<std::size_t>(i)] != '0';
+        if (!beyond) return false;
+        up = true;
+    }
+    std::copy(d.data(), d.data() + n, out);
+    if (up) {
+        int i = n - 1;
+        while (i >= 0 && out[i] == '9') out[i--] = '0';
+        if (i >= 0) {
+            ++out[i];
+        } else {
+            out[0] = '1';
+            ++exponent;
+        }
+    }
+    return true;
+}
+
+// The G field with scale factor 1 and an exponent width (1PGw.dEe), written
+// straight into out with no temporary strings: the same characters as
+// edit_g, for widths and digit counts that fit the local buffers. False
+// (nothing written) for any other descriptor or value.
+bool append_g_scaled(std::string& out, double value, const EditDescriptor& g) {
+    constexpr int most_digits = 40;
+    const int w = g.width;
+    const int d = g.digits;
+    const int e = g.exponent;
+    if (g.kind != 'G' || g.scale != 1 || e < 1 || e > 9 || d < 1 || d + 1 > most_digits || w > 2 * most_digits ||
+        !std::isfinite(value)) {
+        return false;
+    }
+    const bool negative = value < 0;
+    const double magnitude = std::fabs(value);
+    // The field is built here and appended whole.
+    std::array<char, 2 * most_digits + 8> field;
+    int len = 0;
+    const auto put = [&](char c) { field[static_cast<std::size_t>(len++)] = c; };
+    const auto blanks = [&](int n) {
+        for (int i = 0; i < n; ++i) put(' ');
+    };
+    const auto stars = [&](int n) {
+        out.append(static_cast<std::size_t>(n), '*');
+        return true;
+    };
+    const auto done = [&] {
+        out.append(field.data(), static_cast<std::size_t>(len));
+        return true;
+    };
+    // Significant digits of the magnitude rounded to n digits, and the
+    // decimal exponent of the rounded value.
+    std::array<char, 2 * most_digits> sci;
+    std::array<char, most_digits> digits;
+    const auto round_to = [&](int n, int& exponent) {
+        if (shortest_rounded(magnitude, n, digits.data(), exponent)) return;
+        const auto r = std::to_chars(sci.data(), sci.data() + sci.size(), magnitude, std::chars_format::scientific, n - 1);
+        int k = 0;
+        const char* p = sci.data();
+        for (; p < r.ptr && *p != 'e'; ++p) {
+            if (*p != '.') digits[static_cast<std::size_t>(k++)] = *p;
+        }
+        ++p;  // past 'e'
+        const bool minus = *p == '-';
+        ++p;
+        int x = 0;
+        for (; p < r.ptr; ++p) x = x * 10 + (*p - '0');
+        exponent = minus ? -x : x;
+    };
+
+    const int trailing = e + 2;
+    const int f_width = w - trailing;
+    // The fixed form: n digits of which `before` stand before the point
+    // (all zeros for a zero value), as edit_f and the G rule write them.
+    const auto fixed_form = [&](int before, int n, bool zero) {
+        if (f_width < 1) return stars(w);
+        // The text without sign: "0." + digits when nothing stands before the
+        // point, else digits with the point after `before` of them.
+        const int text_len = before == 0 ? n + 2 : n + 1;
+        const int sign_len = negative ? 1 : 0;
+        bool drop_zero = false;
+        if (sign_len + text_len > f_width) {
+            // The zero before the point is optional: the text "0.ddd", or
+            // "0." alone for a zero with no decimals.
+            const bool leading_zero = before == 0 || (zero && before == 1 && n == 1);
+            if (leading_zero && sign_len + text_len - 1 <= f_width) {
+                drop_zero = true;
+            } else {
+                return stars(w);
+            }
+        }
+        const int used = sign_len + text_len - (drop_zero ? 1 : 0);
+        blanks(f_width - used);
+        if (negative) put('-');
+        if (drop_zero && before == 1) {
+            put('.');
+        } else if (before == 0) {
+            if (!drop_zero) put('0');
+            put('.');
+            for (int i = 0; i < n; ++i) put(zero ? '0' : digits[static_cast<std::size_t>(i)]);
+        } else {
+            for (int i = 0; i < n; ++i) {
+                if (i == before) put('.');
+                put(zero ? '0' : digits[static_cast<std::size_t>(i)]);
+            }
+            if (before == n) put('.');
+        }
+        blanks(trailing);
+        return done();
+    };
+    if (value == 0) {
+        // d - 1 decimals of zero: "0." and d - 1 zeros, or "0." alone.
+        return d == 1 ? fixed_form(1, 1, true) : fixed_form(0, d - 1, true);
+    }
+    int x = 0;
+    round_to(d, x);
+    const int before_point = x + 1;
+    if (before_point >= 0 && before_point <= d) return fixed_form(before_point, d, false);
+
+    // The E form with d + 1 significant digits: d.ddd and the exponent.
+    round_to(d + 1, x);
+    const int ax = std::abs(x);
+    int exp_digits = 1;
+    for (int t = ax; t >= 10; t /= 10) ++exp_digits;
+    if (exp_digits > e) return stars(w);
+    const int used = (negative ? 1 : 0) + (d + 2) + 2 + e;
+    if (used > w) return stars(w);
+    blanks(w - used);
+    if (negative) put('-');
+    put(digits[0]);
+    put('.');
+    for (int i = 1; i <= d; ++i) put(digits[static_cast<std::size_t>(i)]);
+    put('E');
+    put(x < 0 ? '-' : '+');
+    for (int i = exp_digits; i < e; ++i) put('0');
+    std::array<char, 12> xd;
+    const auto xr = std::to_chars(xd.data(), xd.data() + xd.size(), ax);
+    for (const char* q = xd.data(); q < xr.ptr; ++q) put(*q);
+    return done();
+}
+
+}  // namespace
+
 void append_real(std::string& out, double value, const EditDescriptor& ed) {
-    out.append(format_real(value, ed));
+    if (!append_g_scaled(out, value, ed)) out.append(format_real(value, ed));
 }
 
 std::string format_real_shortest(double value) {

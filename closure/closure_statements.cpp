@@ -1,11 +1,12 @@
 // The closure statements of the Command file (enincf): "exogenous",
 // "endogenous", "rest" and "swap", with value clauses that choose components
-// by the values stored for them in a Header Array file.
+// by the values stored for them in a Header Array file or a text data file.
 #include "closure/closure_statements.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -19,7 +20,6 @@
 #include "base/words.h"
 #include "closure/statement_marker.h"
 #include "closure/swap_statements.h"
-#include "data/header_reads.h"
 #include "files/closers.h"
 #include "files/file_names.h"
 #include "files/openers.h"
@@ -31,6 +31,8 @@
 #include "input/component_statements.h"
 #include "input/messages.h"
 #include "input/statement_queries.h"
+#include "input/terminal_lines.h"
+#include "text_data/text_data.h"
 
 namespace closure {
 
@@ -492,24 +494,41 @@ void closure_reader::value_clause(int number, char status, const word_at& name) 
         }
         vf.opened();
     }
-    if (!header_file) {
-        // Arrays of text data files cannot be read yet.
-        vf.release(errmes_);
+    // the number of values, then the values
+    std::int64_t total = 0;
+    headers::dim15 dims = headers::ones15();
+    if (header_file) {
+        char founddatatp = ' ';
+        std::int32_t numdim = 0;
+        std::array<std::int32_t, 15> dimsz{};
+        std::int32_t htotal = 0;
+        headers::hahmd7(vf.unit(), header, true, false, true, 'r', founddatatp, numdim, dimsz, htotal, errmes_);
         if (failed(errmes_)) {
             return;
         }
-        stop(errmes_, data::text_data_files_not_built, base::user_err_id);
-        return;
-    }
-
-    // the number of values, then the values
-    char founddatatp = ' ';
-    std::int32_t numdim = 0;
-    std::array<std::int32_t, 15> dimsz{};
-    std::int32_t total = 0;
-    headers::hahmd7(vf.unit(), header, true, false, true, 'r', founddatatp, numdim, dimsz, total, errmes_);
-    if (failed(errmes_)) {
-        return;
+        total = htotal;
+        for (int i = 0; i < numdim && i < 15; ++i) {
+            dims[static_cast<std::size_t>(i)] = dimsz[static_cast<std::size_t>(i)];
+        }
+    } else {
+        // the sizes of the first array of the text file, which is then read
+        // again from its start
+        char dattp = 'r';
+        std::int32_t numdim = 0;
+        text_data::ints15 dimsz{};
+        text_data::txhmd2(vf.unit(), true, dattp, numdim, dimsz, errmes_);
+        if (failed(errmes_)) {
+            return;
+        }
+        total = 1;
+        for (int i = 0; i < numdim && i < 15; ++i) {
+            const std::int64_t n = dimsz[static_cast<std::size_t>(i)];
+            total = n <= 0 ? 0 : (total > INT64_MAX / n ? INT64_MAX : total * n);
+        }
+        files::zvrew(vf.unit(), errmes_);
+        if (failed(errmes_)) {
+            return;
+        }
     }
     if (total != ncomp) {
         vf.release(errmes_);
@@ -519,11 +538,27 @@ void closure_reader::value_clause(int number, char status, const word_at& name) 
         return;
     }
     std::vector<float> values(static_cast<std::size_t>(std::max(ncomp, 1)), 0.0F);
-    if (ncomp > 0) {
-        headers::dim15 dims = headers::ones15();
-        for (int i = 0; i < numdim && i < 15; ++i) {
-            dims[static_cast<std::size_t>(i)] = dimsz[static_cast<std::size_t>(i)];
+    if (ncomp > 0 && !header_file) {
+        // the array with its how-much-data line, as one vector
+        text_data::seven_dim_transfer t;
+        t.acttp = "r";
+        t.actun = vf.unit();
+        t.avch = 'v';
+        t.knosz = false;
+        t.dvname = "NCOMP";
+        t.vect = values;
+        t.neltx = true;
+        bool doneok = false;
+        text_data::rwr7tx(t, doneok, errmes_);
+        if (failed(errmes_)) {
+            return;
         }
+        if (!doneok) {
+            say(" [" + input::unit_line_place(vf.unit()) + ".]");
+            stop(errmes_, "E-Error reading closure values file", base::user_err_id);
+            return;
+        }
+    } else if (ncomp > 0) {
         headers::v3_target target;
         target.readintosingle = true;
         target.singlearr = values;

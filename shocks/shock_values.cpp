@@ -1,5 +1,5 @@
 // read_shock_values: the value part of one shock statement (uniform, rate%,
-// list, Header Array file; coefficients in shock_coefficient.cpp), with the
+// list, Header Array or text data file; coefficients in shock_coefficient.cpp), with the
 // checks that the number of values, and for files their dimensions, fit the
 // components that the statement shocks.
 
@@ -21,7 +21,6 @@
 #include "base/termination.h"
 #include "base/words.h"
 #include "closure/closure_types.h"
-#include "data/header_reads.h"
 #include "files/closers.h"
 #include "files/file_names.h"
 #include "files/openers.h"
@@ -32,9 +31,11 @@
 #include "headers/setel_info.h"
 #include "input/input.h"
 #include "input/statement_queries.h"
+#include "input/terminal_lines.h"
 #include "input/typed_values.h"
 #include "shocks/shock_coefficient.h"
 #include "shocks/shock_support.h"
+#include "text_data/text_data.h"
 
 namespace shocks {
 namespace {
@@ -269,18 +270,13 @@ void read_file(shock_statement& st, const value_source& src, std::string& errmes
                 shock_stop(errmes, "E-Shock file not opened", base::user_err_id);
                 return;
             }
-            // The first array of a text data file cannot be read yet.
-            files::clseq(shf.unit, "keep", errmes);
-            if (closure::failed(errmes)) return;
-            shock_stop(errmes, data::text_data_files_not_built, base::user_err_id);
-            return;
         }
     }
-    if (!shf.open) {
+    if (fs.hasheader && !shf.open) {
         shock_stop(errmes, "E-Shock file not opened", base::user_err_id);
         return;
     }
-    if (!headers::file_has_header(shf.unit, base::trim_right(fs.header))) {
+    if (fs.hasheader && !headers::file_has_header(shf.unit, base::trim_right(fs.header))) {
         say(" Header " + quoted(fs.header) + " not found on shock file " + std::string(nl) + " " + quoted(fname));
         shock_stop(errmes, "E - Header not found on shock file", base::user_err_id);
         return;
@@ -295,7 +291,49 @@ void read_file(shock_statement& st, const value_source& src, std::string& errmes
     bool done = false;
     bool noroom = false;
     std::string lname(1024, ' ');
-    if (fs.hasslice) {
+    if (!fs.hasheader) {
+        // the first array of the text file: its sizes, then, from the start
+        // of the file again, its values as one vector
+        char dattp = 'r';
+        std::int32_t numdim = 0;
+        text_data::ints15 dimsz{};
+        text_data::txhmd2(shf.unit, true, dattp, numdim, dimsz, errmes);
+        if (closure::failed(errmes)) return;
+        ntemp = 1;
+        for (int i = 0; i < 15; ++i) {
+            const std::int32_t n = i < numdim ? dimsz[static_cast<std::size_t>(i)] : 1;
+            nels[static_cast<std::size_t>(i)] = n;
+            ntemp = n <= 0 ? 0 : (ntemp > INT64_MAX / n ? INT64_MAX : ntemp * n);
+        }
+        files::zvrew(shf.unit, errmes);
+        if (closure::failed(errmes)) return;
+        if (ntemp > mmshk - (arrst - 1)) {
+            if (ntemp <= st.nextra) {
+                shock_stop(errmes, "E-MMSHK/NTEMP/NEXTRA problem 1", base::prog_err_id);
+                return;
+            }
+            noroom = true;
+        } else {
+            text_data::seven_dim_transfer t;
+            t.acttp = "r";
+            t.actun = shf.unit;
+            t.avch = 'v';
+            t.knosz = false;
+            t.dvname = "MMSHK";
+            t.vect = src.shock;
+            t.vectst = static_cast<std::int32_t>(arrst);
+            t.neltx = true;
+            bool doneok = false;
+            text_data::rwr7tx(t, doneok, errmes);
+            if (closure::failed(errmes)) return;
+            if (!doneok) {
+                say(" [" + input::unit_line_place(shf.unit) + ".]");
+                shock_stop(errmes, "E-Error reading shocks (text file case)", base::user_err_id);
+                return;
+            }
+            done = true;
+        }
+    } else if (fs.hasslice) {
         std::int32_t slicedim = 0;
         bool sliceok = false;
         std::string mes(256, ' ');
@@ -363,9 +401,12 @@ void read_file(shock_statement& st, const value_source& src, std::string& errmes
             say(std::string(nl) + " Expected " + std::to_string(st.nextra) + " values in slice " + quoted(fs.sliceelt) +
                 " at header " + quoted(fs.header));
             say("    on file " + quoted(fname) + " but found " + std::to_string(ntemp) + ".");
-        } else {
+        } else if (fs.hasheader) {
             say(std::string(nl) + " Expected " + std::to_string(st.nextra) + " values at header " + quoted(fs.header) +
                 " on file " + quoted(fname) + " but found " + std::to_string(ntemp) + ".");
+        } else {
+            say(std::string(nl) + " Expected " + std::to_string(st.nextra) + " values on shock file " + quoted(fname) +
+                " but found " + std::to_string(ntemp) + ".");
         }
     }
 
@@ -395,6 +436,11 @@ void read_file(shock_statement& st, const value_source& src, std::string& errmes
     if (!readok) {
         shock_stop(errmes, "E-Error reading shocks", base::user_err_id);
         return;
+    }
+    if (!fs.hasheader) {
+        // a text shock file is closed at the end of its statement
+        files::clseq(shf.unit, "keep", errmes);
+        if (closure::failed(errmes)) return;
     }
     input::cmexwd(";", st.startp, st.nextp, 0, st.cmdnum, *src.cm, errmes);
 }

@@ -1,6 +1,7 @@
 #include "shocks/terminal_shocks.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "base/output.h"
@@ -9,11 +10,12 @@
 #include "base/str.h"
 #include "base/termination.h"
 #include "closure/closure_types.h"
-#include "data/header_reads.h"
 #include "files/closers.h"
 #include "files/prompting_openers.h"
+#include "input/terminal_lines.h"
 #include "input/typed_values.h"
 #include "shocks/shock_support.h"
+#include "text_data/text_data.h"
 
 namespace shocks {
 
@@ -100,14 +102,40 @@ void wqshk(int nvar, std::span<const std::string> vnam, std::span<const int> /*n
                     base::error_stop("WQSHK", errmes, base::user_err_id);
                     return;
                 }
-                // The room for this variable's values is checked above, before
-                // anything is read: the reader may take no more than b values.
-                // Arrays of text data files cannot be read yet.
-                std::string ignored;
-                files::clseq(shkun, "keep", ignored);
-                errmes = std::string(data::text_data_files_not_built);
-                base::error_stop("WQSHK", errmes, base::user_err_id);
-                return;
+                // One real array of the file from position start + 1; the
+                // reader may take more than b values (the shock array's room
+                // bounds it), and the count is checked after the read.
+                text_data::seven_dim_transfer t;
+                t.acttp = "r";
+                t.actun = shkun;
+                t.avch = 'v';
+                t.knosz = false;
+                t.dvname = "MMSHK";
+                t.vect = shock.first(static_cast<std::size_t>(std::min<int>(mmshk, static_cast<int>(shock.size()))));
+                t.vectst = start + 1;
+                t.neltx = true;
+                bool doneok = false;
+                text_data::rwr7tx(t, doneok, errmes);
+                if (closure::failed(errmes)) return;
+                if (!doneok) {
+                    say(" [" + input::unit_line_place(shkun) + ".]");
+                    errmes = "E-Error reading shocks";
+                    base::error_stop("WQSHK", errmes, base::user_err_id);
+                    return;
+                }
+                std::int64_t nread = 1;
+                for (const std::int32_t n : t.n) nread *= n;
+                if (nread != b) {
+                    base::zv_to_out_n("t", 0, "\\\\n Expected ", base::str_from_int(b), " values but found ",
+                                      base::str_from_int8(nread), ".");
+                    errmes = "E-Error reading shocks";
+                    base::error_stop("WQSHK", errmes, base::user_err_id);
+                    return;
+                }
+                files::clseq(shkun, "keep", errmes);
+                if (closure::failed(errmes)) return;
+                input::zvtoar("t", 0, shock, start + 1, b, 1, errmes);
+                if (closure::failed(errmes)) return;
             }
         }
         start += b;

@@ -100,10 +100,10 @@ void wrmptx(std::string_view wrtp, int outun, std::string_view mapnam, std::span
     const std::string domset = ms.name(domstn);
     const std::string codset = ms.name(codstn);
 
-    const std::string lname = cut("Mapping " + kept_name(mapnam) + " from " + kept_name(domset) + "(" +
-                                      std::to_string(ndom) + ") to " + kept_name(codset) + "(" +
-                                      std::to_string(ncod) + ")",
-                                  lname_length);
+    const std::string lname =
+        cut("Mapping " + kept_name(mapnam) + " from " + kept_name(domset) + "(" + std::to_string(ndom) + ") to " +
+                kept_name(codset) + "(" + std::to_string(ncod) + ")",
+            lname_length);
     base::zv_to_out_n("u", outun, " ", std::to_string(ndom),
                       intform ? " integer longname" : " strings length 12 longname");
     base::zv_to_out_n("u", outun, " \"", base::trim_right(lname), "\" ;");

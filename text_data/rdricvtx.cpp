@@ -246,14 +246,18 @@ void rdricvtx(int actun, std::string_view dftopt, const ints15& rdsz, std::int32
         rdr_detail::stop(errmes, "E-Bad value of data format option DFTOPT on file: " + std::string(dftopt));
         return;
     }
-    if (rddim > 10) {
+    // Sizes past the tenth are read as far as they are 1: a file may give up
+    // to 12 sizes, and trailing sizes of 1 change nothing.
+    bool beyond_ten = false;
+    for (int i = 10; i < std::min(std::max(rddim, 0), 15); ++i) beyond_ten |= rdsz[static_cast<std::size_t>(i)] != 1;
+    if (beyond_ten) {
         rdr_detail::stop(errmes, bycol ? "E-Not implemented for RDDIM>10 [1]" : "E-Not implemented for RDDIM>10 [2]");
         return;
     }
     const std::int64_t n1 = rdsz[0], n2 = rdsz[1];
     std::int64_t nmat = 1;
     for (int i = 2; i < 10; ++i) nmat *= rdsz[static_cast<std::size_t>(i)];
-    const int shown = std::max(rddim, 1);
+    const int shown = std::clamp(rddim, 1, 10);
     for (std::int64_t m = 0; m < nmat; ++m) {
         const std::int64_t b = m * n1 * n2;
         // The indexes 3 to 10 of this matrix, for the prompts.

@@ -19,6 +19,7 @@
 #include "base/termination.h"
 #include "files/file_reports.h"
 #include "headers/classic_report.h"
+#include "input/terminal_lines.h"
 #include "input/typed_values.h"
 #include "text_data/text_data.h"
 
@@ -61,17 +62,20 @@ std::string two_size_text(std::int32_t d1, std::int32_t d2, std::string& errmes)
 std::string position_text(int rddim, const ints7& starts, const ints7& sizes, std::string& errmes) {
     std::string chars(200, ' ');
     int lchar = 0;
-    base::zvcpsz(rddim, starts[0], starts[1], starts[2], starts[3], starts[4], starts[5], starts[6], sizes[0],
-                 sizes[1], sizes[2], sizes[3], sizes[4], sizes[5], sizes[6], chars, lchar, errmes);
+    base::zvcpsz(rddim, starts[0], starts[1], starts[2], starts[3], starts[4], starts[5], starts[6], sizes[0], sizes[1],
+                 sizes[2], sizes[3], sizes[4], sizes[5], sizes[6], chars, lchar, errmes);
     return chars.substr(0, static_cast<std::size_t>(std::max(lchar, 0)));
 }
 
 // One row or column: from a file in the spreadsheet order as one free-form
 // read, otherwise as one list of the Command file's number rules.
-void read_list(int actun, bool freeform, std::span<float> work, std::int64_t st, std::int64_t number,
-               std::int64_t jump, bool& doneok, std::string& errmes) {
-    input::zvinra(actun, freeform && actun > 0 ? "ft" : "zv", work, static_cast<int>(st), static_cast<int>(number),
-                  static_cast<int>(jump), doneok, errmes);
+void read_list(int actun, bool freeform, std::span<float> work, std::int64_t st, std::int64_t number, std::int64_t jump,
+               bool& doneok, std::string& errmes) {
+    const bool ft = freeform && actun > 0;
+    input::zvinra(actun, ft ? "ft" : "zv", work, static_cast<int>(st), static_cast<int>(number), static_cast<int>(jump),
+                  doneok, errmes);
+    // the free-form reader says what went wrong but not where
+    if (ft && !doneok) base::say(" [" + input::unit_line_place(actun) + ".]");
 }
 
 // The values of one spreadsheet number: the 15-character form without its
@@ -79,7 +83,8 @@ void read_list(int actun, bool freeform, std::span<float> work, std::int64_t st,
 std::string short_real(float v) {
     const std::string text = base::format_real(v, "1PG15.8E2");
     const std::size_t first = text.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : std::string(base::trim_right(std::string_view(text).substr(first)));
+    return first == std::string::npos ? std::string()
+                                      : std::string(base::trim_right(std::string_view(text).substr(first)));
 }
 
 // An element name of a set, or nothing when the tables do not reach it.
@@ -91,7 +96,8 @@ bool element_name(const set_tables& sets, std::int32_t s, std::int64_t e, std::s
     return true;
 }
 bool set_known(const set_tables& sets, std::int32_t s) {
-    return s >= 1 && static_cast<std::size_t>(s) <= sets.stelst.size() && sets.stelst[static_cast<std::size_t>(s - 1)] == 'k';
+    return s >= 1 && static_cast<std::size_t>(s) <= sets.stelst.size() &&
+           sets.stelst[static_cast<std::size_t>(s - 1)] == 'k';
 }
 
 }  // namespace seven_dim_detail
@@ -269,21 +275,24 @@ void rwr7tx(seven_dim_transfer& t, bool& doneok, std::string& errmes) {
     // its values come in the same order.
     int rqdim = std::max(hmd.rqdim, 1);
     ints7 rqsz{1, 1, 1, 1, 1, 1, 1};
-    for (int k = 0; k < std::min(rqdim, most_dims); ++k) rqsz[static_cast<std::size_t>(k)] = hmd.rqsz[static_cast<std::size_t>(k)];
+    for (int k = 0; k < std::min(rqdim, most_dims); ++k)
+        rqsz[static_cast<std::size_t>(k)] = hmd.rqsz[static_cast<std::size_t>(k)];
     std::int64_t folded = 1;
     if (rqdim > most_dims) {
         std::array<std::int64_t, 15> tail{};
         const int ntail = std::min(rqdim, 15) - (most_dims - 1);
-        for (int k = 0; k < ntail; ++k) tail[static_cast<std::size_t>(k)] = hmd.rqsz[static_cast<std::size_t>(most_dims - 1 + k)];
+        for (int k = 0; k < ntail; ++k)
+            tail[static_cast<std::size_t>(k)] = hmd.rqsz[static_cast<std::size_t>(most_dims - 1 + k)];
         folded = product_of(tail, ntail);
         rqdim = most_dims;
     } else {
         folded = rqsz[most_dims - 1];
     }
     std::int64_t ntot = product_of(rqsz, most_dims - 1);
-    ntot = ntot == 0 || folded == 0 ? 0 : (ntot > std::numeric_limits<std::int64_t>::max() / folded
-                                               ? std::numeric_limits<std::int64_t>::max()
-                                               : ntot * folded);
+    ntot = ntot == 0 || folded == 0
+               ? 0
+               : (ntot > std::numeric_limits<std::int64_t>::max() / folded ? std::numeric_limits<std::int64_t>::max()
+                                                                           : ntot * folded);
 
     // 11: sizes and order of a read
     if (reading) {
@@ -336,8 +345,9 @@ void rwr7tx(seven_dim_transfer& t, bool& doneok, std::string& errmes) {
         if (!fits) {
             base::say(std::string(nl) + " %% The array in subroutine 'RWR7TX' is not large " + std::string(nl) +
                       "  enough to complete this read/write.");
-            base::say(std::string(nl) + " For this to succeed, at least one of its dimensions would need to be "
-                                        "increased.");
+            base::say(std::string(nl) +
+                      " For this to succeed, at least one of its dimensions would need to be "
+                      "increased.");
             base::say("    [Is the amount of data on the file as expected?]");
             doneok = false;
             return;
@@ -348,7 +358,9 @@ void rwr7tx(seven_dim_transfer& t, bool& doneok, std::string& errmes) {
     const auto for_block = [&](const auto& move) {
         std::array<std::int64_t, most_dims> stride{};
         stride[0] = 1;
-        for (int k = 1; k < most_dims; ++k) stride[static_cast<std::size_t>(k)] = stride[static_cast<std::size_t>(k - 1)] * t.d[static_cast<std::size_t>(k - 1)];
+        for (int k = 1; k < most_dims; ++k)
+            stride[static_cast<std::size_t>(k)] =
+                stride[static_cast<std::size_t>(k - 1)] * t.d[static_cast<std::size_t>(k - 1)];
         std::array<std::int32_t, most_dims> i{};
         std::int64_t v = t.vectst;
         for (std::int64_t c = 0; c < bntot; ++c) {
@@ -379,8 +391,8 @@ void rwr7tx(seven_dim_transfer& t, bool& doneok, std::string& errmes) {
         if (rqdim > 2 && !ssnel) {
             std::int64_t nmat = 1;
             for (int k = 2; k < rqdim; ++k) nmat *= rqsz[static_cast<std::size_t>(k)];
-            base::zv_to_out_n("u", un, " ! (This array is shown as ", std::to_string(nmat),
-                              " matrices - each of size ", two_size_text(rqsz[0], rqsz[1], errmes), ".)");
+            base::zv_to_out_n("u", un, " ! (This array is shown as ", std::to_string(nmat), " matrices - each of size ",
+                              two_size_text(rqsz[0], rqsz[1], errmes), ".)");
             base::zv_to_out_1("u", un, "");
         }
         if (ntot == 0) {
@@ -436,8 +448,7 @@ void rwr7tx(seven_dim_transfer& t, bool& doneok, std::string& errmes) {
             int lcsexp = 0;
 
             // spreadsheet: values per line and the first column
-            const bool firstcol =
-                ssel && !(rqdim <= 1 && r1 <= 1 && !set_known(t.sets, stn[m1]));
+            const bool firstcol = ssel && !(rqdim <= 1 && r1 <= 1 && !set_known(t.sets, stn[m1]));
             int mxprow = r2;
             if (t.mcprow > 0) mxprow = firstcol ? (t.mcprow - 52) / 16 : (t.mcprow - 1) / 16;
             mxprow = std::max(mxprow, 1);
@@ -467,13 +478,13 @@ void rwr7tx(seven_dim_transfer& t, bool& doneok, std::string& errmes) {
                         const std::size_t lm = collayout ? m2 : m1;
                         meln[lm] = orst[lm] + l - 1;
                         if (collayout) {
-                            zvoare("u", un, t.vect, static_cast<std::int32_t>(p + 1 + static_cast<std::int64_t>(l - 1) * r1),
-                                   r1, 1, addlab, t.usesei, l == 1, "2", c, stn[m2],
-                                   static_cast<std::int32_t>(meln[m2]), stn[m1], t.sets, errmes);
+                            zvoare("u", un, t.vect,
+                                   static_cast<std::int32_t>(p + 1 + static_cast<std::int64_t>(l - 1) * r1), r1, 1,
+                                   addlab, t.usesei, l == 1, "2", c, stn[m2], static_cast<std::int32_t>(meln[m2]),
+                                   stn[m1], t.sets, errmes);
                         } else {
-                            zvoare("u", un, t.vect, static_cast<std::int32_t>(p + l), r2, r1, addlab, t.usesei,
-                                   l == 1, "1", c, stn[m1], static_cast<std::int32_t>(meln[m1]), stn[m2], t.sets,
-                                   errmes);
+                            zvoare("u", un, t.vect, static_cast<std::int32_t>(p + l), r2, r1, addlab, t.usesei, l == 1,
+                                   "1", c, stn[m1], static_cast<std::int32_t>(meln[m1]), stn[m2], t.sets, errmes);
                         }
                         if (base::failed(errmes)) {
                             doneok = false;
@@ -493,7 +504,8 @@ void rwr7tx(seven_dim_transfer& t, bool& doneok, std::string& errmes) {
                     }
                     std::string corner = "Unknown_Name";
                     if (headed) {
-                        corner = csexp.substr(0, static_cast<std::size_t>(std::clamp<int>(lcsexp, 0, static_cast<int>(csexp.size()))));
+                        corner = csexp.substr(
+                            0, static_cast<std::size_t>(std::clamp<int>(lcsexp, 0, static_cast<int>(csexp.size()))));
                         if (corner.size() > 50) corner = corner.substr(0, 47) + ".. ";
                     }
                     const std::int32_t s1 = stn[m1], s2 = stn[m2];
@@ -538,7 +550,8 @@ void rwr7tx(seven_dim_transfer& t, bool& doneok, std::string& errmes) {
                             for (std::int32_t k = c0; k < c0 + mxprow && k <= r2; ++k) {
                                 if (!first) line += sep;
                                 first = false;
-                                line += short_real(t.vect[static_cast<std::size_t>(p + i + static_cast<std::int64_t>(k - 1) * r1 - 1)]);
+                                line += short_real(t.vect[static_cast<std::size_t>(
+                                    p + i + static_cast<std::int64_t>(k - 1) * r1 - 1)]);
                             }
                             base::zv_to_out_1("f", un, line);
                         }

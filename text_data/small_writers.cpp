@@ -65,8 +65,8 @@ void txtbgf(std::string_view action, int outun, std::string& errmes) {
     for (const std::string_view line : lines) base::zv_to_out_1("u", outun, line);
 }
 
-void txwcar(int unit, std::span<const std::string> arr, int entrylength, std::int64_t arrst, std::int64_t nput,
-            int chl, bool wrhdln, std::string_view header, std::string_view lname, std::string& errmes) {
+void txwcar(int unit, std::span<const std::string> arr, int entrylength, std::int64_t arrst, std::int64_t nput, int chl,
+            bool wrhdln, std::string_view header, std::string_view lname, std::string& errmes) {
     BRANTEL_CALLINFO("TXWCAR");
     using namespace small_writers_detail;
     const long long dimarr = static_cast<long long>(arr.size());
@@ -83,8 +83,8 @@ void txwcar(int unit, std::span<const std::string> arr, int entrylength, std::in
     // A "!" in a string, a header or a long name would start a comment on
     // reading: each is written doubled, which the reader turns back into one.
     if (wrhdln) {
-        base::zv_to_out_n("u", unit, " ", std::to_string(nput), " strings length ", std::to_string(chl),
-                          " header \"", with_marks_doubled(base::trim_right(header)), "\"  longname");
+        base::zv_to_out_n("u", unit, " ", std::to_string(nput), " strings length ", std::to_string(chl), " header \"",
+                          with_marks_doubled(base::trim_right(header)), "\"  longname");
         base::zv_to_out_n("u", unit, "  \"", with_marks_doubled(base::trim_right(lname)), "\" ;");
     } else {
         base::zv_to_out_n("u", unit, " ", std::to_string(nput), " strings length ", std::to_string(chl), " ;");

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 #include <limits>
 
 #include "base/format.h"
@@ -133,6 +134,35 @@ TEST(Format, IllFormedDescriptorsAreRefused) {
         ADD_FAILURE() << "an ill-formed descriptor must end the run";
     } catch (const base::RunEnd& end) {
         EXPECT_EQ(end.exit_code, 4);
+    }
+}
+
+// The field appended for a parsed descriptor is that of the descriptor's
+// text, over values of every magnitude, ties of the rounding, the edges of
+// the fixed range and fields too narrow for their values.
+TEST(Format, AppendedFieldsMatchTheDescriptorsText) {
+    std::vector<double> values{0.0, -0.0, 0.125, 0.375, 2.5, 0.1, 0.09999999999, 99999999.5, 99999999.4,
+                               1.0e8, 9.999999995, -9.999999995e-5, 1e-300, -1e300, 5e-324,
+                               std::numeric_limits<double>::max(), std::numeric_limits<double>::quiet_NaN()};
+    std::uint64_t state = 88172645463325252ull;
+    for (int k = 0; k < 20000; ++k) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        const double mantissa = static_cast<double>(state % 2000001) / 1000.0 - 1000.0;
+        const int exponent = static_cast<int>((state >> 32) % 41) - 20;
+        values.push_back(mantissa * std::pow(10.0, exponent));
+        values.push_back(static_cast<double>(static_cast<float>(mantissa * std::pow(10.0, exponent))));
+    }
+    for (const char* d : {"1PG15.8E2", "1PG20.11E3", "1PG15.7E2", "1PG12.8E2", "1PG6.1E1", "1PG3.1E1", "1PG9.3E1",
+                          "1PG2.1E1", "1PG40.30E4", "F9.3", "E12.4"}) {
+        const auto ed = base::parse_edit_descriptor(d);
+        ASSERT_TRUE(ed.has_value()) << d;
+        for (double v : values) {
+            std::string appended = "x";
+            base::append_real(appended, v, *ed);
+            ASSERT_EQ(appended, "x" + base::format_real(v, d)) << d << " " << v;
+        }
     }
 }
 

@@ -185,6 +185,29 @@ TEST_F(ClosureStatementsTest, ValueClausesChooseComponentsByTheirValues) {
     }
 }
 
+// The values of a text data file, a 2 x 3 array in row order, serve the six
+// components of p_x in the order of their first index fastest.
+TEST_F(ClosureStatementsTest, ValueClausesTakeTheirValuesFromATextFile) {
+    struct row {
+        std::string selector;
+        std::string px;  // letters of p_x
+    };
+    // p_x's values 0, 2, -1, 1, 0, 3
+    const std::vector<row> rows = {
+        {"zero", "xnnnxn"}, {"nonzero", "nxxxnx"}, {"positive", "nxnxnx"}, {"negative", "nnxnnn"}};
+    for (const row& r : rows) {
+        applied a;
+        fresh();
+        std::ofstream("v.txt") << "! the values of p_x\n2 3 real row_order ;\n0 -1 0\n2 1 3\n";
+        apply(a, "exogenous gdp p_x = " + r.selector + " value on file v.txt ;\nrest endogenous ;\n");
+        ASSERT_FALSE(a.o.stopped()) << r.selector << a.o.out << a.o.message();
+        EXPECT_EQ(a.c.letters().substr(0, 7), r.px + "x") << r.selector;
+        files::file_inquiry q;
+        files::inquire_file("v.txt", q);
+        EXPECT_FALSE(q.opened) << r.selector;
+    }
+}
+
 TEST_F(ClosureStatementsTest, AValueClauseChoosingNothingChangesNothing) {
     applied a;
     fresh();
@@ -216,13 +239,23 @@ TEST_F(ClosureStatementsTest, ValueClauseErrorsStopWithTheirMessages) {
         {"p_x = zero value on file v.har hdr \"VALS\" ;", "E-Expected \"header\" or \";\"",
          " %% Expected \"header\" or \";\" but found \"hdr\"."},
         {"p_x = zero value on file missing.har header \"VALS\" ;", "E-Closure values file not opened", ""},
-        {"p_x = zero value on file v.txt ;", "E-Reading arrays from text data files is not built yet", ""},
+        // text data files that do not serve p_x: too few values, a value
+        // that is no number, an array that ends early
+        {"p_x = zero value on file v5.txt ;", "E-Unexpected amount of data on closure values file",
+         " Expected 6 values but found 5."},
+        {"p_x = zero value on file vbad.txt ;", "E-Unexpected input in non-recovery mode",
+         " [file vbad.txt, line 2.]"},
+        {"p_x = zero value on file vshort.txt ;", "E-Unexpected input in non-recovery mode",
+         " [file vshort.txt, line 2.]"},
     };
     for (const row& r : rows) {
         applied a;
         fresh();
         values_file("v.har", {0.0F, 2.0F, -1.0F, 1.0F, 0.0F, 3.0F});
         std::ofstream("v.txt") << "6 real ;\n0 1 2 3 4 5\n";
+        std::ofstream("v5.txt") << "5 real ;\n0 1 2 3 4\n";
+        std::ofstream("vbad.txt") << "6 real ;\n0 1 2 x 4 5\n";
+        std::ofstream("vshort.txt") << "2 3 real ;\n0 1 2\n";
         apply(a, "exogenous " + r.clause + "\nrest endogenous ;\n");
         ASSERT_TRUE(a.o.stopped()) << r.clause << a.o.out;
         EXPECT_EQ(a.o.message(), r.message) << r.clause << a.o.out;
@@ -232,8 +265,10 @@ TEST_F(ClosureStatementsTest, ValueClauseErrorsStopWithTheirMessages) {
         files::file_inquiry q;
         files::inquire_file("v.har", q);
         EXPECT_FALSE(q.opened) << r.clause;
-        files::inquire_file("v.txt", q);
-        EXPECT_FALSE(q.opened) << r.clause;
+        for (const char* text : {"v.txt", "v5.txt", "vbad.txt", "vshort.txt"}) {
+            files::inquire_file(text, q);
+            EXPECT_FALSE(q.opened) << r.clause << " " << text;
+        }
     }
 }
 

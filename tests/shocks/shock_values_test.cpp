@@ -223,10 +223,21 @@ TEST_F(ShockValues, NonUniformValuesNeedIncreasingComponentNumbers) {
     EXPECT_EQ(part(shock, 2, 2), (std::vector<float>{4.0F, 5.0F}));
 }
 
-TEST_F(ShockValues, WholeArraysAtAHeader) {
+TEST_F(ShockValues, WholeArraysAtAHeaderOrOfATextFile) {
     write_array("sh.har", "AB", {6});
     write_array("cube.har", "QY", {3, 2});
     write_array("wide.har", "BIG", {2, 3});
+    // The first array of a text data file, in any order, has the same count
+    // and dimension checks; the file is closed after its statement.
+    const std::vector<std::string> texts = {"cols.txt", "rows.txt", "flat.txt", "wide.txt",
+                                            "five.txt", "bad.txt",  "short.txt"};
+    write_file("cols.txt", "3 2 real col_order ;\n1 2 3\n4 5 6\n");
+    write_file("rows.txt", "! p_x by rows\n3 2 ;\n1 4\n2 5\n3 6\n6 ;\n9 9 9 9 9 9\n");
+    write_file("flat.txt", "6 ;\n1 2 3 4 5 6\n");
+    write_file("wide.txt", "2 3 ;\n1 2 3\n4 5 6\n");
+    write_file("five.txt", "5 ;\n1 2 3 4 5\n");
+    write_file("bad.txt", "6 ;\n1 2 x 4 5 6\n");
+    write_file("short.txt", "3 2 ;\n1 4\n2 5\n");
     using row = shock_statement_fixture::statement_row;
     const std::vector<row> rows = {
         // p_x over COM x REG (3 x 2): the array fits.
@@ -245,8 +256,20 @@ TEST_F(ShockValues, WholeArraysAtAHeader) {
         {"shock p_x = file sh.har header \"XX\" ;", 1, 6, 6, "E - Header not found on shock file",
          "Header \"XX\" not found on shock file"},
         {"shock p_x = file none.har header \"AB\" ;", 1, 6, 6, "E-Shock file not opened", nullptr},
-        {"shock p_x = file sh.har ;", 1, 6, 6, "E-Reading arrays from text data files is not built yet", nullptr},
+        // a Header Array file named as a text file has no how-much-data line
+        {"shock p_x = file sh.har ;", 1, 6, 6, "E-Unexpected input in non-recovery mode",
+         "Is this really a text file (or perhaps a binary file)?"},
         {"shock p_x = file none.txt ;", 1, 6, 6, "E-Shock file not opened", nullptr},
+        {"shock p_x = file cols.txt ;", 1, 6, 6, nullptr, nullptr},
+        {"shock p_x = file \"rows.txt\" ;", 1, 6, 6, nullptr, nullptr},
+        {"shock p_x = file flat.txt ;", 1, 6, 6, nullptr, nullptr},
+        {"shock p_x = file wide.txt ;", 1, 6, 6, "E-Error reading shocks", nullptr},
+        {"shock p_x = file five.txt ;", 1, 6, 6, "E-Error reading shocks",
+         "Expected 6 values on shock file \"five.txt\" but found 5."},
+        {"shock p_x = file bad.txt ;", 1, 6, 6, "E-Unexpected input in non-recovery mode",
+         "Expecting one or more single precision real numbers.\n  [file bad.txt, line 2.]"},
+        {"shock p_x = file short.txt ;", 1, 6, 6, "E-Unexpected input in non-recovery mode",
+         "Error reading from file.\n  [file short.txt, line 3.]"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.text);
@@ -255,6 +278,11 @@ TEST_F(ShockValues, WholeArraysAtAHeader) {
         std::vector<float> shock(20, -1.0F);
         auto st = value_statement(r.text, r.vnum, r.ncsh, r.nextra);
         const Outcome o = read(st, shock);
+        for (const std::string& name : texts) {
+            files::file_inquiry q;
+            files::inquire_file(name, q);
+            EXPECT_FALSE(q.opened) << name;
+        }
         if (r.stop == nullptr) {
             ASSERT_FALSE(o.stopped()) << o.out;
             EXPECT_EQ(part(shock, static_cast<std::size_t>(r.ncsh), 6),

@@ -32,6 +32,13 @@ protected:
         platform::set_sleeper(previous_sleeper);
         InputTest::TearDown();
     }
+    // Every module back at its start, with a new shock-file unit.
+    void restart() {
+        fresh();
+        input::register_terminal_reader_with_files();
+        std::string errmes;
+        files::zvunit("new", shkun, errmes);
+    }
     platform::sleeper previous_sleeper;
     int shkun = 0;
     // Variables a (one shocked component), b (none), c (three), d (two).
@@ -81,9 +88,42 @@ TEST_F(TerminalShocks, ShockFiles) {
     EXPECT_TRUE(o.has(shown("\n  NAME OF FILE CONTAINING THE SHOCKS\n  ----------------------------------\n"))) << o.out;
     EXPECT_EQ(o.exit_code(), 1);  // outside recovery mode the opener itself ends the run
 
-    write_file("shocks.txt", "2 real ;\n7 8\n");
+    // d's two values from the file, after a's and c's typed ones, and shown
+    write_file("shocks.txt", "1 2 real row_order ;\n7 8\n");
+    shock.assign(10, 0.0F);
     o = ask("n\n1\ny\n4\nn\nf\nshocks.txt\n", shock);
-    EXPECT_EQ(o.message(), "E-Reading arrays from text data files is not built yet");
+    ASSERT_FALSE(o.stopped()) << o.message() << o.out;
+    EXPECT_EQ(std::vector<float>(shock.begin(), shock.begin() + 6),
+              (std::vector<float>{1.0F, 4.0F, 4.0F, 4.0F, 7.0F, 8.0F}));
+    EXPECT_TRUE(o.has("7.000000")) << o.out;
+    files::file_inquiry q;
+    files::inquire_file("shocks.txt", q);
+    EXPECT_FALSE(q.opened);
+
+    // the same answers from a Stored-input file
+    restart();
+    input_test::stored_input("n\n1\ny\n4\nn\nf\nshocks.txt\n");
+    shock.assign(10, 0.0F);
+    o = run([&] {
+        std::string errmes;
+        std::string shfile(512, ' ');
+        shocks::wqshk(4, names, comps, shocked, 10, 6, shock, shkun, shfile, errmes);
+    });
+    ASSERT_FALSE(o.stopped()) << o.message() << o.out;
+    EXPECT_EQ(std::vector<float>(shock.begin(), shock.begin() + 6),
+              (std::vector<float>{1.0F, 4.0F, 4.0F, 4.0F, 7.0F, 8.0F}));
+    restart();
+
+    // a file of another number of values, and one that ends early
+    write_file("six.txt", "2 3 ;\n1 2 3\n4 5 6\n");
+    o = ask("n\n1\ny\n4\nn\nf\nsix.txt\n", shock);
+    EXPECT_EQ(o.message(), "E-Error reading shocks");
+    EXPECT_TRUE(o.has(shown("\n Expected 2 values but found 6."))) << o.out;
+    EXPECT_EQ(o.exit_code(), 1);
+    write_file("short.txt", "2 ;\n7\n");
+    o = ask("n\n1\ny\n4\nn\nf\nshort.txt\n", shock);
+    EXPECT_TRUE(o.stopped());
+    EXPECT_TRUE(o.has("Error reading from file")) << o.out;
     EXPECT_EQ(o.exit_code(), 1);
 }
 

@@ -7,18 +7,40 @@
 #include <string>
 #include <vector>
 
+#include <fstream>
+#include <functional>
+
 #include "files/unit_runtime.h"
 #include "input/typed_values.h"
-#include "tests/text_data/text_file_fixture.h"
+#include "tests/text_data/text_fixture.h"
 #include "text_data/text_data.h"
 
 namespace small_writers_test {
 namespace {
 
-using text_file_test::Outcome;
+using text_data_test::Outcome;
 using Lines = std::vector<std::string>;
 
-class SmallWriters : public text_file_test::TextFileTest {};
+class SmallWriters : public text_data_test::TextDataTest {
+protected:
+    // Writes through call on a new file and returns the file's lines; out
+    // receives how the call ended (without it, the call must not stop).
+    static Lines written(const std::function<void(int)>& call, Outcome* out = nullptr) {
+        static int count = 0;
+        const std::string name = "out" + std::to_string(++count) + ".txt";
+        const int unit = create_text(name);
+        const Outcome o = run([&] { call(unit); });
+        if (out != nullptr) *out = o;
+        EXPECT_TRUE(out != nullptr || !o.stopped()) << o.message() << "\n" << o.out;
+        files::unit_inquiry info;
+        files::inquire_unit(unit, info);
+        if (info.opened) close(unit);  // a stop has closed it already
+        std::ifstream in(name, std::ios::binary);
+        Lines lines;
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        return lines;
+    }
+};
 
 TEST_F(SmallWriters, TheTopOfAGamsFileTellsThatSystemOurCommentRule) {
     const Lines lines = written([](int unit) {
@@ -78,12 +100,9 @@ TEST_F(SmallWriters, AStringHoldingExclamationMarksComesBackWhole) {
         text_data::txwcar(unit, arr, 6, 1, 4, 6, false, "", "", errmes);
     });
     ASSERT_EQ(lines.size(), 5u);
-    write_file("back.txt", [&] {
-        std::string all;
-        for (const std::string& l : lines) all += l + "\n";
-        return all;
-    }());
-    const int unit = open_text("back.txt", "old");
+    std::string all;
+    for (const std::string& l : lines) all += l + "\n";
+    const int unit = open_text(all, "back.txt");
     std::vector<std::string> back(4, std::string(6, '?'));
     bool doneok = false;
     const Outcome o = run([&] {
@@ -92,7 +111,7 @@ TEST_F(SmallWriters, AStringHoldingExclamationMarksComesBackWhole) {
         std::string errmes;
         input::zvinca(unit, "zv", 4, 1, 4, 1, 6, 1, 6, doneok, errmes, back);
     });
-    close_text(unit);
+    close(unit);
     ASSERT_FALSE(o.stopped()) << o.message();
     EXPECT_TRUE(doneok);
     EXPECT_EQ(back, (std::vector<std::string>{"a!b   ", "!!    ", "c ! d!", "plain "}));

@@ -333,6 +333,18 @@ TEST_F(ValueReader, TerminalReadsPromptForEachList) {
             at = found;
         }
     }
+    // Sizes of 1 past the tenth change nothing.
+    fresh();
+    input_test::stored_input("1 2\n");
+    std::vector<float> w(2);
+    bool read = false;
+    run([&] {
+        std::string errmes(70, ' ');
+        text_data::rdricvtx(0, "col", sizes({2}), 12, singles(w), read, errmes);
+    });
+    EXPECT_TRUE(read);
+    EXPECT_THAT(w, ElementsAre(1, 2));
+
     // A vector from the terminal, by column.
     fresh();
     input_test::stored_input("7 8 9\n");
