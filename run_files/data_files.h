@@ -17,6 +17,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +39,11 @@ struct data_file_units {
     char lffowr = ' ';
     int rdfsno = 0;
     int wrfsno = 0;
+    // Text data files are read in order: where the reads of a pass stopped
+    // in each text file (by logical file) when the read unit went to another
+    // file, so that the next read of it goes on from there. Forgotten when the
+    // data files are closed after the pass.
+    std::map<int, std::int64_t> text_read_positions;
 };
 
 // What kyoadf is handed by the run driver besides the tables.
