@@ -13,10 +13,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/e2e_fixture.h"
+#include "tests/e2e/toy_files.h"
 #include "tests/support/header_reading.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sanitizer_build.h"
@@ -161,6 +164,23 @@ TEST(TextDataE2E, TextExampleGivesTheResultsOfTheJohansenExample) {
         ASSERT_FALSE(ha_values.empty()) << headers[k];
         expect_close(updated[k].values, ha_values, "updated " + headers[k]);
     }
+
+    // The program reads its own updated text data back: a simulation that
+    // starts from them ends without error.
+    std::string cmf = text_dir.read("johansen_text.cmf");
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"file BASEDATA = basedata.txt ;",
+                                                                         "file BASEDATA = johansen_text_basedata.txt ;"},
+                                   {"updated file BASEDATA = johansen_text_basedata.txt ;",
+                                    "updated file BASEDATA = again.txt ;"}}) {
+        ASSERT_NE(cmf.find(from), std::string::npos) << from;
+        cmf.replace(cmf.find(from), from.size(), to);
+    }
+    text_dir.write("again.cmf", cmf);
+    const test_support::program_result again =
+        test_support::run_program({e2e::built(), "-cmf", "again.cmf"}, fs::canonical(text_dir.path()).string());
+    ASSERT_TRUE(again.exited) << again.failure;
+    EXPECT_EQ(again.exit_status, 0) << again.out;
+    EXPECT_TRUE(fs::exists(text_dir.path() / "again.txt"));
 }
 
 // The base data and the parameters with their set mappings read from text
@@ -248,6 +268,96 @@ TEST(TextDataE2E, BadTextDataStopsTheRunNamingTheFile) {
         EXPECT_FALSE(has(r.out, e2e::run_completed)) << r.out;
         EXPECT_FALSE(fs::exists(dir.path() / "johansen.sl4"));
     }
+}
+
+}  // namespace
+}  // namespace text_data_e2e
+
+// ---- The toy model with its READ of X changed: from the terminal, or from
+// a logical file that the model declares a text file ------------------------
+
+
+namespace text_data_e2e {
+namespace {
+
+class ToyTextData : public toy_e2e::FileLayerTest {
+protected:
+    // A copy of the program `toy` in the test's directory, beside auxiliary
+    // files written from the toy's description changed by `change`.
+    std::string toy_variant(const std::function<void(tools::ModelDescription&)>& change) {
+        tools::ModelDescription d = tools::load_model_description(toy_e2e::toy_description_path());
+        change(d);
+        const tools::AuxIdentity id(model::toy::toy_identity);
+        tools::write_axs(d, (dir.path() / "toy.axs").string(), id);
+        tools::write_axt(d, (dir.path() / "toy.axt").string(), id, nullptr, model::toy::toy_identity);
+        files::reset_file_layer();
+        const fs::path program = dir.path() / "toy";
+        fs::copy_file(toy_e2e::toy_built(), program, fs::copy_options::overwrite_existing);
+        fs::copy_file(toy_e2e::example("toydata.har"), dir.path() / "toydata.har",
+                      fs::copy_options::overwrite_existing);
+        return program.string();
+    }
+    // A Johansen simulation with p_X shocked by 10 and -20 percent.
+    static std::string simulation(const std::string& data, const std::string& updated) {
+        return "auxiliary files = toy ;\nfile TOYDATA = " + data + " ;\nupdated file TOYDATA = " + updated +
+               " ;\nverbal description = toy from text ;\nmethod = johansen ;\nexogenous p_X ;\n"
+               "rest endogenous ;\nshock p_X = 10 -20 ;\n";
+    }
+    std::vector<double> cumulative(const std::string& sl4) {
+        toy_e2e::HarReader sol(dir.path() / sl4);
+        const std::vector<float> v = sol.reals("CUMS");
+        return {v.begin(), v.end()};
+    }
+
+    test_support::temp_dir dir{"text-toy"};
+};
+
+// X typed at the terminal, the answers taken from the Stored-input file
+// after the Command file's name: the preliminary pass asks for the two
+// values once, the first pass takes them from the terminal-reads file, and
+// the results are those of the same run with X (2 and 3) read from the toy's
+// Header Array data.
+TEST_F(ToyTextData, ATerminalReadTakesItsValuesFromTheStoredInputFile) {
+    // A READ from the terminal: file -1, and -1 as the second coefficient
+    // entry of its statement, which marks it for the preliminary pass.
+    const std::string toy = toy_variant([](tools::ModelDescription& d) {
+        d.reads.at(0).file = -1;
+        for (tools::DescStatement& st : d.statements) {
+            if (st.kind == "rd" && st.tbn == 1) st.coefs.push_back(-1);
+        }
+    });
+    dir.write("har.cmf", simulation("toydata.har", "upd_har.har"));
+    test_support::program_result r = test_support::run_program({toy_e2e::toy_built(), "-cmf", "har.cmf"},
+                                                               dir.path().string());
+    ASSERT_TRUE(r.exited) << r.failure;
+    ASSERT_EQ(r.exit_status, 0) << r.out;
+
+    dir.write("typed.cmf", simulation("toydata.har", "upd_typed.har"));
+    dir.write("typed.sti", "cmf\ntyped.cmf\n2 3\n");
+    r = test_support::run_program({toy, "-sti", "typed.sti"}, dir.path().string());
+    ASSERT_TRUE(r.exited) << r.failure;
+    ASSERT_EQ(r.exit_status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, "2 3")) << r.out;
+    EXPECT_EQ(cumulative("typed.sl4"), cumulative("har.sl4"));
+}
+
+// TOYDATA declared a text data file: X is read from text, and the updated X
+// is written as a text data file that reads back to X (1 + p_X / 100).
+TEST_F(ToyTextData, ADeclaredTextFileIsReadAndItsUpdatedVersionWritten) {
+    const std::string toy = toy_variant([](tools::ModelDescription& d) { d.files.at(0).form = 't'; });
+    dir.write("x.txt", "! the levels of X\n 2 real ;\n2 3\n");
+    dir.write("sim.cmf", simulation("x.txt", "x_upd.txt"));
+    const test_support::program_result r =
+        test_support::run_program({toy, "-cmf", "sim.cmf"}, dir.path().string());
+    ASSERT_TRUE(r.exited) << r.failure;
+    ASSERT_EQ(r.exit_status, 0) << r.out;
+    EXPECT_FALSE(has(r.out, "is not a Header Array file")) << r.out;
+    const std::vector<test_support::text_array> updated =
+        test_support::read_text_arrays((dir.path() / "x_upd.txt").string());
+    ASSERT_EQ(updated.size(), 1U);
+    ASSERT_EQ(updated[0].values.size(), 2U);
+    EXPECT_NEAR(updated[0].values[0], 2.0 * 1.10, 1e-6);
+    EXPECT_NEAR(updated[0].values[1], 3.0 * 0.80, 1e-6);
 }
 
 }  // namespace
