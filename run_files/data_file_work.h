@@ -79,8 +79,9 @@ void refuse_used_name(const kyoadf_work& w, std::string_view name, int self_row,
 bool probe_new_file(int unit, std::string_view name, std::string_view ftype, std::string& errmes);
 
 // Whether the file begins with a binary record (a 4-byte length, that many
-// bytes, the same length again), as a Header Array file does. A file that
-// cannot be read, or that is shorter than its first record, does not.
+// bytes, the same length again), as a Header Array file does, or with the
+// mark of the other compiler's layout of binary files. A file that cannot be
+// read, or that is shorter than its first record, does not.
 bool frames_binary_record(std::string_view name);
 
 // The report-file lines of one file: kind "HA  " or "text", use "input  ",

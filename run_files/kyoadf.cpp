@@ -165,6 +165,8 @@ bool frames_binary_record(std::string_view name) {
     if (!in) return false;
     std::array<char, 4> head{};
     if (!in.read(head.data(), 4)) return false;
+    // The other compiler's layout of binary files begins with this byte.
+    if (static_cast<unsigned char>(head[0]) == 0xFD) return true;
     std::uint32_t length = 0;
     for (int b = 3; b >= 0; --b) length = (length << 8) | static_cast<unsigned char>(head[static_cast<std::size_t>(b)]);
     if (length == 0 || length > (1U << 30)) return false;
