@@ -262,6 +262,29 @@ TEST_F(Binding, NamesTypedAtTheTerminal) {
     EXPECT_EQ(afn(2, 5), " .ud5");
 }
 
+// Without a Command file the name of a text file is asked for; an empty
+// answer makes the terminal the file: nothing is opened for it.
+TEST_F(Binding, TextFileNamedAtTheTerminalOrTheTerminalItself) {
+    for (const std::string& answer : {std::string("data.dat"), std::string()}) {
+        SCOPED_TRACE(answer);
+        fresh();
+        write_file("data.dat", " 3 integer ;\n1 2 3\n");
+        add_file("DATA", "old", 't', 'n');
+        base::zvscmf(false);
+        std::istringstream typed(answer + "\n");
+        input::set_terminal_input(&typed);
+        const Outcome o = bind();
+        input::set_terminal_input(nullptr);
+        ASSERT_FALSE(o.stopped()) << o.out << o.message();
+        EXPECT_TRUE(o.has("  Please input the full name (including suffix) of this file, or\n"
+                          "   enter a carriage-return to make this the terminal.\n"))
+            << o.out;
+        EXPECT_EQ(afn(1, 1), answer);
+        EXPECT_EQ(afs(1, 1), answer.empty() ? '\0' : 'k');
+        EXPECT_EQ(units.lfnord, 0);
+    }
+}
+
 TEST_F(Binding, ReportFileLines) {
     write_har("base.har");
     add_file("BASEDATA", "old", 'h', 'y');
