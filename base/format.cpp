@@ -304,54 +304,111 @@ std::string format_real(double value, const EditDescriptor& ed) {
 
 namespace {
 
-// The n significant digits of a positive finite magnitude rounded on its
-// exact binary value, and the decimal exponent of the rounded value, from the
-// shortest digits that identify the double. Rounding those digits gives the
-// same result as rounding the exact value except when they end exactly on
-// the half-way point of position n: then, and for more than 15 digits (where
-// a half-way point may lie within a double's own rounding interval), false
-// is returned and the caller rounds the exact value.
-bool shortest_rounded(double magnitude, int n, char* out, int& exponent) {
-    if (n > 15 || magnitude < std::numeric_limits<double>::min()) return false;
-    std::array<char, 40> buf;
-    const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), magnitude, std::chars_format::scientific);
-    std::array<char, 20> d;
-    int k = 0;
-    const char* p = buf.data();
-    for (; p < r.ptr && *p != 'e'; ++p) {
-        if (*p != '.') d[static_cast<std::size_t>(k++)] = *p;
-    }
-    ++p;
-    const bool minus = *p == '-';
-    ++p;
-    int x = 0;
-    for (; p < r.ptr; ++p) x = x * 10 + (*p - '0');
-    exponent = minus ? -x : x;
-    if (k <= n) {
-        std::copy(d.data(), d.data() + k, out);
-        std::fill(out + k, out + n, '0');
+// The n significant digits (n at most 15) of a positive finite magnitude,
+// rounded on its exact binary value with ties to even, and the decimal
+// exponent of the rounded value, in integer arithmetic: the magnitude is
+// m * 2^q exactly, and m * 2^q * 10^k is split into its whole part and the
+// rest for the k that leaves n digits before the point. False, with nothing
+// written, when the numbers would not fit 128 bits; the caller then rounds
+// through the library's conversion.
+bool rounded_digits(double magnitude, int n, char* out, int& exponent) {
+    using u128 = unsigned __int128;
+    if (n < 1 || n > 15 || !(magnitude >= std::numeric_limits<double>::min())) return false;
+    int e2 = 0;
+    const double fraction = std::frexp(magnitude, &e2);  // magnitude = fraction * 2^e2
+    std::uint64_t m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    int q = e2 - 53;
+    const int tz = __builtin_ctzll(m);
+    m >>= tz;
+    q += tz;
+    static constexpr std::uint64_t pow10[] = {1ull,
+                                              10ull,
+                                              100ull,
+                                              1000ull,
+                                              10000ull,
+                                              100000ull,
+                                              1000000ull,
+                                              10000000ull,
+                                              100000000ull,
+                                              1000000000ull,
+                                              10000000000ull,
+                                              100000000000ull,
+                                              1000000000000ull,
+                                              10000000000000ull,
+                                              100000000000000ull,
+                                              1000000000000000ull,
+                                              10000000000000000ull,
+                                              100000000000000000ull,
+                                              1000000000000000000ull,
+                                              10000000000000000000ull};
+    const auto p10 = [&](int k) -> u128 {
+        return k <= 19 ? u128{pow10[k]} : u128{pow10[19]} * pow10[k - 19];
+    };
+    const auto bits = [](u128 v) {
+        const auto high = static_cast<std::uint64_t>(v >> 64);
+        const auto low = static_cast<std::uint64_t>(v);
+        return high != 0 ? 128 - __builtin_clzll(high) : low != 0 ? 64 - __builtin_clzll(low) : 0;
+    };
+    // log10 of the magnitude lies in [(e2-1) log10 2, e2 log10 2).
+    int x = static_cast<int>(std::floor((e2 - 1) * 0.30102999566398119521));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int k = n - 1 - x;
+        if (k > 38 || k < -38) return false;
+        u128 v = 0;
+        int rest = -1;  // the part after the point against one half: -1, 0, 1
+        if (k >= 0) {
+            const u128 scale = p10(k);
+            if (bits(scale) + 64 > 127) return false;
+            const u128 p = scale * m;
+            if (q >= 0) {
+                if (bits(p) + q > 127) return false;
+                v = p << q;
+            } else {
+                const int sh = -q;
+                if (sh >= 127) return false;
+                v = p >> sh;
+                const u128 frac = p - (v << sh);
+                const u128 half = u128{1} << (sh - 1);
+                rest = frac < half ? -1 : frac == half ? 0 : 1;
+            }
+        } else {
+            const u128 den0 = p10(-k);
+            u128 num = m;
+            u128 den = den0;
+            if (q >= 0) {
+                if (64 + q > 127) return false;
+                num = u128{m} << q;
+            } else {
+                if (bits(den0) - q > 127) return false;
+                den = den0 << (-q);
+            }
+            v = num / den;
+            const u128 r = num - v * den;
+            rest = 2 * r < den ? -1 : 2 * r == den ? 0 : 1;
+        }
+        // n digits before the point, or the exponent was one off.
+        if (v >= p10(n)) {
+            ++x;
+            continue;
+        }
+        if (v < p10(n - 1)) {
+            --x;
+            continue;
+        }
+        std::uint64_t whole = static_cast<std::uint64_t>(v);
+        if (rest > 0 || (rest == 0 && (whole & 1) != 0)) ++whole;
+        if (whole == pow10[n]) {
+            whole = pow10[n - 1];
+            ++x;
+        }
+        for (int i = n - 1; i >= 0; --i) {
+            out[i] = static_cast<char>('0' + whole % 10);
+            whole /= 10;
+        }
+        exponent = x;
         return true;
     }
-    const char next = d[static_cast<std::size_t>(n)];
-    bool up = next > '5';
-    if (next == '5') {
-        bool beyond = false;
-        for (int i = n + 1; i < k; ++i) beyond = beyond || d[static_cast<std::size_t>(i)] != '0';
-        if (!beyond) return false;
-        up = true;
-    }
-    std::copy(d.data(), d.data() + n, out);
-    if (up) {
-        int i = n - 1;
-        while (i >= 0 && out[i] == '9') out[i--] = '0';
-        if (i >= 0) {
-            ++out[i];
-        } else {
-            out[0] = '1';
-            ++exponent;
-        }
-    }
-    return true;
+    return false;
 }
 
 // The G field with scale factor 1 and an exponent width (1PGw.dEe), written
@@ -369,27 +426,13 @@ bool append_g_scaled(std::string& out, double value, const EditDescriptor& g) {
     }
     const bool negative = value < 0;
     const double magnitude = std::fabs(value);
-    // The field is built here and appended whole.
-    std::array<char, 2 * most_digits + 8> field;
-    int len = 0;
-    const auto put = [&](char c) { field[static_cast<std::size_t>(len++)] = c; };
-    const auto blanks = [&](int n) {
-        for (int i = 0; i < n; ++i) put(' ');
-    };
-    const auto stars = [&](int n) {
-        out.append(static_cast<std::size_t>(n), '*');
-        return true;
-    };
-    const auto done = [&] {
-        out.append(field.data(), static_cast<std::size_t>(len));
-        return true;
-    };
     // Significant digits of the magnitude rounded to n digits, and the
     // decimal exponent of the rounded value.
-    std::array<char, 2 * most_digits> sci;
     std::array<char, most_digits> digits;
-    const auto round_to = [&](int n, int& exponent) {
-        if (shortest_rounded(magnitude, n, digits.data(), exponent)) return;
+    const auto round_to = [&digits, magnitude](int n) {
+        int exponent = 0;
+        if (rounded_digits(magnitude, n, digits.data(), exponent)) return exponent;
+        std::array<char, 2 * most_digits> sci;
         const auto r = std::to_chars(sci.data(), sci.data() + sci.size(), magnitude, std::chars_format::scientific, n - 1);
         int k = 0;
         const char* p = sci.data();
@@ -401,14 +444,37 @@ bool append_g_scaled(std::string& out, double value, const EditDescriptor& g) {
         ++p;
         int x = 0;
         for (; p < r.ptr; ++p) x = x * 10 + (*p - '0');
-        exponent = minus ? -x : x;
+        return minus ? -x : x;
+    };
+    const auto stars = [&out](int n) {
+        out.append(static_cast<std::size_t>(n), '*');
+        return true;
     };
 
+    // The field is built here and appended whole.
+    std::array<char, 2 * most_digits + 8> field;
+    char* o = field.data();
     const int trailing = e + 2;
     const int f_width = w - trailing;
     // The fixed form: n digits of which `before` stand before the point
     // (all zeros for a zero value), as edit_f and the G rule write them.
-    const auto fixed_form = [&](int before, int n, bool zero) {
+    int before = 0;
+    int n = 0;
+    bool zero = value == 0;
+    bool fixed = true;
+    int x = 0;
+    if (zero) {
+        // d - 1 decimals of zero: "0." and d - 1 zeros, or "0." alone.
+        before = d == 1 ? 1 : 0;
+        n = d == 1 ? 1 : d - 1;
+        for (int i = 0; i < n; ++i) digits[static_cast<std::size_t>(i)] = '0';
+    } else {
+        x = round_to(d);
+        before = x + 1;
+        n = d;
+        fixed = before >= 0 && before <= d;
+    }
+    if (fixed) {
         if (f_width < 1) return stars(w);
         // The text without sign: "0." + digits when nothing stands before the
         // point, else digits with the point after `before` of them.
@@ -426,53 +492,43 @@ bool append_g_scaled(std::string& out, double value, const EditDescriptor& g) {
             }
         }
         const int used = sign_len + text_len - (drop_zero ? 1 : 0);
-        blanks(f_width - used);
-        if (negative) put('-');
+        for (int i = used; i < f_width; ++i) *o++ = ' ';
+        if (negative) *o++ = '-';
         if (drop_zero && before == 1) {
-            put('.');
+            *o++ = '.';
         } else if (before == 0) {
-            if (!drop_zero) put('0');
-            put('.');
-            for (int i = 0; i < n; ++i) put(zero ? '0' : digits[static_cast<std::size_t>(i)]);
+            if (!drop_zero) *o++ = '0';
+            *o++ = '.';
+            for (int i = 0; i < n; ++i) *o++ = digits[static_cast<std::size_t>(i)];
         } else {
-            for (int i = 0; i < n; ++i) {
-                if (i == before) put('.');
-                put(zero ? '0' : digits[static_cast<std::size_t>(i)]);
-            }
-            if (before == n) put('.');
+            for (int i = 0; i < before; ++i) *o++ = digits[static_cast<std::size_t>(i)];
+            *o++ = '.';
+            for (int i = before; i < n; ++i) *o++ = digits[static_cast<std::size_t>(i)];
         }
-        blanks(trailing);
-        return done();
-    };
-    if (value == 0) {
-        // d - 1 decimals of zero: "0." and d - 1 zeros, or "0." alone.
-        return d == 1 ? fixed_form(1, 1, true) : fixed_form(0, d - 1, true);
+        for (int i = 0; i < trailing; ++i) *o++ = ' ';
+        out.append(field.data(), static_cast<std::size_t>(o - field.data()));
+        return true;
     }
-    int x = 0;
-    round_to(d, x);
-    const int before_point = x + 1;
-    if (before_point >= 0 && before_point <= d) return fixed_form(before_point, d, false);
 
     // The E form with d + 1 significant digits: d.ddd and the exponent.
-    round_to(d + 1, x);
+    x = round_to(d + 1);
     const int ax = std::abs(x);
     int exp_digits = 1;
     for (int t = ax; t >= 10; t /= 10) ++exp_digits;
     if (exp_digits > e) return stars(w);
     const int used = (negative ? 1 : 0) + (d + 2) + 2 + e;
     if (used > w) return stars(w);
-    blanks(w - used);
-    if (negative) put('-');
-    put(digits[0]);
-    put('.');
-    for (int i = 1; i <= d; ++i) put(digits[static_cast<std::size_t>(i)]);
-    put('E');
-    put(x < 0 ? '-' : '+');
-    for (int i = exp_digits; i < e; ++i) put('0');
-    std::array<char, 12> xd;
-    const auto xr = std::to_chars(xd.data(), xd.data() + xd.size(), ax);
-    for (const char* q = xd.data(); q < xr.ptr; ++q) put(*q);
-    return done();
+    for (int i = used; i < w; ++i) *o++ = ' ';
+    if (negative) *o++ = '-';
+    *o++ = digits[0];
+    *o++ = '.';
+    for (int i = 1; i <= d; ++i) *o++ = digits[static_cast<std::size_t>(i)];
+    *o++ = 'E';
+    *o++ = x < 0 ? '-' : '+';
+    for (int i = exp_digits; i < e; ++i) *o++ = '0';
+    o = std::to_chars(o, field.data() + field.size(), ax).ptr;
+    out.append(field.data(), static_cast<std::size_t>(o - field.data()));
+    return true;
 }
 
 }  // namespace

@@ -263,19 +263,19 @@ public:
         line.clear();
         if (at_endfile_) return fail(io_end, name_);
         std::FILE* f = file_.get();
-        int c = 0;
-        bool any = false;
-        while ((c = getc_unlocked(f)) != EOF) {
-            any = true;
-            if (c == '\n') break;
-            line.push_back(static_cast<char>(c));
-        }
-        if (c == EOF && std::ferror(f)) return fail(io_system_error, name_, errno);
-        if (!any) {
+        // The line up to its line end in one call of the C library, which
+        // scans the stream's buffer instead of taking one character at a
+        // time; the buffer it fills is kept for the next line.
+        const ssize_t got = ::getline(&line_buffer_.text, &line_buffer_.capacity, f);
+        if (got < 0) {
+            if (std::ferror(f)) return fail(io_system_error, name_, errno);
             at_endfile_ = true;
             std::clearerr(f);
             return fail(io_end, name_);
         }
+        std::size_t length = static_cast<std::size_t>(got);
+        if (length > 0 && line_buffer_.text[length - 1] == '\n') --length;
+        line.assign(line_buffer_.text, length);
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (recl_ > 0 && static_cast<std::int64_t>(line.size()) > recl_) return fail(io_record_too_long, name_);
         return io_ok;
@@ -655,6 +655,15 @@ private:
     std::size_t read_len_ = 0;             // how many of them hold the file's bytes
     std::int64_t size_ = 0;                // the file's size, when size_known_
     bool size_known_ = false;
+    // The C library's line buffer of a formatted file's reads.
+    struct line_buffer {
+        char* text = nullptr;
+        std::size_t capacity = 0;
+        line_buffer() = default;
+        line_buffer(const line_buffer&) = delete;
+        line_buffer& operator=(const line_buffer&) = delete;
+        ~line_buffer() { std::free(text); }
+    } line_buffer_;
 };
 
 std::map<int, std::unique_ptr<unit_file>>& table() {

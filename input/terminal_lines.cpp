@@ -43,7 +43,7 @@ std::istream& terminal() { return terminal_stream ? *terminal_stream : std::cin;
 
 void store_field(std::string& field, std::string_view value) {
     if (field.empty()) {
-        field = std::string(value);
+        field.assign(value.data(), value.size());
     } else {
         base::assign_fixed(field, value);
     }
@@ -122,6 +122,24 @@ void zvcpmt(std::string& errmes) {
     (void)errmes;
 }
 
+bool read_file_line(int readun, bool isrec, std::string& text, std::string& errmes) {
+    static std::string record;  // kept from line to line
+    while (true) {
+        if (read_unit(readun, record) != record_status::ok) {
+            say(std::string(nl) + " Error reading from file.");
+            say(" [" + unit_line_place(readun) + ".]");
+            if (!isrec) {
+                detail::stop("ZVINC2", errmes, "E-Error reading from file", base::inp_non_recov_err_id);
+            }
+            return false;
+        }
+        if (record.empty()) record.push_back(' ');
+        const std::size_t used = static_cast<std::size_t>(detail::last_nonblank(record));
+        strip_comment(std::string_view(record).substr(0, used), text);
+        if (!text.empty()) return true;
+    }
+}
+
 void zvinc2(int readun, std::string& chstr, bool& doneok, std::string& errmes) {
     BRANTEL_CALLINFO("ZVINC2");
     doneok = false;
@@ -132,19 +150,15 @@ void zvinc2(int readun, std::string& chstr, bool& doneok, std::string& errmes) {
         int L = 1;
         if (readun != 0) {
             // A text file that the caller opened: neither screened nor echoed.
-            if (read_unit(readun, record) != record_status::ok) {
-                say(std::string(nl) + " Error reading from file.");
-                say(" [" + unit_line_place(readun) + ".]");
-                if (!isrec) {
-                    detail::stop("ZVINC2", errmes, "E-Error reading from file", base::inp_non_recov_err_id);
-                }
-                return;
-            }
-            // The whole line: what lies past the characters a caller uses
-            // is still there for the caller to see (a line too long is
-            // refused, not cut).
-            line = record.empty() ? std::string(1, ' ') : std::move(record);
-            L = detail::last_nonblank(line);
+            // The whole line is taken, so that what lies past the characters
+            // a caller uses is still there for it to see (a line too long is
+            // refused, not cut); its comment goes in one pass however long it
+            // is. The record buffer is kept from call to call.
+            static std::string file_text;
+            if (!read_file_line(readun, isrec, file_text, errmes)) return;
+            store_field(chstr, file_text);
+            doneok = true;
+            return;
         } else {
             zvcpmt(errmes);
             char issti = 'n';
@@ -275,6 +289,27 @@ void zvinc2(int readun, std::string& chstr, bool& doneok, std::string& errmes) {
         }
         doneok = true;
         return;
+    }
+}
+
+void strip_comment(std::string_view line, std::string& text) {
+    text.clear();
+    const std::size_t n = line.size();
+    std::size_t i = 0;
+    while (i < n) {
+        // Everything up to the next "!" is text.
+        const std::size_t bang = line.find('!', i);
+        if (bang == std::string_view::npos) {
+            text.append(line.substr(i));
+            return;
+        }
+        text.append(line.substr(i, bang - i));
+        if (bang + 1 < n && line[bang + 1] == '!') {
+            text.push_back('!');
+            i = bang + 2;
+            continue;
+        }
+        return;  // the comment
     }
 }
 

@@ -28,10 +28,21 @@ namespace input {
 // doneok is false only when a file read failed in recovery mode.
 void zvinc2(int readun, std::string& chstr, bool& doneok, std::string& errmes);
 
+// The comment rule of zvisex, in one pass over a line of any length: text
+// receives the line up to its comment ("!" not followed by "!"), each "!!"
+// standing for one "!".
+void strip_comment(std::string_view line, std::string& text);
+
 // Where the reading of a text file on the unit has got to, for messages about
 // bad lines: "file <name>, line <n>" (n the line last read), or "unit <u>"
 // when the unit has no named file.
 std::string unit_line_place(int unit);
+
+// What zvinc2 does for a text file's unit, for the readers that take many
+// lines of one file: the next line that is not a comment alone, whole, into
+// text without its comment. On a failed read, the message and (outside
+// recovery mode, isrec false) the end of the run; false when it returns.
+bool read_file_line(int readun, bool isrec, std::string& text, std::string& errmes);
 
 // A terminal read that must succeed.
 void zvincs(std::string& chstr, std::string& errmes);

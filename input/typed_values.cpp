@@ -15,6 +15,7 @@
 #include "base/words.h"
 #include "files/unit_runtime.h"
 #include "input/messages.h"
+#include "input/plain_numbers.h"
 #include "input/terminal_lines.h"
 #include "input/typed_values.h"
 
@@ -112,6 +113,48 @@ void free_format_read(int readun, kind k, std::span<float> s, std::span<double> 
         }
     }
     doneok = true;
+}
+
+// The quick way through a number line that holds nothing but plain numbers
+// separated by blanks, tabulation characters and single commas after values:
+// the values go to elements st + (S + c) * jump of the array, and got is
+// their count. False as soon as the line holds anything else (a repeat
+// count, a number of another form, a comma out of place, more values than
+// the list needs, a character past column mmline): the general path then
+// reads the whole line again, giving it its meaning or its message, and
+// stores the same values in the same places.
+bool plain_number_line(std::string_view line, kind k, std::span<float> s, std::span<double> d,
+                       std::span<std::int32_t> ia, std::int64_t st, std::int64_t S, std::int64_t number,
+                       std::int64_t jump, std::int64_t& got) {
+    got = 0;
+    const std::size_t n = line.size();
+    if (n > static_cast<std::size_t>(mmline) &&
+        line.find_first_not_of(' ', static_cast<std::size_t>(mmline)) != std::string_view::npos) {
+        return false;
+    }
+    std::size_t i = 0;
+    bool after_value = false;
+    while (true) {
+        while (i < n && (line[i] == ' ' || line[i] == '\t')) ++i;
+        if (i >= n) return true;
+        if (line[i] == ',') {
+            if (!after_value) return false;
+            after_value = false;
+            ++i;
+            continue;
+        }
+        const std::size_t start = i;
+        while (i < n && line[i] != ' ' && line[i] != '\t' && line[i] != ',') ++i;
+        const std::string_view word = line.substr(start, i - start);
+        if (S + got >= number) return false;
+        const std::size_t at = static_cast<std::size_t>(st + (S + got) * jump - 1);
+        const bool ok = k == kind::single ? plain_real(word, s[at])
+                        : k == kind::dbl  ? plain_real(word, d[at])
+                                          : plain_integer(word, ia[at]);
+        if (!ok) return false;
+        ++got;
+        after_value = true;
+    }
 }
 
 // Shows a refused line with "?" under position p (1-based).
@@ -259,14 +302,26 @@ void zvinrdia(int readun, std::string_view style, bool usesinglearray, std::span
                                 : k == kind::dbl  ? "Expecting one or more double precision real numbers."
                                                   : "Expecting one or more integers.";
     std::int64_t S = 0;
+    std::string line;
     while (S < number) {
         // The whole line (a file's line may be longer than the characters
         // used, and must then be refused), at least mmread characters.
-        std::string line;
-        bool readok = false;
-        zvinc2(readun, line, readok, errmes);
-        if (!readok) {
-            return;
+        line.clear();
+        if (readun != 0) {
+            if (!read_file_line(readun, isrec, line, errmes)) {
+                return;
+            }
+        } else {
+            bool readok = false;
+            zvinc2(readun, line, readok, errmes);
+            if (!readok) {
+                return;
+            }
+        }
+        std::int64_t got = 0;
+        if (plain_number_line(line, k, singlearray, doublearray, intarray, st, S, number, jump, got)) {
+            S += got;
+            continue;
         }
         if (line.size() < static_cast<std::size_t>(mmread)) {
             line.resize(static_cast<std::size_t>(mmread), ' ');

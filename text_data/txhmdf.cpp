@@ -145,10 +145,9 @@ void txhmdf2(int actun, bool knowtp, char& dattp, bool cfchk, const hmd_sets* se
         }
         std::replace(raw.begin(), raw.end(), '\t', ' ');
         current = std::string(base::trim_right(raw));
-        std::string text = raw;
-        int newlen = 0;
-        input::zvisex(text, newlen, errmes);
-        newlen = std::clamp(newlen, 0, static_cast<int>(text.size()));
+        std::string text;
+        input::strip_comment(raw, text);
+        const int newlen = static_cast<int>(std::min<std::size_t>(text.size(), INT32_MAX));
         {
             std::string screened(static_cast<std::size_t>(newlen), ' ');
             bool anycc = false;

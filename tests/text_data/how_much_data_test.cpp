@@ -197,6 +197,7 @@ TEST_F(HowMuchData, FailuresWithoutHelp) {
         {"2 3\n real", ' ', "  End of file reached unexpectedly while reading data from a text file."},
         {"2 3 real" + std::string(493, ' ') + "x;", ' ', " above line from the file has more than 500 characters."},
         {"2 3 real" + std::string(600, ' ') + "x;", ' ', " above line from the file has more than 500 characters."},
+        {"2 3 real " + std::string(2000000, '!') + ";", ' ', " above line from the file has more than 500 characters."},
         {"2 integer;", 'r', "Expected real data but found integer data on the file."},
         {"2 strings length 3;", 'i', "Expected integer data but found character data on the file."},
         {"2;", 'c', "Expected character data but found real data on the file."},

@@ -178,6 +178,7 @@ TEST_F(ValueReader, RefusedListsEndTheRun) {
         {"1 \xff\xfe 2\n", sizes({2}), 1, false, "Expecting one or more single precision real numbers."},
         {"1" + std::string(520, ' ') + "2\n", sizes({2}), 1, false, " %% Line is too long."},
         {"1" + std::string(5000, ' ') + "2\n", sizes({2}), 1, false, " %% Line is too long."},
+        {std::string(2000000, '!') + "\n", sizes({2}), 1, false, " %% Line is too long."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.substr(0, 20));
@@ -394,6 +395,65 @@ TEST_F(ValueReader, Misuse) {
         EXPECT_EQ(r.o.message(), k.message);
         EXPECT_EQ(r.o.exit_code(), 4);
     }
+}
+
+}  // namespace
+}  // namespace text_data_test
+
+namespace text_data_test {
+namespace {
+
+// Strings holding "!" written by the array writer (each "!" as "!!", then a
+// comment with the label) come back exactly, a trailing "!" included.
+TEST_F(ValueReader, StringsWithExclamationMarksRoundTrip) {
+    const std::vector<std::string> strings = {"!", "!!", "end!", "a!b", "  !x", "!!!", "no mark", "      "};
+    constexpr int len = 6;
+    std::vector<char> out;
+    for (const std::string& s : strings) {
+        std::string slot = s;
+        slot.resize(len, ' ');
+        out.insert(out.end(), slot.begin(), slot.end());
+    }
+    auto transfer = [&](std::string_view acttp, int unit, std::vector<char>& c) {
+        text_data::array_transfer t;
+        t.acttp = acttp;
+        t.actun = unit;
+        t.csdim = 1;
+        t.readwritedirectly = true;
+        t.dimarray = text_data::dims15{};
+        t.dimarray.fill(1);
+        t.dimarray[0] = static_cast<std::int64_t>(strings.size());
+        t.stposarray.fill(1);
+        t.hmtoreadorwritearray = t.dimarray;
+        t.arrays.usechararray = true;
+        t.arrays.chararray = c;
+        t.arrays.lenstringsinmemory = len;
+        t.arrays.lenstringstoreadorwrite = len;
+        return t;
+    };
+    int unit = create_text();
+    bool doneok = false;
+    Outcome o = run([&] {
+        std::string errmes;
+        text_data::array_transfer t = transfer("w", unit, out);
+        text_data::rwrictx(t, doneok, errmes);
+    });
+    ASSERT_FALSE(o.stopped()) << o.out;
+    ASSERT_TRUE(doneok);
+    close(unit);
+    EXPECT_THAT(read_file("out.txt"), HasSubstr("end!!"));
+
+    std::vector<char> back(out.size(), '#');
+    unit = input_test::open_unit("out.txt", "old", "formatted");
+    o = run([&] {
+        std::string errmes;
+        text_data::array_transfer t = transfer("r", unit, back);
+        text_data::rwrictx(t, doneok, errmes);
+    });
+    close(unit);
+    ASSERT_FALSE(o.stopped()) << o.out;
+    EXPECT_TRUE(doneok);
+    EXPECT_EQ(std::string(back.begin(), back.end()), std::string(out.begin(), out.end()));
 }
 
 }  // namespace
