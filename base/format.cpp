@@ -1,6 +1,7 @@
 #include "base/format.h"
 
 #include <array>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -314,10 +315,13 @@ namespace {
 bool rounded_digits(double magnitude, int n, char* out, int& exponent) {
     using u128 = unsigned __int128;
     if (n < 1 || n > 15 || !(magnitude >= std::numeric_limits<double>::min())) return false;
-    int e2 = 0;
-    const double fraction = std::frexp(magnitude, &e2);  // magnitude = fraction * 2^e2
-    std::uint64_t m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-    int q = e2 - 53;
+    // magnitude = m * 2^q with the 53-bit significand of a normal double,
+    // and 2^(e2-1) <= magnitude < 2^e2.
+    const std::uint64_t bits_of = std::bit_cast<std::uint64_t>(magnitude);
+    const int biased = static_cast<int>(bits_of >> 52);
+    std::uint64_t m = (bits_of & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    int q = biased - 1075;
+    const int e2 = q + 53;
     const int tz = __builtin_ctzll(m);
     m >>= tz;
     q += tz;
@@ -350,7 +354,8 @@ bool rounded_digits(double magnitude, int n, char* out, int& exponent) {
         return high != 0 ? 128 - __builtin_clzll(high) : low != 0 ? 64 - __builtin_clzll(low) : 0;
     };
     // log10 of the magnitude lies in [(e2-1) log10 2, e2 log10 2).
-    int x = static_cast<int>(std::floor((e2 - 1) * 0.30102999566398119521));
+    // An estimate of floor(log10(magnitude)), corrected below when one off.
+    int x = ((e2 - 1) * 78913) >> 18;
     for (int attempt = 0; attempt < 3; ++attempt) {
         const int k = n - 1 - x;
         if (k > 38 || k < -38) return false;

@@ -180,6 +180,52 @@ TEST_F(ArrayTransfer, MatricesAreWrittenByColumnsOrRows) {
     }
 }
 
+TEST_F(ArrayTransfer, LabelledRowsNameTheirElements) {
+    caller_array a(kind::single, 4);
+    for (int p = 0; p < 4; ++p) a.s[static_cast<std::size_t>(p)] = static_cast<float>(p + 1);
+    std::vector<std::string> stnm{"COM", "REG"};
+    std::string stelst = "kk";
+    std::vector<std::int32_t> elad{1, 3};
+    std::vector<std::string> stel{"food", "mfg", "AUS", "USA"};
+    array_transfer t = a.transfer("w", 0, dims({2, 2}), 2);
+    t.neltx = false;
+    t.usesei = true;
+    t.csname = "C";
+    t.setnoarray = {1, 2};
+    t.sets = text_data::set_tables{stnm, stelst, elad, stel, {}};
+    bool doneok = false;
+    const auto lines = write(t, doneok);
+    EXPECT_TRUE(doneok);
+    EXPECT_EQ(from(lines, "! Coefficient")[0], "! Coefficient C(COM,REG)");
+    const std::string heading = "! The matrix C(%1,%2) with %1 in COM and %2 in REG. ";
+    std::string header = "! %2=AUS";
+    header.resize(21, ' ');
+    header += "USA";
+    const std::vector<std::string> want{heading + std::string(78 - heading.size(), '+'),
+                                        "",
+                                        header,
+                                        g15(1) + " " + g15(3) + "! %1=food",
+                                        g15(2) + " " + g15(4) + "! %1=mfg",
+                                        ""};
+    EXPECT_EQ(from(lines, "! The matrix"), want);
+}
+
+TEST_F(ArrayTransfer, TerminalReadsAskForTheOrder) {
+    caller_array a(kind::integer, 6);
+    array_transfer t = a.transfer("r", 0, dims({2, 3}), 2);
+    type("c\n1 2\n3 4\n5 6\n");
+    bool doneok = false;
+    const Outcome o = run([&] {
+        std::string errmes;
+        text_data::rwrictx(t, doneok, errmes);
+    });
+    ASSERT_FALSE(o.stopped()) << o.message() << o.out;
+    EXPECT_TRUE(doneok);
+    EXPECT_EQ(t.dftopt, "col");
+    EXPECT_EQ(a.i, (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6}));
+    EXPECT_TRUE(o.has("Are you going to input the data in row order [R]")) << o.out;
+}
+
 TEST_F(ArrayTransfer, VectorsAndArraysOfManyMatrices) {
     caller_array v(kind::integer, 7);
     for (int p = 0; p < 7; ++p) v.i[static_cast<std::size_t>(p)] = p + 1;
@@ -474,6 +520,24 @@ TEST_F(ArrayTransfer, SubsetMappings) {
     o = mapped(ri, offset, doneok, "two.txt");
     ASSERT_TRUE(doneok) << o.out;
     EXPECT_EQ(ints.i, (std::vector<std::int32_t>{-1, -1, -1, -1, 7, 8, -1, -1, -1, -1}));
+
+    // Without a mapping the call is rwrictx's: a block away from the start is
+    // written from its own cells, and read back into them.
+    caller_array block(kind::single, 20);
+    block.fill();
+    array_transfer wb = block.transfer("w", 0, dims({4, 5}), 2);
+    wb.stposarray = dims({2, 3});
+    wb.hmtoreadorwritearray = dims({2, 2});
+    o = mapped(wb, text_data::tricss_subsets{}, doneok, "block.txt");
+    ASSERT_TRUE(doneok) << o.out;
+    caller_array got(kind::single, 4);
+    array_transfer rb = got.transfer("r", 0, dims({2, 2}), 2);
+    o = mapped(rb, text_data::tricss_subsets{}, doneok, "block.txt");
+    ASSERT_TRUE(doneok) << o.out;
+    for (int p = 0; p < 4; ++p) {
+        const std::size_t cell = p < 2 ? static_cast<std::size_t>(9 + p) : static_cast<std::size_t>(11 + p);
+        EXPECT_NEAR(got.s[static_cast<std::size_t>(p)], block.s[cell], ulp_of_form(block.s[cell], 8)) << p;
+    }
 
     // A mapped read of strings stops before the file is touched.
     caller_array s(kind::chars, 10);
