@@ -31,7 +31,6 @@
 #include "input/component_statements.h"
 #include "input/messages.h"
 #include "input/statement_queries.h"
-#include "input/terminal_lines.h"
 #include "text_data/text_data.h"
 
 namespace closure {
@@ -554,7 +553,6 @@ void closure_reader::value_clause(int number, char status, const word_at& name) 
             return;
         }
         if (!doneok) {
-            say(" [" + input::unit_line_place(vf.unit()) + ".]");
             stop(errmes_, "E-Error reading closure values file", base::user_err_id);
             return;
         }

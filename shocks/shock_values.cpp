@@ -31,7 +31,6 @@
 #include "headers/setel_info.h"
 #include "input/input.h"
 #include "input/statement_queries.h"
-#include "input/terminal_lines.h"
 #include "input/typed_values.h"
 #include "shocks/shock_coefficient.h"
 #include "shocks/shock_support.h"
@@ -327,7 +326,6 @@ void read_file(shock_statement& st, const value_source& src, std::string& errmes
             text_data::rwr7tx(t, doneok, errmes);
             if (closure::failed(errmes)) return;
             if (!doneok) {
-                say(" [" + input::unit_line_place(shf.unit) + ".]");
                 shock_stop(errmes, "E-Error reading shocks (text file case)", base::user_err_id);
                 return;
             }

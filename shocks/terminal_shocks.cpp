@@ -12,7 +12,6 @@
 #include "closure/closure_types.h"
 #include "files/closers.h"
 #include "files/prompting_openers.h"
-#include "input/terminal_lines.h"
 #include "input/typed_values.h"
 #include "shocks/shock_support.h"
 #include "text_data/text_data.h"
@@ -118,7 +117,6 @@ void wqshk(int nvar, std::span<const std::string> vnam, std::span<const int> /*n
                 text_data::rwr7tx(t, doneok, errmes);
                 if (closure::failed(errmes)) return;
                 if (!doneok) {
-                    say(" [" + input::unit_line_place(shkun) + ".]");
                     errmes = "E-Error reading shocks";
                     base::error_stop("WQSHK", errmes, base::user_err_id);
                     return;

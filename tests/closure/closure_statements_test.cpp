@@ -275,15 +275,19 @@ TEST_F(ClosureStatementsTest, ValueClauseErrorsStopWithTheirMessages) {
 // A run that only analyses the closure passes every stop over: the reader
 // returns at once after the first error, writing nothing more.
 TEST_F(ClosureStatementsTest, AnalyseClosureRunsReturnAtTheFirstError) {
+    // enincf on the Command file's statements, its errors passed over
+    const auto analyse = [this](applied& a, const std::string& statements) {
+        fresh();
+        command_file(statements);
+        const input::component_tables t = a.c.m.tables();
+        a.o = run([&] {
+            base::ErrorContext closure_only("kyjwen1clos");
+            closure::closure_state st = a.c.state();
+            closure::enincf(false, a.c.variables(), st, true, t, input::zvcm, a.errmes);
+        });
+    };
     applied a;
-    fresh();
-    command_file("exogenous p_x 1 ;\nexogenous p_x 1 ;\nexogenous gdp ;\nrest endogenous ;\n");
-    const input::component_tables t = a.c.m.tables();
-    a.o = run([&] {
-        base::ErrorContext closure_only("kyjwen1clos");
-        closure::closure_state st = a.c.state();
-        closure::enincf(false, a.c.variables(), st, true, t, input::zvcm, a.errmes);
-    });
+    analyse(a, "exogenous p_x 1 ;\nexogenous p_x 1 ;\nexogenous gdp ;\nrest endogenous ;\n");
     ASSERT_FALSE(a.o.stopped()) << a.o.out;
     EXPECT_EQ(a.errmes, "E-NOTNEW > 0 after CHAI1V called.");
     EXPECT_EQ(a.c.letters(), "xuuuuu" + std::string(10, 'u'));
@@ -291,6 +295,19 @@ TEST_F(ClosureStatementsTest, AnalyseClosureRunsReturnAtTheFirstError) {
     EXPECT_EQ(a.c.tndlst, -7);
     EXPECT_FALSE(taken(3));
     EXPECT_FALSE(a.o.has("(Finished specifying closure.)"));
+
+    // the same for a values file whose value cannot be read: the readers
+    // return, and the file is released
+    applied b;
+    std::ofstream("vbad.txt") << "6 real ;\n0 1 2 x 4 5\n";
+    analyse(b, "exogenous p_x = zero value on file vbad.txt ;\nrest endogenous ;\n");
+    ASSERT_FALSE(b.o.stopped()) << b.o.out;
+    EXPECT_EQ(b.errmes, "E-Error reading closure values file");
+    EXPECT_TRUE(b.o.has(" [file vbad.txt, line 2.]")) << b.o.out;
+    EXPECT_EQ(b.c.letters(), std::string(16, 'u'));
+    files::file_inquiry q;
+    files::inquire_file("vbad.txt", q);
+    EXPECT_FALSE(q.opened);
 }
 
 }  // namespace closure_statements_test

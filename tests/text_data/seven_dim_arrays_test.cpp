@@ -223,6 +223,25 @@ TEST_F(SevenDimArrays, EachRowOrColumnTypedAtTheTerminalIsAskedFor) {
     EXPECT_TRUE(o.has(" Please input the (%1, 2) entries.\n")) << o.out;
 }
 
+// At the terminal the sizes are the caller's and the order is asked for.
+TEST_F(SevenDimArrays, AnArrayTypedAtTheTerminalInTheOrderChosen) {
+    type("c\n1 2\n3 4\n");
+    std::vector<float> vect(4, 0.0F);
+    bool doneok = false;
+    const Outcome o = run([&] {
+        text_data::seven_dim_transfer t = transfer("r", 0, vect);
+        t.n = {2, 2, 1, 1, 1, 1, 1};
+        std::string errmes;
+        text_data::rwr7tx(t, doneok, errmes);
+        EXPECT_EQ(t.dftopt, "col");
+    });
+    ASSERT_FALSE(o.stopped()) << o.message() << o.out;
+    EXPECT_TRUE(doneok);
+    EXPECT_EQ(vect, (std::vector<float>{1, 2, 3, 4}));
+    EXPECT_TRUE(o.has("or in column order     [c] ?")) << o.out;
+    EXPECT_TRUE(o.has(" Please input the (%1, 2) entries.\n")) << o.out;
+}
+
 // Written in each layout and read back: the same values and the file's sizes.
 TEST_F(SevenDimArrays, ArraysWrittenInEachOrderReadBack) {
     struct Case {
@@ -283,6 +302,11 @@ TEST_F(SevenDimArrays, TheCommentLinesOfTheWriter) {
                                   row(9, 12), ""}))
         << joined(lines);
     EXPECT_EQ(lines.back(), "");
+    // a vector by rows: five values a line
+    lines = write_array("r.txt", one_to(7), {7, 1, 1, 1, 1, 1, 1}, "row");
+    EXPECT_TRUE(holds_run(lines, {"  1.0000000       2.0000000       3.0000000       4.0000000       5.0000000",
+                                  "  6.0000000       7.0000000", ""}))
+        << joined(lines);
     // one value a line: seven value lines
     lines = write_array("v.txt", one_to(7), {7, 1, 1, 1, 1, 1, 1}, "row",
                         [](text_data::seven_dim_transfer& t) { t.fixdim = true; });

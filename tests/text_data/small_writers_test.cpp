@@ -235,6 +235,44 @@ TEST_F(SmallWriters, MappingsAreWrittenWithTheCommentThatSpellsEachPairOut) {
     }
 }
 
+// The values of a mapping read back through the integer and string readers,
+// the comments passed over.
+TEST_F(SmallWriters, AWrittenMappingReadsBack) {
+    const mapping_sets ms;
+    const std::vector<std::int32_t> map = {2, 1, 2};
+    for (const char* wrtp : {"i", "c"}) {
+        SCOPED_TRACE(wrtp);
+        const Lines lines = written([&](int unit) {
+            std::string errmes;
+            text_data::wrmptx(wrtp, unit, "MAP", map, 0, 1, 2, ms.tables(), errmes);
+        });
+        std::string all;
+        for (const std::string& l : lines) all += l + "\n";
+        const int unit = open_text(all, std::string("map") + wrtp + ".txt");
+        std::vector<std::int32_t> ints(3, 0);
+        std::vector<std::string> names(3, std::string(12, '?'));
+        bool doneok = false;
+        const Outcome o = run([&] {
+            std::string line;
+            for (int k = 0; k < 2; ++k) ASSERT_EQ(files::read_line(unit, line), files::io_ok);  // the section's head
+            std::string errmes;
+            if (wrtp[0] == 'i') {
+                input::zvini3(unit, "zv", ints, 1, 3, 1, doneok, errmes);
+            } else {
+                input::zvinca(unit, "zv", 3, 1, 3, 1, 12, 1, 12, doneok, errmes, names);
+            }
+        });
+        close(unit);
+        ASSERT_FALSE(o.stopped()) << o.message() << o.out;
+        EXPECT_TRUE(doneok);
+        if (wrtp[0] == 'i') {
+            EXPECT_EQ(ints, map);
+        } else {
+            EXPECT_EQ(names, (std::vector<std::string>{"zoneB       ", "zoneA       ", "zoneB       "}));
+        }
+    }
+}
+
 TEST_F(SmallWriters, BadMappingCallsStop) {
     const mapping_sets ms;
     const std::vector<std::int32_t> map = {1, 1, 1};
