@@ -6,6 +6,12 @@
 // kycdf and kycdfe close those files during and at the end of a simulation;
 // kycfn, kyocuf and kyntds guard the name table.
 //
+// Forms: a Header Array file ("h"), a text data file ("t", opened formatted)
+// or a new GAMS file ("g", text that begins with the comment block of
+// txtbgf). An original file given for a logical file that the model declares
+// a Header Array file is read as a text data file for the run (its form
+// becomes "t") when it does not begin with a binary record.
+//
 // Status letters of afs: 'r' open for reading, 'w' open for writing, 'k'
 // closed and kept, 'd' closed after use (may be removed), 'n' no file.
 //
