@@ -254,9 +254,14 @@ void rdricvtx(int actun, std::string_view dftopt, const ints15& rdsz, std::int32
         rdr_detail::stop(errmes, bycol ? "E-Not implemented for RDDIM>10 [1]" : "E-Not implemented for RDDIM>10 [2]");
         return;
     }
-    const std::int64_t n1 = rdsz[0], n2 = rdsz[1];
+    // The sizes read: those past rddim count as 1, whatever the caller left
+    // there.
+    ints15 sz;
+    sz.fill(1);
+    for (int i = 0; i < std::min(std::max(rddim, 0), 10); ++i) sz[static_cast<std::size_t>(i)] = rdsz[static_cast<std::size_t>(i)];
+    const std::int64_t n1 = sz[0], n2 = sz[1];
     std::int64_t nmat = 1;
-    for (int i = 2; i < 10; ++i) nmat *= rdsz[static_cast<std::size_t>(i)];
+    for (int i = 2; i < 10; ++i) nmat *= sz[static_cast<std::size_t>(i)];
     const int shown = std::clamp(rddim, 1, 10);
     for (std::int64_t m = 0; m < nmat; ++m) {
         const std::int64_t b = m * n1 * n2;
@@ -265,7 +270,7 @@ void rdricvtx(int actun, std::string_view dftopt, const ints15& rdsz, std::int32
         place.fill(1);
         std::int64_t rest = m;
         for (int i = 2; i < 10; ++i) {
-            const std::int64_t n = rdsz[static_cast<std::size_t>(i)];
+            const std::int64_t n = sz[static_cast<std::size_t>(i)];
             place[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(rest % n + 1);
             rest /= n;
         }

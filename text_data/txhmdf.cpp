@@ -372,8 +372,11 @@ void txhmdf2(int actun, bool knowtp, char& dattp, bool cfchk, const hmd_sets* se
                     input::clas("w", line.argstring, static_cast<int>(sets->dsstnm.size()), sets->dsstnm, true, 15,
                                 parsed, syntok, argok, fndend, endpos, true, errmes);
                     if (!syntok) {
-                        held = fndend ? " Error in syntax for coefficient information"
-                                      : " Error in finding closing bracket";
+                        // The text handed over runs to its closing bracket,
+                        // so a list that does not end there is a syntax
+                        // error within it.
+                        held = fndend || line.argstring.back() == ')' ? " Error in syntax for coefficient information"
+                                                                      : " Error in finding closing bracket";
                         fail(true);
                         return;
                     }

@@ -12,6 +12,7 @@
 #include "tests/fuzz/corpus_fixture.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/text_reader_harness.h"
+#include "tests/support/sanitizer_build.h"
 
 namespace {
 
@@ -79,16 +80,18 @@ TEST_F(TextSeedCorpus, AStoppedReadLeavesNothingForTheNext) {
 
 // Every seed cut short after each of its bytes, and with some of its bytes
 // replaced by characters that matter to the format or to no text at all:
-// the read ends, cleanly, every time.
+// the read ends, cleanly, every time. A sanitizer build, many times slower,
+// tries every fourth of them.
 TEST_F(TextSeedCorpus, DamagedSeedsEndCleanly) {
     const std::vector<std::uint8_t> replacements = {0, '\t', '\n', '!', '"', ';', ',', '*', '9', 0xff};
+    const std::size_t stride = test_support::sanitizer_build ? 4 : 1;
     for (const text_fuzz::seed_file& s : seeds) {
         SCOPED_TRACE(s.name);
         const bytes good = read_bytes(corpus / s.name);
-        for (std::size_t cut = 0; cut < good.size(); ++cut) {
+        for (std::size_t cut = 0; cut < good.size(); cut += stride) {
             expect_no_finding(quiet_read(bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut))));
         }
-        for (std::size_t at = 0; at < good.size(); at += 3) {
+        for (std::size_t at = 0; at < good.size(); at += 3 * stride) {
             bytes b = good;
             b[at] = replacements[at % replacements.size()];
             expect_no_finding(quiet_read(b));

@@ -27,6 +27,11 @@ constexpr std::int64_t max_chars = std::int64_t{1} << 20;
 // or is larger than the harness reads.
 bool read_values(int unit, pass kind, const std::string& dftopt, const text_data::hmd_result& res,
                  std::string& errmes) {
+    // A caller's array has at most 10 dimensions: the general routine's
+    // block check refuses a file whose sizes past the tenth are not 1.
+    for (int i = 10; i < 15; ++i) {
+        if (res.rqsz[static_cast<std::size_t>(i)] != 1) return false;
+    }
     std::int64_t total = 1;
     for (int i = 0; i < res.rqdim; ++i) {
         const std::int64_t n = res.rqsz[static_cast<std::size_t>(i)];

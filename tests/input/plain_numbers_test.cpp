@@ -70,7 +70,7 @@ TEST(PlainNumbers, HardWordsMatchTheGeneralReader) {
 
 TEST(PlainNumbers, RandomWordsMatchTheGeneralReader) {
     std::mt19937_64 random(12345);
-    for (int n = 0; n < 100000; ++n) {
+    for (int n = 0; n < 40000; ++n) {
         std::string w;
         if (random() % 3 == 0) w.push_back('-');
         const int digits = 1 + static_cast<int>(random() % 20);

@@ -107,7 +107,7 @@ TEST_F(HowMuchData, ValidLinesOfEveryKind) {
 }
 
 TEST_F(HowMuchData, ControlCharactersAreCountedAndTheLineStillRead) {
-    const parsed p = parse(std::string("2 3 real header \"A\x02\x03\" ;\n", 26));
+    const parsed p = parse("2 3 real header \"A\x02\x03\" ;\n");
     ASSERT_FALSE(p.o.stopped()) << p.o.out;
     EXPECT_TRUE(p.line.isok);
     EXPECT_THAT(p.o.out, HasSubstr(" ?? The \"how much data\" line contains 2 control characters."));
@@ -284,6 +284,8 @@ TEST_F(HowMuchData, CoefficientClauseCheckedAgainstTheSets) {
         {"2 2 coefficient X (REG,\"c1\":COM);", true, "E-set size mismatch for element argument", false, {}},
         {"2 coefficient X (REG,COM);", false, "Error. Found 2 arguments and 1 dimensions.", false, {}},
         {"2 3 coefficient X (REG,XYZ);", false, " Error in set names for coefficient information", true, {}},
+        {"2 3 coefficient X (REG,\"c1\");", false, " Error in syntax for coefficient information", false, {}},
+        {"2 3 coefficient X (REG,,COM);", false, " Error in syntax for coefficient information", false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
