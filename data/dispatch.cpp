@@ -6,6 +6,7 @@
 #include <span>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "base/callinfo.h"
 #include "base/clock.h"
@@ -41,6 +42,7 @@
 #include "run_files/data_files.h"
 #include "run_files/run_file_opening.h"
 #include "run_files/run_state.h"
+#include "text_data/text_data.h"
 
 namespace data {
 
@@ -88,6 +90,15 @@ void note_non_finite_values(std::int32_t csno, int unit, std::string_view header
 using base::trim_right;
 
 constexpr std::string_view blank_long_name = " % Blank long name %";
+
+// Values written as text by WRITE statements (to a text file or the
+// terminal) are not part of the program yet: such a WRITE stops the run.
+[[noreturn]] void refuse_text_writes(std::string& errmes) {
+    constexpr std::string_view message = "E-Writing values as text is not built yet";
+    errmes = std::string(message);
+    base::error_stop("KYDORWD", message, base::user_err_id);
+    throw base::RunEnd{1, errmes};
+}
 
 [[noreturn]] void stop(std::string_view routine, std::string_view message, std::string& errmes) {
     errmes = std::string(message);
@@ -161,11 +172,12 @@ bool chosen_for_pass(char kind, char d, bool terminal, bool ha_file, bool all_se
 // Opens logical file `file` on `unit` unless it is the one open there. lffop
 // is the form of the file open there now, which decides how it is closed: a
 // Header Array file being written is closed with its index.
-void open_logical(std::int32_t file, int column, int unit, int& lfnop, char lffop, char type, std::string& errmes) {
+void open_logical(std::int32_t file, int column, int unit, int& lfnop, char lffop, char type, std::string& errmes,
+                  char form = 'h') {
     if (lfnop == file) return;
     run_files::kycfn(file, column, errmes);
     const std::string name = trimmed(model_tables::fl.afn(file)(column));
-    kycofl_logical(name, unit, lfnop, lffop, type, file, column, errmes);
+    kycofl_logical(name, unit, lfnop, lffop, type, file, column, errmes, form);
     if (lfnop != file) {
         say("\\\\n Could not open file '" + name + "'.");
         stop("KYDORWD", type == 'r' ? "E-Old file not opened" : "E-New file not opened", errmes);
@@ -185,6 +197,65 @@ std::string long_name_of_read(std::int32_t igno, std::int32_t csno) {
         if (f > 0 && model_tables::fl.flfm(f) == 'h') return trimmed(rd.rdlnm(r));
     }
     return {};
+}
+
+// Whether READs take data from the files in this pass: the preliminary
+// pass, the first pass of the run and post-simulation passes 2 and 3.
+bool text_reads_this_pass() {
+    const auto& ps = run_files::psimmod1;
+    return memory::jwinc1.prelim || run_files::kyrun1.fstpas || ps.postsimpass2 || ps.postsimpass3;
+}
+
+// A text data file holds one array for each READ of it, in the order of the
+// READs, and its reads go through it in that order. A READ of it that is not
+// carried out in a pass in which others are passes over its array, so that
+// the next READ finds its own: the how-much-data line, then the values, read
+// into a scratch vector and dropped. The end of the file is left to the READ
+// that wants an array there.
+void pass_over_text_array(std::int32_t flno, std::string& errmes) {
+    auto& units = run_files::kyrun1.units;
+    if (is_blank(model_tables::fl.afn(flno)(units.rdfsno))) return;  // the terminal
+    open_logical(flno, units.rdfsno, units.rdun, units.lfnord, ' ', 'r', errmes, 't');
+    const int unit = units.rdun;
+    text_data::hmd_line line;
+    char dattp = 'x';
+    std::string message;
+    text_data::txhmdf(unit, false, dattp, false, line, message);
+    if (line.imeof) return;
+    files::unit_inquiry info;
+    files::inquire_unit(unit, info);
+    const std::string file = trimmed(info.name);
+    const auto refuse = [&] {
+        say(" (Passing over an array of text data file '" + file + "' that this pass does not read.)");
+        errmes = "E-Error reading text data file";
+        base::error_stop("KYDORWD", errmes, base::user_err_id);
+        throw base::RunEnd{1, errmes};
+    };
+    if (!line.isok) refuse();
+    // Every value takes at least two characters of the file.
+    std::int64_t total = 1;
+    for (int k = 0; k < std::max(line.numdim, 0) && k < 15; ++k) {
+        const std::int64_t n = line.dimsz[static_cast<std::size_t>(k)];
+        if (n < 0 || (n > 0 && total > info.size / n)) refuse();
+        total *= n;
+    }
+    if (total > info.size) refuse();
+    const std::int64_t length = dattp == 'c' ? std::max<std::int32_t>(line.lengthstrings, 1) : 1;
+    std::vector<float> reals(dattp == 'r' || dattp == 'd' ? static_cast<std::size_t>(total) : 0U);
+    std::vector<std::int32_t> ints(dattp == 'i' ? static_cast<std::size_t>(total) : 0U);
+    std::vector<char> chars(dattp == 'c' ? static_cast<std::size_t>(total * length) : 0U, ' ');
+    text_data::read_target target;
+    target.readintosinglearray = dattp == 'r' || dattp == 'd';
+    target.singlearray = reals;
+    target.readintointarray = dattp == 'i';
+    target.intarray = ints;
+    target.readintochararray = dattp == 'c';
+    target.chararray = chars;
+    target.lenstringsinmemory = static_cast<std::int32_t>(length);
+    target.lenstringstoread = static_cast<std::int32_t>(length);
+    bool doneok = false;
+    text_data::rdricvtx(unit, line.dftopt, line.dimsz, std::max(line.numdim, 1), target, doneok, message);
+    if (!doneok) refuse();
 }
 
 }  // namespace
@@ -251,6 +322,7 @@ void kydorwd(std::int32_t ignopassedin, std::string& errmes) {
     if (writeupdatedvalues) {
         if (cs.csiufm(object) != 'y') return;
     } else if (!chosen_for_pass(kind, ig.doig(igno), terminal, ishd, all_sets, tbn)) {
+        if (kind == 'r' && filekind == 't' && flno > 0 && text_reads_this_pass()) pass_over_text_array(flno, errmes);
         return;
     }
     if (kind == 'w' && memory::jwinc1b.updmod) stop("KYDORWD", "E-UPDMOD should be false here", errmes);
@@ -296,16 +368,20 @@ void kydorwd(std::int32_t ignopassedin, std::string& errmes) {
         files::zvrew(actun, errmes);
         filetype.assign(1, 'h');
         from_terminal_file = true;
-    } else if (kind == 'r' && terminal && rd.rdtp(tbn) != 'e') {
-        not_built("reads typed at the terminal", errmes);
+    } else if (kind == 'r' && terminal) {
+        actun = 0;  // typed at the terminal, or taken from the Stored-input file
     } else if (flno > 0 && kind != 'd') {
-        if (filekind != 'h') not_built("reads and writes of text and GAMS data files", errmes);
-        if (kind == 'w') {
+        if (kind == 'w' && filekind == 't') refuse_text_writes(errmes);
+        if (filekind == 't' && is_blank(fl.afn(flno)(units.rdfsno))) {
+            // The terminal stands for this text file (no name was given).
+            actun = 0;
+            filetype.assign(1, 't');
+        } else if (kind == 'w') {
             open_logical(flno, units.wrfsno, units.wrun, units.lfnowr, units.lffowr, 'w', errmes);
             units.lffowr = filekind;
             actun = units.wrun;
         } else {
-            open_logical(flno, units.rdfsno, units.rdun, units.lfnord, ' ', 'r', errmes);
+            open_logical(flno, units.rdfsno, units.rdun, units.lfnord, ' ', 'r', errmes, filekind);
             actun = units.rdun;
         }
     }
@@ -360,7 +436,7 @@ void kydorwd(std::int32_t ignopassedin, std::string& errmes) {
             const std::string check = (p.ksint == 1 && p.calc1) ? p.chstel : std::string("nnnn");
             kyrdpcu(actun, filetype, header, "cs", object, s7, e7, ig.igpostsim(igno) == 'y', check, jw.echo1, txoo,
                     errmes);
-            if (!from_terminal_file) note_non_finite_values(object, actun, header, errmes);
+            if (!from_terminal_file && actun != 0) note_non_finite_values(object, actun, header, errmes);
             rd.rdtxor(tbn) = txoo.empty() ? ' ' : txoo[0];
             if (jw.prelim && terminal) {
                 const std::string number = numbered_header_name(tbn, "READ", "KYDORWD", errmes);
@@ -375,6 +451,7 @@ void kydorwd(std::int32_t ignopassedin, std::string& errmes) {
         }
     } else {
         if (wr.wrtabletype(tbn) != 'n') not_built("WRITE(TABLE) statements", errmes);
+        if (!ishd) refuse_text_writes(errmes);
         if (csvctp == "cs" && !cs.csisallocated(object)) {
             if (p.debug234) return;
             if (base::kybas1.datamaniplowmem) {
@@ -396,7 +473,7 @@ void kydorwd(std::int32_t ignopassedin, std::string& errmes) {
                 if (ln.empty()) ln = trimmed(name);
             }
         }
-        const std::string writeto = ishd ? "har" : "ter";
+        const std::string writeto = "har";
         const bool writereal = csvctp == "cs" && cs.cstp(object) == 'i' && nind > 2 && ishd;
         const std::string txoo = terminal ? p.wtmo : std::string(model_tables::fl.fltoo(flno));
         const std::string datsep = terminal ? std::string(" ") : std::string(1, model_tables::fl.flspsp(flno));

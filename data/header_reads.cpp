@@ -15,6 +15,8 @@
 #include "base/termination.h"
 #include "data/check_on_read.h"
 #include "data/components.h"
+#include "data/text_headings.h"
+#include "text_data/text_data.h"
 #include "headers/labelled_arrays.h"
 #include "headers/setel_info.h"
 #include "memory/variable_lists.h"
@@ -212,7 +214,53 @@ void kyrdpcu(std::int32_t readunit, std::string_view filetype, std::string_view 
                               std::to_string(total));
             stop(errmes, "E-DimSSMPSK in KYRDPCU is too small");
         }
-        stop(errmes, text_data_files_not_built, base::user_err_id);
+        // The chain entries: the start of each map in the subset-map store,
+        // or for an intertemporal read set the subset numbers themselves.
+        std::vector<std::int64_t> ssmpsk(dssdecn, 0);
+        const auto& ssmpst = model_tables::ss.ssmpst;
+        std::int64_t mapsk = 0;
+        for (std::size_t j = 0; j < 7; ++j) {
+            const std::int64_t steps = nssmap[j] < 0 ? -nssmap[j] : nssmap[j];
+            for (std::int64_t k = mapsk; k < mapsk + steps; ++k) {
+                const int d = ssdecn[static_cast<std::size_t>(k)];
+                if (nssmap[j] > 0) {
+                    if (d < 1 || d > ssmpst.size()) stop(errmes, "E-Subset declaration out of range");
+                    ssmpsk[static_cast<std::size_t>(k)] = ssmpst(d) - 1;
+                } else {
+                    ssmpsk[static_cast<std::size_t>(k)] = d;
+                }
+            }
+            mapsk += steps;
+        }
+        std::array<std::int32_t, 15> chains{};
+        for (std::size_t j = 0; j < chains.size(); ++j) chains[j] = static_cast<std::int32_t>(nssmap[j]);
+        const text_data::tricss_subsets maps = model_subset_maps(chains, ssmpsk);
+        text_data::array_transfer t = model_array_transfer("r", readunit, nind, dimarray, stposarray, hmtoreadarray);
+        t.arrays.usesinglearray = target.readintosingle;
+        t.arrays.singlearray = target.singlearr;
+        t.arrays.usedoublearray = target.readintodouble;
+        t.arrays.doublearray = target.doublearr;
+        t.arrays.useintarray = target.readintoint;
+        t.arrays.intarray = target.intarr;
+        t.arrays.usechararray = target.readintochar;
+        t.arrays.chararray = target.chararr;
+        t.arrays.lenstringsinmemory = target.readintochar ? target.lenstringsinmemory : 1;
+        t.arrays.charstpos = 1;
+        t.arrays.lenstringstoreadorwrite = target.readintochar ? target.lenstringstoread : 1;
+        t.dftopt = "   ";
+        t.datsep = ",";
+        t.mcprow = 0;
+        t.neltx = false;
+        t.usesei = false;
+        t.csname = "";
+        t.setnoarray.fill(1);
+        t.eltnoarray.fill(1);
+        t.report = report;
+        bool doneok = false;
+        text_data::rwrictxss(t, maps, doneok, errmes);
+        if (!doneok) stop(errmes, "E-Error from RWRI[C]TXSS", base::user_err_id);
+        txoo = t.dftopt;
+        return;
     }
 
     // ---- Header Array file: read, then check the header's labelling

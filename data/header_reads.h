@@ -17,10 +17,6 @@
 
 namespace data {
 
-// The stop of every read of an array from a text data file.
-inline constexpr std::string_view text_data_files_not_built =
-    "E-Reading arrays from text data files is not built yet";
-
 // The set a READ runs over at each argument of the coefficient, and the
 // element number (in the coefficient's own set) where the READ fixes the
 // argument to one element, 0 otherwise.
@@ -36,8 +32,10 @@ using read_arguments = std::array<std::int32_t, 7>;
 // option (it stays blank after a Header Array read).
 // The header must be on the file: a missing header stops the run as a user
 // error ("E-HEADER NOT FOUND"), as do data on the file that do not fit the
-// READ. Inconsistent calls stop the run as program errors. Reading text data
-// files is not built yet: a "t" read stops the run saying so.
+// READ. Inconsistent calls stop the run as program errors. A "t" read takes
+// the next array of the text data file on readunit (0: typed at the
+// terminal) through the text reader; data that do not fit stop the run as a
+// user error.
 void kyrdpcu(std::int32_t readunit, std::string_view filetype, std::string_view header, std::string_view actp,
              std::int32_t csno, const read_arguments& rdargsetno, const read_arguments& rdargeltno,
              bool doingpostsim, std::string_view chstel, bool report, std::string& txoo, std::string& errmes);

@@ -10,10 +10,10 @@
 
 namespace data {
 
-// kycofl(name, unit, lfnop, lffop, type, "h", file, column, ...) on the
-// model's status table. lfnop is the logical file open on the unit before the
+// kycofl(name, unit, lfnop, lffop, type, form, file, column, ...) on the
+// model's status table; form "h" a Header Array file, "t" a text file. lfnop is the logical file open on the unit before the
 // call, and the one open after it (file when the opening succeeded).
 void kycofl_logical(std::string_view name, int unit, std::int32_t& lfnop, char lffop, char type, std::int32_t file,
-                    std::int32_t column, std::string& errmes);
+                    std::int32_t column, std::string& errmes, char form = 'h');
 
 }  // namespace data

@@ -30,6 +30,7 @@
 #include "model_tables/statements.h"
 #include "run_files/run_file_opening.h"
 #include "run_files/run_state.h"
+#include "text_data/text_data.h"
 
 namespace data {
 
@@ -125,6 +126,74 @@ std::vector<std::string> strings_of_header(int unit, const std::string& hd, cons
     return strings;
 }
 
+// The n strings of a mapping from the next array of the text data file on
+// unit: its how-much-data line (character data expected), then one string a
+// line, each of at most 12 characters.
+std::vector<std::string> strings_of_text(int unit, const std::string& mapname, std::int32_t n, std::string& dftopt,
+                                         std::string& errmes) {
+    const std::string file = file_on_unit(unit);
+    text_data::hmd_line line;
+    char dattp = 'c';
+    std::string message;
+    text_data::txhmdf(unit, true, dattp, false, line, message);
+    if (line.imeof) {
+        base::zv_to_out_n("t", 0, nl, " End of file '", file, "' reached before the strings of set mapping '",
+                          mapname, "'.");
+        base::set_errmes(errmes, "E-End of file reading set mapping");
+        base::error_stop("KYRMPE", errmes, base::end_in_read_err_id, std::nullopt, unit);
+        throw base::RunEnd{1, errmes};
+    }
+    if (!line.isok) {
+        base::zv_to_out_n("t", 0, " (Reading set mapping '", mapname, "' from file '", file, "'.)");
+        base::set_errmes(errmes, "E-Error reading set mapping");
+        base::error_stop("KYRMPE", errmes, base::read_err_id, std::nullopt, unit);
+        throw base::RunEnd{1, errmes};
+    }
+    dftopt = line.dftopt;
+    const std::int64_t found = line.numdim >= 1 ? line.dimsz[0] : 0;
+    if (found != n) {
+        base::zv_to_out_n("t", 0, nl, " %% Error reading elements for set mapping '", mapname, "'.");
+        base::zv_to_out_n("t", 0, nl, "  Expected ", num(n), " strings at header '", "", "' but found ", num(found),
+                          ".");
+        base::zv_to_out_n("t", 0, " (The strings are on file '", file, "'.)");
+        base::peret("KYRMPE");
+        stop("KYRMPE", errmes, "E-Unexpected number of strings", base::user_err_id);
+    }
+    if (line.lengthstrings > llstel) {
+        base::zv_to_out_n("t", 0, nl, " %% Error reading elements for set mapping '", mapname, "'.");
+        base::zv_to_out_n("t", 0, nl, " Found strings of length ", num(line.lengthstrings),
+                          " but expect strings of length 12 or less.");
+        base::zv_to_out_n("t", 0, " (The strings are on file '", file, "'.)");
+        base::peret("KYRMPE");
+        stop("KYRMPE", errmes, "E-Unexpected length of strings", base::user_err_id);
+    }
+    std::vector<std::string> strings;
+    if (n == 0) return strings;
+    std::vector<char> chars(static_cast<std::size_t>(llstel) * static_cast<std::size_t>(n), ' ');
+    text_data::read_target target;
+    target.readintochararray = true;
+    target.chararray = chars;
+    target.lenstringsinmemory = llstel;
+    target.charstpos = 1;
+    target.lenstringstoread = std::max(line.lengthstrings, 1);
+    text_data::ints15 rdsz{};
+    rdsz.fill(1);
+    rdsz[0] = n;
+    bool doneok = false;
+    text_data::rdricvtx(unit, line.dftopt, rdsz, 1, target, doneok, message);
+    if (!doneok) {
+        base::zv_to_out_n("t", 0, " (Reading set mapping '", mapname, "' from file '", file, "'.)");
+        base::set_errmes(errmes, "E-Error reading set mapping");
+        base::error_stop("KYRMPE", errmes, base::read_err_id, std::nullopt, unit);
+        throw base::RunEnd{1, errmes};
+    }
+    for (std::int32_t k = 0; k < n; ++k) {
+        const std::size_t at = static_cast<std::size_t>(k) * static_cast<std::size_t>(llstel);
+        strings.emplace_back(chars.data() + at, static_cast<std::size_t>(llstel));
+    }
+    return strings;
+}
+
 // The READ number as a header name: 4 digits with leading zeros.
 std::string read_header_name(std::int32_t rdno, std::string& errmes) {
     return numbered_header_name(rdno, "READ", "KYRMPE", errmes);
@@ -196,11 +265,8 @@ void kyrmpe(std::int32_t igno, int actun, std::int32_t fullargsetno, std::int32_
         }
         base::zv_to_out_n("t", 0, nl, " Expecting ", num(n), " character strings, all elements of", nl, "  the set '",
                           set_name(codomain), "'. Please input them one per line.");
-    } else if (header.empty()) {
-        // A text data file: not readable by this program yet.
-        base::zv_to_out_n("t", 0, nl, " Set mapping '", mapname, "' is to be read from text data file '",
-                          file_on_unit(actun, rd.rdfln(rdno)), "'.");
-        stop("KYRMPE", errmes, "E-Text data files not yet available", base::user_err_id);
+    } else if (header.empty() || (rd.rdfln(rdno) > 0 && model_tables::fl.flfm(rd.rdfln(rdno)) == 't')) {
+        strings = strings_of_text(actun, mapname, n, dftopt, errmes);
     } else {
         strings = strings_of_header(actun, header, mapname, n, errmes);
     }

@@ -10,6 +10,7 @@
 #include "base/size_texts.h"
 #include "base/str.h"
 #include "base/termination.h"
+#include "memory/variable_lists.h"
 #include "memory/work_arrays.h"
 #include "model_tables/set_tables.h"
 
@@ -102,6 +103,42 @@ heading_set_tables model_heading_set_tables() {
     const auto& letters = st.stelst.values();
     return heading_set_tables{st.stnam.values(), std::string_view(letters.data(), letters.size()),
                               st.stadd.values(), memory::jwinc3.stel.values()};
+}
+
+text_data::set_tables model_text_set_tables() {
+    const heading_set_tables h = model_heading_set_tables();
+    return text_data::set_tables{h.stnm, h.stelst, h.elad, h.stel, model_tables::st.ssz.values()};
+}
+
+text_data::tricss_subsets model_subset_maps(const std::array<std::int32_t, 15>& nssmap,
+                                            std::span<const std::int64_t> ssmpsk) {
+    text_data::tricss_subsets maps;
+    maps.nssmap = nssmap;
+    const auto& ssmp = memory::jwinc6.ssmp.values();
+    const std::int64_t used = std::clamp<std::int64_t>(memory::jwinc6.dssmp, 0, static_cast<std::int64_t>(ssmp.size()));
+    maps.ssmp = std::span<const std::int64_t>(ssmp.data(), static_cast<std::size_t>(used));
+    maps.ssmpsk = ssmpsk;
+    maps.ssios = model_tables::ss.ssios.values();
+    return maps;
+}
+
+text_data::array_transfer model_array_transfer(std::string_view acttp, int unit, std::int32_t csdim,
+                                               const text_data::dims15& dimarray, const text_data::dims15& stposarray,
+                                               const text_data::dims15& amounts) {
+    text_data::array_transfer t;
+    t.acttp = acttp;
+    t.actun = unit;
+    t.knosz = true;
+    t.fixdim = false;
+    t.csdim = csdim;
+    t.readwritedirectly = false;
+    t.dimarray = dimarray;
+    t.stposarray = stposarray;
+    t.hmtoreadorwritearray = amounts;
+    t.solnfl = false;
+    t.sets = model_text_set_tables();
+    t.wrhdln = false;
+    return t;
 }
 
 void kyhwct(std::int32_t txun, std::string_view csname, std::int32_t nind, const std::array<std::int32_t, 7>& /*st*/,

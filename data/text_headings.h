@@ -21,6 +21,8 @@
 #include <string>
 #include <string_view>
 
+#include "text_data/text_data.h"
+
 namespace data {
 
 // The set tables an argument text is built from: set names, one status
@@ -36,6 +38,20 @@ struct heading_set_tables {
 
 // Views of the model's own set table and element names.
 heading_set_tables model_heading_set_tables();
+// The same views, with the set sizes, as the text data routines take them.
+text_data::set_tables model_text_set_tables();
+// The model's subset-map store for the text data routines (the first dssmp
+// entries of ssmp, and the offsets of intertemporal subsets), with the
+// caller's chain lengths and chain entries.
+text_data::tricss_subsets model_subset_maps(const std::array<std::int32_t, 15>& nssmap,
+                                            std::span<const std::int64_t> ssmpsk);
+// A transfer of the block of an array of csdim dimensions (the caller's
+// extents, the block's start and amounts) on unit with sizes known and
+// dimensions not fixed, over the model's set tables; the caller sets the
+// arrays and its options.
+text_data::array_transfer model_array_transfer(std::string_view acttp, int unit, std::int32_t csdim,
+                                               const text_data::dims15& dimarray, const text_data::dims15& stposarray,
+                                               const text_data::dims15& amounts);
 
 using heading_args15 = std::array<std::int32_t, 15>;
 

@@ -15,7 +15,9 @@
 #include "base/output.h"
 #include "base/str.h"
 #include "base/termination.h"
+#include "base/facts.h"
 #include "data/components.h"
+#include "data/dispatch.h"
 #include "data/text_headings.h"
 #include "headers/labelled_arrays.h"
 #include "memory/argument_sets.h"
@@ -26,6 +28,7 @@
 #include "model_tables/set_tables.h"
 #include "model_tables/subset_relation.h"
 #include "run_files/run_state.h"
+#include "text_data/text_data.h"
 
 namespace data {
 
@@ -43,6 +46,13 @@ using base::say;
 template <class T>
 std::span<const T> span_of(const base::array_pointer<T, 1>& v) {
     return v.associated() ? std::span<const T>(v.first, static_cast<std::size_t>(v.size())) : std::span<const T>();
+}
+
+// The same view for the text writer, which takes its source through the
+// general array record (it only reads it when writing).
+template <class T>
+std::span<T> writable_span_of(const base::array_pointer<T, 1>& v) {
+    return v.associated() ? std::span<T>(v.first, static_cast<std::size_t>(v.size())) : std::span<T>();
 }
 
 // The first `declared` entries of a caller's array; a declared length beyond
@@ -308,8 +318,44 @@ void kywcvva(std::string_view csvctp, std::int32_t csvcno, bool writeupdatedvalu
                     localargeltno, model_heading_set_tables(), errmes);
         }
         if (pointerdim > 9) return stop(kywcvva_name, "E-Not implemented for NIND>10 [text write]", errmes);
-        return stop(kywcvva_name, "E-Writing values as text is not built yet (it needs the text writer rwrictxss)",
-                    errmes, base::user_err_id);
+        int mxrecl = 0;
+        base::zvbnf1("mxrecl", mxrecl, errmes);
+        model_tables::real_view rv;
+        model_tables::double_view dv;
+        model_tables::int_view iv;
+        model_tables::flatten_ptr_array(r, d, ip, rv, dv, iv, pointerdim);
+        text_data::array_transfer t =
+            model_array_transfer("w", textunit, nind, dimarray, stposarray, hmtowritearray);
+        t.arrays.usesinglearray = fromsingle;
+        if (fromsingle) t.arrays.singlearray = writable_span_of(rv);
+        t.arrays.usedoublearray = fromdouble;
+        if (fromdouble) t.arrays.doublearray = writable_span_of(dv);
+        t.arrays.useintarray = fromint;
+        if (fromint) t.arrays.intarray = writable_span_of(iv);
+        t.arrays.usechararray = fromchar;
+        if (fromchar) t.arrays.chararray = writable_span_of(c.pcvalues1);
+        t.arrays.lenstringsinmemory = std::max(lenstrings, 1);
+        t.arrays.charstpos = 1;
+        t.arrays.lenstringstoreadorwrite = std::max(lenstrings, 1);
+        t.dftopt = std::string(base::trim_right(localtxoo));
+        t.datsep = datsep.substr(0, std::min<std::size_t>(datsep.size(), 1));
+        t.mcprow = mxrecl;
+        t.neltx = dispatch_pass.neltx;
+        t.usesei = true;
+        const std::string name40 =
+            base::pad_to(csvctp == "cs" ? std::string(cs.csnam(csvcno)) : std::string(vc.vcnam(csvcno)), 40);
+        t.csname = name40;
+        for (int i = 1; i <= nind; ++i) {
+            const auto k = static_cast<std::size_t>(i - 1);
+            t.setnoarray[k] = localargsetno[k];
+            t.eltnoarray[k] = localargeltno[k];
+        }
+        t.report = true;
+        const text_data::tricss_subsets maps = model_subset_maps(nssmap, ssmpsk);
+        bool doneok = false;
+        text_data::rwrictxss(t, maps, doneok, errmes);
+        if (!doneok) return stop(kywcvva_name, "E-Stop because of RWRICTXSS error", errmes, base::user_err_id);
+        return;
     }
     if (dest == destination::display) {
         return stop(kywcvva_name, "E-Writing values to the Display file is not built yet (it needs kydspss)", errmes,

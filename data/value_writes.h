@@ -8,9 +8,9 @@
 // name and labelling) and hands a flat view of the model's own storage to
 // the Header Array writer. kywcuvv and kyccuvv are its two front ends: a
 // whole array to a file with fixed options, and a whole array into caller
-// arrays. The destinations "txt", "ter" and "dsp" (text files, the terminal
-// and the Display file) pass every check and then stop the run: their
-// writers are not built yet ("txt" and "ter" write the comment heading first).
+// arrays. The destinations "txt" and "ter" (a text file, the terminal) go to
+// the text data writer; "dsp" (the Display file) passes every check and then
+// stops the run: its writer is not built yet.
 //
 // A selection gives per argument i a set argsetno(i) and an element number
 // argeltno(i): 0 selects every element of that set, which is the argument's
@@ -45,8 +45,9 @@ using subset_chain_steps = std::array<std::int64_t, subset_chain_capacity>;
 //   "arr-nogaps"  the selected values one after another from the start
 //                 position (needs usearginfo);
 //   "txt", "ter"  the comment heading (kyhwct2) when writetextarrayheading,
-//                 on unit thiswrun or the terminal; then the run stops: the
-//                 text writer is not built yet;
+//                 on unit thiswrun or the terminal, then the selected values
+//                 in the text data format (rwrictxss, layout txoo, separator
+//                 datsep, element labels);
 //   "dsp"         not built yet (the run stops after the checks).
 // The caller array filled is the 8-byte one when copytooutarraydbl, the
 // integer one when copytooutintarray, else the 4-byte one; each comes with

@@ -369,7 +369,8 @@ void kywfudf(std::string_view prognv, bool extuf, bool suvfi, bool suvfiaskedbyu
 
         // ---- contents ----
         write_statements(f, chosen, fmi, errmes);
-        if (f.kind == file_kind::logical) copy_element_headers(f.k, f.unit, orig.unit(), errmes);
+        // Element headers exist only on Header Array files.
+        if (f.kind == file_kind::logical && !f.text) copy_element_headers(f.k, f.unit, orig.unit(), errmes);
 
         // ---- close: the file is complete ----
         if (ha) {

@@ -97,6 +97,7 @@ void handle_file(int i, int column, char phase, const data_file_units& u, const 
 
 void kycdf(char phase, data_file_units& u, const data_file_closing& run, std::string& errmes) {
     BRANTEL_CALLINFO("KYCDF");
+    u.text_read_positions.clear();
     if (u.lfnord != 0) {
         files::clseq(u.rdun, "keep", errmes);
         if (run.postsimpass1) {

@@ -78,9 +78,11 @@ void refuse_used_name(const kyoadf_work& w, std::string_view name, int self_row,
 // cannot be written.
 bool probe_new_file(int unit, std::string_view name, std::string_view ftype, std::string& errmes);
 
-// Text data files are not available in this build: binding a logical file of
-// text or GAMS form stops the run.
-void refuse_text_form(int i, std::string& errmes);
+// Whether the file begins with a binary record (a 4-byte length, that many
+// bytes, the same length again), as a Header Array file does, or with the
+// mark of the other compiler's layout of binary files. A file that cannot be
+// read, or that is shorter than its first record, does not.
+bool frames_binary_record(std::string_view name);
 
 // The report-file lines of one file: kind "HA  " or "text", use "input  ",
 // "output " or "updated", the logical name (blank for none) and either the

@@ -6,6 +6,12 @@
 // kycdf and kycdfe close those files during and at the end of a simulation;
 // kycfn, kyocuf and kyntds guard the name table.
 //
+// Forms: a Header Array file ("h"), a text data file ("t", opened formatted)
+// or a new GAMS file ("g", text that begins with the comment block of
+// txtbgf). An original file given for a logical file that the model declares
+// a Header Array file is read as a text data file for the run (its form
+// becomes "t") when it does not begin with a binary record.
+//
 // Status letters of afs: 'r' open for reading, 'w' open for writing, 'k'
 // closed and kept, 'd' closed after use (may be removed), 'n' no file.
 //
@@ -17,6 +23,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +45,11 @@ struct data_file_units {
     char lffowr = ' ';
     int rdfsno = 0;
     int wrfsno = 0;
+    // Text data files are read in order: where the reads of a pass stopped
+    // in each text file (by logical file) when the read unit went to another
+    // file, so that the next read of it goes on from there. Forgotten when the
+    // data files are closed after the pass.
+    std::map<int, std::int64_t> text_read_positions;
 };
 
 // What kyoadf is handed by the run driver besides the tables.

@@ -1,7 +1,10 @@
 // kyoadf: its start and end, the "file" statements, and the original and new
 // data files; the helpers that its later phases share.
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 
 #include <unistd.h>
 
@@ -22,8 +25,10 @@
 #include "headers/creation_info.h"
 #include "input/command_file.h"
 #include "input/statement_queries.h"
+#include "input/terminal_lines.h"
 #include "run_files/data_file_work.h"
 #include "run_files/run_file_names.h"
+#include "text_data/text_data.h"
 
 namespace run_files {
 namespace detail {
@@ -155,13 +160,20 @@ bool probe_new_file(int unit, std::string_view name, std::string_view ftype, std
     return true;
 }
 
-void refuse_text_form(int i, std::string& errmes) {
-    const char form = fl.flfm(i);
-    if (form != 't' && form != 'g') return;
-    say(std::string(nl) + " %% Data file with logical name '" + lname(i) + "' is a " +
-        (form == 't' ? "text" : "GAMS") + " file.");
-    say(" Text data files cannot be used by this version of the program.");
-    stop("KYOADF", errmes, "E-Text data files not yet available", base::user_err_id);
+bool frames_binary_record(std::string_view name) {
+    std::ifstream in{std::string(trimmed(name)), std::ios::binary};
+    if (!in) return false;
+    std::array<char, 4> head{};
+    if (!in.read(head.data(), 4)) return false;
+    // The other compiler's layout of binary files begins with this byte.
+    if (static_cast<unsigned char>(head[0]) == 0xFD) return true;
+    std::uint32_t length = 0;
+    for (int b = 3; b >= 0; --b) length = (length << 8) | static_cast<unsigned char>(head[static_cast<std::size_t>(b)]);
+    if (length == 0 || length > (1U << 30)) return false;
+    in.seekg(static_cast<std::streamoff>(4 + length));
+    std::array<char, 4> tail{};
+    if (!in.read(tail.data(), 4)) return false;
+    return tail == head;
 }
 
 void report_file(kyoadf_work& w, std::string_view kind, std::string_view use, std::string_view logical,
@@ -303,7 +315,21 @@ void original_and_new_files(kyoadf_work& w, std::string& errmes) {
             }
             named = true;
         }
-        refuse_text_form(i, errmes);
+        // An original file that the model declares a Header Array file may
+        // be given as a text data file: a file whose first bytes are not a
+        // binary record is read as text for this run.
+        if (named && old && fl.flfm(i) == 'h' && !w.s.isslave) {
+            const std::string name = afn(i, 1);
+            std::error_code ec;
+            if (fs::is_regular_file(name, ec) && !frames_binary_record(name)) {
+                fl.flfm(i) = 't';
+                say(" [The file '" + name + "' is not a Header Array file: it is read as a text data file.]");
+            }
+        }
+        const char form = fl.flfm(i);
+        const bool text_form = form == 't';
+        // A text file asks for a record length of 16 times its request, plus 1.
+        if (text_form && fl.flrls(i) > 0) fl.flrls(i) = 16 * fl.flrls(i) + 1;
 
         // The unit.
         int unit = u.wrun;
@@ -317,6 +343,7 @@ void original_and_new_files(kyoadf_work& w, std::string& errmes) {
         }
 
         bool openok = false;
+        bool is_terminal = false;
         if (named) {
             say(std::string(nl) + " (Data file with logical name '" + n + "')");
             kycfn(i, 1, errmes);
@@ -333,7 +360,18 @@ void original_and_new_files(kyoadf_work& w, std::string& errmes) {
                 }
                 refuse_used_name(w, afn(i, 1), i, 1, "new data file with logical name '" + n + "'", errmes);
             }
-            files::opflpn(unit, afn(i, 1), status, "header", openok, errmes);
+            if (form == 'h') {
+                files::opflpn(unit, afn(i, 1), status, "header", openok, errmes);
+            } else if (text_form && fl.flrls(i) > 0) {
+                std::string usnam(static_cast<std::size_t>(model_tables::afn_length), ' ');
+                int lusnam = 0;
+                int acrecl = 0;
+                files::opsfl(unit, true, afn(i, 1), status, "formatted", false, "", false, "", fl.flrls(i), acrecl,
+                             usnam, lusnam, true, openok, errmes);
+                if (openok && acrecl > 0) fl.flrls(i) = acrecl;
+            } else {
+                files::opflpn(unit, afn(i, 1), status, "formatted", openok, errmes);
+            }
             if (!openok) {
                 stop("KYOADF", errmes, "E-File not opened", base::user_err_id);
                 return;
@@ -343,11 +381,41 @@ void original_and_new_files(kyoadf_work& w, std::string& errmes) {
                 n + "'");
             say(w.underline.substr(0, static_cast<std::size_t>(m + (old ? 40 : 35))));
             std::string name(static_cast<std::size_t>(model_tables::afn_length), ' ');
-            files::opfile(unit, status, "header", name, openok, errmes);
-            if (!openok) {
-                stop("KYOADF", errmes, "E-Unable to open original data file", base::user_err_id);
-                return;
+            if (form == 'h') {
+                files::opfile(unit, status, "header", name, openok, errmes);
+                if (!openok) {
+                    stop("KYOADF", errmes, "E-Unable to open original data file", base::user_err_id);
+                    return;
+                }
+            } else if (text_form && fl.flrls(i) > 0) {
+                int lusnam = 0;
+                int acrecl = 0;
+                files::opsfl(unit, false, "", status, "formatted", false, "", false, "", fl.flrls(i), acrecl, name,
+                             lusnam, true, openok, errmes);
+                if (openok && acrecl > 0) fl.flrls(i) = acrecl;
+            } else {
+                for (;;) {
+                    say(" Please input the full name (including suffix) of this file, or");
+                    say("  enter a carriage-return to make this the terminal.");
+                    name.assign(static_cast<std::size_t>(model_tables::afn_length), ' ');
+                    input::zvincs(name, errmes);
+                    if (trimmed(name).empty()) {
+                        is_terminal = true;
+                        break;
+                    }
+                    files::opflpn(unit, trimmed(name), status, "formatted", openok, errmes);
+                    if (openok) break;
+                    say(std::string(nl) + " Unable to open this.");
+                    bool again = false;
+                    files::zvdfnm(again, errmes);
+                    if (!again) {
+                        stop("KYOADF", errmes, "E-File not opened", base::user_err_id);
+                        return;
+                    }
+                }
             }
+            // The terminal stands for this file: nothing is opened for it.
+            if (is_terminal) continue;
             set_afn(i, 1, trimmed(name));
         }
 
@@ -370,12 +438,19 @@ void original_and_new_files(kyoadf_work& w, std::string& errmes) {
         if (old) {
             const std::string original = named ? w.afnorig1[static_cast<std::size_t>(i - 1)] : afn(i, 1);
             files::register_input_file(original, "original data file with logical name '" + n + "'");
-            report_file(w, "HA  ", "input  ", fl.fllnam(i), named ? original : std::string(), unit, errmes);
+            report_file(w, text_form || form == 'g' ? "text" : "HA  ", "input  ", fl.fllnam(i),
+                        named ? original : std::string(), unit, errmes);
             u.lfnord = i;
         } else {
-            report_file(w, "HA  ", "output ", fl.fllnam(i), "", unit, errmes);
-            headers::wrcref(u.wrun, w.s.prognv, "header", errmes);
-            headers::clnwhf(u.wrun, "keep", errmes);
+            const bool ha = form == 'h';
+            report_file(w, ha ? "HA  " : "text", "output ", fl.fllnam(i), "", unit, errmes);
+            if (form == 'g') text_data::txtbgf("top", u.wrun, errmes);
+            headers::wrcref(u.wrun, w.s.prognv, ha ? "header" : "print", errmes);
+            if (ha) {
+                headers::clnwhf(u.wrun, "keep", errmes);
+            } else {
+                files::clseq(u.wrun, "keep", errmes);
+            }
             afs(i, 1) = 'd';
             note_created_data_file(i, 1);
         }

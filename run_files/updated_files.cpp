@@ -69,7 +69,6 @@ bool updated_entry(kyoadf_work& w, int i, int n_entries, std::string& errmes) {
         const int m = static_cast<int>(n.size());
         say(std::string(nl) + " UPDATED VERSION OF DATA FILE WITH LOGICAL NAME '" + n + "'");
         say(w.underline.substr(0, static_cast<std::size_t>(m + 50)));
-        refuse_text_form(i, errmes);
         if (w.iscmdf) {
             if (afn(i, 2).empty()) {
                 say(std::string(nl) + " %% No name has been given to updated data file with logical name '" + n + "'.");

@@ -3,12 +3,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
+#include <type_traits>
 #include <optional>
 #include <set>
 #include <span>
 #include <string_view>
 #include <system_error>
 
+#include "base/format.h"
 #include "files/unit_runtime.h"
 #include "files/units.h"
 #include "headers/classic_access.h"
@@ -249,6 +252,63 @@ private:
     int unit_ = 0;
 };
 
+// A new text data file: each array a how-much-data line (its sizes, type,
+// order, header and long name), then its values in row order, five to a
+// line: a vector as one list, an array of two or more dimensions as its
+// matrices (indices 3 and up, the third fastest), each row of a matrix a list
+// of its own. Reals in the form "1PG15.8E2", integers in "I10".
+class TextFile {
+public:
+    explicit TextFile(const std::filesystem::path& path) : path_(path), out_(path) {
+        if (!out_) throw SyntheticDataError("cannot create " + path.string());
+        out_ << "! Synthetic data of the Brantel model in the text data format: each array\n"
+                "! is a \"how much data\" line, then its values in row order.\n";
+    }
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
+
+    // One array of the given extents (none for a single number), its values
+    // first index fastest.
+    template <class T>
+    void array(const std::string& h, std::span<const T> v, const std::vector<std::int64_t>& extents,
+               std::string_view lname) {
+        constexpr bool integral = std::is_integral_v<T>;
+        out_ << "\n! " << lname << "\n ";
+        for (const std::int64_t e : extents) out_ << e << ' ';
+        if (extents.empty()) out_ << "1 ";
+        out_ << (integral ? "integer" : "real");
+        if (extents.size() >= 2) out_ << " row_order";
+        out_ << " header \"" << h << "\" longname \"" << lname << "\" ;\n";
+        const auto value = [&](std::int64_t at) {
+            return integral ? base::format_int(static_cast<std::int64_t>(v[static_cast<std::size_t>(at)]), "I10")
+                            : base::format_real(static_cast<double>(v[static_cast<std::size_t>(at)]), "1PG15.8E2");
+        };
+        const auto list = [&](std::int64_t first, std::int64_t count, std::int64_t stride) {
+            for (std::int64_t k = 0; k < count; ++k) {
+                out_ << value(first + k * stride);
+                out_ << ((k + 1) % 5 == 0 || k + 1 == count ? "\n" : "");
+            }
+        };
+        if (extents.size() <= 1) {
+            list(0, static_cast<std::int64_t>(v.size()), 1);
+            return;
+        }
+        const std::int64_t n1 = extents[0], n2 = extents[1];
+        const std::int64_t matrices = n1 * n2 == 0 ? 0 : static_cast<std::int64_t>(v.size()) / (n1 * n2);
+        for (std::int64_t m = 0; m < matrices; ++m) {
+            for (std::int64_t i = 0; i < n1; ++i) list(m * n1 * n2 + i, n2, n1);
+        }
+    }
+    void close() {
+        out_.close();
+        if (!out_) throw SyntheticDataError("cannot write " + path_.string());
+    }
+
+private:
+    std::filesystem::path path_;
+    std::ofstream out_;
+};
+
 }  // namespace
 
 std::int32_t synthetic_market_of_cell(std::int64_t g, const SyntheticOptions& o) {
@@ -480,6 +540,11 @@ SyntheticReport write_synthetic_data(const ModelDescription& d, const std::files
         return l;
     };
 
+    for (const std::string& name : o.text_files) {
+        const bool known = std::any_of(d.files.begin(), d.files.end(), [&](const DescFile& f) { return lower(f.name) == name; });
+        if (!known) throw SyntheticDataError("no logical file " + name + " to write as text");
+    }
+
     // ---- write the files: the element names, then the reads in order
     std::error_code ec;
     std::filesystem::create_directories(outdir, ec);
@@ -526,6 +591,33 @@ SyntheticReport write_synthetic_data(const ModelDescription& d, const std::files
         }
         hf.close();
         report.files.push_back(std::move(out));
+
+        // The same data in text form, when asked for.
+        if (!o.text_files.count(lower(f.name))) continue;
+        for (const DescSet& s : d.sets) {
+            if (s.from == "file" && s.file == f.number) {
+                throw SyntheticDataError("file " + f.name + " holds the elements of set " + s.name +
+                                         ", which a text data file cannot give");
+            }
+        }
+        SyntheticFile text;
+        text.path = outdir / (lower(f.name) + ".txt");
+        TextFile tf(text.path);
+        for (const DescRead& r : d.reads) {
+            if (r.file != f.number) continue;
+            // A text data file is read in order: one array for every read.
+            text.headers.push_back(r.header);
+            const DescCoef& c = coef_of(r.coef);
+            const Array& a = values.at(c.number);
+            const std::string& lname = r.longname.empty() ? c.name : r.longname;
+            if (c.type == 'i') {
+                tf.array<std::int32_t>(r.header, a.ints, a.extents, lname);
+            } else {
+                tf.array<float>(r.header, a.reals, a.extents, lname);
+            }
+        }
+        tf.close();
+        report.files.push_back(std::move(text));
     }
     return report;
 }

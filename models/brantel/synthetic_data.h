@@ -1,6 +1,6 @@
 // Generator of the synthetic data set of the Brantel model: one Header Array
 // file per logical file that the model reads (file name: the logical name in
-// lower case and ".har"), holding the element names of every set read from
+// lower case and ".har"; on request also a text data file ".txt"), holding the element names of every set read from
 // that file and every header that a read statement of the description reads
 // from it, over the sizes of the coefficient's argument sets. A coefficient
 // over one or two sets is written as a matrix; one over more sets is written
@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -49,6 +50,10 @@ public:
 struct SyntheticOptions {
     std::int64_t cells = 102;   // grid cells (set GCELL); also the cells with water data
     std::int64_t markets = 34;  // markets (set MKT); at least the number of regions
+    // Logical files (names in lower case) also written as text data files,
+    // named after the file in lower case with ".txt": one array for each read
+    // of the file, in the order of the reads.
+    std::set<std::string> text_files;
 };
 
 // The largest sizes accepted: element names must fit in 12 characters and

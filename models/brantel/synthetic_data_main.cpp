@@ -1,7 +1,9 @@
-// brantel_datagen <description> <output directory> [--cells N] [--markets M]:
-// writes the synthetic data set of the model (one Header Array file per
-// logical file read, named after it in lower case with ".har"). Exit status
+// brantel_datagen <description> <output directory> [--cells N] [--markets M]
+// [--text FILE]...: writes the synthetic data set of the model (one Header
+// Array file per logical file read, named after it in lower case with ".har";
+// each logical file named by --text also as a text data file, ".txt"). Exit status
 // 0 on success, 1 on a bad command line, description, size or file.
+#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <iostream>
@@ -16,7 +18,8 @@
 namespace {
 
 int usage() {
-    std::cerr << "usage: brantel_datagen <model description> <output directory> [--cells N] [--markets M]\n";
+    std::cerr << "usage: brantel_datagen <model description> <output directory> [--cells N] [--markets M]"
+                 " [--text FILE]...\n";
     return 1;
 }
 
@@ -35,6 +38,12 @@ int main(int argc, char** argv) {
     for (int k = 3; k < argc; k += 2) {
         const std::string_view flag = argv[k];
         if (k + 1 >= argc) return usage();
+        if (flag == "--text") {
+            std::string name = argv[k + 1];
+            for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            options.text_files.insert(name);
+            continue;
+        }
         std::int64_t* target = flag == "--cells" ? &options.cells : flag == "--markets" ? &options.markets : nullptr;
         if (target == nullptr) return usage();
         if (!parse_count(argv[k + 1], *target)) {

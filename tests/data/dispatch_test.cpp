@@ -35,6 +35,7 @@
 #include "startup/command_file_options.h"
 #include "tests/data/set_fixture.h"
 #include "tests/data/writer_fixture.h"
+#include "tests/input/input_fixture.h"
 
 namespace data_test {
 namespace {
@@ -255,14 +256,24 @@ protected:
         const auto flow_se = labelling("FLOW", {reg_label, com_label});
         const auto nafl_se = labelling("NAFL", {na_label, com_label});
         const auto bad_se = labelling("NAFL", {{"NA", {"USA", "ROW"}}, com_label});
-        write_header_file("data.har", [&](int unit, std::string& errmes) {
-            put_real(unit, "FLOW", {3, 2}, {1.5F, 2.5F, 3.5F, 4.5F, 5.5F, 6.5F}, &flow_se, errmes);
-            put_real(unit, "NAFL", {2, 2}, {10, 20, 30, 40}, &nafl_se, errmes);
-            put_real(unit, "EUFL", {1, 2}, {7, 8}, nullptr, errmes);
-            put_real(unit, "BADL", {2, 2}, {1, 2, 3, 4}, &bad_se, errmes);
-        });
+        const std::string data = data_file();
+        if (data == "data.har") {
+            write_header_file("data.har", [&](int unit, std::string& errmes) {
+                put_real(unit, "FLOW", {3, 2}, {1.5F, 2.5F, 3.5F, 4.5F, 5.5F, 6.5F}, &flow_se, errmes);
+                put_real(unit, "NAFL", {2, 2}, {10, 20, 30, 40}, &nafl_se, errmes);
+                put_real(unit, "EUFL", {1, 2}, {7, 8}, nullptr, errmes);
+                put_real(unit, "BADL", {2, 2}, {1, 2, 3, 4}, &bad_se, errmes);
+            });
+        } else {
+            // The same arrays as a text data file, one for each READ from the
+            // file in the order of the READs, each matrix row by row.
+            std::ofstream(data, std::ios::binary)
+                << "! FLOW over REG x COM\n 3 2 real row_order header \"FLOW\" ;\n1.5 4.5\n2.5 5.5\n3.5 6.5\n"
+                   "! NAFL over NA x COM, then EUFL for EU over COM, then BADL\n 2 2 real ;\n10, 30\n20 40\n"
+                   " 1 2 real ;\n7 8\n 2 2 real ;\n1 3\n2 4\n";
+        }
         ASSERT_NO_FATAL_FAILURE(
-            start_run(kDataModel, "file DATA = data.har ;\nfile OUT = out.har ;\nfile OUT2 = out2.har ;\n"));
+            start_run(kDataModel, "file DATA = " + data + " ;\nfile OUT = out.har ;\nfile OUT2 = out2.har ;\n"));
         describe_arguments();
 
         begin_preliminary_pass();
@@ -293,6 +304,8 @@ protected:
         data::dispatch_pass = data::data_action_pass{};
         WriterFixture::TearDown();
     }
+    // The data file named for DATA: a Header Array file here.
+    virtual std::string data_file() const { return "data.har"; }
 
     // The READ and WRITE arguments as this model's statements have them: the
     // writer gives every argument its coefficient's whole set, and these name
@@ -548,11 +561,67 @@ TEST_F(DispatchRun, TerminalReadTakesTheValuesKeptUnderItsReadNumber) {
     EXPECT_EQ(values_of("cs", kTypd), (std::vector<float>{21, 22}));
 }
 
-// Typing the values in the preliminary pass needs the reader of text data.
-TEST_F(DispatchRun, TypingAtTheTerminalIsNotBuiltYet) {
-    const Outcome o = dorwd(kReadTyped);
-    EXPECT_EQ(o.message(), "E-Not built yet: reads typed at the terminal");
-    EXPECT_NE(o.exit_code(), 0);
+// Values typed at the terminal in the preliminary pass, here taken from the
+// Stored-input file: the READ over COM (a vector, asked for without an
+// order) takes them, and keeps them on the terminal-reads file for the first
+// pass.
+TEST_F(DispatchRun, TypedValuesComeFromTheStoredInputFile) {
+    input_test::stored_input("21 22\n");
+    fill("cs", kTypd, {-1, -1});
+    Outcome o = dorwd(kReadTyped);
+    ASSERT_FALSE(o.stopped()) << o.message() << "\n" << o.text();
+    EXPECT_EQ(values_of("cs", kTypd), (std::vector<float>{21, 22}));
+    begin_first_pass();
+    fill("cs", kTypd, {-1, -1});
+    o = dorwd(kReadTyped);
+    ASSERT_FALSE(o.stopped()) << o.message() << "\n" << o.text();
+    EXPECT_EQ(values_of("cs", kTypd), (std::vector<float>{21, 22}));
+}
+
+// The same data given as a text data file for the logical file that the
+// model declares a Header Array file: the READs take its arrays in order,
+// over the whole sets, through the subset NA and with REG fixed to "EU", and
+// keep the order they found ("r" for rows).
+class DispatchTextRun : public DispatchRun {
+protected:
+    std::string data_file() const override { return "data.txt"; }
+};
+
+TEST_F(DispatchTextRun, ReadGroupsTakeTheArraysOfATextFileInOrder) {
+    EXPECT_EQ(model_tables::fl.flfm(1), 't');
+    begin_first_pass();
+    struct read_case {
+        int igno;
+        int csno;
+        std::vector<float> expected;
+    };
+    const std::vector<read_case> cases{
+        {kReadFlow, kFlow, {1.5F, 2.5F, 3.5F, 4.5F, 5.5F, 6.5F}},
+        {kReadNafl, kNafl, {20, -1, 10, 40, -1, 30}},
+        {kReadEufl, kEufl, {-1, 7, -1, -1, 8, -1}},
+    };
+    for (const read_case& c : cases) {
+        SCOPED_TRACE(c.igno);
+        fill("cs", c.csno, std::vector<float>(6, -1.0F));
+        const Outcome o = dorwd(c.igno);
+        ASSERT_FALSE(o.stopped()) << o.message() << "\n" << o.text();
+        EXPECT_EQ(values_of("cs", c.csno), c.expected);
+        EXPECT_EQ(model_tables::rd.rdtxor(model_tables::ig.igtbn(c.igno)), 'r');
+    }
+    // The fourth array of the file is BADL's; no labels are checked on text.
+    fill("cs", kNafl, std::vector<float>(6, -1.0F));
+    const Outcome o = dorwd(kReadBadLabels);
+    ASSERT_FALSE(o.stopped()) << o.message() << "\n" << o.text();
+    EXPECT_EQ(values_of("cs", kNafl), (std::vector<float>{2, -1, 1, 4, -1, 3}));
+}
+
+// A WRITE to the terminal, values as text, is not part of the program yet.
+TEST_F(DispatchRun, WritesOfValuesAsTextAreRefused) {
+    begin_first_pass();
+    model_tables::wr.wrfln(1) = -1;
+    const Outcome o = dorwd(kWriteFlow);
+    EXPECT_EQ(o.message(), "E-Writing values as text is not built yet");
+    EXPECT_EQ(o.exit_code(), 1);
 }
 
 }  // namespace

@@ -28,6 +28,8 @@
 #include "tests/data/header_files.h"
 #include "models/brantel/identity.h"
 
+#include "tests/input/input_fixture.h"
+
 namespace header_reads_test {
 
 using data_test::header_label;
@@ -353,12 +355,21 @@ TEST_F(HeaderReads, BadCallsStop) {
         data::kyrdpcu(0, "q", "FLOW", "cs", flow, {a, b}, {}, false, "nnnn", false, txoo, errmes);
     });
     expect_program_stop(o, "E-Unexpected FileType: q");
+}
 
-    o = run([&] {
+// A "t" read from unit 0 takes the values typed at the terminal, here from
+// the Stored-input file: the order question answered with the default (row
+// order), then the three rows of FLOW(A,B); the order comes back in txoo. A
+// row that does not hold numbers stops the run as a user error.
+TEST_F(HeaderReads, TextReadTakesTheValuesTypedAtTheTerminal) {
+    input_test::stored_input("\n1 4\n2 5\n3 6\n");
+    Outcome o = run([&] {
         std::string errmes;
         data::kyrdpcu(0, "t", "", "cs", flow, {a, b}, {}, false, "nnnn", false, txoo, errmes);
     });
-    expect_user_stop(o, "E-Reading arrays from text data files is not built yet");
+    ASSERT_FALSE(o.stopped()) << o.message() << o.text();
+    EXPECT_EQ(current(flow), (std::vector<double>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(txoo.substr(0, 1), "r");
 }
 
 }  // namespace header_reads_test

@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "data/mapping_methods.h"
 #include "data/set_mappings.h"
+#include "files/closers.h"
+#include "files/unit_runtime.h"
+#include "files/units.h"
 #include "tests/data/subset_fixture_extra.h"
 
 namespace data_test {
@@ -42,6 +46,28 @@ protected:
         return unit;
     }
 
+    // Opens an existing text file on a new unit.
+    static int open_text(const std::string& path) {
+        int unit = 0;
+        ok([&] {
+            std::string errmes;
+            files::zvunit("new", unit, errmes);
+            bool opened = false;
+            files::opflpn(unit, path, "old", "formatted", opened, errmes);
+            ASSERT_TRUE(opened) << errmes;
+        });
+        return unit;
+    }
+    // Closes it unless a stop of the run has closed it already.
+    static void close_unit(int unit) {
+        ok([&] {
+            std::string errmes;
+            files::unit_inquiry info;
+            files::inquire_unit(unit, info);
+            if (info.opened) files::clseq(unit, "keep", errmes);
+            files::zvunit("end", unit, errmes);
+        });
+    }
     Outcome kyrmpe(int igno, int unit, int argsetno, int argeltno = 0, int numsstouse = 0) {
         return run([&] {
             data::kyrmpe(igno, unit, domain, argsetno, argeltno, numsstouse, true, dftopt, errmes);
@@ -153,13 +179,67 @@ TEST_F(SetMappings, ReadOfOneElementAtTheTerminal) {
     EXPECT_EQ(values_of(map), (std::vector<std::int32_t>{0, 0, 0, 3}));
 }
 
-TEST_F(SetMappings, TextDataFileIsRefusedClearly) {
-    std::ofstream("text.dat") << "4 strings length 12 ;\n";
+// From a text data file: the array's how-much-data line (strings, their
+// count and length), then one name a line, in any case; the order found comes
+// back in dftopt. A wrong count, strings longer than 12, a name outside the
+// codomain and a file that ends early stop the run.
+TEST_F(SetMappings, FromATextDataFile) {
+    struct Case {
+        std::string name, contents;
+        std::vector<std::int32_t> values;  // when accepted
+        std::string stop;
+        int exit = 0;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases{
+        {"four names", "! the mapping\n 4 strings length 12 ;\nser\nAGR ! a comment\nmfg\nagr\n", {3, 1, 2, 1}, "", 0,
+         {}},
+        {"names shorter than 12", " 4 strings length 3 header \"MAPN\" ;\nserXX\nagr\nmfg\nMFG\n", {3, 1, 2, 2}, "",
+         0, {}},
+        {"count", " 3 strings length 12 ;\nser\nagr\nmfg\n", {}, "E-Unexpected number of strings", 1,
+         {"", " %% Error reading elements for set mapping 'MAP'.", "", "  Expected 4 strings at header '' but found 3."}},
+        {"length", " 4 strings length 13 ;\nser\nagr\nmfg\nagr\n", {}, "E-Unexpected length of strings", 1,
+         {"", " %% Error reading elements for set mapping 'MAP'.", "",
+          " Found strings of length 13 but expect strings of length 12 or less."}},
+        {"not in the codomain", " 4 strings length 12 ;\nser\nxyz\nmfg\nagr\n", {}, "E-Element not in codomain", 1,
+         {"", " %% The element 'xyz' is not in the codomain of", "     the set mapping 'MAP'."}},
+    };
     const int file = add_logical_file("text", "text.dat");
-    const Outcome o = kyrmpe(add_read(map, file, ""), 0, domain);
-    EXPECT_NE(o.exit_code(), 0);
-    EXPECT_EQ(o.message(), "E-Text data files not yet available");
-    EXPECT_TRUE(o.has_line(" Set mapping 'MAP' is to be read from text data file 'text.dat'.")) << o.text();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream("text.dat", std::ios::binary) << c.contents;
+        set_values(map, {0, 0, 0, 0});
+        dftopt = "xyz";
+        const int unit = open_text("text.dat");
+        const Outcome o = kyrmpe(add_read(map, file, ""), unit, domain);
+        close_unit(unit);
+        if (c.stop.empty()) {
+            ASSERT_FALSE(o.stopped()) << o.message() << o.text();
+            EXPECT_EQ(values_of(map), c.values);
+            EXPECT_EQ(dftopt.substr(0, 3), "row");
+        } else {
+            EXPECT_EQ(o.message(), c.stop) << o.text();
+            EXPECT_EQ(o.exit_code(), c.exit);
+            EXPECT_TRUE(has_sequence(o, c.lines)) << o.text();
+        }
+    }
+}
+
+// A text file that ends before the strings, or inside them, stops the run as
+// an error reading that file, naming it.
+TEST_F(SetMappings, ATextFileThatEndsEarly) {
+    for (const std::string& contents : {std::string("! nothing but a comment\n"),
+                                       std::string(" 4 strings length 12 ;\nser\nagr\n")}) {
+        SCOPED_TRACE(contents);
+        std::ofstream("short.dat", std::ios::binary) << contents;
+        const int file = add_logical_file("short", "short.dat");
+        const int unit = open_text("short.dat");
+        const Outcome o = kyrmpe(add_read(map, file, ""), unit, domain);
+        close_unit(unit);
+        EXPECT_TRUE(o.stopped());
+        EXPECT_NE(o.exit_code(), 0);
+        EXPECT_NE(o.text().find("short.dat"), std::string::npos) << o.text();
+    }
 }
 
 TEST_F(SetMappings, RangeAndOntoChecks) {

@@ -17,6 +17,7 @@
 #include "files/unit_runtime.h"
 #include "files/units.h"
 #include "tests/data/component_fixture.h"
+#include "tests/support/text_arrays.h"
 
 namespace data_test {
 namespace {
@@ -154,14 +155,14 @@ TEST_F(TextHeadings, Stops) {
     EXPECT_EQ(o.exit_code(), 4);
 }
 
-// kywcvva puts the heading of the selected part above text values, then
-// stops: the text writer is not built yet.
+// kywcvva puts the heading of the selected part above the text values, then
+// the values of that part: C2 over (S, "q"), S = (a, c) in A, is C2(1,2)
+// and C2(3,2).
 TEST_F(TextHeadings, TextWritesPutTheHeadingFirst) {
     const int s = add_known_set("S", {"a", "c"});
     place_map(add_subset(s, a), 1, {1, 3});
     const int c2 = add_coefficient("C2", 'r', {a, b});
     fill("cs", c2, {11, 21, 31, 12, 22, 32});
-    const std::string not_built = "E-Writing values as text is not built yet (it needs the text writer rwrictxss)";
     const auto write = [&](int unit, std::string_view to, bool heading, std::string_view order) {
         std::string errmes;
         std::array<float, 1> r{};
@@ -170,28 +171,37 @@ TEST_F(TextHeadings, TextWritesPutTheHeadingFirst) {
         data::kywcvva("cs", c2, false, to, unit, "", "", heading, order, ",", false, 1, r, 1, false, 1, d, 1, false,
                       1, i, 1, true, args15({s, b}), args15({0, 2}), false, model_tables::ss.numss, errmes);
     };
+    const auto values_written = [](const std::string& path) {
+        const std::vector<test_support::text_array> arrays = test_support::read_text_arrays(path);
+        EXPECT_EQ(arrays.size(), 1U);
+        return arrays.empty() ? std::vector<double>{} : arrays[0].values;
+    };
 
     Outcome o;
     auto lines = on_text_file("c2.txt", [&](int unit) { write(unit, "txt", true, "row"); }, &o);
-    EXPECT_EQ(o.message(), not_built);
-    EXPECT_EQ(o.exit_code(), 1);
-    EXPECT_EQ(lines, (std::vector<std::string>{"", " !", " ! Values of C2(S,\"q\") - a real array of size 2x1",
-                                                " !" + std::string(20, '-'), " !"}));
+    ASSERT_FALSE(o.stopped()) << o.message() << o.text();
+    ASSERT_GE(lines.size(), 5U);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 5),
+              (std::vector<std::string>{"", " !", " ! Values of C2(S,\"q\") - a real array of size 2x1",
+                                        " !" + std::string(20, '-'), " !"}));
+    EXPECT_EQ(values_written("c2.txt"), (std::vector<double>{12, 32}));
 
     // spreadsheet order with commas between the data: colons between the sets
     lines = on_text_file("c2sso.txt", [&](int unit) { write(unit, "txt", true, "sso"); }, &o);
-    EXPECT_EQ(o.message(), not_built);
-    ASSERT_EQ(lines.size(), 5U);
+    ASSERT_FALSE(o.stopped()) << o.message() << o.text();
+    ASSERT_GE(lines.size(), 5U);
     EXPECT_EQ(lines[2], " ! Values of C2(S:\"q\") - a real array of size 2x1");
+    EXPECT_EQ(values_written("c2sso.txt"), (std::vector<double>{12, 32}));
 
-    // without the heading nothing is written
+    // without the heading only the array is written
     lines = on_text_file("c2none.txt", [&](int unit) { write(unit, "txt", false, "row"); }, &o);
-    EXPECT_EQ(o.message(), not_built);
-    EXPECT_TRUE(lines.empty());
+    ASSERT_FALSE(o.stopped()) << o.message() << o.text();
+    for (const std::string& line : lines) EXPECT_EQ(line.find("Values of"), std::string::npos) << line;
+    EXPECT_EQ(values_written("c2none.txt"), (std::vector<double>{12, 32}));
 
     // the terminal
     o = run([&] { write(0, "ter", true, "row"); });
-    EXPECT_EQ(o.message(), not_built);
+    ASSERT_FALSE(o.stopped()) << o.message() << o.text();
     EXPECT_TRUE(o.has_line(" ! Values of C2(S,\"q\") - a real array of size 2x1")) << o.text();
 }
 

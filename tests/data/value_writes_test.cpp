@@ -20,6 +20,8 @@
 #include "tests/data/component_fixture.h"
 #include "tests/data/header_files.h"
 
+#include "tests/support/text_arrays.h"
+
 namespace data_test {
 namespace {
 
@@ -320,11 +322,61 @@ TEST_F(ValueWrites, CopiesIntoCallerArraysWithAndWithoutGaps) {
 
 // ---- stops -------------------------------------------------------------------------
 
+// The text destinations: "txt" writes the array on the caller's unit (a
+// real matrix of C2 over A x B, read back by a reader of the format written
+// apart from the program), "ter" on the terminal, and a string coefficient
+// shown on the Display file goes there as text, a string a line.
+TEST_F(ValueWrites, TextDestinationsWriteTheValues) {
+    const int str = add_string_coefficient();
+    const auto on_text_file = [&](std::string_view kind, int no, std::string_view writeto) {
+        return run([&] {
+            std::string errmes;
+            int unit = 0;
+            files::zvunit("new", unit, errmes);
+            bool opened = false;
+            files::opflpn(unit, "out.txt", "new", "formatted", opened, errmes);
+            ASSERT_TRUE(opened) << errmes;
+            std::array<float, 1> r{};
+            std::array<double, 1> d{};
+            std::array<std::int32_t, 1> i{};
+            data::kywcvva(kind, no, false, writeto, unit, "", "", true, "row", ",", false, 1, r, 1, false, 1, d, 1,
+                          false, 1, i, 1, false, {}, {}, false, model_tables::ss.numss, errmes);
+            files::clseq(unit, "keep", errmes);
+            files::zvunit("end", unit, errmes);
+        });
+    };
+    Outcome o = on_text_file("cs", c2, "txt");
+    ASSERT_FALSE(o.stopped()) << o.message() << o.text();
+
+    std::vector<test_support::text_array> arrays = test_support::read_text_arrays("out.txt");
+    ASSERT_EQ(arrays.size(), 1U);
+    EXPECT_EQ(arrays[0].sizes, (std::vector<std::int64_t>{3, 2}));
+    EXPECT_EQ(arrays[0].values, (std::vector<double>{11, 21, 31, 12, 22, 32}));
+    std::filesystem::remove("out.txt");
+
+    o = on_text_file("cs", str, "dsp");
+    ASSERT_FALSE(o.stopped()) << o.message() << o.text();
+
+    arrays = test_support::read_text_arrays("out.txt");
+    ASSERT_EQ(arrays.size(), 1U);
+    EXPECT_EQ(arrays[0].type, "strings");
+    ASSERT_EQ(arrays[0].strings.size(), 2U);
+    EXPECT_EQ(trimmed(arrays[0].strings[0]), "wood");
+    EXPECT_EQ(trimmed(arrays[0].strings[1]), "iron");
+    std::filesystem::remove("out.txt");
+
+    o = run([&] {
+        std::string errmes;
+        data::kywcuvv("cs", c2, "ter", 0, "", "", true, false, errmes);
+    });
+    ASSERT_FALSE(o.stopped()) << o.message() << o.text();
+    EXPECT_TRUE(o.has_line(" ! Values of C2(A,B) - a real array of size 3x2")) << o.text();
+}
+
 TEST_F(ValueWrites, StopsBeforeAnythingIsWritten) {
     const int v = add_variable("vx", {a});
     const int gone = add_variable("sub", {a}, 's');
     const int n = add_coefficient("N", 'i', {b}, 'y');
-    const int str = add_string_coefficient();
     struct stop_case {
         std::string kind;
         int no;
@@ -337,17 +389,8 @@ TEST_F(ValueWrites, StopsBeforeAnythingIsWritten) {
     };
     const std::vector<stop_case> cases = {
         {"cs", c2, "xyz", false, {}, {}, false, "E-Invalid WriteTo value:xyz", 1},
-        {"cs", c2, "txt", false, {}, {}, false,
-         "E-Writing values as text is not built yet (it needs the text writer rwrictxss)",
-         1},
-        {"cs", c2, "ter", false, {}, {}, false,
-         "E-Writing values as text is not built yet (it needs the text writer rwrictxss)",
-         1},
         {"cs", c2, "dsp", false, {}, {}, false,
          "E-Writing values to the Display file is not built yet (it needs kydspss)", 1},
-        {"cs", str, "dsp", false, {}, {}, false,
-         "E-Writing values as text is not built yet (it needs the text writer rwrictxss)",
-         1},
         {"cs", c2, "arr-nogaps", false, {}, {}, false, "E-Expect UseArgInfo true in arr-nogaps case", 4},
         {"cs", c2, "har", true, selection({b, b}), selection({0, 0}), false, "E-Not a subset", 4},
         {"cs", c2, "har", true, selection({0, b}), selection({0, 0}), false, "E-Invalid input ArgSetNo information",

@@ -171,7 +171,7 @@ TEST(ExamplesE2E, EveryExampleStatesTheClosureOfTheModelDescription) {
         }
         return 0;
     };
-    for (const char* example : {"johansen.cmf", "gragg.cmf"}) {
+    for (const char* example : {"johansen.cmf", "johansen_text.cmf", "gragg.cmf"}) {
         SCOPED_TRACE(example);
         const auto all = statements(fs::path(BRANTEL_SOURCE_DIR) / "examples" / example);
         std::vector<int> exogenous;

@@ -7,6 +7,19 @@ namespace {
 
 using Binding = DataFiles;
 
+// A new report file run.rpt, in use for the run: its unit (0 when it could
+// not be made).
+int open_report_file() {
+    int rptun = 0;
+    std::string errmes;
+    files::zvunit("new", rptun, errmes);
+    bool ok = false;
+    files::opflpn(rptun, "run.rpt", "new", "formatted", ok, errmes);
+    if (!ok) return 0;
+    base::zvsrpt(true, rptun);
+    return rptun;
+}
+
 TEST_F(Binding, OriginalAndNewFilesFromTheCommandFile) {
     write_har("base.har");
     add_file("BASEDATA", "old", 'h', 'y');
@@ -134,14 +147,69 @@ TEST_F(Binding, TwoOriginalFilesMayShareAFile) {
     EXPECT_EQ(afs(2, 1), 'k');
 }
 
-TEST_F(Binding, TextDataFilesAreNotYetAvailable) {
-    write_file("base.txt", "1 2 3\n");
-    add_file("TEXTDATA", "old", 't', 'n');
-    command_file("file textdata = base.txt ;\n");
-    const Outcome o = bind();
-    ASSERT_TRUE(o.stopped());
-    EXPECT_EQ(o.message(), "E-Text data files not yet available");
-    EXPECT_EQ(o.end->exit_code, 1);
+// Text data files: a logical file that the model declares as text is opened
+// as a formatted file; one declared as a Header Array file but given a file
+// that does not begin with a binary record is read as text for the run; a new
+// GAMS file begins with the comment block that the other system needs.
+TEST_F(Binding, TextDataFiles) {
+    struct Case {
+        std::string name;
+        char declared;
+        std::string type;         // "old" or "new"
+        std::string contents;     // of the file named ("" for a new file; "HA" for a Header Array file)
+        char form_after;
+        char status_after;
+        std::string report_line;  // the first report-file line of the file
+        bool note;                // the note that a Header Array file is read as text
+    };
+    const std::vector<Case> cases = {
+        {"declared text", 't', "old", " 3 integer ;\n1 2 3\n", 't', 'k', "Lfile 1 =     text input   DATA", false},
+        {"text given for a Header Array file", 'h', "old", "! data\n 3 integer ;\n1 2 3\n", 't', 'k',
+         "Lfile 1 =     text input   DATA", true},
+        {"empty file given for a Header Array file", 'h', "old", "", 't', 'k', "Lfile 1 =     text input   DATA",
+         true},
+        {"Header Array file", 'h', "old", "HA", 'h', 'k', "Lfile 1 =     HA   input   DATA", false},
+        {"new GAMS file", 'g', "new", "", 'g', 'd', "Lfile 1 =     text output  DATA", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        const std::string file = c.type == "old" ? "data.dat" : "out.gms";
+        if (c.contents == "HA") {
+            write_har(file);
+        } else if (c.type == "old") {
+            write_file(file, c.contents);
+        }
+        add_file("DATA", c.type, c.declared, 'n');
+        command_file("file data = " + file + " ;\n");
+        int rptun = open_report_file();
+        ASSERT_GT(rptun, 0);
+        std::string errmes;
+        settings.pgdowr = true;
+        const Outcome o = bind();
+        files::clseq(rptun, "keep", errmes);
+        ASSERT_FALSE(o.stopped()) << o.out << o.message();
+        EXPECT_EQ(fl.flfm(1), c.form_after);
+        EXPECT_EQ(afs(1, 1), c.status_after);
+        EXPECT_EQ(units.lfnord, 0);
+        const std::string report = read_file("run.rpt");
+        EXPECT_NE(report.find(c.report_line + "\n"), std::string::npos) << report;
+        EXPECT_NE(report.find("File 1 = "), std::string::npos) << report;
+        EXPECT_EQ(o.has(" [The file '" + file + "' is not a Header Array file: it is read as a text data file.]"),
+                  c.note)
+            << o.out;
+        if (c.declared == 'g') {
+            const std::string top = read_file(file);
+            EXPECT_EQ(top.rfind("*\n* In what follows, any part of a line beginning with !\n* is treated as a comment.\n",
+                                0),
+                      0U)
+                << top;
+            EXPECT_NE(top.find("$offeolcom\n$eolcom !\n"), std::string::npos) << top;
+        }
+        files::zvunit("end", rptun, errmes);
+        fs::remove("run.rpt");
+        fs::remove(file);
+    }
 }
 
 TEST_F(Binding, MissingOriginalFileStopsTheRun) {
@@ -194,18 +262,37 @@ TEST_F(Binding, NamesTypedAtTheTerminal) {
     EXPECT_EQ(afn(2, 5), " .ud5");
 }
 
+// Without a Command file the name of a text file is asked for; an empty
+// answer makes the terminal the file: nothing is opened for it.
+TEST_F(Binding, TextFileNamedAtTheTerminalOrTheTerminalItself) {
+    for (const std::string& answer : {std::string("data.dat"), std::string()}) {
+        SCOPED_TRACE(answer);
+        fresh();
+        write_file("data.dat", " 3 integer ;\n1 2 3\n");
+        add_file("DATA", "old", 't', 'n');
+        base::zvscmf(false);
+        std::istringstream typed(answer + "\n");
+        input::set_terminal_input(&typed);
+        const Outcome o = bind();
+        input::set_terminal_input(nullptr);
+        ASSERT_FALSE(o.stopped()) << o.out << o.message();
+        EXPECT_TRUE(o.has("  Please input the full name (including suffix) of this file, or\n"
+                          "   enter a carriage-return to make this the terminal.\n"))
+            << o.out;
+        EXPECT_EQ(afn(1, 1), answer);
+        EXPECT_EQ(afs(1, 1), answer.empty() ? '\0' : 'k');
+        EXPECT_EQ(units.lfnord, 0);
+    }
+}
+
 TEST_F(Binding, ReportFileLines) {
     write_har("base.har");
     add_file("BASEDATA", "old", 'h', 'y');
     add_file("A_VERY_LONG_NAME_20C", "new", 'h', 'n');
     command_file("file basedata = base.har ;\nfile a_very_long_name_20c = new.har ;\n");
-    int rptun = 0;
+    int rptun = open_report_file();
+    ASSERT_GT(rptun, 0);
     std::string errmes;
-    files::zvunit("new", rptun, errmes);
-    bool ok = false;
-    files::opflpn(rptun, "run.rpt", "new", "formatted", ok, errmes);
-    ASSERT_TRUE(ok);
-    base::zvsrpt(true, rptun);
     settings.pgdowr = true;
     settings.nioufl = 1;  // the Display file
     const Outcome o = bind();
