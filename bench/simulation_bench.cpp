@@ -1,8 +1,10 @@
 // Benchmark of whole simulations of the Brantel model on synthetic data (1000
 // grid cells over 100 markets by default, or the size given as "cells
 // markets" on the command line): a Johansen run and a 4-step Euler run of the
-// Johansen example's Command file, and the Gragg example's run (2, 4 and 6
-// steps, results and updated data extrapolated from the three).
+// Johansen example's Command file, the Johansen run of the text-data example
+// (its base data and shock read from text data files), and the Gragg
+// example's run (2, 4 and 6 steps, results and updated data extrapolated from
+// the three).
 //
 // Each run is made in a child process (the program's run in this process's
 // copy, with its own working directory and standard output to terminal.txt).
@@ -108,13 +110,17 @@ constexpr int part_count = max_calculations + 3;
 // One simulation: its name, the example's Command file it runs, and the
 // method statements put in place of the example's "method = johansen ;"
 // (none: the file as it stands).
+// A run on text data reads the base data and its shock from text data files,
+// beside the Header Array run of the same simulation.
 struct simulation {
     const char* name;
     const char* example;
     const char* method;
+    bool text_data = false;
 };
-constexpr std::array<simulation, 3> simulations = {{
+constexpr std::array<simulation, 4> simulations = {{
     {"johansen", "johansen.cmf", "method = johansen ;"},
+    {"johansen_text", "johansen_text.cmf", nullptr, true},
     {"euler_4", "johansen.cmf", "method = euler ;\nsteps = 4 ;"},
     {"gragg", "gragg.cmf", nullptr},
 }};
@@ -262,7 +268,12 @@ run_record run_simulation(const tools::ModelDescription& d, const model::brantel
     if (::mkdtemp(pattern) == nullptr) throw std::runtime_error("cannot make a work directory");
     const fs::path dir = pattern;
     try {
-        model::brantel::write_synthetic_data(d, dir, size);
+        model::brantel::SyntheticOptions options = size;
+        if (sim.text_data) {
+            options.text_files = {"basedata"};
+            fs::copy_file(fs::path(BRANTEL_SOURCE_DIR) / "examples" / "pop_shock.txt", dir / "pop_shock.txt");
+        }
+        model::brantel::write_synthetic_data(d, dir, options);
         std::ofstream(dir / "bench.cmf") << command_file(sim);
     } catch (...) {
         std::error_code ec;
