@@ -187,7 +187,7 @@ TEST_F(SevenDimArrays, ReadsThatFailOrAreBadCalls) {
          "E-Unexpected input in non-recovery mode"},
         {"a long line", std::string(100000, '1') + "\n", "row", {2, 1, 1, 1, 1, 1, 1}, 1, true,
          "E-Unexpected input in non-recovery mode"},
-        {"control bytes", std::string("1 \0\x01\xff 2\n", 11), "row", {2, 1, 1, 1, 1, 1, 1}, 1, true,
+        {"control bytes", std::string("1 \0\x01\xff 2\n", 8), "row", {2, 1, 1, 1, 1, 1, 1}, 1, true,
          "E-Unexpected input in non-recovery mode"},
         {"a spreadsheet number that overflows", "1e999,2\n", "sso", {2, 1, 1, 1, 1, 1, 1}, 1, false,
          "[file data.txt, line 1.]"},
