@@ -9,6 +9,46 @@ add_library(brantel_library_pch OBJECT ${PROJECT_BINARY_DIR}/library_pch.cpp)
 target_compile_options(brantel_library_pch PRIVATE ${BRANTEL_UBSAN_OPTIONS})
 target_precompile_headers(brantel_library_pch PRIVATE ${BRANTEL_LIBRARY_PCH_HEADERS})
 
+# The code where the tests spend most of their time, when the build as a whole
+# is compiled without optimisation (the sanitizer build): the libraries and
+# the sources below then compile with BRANTEL_HOT_OPTIONS (.ci/run gives -O1).
+# Under the sanitizers, the Header Array layer, the file units, the table
+# layer, the foundation and the auxiliary-file tools ran most of the tests'
+# time unoptimised, every accessor of a container a call of its own; these
+# few compile at -O1 in a fraction of what the whole library set would take.
+# Sources compiled separately in a library that is otherwise not optimised
+# parse their headers themselves: a precompiled header is made at one level.
+set(BRANTEL_HOT_OPTIONS "" CACHE STRING "Compile options of the code the tests spend most of their time in")
+set(BRANTEL_HOT_LIBRARIES base files headers model_tables tools)
+set(BRANTEL_HOT_SOURCES
+  models/brantel/backsolve_terms.cpp
+  models/brantel/eqgroup5to7_a.cpp
+  models/brantel/eqgroup5to7_b.cpp
+  models/brantel/eqgroup5to7_c.cpp
+  models/brantel/eqgroup5to7_terms.cpp
+)
+if(BRANTEL_HOT_OPTIONS)
+  add_library(brantel_library_hot_pch OBJECT ${PROJECT_BINARY_DIR}/library_pch.cpp)
+  target_compile_options(brantel_library_hot_pch PRIVATE ${BRANTEL_UBSAN_OPTIONS} ${BRANTEL_HOT_OPTIONS})
+  target_precompile_headers(brantel_library_hot_pch PRIVATE ${BRANTEL_LIBRARY_PCH_HEADERS})
+endif()
+
+# brantel_hot_sources(<sources...>): of the sources, those named in
+# BRANTEL_HOT_SOURCES compile with BRANTEL_HOT_OPTIONS and without the
+# library's precompiled header.
+function(brantel_hot_sources)
+  if(NOT BRANTEL_HOT_OPTIONS)
+    return()
+  endif()
+  foreach(source ${ARGN})
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
+    if(relative IN_LIST BRANTEL_HOT_SOURCES)
+      set_source_files_properties(${source} PROPERTIES
+        COMPILE_OPTIONS "${BRANTEL_HOT_OPTIONS}" SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
+endfunction()
+
 # The libraries' sources compile several at a time in one unit: the headers
 # they share and the templates they instantiate are then compiled once per batch
 # rather than once per file. .ci/unity_check proves that batching changes no
@@ -154,8 +194,17 @@ function(brantel_library name)
     set_target_properties(brantel_${name} PROPERTIES
       UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${BRANTEL_LIBRARY_UNITY_BATCH})
   endif()
+  set(hot OFF)
+  if(BRANTEL_HOT_OPTIONS AND name IN_LIST BRANTEL_HOT_LIBRARIES)
+    set(hot ON)
+    target_compile_options(brantel_${name} PRIVATE ${BRANTEL_HOT_OPTIONS})
+  else()
+    brantel_hot_sources(${sources})
+  endif()
   if(ARG_OWN_PCH)
     target_precompile_headers(brantel_${name} PRIVATE ${BRANTEL_LIBRARY_PCH_HEADERS})
+  elseif(hot)
+    target_precompile_headers(brantel_${name} REUSE_FROM brantel_library_hot_pch)
   else()
     target_precompile_headers(brantel_${name} REUSE_FROM brantel_library_pch)
   endif()
