@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/har_bench_units.h"
 #include "files/unit_runtime.h"
 #include "headers/classic_access.h"
 #include "headers/create_header_methods.h"
@@ -25,24 +26,8 @@ constexpr std::int64_t count = std::int64_t{d1} * d2 * d3;
 
 std::string bench_file() { return (std::filesystem::temp_directory_path() / ("har_bench_" + std::to_string(getpid()) + ".har")).string(); }
 
-void open_unit(int unit, const std::string& name, bool fresh) {
-    files::open_request s;
-    s.name = name;
-    s.status = fresh ? files::open_status::replace : files::open_status::old_file;
-    s.access = files::access_kind::stream;
-    s.form = files::form_kind::unformatted;
-    files::open_unit(unit, s);
-    if (fresh) {
-        headers::ensure_har_file_index(unit);
-    } else {
-        headers::create_har_file_index(unit);
-    }
-}
-
-void close_unit(int unit) {
-    headers::remove_har_file_index(unit);
-    files::close_unit(unit);
-}
+using bench_har::close_har_unit;
+using bench_har::open_har_unit;
 
 std::vector<float> values(bool sparse) {
     std::vector<float> v(static_cast<std::size_t>(count), 0.0f);
@@ -60,10 +45,10 @@ headers::set_data_args args(std::vector<float>& v) {
 }
 
 void write_file(const std::string& name, std::vector<float>& v) {
-    open_unit(60, name, true);
+    open_har_unit(60, name, true);
     headers::set_header_data_obj(60, "BIG", "r", std::nullopt, args(v));
     headers::write_header_to_file(60, "BIG");
-    close_unit(60);
+    close_har_unit(60);
 }
 
 void BM_Write(benchmark::State& state) {
@@ -86,10 +71,10 @@ void BM_Read(benchmark::State& state) {
     for (auto _ : state) {
         files::reset_units();
         headers::reset_headers_state();
-        open_unit(61, name, false);
+        open_har_unit(61, name, false);
         headers::register_header_data_obj(61, "BIG", std::nullopt, args(back));
         headers::read_header_data(61, "BIG");
-        close_unit(61);
+        close_har_unit(61);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * count * 4);
     std::filesystem::remove(name);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/output.h"
+#include "bench/har_bench_units.h"
 #include "files/file_hooks.h"
 #include "files/unit_runtime.h"
 #include "headers/create_header_methods.h"
@@ -102,19 +103,6 @@ void read_text(const std::string& name, std::vector<float>& back, benchmark::Sta
     if (!doneok) state.SkipWithError("the text file was not read");
 }
 
-void open_har(int unit, const std::string& name, bool fresh) {
-    files::open_request s;
-    s.name = name;
-    s.status = fresh ? files::open_status::replace : files::open_status::old_file;
-    s.access = files::access_kind::stream;
-    s.form = files::form_kind::unformatted;
-    files::open_unit(unit, s);
-    if (fresh) {
-        headers::ensure_har_file_index(unit);
-    } else {
-        headers::create_har_file_index(unit);
-    }
-}
 
 headers::set_data_args har_args(std::span<float> v) {
     headers::set_data_args a;
@@ -125,11 +113,10 @@ headers::set_data_args har_args(std::span<float> v) {
 
 void write_har(const std::string& name) {
     std::vector<float> v = values();
-    open_har(60, name, true);
+    bench_har::open_har_unit(60, name, true);
     headers::set_header_data_obj(60, "BIG", "r", std::nullopt, har_args(v));
     headers::write_header_to_file(60, "BIG");
-    headers::remove_har_file_index(60);
-    files::close_unit(60);
+    bench_har::close_har_unit(60);
 }
 
 void fresh_state() {
@@ -209,11 +196,10 @@ void BM_HarWrite(benchmark::State& state) { timed_write(state, ".har", write_har
 
 void BM_HarRead(benchmark::State& state) {
     timed_read(state, ".har", write_har, [](const std::string& name, std::vector<float>& back) {
-        open_har(61, name, false);
+        bench_har::open_har_unit(61, name, false);
         headers::register_header_data_obj(61, "BIG", std::nullopt, har_args(back));
         headers::read_header_data(61, "BIG");
-        headers::remove_har_file_index(61);
-        files::close_unit(61);
+        bench_har::close_har_unit(61);
     });
 }
 

@@ -176,20 +176,7 @@ void rwrictx(array_transfer& t, bool& doneok, std::string& errmes) {
     }
 
     // The how-much-data line.
-    hmd_request request;
-    request.acttp = t.acttp;
-    request.actun = t.actun;
-    request.rqdtp = thisdatatype;
-    request.knowsz = knowsz;
-    request.fixdim = t.fixdim;
-    request.datsep = t.datsep;
-    request.solnfl = t.solnfl;
-    request.wras = wras;
-    request.orsz = orsz;
-    request.usesei = t.usesei;
-    request.wrhdln = t.wrhdln;
-    request.wrhead = t.wrhead;
-    request.wrlnm = t.wrlnm;
+    const hmd_request request = detail::hmd_request_of(t, t.acttp, thisdatatype, knowsz, wras, orsz);
     hmd_result hmd;
     hmd.lengthstringsonfile = lenwrite;
     txphmd2(request, t.dftopt, hmd, errmes);

@@ -22,6 +22,7 @@
 #include "input/terminal_lines.h"
 #include "input/typed_values.h"
 #include "text_data/text_data.h"
+#include "text_data/writer_parts.h"
 
 namespace text_data {
 
@@ -249,20 +250,7 @@ void rwr7tx(seven_dim_transfer& t, bool& doneok, std::string& errmes) {
     const bool addlab = !t.neltx && csdim != 0;
 
     // 10: the how-much-data line
-    hmd_request request;
-    request.acttp = reading ? "r" : "w";
-    request.actun = t.actun;
-    request.rqdtp = 'r';
-    request.knowsz = knowsz;
-    request.fixdim = t.fixdim;
-    request.datsep = t.datsep;
-    request.solnfl = t.solnfl;
-    request.wras = wras;
-    request.orsz = orsz;
-    request.usesei = t.usesei;
-    request.wrhdln = t.wrhdln;
-    request.wrhead = t.wrhead;
-    request.wrlnm = t.wrlnm;
+    const hmd_request request = detail::hmd_request_of(t, reading ? "r" : "w", 'r', knowsz, wras, orsz);
     hmd_result hmd;
     txphmd(request, t.dftopt, hmd, errmes);
     if (base::failed(errmes) || !hmd.doneok) {

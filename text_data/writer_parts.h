@@ -13,6 +13,29 @@
 
 namespace text_data::detail {
 
+// The how-much-data request of an array transfer (rwrictx's or rwr7tx's):
+// the caller's unit, options and header texts, with what the routine worked
+// out itself.
+template <class Transfer>
+hmd_request hmd_request_of(const Transfer& t, std::string_view acttp, char rqdtp, bool knowsz, bool wras,
+                           const ints15& orsz) {
+    hmd_request request;
+    request.acttp = acttp;
+    request.actun = t.actun;
+    request.rqdtp = rqdtp;
+    request.knowsz = knowsz;
+    request.fixdim = t.fixdim;
+    request.datsep = t.datsep;
+    request.solnfl = t.solnfl;
+    request.wras = wras;
+    request.orsz = orsz;
+    request.usesei = t.usesei;
+    request.wrhdln = t.wrhdln;
+    request.wrhead = t.wrhead;
+    request.wrlnm = t.wrlnm;
+    return request;
+}
+
 // Stops the run as an internal program error of routine, with message.
 [[noreturn]] void writer_stop(std::string_view routine, std::string_view message, std::string& errmes);
 
