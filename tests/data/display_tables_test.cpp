@@ -423,6 +423,104 @@ TEST_F(DisplayTables, ACompressedRunAndTheRowsOfAShortRun) {
 )");
 }
 
+TEST_F(DisplayTables, RowsThatDifferOnlyInTheirTotalsAreBothPrinted) {
+    // Kind 5 (row totals only) with three columns in blocks of two: the last
+    // block shows column 3, where rows 1 and 2 agree, and their different
+    // totals; row 3 repeats row 2 in both blocks.
+    const std::vector<std::int32_t> values = {1, 3, 3, 2, 4, 4, 5, 5, 5};
+    display_heading_tables t = tables_with({58, 41, 1, 0, 0, 2}, {5, 1, 1, 1}, {9, 2, 1, 1, 1});
+    const std::string bytes = on_file([&](int unit) { table(unit, 'i', integers(values, 3), 3, 3, t); });
+    EXPECT_EQ(bytes, R"(
+  COLUMN                1           2
+  ROW
+         1                 1           2
+         2                 3           4
+                      NEXT 1 ROWS ARE IDENTICAL WITH ROW 2.
+
+  COLUMN                3        ROW
+  ROW                            TOTALS
+         1                 5           8
+         2                 5          12
+                      NEXT 1 ROWS ARE IDENTICAL WITH ROW 2.
+)");
+    EXPECT_EQ(t.cntfmt[0], 5);
+}
+
+TEST_F(DisplayTables, RowsHeldBackAtAPageBreakAreReportedOnTheNewPage) {
+    // Five different rows fill the page to its last two lines; row 6 repeats
+    // row 5 and is held back; at row 7 fewer than two rows would be left for
+    // the next page, so the page breaks there. The held-back row is announced
+    // at the top of the new page, before row 7.
+    const std::vector<std::int32_t> values = {1, 2, 3, 4, 5, 5, 5, 5, 5, 5};
+    display_heading_tables t = tables_with({15, 40, 0, 1, 0, 2}, {2, 1, 1, 1}, {9, 0, 1, 1, 1});
+    t.phead[0] = "Page %1 head";
+    t.nphead = 1;
+    t.pfoot[0] = "foot %1";
+    t.npfoot = 1;
+    const std::string bytes = on_file([&](int unit) { table(unit, 'i', integers(values, 10), 10, 1, t); });
+    EXPECT_EQ(bytes, "\f\n" R"(Page 1 head
+
+  COLUMN                1
+  ROW
+         1                 1
+         2                 2
+         3                 3
+         4                 4
+         5                 5
+
+
+
+
+foot 1
+)" "\f\n" R"(Page 2 head
+
+  COLUMN                1
+  ROW
+                      NEXT 1 ROWS ARE IDENTICAL WITH ROW 5.
+         7                 5
+                      NEXT 3 ROWS ARE IDENTICAL WITH ROW 7.
+)");
+    EXPECT_EQ(t.pgefmt[2], 2);
+    EXPECT_EQ(t.pgefmt[4], 5);
+}
+
+TEST_F(DisplayTables, ColumnNamesFollowTheNumbersShown) {
+    // A part whose first column is column 2 of its set: the names are those
+    // of elements 2 and 3; a name too long for its field keeps its first
+    // characters and "..".
+    const std::vector<std::string> names = {"r1", "r2", "x", "y", "averylongname"};
+    const std::vector<std::int32_t> starts = {1, 3};
+    const std::string status = "kk";
+    const heading_set_tables sets{set_names, status, starts, names};
+    const std::vector<float> values = {1.0F, 2.0F};
+    display_heading_tables t = tables_with({58, 80, 1, 0, 0, 9}, {2, 1, 2, 1}, {9, 2, 1, 1, 1});
+    const display_labelling l{true, 0, 2, 0, 0};
+    const std::string bytes = on_file([&](int unit) {
+        bool intflg = false;
+        char intres = ' ';
+        std::string result;
+        std::string errmes;
+        data::wr2dmt("r", reals(values, 1), 1, 2, 1, 1, t, unit, result, intflg, intres, true, l, sets, errmes);
+    });
+    EXPECT_EQ(bytes, R"(
+  COLUMN               2         3
+  ROW
+ No.                 y     averylon..
+         1            1.00      2.00
+)");
+}
+
+TEST_F(DisplayTables, LargeRowAndColumnNumbersTakeTheBlanksBeforeTheirFields) {
+    const std::vector<std::int32_t> values = {7};
+    display_heading_tables t = tables_with({58, 80, 1, 0, 0, 9}, {2, 123456, 12345, 1}, {9, 2, 1, 1, 1});
+    const std::string bytes = on_file([&](int unit) { table(unit, 'i', integers(values, 1), 1, 1, t); });
+    EXPECT_EQ(bytes, R"(
+  COLUMN            12345
+  ROW
+    123456                 7
+)");
+}
+
 TEST_F(DisplayTables, AOneByOneTableShowsItsValueWithoutTotals) {
     const std::vector<float> values = {2.5F};
     display_heading_tables t = tables_with({58, 80, 4, 0, 20, 9}, {1, 1, 1, 1}, {9, 2, 1, 1, 1});
