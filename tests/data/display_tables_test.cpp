@@ -59,6 +59,17 @@ display_heading_tables tables_with(std::array<std::int32_t, 6> pgefmt, std::arra
     return t;
 }
 
+// Values only (kind 2) under the page header "Page %1 head" and above the
+// footer "foot %1", one line each.
+display_heading_tables one_line_frame(std::array<std::int32_t, 6> pgefmt, std::array<std::int32_t, 5> valfmt) {
+    display_heading_tables t = tables_with(pgefmt, {2, 1, 1, 1}, valfmt);
+    t.phead[0] = "Page %1 head";
+    t.nphead = 1;
+    t.pfoot[0] = "foot %1";
+    t.npfoot = 1;
+    return t;
+}
+
 class DisplayTables : public RunFixture {
 protected:
     DisplayTables() : RunFixture("display-tables") {}
@@ -365,11 +376,7 @@ TEST_F(DisplayTables, PagesBreakEarlyToKeepRowsTogether) {
     // pages itself.
     std::vector<std::int32_t> values;
     for (int r = 1; r <= 9; ++r) values.push_back(10 * r);
-    display_heading_tables t = tables_with({15, 40, 0, 3, 0, 2}, {2, 1, 1, 1}, {9, 0, 1, 0, 1});
-    t.phead[0] = "Page %1 head";
-    t.nphead = 1;
-    t.pfoot[0] = "foot %1";
-    t.npfoot = 1;
+    display_heading_tables t = one_line_frame({15, 40, 0, 3, 0, 2}, {9, 0, 1, 0, 1});
     const std::string bytes = on_file([&](int unit) { table(unit, 'i', integers(values, 9), 9, 1, t); });
     EXPECT_EQ(bytes, "\f\n" R"(Page 1 head
 
@@ -452,11 +459,7 @@ TEST_F(DisplayTables, RowsHeldBackAtAPageBreakAreReportedOnTheNewPage) {
     // the next page, so the page breaks there. The held-back row is announced
     // at the top of the new page, before row 7.
     const std::vector<std::int32_t> values = {1, 2, 3, 4, 5, 5, 5, 5, 5, 5};
-    display_heading_tables t = tables_with({15, 40, 0, 1, 0, 2}, {2, 1, 1, 1}, {9, 0, 1, 1, 1});
-    t.phead[0] = "Page %1 head";
-    t.nphead = 1;
-    t.pfoot[0] = "foot %1";
-    t.npfoot = 1;
+    display_heading_tables t = one_line_frame({15, 40, 0, 1, 0, 2}, {9, 0, 1, 1, 1});
     const std::string bytes = on_file([&](int unit) { table(unit, 'i', integers(values, 10), 10, 1, t); });
     EXPECT_EQ(bytes, "\f\n" R"(Page 1 head
 
@@ -554,11 +557,7 @@ TEST_F(DisplayTables, TheTerminalPauseEndsTheTableOrStopsThePauses) {
         SCOPED_TRACE(answer);
         std::istringstream typed(answer + "\n");
         input::set_terminal_input(&typed);
-        display_heading_tables t = tables_with({15, 40, 1, 0, 3, 2}, {2, 1, 1, 1}, {9, 0, 1, 0, 1});
-        t.phead[0] = "Page %1 head";
-        t.nphead = 1;
-        t.pfoot[0] = "foot %1";
-        t.npfoot = 1;
+        display_heading_tables t = one_line_frame({15, 40, 1, 0, 3, 2}, {9, 0, 1, 0, 1});
         table_result r;
         const Outcome o = run([&] { r = table(0, 'i', integers(values, 9), 9, 1, t, true, {}, true); });
         ASSERT_FALSE(o.stopped()) << o.message();
