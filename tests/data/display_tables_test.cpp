@@ -524,6 +524,43 @@ TEST_F(DisplayTables, LargeRowAndColumnNumbersTakeTheBlanksBeforeTheirFields) {
 )");
 }
 
+TEST_F(DisplayTables, TotalsOnlyAndColumnTotalsOnly) {
+    struct shape_case {
+        int kind;           // asked for
+        std::int32_t rows;  // of the 2 x 2 or 2 x 1 part
+        std::int32_t cols;
+        std::string text;
+    };
+    const std::vector<shape_case> cases = {
+        // kind 3: each row shows only its total, then the matrix total
+        {3, 2, 2, R"(
+                    ROW
+  ROW               TOTALS
+         1            4.00
+         2            6.00
+   MATRIX
+   TOTAL             10.00
+)"},
+        // one column: kind 1 keeps only the column totals
+        {1, 2, 1, R"(
+  COLUMN               1
+  ROW
+         1            1.00
+         2            2.00
+   COLUMN
+   TOTALS             3.00
+)"},
+    };
+    const std::vector<float> values = {1, 2, 3, 4};
+    for (const shape_case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        display_heading_tables t = tables_with({58, 80, 1, 0, 0, 9}, {c.kind, 1, 1, 1}, {9, 2, 1, 0, 1});
+        const std::string bytes = on_file([&](int unit) { table(unit, 'r', reals(values, 2), c.rows, c.cols, t); });
+        EXPECT_EQ(bytes, c.text);
+        EXPECT_EQ(t.cntfmt[0], c.kind);
+    }
+}
+
 TEST_F(DisplayTables, AOneByOneTableShowsItsValueWithoutTotals) {
     const std::vector<float> values = {2.5F};
     display_heading_tables t = tables_with({58, 80, 4, 0, 20, 9}, {1, 1, 1, 1}, {9, 2, 1, 1, 1});
