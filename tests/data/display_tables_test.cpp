@@ -487,6 +487,41 @@ foot 1
     EXPECT_EQ(t.pgefmt[4], 5);
 }
 
+TEST_F(DisplayTables, APageBreakBetweenHeldBackRowsIsTheOnlyOne) {
+    // Rows 5 and 6 repeat row 4, a run too short to compress (3 or more), so
+    // both are printed when row 7 differs; the page check between them breaks
+    // the page, and row 6 is the first row of the new page, which takes
+    // the rest of the table.
+    const std::vector<std::int32_t> values = {1, 2, 3, 4, 4, 4, 7, 8, 9, 10};
+    display_heading_tables t = one_line_frame({15, 40, 0, 1, 0, 2}, {9, 0, 1, 3, 1});
+    const std::string bytes = on_file([&](int unit) { table(unit, 'i', integers(values, 10), 10, 1, t); });
+    EXPECT_EQ(bytes, "\f\n" R"(Page 1 head
+
+  COLUMN                1
+  ROW
+         1                 1
+         2                 2
+         3                 3
+         4                 4
+         5                 4
+
+
+
+
+foot 1
+)" "\f\n" R"(Page 2 head
+
+  COLUMN                1
+  ROW
+         6                 4
+         7                 7
+         8                 8
+         9                 9
+        10                10
+)");
+    EXPECT_EQ(t.pgefmt[2], 2);
+}
+
 TEST_F(DisplayTables, ColumnNamesFollowTheNumbersShown) {
     // A part whose first column is column 2 of its set: the names are those
     // of elements 2 and 3; a name too long for its field keeps its first
