@@ -141,7 +141,9 @@ void lay_out(std::string_view part, int depth, int linlen, const heading_paramet
 std::string column_number(std::int64_t number, int lsp) {
     const std::string field = base::format_int(number, "I4");
     if (field.find('*') == std::string::npos) return std::string(lsp, ' ') + field;
-    return base::format_int(number, "I" + std::to_string(lsp + 4));
+    std::string descriptor = "I";
+    descriptor += std::to_string(lsp + 4);
+    return base::format_int(number, descriptor);
 }
 
 enum class heading_kind { full_block, last_block, totals_only };

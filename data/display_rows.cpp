@@ -40,7 +40,9 @@ float float_power_of_ten(int n) {
 
 // The digits of value right-aligned in `width` characters, or asterisks.
 std::string right_aligned_int(std::int64_t value, int width) {
-    return base::format_int(value, "I" + std::to_string(width));
+    std::string descriptor = "I";
+    descriptor += std::to_string(width);
+    return base::format_int(value, descriptor);
 }
 
 }  // namespace display_rows_detail
@@ -121,8 +123,12 @@ void wr2d1r(std::string_view dtype, int lout, int ndec, int valwid, std::string_
         const std::string wd = std::to_string(valwid) + "." + std::to_string(ndec);
         // With no decimals the general form is the exponent form with one
         // digit before the point and none after it.
-        const auto f = base::parse_edit_descriptor("F" + wd);
-        const auto g = base::parse_edit_descriptor(ndec >= 1 ? "G" + wd : "1PE" + wd);
+        std::string fixed_text = "F";
+        fixed_text += wd;
+        std::string general_text = ndec >= 1 ? "G" : "1PE";
+        general_text += wd;
+        const auto f = base::parse_edit_descriptor(fixed_text);
+        const auto g = base::parse_edit_descriptor(general_text);
         if (!f || !g) {
             row_stop("WR2D1R", "E-Bad value field " + wd, errmes);
             return;

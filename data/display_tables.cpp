@@ -176,7 +176,12 @@ struct table_call {
         }
         const std::int32_t first = lastrw + 1;
         for (std::int32_t k = first; k <= last; ++k) {
-            if (k > first && check_between && !check_page(check_row)) return false;
+            if (k > first && check_between) {
+                if (!check_page(check_row)) return false;
+                // A page begun here has its headings already; the next row
+                // must not start another.
+                page.newpge = 0;
+            }
             // The row's own total is not needed: held-back rows show the
             // same total as the row they repeat.
             print_row(k, lastrw);

@@ -59,6 +59,17 @@ display_heading_tables tables_with(std::array<std::int32_t, 6> pgefmt, std::arra
     return t;
 }
 
+// Values only (kind 2) under the page header "Page %1 head" and above the
+// footer "foot %1", one line each.
+display_heading_tables one_line_frame(std::array<std::int32_t, 6> pgefmt, std::array<std::int32_t, 5> valfmt) {
+    display_heading_tables t = tables_with(pgefmt, {2, 1, 1, 1}, valfmt);
+    t.phead[0] = "Page %1 head";
+    t.nphead = 1;
+    t.pfoot[0] = "foot %1";
+    t.npfoot = 1;
+    return t;
+}
+
 class DisplayTables : public RunFixture {
 protected:
     DisplayTables() : RunFixture("display-tables") {}
@@ -365,11 +376,7 @@ TEST_F(DisplayTables, PagesBreakEarlyToKeepRowsTogether) {
     // pages itself.
     std::vector<std::int32_t> values;
     for (int r = 1; r <= 9; ++r) values.push_back(10 * r);
-    display_heading_tables t = tables_with({15, 40, 0, 3, 0, 2}, {2, 1, 1, 1}, {9, 0, 1, 0, 1});
-    t.phead[0] = "Page %1 head";
-    t.nphead = 1;
-    t.pfoot[0] = "foot %1";
-    t.npfoot = 1;
+    display_heading_tables t = one_line_frame({15, 40, 0, 3, 0, 2}, {9, 0, 1, 0, 1});
     const std::string bytes = on_file([&](int unit) { table(unit, 'i', integers(values, 9), 9, 1, t); });
     EXPECT_EQ(bytes, "\f\n" R"(Page 1 head
 
@@ -423,6 +430,172 @@ TEST_F(DisplayTables, ACompressedRunAndTheRowsOfAShortRun) {
 )");
 }
 
+TEST_F(DisplayTables, RowsThatDifferOnlyInTheirTotalsAreBothPrinted) {
+    // Kind 5 (row totals only) with three columns in blocks of two: the last
+    // block shows column 3, where rows 1 and 2 agree, and their different
+    // totals; row 3 repeats row 2 in both blocks.
+    const std::vector<std::int32_t> values = {1, 3, 3, 2, 4, 4, 5, 5, 5};
+    display_heading_tables t = tables_with({58, 41, 1, 0, 0, 2}, {5, 1, 1, 1}, {9, 2, 1, 1, 1});
+    const std::string bytes = on_file([&](int unit) { table(unit, 'i', integers(values, 3), 3, 3, t); });
+    EXPECT_EQ(bytes, R"(
+  COLUMN                1           2
+  ROW
+         1                 1           2
+         2                 3           4
+                      NEXT 1 ROWS ARE IDENTICAL WITH ROW 2.
+
+  COLUMN                3        ROW
+  ROW                            TOTALS
+         1                 5           8
+         2                 5          12
+                      NEXT 1 ROWS ARE IDENTICAL WITH ROW 2.
+)");
+    EXPECT_EQ(t.cntfmt[0], 5);
+}
+
+TEST_F(DisplayTables, RowsHeldBackAtAPageBreakAreReportedOnTheNewPage) {
+    // Five different rows fill the page to its last two lines; row 6 repeats
+    // row 5 and is held back; at row 7 fewer than two rows would be left for
+    // the next page, so the page breaks there. The held-back row is announced
+    // at the top of the new page, before row 7.
+    const std::vector<std::int32_t> values = {1, 2, 3, 4, 5, 5, 5, 5, 5, 5};
+    display_heading_tables t = one_line_frame({15, 40, 0, 1, 0, 2}, {9, 0, 1, 1, 1});
+    const std::string bytes = on_file([&](int unit) { table(unit, 'i', integers(values, 10), 10, 1, t); });
+    EXPECT_EQ(bytes, "\f\n" R"(Page 1 head
+
+  COLUMN                1
+  ROW
+         1                 1
+         2                 2
+         3                 3
+         4                 4
+         5                 5
+
+
+
+
+foot 1
+)" "\f\n" R"(Page 2 head
+
+  COLUMN                1
+  ROW
+                      NEXT 1 ROWS ARE IDENTICAL WITH ROW 5.
+         7                 5
+                      NEXT 3 ROWS ARE IDENTICAL WITH ROW 7.
+)");
+    EXPECT_EQ(t.pgefmt[2], 2);
+    EXPECT_EQ(t.pgefmt[4], 5);
+}
+
+TEST_F(DisplayTables, APageBreakBetweenHeldBackRowsIsTheOnlyOne) {
+    // Rows 5 and 6 repeat row 4, a run too short to compress (3 or more), so
+    // both are printed when row 7 differs; the page check between them breaks
+    // the page, and row 6 is the first row of the new page, which takes
+    // the rest of the table.
+    const std::vector<std::int32_t> values = {1, 2, 3, 4, 4, 4, 7, 8, 9, 10};
+    display_heading_tables t = one_line_frame({15, 40, 0, 1, 0, 2}, {9, 0, 1, 3, 1});
+    const std::string bytes = on_file([&](int unit) { table(unit, 'i', integers(values, 10), 10, 1, t); });
+    EXPECT_EQ(bytes, "\f\n" R"(Page 1 head
+
+  COLUMN                1
+  ROW
+         1                 1
+         2                 2
+         3                 3
+         4                 4
+         5                 4
+
+
+
+
+foot 1
+)" "\f\n" R"(Page 2 head
+
+  COLUMN                1
+  ROW
+         6                 4
+         7                 7
+         8                 8
+         9                 9
+        10                10
+)");
+    EXPECT_EQ(t.pgefmt[2], 2);
+}
+
+TEST_F(DisplayTables, ColumnNamesFollowTheNumbersShown) {
+    // A part whose first column is column 2 of its set: the names are those
+    // of elements 2 and 3; a name too long for its field keeps its first
+    // characters and "..".
+    const std::vector<std::string> names = {"r1", "r2", "x", "y", "averylongname"};
+    const std::vector<std::int32_t> starts = {1, 3};
+    const std::string status = "kk";
+    const heading_set_tables sets{set_names, status, starts, names};
+    const std::vector<float> values = {1.0F, 2.0F};
+    display_heading_tables t = tables_with({58, 80, 1, 0, 0, 9}, {2, 1, 2, 1}, {9, 2, 1, 1, 1});
+    const display_labelling l{true, 0, 2, 0, 0};
+    const std::string bytes = on_file([&](int unit) {
+        bool intflg = false;
+        char intres = ' ';
+        std::string result;
+        std::string errmes;
+        data::wr2dmt("r", reals(values, 1), 1, 2, 1, 1, t, unit, result, intflg, intres, true, l, sets, errmes);
+    });
+    EXPECT_EQ(bytes, R"(
+  COLUMN               2         3
+  ROW
+ No.                 y     averylon..
+         1            1.00      2.00
+)");
+}
+
+TEST_F(DisplayTables, LargeRowAndColumnNumbersTakeTheBlanksBeforeTheirFields) {
+    const std::vector<std::int32_t> values = {7};
+    display_heading_tables t = tables_with({58, 80, 1, 0, 0, 9}, {2, 123456, 12345, 1}, {9, 2, 1, 1, 1});
+    const std::string bytes = on_file([&](int unit) { table(unit, 'i', integers(values, 1), 1, 1, t); });
+    EXPECT_EQ(bytes, R"(
+  COLUMN            12345
+  ROW
+    123456                 7
+)");
+}
+
+TEST_F(DisplayTables, TotalsOnlyAndColumnTotalsOnly) {
+    struct shape_case {
+        int kind;           // asked for
+        std::int32_t rows;  // of the 2 x 2 or 2 x 1 part
+        std::int32_t cols;
+        std::string text;
+    };
+    const std::vector<shape_case> cases = {
+        // kind 3: each row shows only its total, then the matrix total
+        {3, 2, 2, R"(
+                    ROW
+  ROW               TOTALS
+         1            4.00
+         2            6.00
+   MATRIX
+   TOTAL             10.00
+)"},
+        // one column: kind 1 keeps only the column totals
+        {1, 2, 1, R"(
+  COLUMN               1
+  ROW
+         1            1.00
+         2            2.00
+   COLUMN
+   TOTALS             3.00
+)"},
+    };
+    const std::vector<float> values = {1, 2, 3, 4};
+    for (const shape_case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        display_heading_tables t = tables_with({58, 80, 1, 0, 0, 9}, {c.kind, 1, 1, 1}, {9, 2, 1, 0, 1});
+        const std::string bytes = on_file([&](int unit) { table(unit, 'r', reals(values, 2), c.rows, c.cols, t); });
+        EXPECT_EQ(bytes, c.text);
+        EXPECT_EQ(t.cntfmt[0], c.kind);
+    }
+}
+
 TEST_F(DisplayTables, AOneByOneTableShowsItsValueWithoutTotals) {
     const std::vector<float> values = {2.5F};
     display_heading_tables t = tables_with({58, 80, 4, 0, 20, 9}, {1, 1, 1, 1}, {9, 2, 1, 1, 1});
@@ -456,11 +629,7 @@ TEST_F(DisplayTables, TheTerminalPauseEndsTheTableOrStopsThePauses) {
         SCOPED_TRACE(answer);
         std::istringstream typed(answer + "\n");
         input::set_terminal_input(&typed);
-        display_heading_tables t = tables_with({15, 40, 1, 0, 3, 2}, {2, 1, 1, 1}, {9, 0, 1, 0, 1});
-        t.phead[0] = "Page %1 head";
-        t.nphead = 1;
-        t.pfoot[0] = "foot %1";
-        t.npfoot = 1;
+        display_heading_tables t = one_line_frame({15, 40, 1, 0, 3, 2}, {9, 0, 1, 0, 1});
         table_result r;
         const Outcome o = run([&] { r = table(0, 'i', integers(values, 9), 9, 1, t, true, {}, true); });
         ASSERT_FALSE(o.stopped()) << o.message();
