@@ -18,6 +18,7 @@
 
 #include "data/display_pages.h"
 #include "data/dispatch.h"
+#include "data/value_writes.h"
 #include "files/closers.h"
 #include "files/openers.h"
 #include "files/unit_runtime.h"
@@ -30,9 +31,9 @@ namespace display_pages_test {
 // Sets REG, COM, its subset NA, a set WIDE of 8 elements (wider than a page
 // of 6 value columns), a set ONE of one element and a set NONE with none; a
 // scalar, a coefficient over one set, one over two, one over seven, one over
-// COM and WIDE and one over NONE and COM; a DISPLAY of each, and one more of
-// X2 whose arguments the test sets to the subset NA and the element "mnf" of
-// COM.
+// COM and WIDE, one over NONE and COM, and an integer one over REG; a DISPLAY
+// of each, and one more of X2 whose arguments the test sets to the subset NA
+// and the element "mnf" of COM.
 const char* const kDisplayModel = R"(set 1 REG from=list elements=USA,EU,ROW
 set 2 COM from=list elements=agr,mnf
 set 3 NA from=list elements=ROW,USA
@@ -47,6 +48,7 @@ coef 4 X7 type=r args=2,1,5,5,5,5,2 computed=none
 coef 5 XW type=r args=2,4 computed=none
 coef 6 NN type=i args=- computed=none
 coef 7 XE type=r args=6,2 computed=none
+coef 8 XI type=i args=1 computed=none
 display 1 coef=1
 display 2 coef=2
 display 3 coef=3
@@ -54,6 +56,7 @@ display 4 coef=4
 display 5 coef=5
 display 6 coef=3
 display 7 coef=7
+display 8 coef=8
 stmt 1..6 kind=st tbn=1
 stmt 7 kind=ss tbn=1
 stmt 8 kind=ds tbn=1 coefs=1
@@ -63,11 +66,12 @@ stmt 11 kind=ds tbn=4 coefs=4
 stmt 12 kind=ds tbn=5 coefs=5
 stmt 13 kind=ds tbn=6 coefs=3
 stmt 14 kind=ds tbn=7 coefs=7
+stmt 15 kind=ds tbn=8 coefs=8
 )";
 
 constexpr int kNa = 3;
 constexpr int kCom = 2;
-constexpr int kShowX0 = 8, kShowX1 = 9, kShowX2 = 10, kShowX7 = 11, kShowXW = 12, kShowX2Part = 13, kShowXE = 14;
+constexpr int kShowX0 = 8, kShowX1 = 9, kShowX2 = 10, kShowX7 = 11, kShowXW = 12, kShowX2Part = 13, kShowXE = 14, kShowXI = 15;
 
 // The text of a raw literal that starts on the line after its opening.
 std::string block(const char* text) {
@@ -362,6 +366,42 @@ Page 1 of Display of (all of) 'XE(NONE,COM)'.
 Page 1 of Display of (all of) 'XE(NONE,COM)'.
 )";
 
+// XI (7, -2, 0) over REG: integers in fields of 11 characters, no zero mark.
+const char* const kIntegers = R"(
+
++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++
+Display of (all of) 'XI(REG)'.
+ This coefficient is of size 3. integer data.
+
+ Next submatrix contains numbers from XI(REG) part, which are
+  positions (1-3) of XI(REG).
+
+  COLUMN                1           2           3        ROW
+  ROW                                                    TOTALS
+ No.                 USA          EU         ROW
+         1                 7          -2           0           5
+)";
+
+// X2 with "identical" row messages omitted: row EU is printed like the others.
+const char* const kEveryRow = R"(
+
++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++
+Display of (all of) 'X2(REG,COM)'.
+ This coefficient is of size 3x2. real (single) data.
+
+ Next submatrix contains numbers from X2(REG,COM) part, which are
+  positions (1-3, 1-2) of X2(REG,COM).
+
+  COLUMN               1         2      ROW
+  ROW                                   TOTALS
+ No. Name           agr       mnf
+   1 USA              1.50   0.*          1.50
+   2 EU               1.50   0.*          1.50
+   3 ROW             -4.00  0.12E+07  0.12E+07
+   COLUMN
+   TOTALS            -1.00  0.12E+07  0.12E+07
+)";
+
 class DisplayPages : public WriterFixture {
 protected:
     void SetUp() override {
@@ -389,6 +429,11 @@ protected:
         }
         fill(5, xw);
         fill(7, {});
+        with_integer_values(8, [](base::tpcsvcipointers& i) {
+            i.pivalues1(1) = 7;
+            i.pivalues1(2) = -2;
+            i.pivalues1(3) = 0;
+        });
         // The last DISPLAY shows X2 over NA and the element "mnf" of COM.
         auto& ds = model_tables::ds;
         ds.dsarg(6)(1) = kNa;
@@ -499,6 +544,36 @@ TEST_F(DisplayPages, AnArrayOverAnEmptySetSaysThereIsNoData) {
         EXPECT_EQ(data::kydspi.dspcpn, c.page);
         EXPECT_EQ(data::kydspi.dspcln, c.line);
     }
+}
+
+TEST_F(DisplayPages, RowsEqualToTheRowBeforeAreAllPrintedWhenAsked) {
+    data::kydspl.dspoim = true;
+    EXPECT_EQ(display({kShowX2}), block(kEveryRow));
+}
+
+// An integer coefficient is shown as integers; the value writer's front end
+// for whole arrays writes to the Display file as the DISPLAY statement does.
+TEST_F(DisplayPages, IntegersAndTheFrontEndForWholeArrays) {
+    // the front end first: the DISPLAY statement frees XI after its last use
+    std::filesystem::remove("run.dis");
+    Outcome o;
+    write_new_text_file(
+        "run.dis",
+        [](int unit) {
+            std::string errmes;
+            data::kywcuvv("cs", 8, "dsp", unit, "", "", true, false, errmes);
+        },
+        &o);
+    ASSERT_FALSE(o.stopped()) << o.message() << "\n" << o.text();
+    std::ifstream in("run.dis", std::ios::binary);
+    std::string text;
+    for (std::string line; std::getline(in, line);) text += line + "\n";
+    EXPECT_EQ(text, block(kIntegers));
+
+    data::kydspi.dspcpn = 1;
+    data::kydspi.dspcln = 15;
+    EXPECT_EQ(display({kShowXI}), block(kIntegers));
+    EXPECT_EQ(data::kydspi.dspcln, 27);
 }
 
 // Page settings outside what the option readers allow stop the run before
