@@ -576,6 +576,44 @@ TEST_F(DisplayPages, IntegersAndTheFrontEndForWholeArrays) {
     EXPECT_EQ(data::kydspi.dspcln, 27);
 }
 
+// A DISPLAY of a coefficient that is no longer allocated (its last use has
+// freed it) writes nothing: in low-memory data work it was brought forward
+// when it was carried out already, and must have been otherwise; outside
+// low-memory work it stops the run.
+TEST_F(DisplayPages, ACoefficientThatIsNotAllocatedIsNotDisplayed) {
+    ASSERT_TRUE(base::kybas1.datamaniplowmem);
+    EXPECT_EQ(display({kShowXI}), block(kIntegers));
+    ASSERT_FALSE(model_tables::cs.csisallocated(8));
+    struct freed_case {
+        bool lowmem, done;
+        std::string message;  // empty: no stop
+    };
+    const std::vector<freed_case> cases{
+        {true, true, ""},
+        {true, false, "E-Expect this to have been done (brought forward)"},
+        {false, false, "E-Coefficient to be written/displayed is not allocated"},
+    };
+    for (const freed_case& c : cases) {
+        SCOPED_TRACE(c.message);
+        base::kybas1.datamaniplowmem = c.lowmem;
+        model_tables::ig.igdone(kShowXI) = c.done;
+        std::filesystem::remove("run.dis");
+        Outcome o;
+        write_new_text_file(
+            "run.dis",
+            [](int) {
+                std::string errmes;
+                data::kydorwd(kShowXI, errmes);
+            },
+            &o);
+        EXPECT_EQ(o.message(), c.message);
+        EXPECT_EQ(o.has_line("KYDORWD. DataManipLowMem. Write/display of \"XI\" should have been brought forward."),
+                  c.lowmem && !c.done)
+            << o.text();
+        EXPECT_EQ(std::filesystem::file_size("run.dis"), 0U);
+    }
+}
+
 // Page settings outside what the option readers allow stop the run before
 // anything is written; the limits themselves are accepted, and the decimals
 // are kept to 0..10.
