@@ -123,20 +123,24 @@ TEST_F(DisplayFile, TheDisplaysOfTheModelOnPagesOfTheWidthLengthAndDecimalsAsked
 }
 
 // A Display file named like the Command file, the data file or an auxiliary
-// file would replace what the run reads: the run stops with a message that
-// names both uses, and the input is left as it was.
-TEST_F(DisplayFile, ADisplayFileNamedLikeAnInputIsRefused) {
+// file would replace what the run reads, and one named like the Equations
+// file would be written over by the run itself: the run stops with a message
+// that names both uses, and the file is left as it was (the Equations file is
+// not begun).
+TEST_F(DisplayFile, ADisplayFileNamedLikeAnInputOrAnotherOutputIsRefused) {
     struct clash {
         std::string name;
         std::string input;  // how the message names the input
     };
     const std::vector<clash> cases{{"run.cmf", "the Command file"},
                                    {"toydata.har", "TOYDATA"},
-                                   {"toy.axs", "auxiliary"}};
+                                   {"toy.axs", "auxiliary"},
+                                   {"toyeq.eq4", "the Equations file"}};
     for (const clash& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string cmf = kRun + "display file = " + c.name + " ;\n";
         dir.write("run.cmf", cmf);
+        const bool existed = fs::exists(dir.path() / c.name);
         const std::string before = file_text(dir.path() / c.name);
         const test_support::program_result r = run(cmf);
         ASSERT_TRUE(r.exited) << r.failure;
@@ -144,6 +148,7 @@ TEST_F(DisplayFile, ADisplayFileNamedLikeAnInputIsRefused) {
         EXPECT_NE(r.out.find("The Display file would be \"" + c.name + "\","), std::string::npos) << r.out;
         EXPECT_NE(r.out.find(c.input), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("E-File name clash: " + c.name), std::string::npos) << r.out;
+        EXPECT_EQ(fs::exists(dir.path() / c.name), existed);
         EXPECT_EQ(file_text(dir.path() / c.name), before);
     }
 }
