@@ -453,73 +453,48 @@ TEST_F(DisplayTables, RowsThatDifferOnlyInTheirTotalsAreBothPrinted) {
     EXPECT_EQ(t.cntfmt[0], 5);
 }
 
-TEST_F(DisplayTables, RowsHeldBackAtAPageBreakAreReportedOnTheNewPage) {
-    // Five different rows fill the page to its last two lines; row 6 repeats
-    // row 5 and is held back; at row 7 fewer than two rows would be left for
-    // the next page, so the page breaks there. The held-back row is announced
-    // at the top of the new page, before row 7.
-    const std::vector<std::int32_t> values = {1, 2, 3, 4, 5, 5, 5, 5, 5, 5};
-    display_heading_tables t = one_line_frame({15, 40, 0, 1, 0, 2}, {9, 0, 1, 1, 1});
-    const std::string bytes = on_file([&](int unit) { table(unit, 'i', integers(values, 10), 10, 1, t); });
-    EXPECT_EQ(bytes, "\f\n" R"(Page 1 head
-
-  COLUMN                1
-  ROW
-         1                 1
-         2                 2
-         3                 3
-         4                 4
-         5                 5
-
-
-
-
-foot 1
-)" "\f\n" R"(Page 2 head
-
-  COLUMN                1
-  ROW
-                      NEXT 1 ROWS ARE IDENTICAL WITH ROW 5.
-         7                 5
-                      NEXT 3 ROWS ARE IDENTICAL WITH ROW 7.
-)");
-    EXPECT_EQ(t.pgefmt[2], 2);
-    EXPECT_EQ(t.pgefmt[4], 5);
-}
-
-TEST_F(DisplayTables, APageBreakBetweenHeldBackRowsIsTheOnlyOne) {
-    // Rows 5 and 6 repeat row 4, a run too short to compress (3 or more), so
-    // both are printed when row 7 differs; the page check between them breaks
-    // the page, and row 6 is the first row of the new page, which takes
-    // the rest of the table.
-    const std::vector<std::int32_t> values = {1, 2, 3, 4, 4, 4, 7, 8, 9, 10};
-    display_heading_tables t = one_line_frame({15, 40, 0, 1, 0, 2}, {9, 0, 1, 3, 1});
-    const std::string bytes = on_file([&](int unit) { table(unit, 'i', integers(values, 10), 10, 1, t); });
-    EXPECT_EQ(bytes, "\f\n" R"(Page 1 head
-
-  COLUMN                1
-  ROW
-         1                 1
-         2                 2
-         3                 3
-         4                 4
-         5                 4
-
-
-
-
-foot 1
-)" "\f\n" R"(Page 2 head
-
-  COLUMN                1
-  ROW
-         6                 4
-         7                 7
-         8                 8
-         9                 9
-        10                10
-)");
-    EXPECT_EQ(t.pgefmt[2], 2);
+TEST_F(DisplayTables, RowsHeldBackAsIdenticalAtAPageBreak) {
+    struct held_case {
+        std::vector<std::int32_t> values;  // ten rows
+        std::int32_t compress;             // shortest run compressed
+        std::string page1_rows;            // after the first page's headings
+        std::string page2_rows;            // after the second page's headings
+        std::int32_t lines_used;
+    };
+    const std::vector<held_case> cases = {
+        // Five different rows fill the page to its last two lines; row 6
+        // repeats row 5 and is held back; at row 7 fewer than two rows would
+        // be left for the next page, so the page breaks there. The held-back
+        // row is announced at the top of the new page, before row 7.
+        {{1, 2, 3, 4, 5, 5, 5, 5, 5, 5}, 1,
+         "         1                 1\n         2                 2\n         3                 3\n"
+         "         4                 4\n         5                 5\n",
+         "                      NEXT 1 ROWS ARE IDENTICAL WITH ROW 5.\n         7                 5\n"
+         "                      NEXT 3 ROWS ARE IDENTICAL WITH ROW 7.\n",
+         5},
+        // Rows 5 and 6 repeat row 4, a run too short to compress, so both are
+        // printed when row 7 differs; the page check between them breaks the
+        // page, and row 6 is the first row of the new page, which takes the
+        // rest of the table.
+        {{1, 2, 3, 4, 4, 4, 7, 8, 9, 10}, 3,
+         "         1                 1\n         2                 2\n         3                 3\n"
+         "         4                 4\n         5                 4\n",
+         "         6                 4\n         7                 7\n         8                 8\n"
+         "         9                 9\n        10                10\n",
+         9},
+    };
+    const auto page_top = [](const std::string& page) {
+        return "\f\nPage " + page + " head\n\n  COLUMN                1\n  ROW\n";
+    };
+    for (const held_case& c : cases) {
+        SCOPED_TRACE(c.compress);
+        display_heading_tables t = one_line_frame({15, 40, 0, 1, 0, 2}, {9, 0, 1, c.compress, 1});
+        const std::string bytes = on_file([&](int unit) { table(unit, 'i', integers(c.values, 10), 10, 1, t); });
+        // the first page's footer comes after blank lines to the page end
+        EXPECT_EQ(bytes, page_top("1") + c.page1_rows + "\n\n\n\nfoot 1\n" + page_top("2") + c.page2_rows);
+        EXPECT_EQ(t.pgefmt[2], 2);
+        EXPECT_EQ(t.pgefmt[4], c.lines_used);
+    }
 }
 
 TEST_F(DisplayTables, ColumnNamesFollowTheNumbersShown) {
