@@ -12,6 +12,7 @@
 #include "base/size_texts.h"
 #include "base/termination.h"
 #include "data/display_pages.h"
+#include "data/work_vectors.h"
 
 namespace data {
 
@@ -184,10 +185,9 @@ void wrrimt(const display_array& array, display_heading_tables& h, std::int32_t 
     std::vector<double> dwork;
     std::vector<std::int32_t> iwork;
     if (!whole) {
-        const auto n = static_cast<std::size_t>(rows * cols);
-        if (dtype == "r") rwork.assign(n, 0.0F);
-        if (dtype == "d") dwork.assign(n, 0.0);
-        if (dtype == "i") iwork.assign(n, 0);
+        if (dtype == "r") rwork = detail::working_array<float>(rows * cols, wrrimt_name, errmes);
+        if (dtype == "d") dwork = detail::working_array<double>(rows * cols, wrrimt_name, errmes);
+        if (dtype == "i") iwork = detail::working_array<std::int32_t>(rows * cols, wrrimt_name, errmes);
     }
     const std::string name = base::trim_right(array.cname).empty() ? std::string(" ")
                                                                    : std::string(base::trim_right(array.cname));

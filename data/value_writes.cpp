@@ -364,9 +364,13 @@ void kywcvva(std::string_view csvctp, std::int32_t csvcno, bool writeupdatedvalu
         model_tables::double_view dv;
         model_tables::int_view iv;
         model_tables::flatten_ptr_array(r, d, ip, rv, dv, iv, pointerdim);
-        display_values values{.usesinglearray = fromsingle, .singlearray = writable_span_of(rv),
-                              .usedoublearray = fromdouble, .doublearray = writable_span_of(dv),
-                              .useintarray = fromint, .intarray = writable_span_of(iv)};
+        display_values values;
+        values.usesinglearray = fromsingle;
+        values.singlearray = writable_span_of(rv);
+        values.usedoublearray = fromdouble;
+        values.doublearray = writable_span_of(dv);
+        values.useintarray = fromint;
+        values.intarray = writable_span_of(iv);
         return kywcvva_display(csvctp == "cs" ? cs.csnam(csvcno) : vc.vcnam(csvcno), nind, dimarray, stposarray,
                                hmtowritearray, fullargsetno, localargsetno, localargeltno, values, thiswrun, nssmap,
                                ssmpsk, errmes);
