@@ -17,6 +17,7 @@
 
 #include "data/text_writes.h"
 #include "data/value_writes.h"
+#include "headers/har_files.h"
 #include "run_files/data_files.h"
 #include "tests/data/writer_fixture.h"
 #include "text_data/text_data.h"
@@ -355,6 +356,75 @@ TEST_F(TextWrites, TablesOfSeveralCoefficients) {
     EXPECT_EQ(tail_of("out.tab", text_lines(expected)), text_lines(expected));
 }
 
+// Two arguments, the second fixed at one element, with long element names:
+// the row text and the row labels are in parentheses with ":" between the
+// items, the fixed element counts as one in the number of rows.
+TEST_F(TextWrites, TableOverTwoArgumentsWithAFixedElement) {
+    auto& wr = model_tables::wr;
+    wr.wrcsn(6) = kSales;
+    wr.wrarg(6)(1) = kReg;
+    wr.wrarg(6)(2) = -1;
+    wr.wrseteltisin(6)(2) = kCom;
+    wr.wrtabletype(6) = 'L';
+    wr.cvwritetable(3) = kSales;
+    wr.cvwritetable(4) = kSales;
+    const Outcome o = write(6);
+    ASSERT_FALSE(o.stopped()) << o.message() << "\n" << o.text();
+    close_files();
+    const std::string expected = R"(  
+  
+  
+   ! Table with 2 columns of values
+   ! Table has 2 rows which range over (REG:"c1")
+  
+     (REG:"c1")  , SALES,  SALES, 
+     (r1:c1) ,    123.50000,    123.50000,
+     (r2:c1) ,    0.0000000,    0.0000000,
+)";
+    EXPECT_EQ(tail_of("out.tab", text_lines(expected)), text_lines(expected));
+}
+
+// A table letter other than S, L and N stops before anything is written; a
+// table of more than two arguments writes its head and then stops.
+TEST_F(TextWrites, TablesThatCannotBeWrittenStop) {
+    auto& wr = model_tables::wr;
+    wr.wrcsn(5) = kSeven;
+    for (int k = 1; k <= 7; ++k) wr.wrarg(5)(k) = (k == 1) ? kReg : (k == 7 ? kCom : kOne);
+    wr.cvwritetable(1) = kSeven;
+    wr.cvwritetable(2) = kSeven;
+    Outcome o = write(5);
+    EXPECT_EQ(o.message(), "E-Not implemented");
+    // (the stop closed the file)
+    const std::vector<std::string> head{"  ", "  ", "  ", "   ! Table with 2 columns of values",
+                                        "   ! Table has 2 rows which range over (REG:ONE:ONE:ONE:ONE:ONE:COM)", "  ",
+                                        "     (REG:ONE:ONE:ONE:ONE:ONE:COM)  , SEVEN,  SEVEN, "};
+    EXPECT_EQ(tail_of("out.tab", head), head);
+
+    wr.wrtabletype(5) = 'X';
+    o = write(5);
+    EXPECT_EQ(o.message(), "E-Unexpected wrTableType: X");
+}
+
+// An integer coefficient in column order: its digits from the first
+// column, "!" in column 13 and the elements from column 18.
+TEST_F(TextWrites, IntegerColumnOrderArray) {
+    const Outcome o = run([&] {
+        with_text_unit("int.txt", "new", [&](int unit) {
+            std::string errmes;
+            data::kywctxa(kCount, 15, {kReg}, {}, unit, model_tables::ss.numss, errmes);
+        });
+    });
+    ASSERT_FALSE(o.stopped()) << o.message() << "\n" << o.text();
+    EXPECT_EQ(file_lines("int.txt"), (std::vector<std::string>{"", " 2  integer col_order coefficient COUNT ;", " ",
+                                                                "3           !    (\"r1\")",
+                                                                "-4          !    (\"r2\")"}));
+    const Outcome big = run([&] {
+        std::string errmes;
+        data::kywctxa(kCount, 16, {kReg}, {}, 0, model_tables::ss.numss, errmes);
+    });
+    EXPECT_EQ(big.message(), "E-DimArgArrays too large");
+}
+
 // With debug option 232 a table is written as its first coefficient's
 // heading and its values in column order, over the statement's arguments.
 TEST_F(TextWrites, TableAsColumnOrderArrayUnderDebugOption) {
@@ -464,6 +534,94 @@ TEST_F(TextWrites, OneSetAsTextAndAllSetsToAHeaderArrayFile) {
         for (std::int32_t k = 0; k < n; ++k)
             EXPECT_EQ(std::string(base::trim_right(std::string(chars.data() + 12 * k, 12))), h.names[static_cast<std::size_t>(k)]);
         EXPECT_EQ(std::string(base::trim_right(lname)), std::string(base::trim_right(h.long_name)));
+    }
+}
+
+// The headers of all sets: a set's own element header when no other set has
+// it (letters compared without case), else its number, and the number plus
+// the count of sets for as long as that clashes too; sets without known
+// elements and sets of the other part of the run are left out.
+TEST_F(TextWrites, AllSetsTakeHeadersThatNoOtherSetHas) {
+    struct set_row {
+        std::string name, header;
+        char state, postsim;
+    };
+    const std::vector<set_row> rows{
+        {"S1", "", 'k', 'n'},    {"S2", "ab", 'k', 'n'},  {"S3", "AB", 'k', 'n'}, {"S4", "", 'k', 'n'},
+        {"S5", "", 'u', 'n'},    {"S6", "", 'k', 'y'},    {"S7", "0017", 'k', 'n'}, {"S8", "", 'k', 'n'},
+        {"S9", "0004", 'k', 'n'}, {"S10", "", 'k', 'n'},
+    };
+    std::vector<std::string> stnm, stlb, stelhd, stel;
+    std::string stelst, post;
+    std::vector<std::int32_t> elad, ssz;
+    for (const set_row& r : rows) {
+        stnm.push_back(r.name);
+        stlb.push_back("label of " + r.name);
+        stelhd.push_back(r.header);
+        stelst += r.state;
+        post += r.postsim;
+        elad.push_back(static_cast<std::int32_t>(stel.size()) + 1);
+        ssz.push_back(1);
+        stel.push_back("e" + r.name);
+    }
+    const data::all_sets_tables tables{{stnm, stelst, elad, stel, ssz}, stlb, stelhd, post, 10};
+    const Outcome o = run([&] {
+        int unit = 0;
+        ASSERT_NO_FATAL_FAILURE(open_header_file("all.har", "new", unit));
+        std::string errmes;
+        data::kywase('h', unit, true, false, tables, errmes);
+        files::clseq(unit, "keep", errmes);
+        files::zvunit("end", unit, errmes);
+    });
+    ASSERT_FALSE(o.stopped()) << o.message() << "\n" << o.text();
+    // S2 and S3 clash with each other: 2 + 10 and 3 + 10. S4's number 0004
+    // is S9's header: 4 + 10. S7 keeps its own 0017, and S1, S8 and S10
+    // clash with nothing. S5 (unknown) and S6 (post-simulation) are not
+    // written.
+    const std::vector<std::pair<std::string, std::string>> written{
+        {"0001", "eS1"}, {"0012", "eS2"}, {"0013", "eS3"},  {"0014", "eS4"},
+        {"0017", "eS7"}, {"0008", "eS8"}, {"0004", "eS9"}, {"0010", "eS10"}};
+    for (const auto& [header, element] : written) {
+        SCOPED_TRACE(header);
+        std::vector<char> chars(12, ' ');
+        std::string lname(1024, ' ');
+        std::int32_t n = 0, chl = 0;
+        ok([&] {
+            read_header_file("all.har", [&](int unit, std::string& errmes) {
+                headers::getcvn(unit, header, headers::fixed_strings{std::span<char>(chars.data(), chars.size()), 12},
+                                1, 1, n, chl, lname, errmes);
+            });
+        });
+        EXPECT_EQ(n, 1);
+        EXPECT_EQ(std::string(base::trim_right(std::string(chars.data(), 12))), element);
+    }
+    for (const char* absent : {"0002", "0003", "0005", "0006", "ab", "AB"}) {
+        bool found = true;
+        ok([&] { read_header_file("all.har", [&](int unit, std::string&) { found = headers::file_has_header(unit, absent); }); });
+        EXPECT_FALSE(found) << absent;
+    }
+
+    // The writers of one set stop on a set whose elements are not known, and
+    // all sets go only to a Header Array file, in the first pass or post-
+    // simulation pass 3.
+    struct refusal {
+        std::function<void(std::string&)> call;
+        std::string message;
+    };
+    const std::vector<refusal> refusals{
+        {[&](std::string& e) { data::kywse('t', 0, 5, tables.sets, " ", " ", e); }, "E-Unexpected STELST u"},
+        {[&](std::string& e) { data::kywseg(0, 5, tables.sets, e); }, "E-Unexpected STELST u"},
+        {[&](std::string& e) { data::kywse('x', 0, 1, tables.sets, " ", " ", e); }, "E-Unexpected FLFORM: x"},
+        {[&](std::string& e) { data::kywase('t', 0, true, false, tables, e); }, "E-Unexpected FLFORM"},
+        {[&](std::string& e) { data::kywase('h', 0, false, false, tables, e); },
+         "E-Expect FSTPAS or PostsimPass3 to be true here"},
+    };
+    for (const refusal& r : refusals) {
+        const Outcome stop = run([&] {
+            std::string errmes;
+            r.call(errmes);
+        });
+        EXPECT_EQ(stop.message(), r.message);
     }
 }
 
