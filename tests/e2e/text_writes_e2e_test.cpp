@@ -1,12 +1,14 @@
 // WRITEs of values as text and in GAMS form on the real program: the
 // Brantel example with its results file declared as a GAMS file and as a
 // text file instead of a Header Array file. Every value of the GAMS file and
-// of the text file is the value of the Header Array results of the same run
-// (read by the Header Array layer), to the precision of the form written;
-// the LOG says what was written; a results file named like an input or an
+// of the text file (and of a result sent to the terminal, as the LOG shows
+// it) is the value of the Header Array results of the same run (read by the
+// Header Array layer), to the precision of the form written; the LOG says
+// what was written; a results file named like an input or an
 // output of the run is refused before anything is written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -39,11 +41,13 @@ class TextWritesRun : public e2e::ProgramCopyTest {
 protected:
     TextWritesRun() : ProgramCopyTest("text-writes-e2e") {}
 
-    // The program's auxiliary files rewritten with RESULTS in form `form`.
-    void results_form(char form) {
+    // The program's auxiliary files rewritten with RESULTS in form `form`
+    // and, with terminal, the second WRITE to it sent to the terminal.
+    void results_form(char form, bool terminal = false) {
         tools::ModelDescription d = e2e::brantel_description();
         for (tools::DescFile& f : d.files)
             if (f.name == "RESULTS") f.form = form;
+        if (terminal) d.writes.at(1).file = -1;
         test_support::write_brantel_axs(d, (dir.path() / "brantel_old.axs").string());
         test_support::write_brantel_axt(d, (dir.path() / "brantel_old.axt").string());
     }
@@ -74,12 +78,31 @@ protected:
         test_support::close_header_file(unit);
         return values;
     }
+    // Each value of a written array within one unit in the last place of the
+    // form written (8 significant digits in fixed form, 9 in exponent form)
+    // of the Header Array value.
+    static void expect_written_values(const test_support::text_array& a, const std::vector<float>& ref) {
+        EXPECT_EQ(a.sizes, (std::vector<std::int64_t>{102, 11}));
+        ASSERT_EQ(a.values.size(), ref.size());
+        for (std::size_t k = 0; k < ref.size(); ++k) {
+            const double v = ref[k];
+            if (v == 0.0) {
+                EXPECT_EQ(a.values[k], 0.0);
+                continue;
+            }
+            const double m = std::fabs(v);
+            const int digits = (m >= 0.1 && m < 1.0e8) ? 8 : 9;
+            const double last = std::pow(10.0, std::floor(std::log10(m)) - digits + 1);
+            EXPECT_LE(std::fabs(a.values[k] - v), last) << k << ": " << v;
+        }
+    }
     // The reference values, then a run with RESULTS of form `form` named
     // results; false when either run failed.
-    bool reference_then_run(char form, const std::string& results, std::vector<std::vector<float>>& ref) {
+    bool reference_then_run(char form, const std::string& results, std::vector<std::vector<float>>& ref,
+                            bool terminal = false) {
         ref = reference();
         if (ref.size() != kResults.size()) return false;
-        results_form(form);
+        results_form(form, terminal);
         const program_result r = run_cmf("run.cmf", data_files(results) + kRun);
         EXPECT_EQ(r.exit_status, 0) << r.out;
         return r.exit_status == 0;
@@ -132,22 +155,35 @@ TEST_F(TextWritesRun, TextResultsReadBackToTheValuesOfTheHeaderArrayRun) {
     ASSERT_EQ(arrays.size(), 2U);
     for (std::size_t h = 0; h < 2; ++h) {
         SCOPED_TRACE(kResults[h]);
-        EXPECT_EQ(arrays[h].sizes, (std::vector<std::int64_t>{102, 11}));
-        ASSERT_EQ(arrays[h].values.size(), ref[h].size());
-        for (std::size_t k = 0; k < ref[h].size(); ++k) {
-            const double v = ref[h][k];
-            if (v == 0.0) {
-                EXPECT_EQ(arrays[h].values[k], 0.0);
-                continue;
-            }
-            const double a = std::fabs(v);
-            const int digits = (a >= 0.1 && a < 1.0e8) ? 8 : 9;
-            const double last = std::pow(10.0, std::floor(std::log10(a)) - digits + 1);
-            EXPECT_LE(std::fabs(arrays[h].values[k] - v), last) << k << ": " << v;
-        }
+        expect_written_values(arrays[h], ref[h]);
     }
     const std::string log = dir.read("run.log");
     EXPECT_TRUE(has(log, "Writing postResults(GCELL,RESCOL)")) << log;
+}
+
+// The second result written to the terminal: the LOG shows it under its
+// heading as a text array that reads back to the Header Array values.
+TEST_F(TextWritesRun, TerminalWriteShowsTheValuesInTheLog) {
+    std::vector<std::vector<float>> ref;
+    ASSERT_TRUE(reference_then_run('t', "results.txt", ref, true));
+    const std::vector<test_support::text_array> on_file = test_support::read_text_arrays((dir / "results.txt"));
+    ASSERT_EQ(on_file.size(), 1U);
+    expect_written_values(on_file[0], ref[0]);
+
+    // The LOG's lines from the heading to the pass's timing line, without
+    // the blank that the LOG puts before each line.
+    const std::vector<std::string> log = lines_of("run.log");
+    const auto from =
+        std::find(log.begin(), log.end(), "  ! Values of postResults(GCELL,RESCOL) - a real array of size 102x11");
+    ASSERT_NE(from, log.end());
+    const auto to = std::find_if(from, log.end(), [](const std::string& l) { return has(l, "[CPU for reads"); });
+    ASSERT_NE(to, log.end());
+    std::string shown;
+    for (auto it = from; it != to; ++it) shown += it->substr(std::min<std::size_t>(1, it->size())) + "\n";
+    dir.write("shown.txt", shown);
+    const std::vector<test_support::text_array> on_terminal = test_support::read_text_arrays((dir / "shown.txt"));
+    ASSERT_EQ(on_terminal.size(), 1U);
+    expect_written_values(on_terminal[0], ref[1]);
 }
 
 // A GAMS or text results file named like a file the run reads, or like
