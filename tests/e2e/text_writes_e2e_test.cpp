@@ -22,6 +22,7 @@
 #include "tests/support/brantel_aux_files.h"
 #include "tests/support/header_reading.h"
 #include "tests/support/run_program.h"
+#include "tests/support/sanitizer_build.h"
 #include "tests/support/text_arrays.h"
 
 namespace text_writes_e2e {
@@ -114,6 +115,7 @@ protected:
 // exactly the 4-byte value on the Header Array file. A name longer than 10
 // characters is cut in the declaration.
 TEST_F(TextWritesRun, GamsResultsHoldTheValuesOfTheHeaderArrayRun) {
+    if (test_support::sanitizer_build) GTEST_SKIP() << "two whole simulations: too slow under the sanitizers";
     std::vector<std::vector<float>> ref;
     ASSERT_TRUE(reference_then_run('g', "results.gms", ref));
     const std::vector<std::string> lines = lines_of("results.gms");
@@ -149,6 +151,7 @@ TEST_F(TextWritesRun, GamsResultsHoldTheValuesOfTheHeaderArrayRun) {
 // takes back, every value within one unit in the last place of the form
 // written (8 significant digits in fixed form, 9 in exponent form).
 TEST_F(TextWritesRun, TextResultsReadBackToTheValuesOfTheHeaderArrayRun) {
+    if (test_support::sanitizer_build) GTEST_SKIP() << "two whole simulations: too slow under the sanitizers";
     std::vector<std::vector<float>> ref;
     ASSERT_TRUE(reference_then_run('t', "results.txt", ref));
     const std::vector<test_support::text_array> arrays = test_support::read_text_arrays((dir / "results.txt"));
@@ -164,6 +167,7 @@ TEST_F(TextWritesRun, TextResultsReadBackToTheValuesOfTheHeaderArrayRun) {
 // The second result written to the terminal: the LOG shows it under its
 // heading as a text array that reads back to the Header Array values.
 TEST_F(TextWritesRun, TerminalWriteShowsTheValuesInTheLog) {
+    if (test_support::sanitizer_build) GTEST_SKIP() << "two whole simulations: too slow under the sanitizers";
     std::vector<std::vector<float>> ref;
     ASSERT_TRUE(reference_then_run('t', "results.txt", ref, true));
     const std::vector<test_support::text_array> on_file = test_support::read_text_arrays((dir / "results.txt"));
