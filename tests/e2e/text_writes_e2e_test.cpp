@@ -100,11 +100,11 @@ protected:
     // The reference values, then a run with RESULTS of form `form` named
     // results; false when either run failed.
     bool reference_then_run(char form, const std::string& results, std::vector<std::vector<float>>& ref,
-                            bool terminal = false) {
+                            bool terminal = false, const std::string& options = {}) {
         ref = reference();
         if (ref.size() != kResults.size()) return false;
         results_form(form, terminal);
-        const program_result r = run_cmf("run.cmf", data_files(results) + kRun);
+        const program_result r = run_cmf("run.cmf", data_files(results) + kRun + options);
         EXPECT_EQ(r.exit_status, 0) << r.out;
         return r.exit_status == 0;
     }
@@ -164,12 +164,15 @@ TEST_F(TextWritesRun, TextResultsReadBackToTheValuesOfTheHeaderArrayRun) {
     EXPECT_TRUE(has(log, "Writing postResults(GCELL,RESCOL)")) << log;
 }
 
-// The second result written to the terminal: the LOG shows it under its
-// heading as a text array that reads back to the Header Array values.
+// The second result written to the terminal, in column order as the
+// Command file asks, and the first to the text file without element labels:
+// the LOG shows the second under its heading as a text array; both read back
+// to the Header Array values.
 TEST_F(TextWritesRun, TerminalWriteShowsTheValuesInTheLog) {
     if (test_support::sanitizer_build) GTEST_SKIP() << "two whole simulations: too slow under the sanitizers";
     std::vector<std::vector<float>> ref;
-    ASSERT_TRUE(reference_then_run('t', "results.txt", ref, true));
+    ASSERT_TRUE(reference_then_run('t', "results.txt", ref, true, "twc = yes ;\nnel = yes ;\n"));
+    EXPECT_FALSE(has(dir.read("results.txt"), "! %1=")) << dir.read("results.txt");
     const std::vector<test_support::text_array> on_file = test_support::read_text_arrays((dir / "results.txt"));
     ASSERT_EQ(on_file.size(), 1U);
     expect_written_values(on_file[0], ref[0]);
@@ -187,6 +190,7 @@ TEST_F(TextWritesRun, TerminalWriteShowsTheValuesInTheLog) {
     dir.write("shown.txt", shown);
     const std::vector<test_support::text_array> on_terminal = test_support::read_text_arrays((dir / "shown.txt"));
     ASSERT_EQ(on_terminal.size(), 1U);
+    EXPECT_EQ(on_terminal[0].order, "col");
     expect_written_values(on_terminal[0], ref[1]);
 }
 
