@@ -507,6 +507,14 @@ TEST_F(TextWrites, OneSetAsTextAndAllSetsToAHeaderArrayFile) {
                                             " 2 strings length 12 ;", "r1", "r2"};
     EXPECT_EQ(tail_of("set.txt", expected), expected);
 
+    // The same set on the terminal.
+    model_tables::wr.wrfln(8) = -1;
+    const Outcome shown = write(8);
+    ASSERT_FALSE(shown.stopped()) << shown.message() << "\n" << shown.text();
+    ASSERT_GE(shown.lines.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(shown.lines.end() - static_cast<std::ptrdiff_t>(expected.size()), shown.lines.end()),
+              expected);
+
     struct set_header {
         std::string header;
         std::vector<std::string> names;
