@@ -97,6 +97,8 @@ void kywrtbl(std::int32_t igno, std::int32_t thiswriteno, int wrun, std::string&
         table_column& col = columns[static_cast<std::size_t>(c)];
         col.kind = entry > 0 ? "cs" : "vc";
         col.number = entry > 0 ? entry : -entry;
+        if (entry == 0 || col.number > (entry > 0 ? cs.numcs : vc.numvc))
+            stop("KYWRTBL", "E-Unexpected column of the table: " + std::to_string(entry), errmes);
         // 5. the column's kind and value type
         col.type = entry > 0 ? cs.cstp(col.number) : 'r';
     }
@@ -128,7 +130,10 @@ void kywrtbl(std::int32_t igno, std::int32_t thiswriteno, int wrun, std::string&
             const std::int32_t arg = wr.wrarg(w)(k + 1);
             if (arg <= 0) {
                 const std::int32_t in = wr.wrseteltisin(w)(k + 1);
-                const std::string element = std::string(base::trim_right(stel[static_cast<std::size_t>(st.stadd(in) - arg - 2)]));
+                const std::int64_t at = static_cast<std::int64_t>(st.stadd(in)) - arg - 1;  // 1-based
+                if (at < 1 || at > static_cast<std::int64_t>(stel.size()) || -arg > st.ssz(in))
+                    stop("KYWRTBL", "E-Element number out of range", errmes);
+                const std::string element(base::trim_right(stel[static_cast<std::size_t>(at - 1)]));
                 bool found = false;
                 int pos = 0;
                 base::gicfd(element, static_cast<int>(stel.size()), stel, st.stadd(own), st.ssz(own), found, pos,
@@ -229,7 +234,8 @@ void kywrtbl(std::int32_t igno, std::int32_t thiswriteno, int wrun, std::string&
                     index[static_cast<std::size_t>(k)] = static_cast<std::int32_t>(pos);
                 }
                 if (ci == 0 && layout != 'N') {
-                    for (int k = 0; k < nind; ++k) labelpos[static_cast<std::size_t>(k)] = index[static_cast<std::size_t>(k)];
+                    for (int k = 0; k < nind; ++k)
+                        labelpos[static_cast<std::size_t>(k)] = index[static_cast<std::size_t>(k)];
                     std::string label(1024, ' ');
                     int llabel = 0;
                     base::zvatc3i4(nind, labelpos, true, labelsets, sets.stelst, sets.elad,

@@ -403,6 +403,12 @@ TEST_F(TextWrites, TablesThatCannotBeWrittenStop) {
     wr.wrtabletype(5) = 'X';
     o = write(5);
     EXPECT_EQ(o.message(), "E-Unexpected wrTableType: X");
+
+    // A column that names no coefficient or variable of the model.
+    wr.wrtabletype(5) = 'S';
+    wr.cvwritetable(2) = model_tables::cs.numcs + 1;
+    o = write(5);
+    EXPECT_EQ(o.message(), "E-Unexpected column of the table: " + std::to_string(model_tables::cs.numcs + 1));
 }
 
 // An integer coefficient in column order: its digits from the first
@@ -485,7 +491,8 @@ TEST_F(TextWrites, ColumnOrderArraysGoldenAndReadBack) {
             // 8 significant digits in fixed form, 9 in exponent form.
             const int digits = (a >= 0.1 && a < 1.0e8) ? 8 : 9;
             const double unit_last = std::pow(10.0, e - digits + 1);
-            EXPECT_LE(std::fabs(back[j] - v), unit_last + std::fabs(std::nextafter(probes[k + j], 0.0F) - probes[k + j]))
+            const double float_step = std::fabs(std::nextafter(probes[k + j], 0.0F) - probes[k + j]);
+            EXPECT_LE(std::fabs(back[j] - v), unit_last + float_step)
                 << v << " read back as " << back[j];
         }
         std::filesystem::remove("col.txt");
@@ -512,8 +519,8 @@ TEST_F(TextWrites, OneSetAsTextAndAllSetsToAHeaderArrayFile) {
     const Outcome shown = write(8);
     ASSERT_FALSE(shown.stopped()) << shown.message() << "\n" << shown.text();
     ASSERT_GE(shown.lines.size(), expected.size());
-    EXPECT_EQ(std::vector<std::string>(shown.lines.end() - static_cast<std::ptrdiff_t>(expected.size()), shown.lines.end()),
-              expected);
+    const auto last = shown.lines.end() - static_cast<std::ptrdiff_t>(expected.size());
+    EXPECT_EQ(std::vector<std::string>(last, shown.lines.end()), expected);
 
     struct set_header {
         std::string header;
@@ -540,7 +547,8 @@ TEST_F(TextWrites, OneSetAsTextAndAllSetsToAHeaderArrayFile) {
         });
         ASSERT_EQ(n, static_cast<std::int32_t>(h.names.size()));
         for (std::int32_t k = 0; k < n; ++k)
-            EXPECT_EQ(std::string(base::trim_right(std::string(chars.data() + 12 * k, 12))), h.names[static_cast<std::size_t>(k)]);
+            EXPECT_EQ(std::string(base::trim_right(std::string(chars.data() + 12 * k, 12))),
+                      h.names[static_cast<std::size_t>(k)]);
         EXPECT_EQ(std::string(base::trim_right(lname)), std::string(base::trim_right(h.long_name)));
     }
 }
@@ -605,7 +613,10 @@ TEST_F(TextWrites, AllSetsTakeHeadersThatNoOtherSetHas) {
     }
     for (const char* absent : {"0002", "0003", "0005", "0006", "ab", "AB"}) {
         bool found = true;
-        ok([&] { read_header_file("all.har", [&](int unit, std::string&) { found = headers::file_has_header(unit, absent); }); });
+        ok([&] {
+            read_header_file("all.har",
+                             [&](int unit, std::string&) { found = headers::file_has_header(unit, absent); });
+        });
         EXPECT_FALSE(found) << absent;
     }
 
