@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "data/dispatch.h"
-#include "driver/driver.h"
 #include "run_files/data_files.h"
 #include "tests/data/writer_fixture.h"
 #include "tests/run_files/header_readback.h"
@@ -63,14 +62,7 @@ protected:
         const Outcome sets = run_statements(3, 6);
         ASSERT_FALSE(sets.stopped()) << sets.message() << "\n" << sets.text();
 
-        // The first pass of the run.
-        memory::jwinc1.prelim = false;
-        memory::jwinc1.didpre = true;
-        run_files::kyrun1.fstpas = true;
-        auto& p = data::dispatch_pass;
-        p.dowr = p.calc1 = true;
-        p.kstep = p.ksint = p.ksinta = 1;
-        p.chstel = driver::run_opts.chstel;
+        begin_first_pass();
     }
     void TearDown() override {
         data::dispatch_pass = data::data_action_pass{};

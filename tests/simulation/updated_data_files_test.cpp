@@ -75,6 +75,17 @@ protected:
         memory::jwinc5.mstsl = {1, 0, 0};
         memory::jwinc1.method = "euler ";
     }
+
+    // The updated versions of the logical files, without the two extra files,
+    // with the columns on aux.axt.
+    static data_test::Outcome write_logical_files() {
+        int axtun = 0;
+        data_test::open_header_file("aux.axt", "old", axtun);
+        return run([&] {
+            std::string errmes;
+            results::kywfudf("Test program", false, false, false, "", axtun, errmes);
+        });
+    }
 };
 
 class UpdatedDataFiles : public UpdatedFilesBase {
@@ -147,12 +158,7 @@ protected:
 
 
 TEST_F(UpdatedDataFiles, ChangedCoefficientsOnceAndTheSetHeader) {
-    int axtun = 0;
-    data_test::open_header_file("aux.axt", "old", axtun);
-    const auto o = run([&] {
-        std::string errmes;
-        results::kywfudf("Test program", false, false, false, "", axtun, errmes);
-    });
+    const auto o = write_logical_files();
     ASSERT_FALSE(o.stopped()) << o.message() << "\n" << o.text();
     EXPECT_EQ(model_tables::fl.afs(1)(2), 'k');
 
@@ -242,12 +248,7 @@ TEST_F(FormulaInitialFile, WuvFileGetsACoefficientOnce) {
     fl.afn(k)(2) = base::pad_to("upd.har", model_tables::afn_length);
     write_header_file("upd.har", [](int, std::string&) {});
     write_auxiliary_columns("yy", {k, k}, "FIC1FIC2");
-    int axtun = 0;
-    data_test::open_header_file("aux.axt", "old", axtun);
-    const auto o = run([&] {
-        std::string errmes;
-        results::kywfudf("Test program", false, false, false, "", axtun, errmes);
-    });
+    const auto o = write_logical_files();
     ASSERT_FALSE(o.stopped()) << o.message() << "\n" << o.text();
     const results_test::har_reader r("upd.har");
     const std::vector<std::string> data_headers = data_headers_of(r);
@@ -309,12 +310,7 @@ TEST_F(UpdatedFilesBase, SetMappingReadByNamesIsWrittenAsNames) {
             write_header_file(c.updated, [](int, std::string&) {});
         }
         write_auxiliary_columns();
-        int axtun = 0;
-        data_test::open_header_file("aux.axt", "old", axtun);
-        const auto o = run([&] {
-            std::string errmes;
-            results::kywfudf("Test program", false, false, false, "", axtun, errmes);
-        });
+        const auto o = write_logical_files();
         ASSERT_FALSE(o.stopped()) << o.message() << "\n" << o.text();
         EXPECT_EQ(fl.afs(k)(2), 'k');
         if (c.form == 'h') {
