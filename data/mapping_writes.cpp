@@ -70,7 +70,9 @@ void kywmap(std::int32_t flno, std::string_view thisheader, std::string_view wrm
     const auto& ss = model_tables::ss;
 
     // The mapping and its selection.
-    if (csno < 1 || csno > cs.numcs) detail::stop(routine, errmes, "E-Coefficient number out of range", base::prog_err_id);
+    if (csno < 1 || csno > cs.numcs) {
+        detail::stop(routine, errmes, "E-Coefficient number out of range", base::prog_err_id);
+    }
     const std::int32_t domain = cs.csmpdm(csno);
     const std::int32_t codomain = cs.csmpcd(csno);
     detail::check_set(routine, domain, errmes);
@@ -96,7 +98,9 @@ void kywmap(std::int32_t flno, std::string_view thisheader, std::string_view wrm
     if (writearg > 0) detail::check_set(routine, writearg, errmes);
     const std::int32_t ntowrite = writearg > 0 ? detail::size_of(writearg) : 1;
     const bool names = base::trim_right(wrmapc) == "c";
-    if (cs.csnind(csno) != 1) detail::stop(routine, errmes, "E-Expect NIND=1 when writing set mapping", base::prog_err_id);
+    if (cs.csnind(csno) != 1) {
+        detail::stop(routine, errmes, "E-Expect NIND=1 when writing set mapping", base::prog_err_id);
+    }
 
     // The chain of subset declarations from the selected set up to the
     // mapping's own set.
@@ -152,7 +156,9 @@ void kywmap(std::int32_t flno, std::string_view thisheader, std::string_view wrm
         text_data::kytricss("f", 1, vectors, small, big, whole, start, model_subset_maps(nssmap, ssmpsk), errmes);
         selected.resize(static_cast<std::size_t>(n1));
     } else {
-        if (s1 < 1 || s1 + n1 - 1 > d1) detail::stop(routine, errmes, "E-Selection outside the mapping", base::prog_err_id);
+        if (s1 < 1 || s1 + n1 - 1 > d1) {
+            detail::stop(routine, errmes, "E-Selection outside the mapping", base::prog_err_id);
+        }
         selected.assign(values.begin() + (s1 - 1), values.begin() + (s1 - 1 + n1));
     }
     if (ntowrite > static_cast<std::int32_t>(selected.size())) {
@@ -174,8 +180,9 @@ void kywmap(std::int32_t flno, std::string_view thisheader, std::string_view wrm
         const std::string lname =
             fndlnm ? described_long_name(csno, domain, codomain) : base::pad_to(longnamefromtabfile, long_name_length);
         if (names) {
-            headers::putcv(actun, header, headers::fixed_strings{std::span<char>(cwa), static_cast<std::int32_t>(name_length)},
-                           std::max(ntowrite, 1), 1, ntowrite, static_cast<std::int32_t>(name_length), lname, errmes);
+            const auto length = static_cast<std::int32_t>(name_length);
+            headers::putcv(actun, header, headers::fixed_strings{std::span<char>(cwa), length}, std::max(ntowrite, 1),
+                           1, ntowrite, length, lname, errmes);
         } else if (!chain) {
             headers::putis(actun, header, values, d1, 1, s1, 1, n1, 1, lname, errmes);
         } else {
@@ -203,7 +210,9 @@ void kywmap(std::int32_t flno, std::string_view thisheader, std::string_view wrm
     base::zv_to_out_1("u", actun, std::to_string(ntowrite) + (names ? " strings length 12 ;" : " integer ;"));
     for (std::int32_t i = 0; i < ntowrite; ++i) {
         if (names) {
-            base::zv_to_out_1("u", actun, base::trim_right(std::string_view(cwa).substr(name_length * static_cast<std::size_t>(i), name_length)));
+            const std::size_t at = name_length * static_cast<std::size_t>(i);
+            const std::string_view name = std::string_view(cwa).substr(at, name_length);
+            base::zv_to_out_1("u", actun, base::trim_right(name));
         } else {
             base::zv_to_out_1("u", actun, std::to_string(selected[static_cast<std::size_t>(i)]));
         }

@@ -272,7 +272,9 @@ TEST_F(UpdatedFilesBase, SetMappingReadByNamesIsWrittenAsNames) {
         char form;
         std::string original, updated;
     };
-    for (const Case& c : {Case{"header", 'h', "maps.har", "maps-upd.har"}, Case{"text", 't', "maps.txt", "maps-upd.txt"}}) {
+    const std::vector<Case> cases{{"header", 'h', "maps.har", "maps-upd.har"},
+                                  {"text", 't', "maps.txt", "maps-upd.txt"}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         restart();
         model_tables::reset_fm_group();
