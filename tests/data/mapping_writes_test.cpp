@@ -7,6 +7,12 @@
 // of REG. Every expected line is worked out by hand from the layouts.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -32,7 +38,7 @@ class MappingWrites : public SubsetTest {
 protected:
     void SetUp() override {
         SubsetTest::SetUp();
-        allocate(12, 60, 40, 12, 30, 12, 4);
+        allocate(12, 10100, 40, 12, 30, 12, 4);
         set_pass(pass::later);
         reg = add_known_set("REG", {"usa", "eu", "china", "japan"});
         bloc = add_known_set("BLOC", {"NorthAm", "Europe", "Asia"});
@@ -235,6 +241,65 @@ TEST_F(MappingWrites, RefusalsStopTheRun) {
         EXPECT_EQ(o.message(), c.stop) << o.text();
         EXPECT_EQ(o.exit_code(), c.exit);
         if (!c.line.empty()) EXPECT_TRUE(o.has_line(c.line)) << o.text();
+    }
+}
+
+// A mapping written to a file that meets a file-size limit part way (the
+// limit set here, in this process, with the signal of the limit ignored):
+// the run stops with the report of the write that names the file and the
+// system's reason, and the run's tidy-up leaves no part of the file.
+TEST_F(MappingWrites, AWriteThatMeetsAFileSizeLimitStopsTheRunAndLeavesNoFile) {
+    // A mapping of 10000 elements: some 300 kilobytes as text, 40 as
+    // numbers, more than the buffer of either file holds.
+    std::vector<std::string> many;
+    for (int k = 1; k <= 10000; ++k) many.push_back("r" + std::to_string(k));
+    const int big = add_known_set("BIG", many);
+    const int bigmap = add_mapping("BIGMAP", big, bloc, '?');
+    set_values(bigmap, std::vector<std::int32_t>(10000, 2));
+    struct Case {
+        const char* name;
+        int flno;
+        std::string form, file;
+        std::string report;  // the report of the refused write
+    };
+    const std::string reason = std::string(" (") + std::strerror(EFBIG) + ")";
+    const std::vector<Case> cases{
+        {"text, names", txt, "c", "big.txt", "The system refused a write to file 'big.txt'" + reason + "."},
+        {"header, numbers", har, "i", "big.har", "(Operating system error: 'big.har'" + reason + ")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int unit = 0;
+        if (c.flno == har) {
+            open_new_header_file(c.file, unit);
+        } else {
+            ok([&] {
+                files::zvunit("new", unit, errmes);
+                bool opened = false;
+                int acrecl = 0;
+                files::opseq(unit, c.file, "new", "formatted", 0, acrecl, opened, errmes);
+                ASSERT_TRUE(opened) << errmes;
+            });
+        }
+        struct rlimit old_limit {};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+        void (*old_handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = old_limit;
+        small.rlim_cur = 2000;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const Outcome o = run([&] {
+            data::argument_selection full{}, set{}, elt{};
+            full[0] = big;
+            set[0] = big;
+            data::kywmap(c.flno, "BIGM", c.form, bigmap, big, full, set, elt, true, "", unit, false, "   ",
+                         model_tables::ss.numss, true, errmes);
+        });
+        setrlimit(RLIMIT_FSIZE, &old_limit);
+        std::signal(SIGXFSZ, old_handler);
+        EXPECT_TRUE(o.stopped()) << o.text();
+        EXPECT_NE(o.exit_code(), 0);
+        EXPECT_NE(o.text().find(c.report), std::string::npos) << o.text();
+        EXPECT_FALSE(std::filesystem::exists(c.file)) << o.text();
     }
 }
 
