@@ -940,8 +940,8 @@ void equations_part(pass_loops& p) {
 }  // namespace
 
 // The refusals of runs that need parts not built yet (the path method,
-// automated homogeneity checks, shared coefficient memory): made once the run's files are open, before any pass,
-// so that no result is written.
+// automated homogeneity checks, shared coefficient memory): made once the
+// run's files are open, before any pass, so that no result is written.
 void refuse_runs_not_built() {
     const auto& s = run_set_up_data;
     const auto& ms = s.ondf.ms;
