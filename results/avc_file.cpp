@@ -37,15 +37,19 @@ constexpr std::string_view routine = "KYWAVC";
     files::stop_run(routine, errmes, message, kind, status, 0, status != 0);
 }
 
-// A file of the run, complete, opened again for reading on a unit of its own.
-int reopen(std::string_view name, std::string_view description, std::string_view failure, std::string& errmes) {
+// A unit of the routine's own from the unit table.
+int take_unit(std::string_view description, std::string& errmes) {
     int unit = 0;
     std::string desc(description);
     files::zvuni2("new", unit, desc, errmes);
+    return unit;
+}
+
+// A file of the run, complete, opened again for reading on unit.
+void reopen(int unit, std::string_view name, std::string_view failure, std::string& errmes) {
     bool openok = false;
     files::opflpn(unit, base::trim_right(name), "old", "unformatted", openok, errmes);
-    if (!openok) stop_avc(std::string(failure), base::user_err_id, errmes);
-    return unit;
+    if (!openok) stop_avc(failure, base::user_err_id, errmes);
 }
 
 // The values of coefficient i of type T: the SLC file's into the first half
@@ -119,9 +123,11 @@ void kywavc(std::string_view udcfil, int avcun, std::string_view slcfil, std::in
         base::zvaprw("before calling subroutine KYWAVC", " ", errmes);
 
         // 2, 3
+        int slcun = take_unit("TMPUN1", errmes);
+        int udcun = take_unit("TMPUN2", errmes);
         base::say("\\\\n (Writing Average values of all Coefficients to AVC file.)\\\\n");
-        int slcun = reopen(slcfil, "TMPUN1", "E-Unable to reopen SLC file", errmes);
-        int udcun = reopen(udcfil, "TMPUN2", "E-Unable to reopen UDC file", errmes);
+        reopen(slcun, slcfil, "E-Unable to reopen SLC file", errmes);
+        reopen(udcun, udcfil, "E-Unable to reopen UDC file", errmes);
 
         // 4
         const auto& cs = model_tables::cs;
@@ -150,8 +156,8 @@ void kywavc(std::string_view udcfil, int avcun, std::string_view slcfil, std::in
                 stop_avc("E-Unexpected CSTP: " + std::string(1, type), base::prog_err_id, errmes);
             }
             bool found_and_fatal = false;
-            std::string name(base::trim_right(cs.csnam(i)));
-            if (name.empty()) name = " ";
+            const std::string_view trimmed = base::trim_right(cs.csnam(i));
+            const std::string name = trimmed.empty() ? std::string(1, ' ') : std::string(trimmed);
             base::zvapw2(" The problem occurred while extrapolating",
                          "\\\\n  to find updated values of coefficient \"" + name + "\".", false, found_and_fatal,
                          errmes);
