@@ -232,6 +232,22 @@ TEST_F(BrantelAvc, AnAvcFileNamedLikeAnInputIsRefusedBeforeAnythingIsWritten) {
     }
 }
 
+// "slc file = no" gives the new SLC file up after the first pass, so the
+// averages have no values before the simulation to read: the run stops at
+// them with a user error, and the AVC file, never completed, is not left
+// behind (the complete UDC file is).
+TEST_F(BrantelAvc, AnAvcFileWithoutItsSlcFileStopsAndIsNotLeftBehind) {
+    if (test_support::sanitizer_build) GTEST_SKIP() << "a whole Brantel simulation";
+    ASSERT_NO_FATAL_FAILURE(use_program_with_numucs());
+    ASSERT_NO_FATAL_FAILURE(run_with("udc file = yes ;\navc file = yes ;\nslc file = no ;\n"));
+    EXPECT_EQ(run.exit_status, 1) << run.out;
+    EXPECT_TRUE(has(run.out, " (Writing Average values of all Coefficients to AVC file.)\n")) << run.out;
+    EXPECT_TRUE(has(run.out, "(E-Unable to reopen SLC file)")) << run.out;
+    EXPECT_FALSE(fs::exists(dir.path() / "johansen.avc"));
+    EXPECT_FALSE(fs::exists(dir.path() / "johansen.slc"));
+    EXPECT_TRUE(fs::exists(dir.path() / "johansen.udc"));
+}
+
 // ---- the dump of the toy's two Euler steps -----------------------------------
 
 class ToyDump : public toy_e2e::FileLayerTest {
