@@ -35,11 +35,10 @@ void place(std::string& line, std::size_t column, std::string_view text) {
 
 }  // namespace column_arrays_detail
 
-using namespace column_arrays_detail;
-
 void kywctxa(std::int32_t csno, std::int32_t dimargarrays, const write_arguments& thiswrarg,
              const write_arguments& thiswrseteltisin, int outunit, std::int32_t numsstouse, std::string& errmes) {
     BRANTEL_CALLINFO("KYWCTXA");
+    using namespace column_arrays_detail;
     const auto& cs = model_tables::cs;
     const auto& st = model_tables::st;
     const std::int32_t nind = cs.csnind(csno);

@@ -43,11 +43,10 @@ std::int64_t offset_of(const gams_dims& i, const gams_dims& d) {
 
 }  // namespace gams_writes_detail
 
-using namespace gams_writes_detail;
-
 void kywrig(int actun, const gams_values& values, const text_data::set_tables& sets, bool report, bool wrsets,
             std::string& setdn, bool gmshsa, std::string_view gmdesc, std::string& errmes) {
     BRANTEL_CALLINFO("KYWRIG");
+    using namespace gams_writes_detail;
     if (values.dattp != 'r' && values.dattp != 'i') stop("KYWRIG", "E-Unexpected DATTP", errmes);
     if (wrsets && setdn.size() != static_cast<std::size_t>(sets.mmnst())) stop("KYWRIG", "E-MMNST2 problem", errmes);
     const std::int32_t csdim = values.csdim;

@@ -71,10 +71,9 @@ std::string four_digits(std::int64_t n) {
 
 }  // namespace set_writes_detail
 
-using namespace set_writes_detail;
-
 void kywseg(int actun, std::int32_t setno, const text_data::set_tables& sets, std::string& errmes) {
     BRANTEL_CALLINFO("KYWSEG");
+    using namespace set_writes_detail;
     require_known("KYWSEG", setno, sets, errmes);
     const std::string name(base::trim_right(entry(sets.stnm, setno)));
     put(actun, "\\\\nSET " + (name.empty() ? std::string(" ") : name) + " /\\\\n");
@@ -86,6 +85,7 @@ void kywseg(int actun, std::int32_t setno, const text_data::set_tables& sets, st
 void kywse(char flform, int actun, std::int32_t setno, const text_data::set_tables& sets, std::string_view header,
            std::string_view lname, std::string& errmes) {
     BRANTEL_CALLINFO("KYWSE");
+    using namespace set_writes_detail;
     require_known("KYWSE", setno, sets, errmes);
     if (flform == 'h') {
         put_character_header(actun, header, setno, sets, lname, errmes);
@@ -103,6 +103,7 @@ void kywse(char flform, int actun, std::int32_t setno, const text_data::set_tabl
 void kywase(char flform, int actun, bool fstpas, bool postsimpass3, const all_sets_tables& tables,
             std::string& errmes) {
     BRANTEL_CALLINFO("KYWASE");
+    using namespace set_writes_detail;
     if (!fstpas && !postsimpass3) stop("KYWASE", "E-Expect FSTPAS or PostsimPass3 to be true here", errmes);
     base::say("\\\\n (Writing all sets with known elements.)");
     if (flform != 'h') stop("KYWASE", "E-Unexpected FLFORM", errmes);

@@ -69,10 +69,9 @@ void place(std::string& line, std::size_t column, std::string_view text) {
 
 }  // namespace table_writes_detail
 
-using namespace table_writes_detail;
-
 void kywrtbl(std::int32_t igno, std::int32_t thiswriteno, int wrun, std::string& errmes) {
     BRANTEL_CALLINFO("KYWRTBL");
+    using namespace table_writes_detail;
     const auto& wr = model_tables::wr;
     const auto& cs = model_tables::cs;
     const auto& vc = model_tables::vc;
