@@ -84,6 +84,7 @@ set(BRANTEL_LIBRARY_UNITY_SEPARATE
   data/set_mappings.cpp
   data/subsets.cpp
   data/text_headings.cpp
+  data/value_copies.cpp
   data/value_writes.cpp
   data/work_files.cpp
   driver/passes.cpp

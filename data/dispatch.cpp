@@ -385,12 +385,13 @@ void kydorwd(std::int32_t ignopassedin, std::string& errmes) {
             actun = units.rdun;
         }
     }
-    if (kind == 'd') not_built("the Display file", errmes);
 
     // ---- echo
     if (jw.echo1) {
         if (kind == 'r') {
             say("Reading " + object_text(name, nind, argsetno, argeltno, errmes));
+        } else if (kind == 'd') {
+            say("Displaying " + object_text(name, nind, argsetno, argeltno, errmes));
         } else if (one_set) {
             say("Writing elements of set " + quoted(model_tables::st.stnam(-object)));
         } else if (all_sets) {
@@ -450,8 +451,9 @@ void kydorwd(std::int32_t ignopassedin, std::string& errmes) {
             kychmemaftig(igno, errmes);
         }
     } else {
-        if (wr.wrtabletype(tbn) != 'n') not_built("WRITE(TABLE) statements", errmes);
-        if (!ishd) refuse_text_writes(errmes);
+        const bool display = kind == 'd';
+        if (!display && wr.wrtabletype(tbn) != 'n') not_built("WRITE(TABLE) statements", errmes);
+        if (!display && !ishd) refuse_text_writes(errmes);
         if (csvctp == "cs" && !cs.csisallocated(object)) {
             if (p.debug234) return;
             if (base::kybas1.datamaniplowmem) {
@@ -473,14 +475,16 @@ void kydorwd(std::int32_t ignopassedin, std::string& errmes) {
                 if (ln.empty()) ln = trimmed(name);
             }
         }
-        const std::string writeto = "har";
-        const bool writereal = csvctp == "cs" && cs.cstp(object) == 'i' && nind > 2 && ishd;
-        const std::string txoo = terminal ? p.wtmo : std::string(model_tables::fl.fltoo(flno));
-        const std::string datsep = terminal ? std::string(" ") : std::string(1, model_tables::fl.flspsp(flno));
+        const std::string writeto = display ? "dsp" : "har";
+        const bool writereal = csvctp == "cs" && cs.cstp(object) == 'i' && nind > 2 && (ishd || display);
+        const std::string txoo =
+            display ? std::string("   ") : terminal ? p.wtmo : std::string(model_tables::fl.fltoo(flno));
+        const std::string datsep = display || terminal ? std::string(" ") : std::string(1, model_tables::fl.flspsp(flno));
         std::span<float> no_real;
         std::span<double> no_double;
         std::span<std::int32_t> no_int;
-        kywcvva(csvctp, object, writeupdatedvalues, writeto, terminal ? 0 : actun, header, ln, true, txoo, datsep,
+        kywcvva(csvctp, object, writeupdatedvalues, writeto, display ? p.dspun : terminal ? 0 : actun, header, ln, true,
+                txoo, datsep,
                 writereal, 0, no_real, 1, false, 0, no_double, 1, false, 0, no_int, 1, true, argsetno, argeltno,
                 ignorepostsimss, numsstouse, errmes);
         kychmemaftig(igno, errmes);

@@ -21,7 +21,7 @@ namespace data {
 
 namespace {
 
-[[noreturn]] void stop(std::string_view message, std::string& errmes) {
+[[noreturn]] void kyutca_stop(std::string_view message, std::string& errmes) {
     errmes = std::string(message);
     base::error_stop("KYUTCA", message, base::prog_err_id);
     throw base::RunEnd{4, std::string(message)};
@@ -33,10 +33,10 @@ void kyutca(std::int32_t csno, bool usearginfo, const std::array<std::int32_t, 1
             const std::array<std::int32_t, 15>& argeltno, bool ignorepostsimss, std::int32_t numsstouse,
             std::string& errmes) {
     using model_tables::cs;
-    if (csno < 1 || csno > cs.numcs) stop("E-Invalid CSNO", errmes);
+    if (csno < 1 || csno > cs.numcs) kyutca_stop("E-Invalid CSNO", errmes);
     if (cs.csiufm(csno) != 'y' || cs.cstp(csno) != 'r' || cs.cspostsim(csno) != 'n') {
         base::zv_to_out_n("t", 0, "Coefficient is \"", base::trim_right(cs.csnam(csno)), "\" - not updated");
-        stop("E-Invalid CSNO", errmes);
+        kyutca_stop("E-Invalid CSNO", errmes);
     }
     // The updated values are written over the coefficient's own current
     // storage ("arr-gaps"): components outside a selection keep their values.

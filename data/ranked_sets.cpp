@@ -15,28 +15,11 @@
 #include "data/coefficient_values.h"
 #include "data/set_elements.h"
 #include "data/set_elements_detail.h"
+#include "data/work_vectors.h"
 #include "memory/work_arrays.h"
 #include "model_tables/set_tables.h"
 
 namespace data {
-
-namespace {
-
-// A vector of n entries (at least one), or the allocation error stop.
-template <class T>
-std::vector<T> working_array(std::int64_t n, std::string_view routine, std::string& errmes) {
-    std::vector<T> v;
-    try {
-        v.assign(static_cast<std::size_t>(std::max<std::int64_t>(n, 1)), T{});
-    } catch (const std::bad_alloc&) {
-        detail::allocation_stop(routine, base::alloc_err_id, 5014, errmes);
-    } catch (const std::length_error&) {
-        detail::allocation_stop(routine, base::alloc_err_id, 5014, errmes);
-    }
-    return v;
-}
-
-}  // namespace
 
 namespace detail {
 
@@ -83,8 +66,8 @@ void kystrnk(std::int32_t thissetsize, bool rankdown, std::int32_t origsetelad, 
     if (!inside(origsetelad) || !inside(rankedsetelad) || static_cast<std::int64_t>(rankingvalues.size()) < n)
         detail::set_stop("KYSTRNK", "E-Ranked set lies outside the element store", base::prog_err_id, errmes);
 
-    std::vector<float> rankedvalues = working_array<float>(n, "KYSTRNK", errmes);
-    std::vector<std::int32_t> rankedset2origset = working_array<std::int32_t>(n, "KYSTRNK", errmes);
+    std::vector<float> rankedvalues = detail::working_array<float>(n, "KYSTRNK", errmes);
+    std::vector<std::int32_t> rankedset2origset = detail::working_array<std::int32_t>(n, "KYSTRNK", errmes);
     base::zvrank(n, rankdown, rankingvalues.first(static_cast<std::size_t>(n)), rankedvalues, rankedset2origset,
                  errmes);
     for (std::int32_t i = 1; i <= n; ++i) {

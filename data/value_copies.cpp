@@ -28,7 +28,7 @@ namespace {
 
 constexpr std::string_view kycuvtvsd_name = "KYCUVTVSD";
 
-void stop(std::string_view routine, std::string message, std::string& errmes) {
+void copy_stop(std::string_view routine, std::string message, std::string& errmes) {
     errmes = std::move(message);
     base::error_stop(routine, errmes, base::prog_err_id);
 }
@@ -38,7 +38,7 @@ void stop(std::string_view routine, std::string message, std::string& errmes) {
 template <class T>
 bool declared_part(std::span<T> vector, std::int64_t declared, std::span<T>& part, std::string& errmes) {
     if (declared < 0 || declared > static_cast<std::int64_t>(vector.size())) {
-        stop(kycuvtvsd_name, "E-Declared length exceeds the vector", errmes);
+        copy_stop(kycuvtvsd_name, "E-Declared length exceeds the vector", errmes);
         return false;
     }
     part = vector.first(static_cast<std::size_t>(declared));
@@ -52,11 +52,11 @@ bool number_checked(std::string_view routine, bool coefficient, std::int32_t no,
     using model_tables::vc;
     if (coefficient) {
         if (no >= 1 && no <= cs.numcs) return true;
-        stop(routine, "E - csno out of range", errmes);
+        copy_stop(routine, "E - csno out of range", errmes);
         return false;
     }
     if (no < 1 || no > vc.numvc) {
-        stop(routine, "E - vcno out of range", errmes);
+        copy_stop(routine, "E - vcno out of range", errmes);
         return false;
     }
     const char status = vc.vcstat(no);
@@ -64,7 +64,7 @@ bool number_checked(std::string_view routine, bool coefficient, std::int32_t no,
     base::zv_to_out_1("t", 0,
                       base::str(" Variable \"" + std::string(base::trim_right(vc.vcnam(no))) + "\" number " +
                                 std::to_string(no) + " is not in condensed model"));
-    stop(routine, "E-Variable not in condensed model", errmes);
+    copy_stop(routine, "E-Variable not in condensed model", errmes);
     return false;
 }
 
@@ -75,7 +75,7 @@ bool updated_checked(std::string_view routine, std::int32_t csno, std::string& e
     if (cs.cspostsim(csno) == 'n' && cs.csiufm(csno) == 'y' && cs.cstp(csno) == 'r') return true;
     base::zv_to_out_1("t", 0,
                       base::str("Coefficient is \"" + std::string(base::trim_right(cs.csnam(csno))) + "\" - not updated"));
-    stop(routine, "E-Invalid CSNO", errmes);
+    copy_stop(routine, "E-Invalid CSNO", errmes);
     return false;
 }
 
@@ -91,18 +91,18 @@ void kycuvtvsd(std::string_view caller, std::string_view csvctp, std::int32_t cs
 
     // ---- check the object and the caller
     const bool is_cs = csvctp == "cs";
-    if (!is_cs && csvctp != "vc") return stop(kycuvtvsd_name, "E - bad csvctp (cs/vc)", errmes);
+    if (!is_cs && csvctp != "vc") return copy_stop(kycuvtvsd_name, "E - bad csvctp (cs/vc)", errmes);
     if (!number_checked(kycuvtvsd_name, is_cs, csvcno, errmes)) return;
-    if (caller != "ky" && caller != "jw") return stop(kycuvtvsd_name, "E - caller should be ky or jw", errmes);
+    if (caller != "ky" && caller != "jw") return copy_stop(kycuvtvsd_name, "E - caller should be ky or jw", errmes);
     const bool intcopy = is_cs && cs.cstp(csvcno) == 'i';
     if (copyupdatedvalues) {
-        if (!is_cs) return stop(kycuvtvsd_name, "E-Expect CS when are copying updated values", errmes);
+        if (!is_cs) return copy_stop(kycuvtvsd_name, "E-Expect CS when are copying updated values", errmes);
         if (!updated_checked(kycuvtvsd_name, csvcno, errmes)) return;
     }
     // A string coefficient has no numeric values to copy, and integer values
     // go only to the integer vector.
     if ((is_cs && cs.cstp(csvcno) != 'r' && cs.cstp(csvcno) != 'i') || (intcopy && copytodouble)) {
-        return stop(kycuvtvsd_name, "E-Cannot copy to out array in integer case here", errmes);
+        return copy_stop(kycuvtvsd_name, "E-Cannot copy to out array in integer case here", errmes);
     }
     std::span<float> realpart;
     std::span<double> doublepart;
@@ -127,10 +127,10 @@ void ky1datcv(std::string_view caller, std::string_view csvctp, std::int32_t csv
     constexpr std::string_view routine = "KY1DATCV ";
 
     // ---- check the call
-    if (caller != "ky") return stop(routine, "E-Unexpected CALLER: " + std::string(caller), errmes);
-    if (csvctp == "cs") return stop(routine, "E-Do not expect Coeff here", errmes);
-    if (csvctp != "vc") return stop(routine, "E-Unexpected CSVCTP:" + std::string(csvctp), errmes);
-    if (csvcno < 1 || csvcno > model_tables::vc.numvc) return stop(routine, "E - vcno out of range", errmes);
+    if (caller != "ky") return copy_stop(routine, "E-Unexpected CALLER: " + std::string(caller), errmes);
+    if (csvctp == "cs") return copy_stop(routine, "E-Do not expect Coeff here", errmes);
+    if (csvctp != "vc") return copy_stop(routine, "E-Unexpected CSVCTP:" + std::string(csvctp), errmes);
+    if (csvcno < 1 || csvcno > model_tables::vc.numvc) return copy_stop(routine, "E - vcno out of range", errmes);
 
     base::tpcsvcrpointers r;
     base::tpcsvcdpointers d;
@@ -138,8 +138,8 @@ void ky1datcv(std::string_view caller, std::string_view csvctp, std::int32_t csv
     base::tpcscpointers c;
     model::kyvtp(csvcno, r, d, ip, c, errmes);
     const int n = model_tables::vc.vcnind(csvcno);
-    if (base::kybas1.usedoublev) return stop(routine, "E-Expect UseDoubleV to be false here", errmes);
-    if (n > 7) return stop(routine, "E-Not implemented NIND>7 here", errmes);
+    if (base::kybas1.usedoublev) return copy_stop(routine, "E-Expect UseDoubleV to be false here", errmes);
+    if (n > 7) return copy_stop(routine, "E-Not implemented NIND>7 here", errmes);
 
     // ---- the number of values: the extents of the member of rank N
     model_tables::real_view rv;
@@ -149,7 +149,7 @@ void ky1datcv(std::string_view caller, std::string_view csvctp, std::int32_t csv
     const std::int64_t count = rv.size();
     if (diminrealarray < count + inrealarraystartpos - 1 || inrealarraystartpos < 1 ||
         diminrealarray > static_cast<std::int64_t>(inrealarray.size())) {
-        return stop(routine, "E-Not enough values in InRealArray", errmes);
+        return copy_stop(routine, "E-Not enough values in InRealArray", errmes);
     }
 
     // ---- copy in component order
@@ -171,7 +171,7 @@ std::span<const T> source_part(std::span<const T> vector, std::int64_t declared,
                                std::int64_t count, std::string& errmes) {
     if (declared < 0 || declared > static_cast<std::int64_t>(vector.size()) || start < 1 ||
         start - 1 + count > declared) {
-        stop(kyvtcuv_name, "E-Declared length exceeds the vector", errmes);
+        copy_stop(kyvtcuv_name, "E-Declared length exceeds the vector", errmes);
         return {};
     }
     return vector.subspan(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(count));
@@ -188,11 +188,11 @@ void kyvtcuv(std::string_view csvctp, std::int32_t csvcno, bool copyfromdouble, 
     // ---- the kind and the number
     const bool is_vc = csvctp == "vc";
     if (!is_vc && csvctp != "cs" && csvctp != "uc") {
-        return stop(kyvtcuv_name, "E - bad csvctp " + std::string(csvctp), errmes);
+        return copy_stop(kyvtcuv_name, "E - bad csvctp " + std::string(csvctp), errmes);
     }
     if (!number_checked(kyvtcuv_name, !is_vc, csvcno, errmes)) return;
     if (!is_vc) {
-        if (cs.cstp(csvcno) == 'i') return stop(kyvtcuv_name, "E-Integer Coeffs not allowed here", errmes);
+        if (cs.cstp(csvcno) == 'i') return copy_stop(kyvtcuv_name, "E-Integer Coeffs not allowed here", errmes);
         if (csvctp == "uc" && !updated_checked(kyvtcuv_name, csvcno, errmes)) return;
     }
 
@@ -211,13 +211,13 @@ void kyvtcuv(std::string_view csvctp, std::int32_t csvcno, bool copyfromdouble, 
         storage = variable_storage(csvcno, errmes);
     }
     if (storage.pointerdim < 1 || storage.pointerdim > 10) {
-        return stop(kyvtcuv_name, "E-Not implemented for NIND>10", errmes);
+        return copy_stop(kyvtcuv_name, "E-Not implemented for NIND>10", errmes);
     }
     // The target must hold every component: an array of another size is not
     // the one the tables describe.
     const std::int64_t held = todouble ? storage.d.size() : storage.r.size();
     if (held != totalsize) {
-        return stop(kyvtcuv_name, "E-Array holds " + std::to_string(held) + " values, not " +
+        return copy_stop(kyvtcuv_name, "E-Array holds " + std::to_string(held) + " values, not " +
                                       std::to_string(totalsize), errmes);
     }
 

@@ -18,6 +18,7 @@
 #include "base/facts.h"
 #include "data/components.h"
 #include "data/dispatch.h"
+#include "data/display_pages.h"
 #include "data/text_headings.h"
 #include "headers/labelled_arrays.h"
 #include "memory/argument_sets.h"
@@ -358,8 +359,21 @@ void kywcvva(std::string_view csvctp, std::int32_t csvcno, bool writeupdatedvalu
         return;
     }
     if (dest == destination::display) {
-        return stop(kywcvva_name, "E-Writing values to the Display file is not built yet (it needs kydspss)", errmes,
-                    base::user_err_id);
+        if (pointerdim > 9) return stop(kywcvva_name, "E-Not implemented for PointerDim>9", errmes);
+        model_tables::real_view rv;
+        model_tables::double_view dv;
+        model_tables::int_view iv;
+        model_tables::flatten_ptr_array(r, d, ip, rv, dv, iv, pointerdim);
+        display_values values;
+        values.usesinglearray = fromsingle;
+        values.singlearray = writable_span_of(rv);
+        values.usedoublearray = fromdouble;
+        values.doublearray = writable_span_of(dv);
+        values.useintarray = fromint;
+        values.intarray = writable_span_of(iv);
+        return kywcvva_display(csvctp == "cs" ? cs.csnam(csvcno) : vc.vcnam(csvcno), nind, dimarray, stposarray,
+                               hmtowritearray, fullargsetno, localargsetno, localargeltno, values, thiswrun, nssmap,
+                               ssmpsk, errmes);
     }
 
     // ---- the Header Array writer, which also makes the copies

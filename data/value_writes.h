@@ -9,8 +9,8 @@
 // the Header Array writer. kywcuvv and kyccuvv are its two front ends: a
 // whole array to a file with fixed options, and a whole array into caller
 // arrays. The destinations "txt" and "ter" (a text file, the terminal) go to
-// the text data writer; "dsp" (the Display file) passes every check and then
-// stops the run: its writer is not built yet.
+// the text data writer; "dsp" to the Display-page writer (a string
+// coefficient as text in row layout on the same unit).
 //
 // A selection gives per argument i a set argsetno(i) and an element number
 // argeltno(i): 0 selects every element of that set, which is the argument's
@@ -48,7 +48,10 @@ using subset_chain_steps = std::array<std::int64_t, subset_chain_capacity>;
 //                 on unit thiswrun or the terminal, then the selected values
 //                 in the text data format (rwrictxss, layout txoo, separator
 //                 datsep, element labels);
-//   "dsp"         not built yet (the run stops after the checks).
+//   "dsp"         the Display file open on unit thiswrun: the selected part
+//                 as pages of numbered tables (kydspss), with the page
+//                 settings of kydspi and kydspl; a string coefficient as
+//                 text in "row" layout on that unit.
 // The caller array filled is the 8-byte one when copytooutarraydbl, the
 // integer one when copytooutintarray, else the 4-byte one; each comes with
 // its declared length, which must not exceed its span. speclname: blank for

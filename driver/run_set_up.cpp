@@ -21,6 +21,7 @@
 #include "base/termination.h"
 #include "base/tlog.h"
 #include "closure/closure.h"
+#include "data/display_pages.h"
 #include "data/element_file.h"
 #include "driver/driver.h"
 #include "driver/driver_messages.h"
@@ -178,8 +179,11 @@ void what_the_program_does() {
     startup::fhcdpd(0, s.neqpg, h.tnumce, h.numeq, s.counts.ndspg, s.counts.nwrpg, s.counts.naspg,
                     model_tables::tr.numtr, h.skpsmd, s.does.pgdsim, s.nacfat, errmes);
     say("\\\\n++++++++++++++++++++++++++++++++++++++++++++++++++");
-    // B.9 Display settings (kydspi entries 4 and 5): the Display subsystem
-    // sets them when it is built.
+    // B.9 Display settings: the page options the run options hold, and the
+    // page counters at page 1, line 15, from which every display runs on.
+    data::kydspi = {.dsppw = run_opts.dsppw, .dsppl = run_opts.dsppl, .dspdec = run_opts.dspdec, .dspcpn = 1,
+                    .dspcln = 15};
+    data::kydspl = {.dspanp = run_opts.dspanp, .dspoim = run_opts.dspoim, .d1drow = run_opts.d1drow};
 }
 
 // The position of the model's Newton variable among the variables, or -1

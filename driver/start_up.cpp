@@ -15,6 +15,7 @@
 #include "base/run_state.h"
 #include "base/run_switches.h"
 #include "base/termination.h"
+#include "data/display_pages.h"
 #include "driver/driver.h"
 #include "driver/driver_messages.h"
 #include "equations/organise.h"
@@ -122,6 +123,7 @@ void reset_driver() {
     psimmod1.reset();
     run_files::kyrun1.reset();
     run_set_up_data.reset();
+    data::reset_display_settings();
     // What the simulation's routines keep from the start of a run to its end.
     results::results_state.reset();
     results::simulation_inputs = results::simulation_start_inputs{};

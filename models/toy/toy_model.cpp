@@ -10,6 +10,7 @@
 #include "base/termination.h"
 #include "data/components.h"
 #include "model/table_storage.h"
+#include "model_tables/statements.h"
 #include "models/toy/identity.h"
 
 namespace model::toy {
@@ -124,6 +125,12 @@ void m00001(formula_group_context& ctx, std::string& errmes) {
     formula(kS00002, /*gated=*/false, s00002, ctx, errmes);
     formula(kS00003, /*gated=*/false, s00003, ctx, errmes);
     formula(kS00004, /*gated=*/false, s00004, ctx, errmes);
+    // The DISPLAY statements a description of this model may add after its
+    // formulas, in model order (the toy's own description has none).
+    const auto& ig = model_tables::ig;
+    for (std::int32_t k = 1; k <= ig.numig; ++k) {
+        if (ig.igtp(k) == "ds") data_statement(k, errmes);
+    }
 }
 
 void m00002(equation_group_context& ctx, std::string& errmes) {

@@ -224,6 +224,29 @@ protected:
         ASSERT_FALSE(o.stopped()) << o.message() << "\n" << o.text();
     }
 
+    // Opens the new text file path on a new unit, lets write use the unit and
+    // closes the file again (a stop of the run has closed it already); out
+    // receives how the call ended.
+    static void write_new_text_file(const std::string& path, const std::function<void(int)>& write,
+                                    Outcome* out = nullptr) {
+        int unit = 0;
+        ok([&] {
+            std::string errmes;
+            files::zvunit("new", unit, errmes);
+            bool opened = false;
+            files::opflpn(unit, path, "new", "formatted", opened, errmes);
+            ASSERT_TRUE(opened) << errmes;
+        });
+        const Outcome o = run([&] { write(unit); });
+        if (out != nullptr) *out = o;
+        ok([&] {
+            std::string errmes;
+            files::unit_inquiry info;
+            files::inquire_unit(unit, info);
+            if (info.opened) files::clfile(unit, "keep", errmes);
+        });
+    }
+
     // Opens a new Header Array file at path on a new unit.
     static void open_new_header_file(const std::string& path, int& unit) { open_header_file(path, "new", unit); }
 

@@ -47,23 +47,7 @@ protected:
     // closes the file and returns its lines; out receives how the call ended.
     static std::vector<std::string> on_text_file(const std::string& path, const std::function<void(int)>& write,
                                                  Outcome* out = nullptr) {
-        int unit = 0;
-        ok([&] {
-            std::string errmes;
-            files::zvunit("new", unit, errmes);
-            bool opened = false;
-            files::opflpn(unit, path, "new", "formatted", opened, errmes);
-            ASSERT_TRUE(opened) << errmes;
-        });
-        const Outcome o = run([&] { write(unit); });
-        if (out != nullptr) *out = o;
-        ok([&] {
-            // a stop of the run has closed the file already
-            std::string errmes;
-            files::unit_inquiry info;
-            files::inquire_unit(unit, info);
-            if (info.opened) files::clfile(unit, "keep", errmes);
-        });
+        write_new_text_file(path, write, out);
         return read_lines(path);
     }
     static void heading2(int unit, std::string_view name, char type, std::int32_t nind, const heading_args15& num,

@@ -389,8 +389,6 @@ TEST_F(ValueWrites, StopsBeforeAnythingIsWritten) {
     };
     const std::vector<stop_case> cases = {
         {"cs", c2, "xyz", false, {}, {}, false, "E-Invalid WriteTo value:xyz", 1},
-        {"cs", c2, "dsp", false, {}, {}, false,
-         "E-Writing values to the Display file is not built yet (it needs kydspss)", 1},
         {"cs", c2, "arr-nogaps", false, {}, {}, false, "E-Expect UseArgInfo true in arr-nogaps case", 4},
         {"cs", c2, "har", true, selection({b, b}), selection({0, 0}), false, "E-Not a subset", 4},
         {"cs", c2, "har", true, selection({0, b}), selection({0, 0}), false, "E-Invalid input ArgSetNo information",
