@@ -27,6 +27,7 @@
 #include "data/set_mappings.h"
 #include "data/subsets.h"
 #include "data/text_headings.h"
+#include "data/text_writes.h"
 #include "data/transfers.h"
 #include "data/value_writes.h"
 #include "files/closers.h"
@@ -90,15 +91,6 @@ void note_non_finite_values(std::int32_t csno, int unit, std::string_view header
 using base::trim_right;
 
 constexpr std::string_view blank_long_name = " % Blank long name %";
-
-// Values written as text by WRITE statements (to a text file or the
-// terminal) are not part of the program yet: such a WRITE stops the run.
-[[noreturn]] void refuse_text_writes(std::string& errmes) {
-    constexpr std::string_view message = "E-Writing values as text is not built yet";
-    errmes = std::string(message);
-    base::error_stop("KYDORWD", message, base::user_err_id);
-    throw base::RunEnd{1, errmes};
-}
 
 [[noreturn]] void stop(std::string_view routine, std::string_view message, std::string& errmes) {
     errmes = std::string(message);
@@ -371,13 +363,13 @@ void kydorwd(std::int32_t ignopassedin, std::string& errmes) {
     } else if (kind == 'r' && terminal) {
         actun = 0;  // typed at the terminal, or taken from the Stored-input file
     } else if (flno > 0 && kind != 'd') {
-        if (kind == 'w' && filekind == 't') refuse_text_writes(errmes);
         if (filekind == 't' && is_blank(fl.afn(flno)(units.rdfsno))) {
             // The terminal stands for this text file (no name was given).
             actun = 0;
             filetype.assign(1, 't');
         } else if (kind == 'w') {
-            open_logical(flno, units.wrfsno, units.wrun, units.lfnowr, units.lffowr, 'w', errmes);
+            // GAMS files are opened as text.
+            open_logical(flno, units.wrfsno, units.wrun, units.lfnowr, units.lffowr, 'w', errmes, ishd ? 'h' : 't');
             units.lffowr = filekind;
             actun = units.wrun;
         } else {
@@ -405,11 +397,18 @@ void kydorwd(std::int32_t ignopassedin, std::string& errmes) {
         }
     }
 
+    const auto ended = [&] {
+        if (p.debug242) say(" [Ended read/write/display " + time_and_date(errmes) + ".]");
+    };
     if (kind == 'w' && all_sets) {
         if (!ishd) stop("KYDORWD", "E-Expect write of all sets to go to HA file", errmes);
-        not_built("writes of the elements of sets", errmes);
+        kywase('h', actun, p.calc1 && p.ksinta == 1, ps.postsimpass3, model_all_sets_tables(), errmes);
+        return ended();
     }
-    if (kind == 'w' && one_set) not_built("writes of the elements of sets", errmes);
+    if (kind == 'w' && one_set) {
+        dispatch_steps::write_one_set(-object, filekind, actun, header, longname, errmes);
+        return ended();
+    }
 
     if (kind == 'r' && rd.rdifheaderexists(tbn) == 'y' && ishd && !from_terminal_file) {
         if (!headers::file_has_header(actun, header)) {
@@ -417,7 +416,10 @@ void kydorwd(std::int32_t ignopassedin, std::string& errmes) {
             return;
         }
     }
-    if (kind == 'w' && filekind == 'g') not_built("writes to GAMS files", errmes);
+    if (kind == 'w' && filekind == 'g') {
+        dispatch_steps::write_gams(csvctp, object, actun, jw.echo1, errmes);
+        return ended();
+    }
     if (kind == 'w' && mapping) not_built("writes of set mappings", errmes);
 
     if (kind == 'r') {
@@ -452,8 +454,10 @@ void kydorwd(std::int32_t ignopassedin, std::string& errmes) {
         }
     } else {
         const bool display = kind == 'd';
-        if (!display && wr.wrtabletype(tbn) != 'n') not_built("WRITE(TABLE) statements", errmes);
-        if (!display && !ishd) refuse_text_writes(errmes);
+        if (!display && wr.wrtabletype(tbn) != 'n') {
+            dispatch_steps::write_table(igno, tbn, actun, p.debug232 && filekind == 't', numsstouse, errmes);
+            return ended();
+        }
         if (csvctp == "cs" && !cs.csisallocated(object)) {
             if (p.debug234) return;
             if (base::kybas1.datamaniplowmem) {
@@ -475,7 +479,7 @@ void kydorwd(std::int32_t ignopassedin, std::string& errmes) {
                 if (ln.empty()) ln = trimmed(name);
             }
         }
-        const std::string writeto = display ? "dsp" : "har";
+        const std::string writeto = display ? "dsp" : ishd ? "har" : (terminal ? "ter" : "txt");
         const bool writereal = csvctp == "cs" && cs.cstp(object) == 'i' && nind > 2 && (ishd || display);
         const std::string txoo =
             display ? std::string("   ") : terminal ? p.wtmo : std::string(model_tables::fl.fltoo(flno));

@@ -220,6 +220,12 @@ void set_pass_state(pass_loops& p) {
     d.ksinta = p.ksinta;
     d.dspun = run_files::opened_run_files.dspun;
     d.chstel = run_opts.chstel;
+    // The text options of WRITEs to the terminal, whether text files get no
+    // element labels, and the debug option that writes a table as its first
+    // array's values in column order.
+    d.wtmo = run_opts.wtmo;
+    d.neltx = run_opts.neltx;
+    d.debug232 = base::kydebg.on(232);
 }
 
 // A.4 Whether the pass works out the Newton error terms of the equations,

@@ -362,33 +362,9 @@ protected:
         });
     }
 
-    // The storage of coefficient csno in component order: its current values
-    // ("cs") or its updated values ("uc").
-    static model_tables::real_view storage(std::string_view kind, int csno) {
-        model_tables::real_view rv;
-        ok([&] {
-            std::string errmes;
-            value_pointers p;
-            if (kind == "cs")
-                p = current_values(csno);
-            else
-                model::kyutp(csno, p.r, p.d, errmes);
-            std::int32_t rank = 1;
-            data::kyptrdim("cs", csno, rank, errmes);
-            model_tables::double_view dv;
-            model_tables::int_view iv;
-            model_tables::flatten_ptr_array(p.r, p.d, p.i, rv, dv, iv, rank);
-        });
-        return rv;
-    }
     static std::vector<float> values_of(std::string_view kind, int csno) {
         const model_tables::real_view rv = storage(kind, csno);
         return std::vector<float>(rv.first, rv.first + rv.size());
-    }
-    static void fill(std::string_view kind, int csno, const std::vector<float>& values) {
-        const model_tables::real_view rv = storage(kind, csno);
-        ASSERT_EQ(rv.size(), static_cast<std::int64_t>(values.size()));
-        std::copy(values.begin(), values.end(), rv.first);
     }
 
     // The reads and formulas are over: the data files are closed as the run
@@ -615,13 +591,16 @@ TEST_F(DispatchTextRun, ReadGroupsTakeTheArraysOfATextFileInOrder) {
     EXPECT_EQ(values_of("cs", kNafl), (std::vector<float>{2, -1, 1, 4, -1, 3}));
 }
 
-// A WRITE to the terminal, values as text, is not part of the program yet.
-TEST_F(DispatchRun, WritesOfValuesAsTextAreRefused) {
+// A WRITE to the terminal shows the values as text, in the terminal's own
+// order, under the array's comment heading.
+TEST_F(DispatchRun, WritesOfValuesAsTextGoToTheTerminal) {
     begin_first_pass();
     model_tables::wr.wrfln(1) = -1;
+    data::dispatch_pass.wtmo = "row";
+    fill("cs", kFlow, {1, 2, 3, 4, 5, 6});
     const Outcome o = dorwd(kWriteFlow);
-    EXPECT_EQ(o.message(), "E-Writing values as text is not built yet");
-    EXPECT_EQ(o.exit_code(), 1);
+    ASSERT_FALSE(o.stopped()) << o.message() << "\n" << o.text();
+    EXPECT_TRUE(o.has_line(" ! Values of FLOW(REG,COM) - a real array of size 3x2")) << o.text();
 }
 
 }  // namespace

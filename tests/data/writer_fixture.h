@@ -20,6 +20,7 @@
 #include "base/run_state.h"
 #include "base/termination.h"
 #include "base/tlog.h"
+#include "data/components.h"
 #include "data/dispatch.h"
 #include "data/set_elements.h"
 #include "data/subsets.h"
@@ -137,6 +138,31 @@ protected:
                 data::kydeac("ky", kind, igno, false, startup::cmf_options.sertab, false, lsactp, lsacno, errmes);
             }
         });
+    }
+
+    // The storage of coefficient csno in component order: its current values
+    // ("cs") or its updated values ("uc").
+    static model_tables::real_view storage(std::string_view kind, int csno) {
+        model_tables::real_view rv;
+        ok([&] {
+            std::string errmes;
+            value_pointers p;
+            if (kind == "cs")
+                p = current_values(csno);
+            else
+                model::kyutp(csno, p.r, p.d, errmes);
+            std::int32_t rank = 1;
+            data::kyptrdim("cs", csno, rank, errmes);
+            model_tables::double_view dv;
+            model_tables::int_view iv;
+            model_tables::flatten_ptr_array(p.r, p.d, p.i, rv, dv, iv, rank);
+        });
+        return rv;
+    }
+    static void fill(std::string_view kind, int csno, const std::vector<float>& values) {
+        const model_tables::real_view rv = storage(kind, csno);
+        ASSERT_EQ(rv.size(), static_cast<std::int64_t>(values.size()));
+        std::copy(values.begin(), values.end(), rv.first);
     }
 
     // The map of subset relation ssno: one entry per element of its small set.
