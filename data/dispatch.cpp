@@ -22,6 +22,7 @@
 #include "data/header_reads.h"
 #include "data/logical_files.h"
 #include "data/low_memory.h"
+#include "data/mapping_writes.h"
 #include "data/next_pass_values.h"
 #include "data/set_elements.h"
 #include "data/set_mappings.h"
@@ -329,7 +330,7 @@ void kydorwd(std::int32_t ignopassedin, std::string& errmes) {
     std::array<std::int32_t, 15> argsetno{}, argeltno{};
     int nind = 0;
     std::string name;
-    if (!all_sets && !one_set && !mapping && object > 0) {
+    if (!all_sets && !one_set && object > 0) {
         std::array<std::int32_t, memory::mmrwdargs> s7{}, e7{};
         memory::getrwdseteltargno(kind2, csvctp, tbn, s7, e7, errmes);
         for (int k = 0; k < memory::mmrwdargs; ++k) {
@@ -388,7 +389,7 @@ void kydorwd(std::int32_t ignopassedin, std::string& errmes) {
             say("Writing elements of set " + quoted(model_tables::st.stnam(-object)));
         } else if (all_sets) {
             say("Writing elements of all sets");
-        } else if (!mapping) {
+        } else {
             const std::string text = object_text(name, nind, argsetno, argeltno, errmes);
             if (wr.wrtabletype(tbn) != 'n')
                 say("Write(TABLE) beginning \"" + text + "\"");
@@ -420,7 +421,23 @@ void kydorwd(std::int32_t ignopassedin, std::string& errmes) {
         dispatch_steps::write_gams(csvctp, object, actun, jw.echo1, errmes);
         return ended();
     }
-    if (kind == 'w' && mapping) not_built("writes of set mappings", errmes);
+    if (kind == 'w' && mapping) {
+        std::array<std::int32_t, memory::mmfullargs> full{};
+        int fullnind = 0;
+        memory::getfullargsetno("cs", object, fullnind, full, errmes);
+        argument_selection fullargsetno{};
+        std::copy(full.begin(), full.end(), fullargsetno.begin());
+        // The set the mapping is written over; none for a single element.
+        const std::int32_t writearg = argeltno[0] > 0 ? 0 : argsetno[0];
+        // A blank long name asks for the one that describes the mapping.
+        const bool fndlnm = is_blank(longname);
+        const bool blank = trim_right(longname) == trim_right(blank_long_name);
+        kywmap(flno, header, std::string(1, wr.wrmaptp(tbn)), object, writearg, fullargsetno, argsetno, argeltno,
+               fndlnm, blank ? std::string() : trimmed(longname), terminal ? 0 : actun, p.neltx, p.wtmo,
+               numsstouse, ignorepostsimss, errmes);
+        if (p.debug242) say(" [Ended read/write/display " + time_and_date(errmes) + ".]");
+        return;
+    }
 
     if (kind == 'r') {
         read_arguments s7{}, e7{};

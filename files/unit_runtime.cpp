@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 
+#include "base/run_state.h"
 #include "platform/write_all.h"
 
 namespace files {
@@ -187,6 +188,21 @@ public:
             return fail(io_system_error, name_, cookie_->write_error != 0 ? cookie_->write_error : EIO);
         }
         return io_ok;
+    }
+
+    // A write that the system refused (a full disk, a file-size limit) may
+    // come to light in any later operation that empties the stream's buffer:
+    // a write, a flush, a rewind or a positioning. Whichever operation fails
+    // then, the report of its failure says which file could not be written
+    // and why, as the run's error reports show the saved I/O message.
+    void report_refused_write() const {
+        if (cookie_ == nullptr || cookie_->write_error == 0) return;
+        std::string text = "The system refused a write to file '" + name_ + "' (" +
+                           std::string(std::strerror(cookie_->write_error)) + ").";
+        if (text.size() > static_cast<std::size_t>(base::leniomsgstring)) {
+            text.resize(static_cast<std::size_t>(base::leniomsgstring));
+        }
+        base::zvbas1_variables.iomsgstring = std::move(text);
     }
 
     // Closes without looking back: for resetting the table.
@@ -688,7 +704,9 @@ int with_unit(int unit, Op op) {
     if (unit < 0) return fail(io_bad_unit);
     unit_file* file = connected(unit);
     if (!file) return fail(io_not_connected);
-    return op(*file);
+    const int status = op(*file);
+    if (status != io_ok && status != io_end) file->report_refused_write();
+    return status;
 }
 
 std::string scratch_directory(const open_request& request) {

@@ -12,6 +12,7 @@
 #include "base/fixed_text.h"
 #include "base/output.h"
 #include "base/termination.h"
+#include "data/mapping_writes.h"
 #include "data/value_writes.h"
 #include "files/closers.h"
 #include "files/file_text.h"
@@ -215,9 +216,6 @@ void write_statements(const file_being_written& f, const std::vector<statement_w
         data::argument_selection setno{};
         data::argument_selection eltno{};
         if (is_read) {
-            if (rd.rdtp(t) == 'e') {
-                program_stop(errmes, "E-Updated values of set mappings are not built yet");
-            }
             header = rd.rdhd(t);
             lname = rd.rdlnm(t);
             std::array<std::int32_t, memory::mmrwdargs> s7{};
@@ -232,6 +230,20 @@ void write_statements(const file_being_written& f, const std::vector<statement_w
             header = formula_initial_header(csno, errmes);
         }
         if (base::trim_right(lname).empty()) lname = cs.cslb(csno).substr(0, 70);
+        if (is_read && rd.rdtp(t) == 'e') {
+            // A mapping read by element names is written back as names, over
+            // the part the read covered.
+            std::array<std::int32_t, memory::mmfullargs> full{};
+            int nind = 0;
+            memory::getfullargsetno("cs", csno, nind, full, errmes);
+            data::argument_selection fullargsetno{};
+            std::copy(full.begin(), full.end(), fullargsetno.begin());
+            const std::int32_t writearg = eltno[0] > 0 ? 0 : setno[0];
+            const bool fndlnm = base::trim_right(lname).empty();
+            data::kywmap(f.kind == file_kind::logical ? f.k : -1, header, "c", csno, writearg, fullargsetno, setno,
+                         eltno, fndlnm, lname, f.unit, false, "   ", model_tables::ss.numss, true, errmes);
+            continue;
+        }
         const std::string dest = f.text ? "txt" : "har";
         const std::string sep(1, f.separator);
         data::kywcvva("cs", csno, cs.csiufm(csno) == 'y', dest, f.unit, header, lname, f.text, layout, sep,

@@ -331,18 +331,6 @@ protected:
         for (int i = 1; i <= model_tables::ig.numig; ++i) model_tables::ig.doig(i) = 'y';
     }
 
-    // The first pass of the run after the preliminary pass: the first step of
-    // the first multi-step calculation of subinterval 1, with the run's
-    // check-on-read setting.
-    static void begin_first_pass() {
-        memory::jwinc1.prelim = false;
-        memory::jwinc1.didpre = true;
-        run_files::kyrun1.fstpas = true;
-        auto& p = data::dispatch_pass;
-        p.dowr = p.calc1 = true;
-        p.kstep = p.ksint = p.ksinta = 1;
-        p.chstel = driver::run_opts.chstel;
-    }
     // The first pass of subinterval 2.
     static void begin_second_subinterval() {
         run_files::kyrun1.fstpas = false;

@@ -117,6 +117,19 @@ protected:
         memory::allssm(memory::jwinc6.ssmp.allocated() ? "d" : "p", 1, errmes);
     }
 
+    // The first pass of the run after the preliminary pass: the first step of
+    // the first multi-step calculation of subinterval 1, with the run's
+    // check-on-read setting.
+    static void begin_first_pass() {
+        memory::jwinc1.prelim = false;
+        memory::jwinc1.didpre = true;
+        run_files::kyrun1.fstpas = true;
+        auto& p = data::dispatch_pass;
+        p.dowr = p.calc1 = true;
+        p.kstep = p.ksint = p.ksinta = 1;
+        p.chstel = driver::run_opts.chstel;
+    }
+
     static bool set_or_subset(int igno) {
         const std::string_view kind = base::trim_right(model_tables::ig.igtp(igno));
         return kind == "st" || kind == "ss";

@@ -196,6 +196,31 @@ TEST_F(EnvironmentFaults, AFileSizeLimitEndsTheRunWithTheWriteErrorAndNoPartialF
     }
 }
 
+// A file-size limit met by a text output: the temporary LOG, as it is copied
+// to the LOG file named, finds the refused write only when it rewinds. The
+// report of the stop says, before the run's end, which file could not be
+// written and why; the exit status is 1; the file written in part is gone,
+// and so are the run's other outputs. (The Solution file, a Header Array
+// output, meets the limit in the test above.)
+TEST_F(EnvironmentFaults, AWriteRefusedByTheFileSizeLimitIsExplainedBeforeTheEnd) {
+    dir.write("sim.cmf", "auxiliary files = toy ;\nverbal description = toy run ;\nfile TOYDATA = toydata.har ;\n"
+                         "updated file TOYDATA = toyupd.har ;\nlog file = sim.log ;\nmethod = euler ;\nsteps = 2 ;\n"
+                         "exogenous p_X ;\nrest endogenous ;\nfinal_level p_X = 3 6 ;\n");
+    const test_support::program_result r =
+        run_with_limit({toy_e2e::toy_built(), "-cmf", "sim.cmf"}, dir.path().string(), RLIMIT_FSIZE, 1024);
+    ASSERT_TRUE(r.started) << r.failure;
+    ASSERT_TRUE(r.exited) << "ended by signal " << r.signal << "\n" << r.out;
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    const std::string reason = "write to file 'zvxx1.log' (" + std::string(std::strerror(EFBIG)) + ")";
+    const std::size_t end = r.out.find(end_line);
+    ASSERT_NE(end, std::string::npos) << r.out;
+    EXPECT_LT(r.out.find(reason), end) << r.out;
+    EXPECT_FALSE(e2e::has(r.out, internal_error)) << r.out;
+    for (const char* leaf : {"zvxx1.log", "sim.sl4", "sim.slc", "toyupd.har"}) {
+        EXPECT_FALSE(fs::exists(dir.path() / leaf)) << leaf << " is left\n" << r.out;
+    }
+}
+
 // The Brantel model's Gragg example (three calculations and a post-simulation
 // part) with its Solution file cut short while its results are written: the
 // run has written its UC files, its CND work file and most of its SLC file,

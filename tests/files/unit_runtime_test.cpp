@@ -3,7 +3,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <functional>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/run_state.h"
 #include "files/unit_runtime.h"
 #include "tests/support/temp_dir.h"
 
@@ -512,6 +516,49 @@ TEST_F(UnitRuntime, AWriteThatFailedEarlierFailsTheFlush) {
     EXPECT_NE(flushed, io_ok);
     EXPECT_NE(closed, io_ok);
     close_unit(51, close_status::remove);
+}
+
+// A write that the system refuses comes to light in whichever operation next
+// empties the stream's buffer. That operation fails, and leaves for the run's
+// error report the message that names the file and the system's reason; a
+// failure of a unit whose writes all went through leaves no such message.
+TEST_F(UnitRuntime, ARefusedWriteIsExplainedByTheOperationThatMeetsIt) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    std::string& saved = base::zvbas1_variables.iomsgstring;
+    const std::string big(70000, 'x');  // more than the stream's buffer
+    struct Case {
+        const char* name;
+        std::function<int()> op;
+    };
+    const std::vector<Case> cases{
+        {"flush", [] { return flush_unit(51); }},
+        {"rewind", [] { return rewind_unit(51); }},
+        {"a write past the buffer", [&] { return write_line(51, big); }},
+    };
+    const std::string expected =
+        "The system refused a write to file '/dev/full' (" + std::string(std::strerror(ENOSPC)) + ").";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_units();
+        saved.clear();
+        open_request request;
+        request.name = "/dev/full";
+        request.status = open_status::old_file;
+        request.action = open_action::write;
+        ASSERT_EQ(open_unit(51, request), io_ok);
+        ASSERT_EQ(write_line(51, "buffered"), io_ok);
+        EXPECT_EQ(saved, "");
+        EXPECT_NE(c.op(), io_ok);
+        EXPECT_EQ(saved, expected);
+    }
+    reset_units();
+    saved.clear();
+    ASSERT_EQ(open_text(52, "fine.txt", open_status::new_file), io_ok);
+    ASSERT_EQ(write_line(52, "written"), io_ok);
+    ASSERT_EQ(flush_unit(52), io_ok);
+    std::vector<std::byte> record;
+    EXPECT_NE(read_record(52, record), io_ok);  // a text file has no records
+    EXPECT_EQ(saved, "");
 }
 
 TEST_F(UnitRuntime, ScratchFilesLeaveNothingBehind) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,7 +24,9 @@
 #include "model_tables/statements.h"
 #include "results/updated_data_files.h"
 #include "tests/data/header_files.h"
-#include "tests/data/set_fixture.h"
+#include "data/set_mappings.h"
+#include "files/openers.h"
+#include "tests/data/subset_fixture_extra.h"
 #include "tests/run_files/header_readback.h"
 #include "tests/simulation/scalar_coefficients.h"
 
@@ -40,16 +44,16 @@ std::vector<std::string> data_headers_of(const results_test::har_reader& r) {
     return out;
 }
 
-class UpdatedFilesBase : public data_test::SetFixture {
+class UpdatedFilesBase : public data_test::SubsetTest {
 protected:
     // The formula table is not among the modules the set fixture resets.
     void SetUp() override {
-        SetFixture::SetUp();
+        SubsetTest::SetUp();
         model_tables::reset_fm_group();
     }
     void TearDown() override {
         model_tables::reset_fm_group();
-        SetFixture::TearDown();
+        SubsetTest::TearDown();
     }
 
     // The Auxiliary Table columns of updated FORMULA(INITIAL) data, one letter
@@ -70,6 +74,17 @@ protected:
         memory::jwinc5.nmstsl = 1;
         memory::jwinc5.mstsl = {1, 0, 0};
         memory::jwinc1.method = "euler ";
+    }
+
+    // The updated versions of the logical files, without the two extra files,
+    // with the columns on aux.axt.
+    static data_test::Outcome write_logical_files() {
+        int axtun = 0;
+        data_test::open_header_file("aux.axt", "old", axtun);
+        return run([&] {
+            std::string errmes;
+            results::kywfudf("Test program", false, false, false, "", axtun, errmes);
+        });
     }
 };
 
@@ -143,12 +158,7 @@ protected:
 
 
 TEST_F(UpdatedDataFiles, ChangedCoefficientsOnceAndTheSetHeader) {
-    int axtun = 0;
-    data_test::open_header_file("aux.axt", "old", axtun);
-    const auto o = run([&] {
-        std::string errmes;
-        results::kywfudf("Test program", false, false, false, "", axtun, errmes);
-    });
+    const auto o = write_logical_files();
     ASSERT_FALSE(o.stopped()) << o.message() << "\n" << o.text();
     EXPECT_EQ(model_tables::fl.afs(1)(2), 'k');
 
@@ -238,12 +248,7 @@ TEST_F(FormulaInitialFile, WuvFileGetsACoefficientOnce) {
     fl.afn(k)(2) = base::pad_to("upd.har", model_tables::afn_length);
     write_header_file("upd.har", [](int, std::string&) {});
     write_auxiliary_columns("yy", {k, k}, "FIC1FIC2");
-    int axtun = 0;
-    data_test::open_header_file("aux.axt", "old", axtun);
-    const auto o = run([&] {
-        std::string errmes;
-        results::kywfudf("Test program", false, false, false, "", axtun, errmes);
-    });
+    const auto o = write_logical_files();
     ASSERT_FALSE(o.stopped()) << o.message() << "\n" << o.text();
     const results_test::har_reader r("upd.har");
     const std::vector<std::string> data_headers = data_headers_of(r);
@@ -255,6 +260,97 @@ TEST_F(FormulaInitialFile, NumberAboveFourDigitsStopsBeforeTheFileIsMade) {
     EXPECT_EQ(o.message(), "E-Coefficient number above 9999 has no four-digit header");
     EXPECT_EQ(o.exit_code(), 4);
     EXPECT_FALSE(std::filesystem::exists("fi.har"));
+}
+
+// A set mapping read by element names goes to the updated file as element
+// names, whole, and the file the user gets reads back through the mapping
+// reader: a Header Array file at the read's header, a text file as the
+// mapping's array with its comments.
+TEST_F(UpdatedFilesBase, SetMappingReadByNamesIsWrittenAsNames) {
+    struct Case {
+        const char* name;
+        char form;
+        std::string original, updated;
+    };
+    const std::vector<Case> cases{{"header", 'h', "maps.har", "maps-upd.har"},
+                                  {"text", 't', "maps.txt", "maps-upd.txt"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        model_tables::reset_fm_group();
+        allocate();
+        ok([] {
+            model_tables::kyalrd(5, "E-rd");
+            model_tables::allfm(1, "E-fm");
+        });
+        const int reg = add_known_set("REG", {"usa", "eu", "china"});
+        const int bloc = add_known_set("BLOC", {"NorthAm", "Europe", "Asia"});
+        const int map = add_mapping("MAPR", reg, bloc, '?');
+        model_tables::cs.cssmch(map) = 'y';
+        model_tables::cs.cslb(map) = std::string(80, ' ');
+        set_values(map, {3, 2, 3});
+        const int k = add_logical_file("MAPS", c.original);
+        auto& fl = model_tables::fl;
+        fl.flfm(k) = c.form;
+        fl.flsm(k) = true;
+        fl.fludst(k) = 'y';
+        fl.flspsp(k) = ' ';
+        fl.flrls(k) = 0;
+        fl.afn(k)(2) = base::pad_to(c.updated, model_tables::afn_length);
+        const std::string header = c.form == 'h' ? "MAPN" : "";
+        const int igno = add_read(map, k, header);
+        auto& rd = model_tables::rd;
+        rd.rdarg(1)(1) = reg;
+        rd.rdinit(1) = 'n';
+        rd.rdlnm(1) = std::string(70, ' ');
+        rd.rdtxor(1) = 'r';
+        model_tables::ig.ncsrig(igno) = 0;
+        model_tables::fm.numfm = 1;
+        model_tables::fm.fminit(1) = 'n';
+        if (c.form == 'h') {
+            write_character_file(c.original, {{"MAPN", {"Asia", "Europe", "Asia"}, 12}});
+            write_header_file(c.updated, [](int, std::string&) {});
+        }
+        write_auxiliary_columns();
+        const auto o = write_logical_files();
+        ASSERT_FALSE(o.stopped()) << o.message() << "\n" << o.text();
+        EXPECT_EQ(fl.afs(k)(2), 'k');
+        if (c.form == 'h') {
+            const results_test::har_reader r(c.updated);
+            EXPECT_EQ(r.strings("MAPN"), (std::vector<std::string>{"Asia        ", "Europe      ", "Asia        "}));
+            EXPECT_EQ(r.lname("MAPN"), "Mapping MAPR from REG(3) to BLOC(3)");
+        } else {
+            std::ifstream in(c.updated, std::ios::binary);
+            std::stringstream all;
+            all << in.rdbuf();
+            EXPECT_NE(all.str().find("\n !\n ! Values of MAPR(REG) - an array of size 3\n !" + std::string(20, '-') +
+                                     "\n !\n 3 strings length 12 longname\n"
+                                     " \"Mapping MAPR from REG(3) to BLOC(3)\" ;\n"
+                                     "Asia           ! usa maps to Asia\n"
+                                     "Europe         ! eu maps to Europe\n"
+                                     "Asia           ! china maps to Asia\n"),
+                      std::string::npos)
+                << all.str();
+        }
+
+        // Read back into zeros.
+        set_values(map, {0, 0, 0});
+        int unit = 0;
+        std::string errmes, dftopt;
+        ok([&] {
+            files::zvunit("new", unit, errmes);
+            bool opened = false;
+            files::opflpn(unit, c.updated, "old", c.form == 'h' ? "header" : "formatted", opened, errmes);
+            ASSERT_TRUE(opened);
+        });
+        const auto back = run([&] { data::kyrmpe(igno, unit, reg, reg, 0, 0, true, dftopt, errmes); });
+        ASSERT_FALSE(back.stopped()) << back.message() << "\n" << back.text();
+        EXPECT_EQ(values_of(map), (std::vector<std::int32_t>{3, 2, 3}));
+        ok([&] {
+            files::clseq(unit, "keep", errmes);
+            files::zvunit("end", unit, errmes);
+        });
+    }
 }
 
 }  // namespace updated_data_files_test
