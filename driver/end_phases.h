@@ -18,9 +18,9 @@ void close_data_files(char at, const pass_loops& p, std::string& errmes);
 // "E-Updated value out of range" (user error).
 [[noreturn]] void updated_value_out_of_range();
 
-// The stop of a run that asks for the current values of the coefficients to
-// be dumped at each step (not built yet).
-[[noreturn]] void stop_dumps_not_built();
+// The dump of one group of values ("cs", "uc", "vc") at the pass where the
+// loops stand, to the dump file of debug option 248.
+void dump_values(std::string_view csvctp, const pass_loops& p);
 
 // The report, at the end of the run, of a shocked component of the solution
 // that did not match its shock (multistep::shsolcheck1/2), and the stop with

@@ -945,10 +945,9 @@ void equations_part(pass_loops& p) {
 
 }  // namespace
 
-// The refusals of runs that need parts not built yet (the path method, AVC
-// files, automated homogeneity checks, dumps of current values, shared
-// coefficient memory): made once the run's files are open, before any pass,
-// so that no result is written.
+// The refusals of runs that need parts not built yet (the path method,
+// automated homogeneity checks, shared coefficient memory): made once the
+// run's files are open, before any pass, so that no result is written.
 void refuse_runs_not_built() {
     const auto& s = run_set_up_data;
     const auto& ms = s.ondf.ms;
@@ -958,14 +957,10 @@ void refuse_runs_not_built() {
     if (s.does.pgdsim && base::trim_right(ms.method) == "path") {
         refuse("end a run of the path method", "E-The path method is not built yet");
     }
-    if (s.ondf.names.wravc) refuse("write AVC files", "E-AVC files are not built yet");
     // (The Command file's homogeneity simulation letter is kept with its
     // other statements.)
     if (input::kybas1_cmf.autohomosimtodo != ' ' || base::kybas1.homotypetocheck != ' ') {
         refuse("carry out automated homogeneity checks", "E-Automated homogeneity checks are not built yet");
-    }
-    if (run_files::opened_run_files.dumpcuvallsteps) {
-        refuse("dump the current values at each step", "E-Dumps of current values at each step are not built yet");
     }
     if (s.does.pgdsim && memory::kymemwf.csshm) {
         refuse("free the coefficients' memory before the solve", "E-Sharing the coefficients' memory is not built yet");

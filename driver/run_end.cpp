@@ -8,6 +8,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "base/callinfo.h"
 #include "base/clock.h"
@@ -20,6 +21,7 @@
 #include "base/run_switches.h"
 #include "base/str.h"
 #include "base/termination.h"
+#include "data/value_dump.h"
 #include "driver/driver.h"
 #include "driver/end_phases.h"
 #include "driver/end_rules.h"
@@ -48,6 +50,7 @@
 #include "multistep/extrapolate_value.h"
 #include "multistep/levels_results.h"
 #include "multistep/shock_check.h"
+#include "results/avc_file.h"
 #include "results/coefficient_files.h"
 #include "results/cumulative_solutions.h"
 #include "results/levels_results.h"
@@ -433,17 +436,31 @@ void write_coefficient_values(pass_loops& p) {
     st.wravc = names.wravc;
     st.udcpas = p.udcpas;
 
-    // H.3 The AVC file is refused at start-up.
-    if (st.wravc) driver_program_error("E-Unexpected AVC file");
-    // H.4
-    if (o.dumpcuvallsteps) {
-        stop_dumps_not_built();
-    }
     const bool slcasc = statement_switches().slcasc;
     for (const coefficient_write& w : coefficient_value_writes(st)) {
         results::kywacv(w.part, w.kind, o.udcun, names.udcfil, o.avcun, p.kmstsl, model_state.numucs,
                         memory::jwinc1.echo1, st.fstpas, model_state.axs.numcp, st.wrcvl, slcasc, false, errmes);
     }
+    // H.3 The averages complete the AVC file in the last post-simulation
+    // pass, once the SLC and UDC files are complete.
+    if (st.wravc && ps.postsimjob && (ps.postsimpass3 || (ps.postsimpass1 && !ps.dopostsimpass3))) {
+        results::kywavc(names.udcfil, o.avcun, names.slcfil, model_state.numucs, errmes);
+    }
+    // H.4 The dump of the pass's coefficients (and, in post-simulation pass
+    // 3, of its variables), in every pass.
+    if (o.dumpcuvallsteps) {
+        dump_values("cs", p);
+        if (ps.postsimjob && ps.postsimpass3) dump_values("vc", p);
+    }
+}
+
+void dump_values(std::string_view csvctp, const pass_loops& p) {
+    const data::dump_position at{.ksinta = p.ksinta,
+                                 .kmstsl = p.kmstsl,
+                                 .kstepa = p.kstepa,
+                                 .postsimjob = run_files::psimmod1.postsimjob,
+                                 .cpdoap = false};
+    data::kydcuvalls(csvctp, at, run_files::opened_run_files.dumpcuvallstepsunit, zvmain1.errmes);
 }
 
 }  // namespace driver

@@ -52,11 +52,6 @@ std::string method5() { return std::string(base::trim_right(run_set_up_data.ondf
 
 std::string int_text(std::int32_t value) { return base::s2c(base::str_from_int(value)); }
 
-void stop_dumps_not_built() {
-    stop_not_built("\\\\n %% This program cannot yet dump the current values of coefficients at each step.",
-                   "E-Dumps of current values at each step are not built yet");
-}
-
 std::string cpu_text(float seconds) { return base::s2c(base::str_from_re(seconds, "F12.2")); }
 
 // The files of the data closed after the update (phase 'u') or at the end of
@@ -108,9 +103,7 @@ phase update(pass_loops& p) {
     // 5
     say("\\\\n (Beginning the update after pass " + int_text(p.kstepa) + " of this " + int_text(p.npassa) +
         "-pass calculation.)");
-    if (o.dumpcuvallsteps) {
-        stop_dumps_not_built();
-    }
+    if (o.dumpcuvallsteps) dump_values("vc", p);
     if (base::kydebg.on(240)) {
         std::string tmdate;
         base::zvtdc(tmdate, errmes);
@@ -217,6 +210,7 @@ phase end_of_step(pass_loops& p) {
     // 18
     if (memory::kymemwf.vcshm) model.ssdavc(errmes);
     // 20
+    if (run_files::opened_run_files.dumpcuvallsteps) dump_values("uc", p);
     close_data_files('u', p, errmes);
     if (k1.rcpueachact) base::kycpu1act("ud", 0.0, -1, 0, errmes);
 

@@ -179,6 +179,9 @@ void delete_run_files_at_fatal_stop() {
     add(o.e2kop, o.e2kun);
     add(lg.pnsop, un.pnsun);
     add(o.cstsop, o.cstsun);
+    // A UDC or AVC file still open is not complete: it would look like one.
+    add(o.udcop, o.udcun);
+    add(o.avcop, o.avcun);
     // Kept for inspection when debug option 124 asks for the work files.
     if (!base::kydebg.on(124)) {
         add(lg.swkop, un.swkun);

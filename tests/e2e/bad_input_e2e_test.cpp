@@ -44,8 +44,8 @@ TEST_F(OutputNames, AStoppedRunLeavesNoDataFileItNeverWrote) {
         std::string stop;
     };
     const std::vector<Case> cases = {
-        {"stop before the first pass", "method = euler ;\nsteps = 2 ;\ndebug options = 248 ;\n",
-         "(E-Dumps of current values at each step are not built yet)"},
+        {"stop before the first pass", "method = euler ;\nsteps = 2 ;\nhomogeneity check = real ;\n",
+         "(E-Automated homogeneity checks are not built yet)"},
         {"stop on an option check after the binding",
          "method = gragg ;\nsteps = 2 4 6 ;\nsubintervals = 2 ;\nSSL = all ;\n",
          "(E-SSL/SUP incompatible with more than one subinterval)"},

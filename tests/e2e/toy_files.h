@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,12 @@
 #include "headers/classic_headers.h"
 #include "headers/har_files.h"
 #include "headers/har_hooks.h"
+#include "headers/labelled_arrays.h"
 #include "headers/read_header_methods.h"
 #include "tests/base/run_capture.h"
 #include "models/toy/identity.h"
 #include "tests/e2e/e2e_fixture.h"
+#include "tests/support/run_program.h"
 #include "tools/aux_writer.h"
 #include "tools/model_description.h"
 
@@ -75,6 +78,19 @@ inline std::filesystem::path toy_with_range(const std::filesystem::path& dir, co
     const std::filesystem::path program = dir / "toy";
     std::filesystem::copy_file(toy_built(), program);
     return program;
+}
+
+// Copies the toy's data beside the Command file text `cmf` (as sim.cmf) in
+// `dir` and runs the built `toy` on it there; the run must end without error.
+inline void run_toy_simulation(const std::filesystem::path& dir, const std::string& cmf,
+                               test_support::program_result& run) {
+    ASSERT_TRUE(std::filesystem::exists(example("toydata.har"))) << "build the target toy_examples";
+    std::filesystem::copy_file(example("toydata.har"), dir / "toydata.har");
+    std::ofstream(dir / "sim.cmf") << cmf;
+    run = test_support::run_program({toy_built(), "-cmf", "sim.cmf"}, dir.string());
+    ASSERT_TRUE(run.started) << run.failure;
+    ASSERT_TRUE(run.exited) << "signal " << run.signal << "\n" << run.out;
+    ASSERT_EQ(run.exit_status, 0) << run.out;
 }
 
 // The headers of one Header Array file, read on a unit of the test's own.
@@ -141,6 +157,53 @@ public:
         }
         return out;
     }
+    // The header names in the order they stand in the file.
+    std::vector<std::string> header_names() const {
+        std::vector<std::string> head;
+        std::int32_t nhead = 0;
+        std::string errmes;
+        headers::lsthd2(unit_, false, true, 1 << 20, "MMHEAD", head, nhead, errmes);
+        for (std::string& h : head) h = std::string(base::trim_right(h));
+        return head;
+    }
+
+    // A real or integer header of any rank, whole, with its type, dimensions
+    // and long name (trailing blanks removed).
+    struct Whole {
+        char type = ' ';
+        std::vector<std::int64_t> dims;
+        std::vector<float> reals;
+        std::vector<std::int32_t> ints;
+        std::string lname;
+    };
+    Whole whole(const std::string& h) const {
+        Whole w;
+        const Shape s = shape(h, 'r');
+        w.type = s.type;
+        w.dims = s.dims;
+        headers::dim15 extents = headers::ones15();
+        std::copy(s.dims.begin(), s.dims.begin() + std::min<std::ptrdiff_t>(s.dims.size(), 15), extents.begin());
+        headers::v3_target t;
+        if (s.type == 'i') {
+            w.ints.assign(static_cast<std::size_t>(s.count()), 0);
+            t.readintoint = true;
+            t.intarr = w.ints;
+        } else {
+            w.reals.assign(static_cast<std::size_t>(s.count()), 0.0F);
+            t.readintosingle = true;
+            t.singlearr = w.reals;
+        }
+        std::int32_t ondisk = 0;
+        headers::tphasetandeltinfo se;
+        headers::tphabasicinfo basic;
+        std::string errmes;
+        headers::getv3hace(unit_, h, extents, t, headers::ones15(), extents, false, w.lname, ondisk, false, se,
+                           basic, errmes);
+        EXPECT_FALSE(errmes.rfind("E", 0) == 0) << h << ": " << errmes;
+        w.lname = std::string(base::trim_right(w.lname));
+        return w;
+    }
+
     // The string length a character header was written with.
     std::int32_t string_length(const std::string& h) const { return shape(h, 'c').len; }
 

@@ -287,14 +287,6 @@ TEST_F(ToySimulation, AZeroShockGivesZeroResultsAndUnchangedData) {
 
 // ---- runs that stop ----------------------------------------------------------------
 
-TEST_F(ToySimulation, DumpsOfCurrentValuesStopBeforeTheFirstPass) {
-    ASSERT_NO_FATAL_FAILURE(run_sim("method = euler ;\nsteps = 2 ;\ndebug options = 248 ;\n", "10 10"));
-    EXPECT_EQ(run.exit_status, 1) << run.out;
-    EXPECT_TRUE(has(run.out, " %% This program cannot yet dump the current values at each step.")) << run.out;
-    EXPECT_TRUE(has(run.out, "(E-Dumps of current values at each step are not built yet)")) << run.out;
-    EXPECT_FALSE(has(run.out, "Beginning pass number 1")) << run.out;
-}
-
 // X given the required range X <= 3.1, its updated values tested with
 // failures fatal ("both" or "updated"): the first of two Euler steps of the
 // shock 10 takes X(MAN) from 3 to 3.15, out of that range, and the run ends

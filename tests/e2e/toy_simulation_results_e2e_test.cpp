@@ -31,17 +31,13 @@ class ToySimulationResults : public toy_e2e::FileLayerTest {
 protected:
     void SetUp() override {
         toy_e2e::FileLayerTest::SetUp();
-        ASSERT_TRUE(fs::exists(toy_e2e::example("toydata.har"))) << "build the target toy_examples";
-        fs::copy_file(toy_e2e::example("toydata.har"), dir.path() / "toydata.har");
-        dir.write("sim.cmf",
-                  "auxiliary files = toy ;\nverbal description = Toy: p_X up 10 percent ;\nmethod = johansen ;\n"
-                  "file TOYDATA = toydata.har ;\n"
-                  "updated file TOYDATA = toyupd.har ;\nexogenous p_X ;\nrest endogenous ;\n"
-                  "shock p_X = uniform 10 ;\n");
-        run = test_support::run_program({toy_e2e::toy_built(), "-cmf", "sim.cmf"}, dir.path().string());
-        ASSERT_TRUE(run.started) << run.failure;
-        ASSERT_TRUE(run.exited) << "signal " << run.signal << "\n" << run.out;
-        ASSERT_EQ(run.exit_status, 0) << run.out;
+        ASSERT_NO_FATAL_FAILURE(toy_e2e::run_toy_simulation(
+            dir.path(),
+            "auxiliary files = toy ;\nverbal description = Toy: p_X up 10 percent ;\nmethod = johansen ;\n"
+            "file TOYDATA = toydata.har ;\n"
+            "updated file TOYDATA = toyupd.har ;\nexogenous p_X ;\nrest endogenous ;\n"
+            "shock p_X = uniform 10 ;\n",
+            run));
     }
 
     static void expect_near(const std::vector<float>& got, const std::vector<double>& want) {

@@ -376,12 +376,7 @@ TEST_P(RunLoopsRefusal, IsMadeBeforeAnyPass) {
 
 INSTANTIATE_TEST_SUITE_P(
     NotBuilt, RunLoopsRefusal,
-    testing::Values(refusal_case{"dumps_at_each_step", "method = euler ;\nsteps = 2 ;\ndebug options = 248 ;\n",
-                                 "dump the current values at each step",
-                                 "E-Dumps of current values at each step are not built yet"},
-                    refusal_case{"avc_file", "method = euler ;\nsteps = 2 ;\nudc file = yes ;\navc file = yes ;\n",
-                                 "write AVC files", "E-AVC files are not built yet"},
-                    refusal_case{"homogeneity_simulation",
+    testing::Values(refusal_case{"homogeneity_simulation",
                                  "method = euler ;\nsteps = 2 ;\nhomogeneity simulation = real ;\n",
                                  "carry out automated homogeneity checks",
                                  "E-Automated homogeneity checks are not built yet"},
