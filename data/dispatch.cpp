@@ -99,11 +99,6 @@ constexpr std::string_view blank_long_name = " % Blank long name %";
     throw base::RunEnd{4, std::string(message)};
 }
 
-// A path of this routine whose writer or reader is not part of the program yet.
-[[noreturn]] void not_built(std::string_view what, std::string& errmes) {
-    stop("KYDORWD", "E-Not built yet: " + std::string(what), errmes);
-}
-
 using base::say;
 
 std::string trimmed(std::string_view s) { return std::string(trim_right(s)); }

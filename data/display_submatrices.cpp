@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/callinfo.h"
 #include "base/output.h"
 #include "base/positions.h"
 #include "base/run_state.h"
