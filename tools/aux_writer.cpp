@@ -886,7 +886,11 @@ void write_axt(const ModelDescription& d, const std::string& path, const AuxIden
     f.letters("FLFM", column_of(d.files, [](const DescFile& x) { return x.form; }));
     f.strings("FLLN", column_of(d.files, [](const DescFile& x) { return x.name; }), 20);
     f.strings("FLAN", column_of(d.files, [](const DescFile& x) { return x.actual; }), 40);
-    f.strings("FLTO", column_of(d.files, [](const DescFile& x) { return x.order.empty() ? std::string("   ") : x.order; }), 3);
+    // A new text file without an order given is written in rows.
+    f.strings("FLTO", column_of(d.files, [](const DescFile& x) {
+                  if (!x.order.empty()) return x.order;
+                  return std::string(x.origin == "new" && x.form == 't' ? "row" : "   ");
+              }), 3);
     f.letters("FLSP", column_of(d.files, [](const DescFile& x) { return x.separator; }));
     std::vector<char> flus = column_of(d.files, [](const DescFile& x) { return x.updated; });
     flus.push_back('n');

@@ -1178,9 +1178,11 @@ void check_references(ModelDescription& d) {
     }
     // A WRITE or DISPLAY statement lists what the statement choice marks as
     // needed: the coefficient written or displayed, a table's coefficients,
-    // nothing for a set or a variable.
+    // nothing for a set or a variable. A WRITE may list nothing (it then
+    // marks nothing); a DISPLAY of a coefficient lists exactly it.
     for (const DescStatement& s : d.statements) {
         std::vector<int> expected;
+        if (s.kind == "wr" && s.coefs.empty()) continue;
         if (s.kind == "wr") {
             const DescWrite& x = d.writes[s.tbn - 1];
             for (int c : x.columns) {
