@@ -132,7 +132,8 @@ TEST(BrantelDescription, StatementKindsAtDriverNumbers) {
     const std::vector<int> data_actions = {16,  79,  80,  81,  82,  83,  84,  123, 124, 125, 126, 127, 128,
                                            129, 152, 153, 154, 166, 167, 168, 200, 202, 217, 218, 234, 237,
                                            240, 246, 249, 258, 261, 266, 268, 286, 288, 291, 294, 359, 360,
-                                           361, 362, 363, 364, 612, 613, 669, 670, 774, 775, 804, 805};
+                                           361, 362, 363, 364, 612, 613, 669, 670, 774, 775, 804, 805,
+                                           980, 981, 982, 983, 984, 985, 986, 987};
     EXPECT_EQ(formulas.size(), 171u);
     auto kind_at = [&](int ig) { return d.statement(ig) ? d.statement(ig)->kind : std::string("missing"); };
     for (int ig : sets) EXPECT_EQ(kind_at(ig), "st") << "statement " << ig;

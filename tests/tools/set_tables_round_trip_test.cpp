@@ -418,6 +418,45 @@ TEST_F(SetTablesRoundTripTest, WritesAndDisplaysReachTheirTables) {
     EXPECT_EQ(ig.ncsrig(17), 0);
 }
 
+// The Brantel model's displays and writes before the simulation, as the run
+// reads them: after every statement of the generated code (1 to 976), the
+// three FILE statements, four displays and four writes; the two writes of
+// the post-simulation results keep their numbers 1 and 2.
+TEST_F(SetTablesRoundTripTest, BrantelDisplaysAndWritesFollowTheGeneratedStatements) {
+    std::ifstream in(std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc", std::ios::binary);
+    ASSERT_TRUE(in.good());
+    load(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    ASSERT_EQ(ig.numig, 987);
+    EXPECT_EQ(entries<std::string>(11, [](int i) { return ig.igtp(976 + i); }),
+              (std::vector<std::string>{"fl", "fl", "fl", "ds", "ds", "ds", "ds", "wr", "wr", "wr", "wr"}));
+    EXPECT_EQ(ig.igtp(804), "wr");
+    EXPECT_EQ(ig.igtbn(804), 1);
+    EXPECT_EQ(ig.igtbn(805), 2);
+    // The files: new text in spreadsheet order, new text in rows, GAMS.
+    ASSERT_EQ(fl.numfl, 7);
+    EXPECT_EQ(entries<char>(3, [](int i) { return fl.flfm(4 + i); }), (std::vector<char>{'t', 't', 'g'}));
+    EXPECT_EQ(entries<std::string>(3, [](int i) { return fl.fltoo(4 + i); }),
+              (std::vector<std::string>{"sso", "row", "   "}));
+    ASSERT_EQ(wr.numwr, 6);
+    EXPECT_EQ(entries<int>(6, [](int i) { return wr.wrcsn(i); }), (std::vector<int>{154, 155, 43, -11, 42, 56}));
+    EXPECT_EQ(entries<int>(6, [](int i) { return wr.wrfln(i); }), (std::vector<int>{4, 4, 5, 6, 6, 7}));
+    EXPECT_EQ(entries<char>(6, [](int i) { return wr.wrvltp(i); }), (std::vector<char>{'c', 'c', 'T', 's', 'c', 'c'}));
+    EXPECT_EQ(entries<char>(6, [](int i) { return wr.wrtabletype(i); }),
+              (std::vector<char>{'n', 'n', 'S', 'n', 'n', 'n'}));
+    EXPECT_EQ(entries<char>(6, [](int i) { return wr.wrmaptp(i); }), (std::vector<char>{' ', ' ', ' ', ' ', 'c', ' '}));
+    ASSERT_EQ(wr.totcvwritetable, 4);
+    EXPECT_EQ(entries<int>(4, [](int i) { return wr.cvwritetable(i); }), (std::vector<int>{43, 44, 45, 114}));
+    ASSERT_EQ(ds.numds, 4);
+    EXPECT_EQ(entries<int>(4, [](int i) { return ds.dscsn(i); }), (std::vector<int>{57, 43, 56, 113}));
+    // P over the uses of crops (set 3, within COMM) in every region; the
+    // irrigated land: element 1 of LTYPE (set 7).
+    EXPECT_EQ(ds.dsarg(3)(1), 3);
+    EXPECT_EQ(ds.dsarg(3)(2), 1);
+    EXPECT_EQ(ds.dsarg(4)(1), 1);
+    EXPECT_EQ(ds.dsarg(4)(2), -1);
+    EXPECT_EQ(ds.dsseteltisin(4)(2), 7);
+}
+
 // Required ranges reach the coefficient table: 0 for none, else the start of
 // the coefficient's conditions in the range texts, negative for two.
 TEST_F(SetTablesRoundTripTest, RequiredRangesReachTheCoefficientTable) {
