@@ -124,7 +124,8 @@ void chooser::mark_write(int i) {
     const auto& wr = model_tables::wr;
     const char vl = wr.wrvltp(w);
     const bool table = wr.wrtabletype(w) != 'n';
-    if (vl == 'v') return;
+    // A variable, one set or all sets: no coefficient to mark.
+    if (vl == 'v' || vl == 's' || vl == 'S') return;
     if (vl == 'T' || vl == 'c') {
         if (table) {
             // The write's part of cvwritetable follows those of the earlier table writes.

@@ -886,38 +886,57 @@ void write_axt(const ModelDescription& d, const std::string& path, const AuxIden
     f.letters("FLFM", column_of(d.files, [](const DescFile& x) { return x.form; }));
     f.strings("FLLN", column_of(d.files, [](const DescFile& x) { return x.name; }), 20);
     f.strings("FLAN", column_of(d.files, [](const DescFile& x) { return x.actual; }), 40);
+    // A new text file without an order given is written in rows.
     f.strings("FLTO", column_of(d.files, [](const DescFile& x) {
+                  if (!x.order.empty()) return x.order;
                   return std::string(x.origin == "new" && x.form == 't' ? "row" : "   ");
               }), 3);
-    f.letters("FLSP", std::vector<char>(d.files.size(), ','));
+    f.letters("FLSP", column_of(d.files, [](const DescFile& x) { return x.separator; }));
     std::vector<char> flus = column_of(d.files, [](const DescFile& x) { return x.updated; });
     flus.push_back('n');
     f.letters("FLUS", flus);
 
-    // Reads, transfers, writes and displays. Each one runs over the whole
-    // declared sets of its coefficient or variable: argument i of statement r
-    // holds that set's number (a code of 0 or below would name one element).
-    const auto whole_sets = [&d](const auto& statements, auto is_var) {
+    // Reads, transfers, writes and displays. Argument i of statement r holds
+    // a set number, the set written over, or minus the number of an element
+    // fixed there, with the set it counts in beside it (the ...EI matrix). A
+    // statement without a selection runs over the whole declared sets of its
+    // coefficient or variable; a write of a set has no arguments.
+    struct argument_codes {
+        std::vector<int> sets, elements;
+    };
+    const auto arguments = [&d](const auto& statements, auto is_var) {
         const std::size_t rows = statements.size();
-        std::vector<int> codes(rows * 7, 0);
+        argument_codes codes{std::vector<int>(rows * 7, 0), std::vector<int>(rows * 7, 0)};
         for (std::size_t r = 0; r < rows; ++r) {
             const auto& x = statements[r];
-            const std::vector<int>* args = nullptr;
-            if (is_var(x)) {
-                for (const DescVar& v : d.vars)
-                    if (v.number == x.coef) args = &v.args;
-            } else {
-                for (const DescCoef& c : d.coefs)
-                    if (c.number == x.coef) args = &c.args;
+            if (x.coef == 0) continue;
+            const std::vector<int>& args = is_var(x) ? d.vars[x.coef - 1].args : d.coefs[x.coef - 1].args;
+            for (std::size_t i = 0; i < args.size() && i < 7; ++i) {
+                const std::size_t at = i * rows + r;
+                if (x.args.empty()) {
+                    codes.sets[at] = args[i];
+                } else if (x.args[i].element.empty()) {
+                    codes.sets[at] = x.args[i].set;
+                } else {
+                    codes.sets[at] = -x.args[i].element_number;
+                    codes.elements[at] = x.args[i].set;
+                }
             }
-            if (args == nullptr) continue;
-            for (std::size_t i = 0; i < args->size() && i < 7; ++i) codes[i * rows + r] = (*args)[i];
+        }
+        return codes;
+    };
+    const auto whole_sets = [&d](const std::vector<DescRead>& reads) {
+        const std::size_t rows = reads.size();
+        std::vector<int> codes(rows * 7, 0);
+        for (std::size_t r = 0; r < rows; ++r) {
+            const std::vector<int>& args = d.coefs[reads[r].coef - 1].args;
+            for (std::size_t i = 0; i < args.size() && i < 7; ++i) codes[i * rows + r] = args[i];
         }
         return codes;
     };
     const std::vector<int> no_args7_rd(static_cast<std::size_t>(numrd) * 7, 0);
     f.ints("RDFN", column_of(d.reads, [](const DescRead& x) { return x.file; }));
-    f.matrix("RDAG", whole_sets(d.reads, [](const DescRead&) { return false; }), numrd, 7);
+    f.matrix("RDAG", whole_sets(d.reads), numrd, 7);
     f.matrix("RDEI", no_args7_rd, numrd, 7);
     // Every read of the description is a READ statement of the model, which
     // the passes carry out ("n" marks only entries the compiler adds itself).
@@ -930,25 +949,36 @@ void write_axt(const ModelDescription& d, const std::string& path, const AuxIden
     f.ints("TRF2", column_of(d.transfers, [](const DescTransfer& x) { return x.to; }));
     f.strings("TRHD", column_of(d.transfers, [](const DescTransfer& x) { return x.header; }), 4);
     f.letters("TRIH", column_of(d.transfers, [](const DescTransfer& x) { return x.ifexists; }));
-    const std::vector<int> no_args7_wr(static_cast<std::size_t>(numwr) * 7, 0);
+    const argument_codes wrargs = arguments(d.writes, [](const DescWrite& x) { return x.var; });
+    const argument_codes dsargs = arguments(d.displays, [](const DescDisplay& x) { return x.var; });
     f.ints("WRFN", column_of(d.writes, [](const DescWrite& x) { return x.file; }));
     f.strings("WRHD", column_of(d.writes, [](const DescWrite& x) { return x.header; }), 4);
-    f.letters("WRVL", column_of(d.writes, [](const DescWrite& x) { return x.var ? 'v' : 'c'; }));
+    // c coefficient, v variable, s set, T table.
+    f.letters("WRVL", column_of(d.writes, [](const DescWrite& x) {
+                  return x.table != 'n' ? 'T' : x.set != 0 ? 's' : x.var ? 'v' : 'c';
+              }));
     f.strings("WRLN", column_of(d.writes, [](const DescWrite& x) { return x.longname; }), 70);
     f.strings("WRLB", column_of(d.writes, [](const DescWrite& x) { return x.label; }), 80);
-    f.matrix("WRAG", whole_sets(d.writes, [](const DescWrite& x) { return x.var; }), numwr, 7);
-    f.matrix("WREI", no_args7_wr, numwr, 7);
-    f.ints("WRCN", column_of(d.writes, [](const DescWrite& x) { return x.coef; }));
-    f.letters("WRTB", std::vector<char>(d.writes.size(), 'n'));
-    f.ints("WRTN", std::vector<int>(d.writes.size(), 0));
-    f.ints("WRCV", {});
+    f.matrix("WRAG", wrargs.sets, numwr, 7);
+    f.matrix("WREI", wrargs.elements, numwr, 7);
+    // A set is written under minus its number.
+    f.ints("WRCN", column_of(d.writes, [](const DescWrite& x) { return x.set != 0 ? -x.set : x.coef; }));
+    f.letters("WRTB", column_of(d.writes, [](const DescWrite& x) { return x.table; }));
+    f.ints("WRTN", column_of(d.writes, [](const DescWrite& x) { return static_cast<int>(x.columns.size()); }));
+    std::vector<int> wrcv;
+    for (const DescWrite& x : d.writes) wrcv.insert(wrcv.end(), x.columns.begin(), x.columns.end());
+    f.ints("WRCV", wrcv);
     f.letters("WRVR", column_of(d.writes, [](const DescWrite& x) { return x.var ? 'y' : 'n'; }));
-    f.letters("WRTP", std::vector<char>(d.writes.size(), 'n'));
-    f.letters("WRMT", std::vector<char>(d.writes.size(), ' '));  // blank: not a set mapping
-    const std::vector<int> no_args7_ds(static_cast<std::size_t>(numds) * 7, 0);
+    f.letters("WRTP", column_of(d.writes, [](const DescWrite& x) { return x.set != 0 ? 's' : 'n'; }));
+    // A set mapping is written as element numbers (i) or names (c); blank:
+    // not a set mapping.
+    f.letters("WRMT", column_of(d.writes, [&d](const DescWrite& x) {
+                  if (x.set != 0 || x.var || x.table != 'n' || d.coefs[x.coef - 1].domain == 0) return ' ';
+                  return x.byelements ? 'c' : 'i';
+              }));
     f.strings("DSLB", column_of(d.displays, [](const DescDisplay& x) { return x.label; }), 80);
-    f.matrix("DSAG", whole_sets(d.displays, [](const DescDisplay& x) { return x.var; }), numds, 7);
-    f.matrix("DSEI", no_args7_ds, numds, 7);
+    f.matrix("DSAG", dsargs.sets, numds, 7);
+    f.matrix("DSEI", dsargs.elements, numds, 7);
     f.ints("DSCN", column_of(d.displays, [](const DescDisplay& x) { return x.var ? -x.coef : x.coef; }));
 
     // Mapping functions and the switches read after the tables.

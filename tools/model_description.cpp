@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <limits>
 #include <fstream>
 #include <set>
@@ -283,6 +284,28 @@ void occurrence_items(const Record& r, const std::string& key, std::vector<int>&
     }
 }
 
+// Items <setno> or <element>@<setno> of a write's or display's args= list.
+std::vector<DescArgument> argument_items(const Record& r) {
+    std::vector<DescArgument> out;
+    if (r.has("args") && r.text("args", 1024, "") == "-") r.fail("args= lists the arguments; leave it out for whole sets");
+    for (const std::string& item : r.word_list("args", 64)) {
+        DescArgument a;
+        const std::size_t at = item.find('@');
+        const std::string set_text = at == std::string::npos ? item : item.substr(at + 1);
+        Record one(r.file(), r.line(), "args", {{"", set_text}});
+        a.set = one.positional_int(0, 1);
+        if (at != std::string::npos) {
+            a.element = item.substr(0, at);
+            if (a.element.empty() || a.element.size() > kElement) {
+                r.fail("element '" + a.element + "' of args= must have 1 to " + std::to_string(kElement) + " characters");
+            }
+        }
+        out.push_back(std::move(a));
+    }
+    if (out.size() > kMaxArgs) r.fail("more than 7 arguments");
+    return out;
+}
+
 // Turns the text of a set expression into the codes the program evaluates:
 // a set's number, the operator codes -1 to -7 and, for the k-th single element
 // of the expression, the code -(addforsingleton + k) (neither positive nor an
@@ -487,7 +510,7 @@ void parse_record(const Record& r, ModelDescription& d) {
         s.line = r.line();
         d.subsets.push_back(s);
     } else if (w == "file") {
-        r.expect(2, {"origin", "form", "actual", "updated", "label"});
+        r.expect(2, {"origin", "form", "actual", "updated", "order", "separator", "label"});
         DescFile f;
         f.number = r.positional_int(0, 1);
         check_next(r, d.files, f.number, "file");
@@ -496,6 +519,13 @@ void parse_record(const Record& r, ModelDescription& d) {
         f.form = r.required_letter("form", "htgu");
         f.actual = r.text("actual", kActual, "");
         f.updated = r.letter("updated", 'n', "yn");
+        // A new text file is written in rows unless its order is given.
+        const bool new_text = f.origin == "new" && f.form == 't';
+        if ((r.has("order") || r.has("separator")) && !new_text) {
+            r.fail("order= and separator= belong to a new text file (origin=new form=t)");
+        }
+        if (new_text) f.order = r.has("order") ? r.choice("order", {"row", "col", "sso", "sse"}) : "row";
+        f.separator = r.letter("separator", ',', "");
         f.label = r.text("label", kLabel, "");
         f.line = r.line();
         d.files.push_back(std::move(f));
@@ -605,27 +635,48 @@ void parse_record(const Record& r, ModelDescription& d) {
         x.line = r.line();
         d.reads.push_back(std::move(x));
     } else if (w == "write") {
-        r.expect(1, {"coef", "file", "header", "longname", "label", "var"});
+        r.expect(1, {"coef", "set", "columns", "file", "header", "longname", "label", "var", "args", "table",
+                     "byelements"});
         DescWrite x;
         x.number = r.positional_int(0, 1);
         check_next(r, d.writes, x.number, "write");
-        x.coef = r.required_integer("coef", 1);
+        if (static_cast<int>(r.has("coef")) + static_cast<int>(r.has("set")) + static_cast<int>(r.has("columns")) != 1) {
+            r.fail("a write names one of coef=, set= and columns=");
+        }
+        x.var = r.letter("var", 'n', "yn") == 'y';
+        if (r.has("coef")) x.coef = r.required_integer("coef", 1);
+        if (r.has("set")) {
+            x.set = r.required_integer("set", 1);
+            if (x.var || r.has("args")) r.fail("a write of a set takes neither var= nor args=");
+        }
+        if (r.has("columns")) {
+            x.columns = r.int_list("columns", 1, true);
+            if (x.columns.empty()) r.fail("a table has at least one column");
+            if (r.has("var")) r.fail("a table gives its variables as negative columns, not by var=");
+            x.table = r.letter("table", 'S', "SLN");
+            x.coef = std::abs(x.columns.front());
+            x.var = x.columns.front() < 0;
+        } else if (r.has("table")) {
+            r.fail("table= goes with columns=");
+        }
+        x.byelements = r.letter("byelements", 'n', "yn") == 'y';
         x.file = r.required_integer("file", 1);
-        x.header = r.required_text("header", kHeader);
-        check_header(r, x.header);
+        x.header = r.text("header", kHeader, "");
+        if (!x.header.empty()) check_header(r, x.header);
         x.longname = r.text("longname", kLongName, "");
         x.label = r.text("label", kLabel, "");
-        x.var = r.letter("var", 'n', "yn") == 'y';
+        x.args = argument_items(r);
         x.line = r.line();
         d.writes.push_back(std::move(x));
     } else if (w == "display") {
-        r.expect(1, {"coef", "var", "label"});
+        r.expect(1, {"coef", "var", "label", "args"});
         DescDisplay x;
         x.number = r.positional_int(0, 1);
         check_next(r, d.displays, x.number, "display");
         x.coef = r.required_integer("coef", 1);
         x.var = r.letter("var", 'n', "yn") == 'y';
         x.label = r.text("label", kLabel, "");
+        x.args = argument_items(r);
         x.line = r.line();
         d.displays.push_back(std::move(x));
     } else if (w == "update") {
@@ -862,15 +913,98 @@ void check_references(ModelDescription& d) {
         check_coef(x.line, x.coef, "read " + std::to_string(x.number));
         check_file(x.line, x.file, "read " + std::to_string(x.number));
     }
-    for (const DescWrite& x : d.writes) {
-        if (x.var) {
-            if (x.coef > count(d.vars)) fail(x.line, "write " + std::to_string(x.number) + " names a missing variable");
-        } else {
-            check_coef(x.line, x.coef, "write " + std::to_string(x.number));
+    // Whether set small is set big or a subset of it through the subset records.
+    auto within = [&](int small, int big) {
+        std::vector<int> reached = {small};
+        for (std::size_t k = 0; k < reached.size(); ++k) {
+            if (reached[k] == big) return true;
+            for (const DescSubset& ss : d.subsets) {
+                if (ss.small == reached[k] && std::find(reached.begin(), reached.end(), ss.big) == reached.end()) {
+                    reached.push_back(ss.big);
+                }
+            }
         }
-        check_file(x.line, x.file, "write " + std::to_string(x.number));
+        return false;
+    };
+    // The argument sets of a coefficient (var false) or variable.
+    auto object_args = [&](bool var, int n) -> const std::vector<int>& { return var ? d.vars[n - 1].args : d.coefs[n - 1].args; };
+    // The part written or displayed: one item per argument, each the
+    // argument's set or a subset of it, an element of a listed set.
+    auto check_arguments = [&](int line, std::vector<DescArgument>& items, const std::vector<int>& args,
+                               const std::string& what) {
+        if (items.empty()) return;
+        if (items.size() != args.size()) {
+            fail(line, what + " gives " + std::to_string(items.size()) + " arguments for an array of " +
+                           std::to_string(args.size()));
+        }
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            DescArgument& a = items[k];
+            check_sets(line, {a.set}, what);
+            if (!within(a.set, args[k])) {
+                fail(line, what + ": set " + std::to_string(a.set) + " of argument " + std::to_string(k + 1) +
+                               " is neither set " + std::to_string(args[k]) + " nor a subset of it");
+            }
+            if (a.element.empty()) continue;
+            const DescSet& set = d.sets[a.set - 1];
+            const auto at = std::find(set.elements.begin(), set.elements.end(), a.element);
+            if (set.from != "list" || at == set.elements.end()) {
+                fail(line, what + ": element " + a.element + " is not a listed element of set " + set.name);
+            }
+            a.element_number = static_cast<int>(at - set.elements.begin()) + 1;
+        }
+    };
+    for (DescWrite& x : d.writes) {
+        const std::string what = "write " + std::to_string(x.number);
+        check_file(x.line, x.file, what);
+        const DescFile& file = d.files[x.file - 1];
+        if (file.form == 'h' && x.header.empty()) fail(x.line, what + " to a Header Array file needs header=");
+        if (x.set != 0) {
+            check_sets(x.line, {x.set}, what);
+            if (file.form == 'g') fail(x.line, what + " writes a set to a GAMS file, which takes coefficients only");
+            continue;
+        }
+        std::vector<int> columns = x.columns;
+        if (columns.empty()) columns.push_back(x.var ? -x.coef : x.coef);
+        for (int c : columns) {
+            if (c > 0) check_coef(x.line, c, what);
+            if (c < 0 && -c > count(d.vars)) fail(x.line, what + " names a missing variable");
+        }
+        const std::vector<int>& args = object_args(x.var, x.coef);
+        check_arguments(x.line, x.args, args, what);
+        if (x.table != 'n') {
+            if (file.origin != "new" || file.form != 't' || (file.order != "sso" && file.order != "sse")) {
+                fail(x.line, what + " is a table, which goes to a new text file of order sso or sse");
+            }
+            if (args.size() > 2) fail(x.line, what + " is a table over more than 2 arguments");
+            for (int c : columns) {
+                const std::vector<int>& other = object_args(c < 0, std::abs(c));
+                if (other.size() != args.size()) {
+                    fail(x.line, what + ": every column of a table has as many arguments as the first");
+                }
+                for (std::size_t k = 0; k < args.size(); ++k) {
+                    const int written = x.args.empty() ? args[k] : x.args[k].set;
+                    if (!within(written, other[k])) {
+                        fail(x.line, what + ": argument " + std::to_string(k + 1) + " of the table is not within set " +
+                                         std::to_string(other[k]) + " of column " + std::to_string(c));
+                    }
+                }
+            }
+        }
+        if (file.form == 'g' && (x.var || x.table != 'n')) {
+            fail(x.line, what + " to a GAMS file writes one coefficient, not a variable or a table");
+        }
+        const bool mapping = !x.var && d.coefs[x.coef - 1].domain != 0;
+        if (x.byelements && !mapping) fail(x.line, what + " writes element names of a coefficient that is no set mapping");
     }
-    for (const DescDisplay& x : d.displays) check_coef(x.line, x.coef, "display " + std::to_string(x.number));
+    for (DescDisplay& x : d.displays) {
+        const std::string what = "display " + std::to_string(x.number);
+        if (x.var) {
+            if (x.coef > count(d.vars)) fail(x.line, what + " names a missing variable");
+        } else {
+            check_coef(x.line, x.coef, what);
+        }
+        check_arguments(x.line, x.args, object_args(x.var, x.coef), what);
+    }
     for (const DescUpdate& u : d.updates) {
         check_coef(u.line, u.coef, "update " + std::to_string(u.number));
         for (int k : u.uses) {
@@ -1040,6 +1174,33 @@ void check_references(ModelDescription& d) {
         if (!owned[s.kind].insert(s.tbn).second) {
             fail(s.line, "statement " + std::to_string(s.number) + " points at " + s.kind + " entry " +
                              std::to_string(s.tbn) + ", which another statement owns");
+        }
+    }
+    // A WRITE or DISPLAY statement lists what the statement choice marks as
+    // needed: the coefficient written or displayed, a table's coefficients,
+    // nothing for a set or a variable. A WRITE may list nothing (it then
+    // marks nothing); a DISPLAY of a coefficient lists exactly it.
+    for (const DescStatement& s : d.statements) {
+        std::vector<int> expected;
+        if (s.kind == "wr" && s.coefs.empty()) continue;
+        if (s.kind == "wr") {
+            const DescWrite& x = d.writes[s.tbn - 1];
+            for (int c : x.columns) {
+                if (c > 0) expected.push_back(c);
+            }
+            if (x.columns.empty() && x.set == 0 && !x.var) expected.push_back(x.coef);
+        } else if (s.kind == "ds") {
+            const DescDisplay& x = d.displays[s.tbn - 1];
+            if (x.var) continue;
+            expected.push_back(x.coef);
+        } else {
+            continue;
+        }
+        if (s.coefs != expected) {
+            std::string list;
+            for (int c : expected) list += (list.empty() ? "" : ",") + std::to_string(c);
+            fail(s.line, "statement " + std::to_string(s.number) + " of kind " + s.kind + " must list coefs=" +
+                             (list.empty() ? std::string("-") : list));
         }
     }
     for (const auto& [kind, n] : sizes) {

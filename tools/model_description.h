@@ -67,8 +67,12 @@
 //       complement expr="<big> - <other>" of a set in the big one; f the
 //       map is made by the working-out of the conditional small set, whose
 //       room= names this subset)
-//   file <no> <logical name> origin=old|new|und form=h|t [actual="..."]
-//       [updated=y|n] [label="..."]
+//   file <no> <logical name> origin=old|new|und form=h|t|g [actual="..."]
+//       [updated=y|n] [order=row|col|sso|sse] [separator=<c>] [label="..."]
+//       (form g: a GAMS file; order: the layout of a new text file, row by
+//       default, sso spreadsheet and sse the element-labelled spreadsheet
+//       layout that WRITE(TABLE) needs; separator: the character between
+//       the values of the two spreadsheet layouts, "," by default)
 //   coef <no> <name> type=r|i args=<setno,...>|- computed=all|part|none
 //       [updated=y|n] [vpq=<letter>] [postsim=y|n] [assigned=<letter>]
 //       [domain=<setno> codomain=<setno> [onto=y|n]] [rangetest=y|n]
@@ -104,9 +108,21 @@
 //   read <no> coef=<csno> file=<fileno> header=<hhhh> [longname="..."]
 //       [ifexists=y|n] [byelements=y|n]
 //       (byelements=y: a set mapping read as element names of its codomain)
-//   write <no> coef=<csno> file=<fileno> header=<hhhh> [longname="..."]
-//       [label="..."] [var=y|n]
-//   display <no> coef=<csno> [var=y|n] [label="..."]
+//   write <no> coef=<csno>|set=<setno>|columns=<+csno|-vcno,...>
+//       file=<fileno> [header=<hhhh>] [longname="..."] [label="..."]
+//       [var=y|n] [args=<item,...>] [table=S|L|N] [byelements=y|n]
+//       (set=: the elements of a set; columns=: WRITE(TABLE), the
+//       coefficients (+) and variables (-) side by side, table= the row
+//       labels: S short element names (the default), L long ones, N none,
+//       to a new text file of order sso or sse; a write of a set mapping
+//       writes element numbers, or with byelements=y the codomain's element
+//       names; header=: required for a Header Array file only)
+//   display <no> coef=<csno> [var=y|n] [args=<item,...>] [label="..."]
+//       (args=: the part written, one item per argument of the coefficient
+//       (of the first column of a table): a set number, the argument's own
+//       set or a subset of it, or <element>@<setno>, one element of a
+//       listed set that is the argument's set or a subset of it; by default
+//       every argument over its whole set)
 //   transfer <no> from=<fileno> to=<fileno> header=<hhhh> [ifexists=y|n]
 //   mapfn <no> domain=<setno> codomain=<setno> [for=t|g]
 //   update <no> coef=<csno> kind=<letter> uses=<+csno|-vcno,...>
@@ -205,9 +221,11 @@ struct DescFile {
     int number = 0;
     std::string name;
     std::string origin;  // "old", "new", "und"
-    char form = 'h';
+    char form = 'h';     // 'h' Header Array, 't' text, 'g' GAMS
     std::string actual;
     char updated = 'n';
+    std::string order;     // layout of a new text file: "row", "col", "sso", "sse"; else empty
+    char separator = ',';  // between the values of the spreadsheet layouts
     std::string label;
     int line = 0;
 };
@@ -321,14 +339,26 @@ struct DescRead {
     int line = 0;
 };
 
+// One argument of a WRITE or DISPLAY: a set, or one element of a set.
+struct DescArgument {
+    int set = 0;          // the set written over, or the set the element counts in
+    std::string element;  // empty: the whole set
+    int element_number = 0;  // position of element in set (worked out when the description is checked)
+};
+
 struct DescWrite {
     int number = 0;
-    int coef = 0;
+    int coef = 0;              // coefficient or variable (for a table: its first column); 0 for a set
+    int set = 0;               // set= : the set whose elements are written, 0 none
+    std::vector<int> columns;  // WRITE(TABLE): +coefficient or -variable numbers
+    char table = 'n';          // 'n' no table, else 'S', 'L' or 'N'
+    bool byelements = false;   // a set mapping written as element names
     int file = 0;
     std::string header;
     std::string longname;
     std::string label;
     bool var = false;
+    std::vector<DescArgument> args;  // empty: every argument over its whole set
     int line = 0;
 };
 
@@ -336,6 +366,7 @@ struct DescDisplay {
     int number = 0;
     int coef = 0;
     bool var = false;
+    std::vector<DescArgument> args;  // empty: every argument over its whole set
     std::string label;
     int line = 0;
 };

@@ -2,8 +2,9 @@
 // statement routines, which compute the condensation coefficients C00181 to
 // C00194 from the model's shares and values, the condensation coefficients of
 // group 9 and, from C00188 on, the earlier results of this group. The group
-// has no sets, subsets or data statements and no gate: the driver calls the
-// routines in order, each under its statement's flag.
+// has no sets or subsets and no gate: the driver calls the routines in order,
+// each under its statement's flag, then the model's displays and writes
+// before the simulation, which follow every formula.
 //
 // Precision. Every operand is a single-precision value. A single-precision
 // intermediate is computed in float throughout. A double-precision
@@ -834,6 +835,10 @@ void m00010(formula_group_context& ctx, std::string& errmes) {
     formula(kS00186, /*gated=*/false, s00186, ctx, errmes);
     formula(kS00187, /*gated=*/false, s00187, ctx, errmes);
     formula(kS00188, /*gated=*/false, s00188, ctx, errmes);
+    // The model's displays and writes before the simulation, after the last
+    // formula: four displays, the table, the set of markets, the mapping of
+    // markets to regions and the prices in GAMS form.
+    for (const std::int32_t ig : {980, 981, 982, 983, 984, 985, 986, 987}) formulas::data_statement(ig, errmes);
 }
 
 }  // namespace model::brantel

@@ -433,6 +433,21 @@ TEST_F(StatementChoice, AssertionsAndWritesReachAFixpoint) {
     EXPECT_EQ(letters(m, pass_kind::preliminary), "yyyyyynnn");
 }
 
+// A write of one set or of all sets lists no coefficient and marks none; it
+// is carried out in the first pass like any other write.
+TEST_F(StatementChoice, WritesOfSetsMarkNoCoefficient) {
+    for (const char vltp : {'s', 'S'}) {
+        SCOPED_TRACE(vltp);
+        table_model m;
+        const int c = m.coef();
+        m.read({c});
+        m.wr({}, {vltp, 'n', 1, {}});
+        const std::string chosen = letters(m, pass_kind::first);
+        EXPECT_EQ(chosen, "ny");
+        EXPECT_EQ(cscalc(), "n");
+    }
+}
+
 TEST_F(StatementChoice, RangeTestedCoefficientsAreReadInTheFirstPassOnly) {
     // The AXT file marks C2 for a range test.
     int axtun = 0;

@@ -134,7 +134,7 @@ TEST_F(OutputNames, ASolutionFileNamedLikeAnInputDataFileIsRefused) {
     const std::string before = dir.read("sim.sl4");
     const program_result r = run(
         "file SETS = sets.har ;\nfile BASEDATA = basedata.har ;\nfile PARAMS = sim.sl4 ;\n"
-        "file RESULTS = results.har ;\nupdated file BASEDATA = upd.har ;\nmethod = johansen ;\n");
+        "file RESULTS = results.har ;\n" + e2e::write_files + "updated file BASEDATA = upd.har ;\nmethod = johansen ;\n");
     ASSERT_TRUE(r.exited) << r.failure;
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_TRUE(has(r.out, "  %% The Solution file would be \"sim.sl4\",\n"

@@ -50,11 +50,15 @@ inline const std::string closure_and_shock =
     "verbal description = Brantel: population up 1 percent ;\n"
     "exogenous s_QWATGRDgl p_QBIOFUEL f_QCRPBIOF p_INC_PC p_POP p_PNCRPFEED p_PNCRPFOOD p_P(NFOOD,REG) ;\n"
     "rest endogenous ;\nshock p_POP = uniform 1 ;\n";
+// The statements that name the three text and GAMS files of the model's
+// WRITE statements.
+inline const std::string write_files =
+    "file TABLES = tables.csv ;\nfile SETLIST = markets.txt ;\nfile GAMSDATA = prices.gms ;\n";
 // The statements that name the model's data files, as the synthetic data
 // names them, with the closure and the shock.
 inline const std::string data_files =
     "file SETS = sets.har ;\nfile BASEDATA = basedata.har ;\nfile PARAMS = params.har ;\n"
-    "file RESULTS = results.har ;\n" + closure_and_shock;
+    "file RESULTS = results.har ;\n" + write_files + closure_and_shock;
 // The same with the updated base data named.
 inline const std::string data_files_with_update = data_files + "updated file BASEDATA = basedata_upd.har ;\n";
 

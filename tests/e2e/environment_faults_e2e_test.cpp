@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -255,12 +256,16 @@ TEST(EnvironmentFaultsBrantel, AFailedSolutionFileWriteLeavesNoWorkFileAndNoUnfi
     EXPECT_EQ(r.exit_status, 1) << r.out;
     EXPECT_TRUE(e2e::has(r.out, "'gragg.sl4' (" + std::string(std::strerror(EFBIG)) + ")")) << r.out;
     EXPECT_FALSE(e2e::has(r.out, internal_error)) << r.out;
-    std::string left;
+    // What is left is what the first pass finished before the stop: the
+    // Display file, which a run always keeps, and the three files of the
+    // model's WRITE statements.
+    std::set<std::string> left;
     for (const auto& e : fs::directory_iterator(dir.path())) {
         const std::string leaf = e.path().filename().string();
-        if (std::find(inputs.begin(), inputs.end(), leaf) == inputs.end()) left += leaf + " ";
+        if (std::find(inputs.begin(), inputs.end(), leaf) == inputs.end()) left.insert(leaf);
     }
-    EXPECT_EQ(left, "") << r.out;
+    EXPECT_EQ(left, (std::set<std::string>{"gragg.dis", "gragg_markets.txt", "gragg_prices.gms", "gragg_tables.csv"}))
+        << r.out;
 }
 
 // A working folder where no file can be created: the temporary name cannot

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -171,7 +172,7 @@ TEST(ExamplesE2E, EveryExampleStatesTheClosureOfTheModelDescription) {
         }
         return 0;
     };
-    for (const char* example : {"johansen.cmf", "johansen_text.cmf", "gragg.cmf"}) {
+    for (const char* example : {"johansen.cmf", "johansen_text.cmf", "gragg.cmf", "every_output.cmf"}) {
         SCOPED_TRACE(example);
         const auto all = statements(fs::path(BRANTEL_SOURCE_DIR) / "examples" / example);
         std::vector<int> exogenous;
@@ -361,8 +362,9 @@ TEST(ExamplesE2E, SuiOnAModelWithoutFormulaInitialDataChangesNothing) {
 
     // What the run leaves beside the copied Command files and data: the
     // files it was asked for.
-    const std::vector<std::string> made = {"johansen.sl4", "johansen.slc", "johansen_basedata.har",
-                                           "johansen_results.har"};
+    const std::vector<std::string> made = {"johansen.dis",         "johansen.sl4",          "johansen.slc",
+                                           "johansen_basedata.har", "johansen_markets.txt",  "johansen_prices.gms",
+                                           "johansen_results.har",  "johansen_tables.csv"};
     std::vector<std::string> left;
     for (const fs::directory_entry& e : fs::directory_iterator(r.dir)) {
         const std::string leaf = e.path().filename().string();
@@ -373,6 +375,44 @@ TEST(ExamplesE2E, SuiOnAModelWithoutFormulaInitialDataChangesNothing) {
     }
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, made);
+}
+
+// The example that asks for every output: it runs to its end and leaves each
+// file it names, none of them empty; the Display file's first page heading
+// is that of its first display at the width asked for, the table file holds
+// the table's head, the markets file the set's heading, and the GAMS file
+// ends its parameter.
+TEST(ExamplesE2E, EveryOutputExampleWritesEachFileItNames) {
+    test_support::temp_dir dir("examples-every-output");
+    const ExampleRun r = run_example(dir, "every_output.cmf");
+    check_common(r, "every_output_basedata.har");
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(has(r.run.out, e2e::run_completed)) << r.run.out;
+    for (const char* leaf : {"every_output.sl4", "every_output.slc", "every_output.udc", "every_output.avc",
+                             "every_output.dis", "every_output_results.har", "every_output_basedata.har",
+                             "every_output_tables.csv", "every_output_markets.txt", "every_output_prices.gms",
+                             "every_output-DumpCUV.har", "every_output.log"}) {
+        SCOPED_TRACE(leaf);
+        ASSERT_TRUE(fs::exists(r.dir / leaf));
+        EXPECT_GT(fs::file_size(r.dir / leaf), 0u);
+    }
+    const auto text_of = [&](const char* leaf) {
+        std::ifstream in(r.dir / leaf, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    // The first page opens with the first display's heading, its line of
+    // "+" as wide as the page (100 characters, less one) asks; the pages
+    // that follow carry the running page heading.
+    const std::string display = text_of("every_output.dis");
+    const std::string first_heading = "\n" + std::string(99, '+') + "\nDisplay of (all of) 'PCROP'.\n" +
+                                      " This coefficient is of size 1. real (single) data.\n";
+    EXPECT_TRUE(has(display, first_heading)) << display;
+    EXPECT_TRUE(has(display, "\nPage 2 of this Display file\n")) << display;
+    EXPECT_TRUE(has(text_of("every_output_tables.csv"), "  ! Table with 4 columns of values"));
+    EXPECT_TRUE(has(text_of("every_output_markets.txt"), "! Elements of the set 'MKT"));
+    EXPECT_TRUE(has(text_of("every_output_prices.gms"), "/;"));
+    // The LOG file holds what the terminal showed, to the run's last line.
+    EXPECT_TRUE(has(text_of("every_output.log"), e2e::run_completed));
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ TEST_F(HostileInput, ANamedPipeAsAnInputIsRefusedAtOnce) {
     const std::vector<Case> cases = {
         {"the Command file", "pipe.cmf", "", {"-cmf", "pipe.cmf"}, "(E-Unable to open Command file)"},
         {"a data file", "pipe.har", "file SETS = sets.har ;\nfile BASEDATA = pipe.har ;\nfile PARAMS = params.har ;\n"
-                                    "file RESULTS = results.har ;\nmethod = johansen ;\n",
+                                    "file RESULTS = results.har ;\n" + e2e::write_files + "method = johansen ;\n",
          {"-cmf", "sim.cmf"}, "(E-"},
         {"the Stored-input file", "pipe.sti", "", {"-sti", "pipe.sti"}, "(E-"},
     };

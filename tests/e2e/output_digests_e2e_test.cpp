@@ -46,6 +46,13 @@ struct recorded_file {
     std::uint64_t digest;
 };
 
+// The digest of a file that the run must write, not empty, but whose bytes
+// are not pinned here: the Display file and the text and GAMS files of the
+// model's WRITE statements. Their layouts are the golden tests' of their
+// writers, and the values they show are those before the simulation, which
+// the pinned SLC file holds.
+constexpr std::uint64_t not_pinned = 0;
+
 // One run: the program, the example's Command file, the data (the examples'
 // own, or synthetic data of the given size when cells > 0) and every file the
 // run writes, with its recorded digest.
@@ -60,18 +67,30 @@ struct recorded_run {
 
 const std::vector<recorded_run> recorded_runs = {
     {"johansen", program_kind::brantel, "johansen.cmf", 0, 0,
-     {{"johansen.sl4", 0x82980387d628e6f7ULL},
-      {"johansen.slc", 0xa25727834075b15aULL},
+     {{"johansen.dis", not_pinned},
+      {"johansen_tables.csv", not_pinned},
+      {"johansen_markets.txt", not_pinned},
+      {"johansen_prices.gms", not_pinned},
+      {"johansen.sl4", 0xeecd1fa425f2337bULL},
+      {"johansen.slc", 0xb7343e513c737e23ULL},
       {"johansen_basedata.har", 0x46510c6d1a35b1e6ULL},
       {"johansen_results.har", 0xaaccf0e09d029a45ULL}}},
     {"gragg", program_kind::brantel, "gragg.cmf", 0, 0,
-     {{"gragg.sl4", 0x24e72caf6b3c2ad3ULL},
-      {"gragg.slc", 0xfd2f84cbbfbfcb21ULL},
+     {{"gragg.dis", not_pinned},
+      {"gragg_tables.csv", not_pinned},
+      {"gragg_markets.txt", not_pinned},
+      {"gragg_prices.gms", not_pinned},
+      {"gragg.sl4", 0xc36c4b6ccaeff14fULL},
+      {"gragg.slc", 0x837574d05710eaacULL},
       {"gragg_basedata.har", 0x4600e12389957fd5ULL},
       {"gragg_results.har", 0x5d61ed98e10b252eULL}}},
     {"gragg_3000x30", program_kind::brantel, "gragg.cmf", 3000, 30,
-     {{"gragg.sl4", 0xfa1babeb4d32e728ULL},
-      {"gragg.slc", 0x9ffa6554aacb20a4ULL},
+     {{"gragg.dis", not_pinned},
+      {"gragg_tables.csv", not_pinned},
+      {"gragg_markets.txt", not_pinned},
+      {"gragg_prices.gms", not_pinned},
+      {"gragg.sl4", 0x5cb4ca115da6eab4ULL},
+      {"gragg.slc", 0x8e871697aaf3a2e5ULL},
       {"gragg_basedata.har", 0xbd59086bce52b4e6ULL},
       {"gragg_results.har", 0x512ffa40f381967bULL}}},
     {"toy_equations", program_kind::toy, "toy_equations.cmf", 0, 0,
@@ -143,6 +162,10 @@ TEST_P(OutputDigestsE2E, OutputFilesAreAsRecorded) {
     std::sort(paths.begin(), paths.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
     for (const recorded_file& f : run.files) {
         if (!fs::exists(workdir / f.name)) continue;  // reported above
+        if (f.digest == not_pinned) {
+            EXPECT_GT(fs::file_size(workdir / f.name), 0u) << "run " << run.name << ": " << f.name << " is empty";
+            continue;
+        }
         const std::uint64_t digest = test_support::output_digest(workdir / f.name, paths);
         EXPECT_EQ(hex(digest), hex(f.digest)) << "run " << run.name << ": " << f.name
                                               << " differs from the recorded output";

@@ -6,6 +6,7 @@
 // without updated data) stop before any input is touched.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,13 +26,14 @@ using test_support::program_result;
 class RunFiles : public e2e::ProgramCopyTest {
 protected:
     RunFiles() : ProgramCopyTest("run-files-e2e") {}
-    // The files of the directory whose names start with stem.
+    // The files of the directory whose names start with stem, sorted.
     std::vector<std::string> files_of(const std::string& stem) const {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(dir.path())) {
             const std::string n = e.path().filename().string();
             if (n.compare(0, stem.size(), stem) == 0) names.push_back(n);
         }
+        std::sort(names.begin(), names.end());
         return names;
     }
 };
@@ -78,7 +80,7 @@ TEST_F(RunFiles, AJohansenRunOpensItsFilesInOrderRunsItsPassesAndEndsWithoutErro
 
     // The Solution and SLC files are kept, every work file is deleted; the
     // inputs are untouched.
-    EXPECT_EQ(files_of("sim"), (std::vector<std::string>{"sim.cmf", "sim.sl4", "sim.slc"}));
+    EXPECT_EQ(files_of("sim"), (std::vector<std::string>{"sim.cmf", "sim.dis", "sim.sl4", "sim.slc"}));
     EXPECT_EQ(dir.read("sets.har"), sets_before);
     EXPECT_TRUE(exists("basedata.har"));
     EXPECT_TRUE(exists("params.har"));
@@ -93,8 +95,27 @@ TEST_F(RunFiles, AnUpdatedFileNamedLikeItsInputIsRefusedAndTheInputIsUnchanged) 
     EXPECT_TRUE(has(r.out, "(E-Update file name same as orig file name)")) << r.out;
     EXPECT_FALSE(has(r.out, "not built yet"));
     EXPECT_EQ(dir.read("basedata.har"), before);
-    // The stop leaves no work file and no empty Solution file behind.
-    EXPECT_EQ(files_of("same"), std::vector<std::string>{"same.cmf"});
+    // The stop leaves no work file and no empty Solution file behind; the
+    // Display file, opened with its heading before the stop, is kept as a
+    // run always keeps it.
+    EXPECT_EQ(files_of("same"), (std::vector<std::string>{"same.cmf", "same.dis"}));
+}
+
+// The text, table and GAMS files of the model's WRITE statements are new
+// files: each named like an input data file is refused before anything is
+// written, and the input is unchanged.
+TEST_F(RunFiles, AWriteFileNamedLikeAnInputIsRefusedAndTheInputIsUnchanged) {
+    const std::string before = dir.read("params.har");
+    for (const std::string named : {"tables.csv", "markets.txt", "prices.gms"}) {
+        SCOPED_TRACE(named);
+        std::string cmf = data_files + "updated file BASEDATA = basedata_upd.har ;\nmethod = johansen ;\n";
+        cmf.replace(cmf.find(named), named.size(), "params.har");
+        const program_result r = run_cmf("clash.cmf", cmf);
+        ASSERT_TRUE(r.exited) << r.failure;
+        EXPECT_EQ(r.exit_status, 1);
+        EXPECT_TRUE(has(r.out, "(E-File name conflict)")) << r.out;
+        EXPECT_EQ(dir.read("params.har"), before);
+    }
 }
 
 TEST_F(RunFiles, PostSimulationStatementsNeedUpdatedData) {
@@ -106,7 +127,7 @@ TEST_F(RunFiles, PostSimulationStatementsNeedUpdatedData) {
                            "\"nud = yes ;\" from your Command file if it is there.]"))
         << r.out;
     EXPECT_TRUE(has(r.out, "(E-Must do updated data for postsim statements)"));
-    EXPECT_EQ(files_of("nud"), std::vector<std::string>{"nud.cmf"});
+    EXPECT_EQ(files_of("nud"), (std::vector<std::string>{"nud.cmf", "nud.dis"}));
 
     // With the post-simulation processing suppressed the run goes on.
     r = run_cmf("nud.cmf", data_files + "updated file BASEDATA = basedata_upd.har ;\nmethod = johansen ;\nsteps = 1 ;\n"
@@ -138,7 +159,7 @@ TEST_F(RunFiles, NewtonsMethodNeedsTheNewtonVariable) {
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_TRUE(has(r.out, "(E-Newton variable not found)")) << r.out;
     EXPECT_TRUE(has(r.out, "  %% The Newton variable \"$del_Newton\" is not in the model.")) << r.out;
-    EXPECT_EQ(files_of("nwt"), std::vector<std::string>{"nwt.cmf"});
+    EXPECT_EQ(files_of("nwt"), (std::vector<std::string>{"nwt.cmf", "nwt.dis"}));
 }
 
 }  // namespace

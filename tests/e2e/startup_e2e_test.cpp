@@ -113,6 +113,7 @@ TEST(StartupE2E, CommandFileRunEchoesIdentityMenuAndStatementsThenStopsClearly) 
     dir.write("a.cmf",
               "! A Command file\r\nmethod = johansen ;\r\nsteps = 2 4 6 ;\r\nfile SETS = sets.har ;\r\n"
               "file BASEDATA = basedata.har ;\r\nfile PARAMS = params.har ;\r\nfile RESULTS = results.har ;\r\n"
+              "file TABLES = tables.csv ;\r\nfile SETLIST = markets.txt ;\r\nfile GAMSDATA = prices.gms ;\r\n"
               "updated file BASEDATA = basedata_upd.har ;\r\n" +
                   e2e::closure_and_shock);
     dir.write_data();

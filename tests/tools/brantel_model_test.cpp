@@ -310,7 +310,8 @@ TEST(BrantelModel, StatementKindsAtTheNumbersTheCodePasses) {
     const std::vector<int> data_actions = {16,  79,  80,  81,  82,  83,  84,  123, 124, 125, 126, 127, 128,
                                            129, 152, 153, 154, 166, 167, 168, 200, 202, 217, 218, 234, 237,
                                            240, 246, 249, 258, 261, 266, 268, 286, 288, 291, 294, 359, 360,
-                                           361, 362, 363, 364, 612, 613, 669, 670, 774, 775, 804, 805};
+                                           361, 362, 363, 364, 612, 613, 669, 670, 774, 775, 804, 805,
+                                           980, 981, 982, 983, 984, 985, 986, 987};
     EXPECT_EQ(sets.size(), 54u);
     EXPECT_EQ(subsets.size(), 49u);
     for (int ig : sets) EXPECT_EQ(kind_at(ig), "st") << "statement " << ig;
@@ -322,6 +323,13 @@ TEST(BrantelModel, StatementKindsAtTheNumbersTheCodePasses) {
     for (int ig : data_actions) EXPECT_THAT(kind_at(ig), testing::AnyOf("rd", "wr", "ds")) << "statement " << ig;
     EXPECT_EQ(kind_at(804), "wr");
     EXPECT_EQ(kind_at(805), "wr");
+    // The displays and writes before the simulation follow every statement
+    // that the generated code numbers, with the FILE statements of their
+    // files before them.
+    for (int ig = 977; ig <= 979; ++ig) EXPECT_EQ(kind_at(ig), "fl") << "statement " << ig;
+    for (int ig = 980; ig <= 983; ++ig) EXPECT_EQ(kind_at(ig), "ds") << "statement " << ig;
+    for (int ig = 984; ig <= 987; ++ig) EXPECT_EQ(kind_at(ig), "wr") << "statement " << ig;
+    EXPECT_EQ(d.statements.size(), 987u);
     // Sets and subsets are numbered in the order of their statements.
     auto tbns = [&](const std::vector<int>& igs) {
         std::vector<int> sorted = igs, out;

@@ -132,7 +132,8 @@ TEST(BrantelDescription, StatementKindsAtDriverNumbers) {
     const std::vector<int> data_actions = {16,  79,  80,  81,  82,  83,  84,  123, 124, 125, 126, 127, 128,
                                            129, 152, 153, 154, 166, 167, 168, 200, 202, 217, 218, 234, 237,
                                            240, 246, 249, 258, 261, 266, 268, 286, 288, 291, 294, 359, 360,
-                                           361, 362, 363, 364, 612, 613, 669, 670, 774, 775, 804, 805};
+                                           361, 362, 363, 364, 612, 613, 669, 670, 774, 775, 804, 805,
+                                           980, 981, 982, 983, 984, 985, 986, 987};
     EXPECT_EQ(formulas.size(), 171u);
     auto kind_at = [&](int ig) { return d.statement(ig) ? d.statement(ig)->kind : std::string("missing"); };
     for (int ig : sets) EXPECT_EQ(kind_at(ig), "st") << "statement " << ig;
@@ -554,6 +555,44 @@ TEST(ModelDescriptionLoader, RefusesMalformedTextsWithTheirLine) {
         {AB "file 1 F origin=old form=h\ncoef 1 V type=r args=1 computed=none\n"
             "read 1 coef=1 file=1 header=VV byelements=y\nstmt 1 kind=rd tbn=1 coefs=1\n",
          5, "no set mapping"},
+        // Writes and displays: what is written, where to, over which part.
+        {AB "file 1 F origin=old form=h order=row\n", 3, "belong to a new text file"},
+        {AB "file 1 F origin=new form=t order=abc\n", 3, "unknown value 'abc'"},
+        {AB "file 1 F origin=new form=t\nwrite 1 coef=1 set=1 file=1\n", 4, "one of coef=, set= and columns="},
+        {AB "file 1 F origin=new form=t\nwrite 1 set=1 var=y file=1\n", 4, "neither var= nor args="},
+        {AB "file 1 F origin=new form=t\nwrite 1 coef=1 table=S file=1\n", 4, "table= goes with columns="},
+        {AB "file 1 F origin=new form=t\nwrite 1 columns=- file=1\n", 4, "at least one column"},
+        {AB "file 1 F origin=new form=t\nwrite 1 coef=1 args=1,2,3,4,5,6,7,8 file=1\n", 4, "more than 7 arguments"},
+        {AB "file 1 F origin=new form=t\nwrite 1 coef=1 args=x@ file=1\n", 4, "not an integer"},
+        {AB "file 1 F origin=new form=h\ncoef 1 V type=r args=1 computed=none\nwrite 1 coef=1 file=1\n", 5,
+         "needs header="},
+        {AB "file 1 F origin=new form=t\ncoef 1 V type=r args=1 computed=none\nwrite 1 coef=1 args=1,2 file=1\n",
+         5, "gives 2 arguments for an array of 1"},
+        {AB "file 1 F origin=new form=t\ncoef 1 V type=r args=2 computed=none\nwrite 1 coef=1 args=1 file=1\n", 5,
+         "neither set 2 nor a subset of it"},
+        {AB "file 1 F origin=new form=t\ncoef 1 V type=r args=1 computed=none\nwrite 1 coef=1 args=c@1 file=1\n",
+         5, "element c is not a listed element of set A"},
+        {AB "file 1 F origin=new form=t\ncoef 1 V type=r args=1 computed=none\n"
+            "write 1 columns=+1 file=1\n",
+         5, "a new text file of order sso or sse"},
+        {AB "file 1 F origin=new form=t order=sse\ncoef 1 V type=r args=1 computed=none\n"
+            "coef 2 W type=r args=1,2 computed=none\nwrite 1 columns=+1,+2 file=1\n",
+         6, "as many arguments as the first"},
+        {AB "file 1 F origin=new form=t order=sse\ncoef 1 V type=r args=1 computed=none\n"
+            "coef 2 W type=r args=2 computed=none\nwrite 1 columns=+1,+2 file=1\n",
+         6, "argument 1 of the table is not within set 2"},
+        {AB "file 1 F origin=new form=g\nvar 1 x args=1 stat=c\nwrite 1 coef=1 var=y file=1\n", 5,
+         "writes one coefficient, not a variable"},
+        {AB "file 1 F origin=new form=g\nwrite 1 set=1 file=1\n", 4, "takes coefficients only"},
+        {AB "file 1 F origin=new form=t\ncoef 1 V type=r args=1 computed=none\nwrite 1 coef=1 byelements=y file=1\n",
+         5, "no set mapping"},
+        {AB "coef 1 V type=r args=1 computed=none\ndisplay 1 coef=1 args=2,1\n", 4, "gives 2 arguments"},
+        {AB "coef 1 V type=r args=1 computed=none\ndisplay 1 coef=1\nstmt 1..2 kind=st tbn=1\n"
+            "stmt 3 kind=ds tbn=1 coefs=1,1\n",
+         6, "must list coefs=1"},
+        {AB "file 1 F origin=new form=t\ncoef 1 V type=r args=1 computed=none\nwrite 1 set=1 file=1\n"
+            "stmt 1 kind=fl tbn=1\nstmt 2..3 kind=st tbn=1\nstmt 4 kind=wr tbn=1 coefs=1\n",
+         8, "must list coefs=-"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

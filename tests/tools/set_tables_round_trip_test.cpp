@@ -321,6 +321,142 @@ TEST_F(SetTablesRoundTripTest, BrantelSetsSubsetsAndMappings) {
     }
 }
 
+// Writes and displays of every kind the model description has: a table of
+// two coefficients and a variable over a subset, long row labels, to a
+// spreadsheet-order file; a set and a mapping by element names to a text
+// file in rows; a mapping by element numbers to a Header Array file; a
+// coefficient at one element to a GAMS file; displays at a subset and an
+// element, and of a scalar.
+const char* const kWrites = R"(file 1 DATA origin=old form=h
+file 2 TAB origin=new form=t order=sse
+file 3 TXT origin=new form=t
+file 4 GMS origin=new form=g
+file 5 SEMI origin=new form=t order=sso separator=;
+file 6 OUT origin=new form=h
+set 1 REG from=list elements=N,S,E
+set 2 COM from=list elements=A,B,C
+set 3 SOUTH from=list elements=S,E
+set 4 CELL from=file file=1 header=CELL bound=20
+subset 1 small=3 big=1 kind=e
+coef 1 MAP type=i args=4 computed=none domain=4 codomain=1
+coef 2 V type=r args=1,2 computed=none
+coef 3 W type=r args=1,2 computed=none
+coef 4 T type=r args=- computed=none
+var 1 x args=1,2 stat=c
+stmt 1..6 kind=fl tbn=1
+stmt 7..10 kind=st tbn=1
+stmt 11 kind=ss tbn=1
+stmt 12 kind=rd tbn=1 coefs=1
+stmt 13 kind=rd tbn=2 coefs=2
+stmt 14 kind=rd tbn=3 coefs=3
+stmt 15 kind=rd tbn=4 coefs=4
+stmt 16 kind=wr tbn=1 coefs=2,3
+stmt 17 kind=wr tbn=2
+stmt 18 kind=wr tbn=3 coefs=1
+stmt 19 kind=wr tbn=4 coefs=1
+stmt 20 kind=wr tbn=5 coefs=2
+stmt 21 kind=wr tbn=6 coefs=4
+stmt 22 kind=ds tbn=1 coefs=2
+stmt 23 kind=ds tbn=2 coefs=4
+read 1 coef=1 file=1 header=MAPC
+read 2 coef=2 file=1 header=VV
+read 3 coef=3 file=1 header=WW
+read 4 coef=4 file=1 header=TT
+write 1 columns=+2,+3,-1 table=L args=3,2 file=2
+write 2 set=1 file=3
+write 3 coef=1 byelements=y file=3
+write 4 coef=1 file=6 header=MAPI longname="Cells to regions"
+write 5 coef=2 args=1,B@2 file=4
+write 6 coef=4 file=5
+display 1 coef=2 args=3,C@2 label="V of the south"
+display 2 coef=4
+)";
+
+TEST_F(SetTablesRoundTripTest, WritesAndDisplaysReachTheirTables) {
+    load(kWrites);
+    ASSERT_EQ(fl.numfl, 6);
+    EXPECT_EQ(entries<char>(6, [](int i) { return fl.flfm(i); }), (std::vector<char>{'h', 't', 't', 'g', 't', 'h'}));
+    EXPECT_EQ(entries<std::string>(6, [](int i) { return fl.fltoo(i); }),
+              (std::vector<std::string>{"   ", "sse", "row", "   ", "sso", "   "}));
+    EXPECT_EQ(entries<char>(6, [](int i) { return fl.flspsp(i); }), (std::vector<char>{',', ',', ',', ',', ';', ','}));
+
+    ASSERT_EQ(wr.numwr, 6);
+    // A table is written under its first column; a set under minus its number.
+    EXPECT_EQ(entries<int>(6, [](int i) { return wr.wrcsn(i); }), (std::vector<int>{2, -1, 1, 1, 2, 4}));
+    EXPECT_EQ(entries<int>(6, [](int i) { return wr.wrfln(i); }), (std::vector<int>{2, 3, 3, 6, 4, 5}));
+    EXPECT_EQ(entries<char>(6, [](int i) { return wr.wrvltp(i); }), (std::vector<char>{'T', 's', 'c', 'c', 'c', 'c'}));
+    EXPECT_EQ(entries<char>(6, [](int i) { return wr.wrtabletype(i); }),
+              (std::vector<char>{'L', 'n', 'n', 'n', 'n', 'n'}));
+    EXPECT_EQ(entries<char>(6, [](int i) { return wr.wrtp(i); }), (std::vector<char>{'n', 's', 'n', 'n', 'n', 'n'}));
+    EXPECT_EQ(entries<char>(6, [](int i) { return wr.wrmaptp(i); }), (std::vector<char>{' ', ' ', 'c', 'i', ' ', ' '}));
+    EXPECT_EQ(entries<int>(6, [](int i) { return wr.numcvwritetable(i); }), (std::vector<int>{3, 0, 0, 0, 0, 0}));
+    ASSERT_EQ(wr.totcvwritetable, 3);
+    EXPECT_EQ(entries<int>(3, [](int i) { return wr.cvwritetable(i); }), (std::vector<int>{2, 3, -1}));
+    EXPECT_EQ(wr.wrhd(4), "MAPI");
+    EXPECT_EQ(base::trim_right(wr.wrln(4)), "Cells to regions");
+    // Per argument: the set written over, or minus an element's number with
+    // the set it counts in; nothing beyond the arguments, nothing for a set.
+    const auto args = [](const column<per_argument<std::int32_t>>& c, int w) {
+        return entries<int>(3, [&](int k) { return c(w)(k); });
+    };
+    EXPECT_EQ(args(wr.wrarg, 1), (std::vector<int>{3, 2, 0}));
+    EXPECT_EQ(args(wr.wrseteltisin, 1), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(args(wr.wrarg, 2), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(args(wr.wrarg, 3), (std::vector<int>{4, 0, 0}));
+    EXPECT_EQ(args(wr.wrarg, 5), (std::vector<int>{1, -2, 0}));
+    EXPECT_EQ(args(wr.wrseteltisin, 5), (std::vector<int>{0, 2, 0}));
+    EXPECT_EQ(args(wr.wrarg, 6), (std::vector<int>{0, 0, 0}));
+
+    ASSERT_EQ(ds.numds, 2);
+    EXPECT_EQ(entries<int>(2, [](int i) { return ds.dscsn(i); }), (std::vector<int>{2, 4}));
+    EXPECT_EQ(args(ds.dsarg, 1), (std::vector<int>{3, -3, 0}));
+    EXPECT_EQ(args(ds.dsseteltisin, 1), (std::vector<int>{0, 2, 0}));
+    EXPECT_EQ(base::trim_right(ds.dslb(1)), "V of the south");
+    // The statements list what the statement choice marks: the table's
+    // coefficients, nothing for the set.
+    EXPECT_EQ(ig.ncsrig(16), 2);
+    EXPECT_EQ(ig.ncsrig(17), 0);
+}
+
+// The Brantel model's displays and writes before the simulation, as the run
+// reads them: after every statement of the generated code (1 to 976), the
+// three FILE statements, four displays and four writes; the two writes of
+// the post-simulation results keep their numbers 1 and 2.
+TEST_F(SetTablesRoundTripTest, BrantelDisplaysAndWritesFollowTheGeneratedStatements) {
+    std::ifstream in(std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc", std::ios::binary);
+    ASSERT_TRUE(in.good());
+    load(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    ASSERT_EQ(ig.numig, 987);
+    EXPECT_EQ(entries<std::string>(11, [](int i) { return ig.igtp(976 + i); }),
+              (std::vector<std::string>{"fl", "fl", "fl", "ds", "ds", "ds", "ds", "wr", "wr", "wr", "wr"}));
+    EXPECT_EQ(ig.igtp(804), "wr");
+    EXPECT_EQ(ig.igtbn(804), 1);
+    EXPECT_EQ(ig.igtbn(805), 2);
+    // The files: new text in spreadsheet order, new text in rows, GAMS.
+    ASSERT_EQ(fl.numfl, 7);
+    EXPECT_EQ(entries<char>(3, [](int i) { return fl.flfm(4 + i); }), (std::vector<char>{'t', 't', 'g'}));
+    EXPECT_EQ(entries<std::string>(3, [](int i) { return fl.fltoo(4 + i); }),
+              (std::vector<std::string>{"sso", "row", "   "}));
+    ASSERT_EQ(wr.numwr, 6);
+    EXPECT_EQ(entries<int>(6, [](int i) { return wr.wrcsn(i); }), (std::vector<int>{154, 155, 43, -11, 42, 56}));
+    EXPECT_EQ(entries<int>(6, [](int i) { return wr.wrfln(i); }), (std::vector<int>{4, 4, 5, 6, 6, 7}));
+    EXPECT_EQ(entries<char>(6, [](int i) { return wr.wrvltp(i); }), (std::vector<char>{'c', 'c', 'T', 's', 'c', 'c'}));
+    EXPECT_EQ(entries<char>(6, [](int i) { return wr.wrtabletype(i); }),
+              (std::vector<char>{'n', 'n', 'S', 'n', 'n', 'n'}));
+    EXPECT_EQ(entries<char>(6, [](int i) { return wr.wrmaptp(i); }), (std::vector<char>{' ', ' ', ' ', ' ', 'c', ' '}));
+    ASSERT_EQ(wr.totcvwritetable, 4);
+    EXPECT_EQ(entries<int>(4, [](int i) { return wr.cvwritetable(i); }), (std::vector<int>{43, 44, 45, 114}));
+    ASSERT_EQ(ds.numds, 4);
+    EXPECT_EQ(entries<int>(4, [](int i) { return ds.dscsn(i); }), (std::vector<int>{57, 43, 56, 113}));
+    // P over the uses of crops (set 3, within COMM) in every region; the
+    // irrigated land: element 1 of LTYPE (set 7).
+    EXPECT_EQ(ds.dsarg(3)(1), 3);
+    EXPECT_EQ(ds.dsarg(3)(2), 1);
+    EXPECT_EQ(ds.dsarg(4)(1), 1);
+    EXPECT_EQ(ds.dsarg(4)(2), -1);
+    EXPECT_EQ(ds.dsseteltisin(4)(2), 7);
+}
+
 // Required ranges reach the coefficient table: 0 for none, else the start of
 // the coefficient's conditions in the range texts, negative for two.
 TEST_F(SetTablesRoundTripTest, RequiredRangesReachTheCoefficientTable) {
