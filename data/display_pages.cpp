@@ -125,7 +125,7 @@ void kydsp(std::string_view caller, std::int32_t dspun, const display_array& a, 
     BRANTEL_CALLINFO("KYDSP");
     using namespace display_pages_detail;
     if (opts.dspwid < 70 || opts.dspwid > 200 || opts.dsplpg < 20) {
-        return display_pages_detail::stop(kydsp_name, "E-DSPWID or DSPLPG not as expected", errmes, base::prog_err_id);
+        return stop(kydsp_name, "E-DSPWID or DSPLPG not as expected", errmes, base::prog_err_id);
     }
     opts.ndec = std::clamp<std::int32_t>(opts.ndec, 0, 10);
     const std::int32_t cdim = std::clamp<std::int32_t>(a.cdim, 0, 15);
@@ -183,7 +183,7 @@ void kydsp(std::string_view caller, std::int32_t dspun, const display_array& a, 
         h.pfoot[1] = h.phead[0];
         h.npfoot = 2;
     } else {
-        if (caller != "ky") return display_pages_detail::stop(kydsp_name, "E-Unexpected CALLER", errmes, base::prog_err_id);
+        if (caller != "ky") return stop(kydsp_name, "E-Unexpected CALLER", errmes, base::prog_err_id);
         for (int k = 2; k <= h.nphead; ++k) {
             h.mhead[static_cast<std::size_t>(k)] = h.phead[static_cast<std::size_t>(k - 1)];
         }
