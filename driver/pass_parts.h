@@ -9,9 +9,8 @@
 
 namespace driver {
 
-// Stops a run that asks for something not built yet (the path method, AVC
-// files, automated homogeneity checks, dumps of current values, shared
-// coefficient memory), before any pass.
+// Stops a run that asks for something not built yet (the path method,
+// automated homogeneity checks, shared coefficient memory), before any pass.
 void refuse_runs_not_built();
 
 // The top of the Solution file (kyssim) with `action`.
