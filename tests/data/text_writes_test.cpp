@@ -597,7 +597,10 @@ TEST_F(TextWrites, AllSetsTakeHeadersThatNoOtherSetHas) {
     const std::vector<std::pair<std::string, std::string>> written{
         {"0001", "eS1"}, {"0012", "eS2"}, {"0013", "eS3"},  {"0014", "eS4"},
         {"0017", "eS7"}, {"0008", "eS8"}, {"0004", "eS9"}, {"0010", "eS10"}};
-    for (const auto& [header, element] : written) {
+    for (const auto& entry : written) {
+        // (named, not bound: a lambda below reads the header)
+        const std::string& header = entry.first;
+        const std::string& element = entry.second;
         SCOPED_TRACE(header);
         std::vector<char> chars(12, ' ');
         std::string lname(1024, ' ');
