@@ -13,15 +13,13 @@ target_precompile_headers(brantel_library_pch PRIVATE ${BRANTEL_LIBRARY_PCH_HEAD
 # is compiled without optimisation (the sanitizer build): the libraries and
 # the sources below then compile with BRANTEL_HOT_OPTIONS (.ci/run gives -O1).
 # Under the sanitizers, the Header Array layer, the file units, the table
-# layer, the foundation, the auxiliary-file tools, and in the runs of the
-# programs themselves the equations' filing and sorting and the sparse
-# factorisation ran most of the tests' time unoptimised, every accessor of a
-# container a call of its own; these
+# layer, the foundation and the auxiliary-file tools ran most of the tests'
+# time unoptimised, every accessor of a container a call of its own; these
 # few compile at -O1 in a fraction of what the whole library set would take.
 # Sources compiled separately in a library that is otherwise not optimised
 # parse their headers themselves: a precompiled header is made at one level.
 set(BRANTEL_HOT_OPTIONS "" CACHE STRING "Compile options of the code the tests spend most of their time in")
-set(BRANTEL_HOT_LIBRARIES base files headers model_tables tools equations sparse)
+set(BRANTEL_HOT_LIBRARIES base files headers model_tables tools)
 set(BRANTEL_HOT_SOURCES
   models/brantel/backsolve_terms.cpp
   models/brantel/eqgroup5to7_a.cpp
