@@ -286,8 +286,7 @@ function(brantel_test name)
   brantel_test_options(test_${name})
   # The test sources of one program compile many at a time in one unit: each
   # would otherwise instantiate the same test framework templates again.
-  # Up to 32 sources a unit: most programs compile as one.
-  set_target_properties(test_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 32)
+  set_target_properties(test_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR})
   brantel_discover_tests(test_${name})
