@@ -235,12 +235,47 @@ endfunction()
 # Test sources whose file-local names meet those of another test source of
 # their program compile on their own.
 set(BRANTEL_TEST_UNITY_SEPARATE
+  tests/base/words_test.cpp
   tests/files/units_test.cpp
+  tests/headers/objects_test.cpp
   tests/model_tables/statements_test.cpp
   tests/model_tables/system_sets_test.cpp
   tests/sparse/ma48ag_test.cpp
   tests/sparse/ma48bg_test.cpp
 )
+
+# The CTest entries of a test program: one per test, or with
+# BRANTEL_CTEST_PER_SUITE one per test suite, whose tests then run one after
+# another in one process. A process of its own for every test costs its
+# start-up each time, a large share of the tests' time under the sanitizers;
+# the tests of a suite share a fixture, and each resets what it changes.
+option(BRANTEL_CTEST_PER_SUITE "One CTest entry per test suite rather than per test" OFF)
+function(brantel_discover_tests target)
+  if(NOT BRANTEL_CTEST_PER_SUITE)
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "BRANTEL_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    return()
+  endif()
+  # The suites are known once the program is built: it lists them then, and
+  # CTest reads the list through a file that stands in until it exists.
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D TEST_EXECUTABLE=$<TARGET_FILE:${target}>
+      -D TEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR} -D TEST_PREFIX=${folder}
+      -D TEST_ENVIRONMENT=BRANTEL_BINARY_DIR=${PROJECT_BINARY_DIR} -D TEST_FILE=${suites_file}
+      -P ${PROJECT_SOURCE_DIR}/cmake/gtest_suites.cmake
+    BYPRODUCTS ${suites_file}
+    VERBATIM)
+  file(WRITE ${include_file}
+    "if(EXISTS [=[${suites_file}]=])\n"
+    "  include([=[${suites_file}]=])\n"
+    "else()\n"
+    "  add_test([=[${target}_NOT_BUILT]=] [=[${target}_NOT_BUILT]=])\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+endfunction()
 
 # brantel_test(<folder> [DEPS lib...]): one GoogleTest program per test folder.
 function(brantel_test name)
@@ -254,6 +289,5 @@ function(brantel_test name)
   set_target_properties(test_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "BRANTEL_BINARY_DIR=${PROJECT_BINARY_DIR}")
+  brantel_discover_tests(test_${name})
 endfunction()

@@ -12,6 +12,7 @@
 
 #include "base/debug_switches.h"
 #include "base/registry.h"
+#include "equations/equations_file.h"
 #include "equations/organise.h"
 #include "equations/submatrix_filing.h"
 #include "files/run_files.h"
@@ -55,6 +56,10 @@ protected:
         condensed_model::reset_tables();
         memory::reset_lhs_nonzeros();
         equations::reset_e2wk();
+        // The Equations file's written-flag: a pass that saves the file sets
+        // it, and a later run in this process would take its own first write
+        // for a second one.
+        equations::reset_kyoreq();
         run_files::kyrun1.reset();
         run_files::opened_run_files = {};
         files::kyun1 = {};

@@ -74,6 +74,12 @@ inline void expect_the_same_with_one_and_four_threads(const std::string& filter)
         const std::string path = (dir.path() / (std::string("dump") + threads)).string();
         const test_support::scoped_env omp("OMP_NUM_THREADS", threads);
         const test_support::scoped_env to(dump_variable, path);
+        // The child runs the one test its filter names: a shard this process
+        // runs as must not carry over to it, or the test may fall outside the
+        // child's shard and the child run nothing.
+        const test_support::scoped_env whole_total("GTEST_TOTAL_SHARDS");
+        const test_support::scoped_env whole_index("GTEST_SHARD_INDEX");
+        const test_support::scoped_env whole_status("GTEST_SHARD_STATUS_FILE");
         const test_support::program_result r =
             test_support::run_program({self.string(), "--gtest_filter=" + filter}, dir.path().string());
         EXPECT_TRUE(r.exited && r.exit_status == 0) << r.out << r.err;

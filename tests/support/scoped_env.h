@@ -1,5 +1,5 @@
-// An environment variable set for the programs a test starts, with its old
-// value (or its absence) put back at the end of the scope.
+// An environment variable set (or removed) for the programs a test starts,
+// with its old value (or its absence) put back at the end of the scope.
 #pragma once
 
 #include <cstdlib>
@@ -13,6 +13,11 @@ public:
     scoped_env(const char* name, const std::string& value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         ::setenv(name, value.c_str(), 1);
+    }
+    // Removes the variable for the scope.
+    explicit scoped_env(const char* name) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        ::unsetenv(name);
     }
     ~scoped_env() {
         if (old_) {
