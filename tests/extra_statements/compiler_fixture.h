@@ -86,6 +86,13 @@ inline bool printed(const run_capture::Captured& out, std::string_view line) {
     return false;
 }
 
+// Some line written to the terminal holds the text.
+inline bool shows(const run_capture::Captured& out, std::string_view text) {
+    for (const auto& l : out.terminal)
+        if (l.find(text) != std::string::npos) return true;
+    return false;
+}
+
 // The run ended through error_stop with this message; internal errors end
 // with exit code 4.
 inline void expect_stop(const run_capture::Captured& out, std::string_view message, int exit_code = 4) {
