@@ -192,43 +192,6 @@ TEST_F(TokenReaders, DamagedCellsEndTheRunInsideTheReader) {
     }
 }
 
-// A small model: coefficients PRICE(1 argument), MAP(1), TOTAL(2); variable
-// x(1); sets REG (known elements NORTH, SOUTH) and COM (fixed); indices r, c.
-struct small_model {
-    std::vector<std::string> csnam = {"PRICE       ", "MAP         ", "TOTAL       "};
-    std::vector<std::int32_t> csnind = {1, 1, 2};
-    std::vector<std::string> vcnam = {"x              "};
-    std::vector<std::int32_t> vcnind = {1};
-    std::vector<std::string> stnam = {"REG         ", "COM         "};
-    std::vector<char> stelst = {'k', 'f'};
-    std::vector<std::int32_t> stszub = {2, 3};
-    std::vector<std::int32_t> stadd = {1, 3};
-    std::vector<std::string> stel = {"NORTH       ", "SOUTH       ", "FOOD        ", "CARS        ",
-                                     "OTHER       "};
-    std::vector<std::string> innam = {"r           ", "c           "};
-
-    extra_statements::model_names names() const {
-        extra_statements::model_names n;
-        n.mmncs = 3;
-        n.csnam = csnam;
-        n.csnind = csnind;
-        n.mmnvc = 1;
-        n.vcnam = vcnam;
-        n.vcnind = vcnind;
-        n.mmnst = 2;
-        n.numst = 2;
-        n.stnam = stnam;
-        n.stelst = stelst;
-        n.stszub = stszub;
-        n.stadd = stadd;
-        n.mmel = 5;
-        n.stel = stel;
-        n.mmnin = 2;
-        n.innam = innam;
-        return n;
-    }
-};
-
 struct full_read {
     int nxtpos = 0;
     std::string tktp = "  ";
@@ -254,7 +217,7 @@ full_read read_full(const std::vector<std::string>& cells, int stpos, const extr
 }
 
 TEST_F(TokenReaders, CoefficientComesWithItsArguments) {
-    const small_model m;
+    const compiler_test::small_model m;
     // TOTAL(MAP(r+1)-1,"CARS") as tokens: TOTAL, mapping MAP with offset -1,
     // index r with offset 1, then element "CARS" of COM.
     const auto cells = cells_of({{"rv", 3, ""},
@@ -293,7 +256,7 @@ TEST_F(TokenReaders, CoefficientComesWithItsArguments) {
 }
 
 TEST_F(TokenReaders, SumsCarryTheirIndexSetAndCondition) {
-    const small_model m;
+    const compiler_test::small_model m;
     const auto with_condition = cells_of({{"op", 0, "ISUM"}, {"in", 2, ""}, {"st", 2, ""}, {"op", 0, "BCOND"}});
     auto r = read_full(with_condition, 1, m.names());
     EXPECT_EQ(r.tkop, "RSUM  ");
@@ -313,7 +276,7 @@ TEST_F(TokenReaders, SumsCarryTheirIndexSetAndCondition) {
 }
 
 TEST_F(TokenReaders, ArgumentsThatDoNotFitTheTablesEndTheRun) {
-    const small_model m;
+    const compiler_test::small_model m;
     struct bad_case {
         std::vector<compiler_test::token> tokens;
         const char* message;
