@@ -181,6 +181,8 @@ TEST_F(ExpressionText, EachTokenHasItsText) {
           {"rc", 0, "0"}, {"op", 0, "ECOND"}, {"rv", 1, ""}, {"in", 1, ""}, {"op", 0, ":="}, {"rc", 0, "1"}},
          "(ALL,r,REG:  SHARE GT 0 ) PRICE(r) = 1"},
         {"a set", {{"st", 2, ""}}, "COM"},
+        {"a constant longer than a cell group of 24 characters",
+         {{"rc", 0, "0.1234567890123456789012345678"}}, "0.1234567890123456789012345678"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(inf_lines(cells_of(c.tokens)), std::vector<std::string>{indented(c.text)}) << c.what;

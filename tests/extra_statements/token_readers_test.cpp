@@ -299,14 +299,26 @@ TEST_F(TokenReaders, ArgumentsThatDoNotFitTheTablesEndTheRun) {
         compiler_test::expect_stop(out, c.message);
         run_capture::reset_run();
     }
-    // One mapping more than the room for them.
+}
+
+TEST_F(TokenReaders, MappingListsGrowForAnyNumberOfMappings) {
+    // 51 mappings on one argument where the lists have room for 50.
+    const compiler_test::small_model m;
     std::vector<compiler_test::token> many = {{"rv", 1, ""}};
-    for (int i = 0; i < 51; ++i) many.push_back({"mp", 2, ""});
+    for (int i = 1; i <= 51; ++i) many.push_back({i == 51 ? "np" : "mp", 2, ""});
+    many.push_back({"os", -3, ""});
     many.push_back({"in", 1, ""});
     const auto cells = cells_of(many);
-    const auto out = capture([&] { read_full(cells, 1, m.names()); });
-    compiler_test::expect_stop(out, "E-Parameter value problem");
-    EXPECT_TRUE(compiler_test::printed(out, " (Parameter problem with 'DSTMAP'.)"));
+    full_read r;
+    const auto out = capture([&] { r = read_full(cells, 1, m.names()); });
+    ASSERT_FALSE(out.end) << out.end->message;
+    EXPECT_EQ(r.args.tstmap, 51);
+    EXPECT_EQ(r.args.nstmap[0], 51);
+    ASSERT_GE(r.args.dstmap, 51);
+    EXPECT_EQ(r.args.stmap[50], 2);
+    EXPECT_EQ(r.args.mapos[50], -3);
+    EXPECT_EQ(r.args.mapos[49], 0);
+    EXPECT_EQ(r.nxtpos, static_cast<int>(cells.size()) + 1);
 }
 
 TEST_F(TokenReaders, MarkingSetsTheFlagsOfTheNumbersCarried) {
