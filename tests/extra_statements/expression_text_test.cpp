@@ -260,6 +260,33 @@ TEST_F(ExpressionText, BothModeWritesTheTerminalAndTheInformationFile) {
     EXPECT_EQ(out.units[1], (run_capture::UnitLine{inf_unit, ""}));
 }
 
+TEST_F(ExpressionText, FileModeWritesTheLinesToTheCallersUnit) {
+    std::vector<token> tokens;
+    for (int i = 0; i < 10; ++i) {
+        if (i > 0) tokens.push_back({"op", 0, "R+"});
+        tokens.push_back({"rv", 4, ""});
+    }
+    const auto cells = cells_of(tokens);
+    const auto out = capture([&] {
+        extra_statements::fhcndm2("kyjw", 0, static_cast<int>(cells.size()), cells, 1,
+                                  static_cast<int>(cells.size()), "FIL", 78, model.names(), errmes);
+    });
+    ASSERT_FALSE(out.end);
+    EXPECT_TRUE(out.terminal.empty());
+    // Every line but the last ends with a line break, which the output routine
+    // writes as a line of its own continuation blank.
+    EXPECT_EQ(out.units,
+              (std::vector<run_capture::UnitLine>{
+                  {78, indented("SHARE + SHARE + SHARE + SHARE + SHARE + SHARE + SHARE + SHARE + SHARE")},
+                  {78, " "},
+                  {78, indented(" + SHARE")}}));
+    // The model compiler has no such mode.
+    const auto refused = capture([&] {
+        extra_statements::fhcndm2("myrax", 0, 1, cells, 1, 1, "FIL", 78, model.names(), errmes);
+    });
+    compiler_test::expect_stop(refused, "E-Invalid MODE value for myrax: FIL");
+}
+
 TEST_F(ExpressionText, AnEmptyRangeWritesNothing) {
     const auto cells = cells_of({{"rv", 4, ""}});
     const auto out = run("BOT", cells, 2, 1);
