@@ -1,186 +1,142 @@
-// What the tests of the expression compiler share: a small model's name
-// tables, a writer of a statement's token cells token by token (through the
-// token writer), the compiler called as the arithmetic-problem report calls
-// it, values and operators pushed by hand for the rewrite routines, and the
-// model-language text of a range of cells as the text rebuild writes it.
+// Shared fixture of the compiler foundation's tests: the compiler's modules
+// start empty, and helpers spell cells out and write tokens into a cell list.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "base/callinfo.h"
-#include "base/fixed_text.h"
-#include "base/output.h"
-#include "base/run_state.h"
-#include "base/run_switches.h"
-#include "base/termination.h"
-#include "extra_statements/compiler/compiler.h"
-#include "extra_statements/compiler/compiler_support.h"
+#include "base/arith_report.h"
+#include "extra_statements/compiler/condition_blocks.h"
 #include "extra_statements/compiler/expression_text.h"
 #include "extra_statements/compiler/function_stacks.h"
-#include "extra_statements/compiler/precedence.h"
 #include "extra_statements/compiler/stacks.h"
 #include "extra_statements/compiler/token_cells.h"
 #include "extra_statements/compiler/token_readers.h"
-#include "tests/support/token_statement.h"
+#include "tests/base/run_capture.h"
 
-namespace compiler_tests {
+namespace compiler_test {
 
-using extra_statements::fhstack;
-
-using test_support::statement_cells;
-using test_support::toy_model;
-using test_support::cs_x, test_support::cs_a, test_support::cs_b, test_support::cs_P, test_support::cs_Q,
-    test_support::cs_R, test_support::cs_S, test_support::cs_T, test_support::cs_U, test_support::vc_v,
-    test_support::vc_w, test_support::set_S, test_support::index_i;
-
-// The outputs of one compilation.
-struct compiled {
-    bool errorfound = false;
-    int errorexpend = 0, lenerrorexp1 = 0, lenerrorexp2 = 0;
-    int anxst = 0, anxend = 0, nquant = 0;
-    bool isdvbz = false;
-    std::string errmes;
-};
-
-// The arithmetic-problem report's call: the cells at the bottom of vesk,
-// "kyjw", "check", veskip 1, inskip 1, every variable kept, the search mode
-// for `searched` with occurrence number n of it (0: none is found).
-inline compiled compile_as_report(const toy_model& model, const statement_cells& st, std::string_view igtype,
-                                  std::string_view searched = "divz", int n = 0) {
-    compiled out;
-    const int cells = st.size();
-    if (!fhstack.vesk.allocated()) extra_statements::fhavek("p", 10 * cells, 10 * cells, out.errmes);
-    extra_statements::vesk_room(cells, out.errmes);
-    for (int p = 1; p <= cells; ++p) fhstack.vesk(p) = st.cells()[static_cast<std::size_t>(p - 1)];
-    const std::vector<char> vkeep(model.vcnam.size(), 'k');
-    auto number = [&](std::string_view code) { return searched == code ? n : 0; };
-    extra_statements::fhrwov2("kyjw", 1, igtype, 0, false, "check", 1, cells, 2, vkeep, false, out.isdvbz, 1,
-                              out.anxst, out.anxend, 1, out.nquant, model.names, model.cstp, false, true, searched,
-                              number("divz"), number("power"), number("log10"), number("loge"), number("sqrt"),
-                              number("logn"), number("clogn"), out.errorfound, out.errorexpend, out.lenerrorexp1,
-                              out.lenerrorexp2, out.errmes);
-    return out;
-}
-
-// The text the rebuild writes for vesk(first..last), its lines joined
-// without their indent.
-inline std::string text_of_vesk(const toy_model& model, int first, int last) {
-    testing::internal::CaptureStdout();
-    std::string errmes;
-    try {
-        extra_statements::fhcndm2("kyjw", 0, fhstack.mmvesk, std::span<const std::string>(fhstack.vesk.values()),
-                                  first, last, "TER", 0, model.names, errmes);
-    } catch (const base::RunEnd& end) {
-        const std::string shown = testing::internal::GetCapturedStdout();
-        base::reset_termination();
-        base::zvbas1_variables.reset();
-        return "<text rebuild stopped: " + end.message + ">" + shown;
-    }
-    const std::string out = testing::internal::GetCapturedStdout();
-    std::string joined;
-    std::size_t start = 0;
-    while (start < out.size()) {
-        std::size_t end = out.find('\n', start);
-        if (end == std::string::npos) end = out.size();
-        std::string line = out.substr(start, end - start);
-        const std::size_t text = line.find_first_not_of(' ');
-        if (text != std::string::npos) joined += line.substr(text);
-        start = end + 1;
-    }
-    return joined;
-}
-
-// The text of the value at position k of the value stack (1 = bottom).
-inline std::string text_of_value(const toy_model& model, int k) {
-    int last = fhstack.tpvesk;
-    for (int j = fhstack.tpvtsk; j > k; --j) last -= fhstack.velsk(j);
-    return text_of_vesk(model, last - fhstack.velsk(k) + 1, last);
-}
-
-// The stacks of a compilation by hand: values and operators pushed as the
-// compiler pushes them.
-inline void push_value(char vt, char ec, const statement_cells& cells) {
-    std::string errmes;
-    const int len = cells.size();
-    extra_statements::vesk_room(fhstack.tpvesk + len, errmes);
-    for (int k = 1; k <= len; ++k) fhstack.vesk(fhstack.tpvesk + k) = cells.cells()[static_cast<std::size_t>(k - 1)];
-    fhstack.tpvesk += len;
-    extra_statements::push_value_entry(vt, len, ec, errmes);
-}
-inline void push_op(std::string_view name) {
-    std::string errmes;
-    const statement_cells cells = statement_cells().op(name);
-    extra_statements::opsk_room(fhstack.tpopsk + 1, errmes);
-    fhstack.tpopsk += 1;
-    fhstack.opsk(fhstack.tpopsk) = base::pad_to(name, 6);
-    extra_statements::fhpsop(0, cells.size(), std::span<const std::string>(cells.cells()), 1, cells.size() + 1,
-                             errmes);
-}
-
-// Every stack group allocated afresh with small capacities, so that the
-// tests also see them grow.
-inline void fresh_stacks() {
-    std::string errmes = "E-allocation";
-    fhstack.reset();
+inline void reset_all() {
+    extra_statements::fhstack.reset();
     extra_statements::fhjwim.reset();
-    extra_statements::fhrw.reset();
-    extra_statements::fhaopk("p", 4, 4, errmes);
-    extra_statements::fhaoek("p", 4, 4, errmes);
-    extra_statements::fhavek("p", 4, 4, errmes);
-    extra_statements::fhavtk("p", 4, 4, errmes);
-    extra_statements::fhamok("p", 4, 4, errmes);
-    extra_statements::fhaink("p", 4, 4, errmes);
-    extra_statements::fhafsk("p", 4, 4, errmes);
+    extra_statements::fhunits.reset();
+    extra_statements::operator_cells.reset();
+    base::aritherror.reset();
 }
 
-// How a routine that stopped the run ended it.
-struct stop_report {
-    bool stopped = false;
-    int exit_code = 0;
-    std::string message;
-    std::string terminal;
-};
-template <class Action>
-stop_report stop_of(Action&& action) {
-    stop_report r;
-    testing::internal::CaptureStdout();
-    try {
-        action();
-    } catch (const base::RunEnd& end) {
-        r.stopped = true;
-        r.exit_code = end.exit_code;
-        r.message = end.message;
-    }
-    r.terminal = testing::internal::GetCapturedStdout();
-    base::reset_termination();
-    base::zvbas1_variables.reset();
-    return r;
-}
-
-class CompilerTest : public testing::Test {
+class CompilerTest : public run_capture::RunTest {
 protected:
     void SetUp() override {
-        base::callinfo_reset();
-        base::reset_termination();
-        base::reset_warning_counts();
-        base::zvbas1_variables.reset();
-        fresh_stacks();
+        run_capture::RunTest::SetUp();
+        reset_all();
     }
     void TearDown() override {
-        fhstack.reset();
-        extra_statements::fhjwim.reset();
-        extra_statements::fhrw.reset();
-        base::callinfo_reset();
-        base::reset_termination();
-        base::reset_warning_counts();
+        reset_all();
+        run_capture::RunTest::TearDown();
     }
-    toy_model model;
 };
 
-}  // namespace compiler_tests
+// A cell from four characters written as words: "blank", "NUL" or the
+// character itself, e.g. cell({"R", "2", "NUL", "NUL"}).
+inline std::string cell(std::initializer_list<std::string_view> columns) {
+    std::string c;
+    for (std::string_view col : columns) {
+        if (col == "blank") {
+            c += ' ';
+        } else if (col == "NUL") {
+            c += '\0';
+        } else {
+            c += col;
+        }
+    }
+    return c;
+}
+
+// One token to write: type, integer, text.
+struct token {
+    std::string tktp;
+    int tkint = 0;
+    std::string tkchar;
+};
+
+// The cells of a list of tokens, written one after another with fhttk0 into a
+// list of 4-blank cells that is large enough.
+inline std::vector<std::string> cells_of(const std::vector<token>& tokens) {
+    std::vector<std::string> cells(400, std::string(4, ' '));
+    std::string errmes(70, ' ');
+    int pos = 1;
+    for (const token& t : tokens) {
+        int nrec = 0;
+        extra_statements::fhttk0(0, static_cast<int>(cells.size()), "TEST", cells, pos, t.tktp, t.tkint, t.tkchar,
+                                 nrec, false, errmes);
+        pos += nrec;
+    }
+    cells.resize(static_cast<std::size_t>(pos - 1));
+    return cells;
+}
+
+// The line was written to the terminal as the program wrote it: lines to
+// the terminal start with one blank of their own.
+inline bool printed(const run_capture::Captured& out, std::string_view line) {
+    const std::string shown = " " + std::string(line);
+    for (const auto& l : out.terminal)
+        if (l == shown) return true;
+    return false;
+}
+
+// Some line written to the terminal holds the text.
+inline bool shows(const run_capture::Captured& out, std::string_view text) {
+    for (const auto& l : out.terminal)
+        if (l.find(text) != std::string::npos) return true;
+    return false;
+}
+
+// The run ended through error_stop with this message; internal errors end
+// with exit code 4.
+inline void expect_stop(const run_capture::Captured& out, std::string_view message, int exit_code = 4) {
+    ASSERT_TRUE(out.end.has_value()) << message;
+    EXPECT_EQ(out.end->message, message);
+    EXPECT_EQ(out.end->exit_code, exit_code) << message;
+}
+
+// A small model: coefficients PRICE(1 argument), MAP(1), TOTAL(2); variable
+// x(1); sets REG (known elements NORTH, SOUTH) and COM (fixed); indices r, c.
+struct small_model {
+    std::vector<std::string> csnam = {"PRICE       ", "MAP         ", "TOTAL       "};
+    std::vector<std::int32_t> csnind = {1, 1, 2};
+    std::vector<std::string> vcnam = {"x              "};
+    std::vector<std::int32_t> vcnind = {1};
+    std::vector<std::string> stnam = {"REG         ", "COM         "};
+    std::vector<char> stelst = {'k', 'f'};
+    std::vector<std::int32_t> stszub = {2, 3};
+    std::vector<std::int32_t> stadd = {1, 3};
+    std::vector<std::string> stel = {"NORTH       ", "SOUTH       ", "FOOD        ", "CARS        ",
+                                     "OTHER       "};
+    std::vector<std::string> innam = {"r           ", "c           "};
+
+    extra_statements::model_names names() const {
+        extra_statements::model_names n;
+        n.mmncs = 3;
+        n.csnam = csnam;
+        n.csnind = csnind;
+        n.mmnvc = 1;
+        n.vcnam = vcnam;
+        n.vcnind = vcnind;
+        n.mmnst = 2;
+        n.numst = 2;
+        n.stnam = stnam;
+        n.stelst = stelst;
+        n.stszub = stszub;
+        n.stadd = stadd;
+        n.mmel = 5;
+        n.stel = stel;
+        n.mmnin = 2;
+        n.innam = innam;
+        return n;
+    }
+};
+
+}  // namespace compiler_test

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "extra_statements/compiler/compiler.h"
-#include "tests/extra_statements/compiler_fixture.h"
+#include "tests/extra_statements/expression_compiler_fixture.h"
 
 namespace {
 
@@ -20,9 +20,15 @@ using compiler_tests::compiled;
 using compiler_tests::fhstack;
 using compiler_tests::statement_cells;
 using compiler_tests::stop_of;
-using namespace compiler_tests;
+using compiler_tests::cs_a;
+using compiler_tests::cs_b;
+using compiler_tests::cs_P;
+using compiler_tests::cs_Q;
+using compiler_tests::cs_R;
+using compiler_tests::cs_x;
+using compiler_tests::text_of_vesk;
 
-class ExpressionCompiler : public compiler_tests::CompilerTest {};
+class ExpressionCompiler : public compiler_tests::ExpressionCompilerTest {};
 
 // The formula over all i in S of x(i) := a(i) / b(i).
 statement_cells worked_example() {
