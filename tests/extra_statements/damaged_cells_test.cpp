@@ -77,7 +77,9 @@ TEST_F(DamagedCells, EveryCellReplacedEndsInTextOrAStop) {
         run_capture::reset_run();
         extra_statements::fhstack.reset();
         out = walk_and_show(cut, m.names());
-        if (out.end) EXPECT_EQ(out.end->message.substr(0, 2), "E-") << "cut at " << at;
+        if (out.end) {
+            EXPECT_EQ(out.end->message.substr(0, 2), "E-") << "cut at " << at;
+        }
     }
     EXPECT_GT(stops, 0);
 }
