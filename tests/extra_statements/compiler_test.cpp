@@ -313,6 +313,12 @@ TEST_F(ExpressionCompiler, StopsOfTheMainLoop) {
     cases.push_back({"quantifier condition in a backsolve",
                      statement_cells().op("BEQ").over_i("ALL").op("BCOND").cs(cs_P).op("GT").rc("0").op("ECOND"), "bs",
                      "E-ALL condition not allowed in eq/bs", 4});
+    cases.push_back({"index expression outside a condition",
+                     statement_cells().words("BFM P :=").token("in", 1).op("EFM"), "fm", "E-IE not allowed here", 4});
+    cases.push_back({"IN test not followed by ECOND",
+                     statement_cells().words("BFM P := BCE BCOND").token("in", 1).op("IN").token("st", 1).words(
+                         "R+ Q ECOND Q ECE EFM"),
+                     "fm", "E-Expect ECOND", 4});
     for (const stop_case& c : cases) {
         SCOPED_TRACE(c.name);
         compiler_tests::fresh_stacks();
@@ -372,6 +378,77 @@ TEST_F(ExpressionCompiler, RasMatrixFormulaIsCopiedUncompiled) {
     EXPECT_EQ(c.anxend, 1 + 1 + st.size() - 1);
     EXPECT_EQ(fhstack.tpvesk, c.anxend);
     for (int p = 1; p <= st.size(); ++p) EXPECT_EQ(fhstack.vesk(p + 1), st.cells()[static_cast<std::size_t>(p - 1)]);
+}
+
+}  // namespace
+
+namespace {
+
+// Operands with every kind of argument, the maximum over a set, and a
+// conditional expression whose condition is an IN test compile back to
+// their text.
+TEST_F(ExpressionCompiler, ArgumentsMaximaAndInTests) {
+    struct text_case {
+        std::string_view name;
+        statement_cells body;
+        std::string_view text;
+    };
+    std::vector<text_case> cases;
+    cases.push_back({"element", statement_cells().cs(cs_a).token("el", 1).token("st", 1), "P = a(\"e1\")"});
+    cases.push_back({"offset", statement_cells().cs(cs_a).token("jn", 1).token("os", 1), "P = a(i+1)"});
+    cases.push_back({"mapping", statement_cells().cs(cs_a).token("mp", cs_x).token("in", 1), "P = a(x(i))"});
+    cases.push_back({"maximum", statement_cells().over_i("MAXS").cs_i(cs_a).op("EMAXS"), "P = MAXS(i,S,a(i))"});
+    cases.push_back({"IN test",
+                     statement_cells().words("BCE BCOND").token("in", 1).op("IN").token("st", 1).words("ECOND Q ECE"),
+                     "P =  IF( i IN S  , Q)"});
+    for (const text_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        compiler_tests::fresh_stacks();
+        const statement_cells st = statement_cells().words("BFM P :=").then(c.body).op("EFM");
+        const compiled out = compile_as_report(model, st, "fm");
+        ASSERT_EQ(fhstack.tpvtsk, 1);
+        EXPECT_FALSE(out.errorfound);
+        EXPECT_EQ(text_of_vesk(model, 2, fhstack.tpvesk), c.text);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The entry's checks of what the caller passes.
+TEST_F(ExpressionCompiler, EntryRefusesWhatNoCallerPasses) {
+    struct entry_case {
+        std::string_view caller, igtype, checkfixaction, aritherrortype;
+        std::string_view message;
+    };
+    const std::vector<entry_case> cases = {
+        {"ky", "fm", "check", "divz", "E-unexpected caller: ky"},
+        {"kyjw", "fm", "checkin", "divz", "E-Unexpected CheckFixACTION:checkin"},
+        {"kyjw", "fm", "check", "log", "E-Unexpected ArithErrorType: log"},
+        {"myrax", "bs", "check", "divz", "E-Unexpected type:bs"},
+    };
+    const statement_cells st = statement_cells().words("BFM P := Q / R EFM");
+    for (const entry_case& e : cases) {
+        SCOPED_TRACE(e.message);
+        compiler_tests::fresh_stacks();
+        std::string errmes;
+        for (int p = 1; p <= st.size(); ++p) {
+            extra_statements::vesk_room(p, errmes);
+            fhstack.vesk(p) = st.cells()[static_cast<std::size_t>(p - 1)];
+        }
+        const std::vector<char> vkeep(2, 'k');
+        bool isdvbz = false, found = false;
+        int anxst = 0, anxend = 0, nquant = 0, expend = 0, len1 = 0, len2 = 0;
+        const auto r = stop_of([&] {
+            extra_statements::fhrwov2(e.caller, 1, e.igtype, 0, false, e.checkfixaction, 1, st.size(), 2, vkeep, false,
+                                      isdvbz, 1, anxst, anxend, 1, nquant, model.names, model.cstp, false, true,
+                                      e.aritherrortype, 1, 0, 0, 0, 0, 0, 0, found, expend, len1, len2, errmes);
+        });
+        EXPECT_TRUE(r.stopped);
+        EXPECT_EQ(r.exit_code, 4);
+        EXPECT_NE((r.terminal + r.message).find(e.message), std::string::npos) << r.terminal << r.message;
+    }
 }
 
 }  // namespace
