@@ -163,7 +163,8 @@ int main(int argc, char** argv) {
         std::string errmes;
         base::zvseha("off", errmes);
         const tools::ModelDescription d =
-            tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc");
+            tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc",
+                                       tools::statement_texts::as_written);
         std::vector<model::brantel::SyntheticOptions> sizes;
         if (argc == 1) {
             sizes.push_back(model::brantel::SyntheticOptions{});

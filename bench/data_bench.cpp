@@ -553,7 +553,8 @@ brantel_scene& brantel_setup() {
         fresh_library();
         std::string errmes;
         const tools::ModelDescription d =
-            tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc");
+            tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc",
+                                       tools::statement_texts::as_written);
         model::brantel::SyntheticOptions scale;
         scale.cells = 1'000'000;
         scale.markets = 10'000;

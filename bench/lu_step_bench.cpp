@@ -264,7 +264,8 @@ int main(int argc, char** argv) {
             bench::Matrix mat;
             if (s.brantel) {
                 if (!description) {
-                    description = tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc");
+                    description = tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc",
+                                       tools::statement_texts::as_written);
                 }
                 bench::brantel_run run;
                 bench::run_brantel(*description, s.size, make_brantel_model, {}, run);

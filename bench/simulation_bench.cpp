@@ -611,7 +611,8 @@ int main(int argc, char** argv) {
             for (const simulation& sim : simulations) chosen.push_back(&sim);
         }
         const tools::ModelDescription d =
-            tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc");
+            tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc",
+                                       tools::statement_texts::as_written);
         if (floor_mode) return floor_main(argc, argv, d);
 
         print_header(false);

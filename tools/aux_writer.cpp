@@ -1069,8 +1069,10 @@ void write_axt(const ModelDescription& d, const std::string& path, const AuxIden
     // The token cells of each statement text, one header per text: a list
     // of 4-character strings, one cell each, under the name the arithmetic
     // error report builds from the statement's kind and numbers. They come
-    // last, after every header the run reads at its start.
+    // last, after every header the run reads at its start. A description
+    // loaded with its texts as written has no cells and gives no such headers.
     for (const DescText& x : d.texts) {
+        if (x.cells.empty()) continue;
         f.strings(text_header_name(x), x.cells, 4, "Token cells of " + x.kind + " statement " + text_header_name(x));
     }
     f.close();

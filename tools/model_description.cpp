@@ -1285,7 +1285,9 @@ DescText parse_text_record(const std::string& file, int line, std::string_view r
 // The texts name existing statements, each once, and every text reads as a
 // statement of its kind; its cells are worked out here, and the index table
 // with them.
-void check_texts(ModelDescription& d) {
+// The index table before the texts add to it: the index records, then the
+// loop indices not among them.
+void own_index_names(ModelDescription& d) {
     d.index_names.clear();
     for (const DescIndex& x : d.indexes) d.index_names.push_back(x.name);
     for (const DescLoop& l : d.loops) {
@@ -1293,6 +1295,10 @@ void check_texts(ModelDescription& d) {
             d.index_names.push_back(l.index);
         }
     }
+}
+
+void check_texts(ModelDescription& d) {
+    own_index_names(d);
     int numfm = 0;
     for (const DescStatement& s : d.statements) {
         if (s.kind == "fm") numfm = std::max(numfm, s.tbn);
@@ -1408,7 +1414,7 @@ const DescEquation* ModelDescription::equation(int n) const {
     return n >= 1 && n <= (int)equations.size() ? &equations[n - 1] : nullptr;
 }
 
-ModelDescription parse_model_description(std::string_view text, const std::string& name) {
+ModelDescription parse_model_description(std::string_view text, const std::string& name, statement_texts texts) {
     ModelDescription d;
     d.file = name;
     int line_no = 0;
@@ -1446,17 +1452,21 @@ ModelDescription parse_model_description(std::string_view text, const std::strin
         }
     }
     check_references(d);
-    check_texts(d);
+    if (texts == statement_texts::checked) {
+        check_texts(d);
+    } else {
+        own_index_names(d);
+    }
     return d;
 }
 
-ModelDescription load_model_description(const std::string& path) {
+ModelDescription load_model_description(const std::string& path, statement_texts texts) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw DescriptionError(path, 0, "cannot open the model description");
     std::ostringstream buf;
     buf << in.rdbuf();
     if (in.bad()) throw DescriptionError(path, 0, "cannot read the model description");
-    return parse_model_description(buf.str(), path);
+    return parse_model_description(buf.str(), path, texts);
 }
 
 }  // namespace tools

@@ -490,10 +490,19 @@ int fixed_argument(const ModelDescription& d, int variable, int one_element_set)
 // number, "V" and the variable number.
 std::string text_header_name(const DescText& t);
 
+// What loading does with the statement texts. The auxiliary-file writer needs
+// them checked and turned into token cells; that is most of the work of
+// loading a large model, so a caller that needs only the model's tables (a
+// test fixture, the synthetic data) keeps them as written: their cells stay
+// empty, the writer then writes no token headers, and the index table holds
+// only the index records and the loop indices.
+enum class statement_texts { checked, as_written };
+
 // Parses a description held in text; name is used in error messages.
-ModelDescription parse_model_description(std::string_view text, const std::string& name);
+ModelDescription parse_model_description(std::string_view text, const std::string& name,
+                                         statement_texts texts = statement_texts::checked);
 
 // Reads and parses the description file at path.
-ModelDescription load_model_description(const std::string& path);
+ModelDescription load_model_description(const std::string& path, statement_texts texts = statement_texts::checked);
 
 }  // namespace tools

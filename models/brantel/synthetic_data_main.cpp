@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
         }
     }
     try {
-        const tools::ModelDescription d = tools::load_model_description(argv[1]);
+        const tools::ModelDescription d = tools::load_model_description(argv[1], tools::statement_texts::as_written);
         const model::brantel::SyntheticReport report = model::brantel::write_synthetic_data(d, argv[2], options);
         for (const model::brantel::SyntheticFile& f : report.files) {
             std::cout << f.path.string() << ": " << f.headers.size() << " headers\n";

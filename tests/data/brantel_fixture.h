@@ -31,7 +31,8 @@ class BrantelFixture : public WriterFixture {
 protected:
     void SetUp() override {
         WriterFixture::SetUp();
-        description = tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc");
+        description = tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc",
+                                       tools::statement_texts::as_written);
         data = model::brantel::write_synthetic_data(description, std::filesystem::current_path());
         std::filesystem::copy_file(std::string(BRANTEL_SOURCE_DIR) + "/examples/johansen.cmf", "johansen.cmf");
     }

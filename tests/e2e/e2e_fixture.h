@@ -39,7 +39,8 @@ inline bool has(const std::string& text, const std::string& part) { return text.
 // The Brantel model's description, read once.
 inline const tools::ModelDescription& brantel_description() {
     static const tools::ModelDescription d =
-        tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc");
+        tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc",
+                                       tools::statement_texts::as_written);
     return d;
 }
 

@@ -44,7 +44,8 @@ struct seed {
 
 std::vector<seed> seeds() {
     std::vector<seed> s;
-    s.push_back({"brantel.aux", tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc")});
+    s.push_back({"brantel.aux", tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc",
+                                       tools::statement_texts::as_written)});
     // The small model has index names: their count from the statement file
     // must reach the index-name table before the table file fills it (the
     // driver once left it 0, and every such model stopped as a damaged file).

@@ -37,7 +37,8 @@ protected:
         run_capture::RunTest::SetUp();
         files::reset_file_layer();
         headers::reset_headers_state();
-        desc = tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc");
+        desc = tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc",
+                                       tools::statement_texts::as_written);
     }
     void TearDown() override {
         files::reset_file_layer();
