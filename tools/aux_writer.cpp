@@ -111,8 +111,9 @@ AuxTables build_tables(const ModelDescription& d) {
 
     // Loops: a begin and an end record each, in statement order, with their
     // nesting level.
-    std::vector<std::string> index_names;
-    for (const DescIndex& x : d.indexes) index_names.push_back(x.name);
+    // The index table is the description's (index records, loop indices,
+    // then the indices the statement texts add).
+    std::vector<std::string> index_names = d.index_names;
     auto index_number = [&](const std::string& name) {
         for (std::size_t i = 0; i < index_names.size(); ++i) {
             if (index_names[i] == name) return static_cast<int>(i) + 1;
@@ -1040,10 +1041,19 @@ void write_axt(const ModelDescription& d, const std::string& path, const AuxIden
     // Text copies: the description's own lines, and the stored-input lines
     // when the description gives them.
     {
+        // The lines of the text records are left out: the token headers hold
+        // those statements, and the run copies these lines into every
+        // Solution file.
+        std::vector<bool> in_text;
+        for (const DescText& x : d.texts) {
+            if (static_cast<int>(in_text.size()) < x.last_line + 1) in_text.resize(static_cast<std::size_t>(x.last_line) + 1);
+            for (int k = x.line; k <= x.last_line; ++k) in_text[static_cast<std::size_t>(k)] = true;
+        }
         std::ifstream in(d.file, std::ios::binary);
         std::vector<std::string> lines;
         std::string line;
-        while (in && std::getline(in, line)) {
+        for (std::size_t line_no = 1; in && std::getline(in, line); ++line_no) {
+            if (line_no < in_text.size() && in_text[line_no]) continue;
             if (!line.empty() && line.back() == '\r') line.pop_back();
             lines.push_back(line.substr(0, std::min<std::size_t>(line.size(), 512)));
         }
@@ -1055,6 +1065,13 @@ void write_axt(const ModelDescription& d, const std::string& path, const AuxIden
         std::size_t maxl = 1;
         for (const std::string& l : *v) maxl = std::max(maxl, trim(l).size());
         f.strings("STFL", *v, static_cast<int>(std::min<std::size_t>(maxl, 512)), "Lines of the STI file used to run Myrax");
+    }
+    // The token cells of each statement text, one header per text: a list
+    // of 4-character strings, one cell each, under the name the arithmetic
+    // error report builds from the statement's kind and numbers. They come
+    // last, after every header the run reads at its start.
+    for (const DescText& x : d.texts) {
+        f.strings(text_header_name(x), x.cells, 4, "Token cells of " + x.kind + " statement " + text_header_name(x));
     }
     f.close();
 }
