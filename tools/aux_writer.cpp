@@ -1071,7 +1071,8 @@ void write_axt(const ModelDescription& d, const std::string& path, const AuxIden
     // error report builds from the statement's kind and numbers. They come
     // last, after every header the run reads at its start.
     for (const DescText& x : d.texts) {
-        f.strings(text_header_name(x), x.cells, 4, "Token cells of " + x.kind + " statement " + text_header_name(x));
+        const std::string header = text_header_name(d, x);
+        f.strings(header, x.cells, 4, "Token cells of " + x.kind + " statement " + header);
     }
     f.close();
 }
