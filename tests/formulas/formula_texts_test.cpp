@@ -10,26 +10,23 @@
 // compiled in search mode for the code's number, and the operands that the
 // search stops at are shown as the report shows them: they must be the
 // operands that the code divides (or takes the logarithm of), as the model's
-// formula tables give them. Every formula's text also holds no operation
-// beyond those the code checks.
+// formula tables give them. Every formula's text also holds exactly the
+// operations the code checks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <optional>
-#include <set>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "base/arith_report.h"
-#include "base/fixed_text.h"
 #include "extra_statements/compiler/compiler.h"
 #include "extra_statements/compiler/expression_text.h"
 #include "extra_statements/compiler/function_stacks.h"
@@ -39,7 +36,6 @@
 #include "files/run_files.h"
 #include "headers/classic_headers.h"
 #include "headers/labelled_arrays.h"
-#include "headers/read_header_methods.h"
 #include "model_tables/coefficient_tables.h"
 #include "tests/base/run_capture.h"
 #include "tests/data/brantel_fixture.h"
