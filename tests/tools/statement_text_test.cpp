@@ -228,6 +228,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"variable not in the equation", "text sm 2 1: 1;\n", "variable p_X does not occur in equation E_T"},
         RefusalCase{"constant too long", "text fm 1: T = 1.0000000000000000000000001;\n",
                     "longer than 24 characters"},
+        RefusalCase{"argument too long to show",
+                    "text fm 1: (ALL,k,CELL) H(k) = "
+                    "G(CELLREG(CELLREG(CELLREG(CELLREG(CELLREG(CELLREG(CELLREG(CELLREG(k)))))))));\n",
+                    "longer than the 70 characters a line of the error report shows"},
         RefusalCase{"index name too long", "text fm 1: (ALL,abcdefghijklm,COM) X(abcdefghijklm) = 1;\n",
                     "longer than 12 characters"}));
 
