@@ -413,3 +413,42 @@ TEST_F(ExpressionCompiler, ArgumentsMaximaAndInTests) {
 }
 
 }  // namespace
+
+namespace {
+
+// The entry's checks of what the caller passes.
+TEST_F(ExpressionCompiler, EntryRefusesWhatNoCallerPasses) {
+    struct entry_case {
+        std::string_view caller, igtype, checkfixaction, aritherrortype;
+        std::string_view message;
+    };
+    const std::vector<entry_case> cases = {
+        {"ky", "fm", "check", "divz", "E-unexpected caller: ky"},
+        {"kyjw", "fm", "checkin", "divz", "E-Unexpected CheckFixACTION:checkin"},
+        {"kyjw", "fm", "check", "log", "E-Unexpected ArithErrorType: log"},
+        {"myrax", "bs", "check", "divz", "E-Unexpected type:bs"},
+    };
+    const statement_cells st = statement_cells().words("BFM P := Q / R EFM");
+    for (const entry_case& e : cases) {
+        SCOPED_TRACE(e.message);
+        compiler_tests::fresh_stacks();
+        std::string errmes;
+        for (int p = 1; p <= st.size(); ++p) {
+            extra_statements::vesk_room(p, errmes);
+            fhstack.vesk(p) = st.cells()[static_cast<std::size_t>(p - 1)];
+        }
+        const std::vector<char> vkeep(2, 'k');
+        bool isdvbz = false, found = false;
+        int anxst = 0, anxend = 0, nquant = 0, expend = 0, len1 = 0, len2 = 0;
+        const auto r = stop_of([&] {
+            extra_statements::fhrwov2(e.caller, 1, e.igtype, 0, false, e.checkfixaction, 1, st.size(), 2, vkeep, false,
+                                      isdvbz, 1, anxst, anxend, 1, nquant, model.names, model.cstp, false, true,
+                                      e.aritherrortype, 1, 0, 0, 0, 0, 0, 0, found, expend, len1, len2, errmes);
+        });
+        EXPECT_TRUE(r.stopped);
+        EXPECT_EQ(r.exit_code, 4);
+        EXPECT_NE((r.terminal + r.message).find(e.message), std::string::npos) << r.terminal << r.message;
+    }
+}
+
+}  // namespace
