@@ -322,7 +322,8 @@ TEST_F(TokenReaders, MappingListsGrowForAnyNumberOfMappings) {
 }
 
 TEST_F(TokenReaders, MarkingSetsTheFlagsOfTheNumbersCarried) {
-    // PRICE(r) * x(r) + MAP(MAP(r)) with TOTAL left alone.
+    // PRICE(r) * x(r) + MAP(r) * 0.1234567890123456789012345678, with TOTAL
+    // left alone; the constant is longer than 24 characters.
     const auto cells = cells_of({{"rv", 1, ""},
                                  {"in", 1, ""},
                                  {"op", 0, "*"},
@@ -330,7 +331,9 @@ TEST_F(TokenReaders, MarkingSetsTheFlagsOfTheNumbersCarried) {
                                  {"in", 1, ""},
                                  {"op", 0, "R+"},
                                  {"mp", 2, ""},
-                                 {"in", 1, ""}});
+                                 {"in", 1, ""},
+                                 {"op", 0, "*"},
+                                 {"rc", 0, "0.1234567890123456789012345678"}});
     std::vector<std::string> flags(3, "n");
     std::string errmes;
     extra_statements::fhtoix(0, static_cast<int>(cells.size()), cells, 1, static_cast<int>(cells.size()), "rv", "y",
