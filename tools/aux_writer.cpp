@@ -1073,7 +1073,8 @@ void write_axt(const ModelDescription& d, const std::string& path, const AuxIden
     // loaded with its texts as written has no cells and gives no such headers.
     for (const DescText& x : d.texts) {
         if (x.cells.empty()) continue;
-        f.strings(text_header_name(x), x.cells, 4, "Token cells of " + x.kind + " statement " + text_header_name(x));
+        const std::string header = text_header_name(d, x);
+        f.strings(header, x.cells, 4, "Token cells of " + x.kind + " statement " + header);
     }
     f.close();
 }

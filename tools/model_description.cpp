@@ -1401,6 +1401,20 @@ std::string text_header_name(const DescText& t) {
     return stem + std::to_string(t.first) + "V" + std::to_string(t.second);
 }
 
+std::string text_header_name(const ModelDescription& d, const DescText& t) {
+    if (t.kind != "fm") return text_header_name(t);
+    const DescStatement* own = nullptr;
+    for (const DescStatement& s : d.statements) {
+        if (s.kind == "fm" && s.tbn == t.first) own = &s;
+    }
+    if (own == nullptr) return text_header_name(t);
+    int routine = 1;
+    for (const DescStatement& s : d.statements) {
+        if (s.kind == "fm" && s.number < own->number) ++routine;
+    }
+    return "FM" + std::to_string(routine);
+}
+
 const DescSet* ModelDescription::set(int n) const { return n >= 1 && n <= (int)sets.size() ? &sets[n - 1] : nullptr; }
 const DescSubset* ModelDescription::subset(int n) const {
     return n >= 1 && n <= (int)subsets.size() ? &subsets[n - 1] : nullptr;

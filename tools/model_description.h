@@ -489,6 +489,13 @@ int fixed_argument(const ModelDescription& d, int variable, int one_element_set)
 // formula number, "UD" and the update number, "SME"/"BSE", the equation
 // number, "V" and the variable number.
 std::string text_header_name(const DescText& t);
+// The same as the arithmetic error report names it: a formula's header
+// carries the action number that its routine records, the routine's own
+// number, which counts every formula of the model, set formulas included, in
+// statement order (in Brantel the set formulas s00111 to s00127 come between
+// formulas 110 and 111, so formula 111 is the routine s00128). The other
+// kinds are named as above.
+std::string text_header_name(const ModelDescription& d, const DescText& t);
 
 // What loading does with the statement texts. The auxiliary-file writer needs
 // them checked and turned into token cells; that is most of the work of
