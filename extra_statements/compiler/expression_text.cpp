@@ -128,7 +128,7 @@ private:
 };
 
 // The mode stack of the open conditions.
-void push_mode(char entry, std::string& errmes) {
+void push_text_mode(char entry, std::string& errmes) {
     auto& s = fhstack;
     if (s.tpmosk + 1 > s.mmmosk) fhamok("d", s.tpmosk + 1, s.mmmosk, errmes);
     ++s.tpmosk;
@@ -232,7 +232,7 @@ void fhcndm2(std::string_view caller, int unit, int maxsiz, std::span<const std:
                                                      : shown_name(names.innam, names.mmnin, tkindn, "Index");
                 add = "(ALL," + index + "," + shown_name(names.stnam, names.mmnst, tksetn, "Set");
                 add += tkcond ? ": " : ") ";
-                if (tkcond) push_mode('a', errmes);
+                if (tkcond) push_text_mode('a', errmes);
             } else if (op == "RSUM" || op == "VSUM" || op == "RPROD" || op == "MAXS" || op == "MINS") {
                 const std::string shown = op == "RSUM" || op == "VSUM" ? "SUM" : op == "RPROD" ? "PROD" : op;
                 const std::string set = shown_name(names.stnam, names.mmnst, tksetn, "Set");
@@ -242,10 +242,10 @@ void fhcndm2(std::string_view caller, int unit, int maxsiz, std::span<const std:
                     add = shown + "(" + shown_name(names.innam, names.mmnin, tkindn, "Index") + "," + set;
                 }
                 add += tkcond ? ":" : ",";
-                if (tkcond) push_mode('s', errmes);
+                if (tkcond) push_text_mode('s', errmes);
             } else if (op == "BCE") {
                 add = " IF(";
-                push_mode('e', errmes);
+                push_text_mode('e', errmes);
             } else if (op == "BCOND") {
                 if (fhstack.tpmosk <= 0) stop_fhcndm2("E-Expect TPMOSK > 0");
                 add = " ";
