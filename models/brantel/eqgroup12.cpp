@@ -308,7 +308,7 @@ void s00247(submatrix_state& s) {
 }
 
 // E_PCROP_QS, p_VCROPr: the single row, (-1/SQ)*VCROPr(j) in column j
-// (division number 1, the one division of the submatrix's text).
+// (division number 3).
 void s00248(submatrix_state& s) {
     const auto qc = coef(QCROPr);
     const auto vc = coef(VCROPr);
@@ -316,7 +316,7 @@ void s00248(submatrix_state& s) {
     const double sq = sum_r(qc, nr);
     s.begin_row(1);
     for (std::int32_t j = 1; j <= nr; ++j) {
-        const double q = s.divide(-1.0, sq, 1, {{"r", set_r, j}});
+        const double q = s.divide(-1.0, sq, 3, {{"r", set_r, j}});
         s.entry(j, q * static_cast<double>(vc(j)));
     }
     s.end_row();
@@ -343,7 +343,7 @@ void s00250(submatrix_state& s) {
 }
 
 // E_PCROP_QD, p_VCONS: the single row, (-1/TQ)*VCONS(e11, j) in column
-// (e11, j) (division number 1, the one division of the submatrix's text).
+// (e11, j) (division number 3).
 void s00251(submatrix_state& s) {
     const auto qc = coef(QCONS);
     const auto vc = coef(VCONS);
@@ -354,7 +354,7 @@ void s00251(submatrix_state& s) {
     const double tq = sum_r(qc, e11, nr);
     s.begin_row(1);
     for (std::int32_t j = 1; j <= nr; ++j) {
-        const double q = s.divide(-1.0, tq, 1, {{"r", set_r, j}});
+        const double q = s.divide(-1.0, tq, 3, {{"r", set_r, j}});
         s.entry(at_a_r(e11, j, na), q * static_cast<double>(vc(e11, j)));
     }
     s.end_row();

@@ -55,9 +55,7 @@ enum class columns { over_set_1, price_at_e11 };
 
 // Within one row r: D = VCONS(use, r), F = P(e11, r) Q(r) and
 // G = PN(r) QN(r) (single precision), and S = (F/D) AF(r) + (G/D) AFN(r),
-// one test of D serving both quotients. The divisions of each submatrix are
-// numbered in the order the expression compiler reduces them in its text,
-// where S is written out: F/D is 1 and G/D 2.
+// one test of D serving both quotients (division divno).
 struct row_values {
     float d, f, g, af, afn;
     double s;
@@ -76,15 +74,15 @@ public:
     float pn(std::int32_t r) const { return pn_(r); }
     std::int32_t use() const { return use_; }
 
-    row_values at(std::int32_t r) const {
+    row_values at(std::int32_t r, std::int32_t divno) const {
         row_values v{};
         v.d = vcons_(use_, r);
         v.f = p_(e11_, r) * q_(r);
         v.g = pn_(r) * qn_(r);
         v.af = af_(r);
         v.afn = afn_(r);
-        const double fd = s_.divide(static_cast<double>(v.f), static_cast<double>(v.d), 1, {{"r", set_r, r}});
-        const double gd = s_.divide(static_cast<double>(v.g), static_cast<double>(v.d), 2, {{"r", set_r, r}});
+        const double fd = s_.divide(static_cast<double>(v.f), static_cast<double>(v.d), divno, {{"r", set_r, r}});
+        const double gd = s_.divide(static_cast<double>(v.g), static_cast<double>(v.d), divno, {{"r", set_r, r}});
         v.s = fd * static_cast<double>(v.af) + gd * static_cast<double>(v.afn);
         return v;
     }
@@ -96,38 +94,38 @@ private:
 };
 
 // A quantity or price entry: weight ((price (-1/S) quantity) / D), divisions
-// 1 and 2 (S), 3 (-1/S) and 4 (the quotient by D).
-void demand_term(submatrix_state& s, const demand& u, term t, columns c) {
+// divno (S), divno + 2 (-1/S) and divno + 3 (the quotient by D).
+void demand_term(submatrix_state& s, const demand& u, term t, columns c, std::int32_t divno) {
     const demand_rows rows(s, u);
     const std::int32_t nr = s.size(set_r);
     for (std::int32_t r = 1; r <= nr; ++r) {
         s.begin_row(r);
-        const row_values v = rows.at(r);
-        const double minus_inverse = s.divide(-1.0, v.s, 3, {{"r", set_r, r}});
+        const row_values v = rows.at(r, divno);
+        const double minus_inverse = s.divide(-1.0, v.s, divno + 2, {{"r", set_r, r}});
         const bool crop = t == term::crop;
         const double price = crop ? rows.p(r) : rows.pn(r);
         const double quantity = crop ? rows.q(r) : rows.qn(r);
         const double weight = crop ? v.af : v.afn;
         const double numerator = price * minus_inverse * quantity;
-        const double x = weight * s.divide(numerator, static_cast<double>(v.d), 4, {{"r", set_r, r}});
+        const double x = weight * s.divide(numerator, static_cast<double>(v.d), divno + 3, {{"r", set_r, r}});
         s.entry(c == columns::price_at_e11 ? column(s, rows.e11(), r) : r, x);
         s.end_row();
     }
 }
 
 // The value entry at (use, r) of p_VCONS:
-// (-1/S) (AF(r) (-F/D) - (G/D) AFN(r)), divisions 1 and 2 (S), 3 (-1/S),
-// 4 (-F/D) and 5 (G/D in the bracket).
+// (-1/S) (AF(r) (-F/D) - (G/D) AFN(r)), divisions 9 (S), 11 (-1/S) and 12
+// (-F/D and G/D in the bracket).
 void demand_value(submatrix_state& s, const demand& u) {
     const demand_rows rows(s, u);
     const std::int32_t nr = s.size(set_r);
     for (std::int32_t r = 1; r <= nr; ++r) {
         s.begin_row(r);
-        const row_values v = rows.at(r);
-        const double minus_inverse = s.divide(-1.0, v.s, 3, {{"r", set_r, r}});
+        const row_values v = rows.at(r, 9);
+        const double minus_inverse = s.divide(-1.0, v.s, 11, {{"r", set_r, r}});
         const double d = v.d;
-        const double fd = s.divide(-static_cast<double>(v.f), d, 4, {{"r", set_r, r}});
-        const double gd = s.divide(static_cast<double>(v.g), d, 5, {{"r", set_r, r}});
+        const double fd = s.divide(-static_cast<double>(v.f), d, 12, {{"r", set_r, r}});
+        const double gd = s.divide(static_cast<double>(v.g), d, 12, {{"r", set_r, r}});
         const double x = minus_inverse * (static_cast<double>(v.af) * fd - gd * static_cast<double>(v.afn));
         s.entry(column(s, rows.use(), r), x);
         s.end_row();
@@ -169,7 +167,7 @@ void weighted_value(submatrix_state& s, std::int32_t tfp_csno, std::int32_t use_
 }
 
 // The one row at y of p_TFP for every y: (-VCONS(use, y)/T) TFP(y),
-// division 1.
+// division 5.
 void weighted_tfp(submatrix_state& s, std::int32_t tfp_csno, std::int32_t use_subset) {
     const coefficient_view<float> vcons = coef(55);
     const coefficient_view<float> tfp = coef(tfp_csno);
@@ -179,7 +177,7 @@ void weighted_tfp(submatrix_state& s, std::int32_t tfp_csno, std::int32_t use_su
     s.begin_row(1);
     for (std::int32_t y = 1; y <= n; ++y) {
         const double x =
-            s.divide(-static_cast<double>(vcons(use, y)), t, 1, {{"y", set_r, y}}) * static_cast<double>(tfp(y));
+            s.divide(-static_cast<double>(vcons(use, y)), t, 5, {{"y", set_r, y}}) * static_cast<double>(tfp(y));
         s.entry(y, x);
     }
     s.end_row();
@@ -217,20 +215,20 @@ void price_pair(submatrix_state& s, std::int32_t x_csno, std::int32_t use_subset
 
 }  // namespace
 
-void s00262(submatrix_state& s) { demand_term(s, feed, term::crop, columns::over_set_1); }
+void s00262(submatrix_state& s) { demand_term(s, feed, term::crop, columns::over_set_1, 1); }
 void s00263(submatrix_state& s) { demand_value(s, feed); }
-void s00264(submatrix_state& s) { demand_term(s, feed, term::crop, columns::price_at_e11); }
-void s00265(submatrix_state& s) { demand_term(s, feed, term::noncrop, columns::over_set_1); }
-void s00266(submatrix_state& s) { demand_term(s, feed, term::noncrop, columns::over_set_1); }
+void s00264(submatrix_state& s) { demand_term(s, feed, term::crop, columns::price_at_e11, 19); }
+void s00265(submatrix_state& s) { demand_term(s, feed, term::noncrop, columns::over_set_1, 27); }
+void s00266(submatrix_state& s) { demand_term(s, feed, term::noncrop, columns::over_set_1, 35); }
 
 void s00268(submatrix_state& s) { weighted_value(s, 105, at_feed); }
 void s00269(submatrix_state& s) { weighted_tfp(s, 105, at_feed); }
 
-void s00271(submatrix_state& s) { demand_term(s, food, term::crop, columns::over_set_1); }
+void s00271(submatrix_state& s) { demand_term(s, food, term::crop, columns::over_set_1, 1); }
 void s00272(submatrix_state& s) { demand_value(s, food); }
-void s00273(submatrix_state& s) { demand_term(s, food, term::crop, columns::price_at_e11); }
-void s00274(submatrix_state& s) { demand_term(s, food, term::noncrop, columns::over_set_1); }
-void s00275(submatrix_state& s) { demand_term(s, food, term::noncrop, columns::over_set_1); }
+void s00273(submatrix_state& s) { demand_term(s, food, term::crop, columns::price_at_e11, 19); }
+void s00274(submatrix_state& s) { demand_term(s, food, term::noncrop, columns::over_set_1, 27); }
+void s00275(submatrix_state& s) { demand_term(s, food, term::noncrop, columns::over_set_1, 35); }
 
 void s00277(submatrix_state& s) { weighted_value(s, 107, at_food); }
 void s00278(submatrix_state& s) { weighted_tfp(s, 107, at_food); }

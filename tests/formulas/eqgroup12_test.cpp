@@ -233,9 +233,9 @@ TEST_F(EqGroup12Test, ZeroSumsTakeTheQuotientOneAndReportOnce) {
     const std::int32_t qs = rowbf(45) + 1, qdr = rowbf(46) + 1;
     const std::vector<ZeroCase> cases = {
         {"s00247", kS00247, s00247, {{qs, 1, colbf(60) + 1}, {qs, -1, colbf(60) + 2}}, 1, 8},
-        {"s00248", kS00248, s00248, {{qs, 2, colbf(62) + 1}, {qs, 4, colbf(62) + 2}, {qs, 2, colbf(62) + 3}}, 1, -1},
+        {"s00248", kS00248, s00248, {{qs, 2, colbf(62) + 1}, {qs, 4, colbf(62) + 2}, {qs, 2, colbf(62) + 3}}, 3, -1},
         {"s00250", kS00250, s00250, {{qdr, 1, colbf(71) + 2}, {qdr, -1, colbf(71) + 5}}, 1, 8},
-        {"s00251", kS00251, s00251, {{qdr, 4, colbf(72) + 2}, {qdr, 4, colbf(72) + 8}}, 1, -1},
+        {"s00251", kS00251, s00251, {{qdr, 4, colbf(72) + 2}, {qdr, 4, colbf(72) + 8}}, 3, -1},
     };
     for (const ZeroCase& c : cases) {
         SCOPED_TRACE(c.what);
