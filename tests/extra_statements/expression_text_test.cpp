@@ -203,7 +203,7 @@ TEST_F(ExpressionText, CoefficientNumbersOfZeroOrLessNameTheStatementKind) {
 
 TEST_F(ExpressionText, LongStatementContinuesOnIndentedLines) {
     // Ten SHAREs joined by " + ": a line's text ends by column 74 unless it
-    // is the first piece of a line, so nine SHAREs and eight " + " fill the
+    // is the first fragment of a line, so nine SHAREs and eight " + " fill the
     // first line (69 characters from column 6).
     std::vector<token> tokens;
     for (int i = 0; i < 10; ++i) {
@@ -216,8 +216,8 @@ TEST_F(ExpressionText, LongStatementContinuesOnIndentedLines) {
                   indented(" + SHARE")}));
 }
 
-TEST_F(ExpressionText, ArgumentPiecesLongerThan37CharactersStartANewLine) {
-    // LONGCOEFNAME(LONGMAPNAME1(LONGMAPNAME1(r))) is one piece of 43 characters.
+TEST_F(ExpressionText, ArgumentFragmentsLongerThan37CharactersStartANewLine) {
+    // LONGCOEFNAME(LONGMAPNAME1(LONGMAPNAME1(r))) is one fragment of 43 characters.
     const std::vector<token> coefficient = {{"rv", 5, ""}, {"mp", 6, ""}, {"mp", 6, ""}, {"in", 1, ""}};
     std::vector<token> after_share = {{"rv", 4, ""}, {"op", 0, "R+"}};
     after_share.insert(after_share.end(), coefficient.begin(), coefficient.end());
@@ -226,8 +226,8 @@ TEST_F(ExpressionText, ArgumentPiecesLongerThan37CharactersStartANewLine) {
     // At the start of the text the line holds only its indent: an empty line comes first.
     EXPECT_EQ(inf_lines(cells_of(coefficient)),
               (std::vector<std::string>{"", indented("LONGCOEFNAME(LONGMAPNAME1(LONGMAPNAME1(r)))")}));
-    // Pieces of 37 characters or less stay on the line while they fit:
-    // TOTAL(r, is one piece and c) the next.
+    // Fragments of 37 characters or less stay on the line while they fit:
+    // TOTAL(r, is one fragment and c) the next.
     std::vector<token> total;
     for (int i = 0; i < 8; ++i) total.push_back({"rv", 4, ""}), total.push_back({"op", 0, "R+"});
     total.insert(total.end(), {{"rv", 3, ""}, {"in", 1, ""}, {"in", 2, ""}});
@@ -258,6 +258,33 @@ TEST_F(ExpressionText, BothModeWritesTheTerminalAndTheInformationFile) {
     ASSERT_EQ(out.units.size(), 2u);
     EXPECT_EQ(out.units[0], (run_capture::UnitLine{inf_unit, "     " + indented("SHARE")}));
     EXPECT_EQ(out.units[1], (run_capture::UnitLine{inf_unit, ""}));
+}
+
+TEST_F(ExpressionText, FileModeWritesTheLinesToTheCallersUnit) {
+    std::vector<token> tokens;
+    for (int i = 0; i < 10; ++i) {
+        if (i > 0) tokens.push_back({"op", 0, "R+"});
+        tokens.push_back({"rv", 4, ""});
+    }
+    const auto cells = cells_of(tokens);
+    const auto out = capture([&] {
+        extra_statements::fhcndm2("kyjw", 0, static_cast<int>(cells.size()), cells, 1,
+                                  static_cast<int>(cells.size()), "FIL", 78, model.names(), errmes);
+    });
+    ASSERT_FALSE(out.end);
+    EXPECT_TRUE(out.terminal.empty());
+    // Every line but the last ends with a line break, which the output routine
+    // writes as a line of its own continuation blank.
+    EXPECT_EQ(out.units,
+              (std::vector<run_capture::UnitLine>{
+                  {78, indented("SHARE + SHARE + SHARE + SHARE + SHARE + SHARE + SHARE + SHARE + SHARE")},
+                  {78, " "},
+                  {78, indented(" + SHARE")}}));
+    // The model compiler has no such mode.
+    const auto refused = capture([&] {
+        extra_statements::fhcndm2("myrax", 0, 1, cells, 1, 1, "FIL", 78, model.names(), errmes);
+    });
+    compiler_test::expect_stop(refused, "E-Invalid MODE value for myrax: FIL");
 }
 
 TEST_F(ExpressionText, AnEmptyRangeWritesNothing) {
