@@ -53,12 +53,16 @@ void insk_room(int top, std::string& errmes);
 // and returns its position; eisk gets four blanks.
 int push_value_entry(char vt, int len, char ec, std::string& errmes);
 // Pushes a mode character.
-void push_mode(char mode, std::string& errmes);
+void push_mode_entry(char mode, std::string& errmes);
 
 // The one cell of a token of type "op" (an operator name) or "rc" (a real
 // constant) as the token writer makes it. Every token the emitters insert is
 // one of these, and each takes exactly one cell.
 std::string one_cell_token(std::string_view tktp, std::string_view text, std::string& errmes);
+
+// The first lchar characters of a token's text (none for a negative
+// length, at most the whole text).
+std::string_view leading_text(std::string_view chr, int lchar);
 
 // A stack character shown in a message: the character, or nothing for a NUL.
 std::string shown_char(char c);
