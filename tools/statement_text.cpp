@@ -20,6 +20,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "base/fixed_text.h"
 #include "extra_statements/compiler/token_cells.h"
@@ -80,7 +81,13 @@ enum class ValueKind { real, logical };
 class StatementParser {
 public:
     StatementParser(const ModelDescription& d, const DescText& t, std::vector<std::string>& index_names)
-        : d_(d), t_(t), index_names_(index_names) {}
+        : d_(d), t_(t), index_names_(index_names) {
+        // Names by their upper-case form (a long text looks up a name at
+        // every operand).
+        for (const DescCoef& c : d.coefs) coefs_.emplace(upper(c.name), c.number);
+        for (const DescVar& v : d.vars) vars_.emplace(upper(v.name), v.number);
+        for (const DescSet& x : d.sets) sets_.emplace(upper(x.name), x.number);
+    }
 
     std::vector<TextToken> run() {
         lex_ = lex_text(t_.text, [this](int pos, const std::string& reason) { fail_at(pos, reason); });
@@ -150,23 +157,20 @@ private:
     void integer(const char* type, int n) { out_.push_back({type, n, " "}); }
 
     // ---- tables ------------------------------------------------------------
-    int coef_number(const std::string& name) const {
-        for (const DescCoef& c : d_.coefs) {
-            if (base::equal_ignore_case(c.name, name)) return c.number;
-        }
-        return 0;
+    static std::string upper(std::string s) {
+        for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        return s;
     }
-    int var_number(const std::string& name) const {
-        for (const DescVar& v : d_.vars) {
-            if (base::equal_ignore_case(v.name, name)) return v.number;
-        }
-        return 0;
+    static int lookup(const std::unordered_map<std::string, int>& names, const std::string& name) {
+        auto it = names.find(upper(name));
+        return it == names.end() ? 0 : it->second;
     }
+    int coef_number(const std::string& name) const { return lookup(coefs_, name); }
+    int var_number(const std::string& name) const { return lookup(vars_, name); }
     int set_number(const Lexeme& x) const {
-        for (const DescSet& s : d_.sets) {
-            if (base::equal_ignore_case(s.name, x.text)) return s.number;
-        }
-        fail_at(x.pos, "'" + x.text + "' is not a set of the model");
+        const int n = lookup(sets_, x.text);
+        if (n == 0) fail_at(x.pos, "'" + x.text + "' is not a set of the model");
+        return n;
     }
     const ScopeIndex* in_scope(const std::string& name) const {
         for (auto it = scope_.rbegin(); it != scope_.rend(); ++it) {
@@ -398,6 +402,10 @@ private:
                 return ValueKind::real;
             }
         }
+        if (x.text == "$POS" && call) {
+            position_of_index();
+            return ValueKind::real;
+        }
         if (x.text == "ALL") fail_here("the quantifiers (ALL,...) come first in a statement");
         if (is_keyword(x.text)) fail_here("an operand expected, found the keyword " + x.text);
         advance();
@@ -415,11 +423,32 @@ private:
         if (is_index_in_test(x)) {
             fail_at(x.pos, "'" + x.text + " IN <set>' is allowed only as the whole condition of an IF");
         }
-        if (in_scope(x.text)) fail_at(x.pos, "the index '" + x.text + "' is not a value");
+        if (const ScopeIndex* ix = in_scope(x.text)) {
+            fail_at(x.pos, "the index '" + x.text + "' is not a value; its position in its set is $POS(" + x.text + "," +
+                               d_.sets[ix->set - 1].name + ")");
+        }
         fail_at(x.pos, "'" + x.text + "' is not a coefficient, variable or function of the model");
     }
     bool is_index_in_test(const Lexeme& x) const {
         return in_scope(x.text) != nullptr && cur().kind == Lexeme::name && cur().text == "IN";
+    }
+
+    // $POS(i,S): the position of index i in set S, the "$p" token, the
+    // index and the set (the rebuild shows both, so both are written).
+    void position_of_index() {
+        const Lexeme head = cur();
+        advance();  // $POS
+        advance();  // (
+        const Lexeme ix = take_name("an index");
+        if (!in_scope(ix.text)) fail_at(ix.pos, "the index '" + ix.text + "' is not in scope here");
+        if (!is_punct(",")) fail_at(head.pos, "$POS takes the index and a set: $POS(" + ix.text + ",<set>)");
+        advance();
+        const Lexeme st = take_name("a set name");
+        const int setno = set_number(st);
+        expect_punct(")", "')' closing $POS");
+        out_.push_back({"$p", 0, " "});
+        integer("in", index_number(ix));
+        integer("st", setno);
     }
 
     // SUM(i,S, e), SUM(i,S: c, e) and PROD, MAXS, MINS alike.
@@ -598,6 +627,7 @@ private:
     std::size_t k_ = 0;
     std::vector<ScopeIndex> scope_;
     std::vector<TextToken> out_;
+    std::unordered_map<std::string, int> coefs_, vars_, sets_;
 };
 
 std::vector<Lexeme> lex_text(const std::string& s, const std::function<void(int, const std::string&)>& fail) {
@@ -612,8 +642,8 @@ std::vector<Lexeme> lex_text(const std::string& s, const std::function<void(int,
         const int pos = static_cast<int>(i) + 1;
         if (c == ' ') {
             ++i;
-        } else if (std::isalpha(static_cast<unsigned char>(c))) {
-            std::size_t j = i;
+        } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '$') {
+            std::size_t j = i + 1;
             while (j < s.size() && (std::isalnum(static_cast<unsigned char>(s[j])) || s[j] == '_')) ++j;
             out.push_back({Lexeme::name, s.substr(i, j - i), pos});
             i = j;
