@@ -26,6 +26,7 @@
 #include "base/fixed_text.h"
 #include "extra_statements/compiler/compiler.h"
 #include "extra_statements/compiler/expression_text.h"
+#include "extra_statements/compiler/program_names.h"
 #include "extra_statements/compiler/stacks.h"
 #include "extra_statements/compiler/token_readers.h"
 #include "files/run_files.h"
@@ -33,10 +34,7 @@
 #include "headers/classic_headers.h"
 #include "headers/labelled_arrays.h"
 #include "headers/read_header_methods.h"
-#include "memory/work_arrays.h"
-#include "model_tables/axt_reader.h"
 #include "model_tables/coefficient_tables.h"
-#include "model_tables/set_tables.h"
 #include "model_tables/statements.h"
 #include "tests/data/brantel_fixture.h"
 
@@ -216,26 +214,7 @@ protected:
 
     // The model's name tables, as the arithmetic error report hands them to
     // the compiler and the text rebuild.
-    static extra_statements::model_names names() {
-        extra_statements::model_names n;
-        n.mmncs = model_tables::cs.mmncs;
-        n.csnam = model_tables::cs.csnam.values();
-        n.csnind = model_tables::cs.csnind.values();
-        n.mmnvc = model_tables::vc.mmnvc;
-        n.vcnam = model_tables::vc.vcnam.values();
-        n.vcnind = model_tables::vc.vcnind.values();
-        n.mmnst = model_tables::st.mmnst;
-        n.numst = model_tables::st.numst;
-        n.stnam = model_tables::st.stnam.values();
-        n.stelst = model_tables::st.stelst.values();
-        n.stszub = model_tables::st.stszub.values();
-        n.stadd = model_tables::st.stadd.values();
-        n.mmel = memory::jwinc3.mmel;
-        n.stel = memory::jwinc3.stel.values();
-        n.mmnin = model_tables::jwinc5_index.mmnin;
-        n.innam = model_tables::jwinc5_index.innam.values();
-        return n;
-    }
+    static extra_statements::model_names names() { return extra_statements::program_model_names(); }
 
     // The cells of the token header of submatrix (e, v), read from the
     // Auxiliary Table file that the run has open, as the arithmetic error
