@@ -14,7 +14,6 @@
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -23,17 +22,14 @@
 #include <utility>
 #include <vector>
 
-#include "base/fixed_text.h"
 #include "extra_statements/compiler/compiler.h"
 #include "extra_statements/compiler/expression_text.h"
 #include "extra_statements/compiler/program_names.h"
 #include "extra_statements/compiler/stacks.h"
 #include "extra_statements/compiler/token_readers.h"
 #include "files/run_files.h"
-#include "headers/classic_access.h"
 #include "headers/classic_headers.h"
 #include "headers/labelled_arrays.h"
-#include "headers/read_header_methods.h"
 #include "model_tables/coefficient_tables.h"
 #include "model_tables/statements.h"
 #include "tests/data/brantel_fixture.h"
