@@ -44,9 +44,9 @@ TEST_F(Precedence, NamesOfNoLengthOrNotInTheTablesStop) {
         {"ESUMR", "E-Unknown operator: ESUMR"},
     };
     std::string errmes;
-    for (const auto& [op, message] : cases) {
-        const auto out = capture([&] { extra_statements::fhprec(op, errmes); });
-        compiler_test::expect_stop(out, message);
+    for (const auto& c : cases) {
+        const auto out = capture([&] { extra_statements::fhprec(c.first, errmes); });
+        compiler_test::expect_stop(out, c.second);
         run_capture::reset_run();
     }
 }
