@@ -127,7 +127,8 @@ protected:
     // reads the table file into them.
     void load(const std::string& text) {
         dir.write("m.desc", text);
-        const tools::ModelDescription d = tools::load_model_description(dir / "m.desc");
+        const tools::ModelDescription d =
+            tools::load_model_description(dir / "m.desc", tools::statement_texts::as_written);
         const std::string axs = dir / "m.axs", axt = dir / "m.axt";
         auto c = run_capture::capture([&] {
             test_support::write_brantel_axs(d, axs);
