@@ -87,7 +87,7 @@ void state_quantifiers(compile_call& c) {
         stack_entry(fhstack.innisk, c.localtpinsk, fhrwov2_name, "INNISK") = c.tk.tkindn;
         stack_entry(fhstack.stnisk, c.localtpinsk, fhrwov2_name, "STNISK") = c.tk.tksetn;
         if (c.tk.tkcond) {
-            push_mode('a', *c.errmes);
+            push_mode_entry('a', *c.errmes);
             c.state = 16;
         }
         return;
@@ -101,7 +101,7 @@ void state_quantifiers(compile_call& c) {
 void state_condition(compile_call& c) {
     if (c.tk.tktp != "op" || base::trim_right(c.tk.tkop) != "BCOND") compiler_stop(fhrwov2_name, "E-Expected BCOND");
     push_operator(c, "BCOND");
-    push_mode('c', *c.errmes);
+    push_mode_entry('c', *c.errmes);
     c.state = 1;
 }
 

@@ -66,7 +66,7 @@ void prefix_operator(compile_call& c) {
     push_operator(c, op);
     c.state = 1;
     if (mode != '\0') {
-        push_mode(mode, errmes);
+        push_mode_entry(mode, errmes);
         if (c.tk.tkcond) c.state = 16;
     }
     if (op == "VSUM") {

@@ -56,7 +56,7 @@ int push_value_entry(char vt, int len, char ec, std::string& errmes) {
     return top;
 }
 
-void push_mode(char mode, std::string& errmes) {
+void push_mode_entry(char mode, std::string& errmes) {
     const int top = fhstack.tpmosk + 1;
     mosk_room(top, errmes);
     fhstack.tpmosk = top;

@@ -53,7 +53,7 @@ void insk_room(int top, std::string& errmes);
 // and returns its position; eisk gets four blanks.
 int push_value_entry(char vt, int len, char ec, std::string& errmes);
 // Pushes a mode character.
-void push_mode(char mode, std::string& errmes);
+void push_mode_entry(char mode, std::string& errmes);
 
 // The one cell of a token of type "op" (an operator name) or "rc" (a real
 // constant) as the token writer makes it. Every token the emitters insert is

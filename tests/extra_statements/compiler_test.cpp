@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "extra_statements/compiler/compiler.h"
-#include "tests/extra_statements/compiler_search_fixture.h"
+#include "tests/extra_statements/expression_compiler_fixture.h"
 
 namespace {
 
@@ -20,9 +20,15 @@ using compiler_tests::compiled;
 using compiler_tests::fhstack;
 using compiler_tests::statement_cells;
 using compiler_tests::stop_of;
-using namespace compiler_tests;
+using compiler_tests::cs_a;
+using compiler_tests::cs_b;
+using compiler_tests::cs_P;
+using compiler_tests::cs_Q;
+using compiler_tests::cs_R;
+using compiler_tests::cs_x;
+using compiler_tests::text_of_vesk;
 
-class ExpressionCompiler : public compiler_tests::CompilerTest {};
+class ExpressionCompiler : public compiler_tests::ExpressionCompilerTest {};
 
 // The formula over all i in S of x(i) := a(i) / b(i).
 statement_cells worked_example() {
@@ -321,6 +327,51 @@ TEST_F(ExpressionCompiler, StopsOfTheMainLoop) {
 TEST_F(ExpressionCompiler, UnbalancedEndNamesTheCellsLeft) {
     const auto r = stop_of([&] { compile_as_report(model, statement_cells().words("BFM P := Q EFM R"), "fm"); });
     EXPECT_NE(r.terminal.find("NXTPOS=6, RDEND=6"), std::string::npos) << r.terminal;
+}
+
+}  // namespace
+
+namespace {
+
+// Each kind of statement the report recompiles: its begin and end operators,
+// its left-hand side, and the search inside it.
+TEST_F(ExpressionCompiler, EachKindOfStatementIsCompiledAndSearched) {
+    struct kind_case {
+        std::string_view igtype;
+        statement_cells cells;
+        std::string_view text;   // the whole statement
+        std::string_view right;  // the denominator of the first division
+    };
+    std::vector<kind_case> cases;
+    cases.push_back({"ud", statement_cells().words("BUD P := P * Q / R EUD"), "P = P * Q / R", "R"});
+    cases.push_back({"bs", statement_cells().words("BEQ v := P / ( Q R+ R ) EEQ"), "v = P / {Q + R}", "Q + R"});
+    cases.push_back({"sm",
+                     statement_cells().op("BEQ").over_i("ALL").cs_i(cs_a).op("/").cs_i(cs_b).op("EALL").op("EEQ"),
+                     "(ALL,i,S) a(i) / b(i)", "b(i)"});
+    for (const kind_case& k : cases) {
+        SCOPED_TRACE(k.igtype);
+        compiler_tests::fresh_stacks();
+        const compiled all = compile_as_report(model, k.cells, k.igtype, "divz", 0);
+        ASSERT_EQ(fhstack.tpvtsk, 1);
+        EXPECT_FALSE(all.errorfound);
+        EXPECT_EQ(text_of_vesk(model, 2, fhstack.tpvesk), k.text);
+        compiler_tests::fresh_stacks();
+        const compiled first = compile_as_report(model, k.cells, k.igtype, "divz", 1);
+        ASSERT_TRUE(first.errorfound);
+        EXPECT_EQ(text_of_vesk(model, first.errorexpend - first.lenerrorexp2 + 1, first.errorexpend), k.right);
+    }
+}
+
+// A formula whose right-hand side is the function RAS_MATRIX is not
+// compiled: its cells are copied whole above the cell skipped.
+TEST_F(ExpressionCompiler, RasMatrixFormulaIsCopiedUncompiled) {
+    statement_cells st;
+    st.words("BFM P :=").fn("RAS_MATRIX").words("( BFARG Q EFARG ) EFM");
+    const compiled c = compile_as_report(model, st, "fm", "divz", 1);
+    EXPECT_FALSE(c.errorfound);
+    EXPECT_EQ(c.anxend, 1 + 1 + st.size() - 1);
+    EXPECT_EQ(fhstack.tpvesk, c.anxend);
+    for (int p = 1; p <= st.size(); ++p) EXPECT_EQ(fhstack.vesk(p + 1), st.cells()[static_cast<std::size_t>(p - 1)]);
 }
 
 }  // namespace

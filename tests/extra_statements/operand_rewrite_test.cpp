@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "extra_statements/compiler/operand_rewrite.h"
-#include "tests/extra_statements/compiler_search_fixture.h"
+#include "tests/extra_statements/expression_compiler_fixture.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ void push(const value_spec& v) {
     compiler_tests::push_value(v.vt, v.ec, cells);
 }
 
-class OperandRewrite : public compiler_tests::CompilerTest {
+class OperandRewrite : public compiler_tests::ExpressionCompilerTest {
 protected:
     // Pushes the operands and the operator, applies fhrwob, and checks that
     // one value is left and the operator is gone.
