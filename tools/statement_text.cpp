@@ -398,6 +398,10 @@ private:
                 return ValueKind::real;
             }
         }
+        if (x.text == "$POS" && call) {
+            position_of_index();
+            return ValueKind::real;
+        }
         if (x.text == "ALL") fail_here("the quantifiers (ALL,...) come first in a statement");
         if (is_keyword(x.text)) fail_here("an operand expected, found the keyword " + x.text);
         advance();
@@ -415,11 +419,32 @@ private:
         if (is_index_in_test(x)) {
             fail_at(x.pos, "'" + x.text + " IN <set>' is allowed only as the whole condition of an IF");
         }
-        if (in_scope(x.text)) fail_at(x.pos, "the index '" + x.text + "' is not a value");
+        if (const ScopeIndex* ix = in_scope(x.text)) {
+            fail_at(x.pos, "the index '" + x.text + "' is not a value; its position in its set is $POS(" + x.text + "," +
+                               d_.sets[ix->set - 1].name + ")");
+        }
         fail_at(x.pos, "'" + x.text + "' is not a coefficient, variable or function of the model");
     }
     bool is_index_in_test(const Lexeme& x) const {
         return in_scope(x.text) != nullptr && cur().kind == Lexeme::name && cur().text == "IN";
+    }
+
+    // $POS(i,S): the position of index i in set S, the "$p" token, the
+    // index and the set (the rebuild shows both, so both are written).
+    void position_of_index() {
+        const Lexeme head = cur();
+        advance();  // $POS
+        advance();  // (
+        const Lexeme ix = take_name("an index");
+        if (!in_scope(ix.text)) fail_at(ix.pos, "the index '" + ix.text + "' is not in scope here");
+        if (!is_punct(",")) fail_at(head.pos, "$POS takes the index and a set: $POS(" + ix.text + ",<set>)");
+        advance();
+        const Lexeme st = take_name("a set name");
+        const int setno = set_number(st);
+        expect_punct(")", "')' closing $POS");
+        out_.push_back({"$p", 0, " "});
+        integer("in", index_number(ix));
+        integer("st", setno);
     }
 
     // SUM(i,S, e), SUM(i,S: c, e) and PROD, MAXS, MINS alike.
@@ -612,8 +637,8 @@ std::vector<Lexeme> lex_text(const std::string& s, const std::function<void(int,
         const int pos = static_cast<int>(i) + 1;
         if (c == ' ') {
             ++i;
-        } else if (std::isalpha(static_cast<unsigned char>(c))) {
-            std::size_t j = i;
+        } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '$') {
+            std::size_t j = i + 1;
             while (j < s.size() && (std::isalnum(static_cast<unsigned char>(s[j])) || s[j] == '_')) ++j;
             out.push_back({Lexeme::name, s.substr(i, j - i), pos});
             i = j;

@@ -15,7 +15,8 @@
 //     an element of the argument's set in double quotes ("IRRIG"; the set
 //     must list its elements), or a set mapping applied to an argument
 //     (MAP(r), MAP a coefficient that is a mapping); real constants as
-//     written (1, 0.5, 1.0E-6);
+//     written (1, 0.5, 1.0E-6); $POS(<index>,<set>), the position of an
+//     index in a set (an index is not a value itself);
 //   - operators + - * / ^, unary minus and plus, parentheses;
 //   - SUM(<index>,<set>, <expression>), SUM(<index>,<set>: <condition>,
 //     <expression>), and the same with PROD, MAXS and MINS;
@@ -35,7 +36,8 @@
 // its condition between "BCOND" and "ECOND", its body and "ESUM" ("EPROD",
 // "EMAXS", "EMINS"); IF is "BCE", its condition as above, its expression and
 // "ECE"; a function is its name, "(", each argument between "BFARG" and
-// "EFARG" with "," between them, and ")". A statement begins with "BFM",
+// "EFARG" with "," between them, and ")"; $POS(i,S) is "$p", the index token
+// and the set token. A statement begins with "BFM",
 // "BUD" or "BEQ" (backsolves and submatrix entries), its quantifiers each
 // "ALL" with index and set and, when conditioned, the condition; after the
 // expression comes one "EALL" per quantifier and the end "EFM", "EUD" or
