@@ -140,16 +140,12 @@ void kyier(int ier, int axtun, std::string& errmes) {
     }
 
     // The expression, its operands and the values it uses.
-    bool values_step_ran = true;
+    bool name_the_action = true;
     if (hooks().expression_and_values) {
-        hooks().expression_and_values(ier, axtun, direct, errmes);
-    } else {
-        values_step_ran = false;
-        say("\\\\n    [The expression and the values of the coefficients and variables it uses cannot be shown:\\\\n"
-            "     this program does not yet have the expression compiler and the model tables they need.]");
+        name_the_action = hooks().expression_and_values(ier, axtun, direct, errmes);
     }
 
-    if (!update_completion || values_step_ran) {
+    if (name_the_action) {
         say("\\\\n    This occurred doing " + std::string(trim_right(ae.currentaction)) + ",\\\\n    " +
             std::string(trim_right(ae.currentaction2)) + ".");
     }

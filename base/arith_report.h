@@ -5,12 +5,13 @@
 // of the coefficients and variables it uses.
 //
 // The generated routines fill module aritherror before each action. The parts
-// of the report that need later subsystems (the element and set names of the
+// of the report that need higher libraries (the element and set names of the
 // model tables, the expression's token records in the Auxiliary Table file,
 // the expression compiler and the writer of values to the Assert Fail file)
-// are reached through arith_report_hooks, which those subsystems register.
-// Until they are registered, the report says what it cannot show and still
-// ends the run with its own error text.
+// are reached through arith_report_hooks, which the program registers at
+// start-up. A hook that is not registered leaves its part out: set and
+// element numbers stand for their names, and the report goes from the active
+// indices straight to its closing lines.
 #pragma once
 
 #include <array>
@@ -56,12 +57,14 @@ struct arith_report_hooks {
     // Name of set setno, and of element eltno (1-based position) of it.
     std::function<std::string(int setno)> set_name;
     std::function<std::string(int setno, int eltno)> element_name;
-    // Steps 7 to 12 of the report: the expression of the action (its operands
+    // The middle of the report: the expression of the action (its operands
     // when the failing operation can be located) and the values of the
     // coefficients and variables it uses. ier is the problem code, axtun the
     // Auxiliary Table unit or, for code -120, the coefficient whose update was
-    // being completed; errmes as in kyier.
-    std::function<void(int ier, int axtun, bool direct, std::string& errmes)> expression_and_values;
+    // being completed; direct: the report of a statement's own inline test;
+    // errmes as in kyier. Returns false when the line naming the action is to
+    // be left out (an update completion with nothing to list).
+    std::function<bool(int ier, int axtun, bool direct, std::string& errmes)> expression_and_values;
 };
 void set_arith_report_hooks(arith_report_hooks hooks);
 

@@ -386,6 +386,16 @@ void error_stop(std::string_view caller, std::string_view errmes, int error_type
     bool passed_over = false;
     bool closure_passed_over = false;
     const std::vector<std::string> tags = active_error_contexts();
+    // The arithmetic error report decides itself what an error in reading a
+    // statement's token cells means (a signal's stop is never handed over).
+    const bool hand_to_report = std::any_of(tags.begin(), tags.end(), [](const std::string& tag) {
+        return pad_to(tag, context_tag_length) == pad_to("kyiertokens", context_tag_length);
+    });
+    if (hand_to_report && !ts().interrupted) {
+        print_original_err_format(caller, working);
+        zvsstp(false);
+        throw stop_handed_to_caller{std::string(caller), std::string(trim_right(working)), error_type};
+    }
     for (auto it = tags.rbegin(); it != tags.rend(); ++it) {
         const std::string tag = pad_to(*it, context_tag_length);
         if (tag == pad_to("IsSlave", context_tag_length)) {

@@ -30,6 +30,14 @@ struct RunEnd {
     std::string message;
 };
 
+// Thrown by error_stop in place of ending the run while the context
+// "kyiertokens" is active. `message` begins with "E".
+struct stop_handed_to_caller {
+    std::string caller;
+    std::string message;
+    int error_type;
+};
+
 // Reports a fatal error and ends the run. caller: the reporting routine's name;
 // errmes: the message ("E-" is put in front of one that does not begin "E");
 // error_type: one of the kinds above; iostatus, unit_nr: status and unit of a
@@ -40,6 +48,10 @@ struct RunEnd {
 // a user error about the LHS during a step's solve); the stop switch is then
 // cleared again, so that later errors are reported. Called again while the run
 // is already stopping, it reports the new error once and finishes the stop.
+// While the context "kyiertokens" is active (the arithmetic error report reads
+// a statement's token cells from the Auxiliary Table file), an error is
+// reported in the original error format and handed to that caller as a
+// stop_handed_to_caller exception, which decides how the run ends.
 void error_stop(std::string_view caller, std::string_view errmes, int error_type,
                 std::optional<int> iostatus = std::nullopt,
                 std::optional<int> unit_nr = std::nullopt);

@@ -15,6 +15,7 @@
 #include "base/run_state.h"
 #include "base/run_switches.h"
 #include "base/termination.h"
+#include "data/arith_expression_report.h"
 #include "data/display_pages.h"
 #include "driver/driver.h"
 #include "driver/driver_messages.h"
@@ -330,6 +331,9 @@ void start_up(const std::vector<std::string>& args) {
     solver::register_step_solvers();
     // A fatal stop, wherever it comes from, sorts out the run's own files.
     base::set_stop_tidy_hook([](std::string_view message) { run_files::tidy_run_files_at_stop(message); });
+    // The arithmetic error report shows the names, the expression and the
+    // values through the model tables and the expression compiler.
+    data::register_arith_expression_report();
     equations::register_newton_report([](std::int32_t kstep, std::int32_t ksint, char newtan, std::string& errmes) {
         multistep::kyrele(kstep, ksint, newtan, memory::jwinc1.totrow, startup::cmf_options.nwtres, errmes);
     });

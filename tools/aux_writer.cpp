@@ -111,8 +111,9 @@ AuxTables build_tables(const ModelDescription& d) {
 
     // Loops: a begin and an end record each, in statement order, with their
     // nesting level.
-    std::vector<std::string> index_names;
-    for (const DescIndex& x : d.indexes) index_names.push_back(x.name);
+    // The index table is the description's (index records, loop indices,
+    // then the indices the statement texts add).
+    std::vector<std::string> index_names = d.index_names;
     auto index_number = [&](const std::string& name) {
         for (std::size_t i = 0; i < index_names.size(); ++i) {
             if (index_names[i] == name) return static_cast<int>(i) + 1;
@@ -1036,6 +1037,13 @@ void write_axt(const ModelDescription& d, const std::string& path, const AuxIden
     // Complementarities: none.
     f.matrix("CPIN", {}, 11, 0);
     f.strings("CPCH", {}, 63);
+
+    // The token cells of each statement text, one header per text: a list
+    // of 4-character strings, one cell each, under the name the arithmetic
+    // error report builds from the statement's kind and numbers.
+    for (const DescText& x : d.texts) {
+        f.strings(text_header_name(x), x.cells, 4, "Token cells of " + x.kind + " statement " + text_header_name(x));
+    }
 
     // Text copies: the description's own lines, and the stored-input lines
     // when the description gives them.

@@ -17,6 +17,7 @@
 #include "base/convert.h"
 #include "base/fixed_text.h"
 #include "base/kybas1.h"
+#include "tools/statement_text.h"
 
 namespace tools {
 
@@ -30,6 +31,7 @@ constexpr std::size_t kSetName = 12, kElement = 12, kCoefName = 12, kVarName = 1
                       kFileName = 20, kActual = 40, kHeader = 4, kLabel = 80, kLongName = 70;
 constexpr std::size_t kBound = 20, kRange = 2 * (2 + kBound);
 constexpr std::size_t kMaxArgs = 7;
+constexpr std::size_t kMaxTextCells = std::numeric_limits<std::int32_t>::max() / 10;
 
 struct Field {
     std::string key;  // empty for a positional field
@@ -1211,6 +1213,121 @@ void check_references(ModelDescription& d) {
     }
 }
 
+// Whether a line begins the record word "text".
+bool starts_text_record(std::string_view line) {
+    std::size_t i = line.find_first_not_of(" \t");
+    if (i == std::string_view::npos || line.compare(i, 4, "text") != 0) return false;
+    return i + 4 < line.size() && (line[i + 4] == ' ' || line[i + 4] == '\t');
+}
+
+// Whether the text record gathered so far holds its ';' outside double quotes.
+bool text_record_complete(std::string_view record) {
+    bool quoted = false;
+    for (char c : record) {
+        if (c == '"') quoted = !quoted;
+        if (c == ';' && !quoted) return true;
+    }
+    return false;
+}
+
+// "text <kind> <no> [<no>]: <statement>;" into its fields; the statement is
+// kept as written between the colon and the ';', without the blanks at its
+// ends. Nothing may follow the ';' but blanks and a comment.
+DescText parse_text_record(const std::string& file, int line, std::string_view record) {
+    auto fail = [&](const std::string& reason) { throw DescriptionError(file, line, reason); };
+    DescText t;
+    t.line = line;
+    const std::size_t start = record.find("text") + 4;
+    const std::size_t colon = record.find(':', start);
+    if (colon == std::string_view::npos) fail("text record without ':' after its numbers");
+    std::vector<std::string> words;
+    std::istringstream head{std::string(record.substr(start, colon - start))};
+    for (std::string w; head >> w;) words.push_back(w);
+    if (words.empty()) fail("text record without its kind");
+    t.kind = words[0];
+    if (t.kind != "fm" && t.kind != "ud" && t.kind != "bs" && t.kind != "sm") {
+        fail("unknown text kind '" + t.kind + "' (expected fm, ud, bs or sm)");
+    }
+    const std::size_t numbers = (t.kind == "fm" || t.kind == "ud") ? 1 : 2;
+    if (words.size() != numbers + 1) {
+        fail("text " + t.kind + " takes " + std::to_string(numbers) + " number(s) before ':'");
+    }
+    std::vector<int> n;
+    for (std::size_t k = 1; k < words.size(); ++k) {
+        Record one(file, line, "text", {{"", words[k]}});
+        n.push_back(one.positional_int(0, 1));
+    }
+    t.first = n[0];
+    t.second = numbers == 2 ? n[1] : 0;
+    // The statement ends at the first ';' outside double quotes.
+    bool quoted = false;
+    std::size_t end = colon + 1;
+    for (; end < record.size(); ++end) {
+        if (record[end] == '"') quoted = !quoted;
+        if (record[end] == ';' && !quoted) break;
+    }
+    std::string_view rest = record.substr(end + 1);
+    const std::size_t after = rest.find_first_not_of(" \t\r");
+    if (after != std::string_view::npos && rest[after] != '#') fail("text after the ';' of a text record");
+    std::string body(record.substr(colon + 1, end - colon - 1));
+    for (char& c : body) {
+        if (c == '\t' || c == '\r') c = ' ';
+    }
+    const std::size_t b = body.find_first_not_of(' ');
+    const std::size_t e = body.find_last_not_of(' ');
+    if (b == std::string::npos) fail("empty statement text");
+    t.text = body.substr(b, e - b + 1);
+    return t;
+}
+
+// The texts name existing statements, each once, and every text reads as a
+// statement of its kind; its cells are worked out here, and the index table
+// with them.
+void check_texts(ModelDescription& d) {
+    d.index_names.clear();
+    for (const DescIndex& x : d.indexes) d.index_names.push_back(x.name);
+    for (const DescLoop& l : d.loops) {
+        if (std::find(d.index_names.begin(), d.index_names.end(), l.index) == d.index_names.end()) {
+            d.index_names.push_back(l.index);
+        }
+    }
+    int numfm = 0;
+    for (const DescStatement& s : d.statements) {
+        if (s.kind == "fm") numfm = std::max(numfm, s.tbn);
+    }
+    std::set<std::string> seen;
+    for (DescText& t : d.texts) {
+        auto fail = [&](const std::string& reason) { throw DescriptionError(d.file, t.line, reason); };
+        const std::string what = "text " + t.kind + " " + std::to_string(t.first) +
+                                 (t.second != 0 ? " " + std::to_string(t.second) : std::string());
+        if (t.kind == "fm" && t.first > numfm) fail(what + ": there is no formula " + std::to_string(t.first));
+        if (t.kind == "ud" && t.first > static_cast<int>(d.updates.size())) {
+            fail(what + ": there is no update " + std::to_string(t.first));
+        }
+        if (t.kind == "bs" || t.kind == "sm") {
+            if (!d.equation(t.first)) fail(what + ": there is no equation " + std::to_string(t.first));
+            if (!d.var(t.second)) fail(what + ": there is no variable " + std::to_string(t.second));
+        }
+        // A submatrix is one of the equation's, when its occurs record lists them.
+        if (t.kind == "sm") {
+            for (const DescOccurs& o : d.occurs) {
+                if (o.equation == t.first && std::find(o.vars.begin(), o.vars.end(), t.second) == o.vars.end()) {
+                    fail(what + ": variable " + d.var(t.second)->name + " does not occur in equation " +
+                         d.equation(t.first)->name);
+                }
+            }
+        }
+        if (!seen.insert(text_header_name(t)).second) fail(what + " is given twice");
+        t.cells = token_cells(statement_tokens(d, t, d.index_names));
+        // The report copies the cells into a value stack ten times as long,
+        // counted in 4-byte integers.
+        if (t.cells.size() > kMaxTextCells) {
+            fail(what + ": its " + std::to_string(t.cells.size()) + " token cells are more than the " +
+                 std::to_string(kMaxTextCells) + " the arithmetic error report can compile");
+        }
+    }
+}
+
 }  // namespace
 
 // A required range: one or two conditions, each an operator GE, GT, LE or LT
@@ -1269,6 +1386,13 @@ int fixed_argument(const ModelDescription& d, int variable, int one_element_set)
     return -1;
 }
 
+std::string text_header_name(const DescText& t) {
+    if (t.kind == "fm") return "FM" + std::to_string(t.first);
+    if (t.kind == "ud") return "UD" + std::to_string(t.first);
+    const std::string stem = t.kind == "sm" ? "SME" : "BSE";
+    return stem + std::to_string(t.first) + "V" + std::to_string(t.second);
+}
+
 const DescSet* ModelDescription::set(int n) const { return n >= 1 && n <= (int)sets.size() ? &sets[n - 1] : nullptr; }
 const DescSubset* ModelDescription::subset(int n) const {
     return n >= 1 && n <= (int)subsets.size() ? &subsets[n - 1] : nullptr;
@@ -1289,16 +1413,35 @@ ModelDescription parse_model_description(std::string_view text, const std::strin
     std::size_t pos = 0;
     std::string word;
     std::vector<Field> fields;
-    while (pos < text.size()) {
+    auto next_line = [&]() {
         std::size_t nl = text.find('\n', pos);
         std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
         pos = (nl == std::string_view::npos) ? text.size() : nl + 1;
         ++line_no;
+        return line;
+    };
+    while (pos < text.size()) {
+        std::string_view line = next_line();
+        if (starts_text_record(line)) {
+            // A text record takes the lines up to its ';'.
+            const int first_line = line_no;
+            std::string joined(line);
+            while (!text_record_complete(joined)) {
+                if (pos >= text.size()) {
+                    throw DescriptionError(d.file, first_line, "text record without its closing ';'");
+                }
+                joined += ' ';
+                joined += next_line();
+            }
+            d.texts.push_back(parse_text_record(d.file, first_line, joined));
+            continue;
+        }
         if (split_line(d.file, line_no, line, word, fields)) {
             parse_record(Record(d.file, line_no, word, fields), d);
         }
     }
     check_references(d);
+    check_texts(d);
     return d;
 }
 

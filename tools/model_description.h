@@ -146,8 +146,23 @@
 //       by default the sets of the arguments that those loops index, in loop
 //       order; type=, vpos= and cpos= are other names of entry=, vipos= and
 //       cipos=; without entry= the contents are not yet recorded)
+//   text <kind> <no> [<no>]: <statement>;
+//       (a statement in the model's own language, from which the writer
+//       makes the token header that the arithmetic error report reads back:
+//       fm <formula>, ud <update>, bs <equation> <variable> a backsolve,
+//       sm <equation> <variable> the entry of a submatrix. The text runs
+//       from after the colon to the first ';' outside double quotes and may
+//       run over several lines, which are joined with one blank; a '#' in it
+//       is part of the text, not a comment. The language is described in
+//       tools/statement_text.h)
 //   ('?' marks a value not yet recorded)
 //   fact <word> [values...]
+//
+// The index table (index_names below, the AXT header INNM) holds the index
+// records in their order, then the index of every loop that no index record
+// names, in loop order, then every index that a text uses and nothing before
+// names, in order of first use: the numbers that records and loops give stay
+// as they were, and the texts only add.
 #pragma once
 
 #include <cstdint>
@@ -405,6 +420,16 @@ struct DescSubmatrix {
     int line = 0;
 };
 
+// One statement text (a text record).
+struct DescText {
+    std::string kind;  // "fm", "ud", "bs" or "sm"
+    int first = 0;     // formula or update number; equation number for bs and sm
+    int second = 0;    // variable number for bs and sm, else 0
+    std::string text;  // the statement as written (lines joined with one blank)
+    std::vector<std::string> cells;  // its token cells, 4 characters each (worked out on load)
+    int line = 0;
+};
+
 struct ModelDescription {
     std::string file;
     std::map<std::string, std::vector<std::string>> identity;  // by tag
@@ -430,6 +455,8 @@ struct ModelDescription {
     std::vector<std::vector<int>> closure_at;  // per exogenous item, as DescOccurs::at
     bool has_closure = false;
     std::map<std::string, std::vector<std::string>> facts;
+    std::vector<DescText> texts;          // in file order
+    std::vector<std::string> index_names;  // the index table (see above), worked out on load
 
     // Lookups by number; nullptr when the number has no entry.
     const DescSet* set(int n) const;
@@ -456,6 +483,11 @@ bool meets_required_range(float value, const std::vector<RangeCondition>& condit
 // The 0-based argument of the variable over the parent set of the one-element
 // set (a subset record small=one_element_set big=that set), or -1 if none.
 int fixed_argument(const ModelDescription& d, int variable, int one_element_set);
+
+// The name of the AXT header that holds a text's token cells: "FM" and the
+// formula number, "UD" and the update number, "SME"/"BSE", the equation
+// number, "V" and the variable number.
+std::string text_header_name(const DescText& t);
 
 // Parses a description held in text; name is used in error messages.
 ModelDescription parse_model_description(std::string_view text, const std::string& name);

@@ -173,7 +173,7 @@ TEST_F(Arith, DirectReportOfADivisionByZero) {
     base::arith_report_hooks hooks;
     hooks.set_name = [](int) { return std::string("COM"); };
     hooks.element_name = [](int, int) { return std::string("food"); };
-    hooks.expression_and_values = [](int, int, bool, std::string&) {};
+    hooks.expression_and_values = [](int, int, bool, std::string&) { return true; };
     base::set_arith_report_hooks(hooks);
     std::string errmes(70, ' ');
     const Captured out = capture([&] { base::kyier(2, 9, errmes); });

@@ -17,6 +17,7 @@
 #include "headers/classic_headers.h"
 #include "headers/har_files.h"
 #include "headers/har_hooks.h"
+#include "headers/labelled_arrays.h"
 #include "headers/read_header_methods.h"
 #include "headers/record_format.h"
 #include "model_tables/axs_reader.h"
@@ -383,6 +384,50 @@ TEST_F(AuxWriterTest, ModelWithoutOptionalTablesWritesEmptyHeaders) {
     EXPECT_EQ(shape("VCNM").dims, (std::vector<std::int64_t>{0}));
     EXPECT_EQ(shape("LPIG").dims, (std::vector<std::int64_t>{0, 1}));
     EXPECT_EQ(ints("NMLP"), (std::vector<int>{0}));
+    headers::remove_har_file_index(901);
+    files::close_unit(901);
+}
+
+// Each statement text is a header of 4-character strings, one cell each, under
+// its own name; a name of more than 4 characters ("SME12V3") is kept by the
+// file in full and found again by the readers the arithmetic error report uses.
+TEST_F(AuxWriterTest, TextHeadersKeepNamesLongerThanFourCharacters) {
+    std::string text = "set 1 REG from=list elements=N,S\ncoef 1 A type=r args=1 computed=none\n"
+                       "coef 2 B type=r args=- computed=all\nvar 1 x args=1 stat=c\nvar 2 y args=1 stat=c\n"
+                       "var 3 z args=1 stat=c\n";
+    for (int e = 1; e <= 12; ++e) {
+        text += "equation " + std::to_string(e) + " E" + std::to_string(e) + " args=1 stat=c\n";
+    }
+    text += "stmt 1 kind=st tbn=1\nstmt 2..13 kind=eq tbn=1\nstmt 14 kind=fm tbn=1 coefs=2\n"
+            "text sm 12 3: (ALL,r,REG) -A(r);\ntext fm 1: B = A(\"S\");\n";
+    const tools::ModelDescription d = fixture(text);
+    test_support::write_brantel_axt(d, dir / "m.axt");
+    open_axt(dir / "m.axt");
+
+    // The cells by hand: BEQ, ALL r REG, RN, A(r), EALL, EEQ.
+    const std::vector<std::string> sm = {"OBEQ", "OALL", "I1  ", "S1  ", "ORN ", "C1  ", "I1  ", "XEAL", "OEEQ"};
+    char type = ' ';
+    std::int32_t numdim = 0, lenstrings = 0;
+    std::array<std::int64_t, 15> dims{};
+    std::int64_t total = 0;
+    std::string errmes;
+    headers::hahmdv3(901, "SME12V3", true, false, true, 'c', type, numdim, dims, total, lenstrings, errmes);
+    EXPECT_EQ(type, 'c');
+    EXPECT_EQ(numdim, 1);
+    EXPECT_EQ(dims[0], 9);
+    EXPECT_EQ(lenstrings, 4);
+    std::string back(9 * 4, '?');
+    std::string lname(1024, ' ');
+    headers::dim15 extent = headers::ones15();
+    extent[0] = 9;
+    headers::getv3cvc(901, "SME12V3", extent, 1, 4, 1, 4, headers::ones15(), extent, false, lname, errmes, back);
+    std::string expected;
+    for (const std::string& cell : sm) expected += cell;
+    EXPECT_EQ(back, expected);
+
+    // A short name reads back the same way; its element cell names the
+    // element's number and then its set.
+    EXPECT_EQ(strings("FM1"), (std::vector<std::string>{"OBFM", "C2  ", "O:= ", "C1  ", "E2  ", "S1  ", "OEFM"}));
     headers::remove_har_file_index(901);
     files::close_unit(901);
 }
