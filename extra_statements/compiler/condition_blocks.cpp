@@ -80,7 +80,7 @@ void fhrwis(int mmvesk, std::span<const std::string> vesk, int bcepos, int ecopo
     int nxtpos = bcepos;
     std::string tktp = "  ";
     std::string tkop(lltkop, ' ');
-    std::string chr(24, ' ');
+    std::string chr(lltext_room, ' ');
     while (nxtpos <= ecopos) {
         int tkint = 0, tkos = 0, lchar = 0;
         fhnxpt(0, mmvesk, vesk, nxtpos, ecopos, nxtpos, tktp, tkint, tkop, tkos, chr, lchar, errmes);

@@ -14,6 +14,7 @@
 #include "base/reporters.h"
 #include "base/termination.h"
 #include "extra_statements/compiler/stacks.h"
+#include "extra_statements/compiler/token_cells.h"
 #include "extra_statements/compiler/token_readers.h"
 #include "files/record_access.h"
 
@@ -209,7 +210,7 @@ void fhcndm2(std::string_view caller, int unit, int maxsiz, std::span<const std:
     token_arguments args(fhcndm2_dstmap, "DSTMAP declared locally in FHCNDM2");
     std::string tktp = "  ";
     std::string tkop(lltkop, ' ');
-    std::string chr(fhcndm2_llchar, ' ');
+    std::string chr(lltext_room, ' ');
     int pos = stpos;
     do {
         // Read the token with what belongs to it; an index expression is one argument.

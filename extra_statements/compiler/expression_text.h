@@ -18,8 +18,7 @@ namespace extra_statements {
 
 inline constexpr int maxlln = 75;   // length of a written line
 inline constexpr int maxadd = 75;   // longest piece of text
-inline constexpr int fhcndm2_dstmap = 50;  // mappings in one call at most
-inline constexpr int fhcndm2_llchar = 24;  // longest function name or constant
+inline constexpr int fhcndm2_dstmap = 50;  // room for mappings at first; it grows
 
 // Shows the cells stpos..endpos of array(1..maxsiz) (unit 0: memory).
 // caller: "myrax" or "kyjw"; endpos is also the last position a token may

@@ -26,6 +26,8 @@ inline constexpr std::string_view chones = "oprcfnhdlg$p";  // text types
 inline constexpr std::string_view chtr = "ORfHLp";
 inline constexpr int mmtkch2 = 256;  // the writers' text work field
 inline constexpr int mxtkch = 253;   // longest text a token may carry
+// Room for any text a token can carry: its cells give 3 characters each.
+inline constexpr int lltext_room = 3 * ((mxtkch - 1) / 3 + 1);
 
 // Writes one token starting at position stpos and returns in nrec the cells
 // used. tktp must be exactly 2 characters; tkint is used for integer types and

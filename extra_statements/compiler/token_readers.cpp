@@ -335,10 +335,11 @@ void fhnxt4(std::string_view caller, int unit, int dim, std::span<const std::str
                 if (t.tktp == "mp") {
                     ++args.nstmap[k];
                     ++args.tstmap;
+                    // A statement may apply any number of mappings: the lists grow.
                     if (args.tstmap > args.dstmap || args.tstmap > static_cast<int>(args.stmap.size())) {
-                        base::incpar(args.tstmap, args.dstmap, args.dname, errmes);
-                        base::error_stop("FHNXT4", "E-Too many mappings", base::prog_err_id);
-                        return;
+                        args.dstmap = 2 * args.tstmap;
+                        args.stmap.resize(static_cast<std::size_t>(args.dstmap));
+                        args.mapos.resize(static_cast<std::size_t>(args.dstmap));
                     }
                     args.stmap[static_cast<std::size_t>(args.tstmap - 1)] = t.tkint;
                     args.mapos[static_cast<std::size_t>(args.tstmap - 1)] = t.tkos;
@@ -452,7 +453,7 @@ void fhtoix(int expun, int dexp, std::span<const std::string> exparr, int start,
     int nxtpos = start;
     std::string tktp = "  ";
     std::string tkop(lltkop, ' ');
-    std::string chr(24, ' ');
+    std::string chr(lltext_room, ' ');
     do {
         int tkint = 0, tkos = 0, lchar = 0;
         fhnxpt(expun, dexp, exparr, nxtpos, end, nxtpos, tktp, tkint, tkop, tkos, chr, lchar, errmes);

@@ -70,7 +70,9 @@ struct model_names {
 // The argument description fhnxt4 returns for an argument list (entries
 // 1..tkvnie of the 7-entry arrays, entry k being element k - 1), and the
 // mappings applied to the arguments in reading order (stmap, mapos, tstmap of
-// them, dstmap at most; a further one is reported through incpar naming dname).
+// them, room for dstmap; a statement that applies more makes the lists grow,
+// so no legal statement is refused for its number of mappings; dname names
+// the lists).
 struct token_arguments {
     std::array<char, mmargs> isinel{};        // "i" index, "*" index pointer, "e" element
     std::array<std::int32_t, mmargs> ieint{};  // index or element number

@@ -14,6 +14,7 @@
 #include "extra_statements/compiler/function_stacks.h"
 #include "extra_statements/compiler/stacks.h"
 #include "extra_statements/compiler/token_cells.h"
+#include "extra_statements/compiler/token_readers.h"
 #include "tests/base/run_capture.h"
 
 namespace compiler_test {
@@ -86,6 +87,13 @@ inline bool printed(const run_capture::Captured& out, std::string_view line) {
     return false;
 }
 
+// Some line written to the terminal holds the text.
+inline bool shows(const run_capture::Captured& out, std::string_view text) {
+    for (const auto& l : out.terminal)
+        if (l.find(text) != std::string::npos) return true;
+    return false;
+}
+
 // The run ended through error_stop with this message; internal errors end
 // with exit code 4.
 inline void expect_stop(const run_capture::Captured& out, std::string_view message, int exit_code = 4) {
@@ -93,5 +101,42 @@ inline void expect_stop(const run_capture::Captured& out, std::string_view messa
     EXPECT_EQ(out.end->message, message);
     EXPECT_EQ(out.end->exit_code, exit_code) << message;
 }
+
+// A small model: coefficients PRICE(1 argument), MAP(1), TOTAL(2); variable
+// x(1); sets REG (known elements NORTH, SOUTH) and COM (fixed); indices r, c.
+struct small_model {
+    std::vector<std::string> csnam = {"PRICE       ", "MAP         ", "TOTAL       "};
+    std::vector<std::int32_t> csnind = {1, 1, 2};
+    std::vector<std::string> vcnam = {"x              "};
+    std::vector<std::int32_t> vcnind = {1};
+    std::vector<std::string> stnam = {"REG         ", "COM         "};
+    std::vector<char> stelst = {'k', 'f'};
+    std::vector<std::int32_t> stszub = {2, 3};
+    std::vector<std::int32_t> stadd = {1, 3};
+    std::vector<std::string> stel = {"NORTH       ", "SOUTH       ", "FOOD        ", "CARS        ",
+                                     "OTHER       "};
+    std::vector<std::string> innam = {"r           ", "c           "};
+
+    extra_statements::model_names names() const {
+        extra_statements::model_names n;
+        n.mmncs = 3;
+        n.csnam = csnam;
+        n.csnind = csnind;
+        n.mmnvc = 1;
+        n.vcnam = vcnam;
+        n.vcnind = vcnind;
+        n.mmnst = 2;
+        n.numst = 2;
+        n.stnam = stnam;
+        n.stelst = stelst;
+        n.stszub = stszub;
+        n.stadd = stadd;
+        n.mmel = 5;
+        n.stel = stel;
+        n.mmnin = 2;
+        n.innam = innam;
+        return n;
+    }
+};
 
 }  // namespace compiler_test
