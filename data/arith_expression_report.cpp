@@ -25,6 +25,7 @@
 #include "data/value_writes.h"
 #include "extra_statements/compiler/compiler.h"
 #include "extra_statements/compiler/expression_text.h"
+#include "extra_statements/compiler/program_names.h"
 #include "extra_statements/compiler/stacks.h"
 #include "extra_statements/compiler/token_readers.h"
 #include "files/unit_runtime.h"
@@ -175,28 +176,11 @@ void write_report_values(const std::vector<std::int32_t>& list, std::string& err
 
 namespace {
 
-// The model's name tables as the token readers and the compiler take them.
+// The model's name tables as the token readers and the compiler take them,
+// with the sets' sizes in this run as their sizes.
 extra_statements::model_names report_model_names() {
-    const auto& cs = model_tables::cs;
-    const auto& vc = model_tables::vc;
-    const auto& st = model_tables::st;
-    extra_statements::model_names n;
-    n.mmncs = cs.mmncs;
-    n.csnam = cs.csnam.values();
-    n.csnind = cs.csnind.values();
-    n.mmnvc = vc.mmnvc;
-    n.vcnam = vc.vcnam.values();
-    n.vcnind = vc.vcnind.values();
-    n.mmnst = st.mmnst;
-    n.numst = st.numst;
-    n.stnam = st.stnam.values();
-    n.stelst = st.stelst.values();
-    n.stszub = st.ssz.values();
-    n.stadd = st.stadd.values();
-    n.mmel = memory::jwinc3.mmel;
-    n.stel = memory::jwinc3.stel.values();
-    n.mmnin = model_tables::jwinc5_index.mmnin;
-    n.innam = model_tables::jwinc5_index.innam.values();
+    extra_statements::model_names n = extra_statements::program_model_names();
+    n.stszub = model_tables::st.ssz.values();
     return n;
 }
 

@@ -14,12 +14,14 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/fixed_text.h"
@@ -255,6 +257,81 @@ TEST_F(ArithReport, ADamagedTokenHeaderStopsTheRunNamingIt) {
         EXPECT_FALSE(e2e::has(run.out, "internal program error")) << run.out;
         EXPECT_FALSE(fs::exists(assert_fail_file()));
     }
+}
+
+// Overwrites the values `changes` (0-based position, value) of real header
+// `header` in the Header Array file at path, in place: the header's values
+// are found after its name as the bytes of the whole array.
+void set_values_in_place(const fs::path& path, const std::string& header,
+                         const std::vector<std::pair<std::size_t, float>>& changes) {
+    std::vector<float> values;
+    {
+        toy_e2e::HarReader har(path);
+        values = har.whole(header).reals;
+    }
+    files::reset_file_layer();
+    ASSERT_FALSE(values.empty()) << header;
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream all;
+        all << in.rdbuf();
+        bytes = all.str();
+    }
+    const std::size_t name_at = bytes.find(header);
+    ASSERT_NE(name_at, std::string::npos) << header;
+    const std::string array(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(float));
+    const std::size_t at = bytes.find(array, name_at);
+    ASSERT_NE(at, std::string::npos) << header;
+    for (const auto& change : changes) {
+        ASSERT_LT(change.first, values.size());
+        std::memcpy(bytes.data() + at + change.first * sizeof(float), &change.second, sizeof(float));
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Brantel's example data with the population of SSA, the third region, set
+// to zero: the formula QPC(i,r) = QCONS(i,r)/POP(r), consumption per head,
+// divides by it. QCONS of CROPS (the first commodity) in SSA is set to 2.5,
+// the numerator at the first failing element. The report names the formula,
+// both indices with their sets and elements, shows the numerator and the
+// denominator and writes QCONS and POP, the coefficients the formula uses.
+TEST_F(ArithReport, BrantelsConsumptionPerHeadWithNoPopulation) {
+    for (const char* f : {"sets.har", "basedata.har", "params.har", "johansen.cmf"}) {
+        fs::copy_file(e2e::binary_dir() / "examples" / f, dir.path() / f);
+    }
+    ASSERT_NO_FATAL_FAILURE(set_values_in_place(dir.path() / "basedata.har", "C059", {{2, 0.0F}}));
+    ASSERT_NO_FATAL_FAILURE(set_values_in_place(dir.path() / "basedata.har", "C054", {{8, 2.5F}}));
+    run = test_support::run_program({e2e::built(), "-cmf", "johansen.cmf"}, dir.path().string());
+    ASSERT_TRUE(run.started) << run.failure;
+    ASSERT_TRUE(run.exited) << "signal " << run.signal << "\n" << run.out;
+    EXPECT_EQ(run.exit_status, 1) << run.out;
+    const std::string statement = "  %% Error doing formula for coefficient \"QPC\",\n     at line 1023 in the MYX file.\n";
+    expect_in_order({"     Arithmetic error report\n     -----------------------\n", statement,
+                     "     Division by zero when this is not allowed.\n     This occurred first when:\n",
+                     "     numerator=2.500000\n",
+                     "     (There are 2 active indices)\n"
+                     "     index \"i\" from set \"COMM\", value \"CROPS\" (element 1)\n"
+                     "     index \"r\" from set \"REG\", value \"SSA\" (element 3)\n",
+                     "     Expression for numerator is:\n", "       QCONS(i,r)\n",
+                     "     Expression for the denominator is:\n", "       POP(r)\n",
+                     "     Expression being evaluated is:\n",
+                     "       (ALL,r,REG) (ALL,i,COMM) QPC(i,r) = QCONS(i,r) / POP(r)\n",
+                     "  [Have written Coefficient values to headers \"0001\" to \"0002\"\n"
+                     "   of file \"johansen-assert-arith-fail.har\".]\n",
+                     "     This occurred doing formula for coefficient \"QPC\",\n     at line 1023 in the MYX file.\n",
+                     "     End of arithmetic error report\n     ------------------------------\n",
+                     "(E-Division by zero)"});
+    toy_e2e::HarReader af(dir.path() / "johansen-assert-arith-fail.har");
+    EXPECT_EQ(af.header_names(), (std::vector<std::string>{"0001", "0002"}));
+    const toy_e2e::HarReader::Whole qcons = af.whole("0001");
+    EXPECT_EQ(qcons.lname, "Values of QCONS");
+    ASSERT_EQ(qcons.reals.size(), 4U * 17U);
+    EXPECT_EQ(qcons.reals[8], 2.5F);
+    const toy_e2e::HarReader::Whole pop = af.whole("0002");
+    EXPECT_EQ(pop.lname, "Values of POP");
+    ASSERT_EQ(pop.reals.size(), 17U);
+    EXPECT_EQ(pop.reals[2], 0.0F);
 }
 
 }  // namespace arith_report_e2e_test
