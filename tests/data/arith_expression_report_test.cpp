@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/arith_report.h"
+#include "base/debug_switches.h"
 #include "base/fixed_text.h"
 #include "base/kybas1.h"
 #include "data/arith_expression_report.h"
@@ -349,6 +350,54 @@ TEST_F(ArithReportOnTheToy, ASubmatrixReportShowsTheWholeEntryOnly) {
                                                    " [Have written Coefficient values to header \"0001\"",
                                                    "  of file \"" + file + "\".]", ""}))
         << o.text();
+}
+
+// An operation the compiler does not find (the formula has one division, the
+// report asks for the second): a line says so, with the number asked for
+// under debug option 45, and the report goes on with the whole formula.
+class ArithReportOnTheToyNotFound : public ArithReportOnTheToy, public testing::WithParamInterface<bool> {
+protected:
+    void TearDown() override {
+        base::kydebg.reset();
+        ArithReportOnTheToy::TearDown();
+    }
+};
+
+TEST_P(ArithReportOnTheToyNotFound, TheLineSaysSoAndTheReportGoesOn) {
+    const bool debug45 = GetParam();
+    base::kydebg.DEBG[44] = debug45 ? 1 : 0;
+    base::aritherror.errordivno = 2;
+    auto& a = base::aritherror;
+    a.currentaction = "formula";
+    a.currentigtp = "fm";
+    a.currentactno1 = 4;
+    const Outcome o = run([] {
+        std::string errmes(70, ' ');
+        base::kyier(2, files::kyun1.axtun, errmes);
+    });
+    ASSERT_TRUE(o.stopped());
+    EXPECT_EQ(o.message(), "E-Division by zero");
+    EXPECT_TRUE(o.has_line(debug45 ? " [Extra info about the error not found in FHRWOV2] [ErrorDivNo=2]"
+                                   : " [Extra info about the error not found in FHRWOV2]"))
+        << o.text();
+    EXPECT_FALSE(o.has_line("    Expression for numerator is:")) << o.text();
+    EXPECT_TRUE(o.has_line("      (ALL,c,COM) S(c) = X(c) / Z(c)")) << o.text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Debug45, ArithReportOnTheToyNotFound, testing::Bool());
+
+// An update's report lists the coefficients and then the variables of its
+// right-hand side (X(c) * p_X(c) / 100: X and p_X).
+TEST_F(ArithReportOnTheToy, AnUpdateReportWritesCoefficientsAndVariables) {
+    ok([] {
+        std::string errmes;
+        model::registered_model_procedures().ssalvc(model_tables::st.mmnst, model_tables::st.ssz.values(), errmes);
+    });
+    const Outcome o = report("ud", 1, 0, 1);
+    ASSERT_TRUE(o.stopped());
+    EXPECT_TRUE(o.has_line("      X(c) * p_X(c)")) << o.text();  // the numerator
+    EXPECT_TRUE(o.has_line("      (ALL,c,COM) X(c) = X(c) * p_X(c) / 100")) << o.text();
+    EXPECT_TRUE(o.has_line(" [Have written Coeff/Variable values to headers \"0001\" to \"0002\"")) << o.text();
 }
 
 // A formula's report looks for the failing operation first and shows its
