@@ -23,7 +23,7 @@ namespace extra_statements {
 namespace {
 
 constexpr int lltmpelt = 12;  // element names are shown with their first 12 characters
-constexpr int maxpiece_on_line = 37;  // an argument piece longer than this starts a new line
+constexpr int maxfragment_on_line = 37;  // an argument fragment longer than this starts a new line
 
 void stop_fhcndm2(std::string_view message, int kind = base::prog_err_id) {
     base::error_stop("FHCNDM2", message, kind);
@@ -61,7 +61,7 @@ public:
 
     int chpos() const { return chpos_; }
 
-    // A piece of any token but the arguments of a coefficient, variable,
+    // A fragment of any token but the arguments of a coefficient, variable,
     // "$POS" or index expression.
     void place(const std::string& add) {
         const int numadd = static_cast<int>(add.size());
@@ -75,11 +75,11 @@ public:
         put(add);
     }
 
-    // One piece of an argument list: a piece longer than 37 characters, or
+    // One fragment of an argument list: a fragment longer than 37 characters, or
     // one that would pass column 75, starts a new line.
     void place_argument(const std::string& add) {
         const int numadd = static_cast<int>(add.size());
-        if (numadd > maxpiece_on_line || chpos_ + numadd > maxlln) {
+        if (numadd > maxfragment_on_line || chpos_ + numadd > maxlln) {
             write(false);
             new_line();
             if (chpos_ + numadd > maxlln + 1) stop_fhcndm2("E-NUMADD too long");
@@ -87,7 +87,7 @@ public:
         put(add);
     }
 
-    // After the last piece of an argument list.
+    // After the last fragment of an argument list.
     void end_arguments() {
         if (chpos_ > maxlln) {
             write(false);
@@ -296,19 +296,19 @@ void fhcndm2(std::string_view caller, int unit, int maxsiz, std::span<const std:
                 add = head;
             } else {
                 if (tktp != "ie") head += "(";
-                // The arguments, each a piece of its own; the first goes with the head.
+                // The arguments, each a fragment of its own; the first goes with the head.
                 int firstmap = 0;
                 for (int indrec = 1; indrec <= tknvie; ++indrec) {
                     const auto k = static_cast<std::size_t>(indrec - 1);
                     const int nmap = args.nstmap[k];
-                    std::string piece = indrec == 1 ? head : std::string();
+                    std::string fragment = indrec == 1 ? head : std::string();
                     for (int m = firstmap; m < firstmap + nmap; ++m)
-                        piece += shown_name(names.csnam, names.mmncs, args.stmap[static_cast<std::size_t>(m)],
+                        fragment += shown_name(names.csnam, names.mmncs, args.stmap[static_cast<std::size_t>(m)],
                                             "Coefficient") +
                                  "(";
                     if (args.isinel[k] == 'i') {
-                        piece += shown_name(names.innam, names.mmnin, args.ieint[k], "Index");
-                        if (args.ieos[k] != 0) piece += signed_offset(args.ieos[k], errmes);
+                        fragment += shown_name(names.innam, names.mmnin, args.ieint[k], "Index");
+                        if (args.ieos[k] != 0) fragment += signed_offset(args.ieos[k], errmes);
                     } else if (args.isinel[k] == 'e') {
                         if (args.ieos[k] != 0) stop_fhcndm2("E-No offset with element");
                         const int setno = args.elstn[k];
@@ -328,30 +328,30 @@ void fhcndm2(std::string_view caller, int unit, int maxsiz, std::span<const std:
                             if (eltpos < 1 || eltpos > nelts) stop_fhcndm2("E-Unexpected eltpos");
                             tmpelt = base::pad_to(names.stel[static_cast<std::size_t>(eltpos - 1)], lltmpelt);
                         }
-                        piece += "\"" + std::string(base::trim_right(tmpelt)) + "\"";
+                        fragment += "\"" + std::string(base::trim_right(tmpelt)) + "\"";
                     } else if (args.isinel[k] == '*') {
-                        piece += "*" + pointer_digits(args.ieint[k]);
-                        if (args.ieos[k] != 0) piece += signed_offset(args.ieos[k], errmes);
+                        fragment += "*" + pointer_digits(args.ieint[k]);
+                        if (args.ieos[k] != 0) fragment += signed_offset(args.ieos[k], errmes);
                     } else {
                         stop_fhcndm2("E-Invalid ISINEL value", base::user_err_id);
                     }
                     for (int m = firstmap + nmap - 1; m >= firstmap; --m) {
-                        piece += ")";
+                        fragment += ")";
                         const int offset = args.mapos[static_cast<std::size_t>(m)];
-                        if (offset != 0) piece += signed_offset(offset, errmes);
+                        if (offset != 0) fragment += signed_offset(offset, errmes);
                     }
                     firstmap += nmap;
                     // The separator.
                     if (indrec < tknvie) {
-                        piece += ",";
+                        fragment += ",";
                     } else if (tktp == "$p") {
-                        piece += " , " + shown_name(names.stnam, names.mmnst, tksetn, "Set") + " )";
+                        fragment += " , " + shown_name(names.stnam, names.mmnst, tksetn, "Set") + " )";
                     } else if (tktp == "ie") {
-                        piece += " ";
+                        fragment += " ";
                     } else {
-                        piece += ")";
+                        fragment += ")";
                     }
-                    lines.place_argument(piece);
+                    lines.place_argument(fragment);
                 }
                 lines.end_arguments();
                 pos = nxtpos;

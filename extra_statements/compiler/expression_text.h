@@ -1,6 +1,6 @@
 // The rebuild of model-language text from token cells (fhcndm2): a whole
 // statement, a condition or one operand of an operation, walked token by token
-// with fhnxt3, each token rendered as a short piece of text, the pieces joined
+// with fhnxt3, each token rendered as a short fragment of text, the fragments joined
 // into lines of at most 75 characters that start with 5 blanks. Parentheses
 // are shown as "{", "[" and "(" by depth, cycling every three levels. The
 // routine returns no text: it writes the lines, by mode, to the terminal and
@@ -17,7 +17,7 @@
 namespace extra_statements {
 
 inline constexpr int maxlln = 75;   // length of a written line
-inline constexpr int maxadd = 75;   // longest piece of text
+inline constexpr int maxadd = 75;   // longest fragment of text
 inline constexpr int fhcndm2_dstmap = 50;  // room for mappings at first; it grows
 
 // Shows the cells stpos..endpos of array(1..maxsiz) (unit 0: memory).

@@ -203,7 +203,7 @@ TEST_F(ExpressionText, CoefficientNumbersOfZeroOrLessNameTheStatementKind) {
 
 TEST_F(ExpressionText, LongStatementContinuesOnIndentedLines) {
     // Ten SHAREs joined by " + ": a line's text ends by column 74 unless it
-    // is the first piece of a line, so nine SHAREs and eight " + " fill the
+    // is the first fragment of a line, so nine SHAREs and eight " + " fill the
     // first line (69 characters from column 6).
     std::vector<token> tokens;
     for (int i = 0; i < 10; ++i) {
@@ -216,8 +216,8 @@ TEST_F(ExpressionText, LongStatementContinuesOnIndentedLines) {
                   indented(" + SHARE")}));
 }
 
-TEST_F(ExpressionText, ArgumentPiecesLongerThan37CharactersStartANewLine) {
-    // LONGCOEFNAME(LONGMAPNAME1(LONGMAPNAME1(r))) is one piece of 43 characters.
+TEST_F(ExpressionText, ArgumentFragmentsLongerThan37CharactersStartANewLine) {
+    // LONGCOEFNAME(LONGMAPNAME1(LONGMAPNAME1(r))) is one fragment of 43 characters.
     const std::vector<token> coefficient = {{"rv", 5, ""}, {"mp", 6, ""}, {"mp", 6, ""}, {"in", 1, ""}};
     std::vector<token> after_share = {{"rv", 4, ""}, {"op", 0, "R+"}};
     after_share.insert(after_share.end(), coefficient.begin(), coefficient.end());
@@ -226,8 +226,8 @@ TEST_F(ExpressionText, ArgumentPiecesLongerThan37CharactersStartANewLine) {
     // At the start of the text the line holds only its indent: an empty line comes first.
     EXPECT_EQ(inf_lines(cells_of(coefficient)),
               (std::vector<std::string>{"", indented("LONGCOEFNAME(LONGMAPNAME1(LONGMAPNAME1(r)))")}));
-    // Pieces of 37 characters or less stay on the line while they fit:
-    // TOTAL(r, is one piece and c) the next.
+    // Fragments of 37 characters or less stay on the line while they fit:
+    // TOTAL(r, is one fragment and c) the next.
     std::vector<token> total;
     for (int i = 0; i < 8; ++i) total.push_back({"rv", 4, ""}), total.push_back({"op", 0, "R+"});
     total.insert(total.end(), {{"rv", 3, ""}, {"in", 1, ""}, {"in", 2, ""}});
