@@ -96,8 +96,7 @@ char operand_type(compile_call& c) {
     }
     if (tktp == "$p") return c.a.useintvt ? 'i' : 'r';
     if (tktp == "rc") {
-        const std::size_t n = c.tk.lchar < 0 ? 0 : std::min(static_cast<std::size_t>(c.tk.lchar), c.tk.chr.size());
-        return c.tk.chr.substr(0, n).find('.') == std::string::npos ? 'i' : 'r';
+        return leading_text(c.tk.chr, c.tk.lchar).find('.') == std::string_view::npos ? 'i' : 'r';
     }
     // "vv": a kept variable is a variable term in an equation or submatrix,
     // a real value elsewhere; an omitted one is a zero.
@@ -133,8 +132,7 @@ void operand(compile_call& c) {
 // search mode; RAS_MATRIX ends the statement uncompiled.
 void function_token(compile_call& c) {
     std::string& errmes = *c.errmes;
-    const std::size_t n = c.tk.lchar < 0 ? 0 : std::min(static_cast<std::size_t>(c.tk.lchar), c.tk.chr.size());
-    const std::string name = base::pad_to(c.tk.chr.substr(0, n), llfnsk);
+    const std::string name = base::pad_to(leading_text(c.tk.chr, c.tk.lchar), llfnsk);
     if (c.a.findaritherrorexp) {
         if (fhjwim.tpfsk >= fhjwim.mmfsk) fhafsk("d", 2 * fhjwim.tpfsk + 2, fhjwim.tpfsk + 1, errmes);
         fhjwim.tpfsk += 1;

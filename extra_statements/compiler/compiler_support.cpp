@@ -1,6 +1,7 @@
 // The shared services of the expression compiler and its emitters.
 #include "extra_statements/compiler/compiler_support.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 #include <stdexcept>
@@ -69,6 +70,10 @@ std::string one_cell_token(std::string_view tktp, std::string_view text, std::st
     fhttk0(0, 1, "ONE CELL", std::span<std::string>(cell), 1, tktp, 0, text, nrec, false, errmes);
     if (nrec != 1) compiler_stop("FHTTK", "E-NREC problem");
     return cell[0];
+}
+
+std::string_view leading_text(std::string_view chr, int lchar) {
+    return chr.substr(0, lchar < 0 ? 0 : std::min(static_cast<std::size_t>(lchar), chr.size()));
 }
 
 std::string shown_char(char c) { return c == '\0' ? std::string() : std::string(1, c); }

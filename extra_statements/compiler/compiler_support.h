@@ -60,6 +60,10 @@ void push_mode_entry(char mode, std::string& errmes);
 // one of these, and each takes exactly one cell.
 std::string one_cell_token(std::string_view tktp, std::string_view text, std::string& errmes);
 
+// The first lchar characters of a token's text (none for a negative
+// length, at most the whole text).
+std::string_view leading_text(std::string_view chr, int lchar);
+
 // A stack character shown in a message: the character, or nothing for a NUL.
 std::string shown_char(char c);
 

@@ -40,7 +40,7 @@ void integer_typing(std::string_view tkop, char argument_type, std::string& errm
     if (tktp != "fn") compiler_stop(fhrwof_name, "E-Expect \"fn\" but found: " + tktp);
     const int f = fhjwim.tpfskfhrwof;
     std::string& stacked = stack_entry(fhjwim.fnskfhrwof, f, fhrwof_name, "FNSKFHRWOF");
-    const std::string func = base::pad_to(name.substr(0, static_cast<std::size_t>(lchar < 0 ? 0 : lchar)), 12);
+    const std::string func = base::pad_to(leading_text(name, lchar), 12);
     if (!base::equal_ignore_case(func, base::pad_to(stacked, 12))) {
         base::say("\\n   FUNC=\"" + func + "\", FUNC2=\"" + stacked + "\", tpfskFHRWOF=" + base::format_int(f, "I0"));
         compiler_stop(fhrwof_name, "E-FUNC and FUNC2 should be the same");
@@ -83,8 +83,7 @@ void fhrwof(int& state, std::string_view tktp, std::string_view tkop_in, std::st
     if (state == 1) {
         // Open the call: the name on the value stack and on the function stack.
         if (tktp != "fn") compiler_stop(fhrwof_name, "E-Expected function");
-        const std::size_t n = lchar < 0 ? 0 : std::min(static_cast<std::size_t>(lchar), chr.size());
-        const std::string_view name = chr.substr(0, n);
+        const std::string_view name = leading_text(chr, lchar);
         const int nrec = write_on_vesk("fn", name, errmes);
         fhstack.tpvesk += nrec;
         push_value_entry('f', nrec, ' ', errmes);

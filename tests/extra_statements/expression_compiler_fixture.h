@@ -113,15 +113,17 @@ inline void push_value(char vt, char ec, const statement_cells& cells) {
     fhstack.tpvesk += len;
     extra_statements::push_value_entry(vt, len, ec, errmes);
 }
-inline void push_op(std::string_view name) {
+// An operator pushed with the cells of its token (an operator with its
+// index and set, for instance).
+inline void push_op_cells(std::string_view name, const statement_cells& cells) {
     std::string errmes;
-    const statement_cells cells = statement_cells().op(name);
     extra_statements::opsk_room(fhstack.tpopsk + 1, errmes);
     fhstack.tpopsk += 1;
     fhstack.opsk(fhstack.tpopsk) = base::pad_to(name, 6);
     extra_statements::fhpsop(0, cells.size(), std::span<const std::string>(cells.cells()), 1, cells.size() + 1,
                              errmes);
 }
+inline void push_op(std::string_view name) { push_op_cells(name, statement_cells().op(name)); }
 
 // Every stack group allocated afresh with small capacities, so that the
 // tests also see them grow.
@@ -137,6 +139,7 @@ inline void fresh_stacks() {
     extra_statements::fhamok("p", 4, 4, errmes);
     extra_statements::fhaink("p", 4, 4, errmes);
     extra_statements::fhafsk("p", 4, 4, errmes);
+    extra_statements::fhafskfhrwof("p", 4, 4, errmes);
 }
 
 // How a routine that stopped the run ended it.
