@@ -1038,20 +1038,22 @@ void write_axt(const ModelDescription& d, const std::string& path, const AuxIden
     f.matrix("CPIN", {}, 11, 0);
     f.strings("CPCH", {}, 63);
 
-    // The token cells of each statement text, one header per text: a list
-    // of 4-character strings, one cell each, under the name the arithmetic
-    // error report builds from the statement's kind and numbers.
-    for (const DescText& x : d.texts) {
-        f.strings(text_header_name(x), x.cells, 4, "Token cells of " + x.kind + " statement " + text_header_name(x));
-    }
-
     // Text copies: the description's own lines, and the stored-input lines
     // when the description gives them.
     {
+        // The lines of the text records are left out: the token headers hold
+        // those statements, and the run copies these lines into every
+        // Solution file.
+        std::vector<bool> in_text;
+        for (const DescText& x : d.texts) {
+            if (static_cast<int>(in_text.size()) < x.last_line + 1) in_text.resize(static_cast<std::size_t>(x.last_line) + 1);
+            for (int k = x.line; k <= x.last_line; ++k) in_text[static_cast<std::size_t>(k)] = true;
+        }
         std::ifstream in(d.file, std::ios::binary);
         std::vector<std::string> lines;
         std::string line;
-        while (in && std::getline(in, line)) {
+        for (std::size_t line_no = 1; in && std::getline(in, line); ++line_no) {
+            if (line_no < in_text.size() && in_text[line_no]) continue;
             if (!line.empty() && line.back() == '\r') line.pop_back();
             lines.push_back(line.substr(0, std::min<std::size_t>(line.size(), 512)));
         }
@@ -1063,6 +1065,13 @@ void write_axt(const ModelDescription& d, const std::string& path, const AuxIden
         std::size_t maxl = 1;
         for (const std::string& l : *v) maxl = std::max(maxl, trim(l).size());
         f.strings("STFL", *v, static_cast<int>(std::min<std::size_t>(maxl, 512)), "Lines of the STI file used to run Myrax");
+    }
+    // The token cells of each statement text, one header per text: a list
+    // of 4-character strings, one cell each, under the name the arithmetic
+    // error report builds from the statement's kind and numbers. They come
+    // last, after every header the run reads at its start.
+    for (const DescText& x : d.texts) {
+        f.strings(text_header_name(x), x.cells, 4, "Token cells of " + x.kind + " statement " + text_header_name(x));
     }
     f.close();
 }

@@ -63,8 +63,12 @@
 //     written only when a set is a set expression;
 //   - CSMT of a set mapping is "o " when declared ONTO and "? " otherwise;
 //     RDTP is "e" for a read by element names and "c" otherwise;
-//   - FHFL holds the lines of the model description; STFL is written only
-//     when the description gives the stored-input lines;
+//   - FHFL holds the lines of the model description but those of its text
+//     records (their statements are in the token headers, and the run
+//     copies FHFL into every Solution file); STFL is written only when the
+//     description gives the stored-input lines;
+//   - the token headers of the statement texts, one per text, come after
+//     every other header;
 //   - occurrence information: per equation, one triple (variable, number of
 //     occurrences, start of the argument information) per distinct variable
 //     of its occurs record; per argument of an occurrence the number of the

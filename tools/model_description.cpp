@@ -1220,10 +1220,12 @@ bool starts_text_record(std::string_view line) {
     return i + 4 < line.size() && (line[i + 4] == ' ' || line[i + 4] == '\t');
 }
 
-// Whether the text record gathered so far holds its ';' outside double quotes.
-bool text_record_complete(std::string_view record) {
-    bool quoted = false;
-    for (char c : record) {
+// Whether the text record gathered so far holds its ';' outside double
+// quotes; scanned and quoted carry the scan over from the previous call, so
+// that a record of many lines is read in one pass.
+bool text_record_complete(std::string_view record, std::size_t& scanned, bool& quoted) {
+    for (; scanned < record.size(); ++scanned) {
+        const char c = record[scanned];
         if (c == '"') quoted = !quoted;
         if (c == ';' && !quoted) return true;
     }
@@ -1426,7 +1428,9 @@ ModelDescription parse_model_description(std::string_view text, const std::strin
             // A text record takes the lines up to its ';'.
             const int first_line = line_no;
             std::string joined(line);
-            while (!text_record_complete(joined)) {
+            bool quoted = false;
+            std::size_t scanned = 0;  // each character is looked at once
+            while (!text_record_complete(joined, scanned, quoted)) {
                 if (pos >= text.size()) {
                     throw DescriptionError(d.file, first_line, "text record without its closing ';'");
                 }
@@ -1434,6 +1438,7 @@ ModelDescription parse_model_description(std::string_view text, const std::strin
                 joined += next_line();
             }
             d.texts.push_back(parse_text_record(d.file, first_line, joined));
+            d.texts.back().last_line = line_no;
             continue;
         }
         if (split_line(d.file, line_no, line, word, fields)) {

@@ -427,7 +427,8 @@ struct DescText {
     int second = 0;    // variable number for bs and sm, else 0
     std::string text;  // the statement as written (lines joined with one blank)
     std::vector<std::string> cells;  // its token cells, 4 characters each (worked out on load)
-    int line = 0;
+    int line = 0;       // its first line
+    int last_line = 0;  // the line of its ';'
 };
 
 struct ModelDescription {

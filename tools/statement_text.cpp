@@ -20,6 +20,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "base/fixed_text.h"
 #include "extra_statements/compiler/token_cells.h"
@@ -80,7 +81,13 @@ enum class ValueKind { real, logical };
 class StatementParser {
 public:
     StatementParser(const ModelDescription& d, const DescText& t, std::vector<std::string>& index_names)
-        : d_(d), t_(t), index_names_(index_names) {}
+        : d_(d), t_(t), index_names_(index_names) {
+        // Names by their upper-case form (a long text looks up a name at
+        // every operand).
+        for (const DescCoef& c : d.coefs) coefs_.emplace(upper(c.name), c.number);
+        for (const DescVar& v : d.vars) vars_.emplace(upper(v.name), v.number);
+        for (const DescSet& x : d.sets) sets_.emplace(upper(x.name), x.number);
+    }
 
     std::vector<TextToken> run() {
         lex_ = lex_text(t_.text, [this](int pos, const std::string& reason) { fail_at(pos, reason); });
@@ -150,23 +157,20 @@ private:
     void integer(const char* type, int n) { out_.push_back({type, n, " "}); }
 
     // ---- tables ------------------------------------------------------------
-    int coef_number(const std::string& name) const {
-        for (const DescCoef& c : d_.coefs) {
-            if (base::equal_ignore_case(c.name, name)) return c.number;
-        }
-        return 0;
+    static std::string upper(std::string s) {
+        for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        return s;
     }
-    int var_number(const std::string& name) const {
-        for (const DescVar& v : d_.vars) {
-            if (base::equal_ignore_case(v.name, name)) return v.number;
-        }
-        return 0;
+    static int lookup(const std::unordered_map<std::string, int>& names, const std::string& name) {
+        auto it = names.find(upper(name));
+        return it == names.end() ? 0 : it->second;
     }
+    int coef_number(const std::string& name) const { return lookup(coefs_, name); }
+    int var_number(const std::string& name) const { return lookup(vars_, name); }
     int set_number(const Lexeme& x) const {
-        for (const DescSet& s : d_.sets) {
-            if (base::equal_ignore_case(s.name, x.text)) return s.number;
-        }
-        fail_at(x.pos, "'" + x.text + "' is not a set of the model");
+        const int n = lookup(sets_, x.text);
+        if (n == 0) fail_at(x.pos, "'" + x.text + "' is not a set of the model");
+        return n;
     }
     const ScopeIndex* in_scope(const std::string& name) const {
         for (auto it = scope_.rbegin(); it != scope_.rend(); ++it) {
@@ -623,6 +627,7 @@ private:
     std::size_t k_ = 0;
     std::vector<ScopeIndex> scope_;
     std::vector<TextToken> out_;
+    std::unordered_map<std::string, int> coefs_, vars_, sets_;
 };
 
 std::vector<Lexeme> lex_text(const std::string& s, const std::function<void(int, const std::string&)>& fail) {

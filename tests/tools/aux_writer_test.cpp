@@ -428,6 +428,12 @@ TEST_F(AuxWriterTest, TextHeadersKeepNamesLongerThanFourCharacters) {
     // A short name reads back the same way; its element cell names the
     // element's number and then its set.
     EXPECT_EQ(strings("FM1"), (std::vector<std::string>{"OBFM", "C2  ", "O:= ", "C1  ", "E2  ", "S1  ", "OEFM"}));
+
+    // The description's lines in FHFL leave out the text records: every
+    // line of the fixture but its last two.
+    const std::vector<std::string> fhfl = strings("FHFL");
+    ASSERT_EQ(fhfl.size(), 21u);
+    EXPECT_EQ(fhfl.back().substr(0, 20), "stmt 14 kind=fm tbn=");
     headers::remove_har_file_index(901);
     files::close_unit(901);
 }
