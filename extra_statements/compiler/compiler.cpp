@@ -195,8 +195,13 @@ void enter(compile_call& c, std::string_view igtype, std::string_view checkfixac
 void compile(compile_call& c) {
     // Every pass of the loop reads a token of at least one cell, except the
     // one that gives the first token of the body back; so the loop ends.
+    // pstate is the state in which the previous token was handled: an IN
+    // test must follow "BCOND" (state 16), "ECOND" must follow the IN test's
+    // set (state 27).
+    int handled_in = c.state;
     while (!c.ended) {
-        c.pstate = c.state;
+        c.pstate = handled_in;
+        handled_in = c.state;
         c.stpos = c.nxtpos;
         if (c.stpos > c.a.rdend) compiler_stop(fhrwov2_name, "E-Statement ends before its end operator");
         c.tk.tknvie = 1;  // an index expression is read as one argument

@@ -68,7 +68,8 @@ struct compile_call {
     std::vector<std::string> input;
 
     // The main loop.
-    int state = -1, pstate = -1;
+    int state = -1;
+    int pstate = -1;  // the state in which the previous token was handled
     int stpos = 0, nxtpos = 0;
     current_token tk;
     bool ended = false;  // the statement ended, or the search found its occurrence

@@ -313,6 +313,12 @@ TEST_F(ExpressionCompiler, StopsOfTheMainLoop) {
     cases.push_back({"quantifier condition in a backsolve",
                      statement_cells().op("BEQ").over_i("ALL").op("BCOND").cs(cs_P).op("GT").rc("0").op("ECOND"), "bs",
                      "E-ALL condition not allowed in eq/bs", 4});
+    cases.push_back({"index expression outside a condition",
+                     statement_cells().words("BFM P :=").token("in", 1).op("EFM"), "fm", "E-IE not allowed here", 4});
+    cases.push_back({"IN test not followed by ECOND",
+                     statement_cells().words("BFM P := BCE BCOND").token("in", 1).op("IN").token("st", 1).words(
+                         "R+ Q ECOND Q ECE EFM"),
+                     "fm", "E-Expect ECOND", 4});
     for (const stop_case& c : cases) {
         SCOPED_TRACE(c.name);
         compiler_tests::fresh_stacks();
@@ -372,6 +378,38 @@ TEST_F(ExpressionCompiler, RasMatrixFormulaIsCopiedUncompiled) {
     EXPECT_EQ(c.anxend, 1 + 1 + st.size() - 1);
     EXPECT_EQ(fhstack.tpvesk, c.anxend);
     for (int p = 1; p <= st.size(); ++p) EXPECT_EQ(fhstack.vesk(p + 1), st.cells()[static_cast<std::size_t>(p - 1)]);
+}
+
+}  // namespace
+
+namespace {
+
+// Operands with every kind of argument, the maximum over a set, and a
+// conditional expression whose condition is an IN test compile back to
+// their text.
+TEST_F(ExpressionCompiler, ArgumentsMaximaAndInTests) {
+    struct text_case {
+        std::string_view name;
+        statement_cells body;
+        std::string_view text;
+    };
+    std::vector<text_case> cases;
+    cases.push_back({"element", statement_cells().cs(cs_a).token("el", 1).token("st", 1), "P = a(\"e1\")"});
+    cases.push_back({"offset", statement_cells().cs(cs_a).token("jn", 1).token("os", 1), "P = a(i+1)"});
+    cases.push_back({"mapping", statement_cells().cs(cs_a).token("mp", cs_x).token("in", 1), "P = a(x(i))"});
+    cases.push_back({"maximum", statement_cells().over_i("MAXS").cs_i(cs_a).op("EMAXS"), "P = MAXS(i,S,a(i))"});
+    cases.push_back({"IN test",
+                     statement_cells().words("BCE BCOND").token("in", 1).op("IN").token("st", 1).words("ECOND Q ECE"),
+                     "P =  IF( i IN S  , Q)"});
+    for (const text_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        compiler_tests::fresh_stacks();
+        const statement_cells st = statement_cells().words("BFM P :=").then(c.body).op("EFM");
+        const compiled out = compile_as_report(model, st, "fm");
+        ASSERT_EQ(fhstack.tpvtsk, 1);
+        EXPECT_FALSE(out.errorfound);
+        EXPECT_EQ(text_of_vesk(model, 2, fhstack.tpvesk), c.text);
+    }
 }
 
 }  // namespace

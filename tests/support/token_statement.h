@@ -75,6 +75,11 @@ public:
         return *this;
     }
     statement_cells& op(std::string_view name) { return token("op", 0, name); }
+    // The cells of another statement part appended.
+    statement_cells& then(const statement_cells& more) {
+        cells_.insert(cells_.end(), more.cells_.begin(), more.cells_.end());
+        return *this;
+    }
     // Several operators or scalar coefficients named in one text, one per
     // word: a word that names a scalar of the toy model is that coefficient.
     statement_cells& words(std::string_view text) {
