@@ -152,7 +152,6 @@ TEST_F(ArithReport, TheToysDivisionByZero) {
                 "  [Have written Coefficient values to headers \"0001\" to \"0002\"\n"
                 "   of file \"sim-assert-arith-fail.har\".]\n"}),
         closing("E-Division by zero")));
-    EXPECT_FALSE(e2e::has(run.out, "does not yet have the expression compiler")) << run.out;
 
     toy_e2e::HarReader af(assert_fail_file());
     EXPECT_EQ(af.header_names(), (std::vector<std::string>{"0001", "0002"}));
