@@ -16,7 +16,6 @@
 #include "base/kybas1.h"
 #include "base/output.h"
 #include "base/debug_switches.h"
-#include "base/positions.h"
 #include "base/registry.h"
 #include "base/reporters.h"
 #include "base/run_state.h"
@@ -79,20 +78,17 @@ std::string arith_report_set_name(int setno) {
 }
 
 std::string arith_report_element_name(int setno, int eltno) {
+    // The name where the set's element names are known and in the store,
+    // else the element's number: the report never fails for want of a name.
     const auto& st = model_tables::st;
-    std::string errmes;
-    if (setno < 1 || setno > st.numst || setno > st.stelst.size()) {
-        report_program_error("KYIER ", "E-Set number out of range", errmes);
+    const auto& stel = memory::jwinc3.stel;
+    if (setno >= 1 && setno <= st.stelst.size() && setno <= st.stadd.size() && st.stelst(setno) == 'k') {
+        const std::int64_t at = static_cast<std::int64_t>(st.stadd(setno)) + eltno - 1;
+        if (eltno >= 1 && at >= 1 && at <= stel.size()) {
+            return std::string(base::trim_right(stel(static_cast<int>(at))));
+        }
     }
-    const std::string stelst(st.stelst.values().begin(), st.stelst.values().end());
-    const std::array<int, 1> arg{eltno};
-    const std::array<int, 1> argset{setno};
-    std::string chars(40, ' ');
-    int lchar = 0;
-    base::zvatc2(1, 1, arg, argset, stelst, st.stadd.values(), memory::jwinc3.stel.values(), ",", false, chars,
-                 lchar, errmes);
-    chars.resize(static_cast<std::size_t>(std::clamp(lchar, 0, static_cast<int>(chars.size()))));
-    return chars;
+    return std::to_string(eltno);
 }
 
 std::vector<std::int32_t> update_completion_list(std::int32_t csno, std::string& errmes) {
