@@ -234,6 +234,14 @@ void record_indices(std::initializer_list<index_at> at) {
     }
 }
 
+// The first failing element of a two-operand operation: its active indices
+// and its operands' values.
+void record_operands(double first, double second, std::initializer_list<index_at> at) {
+    record_indices(at);
+    base::aritherror.errorrval1 = static_cast<float>(first);
+    base::aritherror.errorrval2 = static_cast<float>(second);
+}
+
 }  // namespace
 
 double formula_state::divide(double num, double den, std::int32_t divno, std::initializer_list<index_at> at) {
@@ -246,11 +254,8 @@ double formula_state::divide(double num, double den, std::int32_t divno, std::in
     }
     if (error_code_ == 0) {
         error_code_ = info_.division_defaults ? 4 : 2;
-        auto& a = base::aritherror;
-        a.errordivno = divno;
-        record_indices(at);
-        a.errorrval1 = static_cast<float>(num);
-        a.errorrval2 = static_cast<float>(den);
+        base::aritherror.errordivno = divno;
+        record_operands(num, den, at);
     }
     return 1.0;
 }
@@ -270,6 +275,28 @@ double formula_state::loge(double arg, std::int32_t logeno, std::initializer_lis
         program_error("FORMULA", "E-LOGE of a value not above zero");
     }
     return std::log(arg);
+}
+
+double formula_state::power(double value, double exponent, std::int32_t powerno, std::initializer_list<index_at> at) {
+    raise_invalid_if_nan(value);
+    raise_invalid_if_nan(exponent);
+    std::int32_t code = 0;
+    if (value == 0.0 && exponent == 0.0) {
+        code = 11;
+    } else if (value == 0.0 && exponent < 0.0) {
+        code = 12;
+    } else if (value < 0.0 && exponent == 0.0) {
+        code = 13;
+    } else if (value < 0.0 && std::trunc(exponent) != exponent) {
+        code = 14;
+    }
+    if (code == 0) return std::pow(value, exponent);
+    if (error_code_ == 0) {
+        error_code_ = code;
+        base::aritherror.errorpowerno = powerno;
+        record_operands(value, exponent, at);
+    }
+    return 1.0;
 }
 
 float formula_state::stored(double v) {

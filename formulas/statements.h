@@ -118,6 +118,13 @@ public:
     // logeno, the indices and the argument and reports code 32 at once (the
     // run ends). A NaN argument raises the invalid-operation flag.
     double loge(double arg, std::int32_t logeno, std::initializer_list<index_at> at);
+    // value ^ exponent in double. Zero to the power zero (code 11), zero to a
+    // negative power (12), a negative number to the power zero (13) and a
+    // negative number to a power that is not a whole number (14) give 1.0,
+    // the first failure recording powerno, the active indices and the two
+    // values, for the report after the routine. A NaN operand raises the
+    // invalid-operation flag.
+    double power(double value, double exponent, std::int32_t powerno, std::initializer_list<index_at> at);
     // Rounds v to single precision once, as it is stored; a NaN raises the
     // invalid-operation flag.
     static float stored(double v);

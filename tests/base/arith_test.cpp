@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <limits>
@@ -197,6 +198,37 @@ TEST_F(Arith, DirectReportOfADivisionByZero) {
     };
     ASSERT_GE(out.terminal.size(), head.size());
     EXPECT_EQ(Lines(out.terminal.begin(), out.terminal.begin() + static_cast<long>(head.size())), head);
+}
+
+// The middle of the report comes from its hook, which also says whether the
+// line naming the action follows (an update completion with nothing to
+// list leaves it out); the closing lines and the error text stay.
+TEST_F(Arith, TheHookDecidesWhetherTheActionIsNamedAgain) {
+    base::aritherror.currentaction = "update of coefficient \"X\"";
+    base::aritherror.currentaction2 = "at line 7 in the MYX file";
+    for (const bool name_it : {true, false}) {
+        SCOPED_TRACE(name_it);
+        int calls = 0;
+        base::arith_report_hooks hooks;
+        hooks.expression_and_values = [&](int ier, int axtun, bool direct, std::string&) {
+            ++calls;
+            EXPECT_EQ(ier, -120);
+            EXPECT_EQ(axtun, 5);
+            EXPECT_FALSE(direct);
+            return name_it;
+        };
+        base::set_arith_report_hooks(hooks);
+        std::string errmes(70, ' ');
+        const Captured out = capture([&] { base::kyier(-120, 5, errmes); });
+        ASSERT_TRUE(out.end);
+        EXPECT_EQ(out.end->message, "E-Arithmetic error");
+        EXPECT_EQ(calls, 1);
+        const bool named = std::find(out.terminal.begin(), out.terminal.end(),
+                                     "     This occurred doing update of coefficient \"X\",") != out.terminal.end();
+        EXPECT_EQ(named, name_it);
+        EXPECT_NE(std::find(out.terminal.begin(), out.terminal.end(), "     End of arithmetic error report"),
+                  out.terminal.end());
+    }
 }
 
 TEST_F(Arith, HeaderOfAnActionsTokens) {

@@ -5,14 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/arith_report.h"
+#include "base/debug_switches.h"
 #include "base/fixed_text.h"
 #include "base/kybas1.h"
 #include "data/arith_expression_report.h"
 #include "files/closers.h"
+#include "files/run_files.h"
 #include "files/unit_runtime.h"
 #include "files/units.h"
 #include "headers/classic_access.h"
@@ -20,6 +24,7 @@
 #include "model_tables/formula_tables.h"
 #include "tests/data/component_fixture.h"
 #include "tests/data/header_files.h"
+#include "tests/data/writer_fixture.h"
 
 namespace data_test {
 namespace {
@@ -258,6 +263,164 @@ TEST_F(ArithExpressionReport, UpdateCompletionReport) {
         release_assert_fail_unit();
     }
 }
+
+}  // namespace
+}  // namespace data_test
+
+namespace data_test {
+namespace {
+
+// The report on a run set up in this process on the toy model's description,
+// whose statement texts give the token headers of the Auxiliary Table file.
+class ArithReportOnTheToy : public WriterFixture {
+protected:
+    void SetUp() override {
+        WriterFixture::SetUp();
+        write_header_file("toydata.har", [](int unit, std::string& errmes) {
+            const std::vector<float> x{-1.0F, 3.0F};
+            headers::putrm(unit, "XLEV", x, 2, 1, 2, 1, "Levels of X", errmes);
+        });
+        std::ifstream in(std::string(BRANTEL_SOURCE_DIR) + "/models/toy/toy.desc");
+        std::stringstream desc;
+        desc << in.rdbuf();
+        ASSERT_NO_FATAL_FAILURE(start_run(desc.str(),
+                                          "file TOYDATA = toydata.har ;\nupdated file TOYDATA = toyupd.har ;\n"
+                                          "verbal description = report ;\nmethod = johansen ;\n"
+                                          "exogenous p_X ;\nrest endogenous ;\nshock p_X = 1 1 ;\n"));
+        begin_preliminary_pass();
+        const Outcome sets = run_statements(1, model_tables::ig.numig);
+        ASSERT_FALSE(sets.stopped()) << sets.message() << "\n" << sets.text();
+        ASSERT_NO_FATAL_FAILURE(fill("cs", 1, {-1.0F, 3.0F}));  // X
+        ASSERT_NO_FATAL_FAILURE(fill("cs", 3, {0.0F, 12.0F}));  // Z
+        data::register_arith_expression_report();
+    }
+    void TearDown() override {
+        base::aritherror.reset();
+        base::set_arith_report_hooks({});
+        WriterFixture::TearDown();
+    }
+
+    // The report of a division by zero with the numerator given, at element
+    // `element` of COM, in action kind igtp with numbers no1 and no2.
+    static Outcome report(const std::string& igtp, int no1, int no2, int element) {
+        auto& a = base::aritherror;
+        a.currentaction = "action " + igtp;
+        a.currentaction2 = "at line 1 in the MYX file";
+        a.currentigtp = igtp;
+        a.currentactno1 = no1;
+        a.currentactno2 = no2;
+        a.errorrval1 = -1.0F;
+        a.errordivno = 1;
+        a.numactiveind = 1;
+        a.errorindname[0] = "c";
+        a.errorindsetno[0] = 1;
+        a.errorindval[1] = element;
+        return run([] {
+            std::string errmes(70, ' ');
+            base::kyier(2, files::kyun1.axtun, errmes);
+        });
+    }
+
+    // The lines from the one after the index line up to the line naming the
+    // action again.
+    static std::vector<std::string> middle(const Outcome& o) {
+        std::vector<std::string> lines;
+        bool in = false;
+        for (const std::string& l : o.lines) {
+            if (l.rfind("    This occurred doing", 0) == 0) break;
+            if (in) lines.push_back(l);
+            if (l.rfind("    index \"c\"", 0) == 0) in = true;
+        }
+        return lines;
+    }
+};
+
+// A submatrix entry (E_Z's entry of p_X, -X(c)): no search for the failing
+// operation and no operands, the whole entry, and the values of its
+// coefficients.
+TEST_F(ArithReportOnTheToy, ASubmatrixReportShowsTheWholeEntryOnly) {
+    const Outcome o = report("sm", 2, 1, 2);
+    ASSERT_TRUE(o.stopped());
+    EXPECT_EQ(o.exit_code(), 1);
+    EXPECT_EQ(o.message(), "E-Division by zero");
+    EXPECT_TRUE(o.has_line("    index \"c\" from set \"COM\", value \"MAN\" (element 2)")) << o.text();
+    const std::string file(base::trim_right(base::kybas1.assertfailfilename));
+    EXPECT_EQ(middle(o), (std::vector<std::string>{"", "    Expression being evaluated is:", " ",
+                                                   "      (ALL,c,COM) -X(c)", " ",
+                                                   " [Have written Coefficient values to header \"0001\"",
+                                                   "  of file \"" + file + "\".]", ""}))
+        << o.text();
+}
+
+// An operation the compiler does not find (the formula has one division, the
+// report asks for the second): a line says so, with the number asked for
+// under debug option 45, and the report goes on with the whole formula.
+class ArithReportOnTheToyNotFound : public ArithReportOnTheToy, public testing::WithParamInterface<bool> {
+protected:
+    void TearDown() override {
+        base::kydebg.reset();
+        ArithReportOnTheToy::TearDown();
+    }
+};
+
+TEST_P(ArithReportOnTheToyNotFound, TheLineSaysSoAndTheReportGoesOn) {
+    const bool debug45 = GetParam();
+    base::kydebg.DEBG[44] = debug45 ? 1 : 0;
+    base::aritherror.errordivno = 2;
+    auto& a = base::aritherror;
+    a.currentaction = "formula";
+    a.currentigtp = "fm";
+    a.currentactno1 = 4;
+    const Outcome o = run([] {
+        std::string errmes(70, ' ');
+        base::kyier(2, files::kyun1.axtun, errmes);
+    });
+    ASSERT_TRUE(o.stopped());
+    EXPECT_EQ(o.message(), "E-Division by zero");
+    EXPECT_TRUE(o.has_line(debug45 ? " [Extra info about the error not found in FHRWOV2] [ErrorDivNo=2]"
+                                   : " [Extra info about the error not found in FHRWOV2]"))
+        << o.text();
+    EXPECT_FALSE(o.has_line("    Expression for numerator is:")) << o.text();
+    EXPECT_TRUE(o.has_line("      (ALL,c,COM) S(c) = X(c) / Z(c)")) << o.text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Debug45, ArithReportOnTheToyNotFound, testing::Bool());
+
+// An update's report lists the coefficients and then the variables of its
+// right-hand side (X(c) * p_X(c) / 100: X and p_X).
+TEST_F(ArithReportOnTheToy, AnUpdateReportWritesCoefficientsAndVariables) {
+    ok([] {
+        std::string errmes;
+        model::registered_model_procedures().ssalvc(model_tables::st.mmnst, model_tables::st.ssz.values(), errmes);
+    });
+    const Outcome o = report("ud", 1, 0, 1);
+    ASSERT_TRUE(o.stopped());
+    EXPECT_TRUE(o.has_line("      X(c) * p_X(c)")) << o.text();  // the numerator
+    EXPECT_TRUE(o.has_line("      (ALL,c,COM) X(c) = X(c) * p_X(c) / 100")) << o.text();
+    EXPECT_TRUE(o.has_line(" [Have written Coeff/Variable values to headers \"0001\" to \"0002\"")) << o.text();
+}
+
+// A formula's report looks for the failing operation first and shows its
+// operands, then the whole formula; an action of kind "st" reads the
+// formula's header.
+class ArithReportOnTheToyFormula : public ArithReportOnTheToy, public testing::WithParamInterface<const char*> {};
+
+TEST_P(ArithReportOnTheToyFormula, ShowsTheOperandsFirst) {
+    const Outcome o = report(GetParam(), 4, 0, 1);
+    ASSERT_TRUE(o.stopped());
+    EXPECT_EQ(o.message(), "E-Division by zero");
+    const std::vector<std::string> lines = middle(o);
+    ASSERT_GE(lines.size(), 13U) << o.text();
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 13),
+              (std::vector<std::string>{"", "    Expression for numerator is:", " ", "      X(c)", " ", "",
+                                        "    Expression for the denominator is:", " ", "      Z(c)", " ", "",
+                                        "    Expression being evaluated is:", " "}))
+        << o.text();
+    EXPECT_TRUE(o.has_line("      (ALL,c,COM) S(c) = X(c) / Z(c)")) << o.text();
+    EXPECT_TRUE(o.has_line(" [Have written Coefficient values to headers \"0001\" to \"0002\"")) << o.text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ArithReportOnTheToyFormula, testing::Values("fm", "st"));
 
 }  // namespace
 }  // namespace data_test

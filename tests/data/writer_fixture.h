@@ -17,6 +17,7 @@
 #include <functional>
 #include <string>
 
+#include "base/arith_report.h"
 #include "base/run_state.h"
 #include "base/termination.h"
 #include "base/tlog.h"
@@ -94,6 +95,11 @@ protected:
     static void set_up_run(const std::string& cmf, const std::string& program) {
         const Outcome setup = run([&] {
             driver::start_up({"-cmf", cmf});
+            // The arithmetic error report's expression and values need what a
+            // whole run has (the statements' texts in the Auxiliary Table file,
+            // every set's element names): the report's own tests register
+            // them; here the report goes from its problem to its closing lines.
+            base::set_arith_report_hooks({});
             base::zvbas1_variables.programfullpathname = program;
             base::zvbas1_variables.programfullpathnameknown = true;
             model::register_model_procedures(model::make_brantel_procedures());

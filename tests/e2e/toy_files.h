@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/fixed_text.h"
@@ -91,6 +92,29 @@ inline void run_toy_simulation(const std::filesystem::path& dir, const std::stri
     ASSERT_TRUE(run.started) << run.failure;
     ASSERT_TRUE(run.exited) << "signal " << run.signal << "\n" << run.out;
     ASSERT_EQ(run.exit_status, 0) << run.out;
+}
+
+// Writes a data file of the toy at path in place of its own data: these
+// headers, in order, each of two reals (the long name "Levels of " and the
+// header's name), on a unit of the test's own.
+inline void write_toy_levels(const std::filesystem::path& path,
+                             const std::vector<std::pair<std::string, std::array<float, 2>>>& levels,
+                             int unit = 932) {
+    std::string errmes;
+    base::zvseha("off", errmes);
+    files::open_request rq;
+    rq.name = path.string();
+    rq.status = files::open_status::replace;
+    rq.access = files::access_kind::stream;
+    rq.form = files::form_kind::unformatted;
+    ASSERT_EQ(files::open_unit(unit, rq), files::io_ok) << path;
+    headers::ensure_har_file_index(unit);
+    for (const auto& level : levels) {
+        const std::vector<float> v(level.second.begin(), level.second.end());
+        headers::putrm(unit, level.first, v, 2, 1, 2, 1, "Levels of " + level.first, errmes);
+    }
+    headers::remove_har_file_index(unit);
+    files::close_unit(unit);
 }
 
 // The headers of one Header Array file, read on a unit of the test's own.

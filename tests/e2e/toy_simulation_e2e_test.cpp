@@ -142,23 +142,7 @@ protected:
     // Writes the data file toydata.har of the runs with these headers, in
     // order, each of two reals, in place of the toy's own data.
     void write_data(const std::vector<std::pair<std::string, std::array<float, 2>>>& headers_) {
-        const fs::path path = dir.path() / "toydata.har";
-        std::string errmes;
-        base::zvseha("off", errmes);
-        files::open_request rq;
-        rq.name = path.string();
-        rq.status = files::open_status::replace;
-        rq.access = files::access_kind::stream;
-        rq.form = files::form_kind::unformatted;
-        constexpr int unit = 932;
-        ASSERT_EQ(files::open_unit(unit, rq), files::io_ok) << path;
-        headers::ensure_har_file_index(unit);
-        for (const auto& [name, values] : headers_) {
-            const std::vector<float> v(values.begin(), values.end());
-            headers::putrm(unit, name, v, 2, 1, 2, 1, "Levels of " + name, errmes);
-        }
-        headers::remove_har_file_index(unit);
-        files::close_unit(unit);
+        ASSERT_NO_FATAL_FAILURE(toy_e2e::write_toy_levels(dir.path() / "toydata.har", headers_));
         own_data = true;
     }
 

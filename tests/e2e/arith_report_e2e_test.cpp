@@ -1,0 +1,336 @@
+// The arithmetic error report end to end: a formula of the toy model meets a
+// division by zero, a logarithm of zero or a power of a negative number that
+// the data cause, and the run stops with the report: the problem and its
+// operand values, the active index with its set and element names, the
+// texts of the failing operation's operands and of the whole statement
+// (rebuilt from the statement's token cells in the Auxiliary Table file), the
+// values of the coefficients the statement uses on the Assert Fail file, and
+// the problem's error text, exit code 1. A token header that the report
+// cannot read stops the run as a damaged Auxiliary Table file naming it.
+//
+// The expected texts are those the report's lines give for the toy's
+// statements; the statements are those of models/toy/toy.desc.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/fixed_text.h"
+#include "base/run_switches.h"
+#include "files/unit_runtime.h"
+#include "headers/classic_access.h"
+#include "headers/har_files.h"
+#include "models/toy/identity.h"
+#include "tests/e2e/e2e_fixture.h"
+#include "tests/e2e/toy_files.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+#include "tools/aux_writer.h"
+#include "tools/model_description.h"
+
+namespace arith_report_e2e_test {
+
+namespace fs = std::filesystem;
+
+// The toy's description as text.
+std::string toy_description_text() {
+    std::ifstream in(toy_e2e::toy_description_path());
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// text with the one line that begins `start` replaced by `line`.
+std::string with_line(const std::string& text, const std::string& start, const std::string& line) {
+    const std::size_t at = text.find("\n" + start);
+    EXPECT_NE(at, std::string::npos) << start;
+    if (at == std::string::npos) return text;
+    const std::size_t end = text.find('\n', at + 1);
+    return text.substr(0, at + 1) + line + text.substr(end);
+}
+
+// The fixture program of tests/e2e/toy_arith, where the build put it.
+std::string toy_arith_built() { return (e2e::binary_dir() / "tests" / "e2e" / "toy_arith" / "toy_arith").string(); }
+
+class ArithReport : public toy_e2e::FileLayerTest {
+protected:
+    // A copy of `program` in the test's directory, with toy.axs and toy.axt
+    // beside it written from the description text `desc` (after `edit`).
+    fs::path program_beside(const std::string& program, const std::string& desc,
+                            const std::function<void(tools::ModelDescription&)>& edit = {}) {
+        tools::ModelDescription d = tools::parse_model_description(desc, "toy.desc");
+        if (edit) edit(d);
+        const tools::AuxIdentity id(model::toy::toy_identity);
+        tools::write_axs(d, (dir.path() / "toy.axs").string(), id);
+        tools::write_axt(d, (dir.path() / "toy.axt").string(), id, nullptr, model::toy::toy_identity);
+        files::reset_file_layer();
+        // The program finds its auxiliary files by its own name.
+        const fs::path copy = dir.path() / "toy";
+        fs::copy_file(program, copy, fs::copy_options::overwrite_existing);
+        return copy;
+    }
+
+    // The data file toydata.har with these levels of X.
+    void write_x(const std::array<float, 2>& x) {
+        toy_e2e::write_toy_levels(dir.path() / "toydata.har", {{"XLEV", x}}, 933);
+    }
+
+    // Runs `program` on the toy's data with a Johansen simulation.
+    void run_sim(const fs::path& program) {
+        dir.write("sim.cmf",
+                  "auxiliary files = toy ;\nfile TOYDATA = toydata.har ;\nupdated file TOYDATA = toyupd.har ;\n"
+                  "verbal description = arithmetic error report ;\nmethod = johansen ;\n"
+                  "exogenous p_X ;\nrest endogenous ;\nshock p_X = 1 1 ;\n");
+        run = test_support::run_program({program.string(), "-cmf", "sim.cmf"}, dir.path().string());
+        ASSERT_TRUE(run.started) << run.failure;
+        ASSERT_TRUE(run.exited) << "signal " << run.signal << "\n" << run.out;
+    }
+
+    // Each text found in the output after the one before.
+    void expect_in_order(const std::vector<std::string>& texts) const {
+        std::size_t at = 0;
+        for (const std::string& t : texts) {
+            const std::size_t found = run.out.find(t, at);
+            ASSERT_NE(found, std::string::npos) << "missing or out of order:\n" << t << "\n---- output:\n" << run.out;
+            at = found + t.size();
+        }
+    }
+
+    // The Assert Fail file of the run: its header names, and the values and
+    // long name of one header.
+    fs::path assert_fail_file() const { return dir.path() / "sim-assert-arith-fail.har"; }
+
+    test_support::temp_dir dir{"arithreport"};
+    test_support::program_result run;
+};
+
+// The lines that open the report of formula 4 (S, line 12 of the model) with
+// its heading, at element AGR of COM.
+std::vector<std::string> opening(const std::string& heading, const std::string& value_line) {
+    return {"     Arithmetic error report\n     -----------------------\n",
+            "  %% Error doing formula for coefficient \"S\",\n     at line 12 in the MYX file.\n",
+            heading + "\n     This occurred first when:\n",
+            value_line + "\n",
+            "     (There is 1 active index)\n     index \"c\" from set \"COM\", value \"AGR\" (element 1)\n"};
+}
+
+// The lines that close it.
+std::vector<std::string> closing(const std::string& final_text) {
+    return {"     This occurred doing formula for coefficient \"S\",\n     at line 12 in the MYX file.\n",
+            "     If you have a log file search for \"Arithmetic error report\" to locate the\n"
+            "     start of the report.\n",
+            "     End of arithmetic error report\n     ------------------------------\n",
+            "(" + final_text + ")"};
+}
+
+std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// S(c) = X(c) / Z(c) with X(AGR) = -1: Y(AGR) = 1 and Z(AGR) = X + Y = 0.
+// The report shows the numerator X(c) and the denominator Z(c), the whole
+// formula, and writes X (-1, 3) and Z (0, 12) to headers 0001 and 0002.
+TEST_F(ArithReport, TheToysDivisionByZero) {
+    ASSERT_NO_FATAL_FAILURE(write_x({-1.0F, 3.0F}));
+    const fs::path program = program_beside(toy_e2e::toy_built(), toy_description_text());
+    ASSERT_NO_FATAL_FAILURE(run_sim(program));
+    EXPECT_EQ(run.exit_status, 1) << run.out;
+    expect_in_order(joined(
+        joined(opening("     Division by zero when this is not allowed.", "     numerator=-1.000000"),
+               {"     Expression for numerator is:\n", "       X(c)\n", "     Expression for the denominator is:\n",
+                "       Z(c)\n", "     Expression being evaluated is:\n", "       (ALL,c,COM) S(c) = X(c) / Z(c)\n",
+                "  [Have written Coefficient values to headers \"0001\" to \"0002\"\n"
+                "   of file \"sim-assert-arith-fail.har\".]\n"}),
+        closing("E-Division by zero")));
+
+    toy_e2e::HarReader af(assert_fail_file());
+    EXPECT_EQ(af.header_names(), (std::vector<std::string>{"0001", "0002"}));
+    const toy_e2e::HarReader::Whole x = af.whole("0001");
+    EXPECT_EQ(x.reals, (std::vector<float>{-1.0F, 3.0F}));
+    EXPECT_EQ(x.lname, "Values of X");
+    const toy_e2e::HarReader::Whole z = af.whole("0002");
+    EXPECT_EQ(z.reals, (std::vector<float>{0.0F, 12.0F}));
+    EXPECT_EQ(z.lname, "Values of Z");
+}
+
+// The fixture program computes S(c) = LOGE(Y(c)) + X(c)^0.5. With X(AGR) = 0
+// the logarithm's argument Y(AGR) = 0 fails; with X(AGR) = -1 the logarithm
+// is fine (Y = 1) and -1 raised to 0.5 fails. The statement uses X and Y.
+class ArithReportFixture : public ArithReport {
+protected:
+    fs::path fixture_program() {
+        std::string desc = toy_description_text();
+        desc = with_line(desc, "text fm 4:", "text fm 4: (ALL,c,COM) S(c) = LOGE(Y(c)) + X(c)^0.5;");
+        desc = with_line(desc, "stmt 12 ", "stmt 12 kind=fm tbn=4 coefs=5,2,1 line=12");
+        return program_beside(toy_arith_built(), desc);
+    }
+};
+
+TEST_F(ArithReportFixture, LogarithmOfZero) {
+    ASSERT_NO_FATAL_FAILURE(write_x({0.0F, 3.0F}));
+    ASSERT_NO_FATAL_FAILURE(run_sim(fixture_program()));
+    EXPECT_EQ(run.exit_status, 1) << run.out;
+    expect_in_order(joined(
+        joined(opening("     Attempt to take LOGE of zero or of a negative number.",
+                       "     value of LOGE argument is 0.000000"),
+               {"     Expression for the function argument is:\n", "       Y(c)\n",
+                "     Expression being evaluated is:\n", "       (ALL,c,COM) S(c) = LOGE{Y(c)} + X(c)^0.5\n",
+                "  [Have written Coefficient values to headers \"0001\" to \"0002\"\n"
+                "   of file \"sim-assert-arith-fail.har\".]\n"}),
+        closing("E-loge of zero or of a negative number")));
+    toy_e2e::HarReader af(assert_fail_file());
+    EXPECT_EQ(af.header_names(), (std::vector<std::string>{"0001", "0002"}));
+    EXPECT_EQ(af.whole("0001").reals, (std::vector<float>{0.0F, 3.0F}));  // X
+    EXPECT_EQ(af.whole("0002").reals, (std::vector<float>{0.0F, 9.0F}));  // Y
+}
+
+TEST_F(ArithReportFixture, PowerOfANegativeNumber) {
+    ASSERT_NO_FATAL_FAILURE(write_x({-1.0F, 3.0F}));
+    ASSERT_NO_FATAL_FAILURE(run_sim(fixture_program()));
+    EXPECT_EQ(run.exit_status, 1) << run.out;
+    expect_in_order(joined(
+        joined(opening("     Negative number raised to non-integer power.",
+                       "     negative = -1.000000, non-integer power= 0.5000000"),
+               {"     Expression for value being raised to power is:\n", "       X(c)\n",
+                "     Expression for the power is:\n", "       0.5\n", "     Expression being evaluated is:\n",
+                "       (ALL,c,COM) S(c) = LOGE{Y(c)} + X(c)^0.5\n",
+                "  [Have written Coefficient values to headers \"0001\" to \"0002\"\n"
+                "   of file \"sim-assert-arith-fail.har\".]\n"}),
+        closing("E-Negative raised to non-integer power")));
+    toy_e2e::HarReader af(assert_fail_file());
+    EXPECT_EQ(af.whole("0001").reals, (std::vector<float>{-1.0F, 3.0F}));  // X
+    EXPECT_EQ(af.whole("0002").reals, (std::vector<float>{1.0F, 9.0F}));   // Y
+}
+
+// A token header that the report cannot read: missing, or holding cells
+// that are no tokens, or a statement cut short. The run stops as a user
+// error naming the header, after the report's opening lines; nothing is
+// written to the Assert Fail file.
+TEST_F(ArithReport, ADamagedTokenHeaderStopsTheRunNamingIt) {
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<std::string>& cells)> damage;  // none: the header is left out
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {"missing", nullptr, "   is missing: it should hold the token cells of the statement."},
+        {"no tokens", [](std::vector<std::string>& cells) { cells.assign(cells.size(), "QQQQ"); },
+         "   holds token cells that cannot be read back into a statement (E-Unexpected next token: \"QQQQ\")."},
+        {"cut short", [](std::vector<std::string>& cells) { cells.resize(cells.size() / 2); },
+         "   holds token cells that cannot be read back into a statement ("},
+    };
+    ASSERT_NO_FATAL_FAILURE(write_x({-1.0F, 3.0F}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(assert_fail_file());
+        const fs::path program =
+            program_beside(toy_e2e::toy_built(), toy_description_text(), [&](tools::ModelDescription& d) {
+                for (auto it = d.texts.begin(); it != d.texts.end(); ++it) {
+                    if (it->kind != "fm" || it->first != 4) continue;
+                    if (c.damage) {
+                        c.damage(it->cells);
+                    } else {
+                        d.texts.erase(it);
+                    }
+                    return;
+                }
+                ADD_FAILURE() << "no text of formula 4";
+            });
+        ASSERT_NO_FATAL_FAILURE(run_sim(program));
+        EXPECT_EQ(run.exit_status, 1) << run.out;
+        expect_in_order({"     Division by zero when this is not allowed.\n",
+                         "  Header 'FM4' of the Auxiliary Table file\n", c.line,
+                         " The file is damaged, or it does not belong with the Auxiliary Statement file.",
+                         "(E-Damaged Auxiliary Table file)"});
+        EXPECT_FALSE(e2e::has(run.out, "Expression being evaluated is:")) << run.out;
+        EXPECT_FALSE(e2e::has(run.out, "internal program error")) << run.out;
+        EXPECT_FALSE(fs::exists(assert_fail_file()));
+    }
+}
+
+// Overwrites the values `changes` (0-based position, value) of real header
+// `header` in the Header Array file at path, in place: the header's values
+// are found after its name as the bytes of the whole array.
+void set_values_in_place(const fs::path& path, const std::string& header,
+                         const std::vector<std::pair<std::size_t, float>>& changes) {
+    std::vector<float> values;
+    {
+        toy_e2e::HarReader har(path);
+        values = har.whole(header).reals;
+    }
+    files::reset_file_layer();
+    ASSERT_FALSE(values.empty()) << header;
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream all;
+        all << in.rdbuf();
+        bytes = all.str();
+    }
+    const std::size_t name_at = bytes.find(header);
+    ASSERT_NE(name_at, std::string::npos) << header;
+    const std::string array(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(float));
+    const std::size_t at = bytes.find(array, name_at);
+    ASSERT_NE(at, std::string::npos) << header;
+    for (const auto& change : changes) {
+        ASSERT_LT(change.first, values.size());
+        std::memcpy(bytes.data() + at + change.first * sizeof(float), &change.second, sizeof(float));
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Brantel's example data with the population of SSA, the third region, set
+// to zero: the formula QPC(i,r) = QCONS(i,r)/POP(r), consumption per head,
+// divides by it. QCONS of CROPS (the first commodity) in SSA is set to 2.5,
+// the numerator at the first failing element. The report names the formula,
+// both indices with their sets and elements, shows the numerator and the
+// denominator and writes QCONS and POP, the coefficients the formula uses.
+TEST_F(ArithReport, BrantelsConsumptionPerHeadWithNoPopulation) {
+    for (const char* f : {"sets.har", "basedata.har", "params.har", "johansen.cmf"}) {
+        fs::copy_file(e2e::binary_dir() / "examples" / f, dir.path() / f);
+    }
+    ASSERT_NO_FATAL_FAILURE(set_values_in_place(dir.path() / "basedata.har", "C059", {{2, 0.0F}}));
+    ASSERT_NO_FATAL_FAILURE(set_values_in_place(dir.path() / "basedata.har", "C054", {{8, 2.5F}}));
+    run = test_support::run_program({e2e::built(), "-cmf", "johansen.cmf"}, dir.path().string());
+    ASSERT_TRUE(run.started) << run.failure;
+    ASSERT_TRUE(run.exited) << "signal " << run.signal << "\n" << run.out;
+    EXPECT_EQ(run.exit_status, 1) << run.out;
+    const std::string statement = "  %% Error doing formula for coefficient \"QPC\",\n     at line 1023 in the MYX file.\n";
+    expect_in_order({"     Arithmetic error report\n     -----------------------\n", statement,
+                     "     Division by zero when this is not allowed.\n     This occurred first when:\n",
+                     "     numerator=2.500000\n",
+                     "     (There are 2 active indices)\n"
+                     "     index \"i\" from set \"COMM\", value \"CROPS\" (element 1)\n"
+                     "     index \"r\" from set \"REG\", value \"SSA\" (element 3)\n",
+                     "     Expression for numerator is:\n", "       QCONS(i,r)\n",
+                     "     Expression for the denominator is:\n", "       POP(r)\n",
+                     "     Expression being evaluated is:\n",
+                     "       (ALL,r,REG) (ALL,i,COMM) QPC(i,r) = QCONS(i,r) / POP(r)\n",
+                     "  [Have written Coefficient values to headers \"0001\" to \"0002\"\n"
+                     "   of file \"johansen-assert-arith-fail.har\".]\n",
+                     "     This occurred doing formula for coefficient \"QPC\",\n     at line 1023 in the MYX file.\n",
+                     "     End of arithmetic error report\n     ------------------------------\n",
+                     "(E-Division by zero)"});
+    toy_e2e::HarReader af(dir.path() / "johansen-assert-arith-fail.har");
+    EXPECT_EQ(af.header_names(), (std::vector<std::string>{"0001", "0002"}));
+    const toy_e2e::HarReader::Whole qcons = af.whole("0001");
+    EXPECT_EQ(qcons.lname, "Values of QCONS");
+    ASSERT_EQ(qcons.reals.size(), 4U * 17U);
+    EXPECT_EQ(qcons.reals[8], 2.5F);
+    const toy_e2e::HarReader::Whole pop = af.whole("0002");
+    EXPECT_EQ(pop.lname, "Values of POP");
+    ASSERT_EQ(pop.reals.size(), 17U);
+    EXPECT_EQ(pop.reals[2], 0.0F);
+}
+
+}  // namespace arith_report_e2e_test
