@@ -39,6 +39,7 @@
 #include "model_tables/coefficient_tables.h"
 #include "tests/base/run_capture.h"
 #include "tests/data/brantel_fixture.h"
+#include "tests/support/sanitizer_build.h"
 
 namespace {
 
@@ -329,6 +330,12 @@ TEST_F(FormulaTexts, EachFormulaHasExactlyTheOperationsItsCodeChecks) {
     ASSERT_EQ(texts.size(), 171U);
     for (const auto& entry : texts) {
         const int formula = entry.first;
+        // A sanitizer build, many times slower, leaves the long condensation
+        // formulas, which check no operation, to the others.
+        if (test_support::sanitizer_build && entry.second.size() > 12000 && !highest.contains({formula, "divz"}) &&
+            !highest.contains({formula, "loge"})) {
+            continue;
+        }
         std::string errmes(70, ' ');
         extra_statements::fhstack.reset();
         extra_statements::fhjwim.reset();

@@ -33,6 +33,7 @@
 #include "model_tables/coefficient_tables.h"
 #include "model_tables/statements.h"
 #include "tests/data/brantel_fixture.h"
+#include "tests/support/sanitizer_build.h"
 
 namespace submatrix_texts_test {
 
@@ -335,7 +336,9 @@ TEST_F(SubmatrixTexts, EverySubmatrixHeaderCompilesBackToItsTextWithItsRoutinesD
         const auto it = divisions.find({t.equation, t.variable});
         if (t.text.size() > long_text) {
             // A long entry divides nowhere: one compilation finds no division 1.
+            // (A sanitizer build, many times slower, leaves these to the others.)
             ASSERT_EQ(it, divisions.end()) << where;
+            if (test_support::sanitizer_build) continue;
             EXPECT_FALSE(find_division(cells, 1).found) << where;
             continue;
         }

@@ -14,15 +14,17 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/arith_report.h"
 #include "base/callinfo.h"
 #include "base/fixed_text.h"
-#include "base/arith_report.h"
 #include "base/termination.h"
 #include "extra_statements/compiler/compiler.h"
 #include "extra_statements/compiler/compiler_support.h"
@@ -34,9 +36,8 @@
 #include "headers/classic_access.h"
 #include "headers/har_hooks.h"
 #include "tests/base/run_capture.h"
-#include "tests/support/brantel_aux_files.h"
 #include "tests/support/header_reading.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/sanitizer_build.h"
 #include "tools/model_description.h"
 
 namespace {
@@ -89,7 +90,6 @@ struct description_names {
 
 // The description and its Auxiliary Table file, made once for the suite.
 struct written_tables {
-    test_support::temp_dir dir{"update-texts"};
     tools::ModelDescription description;
     std::unique_ptr<description_names> names;
 };
@@ -102,7 +102,6 @@ protected:
         tables = new written_tables;
         tables->description =
             tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc");
-        test_support::write_brantel_axt(tables->description, tables->dir / "brantel.axt");
         tables->names = std::make_unique<description_names>(tables->description);
     }
     static void TearDownTestSuite() {
@@ -112,7 +111,7 @@ protected:
     void SetUp() override {
         run_capture::RunTest::SetUp();
         reset_compiler();
-        ASSERT_TRUE(test_support::open_header_file(axt_unit, tables->dir / "brantel.axt"));
+        ASSERT_TRUE(test_support::open_header_file(axt_unit, built_axt()));
     }
     void TearDown() override {
         test_support::close_header_file(axt_unit);
@@ -120,6 +119,16 @@ protected:
         headers::reset_headers_state();
         reset_compiler();
         run_capture::RunTest::TearDown();
+    }
+    // The Auxiliary Table file that the build writes beside the program: the
+    // build's directory is BRANTEL_BINARY_DIR, else the one that holds this
+    // test program (build/tests/formulas/test_formulas).
+    static std::filesystem::path built_axt() {
+        const std::filesystem::path build =
+            std::getenv("BRANTEL_BINARY_DIR") != nullptr
+                ? std::filesystem::path(std::getenv("BRANTEL_BINARY_DIR"))
+                : std::filesystem::canonical("/proc/self/exe").parent_path().parent_path().parent_path();
+        return build / "models" / "brantel" / "brantel_old.axt";
     }
     static void reset_compiler() {
         fhstack.reset();
@@ -287,8 +296,12 @@ TEST_F(UpdateTexts, TheUpdatesDivideAsTheirChangeRulesDo) {
             EXPECT_EQ(counts[static_cast<std::size_t>(k)], 0) << extra_statements::searched_operation_codes[k];
         }
     }
+    // A sanitizer build, many times slower, leaves the long backsolves of the
+    // condensed variables to the others.
+    constexpr std::size_t long_text = 12000;
     for (const auto& t : d.texts) {
         if (t.kind != "bs") continue;
+        if (test_support::sanitizer_build && t.text.size() > long_text) continue;
         const std::string header = tools::text_header_name(t);
         SCOPED_TRACE(header);
         const auto counts = operations_of(header, "bs");

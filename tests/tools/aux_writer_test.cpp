@@ -500,7 +500,8 @@ TEST_F(AuxWriterTest, ChecksTheStampAgainstTheProgramWrittenFor) {
 }
 
 TEST_F(AuxWriterTest, BrantelDescriptionIsWritten) {
-    const tools::ModelDescription d = tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc");
+    const tools::ModelDescription d = tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc",
+                                       tools::statement_texts::as_written);
     tools::AuxReport report;
     auto c = run_capture::capture([&] {
         test_support::write_brantel_axs(d, dir / "b.axs", test_support::brantel_aux_identity(), &report);

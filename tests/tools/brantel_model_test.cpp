@@ -35,7 +35,7 @@ const std::string& desc_path() {
 }
 
 const ModelDescription& brantel() {
-    static const ModelDescription d = tools::load_model_description(desc_path());
+    static const ModelDescription d = tools::load_model_description(desc_path(), tools::statement_texts::as_written);
     return d;
 }
 

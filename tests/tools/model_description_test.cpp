@@ -19,7 +19,8 @@ using tools::ModelDescription;
 
 const ModelDescription& brantel_description() {
     static const ModelDescription d =
-        tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc");
+        tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc",
+                                       tools::statement_texts::as_written);
     return d;
 }
 

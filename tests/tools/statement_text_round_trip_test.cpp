@@ -17,6 +17,7 @@
 #include "extra_statements/compiler/expression_text.h"
 #include "extra_statements/compiler/stacks.h"
 #include "tests/base/run_capture.h"
+#include "tests/support/sanitizer_build.h"
 #include "tools/model_description.h"
 
 namespace {
@@ -92,11 +93,21 @@ const tools::ModelDescription& loaded(const std::string& path) {
     return it->second;
 }
 
+// A sanitizer build runs the text rebuild and the compiler many times
+// slower: there the statements of more than this many cells (Brantel's
+// condensed formulas, backsolves and submatrices) are left to the other
+// builds, which go through every statement.
+constexpr std::size_t kSanitizedCells = 4000;
+bool checked_in_this_build(const tools::DescText& t) {
+    return !test_support::sanitizer_build || t.cells.size() <= kSanitizedCells;
+}
+
 void expect_round_trip(const std::string& path) {
     const tools::ModelDescription& d = loaded(path);
     const NameTables tables(d);
     const extra_statements::model_names names = tables.names();
     for (const tools::DescText& t : d.texts) {
+        if (!checked_in_this_build(t)) continue;
         std::string errmes;
         const run_capture::Captured out = run_capture::capture([&] {
             extra_statements::fhcndm2("kyjw", 0, static_cast<int>(t.cells.size()), t.cells, 1,
@@ -215,6 +226,7 @@ TEST_P(TextRoundTrip, EveryTextCompilesAsTheReportCompilesIt) {
                                                          : std::map<std::string, int>{{"FM3", 1}, {"UD1", 1}, {"UD2", 1}};
     const bool toy = std::string(GetParam()).find("models/toy/") != std::string::npos;
     for (const tools::DescText& t : d.texts) {
+        if (!checked_in_this_build(t)) continue;
         std::array<int, extra_statements::searched_operations> counts{};
         const run_capture::Captured out = run_capture::capture([&] {
             compile_once(d, t, names, cstp, true);
