@@ -52,7 +52,8 @@ struct description_names {
     std::vector<char> cstp, stelst;
     extra_statements::model_names names;
 
-    explicit description_names(const tools::ModelDescription& d) {
+    // index_names: the run's index table, as the Auxiliary Table file holds it.
+    description_names(const tools::ModelDescription& d, const std::vector<std::string>& index_names) {
         for (const auto& c : d.coefs) {
             csnam.push_back(base::pad_to(c.name, 12));
             csnind.push_back(static_cast<std::int32_t>(c.args.size()));
@@ -69,7 +70,7 @@ struct description_names {
             stadd.push_back(static_cast<std::int32_t>(stel.size()) + 1);
             for (const auto& e : s.elements) stel.push_back(base::pad_to(e, 12));
         }
-        for (const auto& i : d.index_names) innam.push_back(base::pad_to(i, 12));
+        for (const auto& i : index_names) innam.push_back(base::pad_to(base::trim_right(i), 12));
         names.mmncs = static_cast<int>(csnam.size());
         names.csnam = csnam;
         names.csnind = csnind;
@@ -100,9 +101,16 @@ class UpdateTexts : public run_capture::RunTest {
 protected:
     static void SetUpTestSuite() {
         tables = new written_tables;
-        tables->description =
-            tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc");
-        tables->names = std::make_unique<description_names>(tables->description);
+        // The model's tables come from the description; the index table, which
+        // the statement texts add to, from the file the build wrote.
+        tables->description = tools::load_model_description(
+            std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc", tools::statement_texts::as_written);
+        ASSERT_TRUE(test_support::open_header_file(axt_unit, built_axt()));
+        const std::vector<std::string> index_names = test_support::names_of(axt_unit, "INNM");
+        test_support::close_header_file(axt_unit);
+        files::reset_file_layer();
+        headers::reset_headers_state();
+        tables->names = std::make_unique<description_names>(tables->description, index_names);
     }
     static void TearDownTestSuite() {
         delete tables;
