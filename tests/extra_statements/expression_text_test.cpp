@@ -11,6 +11,7 @@
 #include "extra_statements/compiler/expression_text.h"
 #include "extra_statements/compiler/stacks.h"
 #include "tests/extra_statements/compiler_fixture.h"
+#include "tests/support/name_tables.h"
 
 namespace {
 
@@ -24,37 +25,18 @@ constexpr int inf_unit = 77;
 // LONGMAPNAME1(1); variables x(1), y(0), so that variable 3 is "Zero"; sets
 // REG (NORTH, SOUTH) and COM (FOOD, CARS, and a name longer than 12
 // characters), both with known elements; indices r, c.
-struct text_model {
-    std::vector<std::string> csnam = {"PRICE       ", "MAP         ", "TOTAL       ",
-                                      "SHARE       ", "LONGCOEFNAME", "LONGMAPNAME1"};
-    std::vector<std::int32_t> csnind = {1, 1, 2, 0, 1, 1};
-    std::vector<std::string> vcnam = {"x              ", "y              "};
-    std::vector<std::int32_t> vcnind = {1, 0};
-    std::vector<std::string> stnam = {"REG         ", "COM         "};
-    std::vector<char> stelst = {'k', 'k'};
-    std::vector<std::int32_t> stszub = {2, 3};
-    std::vector<std::int32_t> stadd = {1, 3};
-    std::vector<std::string> stel = {"NORTH", "SOUTH", "FOOD", "CARS", "VERYLONGNAMEXYZ"};
-    std::vector<std::string> innam = {"r           ", "c           "};
-
-    extra_statements::model_names names() const {
-        extra_statements::model_names n;
-        n.mmncs = static_cast<int>(csnam.size());
-        n.csnam = csnam;
-        n.csnind = csnind;
-        n.mmnvc = static_cast<int>(vcnam.size());
-        n.vcnam = vcnam;
-        n.vcnind = vcnind;
-        n.mmnst = n.numst = static_cast<int>(stnam.size());
-        n.stnam = stnam;
-        n.stelst = stelst;
-        n.stszub = stszub;
-        n.stadd = stadd;
-        n.mmel = static_cast<int>(stel.size());
-        n.stel = stel;
-        n.mmnin = static_cast<int>(innam.size());
-        n.innam = innam;
-        return n;
+struct text_model : test_support::name_tables {
+    text_model() {
+        csnam = {"PRICE       ", "MAP         ", "TOTAL       ", "SHARE       ", "LONGCOEFNAME", "LONGMAPNAME1"};
+        csnind = {1, 1, 2, 0, 1, 1};
+        vcnam = {"x              ", "y              "};
+        vcnind = {1, 0};
+        stnam = {"REG         ", "COM         "};
+        stelst = {'k', 'k'};
+        stszub = {2, 3};
+        stadd = {1, 3};
+        stel = {"NORTH", "SOUTH", "FOOD", "CARS", "VERYLONGNAMEXYZ"};
+        innam = {"r           ", "c           "};
     }
 };
 

@@ -37,6 +37,7 @@
 #include "headers/har_hooks.h"
 #include "tests/base/run_capture.h"
 #include "tests/support/header_reading.h"
+#include "tests/support/name_tables.h"
 #include "tests/support/sanitizer_build.h"
 #include "tools/model_description.h"
 
@@ -44,55 +45,10 @@ namespace {
 
 using extra_statements::fhstack;
 
-// The name tables of the description, as the readers and the text rebuild
-// see the program's tables: names blank-filled to their field lengths.
-struct description_names {
-    std::vector<std::string> csnam, vcnam, stnam, stel, innam;
-    std::vector<std::int32_t> csnind, vcnind, stszub, stadd;
-    std::vector<char> cstp, stelst;
-    extra_statements::model_names names;
-
-    // index_names: the run's index table, as the Auxiliary Table file holds it.
-    description_names(const tools::ModelDescription& d, const std::vector<std::string>& index_names) {
-        for (const auto& c : d.coefs) {
-            csnam.push_back(base::pad_to(c.name, 12));
-            csnind.push_back(static_cast<std::int32_t>(c.args.size()));
-            cstp.push_back(c.type);
-        }
-        for (const auto& v : d.vars) {
-            vcnam.push_back(base::pad_to(v.name, 15));
-            vcnind.push_back(static_cast<std::int32_t>(v.args.size()));
-        }
-        for (const auto& s : d.sets) {
-            stnam.push_back(base::pad_to(s.name, 12));
-            stelst.push_back(s.elements.empty() ? 'u' : 'k');
-            stszub.push_back(static_cast<std::int32_t>(s.elements.size()));
-            stadd.push_back(static_cast<std::int32_t>(stel.size()) + 1);
-            for (const auto& e : s.elements) stel.push_back(base::pad_to(e, 12));
-        }
-        for (const auto& i : index_names) innam.push_back(base::pad_to(base::trim_right(i), 12));
-        names.mmncs = static_cast<int>(csnam.size());
-        names.csnam = csnam;
-        names.csnind = csnind;
-        names.mmnvc = static_cast<int>(vcnam.size());
-        names.vcnam = vcnam;
-        names.vcnind = vcnind;
-        names.mmnst = names.numst = static_cast<int>(stnam.size());
-        names.stnam = stnam;
-        names.stelst = stelst;
-        names.stszub = stszub;
-        names.stadd = stadd;
-        names.mmel = static_cast<int>(stel.size());
-        names.stel = stel;
-        names.mmnin = static_cast<int>(innam.size());
-        names.innam = innam;
-    }
-};
-
 // The description and its Auxiliary Table file, made once for the suite.
 struct written_tables {
     tools::ModelDescription description;
-    std::unique_ptr<description_names> names;
+    std::unique_ptr<test_support::name_tables> names;
 };
 
 constexpr int axt_unit = 931;
@@ -110,7 +66,7 @@ protected:
         test_support::close_header_file(axt_unit);
         files::reset_file_layer();
         headers::reset_headers_state();
-        tables->names = std::make_unique<description_names>(tables->description, index_names);
+        tables->names = std::make_unique<test_support::name_tables>(tables->description, index_names);
     }
     static void TearDownTestSuite() {
         delete tables;
@@ -184,7 +140,7 @@ protected:
         bool isdvbz = false;
         int anxst = 0, anxend = 0, nquant = 0;
         extra_statements::fhrwov2("kyjw", 0, igtype, 0, false, "check", 1, count, static_cast<int>(vkeep.size()),
-                                  vkeep, false, isdvbz, 1, anxst, anxend, 1, nquant, t.names, t.cstp, false, true,
+                                  vkeep, false, isdvbz, 1, anxst, anxend, 1, nquant, t.names(), t.cstp, false, true,
                                   operation, number("divz"), number("power"), number("log10"), number("loge"),
                                   number("sqrt"), number("logn"), number("clogn"), out.errorfound, out.errorexpend,
                                   out.lenerrorexp1, out.lenerrorexp2, out.errmes);
@@ -197,7 +153,7 @@ protected:
         testing::internal::CaptureStdout();
         std::string errmes;
         extra_statements::fhcndm2("kyjw", 0, fhstack.mmvesk, std::span<const std::string>(fhstack.vesk.values()),
-                                  first, last, "TER", 0, tables->names->names, errmes);
+                                  first, last, "TER", 0, tables->names->names(), errmes);
         const std::vector<std::string> lines = run_capture::split_lines(testing::internal::GetCapturedStdout());
         std::string joined;
         for (const std::string& line : lines) {
@@ -214,7 +170,7 @@ protected:
         std::string errmes;
         reset_compiler();
         const auto counts = extra_statements::count_searched_operations(header_cells(header), igtype,
-                                                                        tables->names->names, tables->names->cstp,
+                                                                        tables->names->names(), tables->names->cstp,
                                                                         errmes);
         EXPECT_FALSE(errmes.starts_with("E")) << errmes;
         return counts;

@@ -17,59 +17,11 @@
 #include "extra_statements/compiler/expression_text.h"
 #include "extra_statements/compiler/stacks.h"
 #include "tests/base/run_capture.h"
+#include "tests/support/name_tables.h"
 #include "tests/support/sanitizer_build.h"
 #include "tools/model_description.h"
 
 namespace {
-
-// The model's name tables as the run holds them, from the description.
-struct NameTables {
-    std::vector<std::string> csnam, vcnam, stnam, stel, innam;
-    std::vector<std::int32_t> csnind, vcnind, stszub, stadd;
-    std::vector<char> stelst;
-
-    explicit NameTables(const tools::ModelDescription& d) {
-        auto padded = [](std::string s, std::size_t n) {
-            s.resize(n, ' ');
-            return s;
-        };
-        for (const tools::DescCoef& x : d.coefs) {
-            csnam.push_back(padded(x.name, 12));
-            csnind.push_back(static_cast<std::int32_t>(x.args.size()));
-        }
-        for (const tools::DescVar& x : d.vars) {
-            vcnam.push_back(padded(x.name, 15));
-            vcnind.push_back(static_cast<std::int32_t>(x.args.size()));
-        }
-        for (const tools::DescSet& x : d.sets) {
-            stnam.push_back(padded(x.name, 12));
-            stelst.push_back('k');
-            stadd.push_back(static_cast<std::int32_t>(stel.size()) + 1);
-            stszub.push_back(static_cast<std::int32_t>(x.elements.size()));
-            for (const std::string& e : x.elements) stel.push_back(padded(e, 12));
-        }
-        for (const std::string& x : d.index_names) innam.push_back(padded(x, 12));
-    }
-    extra_statements::model_names names() const {
-        extra_statements::model_names n;
-        n.mmncs = static_cast<int>(csnam.size());
-        n.csnam = csnam;
-        n.csnind = csnind;
-        n.mmnvc = static_cast<int>(vcnam.size());
-        n.vcnam = vcnam;
-        n.vcnind = vcnind;
-        n.mmnst = n.numst = static_cast<int>(stnam.size());
-        n.stnam = stnam;
-        n.stelst = stelst;
-        n.stszub = stszub;
-        n.stadd = stadd;
-        n.mmel = static_cast<int>(stel.size());
-        n.stel = stel;
-        n.mmnin = static_cast<int>(innam.size());
-        n.innam = innam;
-        return n;
-    }
-};
 
 // The text up to blanks, the case of letters and the shape of brackets (the
 // rebuild shows them as { [ ( by depth).
@@ -104,7 +56,7 @@ bool checked_in_this_build(const tools::DescText& t) {
 
 void expect_round_trip(const std::string& path) {
     const tools::ModelDescription& d = loaded(path);
-    const NameTables tables(d);
+    const test_support::name_tables tables(d);
     const extra_statements::model_names names = tables.names();
     for (const tools::DescText& t : d.texts) {
         if (!checked_in_this_build(t)) continue;
@@ -213,7 +165,7 @@ void compile_once(const tools::ModelDescription& d, const tools::DescText& t, co
 TEST_P(TextRoundTrip, EveryTextCompilesAsTheReportCompilesIt) {
     const std::string path = std::string(BRANTEL_SOURCE_DIR) + "/" + GetParam();
     const tools::ModelDescription& d = loaded(path);
-    const NameTables tables(d);
+    const test_support::name_tables tables(d);
     const extra_statements::model_names names = tables.names();
     std::vector<char> cstp;
     for (const tools::DescCoef& c : d.coefs) cstp.push_back(c.type);
