@@ -86,16 +86,9 @@ void kype3t(std::string_view caller, std::string_view igtype, int exsun, int mme
     std::string xwrhd, xwrlb, xwrln, xdslb;
     fhsrwd(igtype, eof, echinf, memory::jwinc1.tpstel, mmel1, stel1, cells, xrdarg, xwrcsn, xwastp, xwrfln, xwrhd,
            xwrlb, xwrln, xwrvltp, xwrvar, xwrmaptp, wrtype, xdscsn, xdastp, xdslb, tbn, xigsc, xigec, xigpsim, ctx);
-    if (eof) {
-        // The text ended inside the statement. That is the user's statement,
-        // not the program: refuse it as a syntax error (unless the parser has
-        // reported it already) and record nothing.
-        if (fhsdec.zvok) {
-            fhsse2(fhsdec.rdlno, fhsdec.rdcpos, ctx);
-            parser_line(" End of file reached while still processing statement.");
-        }
-        return;
-    }
+    // Every stored statement ends with its ";": a parse that runs past the
+    // end of the text means the store is damaged.
+    if (eof) return kype3t_stop("E-EOF encountered");
     if (!fhpflags.semok) return;
 
     // ---- the statement's own entry and its coefficient

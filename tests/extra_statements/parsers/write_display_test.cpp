@@ -352,4 +352,273 @@ TEST_F(WriteDisplayTest, KindsThatAreNotWritesOrDisplaysStopTheRun) {
     EXPECT_EQ(r.out.message(), "E-Unexpected IGTYPE");
 }
 
+// ---- writes ----------------------------------------------------------------
+
+TEST_F(WriteDisplayTest, WriteOfACoefficientToAHeaderArrayFile) {
+    statement s;
+    const writes_result r =
+        writes_all(s, {"xwrite PRICE to file OUTHAR header \"PRC\" longname \"Prices by commodity\" ;"}, "wr");
+    ASSERT_FALSE(r.out.stopped()) << r.out.message() << "\n" << r.out.text();
+    EXPECT_TRUE(r.exsuse) << r.out.text();
+    const auto& wr = model_tables::wr;
+    ASSERT_EQ(wr.numwr, 1);
+    EXPECT_EQ(wr.wrfln(1), writes_outhar);
+    EXPECT_EQ(wr.wrhd(1), "PRC ");
+    EXPECT_EQ(wr.wrvltp(1), 'c');
+    EXPECT_EQ(wr.wrcsn(1), writes_price);
+    EXPECT_EQ(wr.wrlb(1), base::pad_to("", 80));
+    EXPECT_EQ(wr.wrln(1), base::pad_to("Prices by commodity", 70));
+    EXPECT_EQ(writes_args(wr.wrarg(1)), (std::array<std::int32_t, 7>{writes_com, 0, 0, 0, 0, 0, 0}));
+    EXPECT_FALSE(wr.wrvar(1));
+    EXPECT_EQ(wr.wrtp(1), 'c');
+    EXPECT_EQ(wr.wrmaptp(1), ' ');
+    EXPECT_EQ(wr.wrtabletype(1), 'n');
+    EXPECT_EQ(wr.numcvwritetable(1), 0);
+    const auto& ig = model_tables::ig;
+    EXPECT_EQ(ig.igtp(1), "wr");
+    EXPECT_EQ(ig.igtbn(1), 1);
+    EXPECT_EQ(ig.igpostsim(1), 'n');
+    EXPECT_EQ(records(), (std::vector<writes_record>{{"wr", 1}}));
+}
+
+TEST_F(WriteDisplayTest, KindsOfWrite) {
+    struct writes_case {
+        std::string text;
+        char vltp;
+        char tp;
+        int csn;
+        bool var;
+        std::string header;
+        char postsim;
+    };
+    const std::vector<writes_case> cases = {
+        {"xwrite (postsim) x to file OUTTXT ;", 'v', 'c', writes_x, true, "    ", 'y'},
+        {"xwrite (set) COM to file OUTTXT ;", 's', 's', -writes_com, false, "    ", 'n'},
+        {"xwrite (allsets) to file OUTHAR ;", 'S', 'S', 0, false, "xXaS", 'n'},
+        {"xwrite (all,c,COM) PRICE(c) to terminal #prices# ;", 'c', 'c', writes_price, false, "    ", 'n'},
+    };
+    for (const writes_case& c : cases) {
+        SetUp();
+        statement s;
+        const writes_result r = writes_all(s, {c.text}, "wr");
+        ASSERT_FALSE(r.out.stopped()) << c.text << "\n" << r.out.message() << "\n" << r.out.text();
+        EXPECT_TRUE(r.exsuse) << c.text << "\n" << r.out.text();
+        const auto& wr = model_tables::wr;
+        ASSERT_EQ(wr.numwr, 1) << c.text;
+        EXPECT_EQ(wr.wrvltp(1), c.vltp) << c.text;
+        EXPECT_EQ(wr.wrtp(1), c.tp) << c.text;
+        EXPECT_EQ(wr.wrcsn(1), c.csn) << c.text;
+        EXPECT_EQ(static_cast<bool>(wr.wrvar(1)), c.var) << c.text;
+        EXPECT_EQ(wr.wrhd(1), c.header) << c.text;
+        EXPECT_EQ(model_tables::ig.igpostsim(1), c.postsim) << c.text;
+        TearDown();
+    }
+    SetUp();
+    statement s;
+    writes_all(s, {"xwrite (all,c,COM) PRICE(c) to terminal #prices# ;"}, "wr");
+    EXPECT_EQ(model_tables::wr.wrfln(1), -1);
+    EXPECT_EQ(model_tables::wr.wrlb(1), base::pad_to("prices", 80));
+}
+
+// Two writes to one Header Array file that may not both be.
+TEST_F(WriteDisplayTest, ClashingWritesToOneFile) {
+    struct writes_case {
+        std::string first;
+        std::string second;
+        std::vector<std::string> lines;
+    };
+    const std::vector<writes_case> cases = {
+        {"xwrite (allsets) to file OUTHAR ;", "xwrite PRICE to file OUTHAR header \"PRC\" ;",
+         {" Cannot write again to this file since is an.", "  an earlier WRITE(ALLSETS) to this file."}},
+        {"xwrite PRICE to file OUTHAR header \"PRC\" ;", "xwrite (allsets) to file OUTHAR ;",
+         {" Cannot WRITE(ALLSETS) to this file since is", "  an earlier write to this same file."}},
+        {"xwrite PRICE to file OUTHAR header \"PRC\" ;", "xwrite V1BAS to file OUTHAR header \"prc\" ;",
+         {" Header 'prc' has already been used on the WRITE file with", "  logical name 'OUTHAR'.",
+          " A previous WRITE statement writes to the", "  same header \"prc\" on this file 'OUTHAR'."}},
+    };
+    for (const writes_case& c : cases) {
+        SetUp();
+        statement s;
+        const writes_result r = writes_all(s, {c.first, c.second}, "wr");
+        EXPECT_FALSE(r.out.stopped()) << c.second << "\n" << r.out.message();
+        EXPECT_FALSE(r.exsuse) << c.second;
+        EXPECT_EQ(records(), (std::vector<writes_record>{{"wr", 1}})) << c.second;
+        for (const std::string& line : c.lines)
+            EXPECT_TRUE(r.out.has_line(line)) << c.second << "\n" << r.out.text();
+        TearDown();
+    }
+}
+
+// WRITE(TABLE): the objects go to the write table's list.
+TEST_F(WriteDisplayTest, TableOfThreeCoefficients) {
+    const int cost = parser_fixture::add_coefficient("COST", 'r', {writes_com});
+    const int tax = parser_fixture::add_coefficient("TAX", 'r', {writes_com});
+    model_tables::cs.csas(cost) = 'y';
+    model_tables::cs.csas(tax) = 'y';
+    model_tables::fl.fltoo(writes_outtxt) = "sse";
+    statement s;
+    const writes_result r = writes_all(s, {"xwrite (table, LongSetElt) PRICE : COST : TAX to file OUTTXT ;"}, "wr");
+    ASSERT_FALSE(r.out.stopped()) << r.out.message() << "\n" << r.out.text();
+    EXPECT_TRUE(r.exsuse) << r.out.text();
+    const auto& wr = model_tables::wr;
+    ASSERT_EQ(wr.numwr, 1);
+    EXPECT_EQ(wr.wrtabletype(1), 'L');
+    EXPECT_EQ(wr.wrvltp(1), 'T');
+    EXPECT_EQ(wr.wrcsn(1), writes_price);
+    EXPECT_EQ(wr.numcvwritetable(1), 3);
+    EXPECT_EQ(wr.totcvwritetable, 3);
+    EXPECT_EQ(wr.cvwritetable(1), writes_price);
+    EXPECT_EQ(wr.cvwritetable(2), cost);
+    EXPECT_EQ(wr.cvwritetable(3), tax);
+}
+
+TEST_F(WriteDisplayTest, TableWithAVariableThatIsSubstitutedOut) {
+    model_tables::fl.fltoo(writes_outtxt) = "sso";
+    model_tables::vc.vcstat(writes_p_com) = 's';
+    statement s;
+    parser_fixture::begin(s, {"xwrite (table) PRICE : PRICE : p_com to file OUTTXT ;"});
+    extra_statements::fhsdec.dfpostsim = 'y';
+    const writes_result r = writes_check(s, "wr");
+    EXPECT_EQ(r.out.exit_code(), 1) << r.out.text();
+    EXPECT_EQ(r.out.message(), "E-Cannot write subbed out variable");
+    EXPECT_TRUE(r.out.mentions("variable \"p_com          \"")) << r.out.text();
+}
+
+// Qualifiers and table items that are refused.
+TEST_F(WriteDisplayTest, WritesRefusedWithTheirMessages) {
+    struct writes_case {
+        std::string text;
+        std::string line;
+        bool syntax;
+    };
+    const std::vector<writes_case> cases = {
+        {"xwrite (set, set) COM to file OUTTXT ;",
+         " WRITE type [SET or ALLSETS or BY_ELEMENTS] has already been specified.", false},
+        {"xwrite (set, by_elements) COM to file OUTTXT ;",
+         " WRITE type [SET or ALLSETS or BY_ELEMENTS] has already been specified.", false},
+        {"xwrite (postsim, PostSim) PRICE to file OUTTXT ;", "Qualifier \"PostSim\" has already been specified.",
+         false},
+        {"xwrite (table, table) PRICE to file OUTTXT ;", "Qualifier \"TABLE\" has already been specified.", false},
+        {"xwrite (table, ShortSetElt, LongSetElt) PRICE to file OUTTXT ;",
+         "At most one of \"ShortSetElt\", \"LongSetElt\", \"NoFirstCol\" is allowed .", false},
+        {"xwrite (LongSetElt) PRICE to file OUTTXT ;", "  if qualifier \"TABLE\" also specified.", false},
+        {"xwrite (table) PRICE to file OUTHAR header \"PRC\" ;",
+         " Write(TABLE) only allowed to a NEW, TEXT file with SPREADSHEET or SSE order.", false},
+        {"xwrite (table) PRICE to terminal ;", " Write(TABLE) to terminal is not allowed.", false},
+        {"xwrite (table) PRICE : V1BAS to file OUTTXT ;", " This Coeff/Var has 2 arguments but the first Coeff/Var",
+         false},
+        {"xwrite (table) PRICE : PRICE(COM) to file OUTTXT ;",
+         " Argument are not allowed in WRITE(TABLE) after second or subsequent Coeff/Var names.", false},
+        {"xwrite (set) (all,c,COM) COM to file OUTTXT ;", " No quantifiers are allowed when writing a set.", true},
+        {"xwrite (table) (all,c,COM) PRICE(c) to file OUTTXT ;",
+         " Quantifiers not allowed in WRITE(TABLE) statement.", true},
+        {"xwrite (sets) COM to file OUTTXT ;", " Expecting a WRITE qualifier SET/ALLSETS/BY_ELEMENTS/POSTSIM.",
+         true},
+        {"xwrite (set COM to file OUTTXT ;", " Expecting ')' to end WRITE qualifier SET.", true},
+        {"xwrite (by_elements) PRICE to file OUTTXT ;", " Only set mappings can be read/written BY_ELEMENTS.",
+         false},
+        {"xwrite PRICE to file OUTTXT extra ;", " Expected information, ';' or 'LONGNAME'.", true},
+        {"xwrite (allsets) to file OUTHAR header \"AB\" ;",
+         " Expected labelling information or ';'.", true},
+        {"xwrite (set) NOSUCH to file OUTTXT ;", " Unknown set.", false},
+        {"xwrite (set) PSET to file OUTTXT ;",
+         " This set \"PSET\" is a Postsim one, so is  only allowed in Postsim statements.", false},
+    };
+    for (const writes_case& c : cases) {
+        SetUp();
+        model_tables::fl.fltoo(writes_outtxt) = "sse";
+        statement s;
+        const writes_result r = writes_all(s, {c.text}, "wr");
+        EXPECT_FALSE(r.out.stopped()) << c.text << "\n" << r.out.message() << "\n" << r.out.text();
+        EXPECT_FALSE(r.exsuse) << c.text;
+        EXPECT_EQ(records(), std::vector<writes_record>{}) << c.text;
+        EXPECT_EQ(extra_statements::fhsdec.nsyer, c.syntax ? 1 : 0) << c.text;
+        EXPECT_TRUE(r.out.has_line(c.line)) << c.text << "\n" << r.out.text();
+        TearDown();
+    }
+}
+
+TEST_F(WriteDisplayTest, TableWithTheSameQualifierTwiceIsAccepted) {
+    model_tables::fl.fltoo(writes_outtxt) = "sse";
+    statement s;
+    const writes_result r =
+        writes_all(s, {"xwrite (table, ShortSetElt, ShortSetElt) PRICE : PRICE to file OUTTXT ;"}, "wr");
+    EXPECT_TRUE(r.exsuse) << r.out.text();
+    EXPECT_EQ(model_tables::wr.wrtabletype(1), 'S');
+}
+
+// A statement whose token cells are more than the 50 a statement starts with
+// is recorded like any other.
+TEST_F(WriteDisplayTest, StatementNeedingManyTokenCells) {
+    model_tables::fl.fltoo(writes_outtxt) = "sse";
+    std::string text = "xwrite (table) PRICE";
+    for (int k = 0; k < 40; ++k) text += " : PRICE";
+    text += " to file OUTTXT ;";
+    statement s;
+    const writes_result r = writes_all(s, {text}, "wr");
+    ASSERT_FALSE(r.out.stopped()) << r.out.message() << "\n" << r.out.text();
+    EXPECT_TRUE(r.exsuse) << r.out.text();
+    EXPECT_EQ(model_tables::wr.numcvwritetable(1), 41);
+
+    SetUp();
+    statement s2;
+    const std::string longname(70, 'L');
+    const writes_result r2 = writes_all(
+        s2,
+        {"xwrite (all,c,COM) (all,i,IND) V1BAS(c,i) to file OUTHAR header \"V1B\" longname \"" + longname + "\" ;"},
+        "wr");
+    ASSERT_FALSE(r2.out.stopped()) << r2.out.message() << "\n" << r2.out.text();
+    EXPECT_TRUE(r2.exsuse) << r2.out.text();
+    EXPECT_EQ(model_tables::wr.wrln(1), longname);
+    EXPECT_EQ(writes_args(model_tables::wr.wrarg(1)),
+              (std::array<std::int32_t, 7>{writes_com, writes_ind, 0, 0, 0, 0, 0}));
+}
+
+// A WRITE(TABLE) of more objects than one statement can list is refused as
+// the user's error at the object that is too many.
+TEST_F(WriteDisplayTest, TableWithTooManyObjectsIsRefused) {
+    model_tables::fl.fltoo(writes_outtxt) = "sse";
+    std::string text = "xwrite (table) PRICE";
+    for (int k = 0; k < 200; ++k) text += " : PRICE";
+    text += " to file OUTTXT ;";
+    statement s;
+    const writes_result r = writes_all(s, {text}, "wr");
+    EXPECT_FALSE(r.out.stopped()) << r.out.message();
+    EXPECT_FALSE(r.exsuse);
+    EXPECT_EQ(extra_statements::fhsdec.nsyer, 1);
+    EXPECT_TRUE(r.out.has_line(" At most 200 Coeff/Vars may be written in one Write(TABLE) statement."))
+        << r.out.text();
+}
+
+// More objects in all WRITE(TABLE) statements than the run's list holds.
+TEST_F(WriteDisplayTest, TablesBeyondTheRunsListAreRefused) {
+    model_tables::fl.fltoo(writes_outtxt) = "sse";
+    model_tables::wr.totcvwritetable = model_tables::dimcvwritetable - 1;
+    statement s;
+    const writes_result r = writes_all(s, {"xwrite (table) PRICE : PRICE to file OUTTXT ;"}, "wr");
+    EXPECT_FALSE(r.out.stopped()) << r.out.message();
+    EXPECT_FALSE(r.exsuse);
+    EXPECT_EQ(model_tables::wr.totcvwritetable, model_tables::dimcvwritetable - 1);
+    EXPECT_TRUE(r.out.mentions("Too many Coeff/Vars in Write(TABLE) statements")) << r.out.text();
+}
+
+TEST_F(WriteDisplayTest, WriteThatEndsAfterItsFileName) {
+    statement s;
+    parser_fixture::begin(s, {"xwrite PRICE to file OUTTXT"});
+    extra_statements::token_store cells;
+    std::array<int, 7> xrdarg{};
+    int xwrcsn = 0, xwrfln = 0, xdscsn = 0, tbn = 0, xigsc = 0, xigec = 0;
+    char xwastp = ' ', xdastp = ' ', xwrvltp = ' ', xwrmaptp = ' ', wrtype = ' ', xigpsim = ' ';
+    bool xwrvar = false, eof = false, echinf = false;
+    std::string xwrhd, xwrlb, xwrln, xdslb;
+    auto& stel = memory::jwinc3.stel;
+    const outcome out = parser_fixture::run([&] {
+        extra_statements::fhsrwd("wr", eof, echinf, memory::jwinc1.tpstel, stel.size(), stel.values(), cells, xrdarg,
+                                 xwrcsn, xwastp, xwrfln, xwrhd, xwrlb, xwrln, xwrvltp, xwrvar, xwrmaptp, wrtype,
+                                 xdscsn, xdastp, xdslb, tbn, xigsc, xigec, xigpsim, s.ctx);
+    });
+    EXPECT_TRUE(eof);
+    EXPECT_TRUE(out.has_line(" End of file reached while still processing statement.")) << out.text();
+}
+
 }  // namespace
