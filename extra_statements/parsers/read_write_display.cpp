@@ -13,6 +13,7 @@
 
 #include "base/callinfo.h"
 #include "base/fixed_text.h"
+#include "base/output.h"
 #include "base/positions.h"
 #include "base/reporters.h"
 #include "base/termination.h"
