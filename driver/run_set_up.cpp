@@ -27,6 +27,8 @@
 #include "driver/driver_messages.h"
 #include "equations/description_headers.h"
 #include "equations/submatrix_filing.h"
+#include "extra_statements/compiler/expression_text.h"
+#include "extra_statements/parsers/checks.h"
 #include "files/file_handles.h"
 #include "files/file_services.h"
 #include "files/run_files.h"
@@ -75,14 +77,23 @@ void flags_and_extra_statements() {
     std::string echo_errmes = errmes;
     base::zvseha("on", echo_errmes);
 
-    // A.3 The extra-statements file. Extra statements are refused when the
-    // Command file is read, so kypeac has nothing to record.
+    // A.3 The extra statements of the Command file, checked and recorded,
+    // with the EXS file of their actions. The scratch directory, which holds
+    // that file, is named (and, for a data job at minimum memory, made) once,
+    // before the model tables are sized.
     files::kylg1.exsop = false;
     s.exsuse = false;
-    // The scratch directory is named (and, for a data job at minimum memory,
-    // made) once, before the model tables are sized.
-    if (run_opts.iscmdf && base::trim_right(files::scratch_directory.progscratchdir).empty()) {
-        files::kyfindscrdir(errmes);
+    if (run_opts.iscmdf) {
+        if (base::trim_right(files::scratch_directory.progscratchdir).empty()) files::kyfindscrdir(errmes);
+        base::set_information_unit_source([] { return extra_statements::fhunits.infun; });
+        extra_statements::kypeac(files::kyun1.exsun, files::kylg1.exsop, s.exsuse, h.allexs, input::zvcm, true,
+                                 el2un, errmes);
+        // The subset maps of the subsets the statements added, and the files
+        // they added, which no update writes.
+        auto& ss = model_tables::ss;
+        memory::jwinc6.nssmp = ss.ssmpst(ss.numss + 1) - 1;
+        auto& fl = model_tables::fl;
+        for (int f = h.numflo + 1; f <= fl.numfl; ++f) fl.fludst(f) = 'n';
     }
 
     // A.4 The table counts and capacities.
