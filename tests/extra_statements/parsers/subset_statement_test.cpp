@@ -2,14 +2,20 @@
 // and elements (the rules for intertemporal sets), and its messages.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "extra_statements/parsers/subset_statement.h"
 #include "model_tables/set_tables.h"
+#include "files/openers.h"
+#include "files/record_access.h"
+#include "files/unit_runtime.h"
+#include "files/units.h"
 #include "memory/work_arrays.h"
 #include "tests/extra_statements/parsers/file_subset_fixture.h"
 #include "tests/extra_statements/parsers/parser_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -212,6 +218,61 @@ TEST_F(SubsetStatement, ABigSetWithDuplicateElementsIsAProgramError) {
     ASSERT_TRUE(out.stopped());
     EXPECT_EQ(out.exit_code(), 4);
     EXPECT_EQ(out.message(), "E-Big set has duplicate elements");
+}
+
+TEST_F(SubsetStatement, APostSimulationSetIsRefusedOutsideAPostSimulationSection) {
+    const parser_fixture::outcome out = read("xsubset PSET is subset of COMF ;");
+    EXPECT_TRUE(out.has_line(" This set \"PSET\" is a Postsim one, so is  only allowed in Postsim statements."))
+        << out.text();
+    EXPECT_EQ(model_tables::ss.numss, 1);
+}
+
+TEST_F(SubsetStatement, AChainOfMoreDeclarationsThanTheWorkListOnceHeldIsFollowed) {
+    // 240 sets, each declared a subset of the next: the relation of the first
+    // to the last follows through 239 declarations.
+    model_tables::allst("d", 300, "E-st");
+    model_tables::allss("d", 300, "E-ss");
+    std::vector<int> chain;
+    for (int k = 0; k < 240; ++k) chain.push_back(fixed_set("C" + std::to_string(k), {}));
+    for (std::size_t k = 0; k + 1 < chain.size(); ++k) add_subset(chain[k], chain[k + 1]);
+    const int before = model_tables::ss.numss;
+    const parser_fixture::outcome out = read("xsubset C0 is subset of C239 ;");
+    ASSERT_FALSE(out.stopped()) << out.message();
+    EXPECT_TRUE(out.has_line("Declaration of 'C0' as a SUBSET of 'C239'.")) << out.text();
+    EXPECT_EQ(model_tables::ss.numss, before + 1);
+}
+
+TEST_F(SubsetStatement, TheElementNamesComeFromTheElementFile) {
+    // The run's element file: records of a 12-character short name and a
+    // 40-character long name; the big set's names at records 1 to 3, the
+    // small set's at 4 and 5.
+    test_support::temp_dir dir("subset-elements");
+    std::string errmes;
+    int unit = 0;
+    files::zvunit("new", unit, errmes);
+    bool opened = false;
+    files::opdpfn(unit, dir / "elements.dat", "new", "unformatted", 52, 0, 0, opened, errmes);
+    ASSERT_TRUE(opened) << errmes;
+    const std::vector<std::string> names = {"food", "mfg", "serv", "MFG", "xyz"};
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        files::fhptrc(unit, static_cast<std::int64_t>(k + 1), base::pad_to(names[k], 12) + std::string(40, 'L'),
+                      errmes);
+    }
+    const int big = fixed_set("FBIG", {});
+    const int small = fixed_set("FSMALL", {});
+    model_tables::st.stadd(big) = 1;
+    model_tables::st.stszub(big) = 3;
+    model_tables::st.stadd(small) = 4;
+    model_tables::st.stszub(small) = 2;
+    extra_statements::fhunits.eltun = unit;
+    const std::vector<std::string> one = {std::string(12, ' ')};
+    parser_fixture::begin(statement, {"xsubset FSMALL is subset of FBIG ;"});
+    const parser_fixture::outcome out = parser_fixture::run(
+        [&] { extra_statements::fhsss(eof, fhn, stp, enfn, enhd, 1, one, statement.ctx); });
+    files::close_unit(unit);
+    ASSERT_FALSE(out.stopped()) << out.message();
+    EXPECT_TRUE(out.has_line(" Element \"xyz\" of the first set \"FSMALL\" is not in this set \"FBIG\".")) << out.text();
+    EXPECT_EQ(extra_statements::fhsdec.nsmer, 1);
 }
 
 }  // namespace
