@@ -15,7 +15,6 @@
 #include "base/manref_lookup.h"
 #include "base/positions.h"
 #include "base/termination.h"
-#include "extra_statements/compiler/expression_text.h"
 #include "model_tables/file_tables.h"
 #include "model_tables/lengths.h"
 

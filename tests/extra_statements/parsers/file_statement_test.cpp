@@ -127,6 +127,7 @@ TEST_F(FileStatement, RefusedStatementsReportEachProblem) {
          2,
          {" File origin [OLD/NEW] has already been specified.", " This has already been used as a logical file name.",
           " More than one actual file name given. All but the first are ignored."}},
+        {"xfile 123 ;", 1, 0, {" Logical file names must begin with a letter."}},
         // Given up at once.
         {"xfile LT ;", 1, 0, {" LT is reserved as an operator. It cannot be used as the name of a FILE."}},
         {"xfile , ;", 1, 0, {" , is reserved as an operator. It cannot be used as the name of a FILE."}},
