@@ -20,11 +20,8 @@
 #include "model_tables/set_tables.h"
 
 namespace extra_statements {
-namespace {
 
-// Looks name up among entries 1..number of a name column (trailing blanks
-// ignored, case of letters ignored); 0 when not found or the column is shorter.
-int services_find(std::string_view name, int number, const std::vector<std::string>& names, std::string& errmes) {
+int find_table_name(std::string_view name, int number, const std::vector<std::string>& names, std::string& errmes) {
     const int n = std::min<int>(number, static_cast<int>(names.size()));
     if (n < 1) return 0;
     bool found = false;
@@ -33,8 +30,6 @@ int services_find(std::string_view name, int number, const std::vector<std::stri
                 errmes);
     return found ? pos : 0;
 }
-
-}  // namespace
 
 void fhsgnc(bool echo, bool& eof, bool& eol, char& ch, statement_context& ctx) {
     eof = false;
@@ -92,7 +87,7 @@ void fhsmcv(std::string_view name, bool& found, char& which, int& pos, char& pos
     const model_tables::cs_group& cs = model_tables::cs;
     const model_tables::vc_group& vc = model_tables::vc;
     postsimch = ' ';
-    const int c = services_find(name, cs.numcs, cs.csnam.values(), errmes);
+    const int c = find_table_name(name, cs.numcs, cs.csnam.values(), errmes);
     if (c > 0) {
         found = true;
         which = 'c';
@@ -100,7 +95,7 @@ void fhsmcv(std::string_view name, bool& found, char& which, int& pos, char& pos
         postsimch = c <= cs.cspostsim.size() ? cs.cspostsim(c) : 'n';
         return;
     }
-    const int v = services_find(name, vc.numvc, vc.vcnam.values(), errmes);
+    const int v = find_table_name(name, vc.numvc, vc.vcnam.values(), errmes);
     if (v > 0) {
         found = true;
         which = 'v';
@@ -125,7 +120,7 @@ void fhsmst(std::string_view token, int sttok, bool adinsk, int /*mminsk*/, int 
         fhstack.stnisk(tpinsk) = value;
         return true;
     };
-    const int found = services_find(token, st.numst, st.stnam.values(), ctx.errmes);
+    const int found = find_table_name(token, st.numst, st.stnam.values(), ctx.errmes);
     if (found == 0) {
         fhsme2(rdlno, sttok, ctx);
         parser_line(" Unknown set.");

@@ -9,10 +9,16 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "extra_statements/parsers/statement_reader.h"
 
 namespace extra_statements {
+
+// The number of name among entries 1..number of a table's name column
+// (trailing blanks ignored, letters compared without regard to case); 0 when
+// it is not there. Entries beyond the column's size are never read.
+int find_table_name(std::string_view name, int number, const std::vector<std::string>& names, std::string& errmes);
 
 // The next character of the statement text: with extras, ch blank and eof
 // set once rdcpos has reached cmchen (rdcpos then stays), else rdcpos + 1 and

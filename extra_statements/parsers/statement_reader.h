@@ -53,6 +53,7 @@ struct fhsdec_module {
     char dfpostsim = 'n';       // post-simulation letter new entries receive
     char currentpostsim = 'n';  // whether the statement being read is a post-simulation one
     bool rqszub = false;
+    bool locends = false;  // the location being read (fhsloc) ends after its file name
     void reset() { *this = fhsdec_module{}; }
 };
 inline fhsdec_module fhsdec;

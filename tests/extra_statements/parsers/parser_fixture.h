@@ -21,6 +21,9 @@
 // currentpostsim and dfpostsim "n", and nssbefig the number of subsets. The
 // statement object owns the errmes field its context refers to; keep it alive
 // while the context is used. next_statement(s, k) moves on to statement k.
+// read_command_file(text) instead runs the Command-file reader itself on a
+// Command file's text; then next_statement(s, k) prepares statement k (set
+// semchk and the other flags as begin() does, or call begin first).
 //
 // run() calls the action with the terminal and every unit captured (a stop of
 // the run is caught: out.end). Lines the parsers write through parser_line go
@@ -58,6 +61,9 @@
 
 #include "base/fixed_text.h"
 #include "extra_statements/compiler/expression_text.h"
+#include "files/file_hooks.h"
+#include "headers/har_hooks.h"
+#include "input/input.h"
 #include "extra_statements/compiler/stacks.h"
 #include "extra_statements/parsers/statement_reader.h"
 #include "input/command_file.h"
@@ -69,6 +75,7 @@
 #include "model_tables/statements.h"
 #include "tests/base/run_capture.h"
 #include "tests/input/input_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace parser_fixture {
 
@@ -119,6 +126,9 @@ struct statement {
 
 // Every module the parsers touch, back to the state a process starts in.
 inline void reset_parser_modules() {
+    files::reset_file_layer();
+    headers::reset_headers_state();
+    input::reset_input();
     run_capture::reset_run();
     extra_statements::reset_statement_reader();
     extra_statements::fhunits.reset();
@@ -150,6 +160,31 @@ inline outcome run(const std::function<void()>& call) {
 // Fills the Command file's store with the statements, none taken.
 inline void store_statements(const std::vector<std::string>& statements) {
     input::zvcm = input_test::statements_store(statements);
+}
+
+// Reads the text as a Command file through the Command-file reader (its
+// lines, the counting pass, the exact store, the storing pass) and leaves the
+// statements in the store as the reader keeps them. Returns false, with the
+// reader's report in out, when the reader refused a statement.
+inline bool read_command_file(const std::string& contents, outcome* out = nullptr) {
+    test_support::temp_dir dir("parsers");
+    const std::string name = dir / "extras.cmf";
+    dir.write("extras.cmf", contents);
+    bool doneok = false;
+    headers::register_header_array_layer();
+    files::register_file_layer_with_base();
+    outcome o = run([&] {
+        std::string errmes(70, ' ');
+        std::string newname(512, ' ');
+        input::zvcm.reset();
+        input::kyrwcmf(name, newname, errmes);
+        input::zvalcm("p", 1, 1, errmes);
+        input::cmrdf(0, input::statement_templates(), true, doneok, errmes);
+        input::zvalcm("d", input::zvcm.ncm, input::zvcm.cmst[0], errmes);
+        input::cmrdf(0, input::statement_templates(), false, doneok, errmes);
+    });
+    if (out) *out = o;
+    return doneok && !o.stopped();
 }
 
 // Prepares statement k of the store as the checker does before its parser.

@@ -302,3 +302,43 @@ TEST_F(TokenizerTest, ParserLineReachesTheInformationUnit) {
 }
 
 }  // namespace
+
+namespace {
+
+class TokenizerReaderTest : public parser_fixture::ParserTest {};
+
+TEST_F(TokenizerReaderTest, StatementsAsTheCommandFileReaderKeepsThem) {
+    // Two extra statements over three lines, with a comment line between.
+    outcome out;
+    ASSERT_TRUE(parser_fixture::read_command_file("xset COM2 (food,\n  mfg) ;\n! a comment\nXWRITE (all,c,COM) x to"
+                                                  " terminal;\n",
+                                                  &out))
+        << out.text();
+    ASSERT_EQ(input::zvcm.ncm, 2);
+    statement s;
+    parser_fixture::begin(s, {"xset a ;"});
+    parser_fixture::read_command_file("xset COM2 (food,\n  mfg) ;\n! a comment\nXWRITE (all,c,COM) x to terminal;\n");
+    std::vector<std::string> words;
+    for (int k = 1; k <= 2; ++k) {
+        parser_fixture::next_statement(s, k);
+        parser_fixture::run([&] {
+            for (int n = 0; n < 20; ++n) {
+                char type = ' ';
+                int sttok = 0;
+                std::string token;
+                int ltoken = 0;
+                extra_statements::fhsnt2(false, type, sttok, token, ltoken, s.ctx);
+                if (type == 'f') break;
+                words.push_back(std::string(1, type) + ":" + token);
+            }
+        });
+        words.push_back("|");
+    }
+    const std::vector<std::string> expected = {"n:COM2", "o:(", "n:food", "o:,", "n:mfg", "o:)", "o:;", "|",
+                                               "o:(", "n:all", "o:,", "n:c", "o:,", "n:COM", "o:)", "n:x",
+                                               "n:to", "n:terminal", "o:;", "|"};
+    EXPECT_EQ(words, expected);
+    EXPECT_EQ(extra_statements::fhsdec.nsyer, 0);
+}
+
+}  // namespace
