@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "extra_statements/parsers/argument_tables.h"
 #include "extra_statements/parsers/element_arguments.h"
 #include "extra_statements/parsers/intertemporal_index.h"
 #include "extra_statements/parsers/statement_arguments.h"
@@ -480,6 +481,42 @@ TEST_F(ElementFileArgumentTest, NewElementIsWrittenAsARecord) {
     EXPECT_EQ(tpstel, 12);
     EXPECT_EQ(record(12), "usa" + std::string(49, ' '));
     EXPECT_EQ(model_tables::st.stadd(12), 12);
+}
+
+}  // namespace
+}  // namespace arguments_test
+
+namespace arguments_test {
+namespace {
+
+TEST_F(ArgumentsTest, LongChainOfSubsetsIsFollowedWithoutAStop) {
+    using model_tables::ss;
+    using model_tables::st;
+    model_tables::reset_set_tables();
+    model_tables::allst("p", 300, errmes);
+    model_tables::allss("p", 300, errmes);
+    st.numst = 260;
+    for (int k = 1; k <= st.numst; ++k) {
+        st.stnam(k) = base::pad_to("S" + std::to_string(k), 12);
+        st.stelst(k) = 'f';
+        st.sttp(k) = 'i';  // intertemporal with fixed elements: the check asks the subset test
+        st.stpostsim(k) = 'n';
+    }
+    // Set k is declared a subset of set k + 1: 250 relations in a row.
+    for (int k = 1; k <= 250; ++k) {
+        ss.ssltsn(k) = k;
+        ss.ssbgsn(k) = k + 1;
+        ss.sspostsim(k) = 'n';
+    }
+    ss.numss = 250;
+    const Outcome o = run_captured([&] {
+        extra_statements::fhsitch(1, 251, 'i', "i", 'n', 0, 1, *ctx);
+    });
+    EXPECT_FALSE(o.end.has_value()) << o.out;
+    EXPECT_EQ(fhsdec.nsmer, 0) << o.out;
+    std::string e;
+    EXPECT_TRUE(extra_statements::argument_tables::set_is_subset(1, 251, 'n', "DSSDEC", e));
+    EXPECT_FALSE(extra_statements::argument_tables::set_is_subset(251, 1, 'n', "DSSDEC", e));
 }
 
 }  // namespace
