@@ -42,13 +42,6 @@ std::string transfer_file_name(int n) {
     return std::string(base::trim_right(fl.fllnam(n)));
 }
 
-// Stops the run when an entry the parser is about to fill lies outside its
-// table: the tables were sized for every extra statement before any was read.
-void transfer_check_room(int needed, int capacity, int size, std::string_view name) {
-    if (needed < 1 || needed > capacity || needed > size)
-        base::error_stop("FHSTR", "E-No room in " + std::string(name) + " for this statement", base::prog_err_id);
-}
-
 // The states of the parse: what the next token must be.
 enum transfer_state {
     transfer_want_header = 1,        // header, UNREAD, UNWRITTEN or "("
@@ -63,6 +56,26 @@ enum transfer_state {
     transfer_want_updated_file = 11,
     transfer_want_end = 20,
 };
+
+// The keyword a state expects and the state after it.
+struct transfer_keyword {
+    int state;
+    std::string_view word;
+    int next;
+};
+constexpr transfer_keyword transfer_keywords[] = {
+    {transfer_want_qualifier, "IFHEADEREXISTS", transfer_want_qualifier_end},
+    {transfer_want_from, "FROM", transfer_want_from_file},
+    {transfer_want_from_file, "FILE", transfer_want_source},
+    {transfer_want_to, "TO", transfer_want_file_or_updated},
+    {transfer_want_updated_file, "FILE", transfer_want_end},
+};
+const transfer_keyword& transfer_keyword_of(int state) {
+    for (const transfer_keyword& k : transfer_keywords)
+        if (k.state == state) return k;
+    base::error_stop("FHSTR", "E-Unexpected state", base::prog_err_id);
+    return transfer_keywords[0];
+}
 
 // The line written after a syntax error in a state. The keyword states have
 // the line fhsxw would write for the keyword.
@@ -129,9 +142,11 @@ void fhstr(bool& eof, int& tbn, statement_context& ctx) {
 
     // Clear the entry this statement fills.
     const int entry = tr.numtr + 1;
-    transfer_check_room(entry, tr.mmntr, tr.trhd.size(), "the transfer table");
-    if (entry > tr.trfln1.size() || entry > tr.trfln2.size() || entry > tr.trifheaderexists.size())
-        transfer_check_room(0, 0, 0, "the transfer table");
+    if (entry > tr.mmntr || entry > tr.trhd.size() || entry > tr.trfln1.size() || entry > tr.trfln2.size() ||
+        entry > tr.trifheaderexists.size()) {
+        base::error_stop("FHSTR", "E-No room in the transfer table for this statement", base::prog_err_id);
+        return;
+    }
     tr.trhd(entry) = std::string(model_tables::lengths::llrec, ' ');
     tr.trfln1(entry) = 0;
     tr.trfln2(entry) = 0;
@@ -191,28 +206,27 @@ void fhstr(bool& eof, int& tbn, statement_context& ctx) {
                         syntax = true;
                         break;
                     }
-                    fhsxw(word, type, fhsdec.rdlno, sttok, "IFHEADEREXISTS", fhunits.infun, syer, ctx);
+                    [[fallthrough]];
+                case transfer_want_from:
+                case transfer_want_from_file:
+                case transfer_want_to:
+                case transfer_want_updated_file: {
+                    // A keyword: fhsxw reports any other token, and the statement ends.
+                    const transfer_keyword& k = transfer_keyword_of(state);
+                    fhsxw(word, type, fhsdec.rdlno, sttok, k.word, fhunits.infun, syer, ctx);
                     if (syer) return;
-                    tr.trifheaderexists(entry) = 'y';
-                    qualifier_seen = true;
-                    state = transfer_want_qualifier_end;
+                    if (state == transfer_want_qualifier) {
+                        tr.trifheaderexists(entry) = 'y';
+                        qualifier_seen = true;
+                    }
+                    state = k.next;
                     break;
+                }
                 case transfer_want_qualifier_end:
                     if (type == 'o' && word == ")")
                         state = transfer_want_header;
                     else
                         syntax = true;
-                    break;
-                case transfer_want_from:
-                    fhsxw(word, type, fhsdec.rdlno, sttok, "FROM", fhunits.infun, syer, ctx);
-                    if (syer) return;
-                    state = transfer_want_from_file;
-                    break;
-                case transfer_want_from_file:
-                case transfer_want_updated_file:
-                    fhsxw(word, type, fhsdec.rdlno, sttok, "FILE", fhunits.infun, syer, ctx);
-                    if (syer) return;
-                    state = state == transfer_want_from_file ? transfer_want_source : transfer_want_end;
                     break;
                 case transfer_want_source:
                     if (type != 'n') {
@@ -221,11 +235,6 @@ void fhstr(bool& eof, int& tbn, statement_context& ctx) {
                     }
                     tr.trfln1(entry) = transfer_file(word, "old", sttok, ctx);
                     state = transfer_want_to;
-                    break;
-                case transfer_want_to:
-                    fhsxw(word, type, fhsdec.rdlno, sttok, "TO", fhunits.infun, syer, ctx);
-                    if (syer) return;
-                    state = transfer_want_file_or_updated;
                     break;
                 case transfer_want_file_or_updated:
                     if (transfer_is_word(type, word, "FILE")) {

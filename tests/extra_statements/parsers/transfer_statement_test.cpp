@@ -57,6 +57,29 @@ transfer_result transfer_all(statement& s, const std::vector<std::string>& state
     return r;
 }
 
+// Entry 1 of the write, read or transfer table, counted, as an earlier
+// statement of the model left it.
+void transfer_earlier_write(int file, const std::string& header) {
+    auto& wr = model_tables::wr;
+    wr.numwr = 1;
+    wr.wrfln(1) = file;
+    wr.wrhd(1) = header;
+}
+void transfer_earlier_read(int file, const std::string& header) {
+    auto& rd = model_tables::rd;
+    rd.numrd = 1;
+    rd.rdfln(1) = file;
+    rd.rdhd(1) = header;
+}
+void transfer_earlier_transfer(int from, int to, const std::string& header) {
+    auto& tr = model_tables::tr;
+    tr.numtr = 1;
+    tr.trhd(1) = header;
+    tr.trfln1(1) = from;
+    tr.trfln2(1) = to;
+    tr.trifheaderexists(1) = 'n';
+}
+
 TEST_F(TransferStatementTest, OneHeaderToNewFileIsRecorded) {
     statement s;
     const transfer_result r = transfer_all(s, {"xtransfer \"AB12\" FROM FILE BASEDATA TO FILE OUTHAR ;"});
@@ -224,10 +247,7 @@ TEST_F(TransferStatementTest, SecondUnreadToUpdatedFileIsRefused) {
 }
 
 TEST_F(TransferStatementTest, HeaderThatAWriteAndATransferWriteClashesWithBoth) {
-    auto& wr = model_tables::wr;
-    wr.numwr = 1;
-    wr.wrfln(1) = transfer_outhar;
-    wr.wrhd(1) = "AB12";
+    transfer_earlier_write(transfer_outhar, "AB12");
     statement s;
     const transfer_result r = transfer_all(s, {"xtransfer \"ab12\" from file BASEDATA to file OUTHAR ;"});
     EXPECT_EQ(r.tbn, 0);
@@ -237,15 +257,8 @@ TEST_F(TransferStatementTest, HeaderThatAWriteAndATransferWriteClashesWithBoth) 
 
     // With a counted transfer of the same header there as well, both lines appear.
     SetUp();
-    wr.numwr = 1;
-    wr.wrfln(1) = transfer_outhar;
-    wr.wrhd(1) = "AB12";
-    auto& tr = model_tables::tr;
-    tr.numtr = 1;
-    tr.trhd(1) = "AB12";
-    tr.trfln1(1) = transfer_basedata;
-    tr.trfln2(1) = transfer_outhar;
-    tr.trifheaderexists(1) = 'n';
+    transfer_earlier_write(transfer_outhar, "AB12");
+    transfer_earlier_transfer(transfer_basedata, transfer_outhar, "AB12");
     statement s3;
     const transfer_result r3 = transfer_all(s3, {"xtransfer \"AB12\" from file BASEDATA to file OUTHAR ;"});
     EXPECT_EQ(r3.tbn, 0);
@@ -255,10 +268,7 @@ TEST_F(TransferStatementTest, HeaderThatAWriteAndATransferWriteClashesWithBoth) 
 }
 
 TEST_F(TransferStatementTest, HeaderThatAReadReadsClashesOnTheUpdatedFile) {
-    auto& rd = model_tables::rd;
-    rd.numrd = 1;
-    rd.rdfln(1) = transfer_basedata;
-    rd.rdhd(1) = "BAS1";
+    transfer_earlier_read(transfer_basedata, "BAS1");
     statement s;
     const transfer_result r = transfer_all(s, {"xtransfer \"BAS1\" from file BASEDATA to updated file ;"});
     EXPECT_EQ(r.tbn, 0);
@@ -267,9 +277,7 @@ TEST_F(TransferStatementTest, HeaderThatAReadReadsClashesOnTheUpdatedFile) {
 
     // To a new file the read does not matter.
     SetUp();
-    rd.numrd = 1;
-    rd.rdfln(1) = transfer_basedata;
-    rd.rdhd(1) = "BAS1";
+    transfer_earlier_read(transfer_basedata, "BAS1");
     statement s2;
     EXPECT_EQ(transfer_all(s2, {"xtransfer \"BAS1\" from file BASEDATA to file OUTHAR ;"}).tbn, 1);
 }

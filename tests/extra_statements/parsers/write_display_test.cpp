@@ -138,6 +138,30 @@ writes_result writes_all(statement& s, const std::vector<std::string>& statement
     return r;
 }
 
+// Everything fhsrwd returns for one statement.
+struct writes_parsed {
+    outcome out;
+    extra_statements::token_store cells;
+    std::array<int, 7> xrdarg{};
+    int xwrcsn = 0, xwrfln = 0, xdscsn = 0, tbn = 0, xigsc = 0, xigec = 0;
+    char xwastp = ' ', xdastp = ' ', xwrvltp = ' ', xwrmaptp = ' ', wrtype = ' ', xigpsim = ' ';
+    bool xwrvar = false, eof = false, echinf = false;
+    std::string xwrhd, xwrlb, xwrln, xdslb;
+};
+
+// Parses the statement already begun with fhsrwd alone.
+writes_parsed writes_parse(statement& s, const std::string& kind) {
+    writes_parsed p;
+    auto& stel = memory::jwinc3.stel;
+    p.out = parser_fixture::run([&] {
+        extra_statements::fhsrwd(kind, p.eof, p.echinf, memory::jwinc1.tpstel, stel.size(), stel.values(), p.cells,
+                                 p.xrdarg, p.xwrcsn, p.xwastp, p.xwrfln, p.xwrhd, p.xwrlb, p.xwrln, p.xwrvltp,
+                                 p.xwrvar, p.xwrmaptp, p.wrtype, p.xdscsn, p.xdastp, p.xdslb, p.tbn, p.xigsc, p.xigec,
+                                 p.xigpsim, s.ctx);
+    });
+    return p;
+}
+
 std::array<std::int32_t, 7> writes_args(const model_tables::per_argument<std::int32_t>& a) {
     std::array<std::int32_t, 7> v{};
     for (int k = 1; k <= 7; ++k) v[static_cast<std::size_t>(k - 1)] = a(k);
@@ -324,18 +348,9 @@ TEST_F(WriteDisplayTest, ParserResultsOfUnfinishedStatements) {
         SetUp();
         statement s;
         parser_fixture::begin(s, {c.text});
-        extra_statements::token_store cells;
-        std::array<int, 7> xrdarg{};
-        int xwrcsn = 0, xwrfln = 0, xdscsn = 0, tbn = 0, xigsc = 0, xigec = 0;
-        char xwastp = ' ', xdastp = ' ', xwrvltp = ' ', xwrmaptp = ' ', wrtype = ' ', xigpsim = ' ';
-        bool xwrvar = false, eof = false, echinf = false;
-        std::string xwrhd, xwrlb, xwrln, xdslb;
-        auto& stel = memory::jwinc3.stel;
-        const outcome out = parser_fixture::run([&] {
-            extra_statements::fhsrwd("ds", eof, echinf, memory::jwinc1.tpstel, stel.size(), stel.values(), cells,
-                                     xrdarg, xwrcsn, xwastp, xwrfln, xwrhd, xwrlb, xwrln, xwrvltp, xwrvar, xwrmaptp,
-                                     wrtype, xdscsn, xdastp, xdslb, tbn, xigsc, xigec, xigpsim, s.ctx);
-        });
+        const writes_parsed p = writes_parse(s, "ds");
+        const outcome& out = p.out;
+        const bool eof = p.eof;
         EXPECT_FALSE(out.stopped()) << c.text << "\n" << out.message();
         EXPECT_EQ(eof, c.eof) << c.text;
         EXPECT_TRUE(out.has_line(c.line)) << c.text << "\n" << out.text();
@@ -560,6 +575,19 @@ TEST_F(WriteDisplayTest, StatementNeedingManyTokenCells) {
     EXPECT_TRUE(r.exsuse) << r.out.text();
     EXPECT_EQ(model_tables::wr.numcvwritetable(1), 41);
 
+    // The parser alone: the statement's cells run well past 50.
+    SetUp();
+    model_tables::fl.fltoo(writes_outtxt) = "sse";
+    statement s1;
+    parser_fixture::begin(s1, {text});
+    const writes_parsed p = writes_parse(s1, "wr");
+    EXPECT_FALSE(p.out.stopped()) << p.out.message();
+    EXPECT_TRUE(extra_statements::fhpflags.semok) << p.out.text();
+    EXPECT_EQ(p.xigsc, 1);
+    EXPECT_GT(p.xigec, 50);
+    EXPECT_EQ(p.cells.tprec, p.xigec);
+    EXPECT_EQ(p.xwrvltp, 'T');
+
     SetUp();
     statement s2;
     const std::string longname(70, 'L');
@@ -605,18 +633,9 @@ TEST_F(WriteDisplayTest, TablesBeyondTheRunsListAreRefused) {
 TEST_F(WriteDisplayTest, WriteThatEndsAfterItsFileName) {
     statement s;
     parser_fixture::begin(s, {"xwrite PRICE to file OUTTXT"});
-    extra_statements::token_store cells;
-    std::array<int, 7> xrdarg{};
-    int xwrcsn = 0, xwrfln = 0, xdscsn = 0, tbn = 0, xigsc = 0, xigec = 0;
-    char xwastp = ' ', xdastp = ' ', xwrvltp = ' ', xwrmaptp = ' ', wrtype = ' ', xigpsim = ' ';
-    bool xwrvar = false, eof = false, echinf = false;
-    std::string xwrhd, xwrlb, xwrln, xdslb;
-    auto& stel = memory::jwinc3.stel;
-    const outcome out = parser_fixture::run([&] {
-        extra_statements::fhsrwd("wr", eof, echinf, memory::jwinc1.tpstel, stel.size(), stel.values(), cells, xrdarg,
-                                 xwrcsn, xwastp, xwrfln, xwrhd, xwrlb, xwrln, xwrvltp, xwrvar, xwrmaptp, wrtype,
-                                 xdscsn, xdastp, xdslb, tbn, xigsc, xigec, xigpsim, s.ctx);
-    });
+    const writes_parsed p = writes_parse(s, "wr");
+    const outcome& out = p.out;
+    const bool eof = p.eof;
     EXPECT_TRUE(eof);
     EXPECT_TRUE(out.has_line(" End of file reached while still processing statement.")) << out.text();
 }
