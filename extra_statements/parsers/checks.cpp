@@ -119,7 +119,9 @@ bool open_unique(int unit, const std::string& dir, std::string_view stem, std::s
             name = candidate;
             return true;
         }
-        if (ios != files::io_file_exists) return false;
+        // The name is taken: by a file of the system, or by one this run has
+        // open on another unit.
+        if (ios != files::io_file_exists && ios != files::io_file_connected) return false;
     }
     return false;
 }
