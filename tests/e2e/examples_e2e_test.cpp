@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/e2e/e2e_fixture.h"
+#include "tests/e2e/toy_files.h"
 #include "tests/support/header_reading.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -172,7 +173,7 @@ TEST(ExamplesE2E, EveryExampleStatesTheClosureOfTheModelDescription) {
         }
         return 0;
     };
-    for (const char* example : {"johansen.cmf", "johansen_text.cmf", "gragg.cmf", "every_output.cmf"}) {
+    for (const char* example : {"johansen.cmf", "johansen_text.cmf", "gragg.cmf", "every_output.cmf", "extras.cmf"}) {
         SCOPED_TRACE(example);
         const auto all = statements(fs::path(BRANTEL_SOURCE_DIR) / "examples" / example);
         std::vector<int> exogenous;
@@ -413,6 +414,28 @@ TEST(ExamplesE2E, EveryOutputExampleWritesEachFileItNames) {
     EXPECT_TRUE(has(text_of("every_output_prices.gms"), "/;"));
     // The LOG file holds what the terminal showed, to the run's last line.
     EXPECT_TRUE(has(text_of("every_output.log"), e2e::run_completed));
+}
+
+// The example with a statement of every kind that a Command file may add: it
+// runs to its end, and the extra files it names hold the headers it writes
+// (the values are the extra statements' end-to-end tests').
+TEST(ExamplesE2E, ExtrasExampleRunsEveryKindOfAddedStatement) {
+    test_support::temp_dir dir("examples-extras");
+    const ExampleRun r = run_example(dir, "extras.cmf");
+    check_common(r, "extras_basedata.har");
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(has(r.run.out, e2e::run_completed)) << r.run.out;
+    for (const char* leaf : {"extras.sl4", "extras.dis", "extras_more.har", "extras_more.txt"}) {
+        SCOPED_TRACE(leaf);
+        ASSERT_TRUE(fs::exists(r.dir / leaf));
+        EXPECT_GT(fs::file_size(r.dir / leaf), 0u);
+    }
+    const toy_e2e::HarReader more(r.dir / "extras_more.har", 951);
+    std::vector<std::string> written = more.header_names();
+    // The file's creation headers (XX...) aside.
+    written.erase(std::remove_if(written.begin(), written.end(), [](const std::string& h) { return h.rfind("XX", 0) == 0; }),
+                  written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{"XQCR", "C059", "XQCU"}));
 }
 
 }  // namespace

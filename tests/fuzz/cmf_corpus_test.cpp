@@ -47,7 +47,7 @@ struct seed {
 std::vector<seed> seeds() {
     std::vector<seed> s;
     const fs::path examples = fs::path(BRANTEL_SOURCE_DIR) / "examples";
-    for (const char* name : {"johansen.cmf", "gragg.cmf"}) {
+    for (const char* name : {"johansen.cmf", "gragg.cmf", "extras.cmf"}) {
         s.push_back({name, {"", read_text(examples / name), one_round + one_round}, -1});
     }
     s.push_back({"parameters.case",

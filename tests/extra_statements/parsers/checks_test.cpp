@@ -18,6 +18,7 @@
 #include "files/run_files.h"
 #include "files/unit_runtime.h"
 #include "input/command_file.h"
+#include "model_tables/axt_reader.h"
 #include "model_tables/file_tables.h"
 #include "model_tables/statements.h"
 #include "tests/extra_statements/parsers/file_subset_fixture.h"
@@ -36,6 +37,8 @@ protected:
         model_tables::alltr(10, "E-tr");
         model_tables::kyalwr(10, "E-wr");
         model_tables::kyalrd(10, "E-rd");
+        model_tables::kyalds(10, "E-ds");
+        model_tables::allrig(40, "E-rig");
         files::scratch_directory.progscratchdir = scratch.string();
     }
     void TearDown() override {
@@ -210,6 +213,25 @@ TEST_F(ChecksTest, ExsFilesNeverReplaceAFile) {
     std::string line;
     std::getline(in, line);
     EXPECT_EQ(line, "not the run's");
+}
+
+// The model's index names (the run's one index table, which the loop lookups
+// and the arithmetic report read later) are the same after the checks as
+// before, although the parsers start from an empty table of their own.
+TEST_F(ChecksTest, TheModelsIndexNamesSurviveTheChecks) {
+    auto& ix = model_tables::jwinc5_index;
+    if (ix.innam.values().empty()) ix.innam.allocate(10, std::string(12, ' '));
+    ix.numin = 2;
+    ix.innam(1) = base::pad_to("i1", 12);
+    ix.innam(2) = base::pad_to("j2", 12);
+    const parser_fixture::outcome out = check("xdisplay (all, c, COM) PRICE(c) ;\n");
+    ASSERT_FALSE(out.stopped()) << out.text();
+    EXPECT_TRUE(exsuse);
+    EXPECT_EQ(ix.numin, 2);
+    EXPECT_EQ(base::trim_right(ix.innam(1)), "i1");
+    EXPECT_EQ(base::trim_right(ix.innam(2)), "j2");
+    ix.numin = 0;
+    ix.innam.release();
 }
 
 }  // namespace

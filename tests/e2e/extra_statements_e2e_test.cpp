@@ -1,0 +1,204 @@
+// Statements that a Command file adds to the model, on the real program: on
+// Brantel, an extra set and subset used by extra writes to a new Header Array
+// file and a new text file, an extra display, a transfer from a data file and
+// a write after the simulation, each file's values checked against the data
+// file and the run's SLC and results files; the same run without the extra
+// statements gives a Solution file with the same results; a file named like
+// the Command file with the EXS or INX suffix stays as it was; errors in two
+// statements are both reported before the run stops; and the toy model,
+// whose auxiliary files do not allow such statements, refuses them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/e2e_fixture.h"
+#include "tests/e2e/toy_files.h"
+#include "tests/support/run_program.h"
+#include "tests/support/sanitizer_build.h"
+#include "tests/support/text_arrays.h"
+
+namespace extra_statements_e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+using e2e::has;
+using har_file = toy_e2e::HarReader;
+using test_support::program_result;
+
+const std::string kRun = "log file = run.log ;\nmethod = johansen ;\nsteps = 1 ;\n";
+
+// One statement of each kind. SOMEREG holds the first four regions of REG.
+const std::string kExtras =
+    "xfile (new) XHAR \"more.har\" ;\n"
+    "xfile (new, text) XTXT \"more.txt\" ;\n"
+    "xset SOMEREG # Four regions # (EEU, NAF, SSA, SAM) ;\n"
+    "xsubset SOMEREG is subset of REG ;\n"
+    "xwrite (all, r, SOMEREG) QCROPr(r) to file XHAR header \"XQCR\" ;\n"
+    "xwrite (all, r, SOMEREG) PCROPr(r) to file XTXT ;\n"
+    "xdisplay (all, r, SOMEREG) QCROPr(r) ;\n"
+    "xtransfer \"C059\" from file BASEDATA to file XHAR ;\n"
+    "xpostsim (begin) ;\n"
+    "xwrite postResults to file XHAR header \"XPOS\" ;\n"
+    "xpostsim (end) ;\n";
+
+std::string file_text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
+class ExtraStatementsRun : public e2e::ProgramCopyTest {
+protected:
+    ExtraStatementsRun() : ProgramCopyTest("extra-statements-e2e") {}
+};
+
+// The whole example on Brantel, and the same run without the extra
+// statements.
+TEST_F(ExtraStatementsRun, EveryKindActsAndTheResultsStayTheSame) {
+    if (test_support::sanitizer_build) GTEST_SKIP() << "two whole Brantel simulations";
+    const program_result plain = run_cmf("plain.cmf", e2e::data_files_with_update + kRun);
+    ASSERT_EQ(plain.exit_status, 0) << plain.out;
+    const std::string plain_display = file_text(dir.path() / "plain.dis");
+    ASSERT_FALSE(plain_display.empty());
+
+    // Files named like the Command file with the suffixes of the EXS and INF
+    // files belong to the user: the run leaves them alone.
+    dir.write("extras.exs", "the user's own file\n");
+    dir.write("extras.inx", "another file of the user's\n");
+    const program_result r = run_cmf("extras.cmf", e2e::data_files_with_update + kRun + kExtras);
+    ASSERT_EQ(r.exit_status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, "[Starting to check \"extra\" statements on the Command file.]")) << r.out;
+    EXPECT_TRUE(has(r.out, "[Finished checking \"extra\" statements on the Command file.]")) << r.out;
+    EXPECT_EQ(dir.read("extras.exs"), "the user's own file\n");
+    EXPECT_EQ(dir.read("extras.inx"), "another file of the user's\n");
+    // The run's own EXS and INF files are gone with it.
+    const fs::path scratch = dir.path() / "extras-xxzvxxx";
+    if (fs::exists(scratch)) {
+        for (const fs::directory_entry& e : fs::directory_iterator(scratch)) ADD_FAILURE() << "left " << e.path();
+    }
+
+    // Before the simulation: crop output and crop price of the four regions,
+    // as the SLC file holds them (QCROPr is coefficient 43, PCROPr 44, over
+    // REG, whose first four elements SOMEREG holds).
+    std::vector<float> qcrop, pcrop;
+    {
+        const har_file slc(dir.path() / "extras.slc", 941);
+        qcrop = slc.whole("0043").reals;
+        pcrop = slc.whole("0044").reals;
+    }
+    ASSERT_EQ(qcrop.size(), 17u);
+    ASSERT_EQ(pcrop.size(), 17u);
+    std::vector<float> population, post_results;
+    {
+        const har_file base(dir.path() / "basedata.har", 942);
+        population = base.whole("C059").reals;
+        const har_file results(dir.path() / "results.har", 943);
+        post_results = results.whole("C155").reals;
+    }
+    ASSERT_EQ(population.size(), 17u);
+    ASSERT_FALSE(post_results.empty());
+    {
+        const har_file more(dir.path() / "more.har", 944);
+        const auto written = more.whole("XQCR");
+        EXPECT_EQ(written.dims, (std::vector<std::int64_t>{4}));
+        ASSERT_EQ(written.reals.size(), 4u);
+        for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(written.reals[k], qcrop[k]) << k;
+        // The transfer copies the header as the data file holds it.
+        const auto copied = more.whole("C059");
+        EXPECT_EQ(copied.reals, population);
+        // After the simulation: the values the model's own write sends to
+        // the results file.
+        const auto after = more.whole("XPOS");
+        EXPECT_EQ(after.reals, post_results);
+    }
+    // The text file: the four prices, to the precision written.
+    const std::vector<test_support::text_array> text =
+        test_support::read_text_arrays((dir.path() / "more.txt").string());
+    ASSERT_EQ(text.size(), 1u);
+    EXPECT_EQ(text[0].sizes, (std::vector<std::int64_t>{4}));
+    ASSERT_EQ(text[0].values.size(), 4u);
+    for (std::size_t k = 0; k < 4; ++k) {
+        EXPECT_NEAR(text[0].values[k], pcrop[k], 1e-6 * std::fabs(pcrop[k]) + 1e-12) << k;
+    }
+    // The display: one more page of crop output, over the four regions.
+    const std::string display = file_text(dir.path() / "extras.dis");
+    EXPECT_GT(count_of(display, "QCROPr"), count_of(plain_display, "QCROPr")) << display;
+    EXPECT_TRUE(has(display, "SOMEREG")) << display;
+
+    // The Solution files hold the same results: every real and integer
+    // header of the one is in the other with the same values (the character
+    // headers hold the Command file's text and the run's stamps). The tables
+    // of the sets and subsets hold the added set and subset after the
+    // model's own: there the plain run's values come first, unchanged.
+    const har_file a(dir.path() / "plain.sl4", 945);
+    const har_file b(dir.path() / "extras.sl4", 946);
+    const std::vector<std::string> names = a.header_names();
+    EXPECT_EQ(names, b.header_names());
+    const std::vector<std::string> set_tables = {"ELAD", "SIST", "SSBS", "SSIO", "SSLS", "SSMP", "SSMS", "SSZ"};
+    int compared = 0;
+    for (const std::string& h : names) {
+        const char type = a.shape(h, 'r').type;
+        if (type != 'r' && type != 'i') continue;
+        SCOPED_TRACE("header " + h);
+        const auto x = a.whole(h);
+        const auto y = b.whole(h);
+        if (std::find(set_tables.begin(), set_tables.end(), h) != set_tables.end()) {
+            ASSERT_LE(x.ints.size(), y.ints.size());
+            EXPECT_TRUE(std::equal(x.ints.begin(), x.ints.end(), y.ints.begin()));
+            continue;
+        }
+        EXPECT_EQ(x.dims, y.dims);
+        EXPECT_EQ(x.reals, y.reals);
+        EXPECT_EQ(x.ints, y.ints);
+        ++compared;
+    }
+    EXPECT_GT(compared, 10);
+}
+
+// Errors in two statements: both are reported, each at its place, before the
+// run stops with the checker's message.
+TEST_F(ExtraStatementsRun, ErrorsOfTwoStatementsAreBothReported) {
+    const program_result r = run_cmf("bad.cmf", e2e::data_files_with_update + kRun +
+                                                    "xset REG (a, b) ;\nxsubset NOSUCH is subset of REG ;\n");
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    EXPECT_EQ(count_of(r.out, " error in Command file statement number "), 2u) << r.out;
+    EXPECT_TRUE(has(r.out, " This has already been used as a set.")) << r.out;
+    EXPECT_TRUE(has(r.out, " Unknown set.")) << r.out;
+    EXPECT_TRUE(has(r.out, " %% Stopping because errors have been found in")) << r.out;
+    EXPECT_TRUE(has(r.out, "E-Errors found in \"extra\" statements on Command file")) << r.out;
+    // Both come before the stop.
+    EXPECT_LT(r.out.find(" Unknown set."), r.out.find(" %% Stopping because errors"));
+}
+
+// The toy's auxiliary files do not allow extra statements: the first one
+// stops the run.
+TEST(ExtraStatementsToy, AModelThatForbidsThemStopsAtTheFirst) {
+    test_support::temp_dir dir("extra-statements-toy");
+    ASSERT_TRUE(fs::exists(toy_e2e::example("toydata.har"))) << "build the target toy_examples";
+    fs::copy_file(toy_e2e::example("toydata.har"), dir.path() / "toydata.har");
+    dir.write("x.cmf",
+              "auxiliary files = toy ;\nfile TOYDATA = toydata.har ;\nsimulation = no ;\n"
+              "xset S (a, b) ;\n");
+    const program_result r = test_support::run_program({toy_e2e::toy_built(), "-cmf", "x.cmf"}, dir.path().string());
+    ASSERT_TRUE(r.exited) << r.out;
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    EXPECT_TRUE(has(r.out, " Cannot have \"extra\" statements here.")) << r.out;
+    EXPECT_TRUE(has(r.out, "E-Extra statements not allowed")) << r.out;
+}
+
+}  // namespace
+}  // namespace extra_statements_e2e
