@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 
@@ -481,10 +482,18 @@ void set_parser::end_of_statement() {
     if (out.stcui == 'e') store_expression();
     if (!fhsdec.zvok) return;
 
-    // Record the set.
-    st.numst = k;
+    // Record the set. Its elements get their records on the element file,
+    // which holds no more than a set may have, in 4-byte record numbers.
     if (st.stszub(k) < 0) st.stszub(k) = 0;
     const bool reserve = st.stelst(k) == 'f' || (st.stelst(k) == 'i' && !memory::jwinc1.dopre);
+    if (reserve && (st.stszub(k) > max_list_elements ||
+                    std::int64_t{out.tpstel} + st.stszub(k) > std::numeric_limits<std::int32_t>::max())) {
+        semantic_at_token();
+        parser_line(" This set would have " + std::to_string(st.stszub(k)) + " elements, more than the " +
+                    std::to_string(max_list_elements) + " a set may have.");
+        return;
+    }
+    st.numst = k;
     if (reserve) {
         st.stadd(k) = out.tpstel + 1;
         out.tpstel += st.stszub(k);
