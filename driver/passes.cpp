@@ -50,6 +50,7 @@
 #include "equations/layout.h"
 #include "equations/organise.h"
 #include "equations/submatrix_filing.h"
+#include "extra_statements/parsers/exs_file.h"
 #include "files/closers.h"
 #include "files/run_files.h"
 #include "headers/classic_access.h"
@@ -110,7 +111,7 @@ data::kyrftd_switches statement_switches() {
     sw.alluc2 = false;
     sw.doalli = base::kydebg.on(14);
     sw.axtun = files::kyun1.axtun;
-    sw.numigo = model_tables::ig.numig;
+    sw.numigo = model_state.axs.numigo;
     sw.numucs = model_state.numucs;
     sw.dolev = s.dolevl;
     sw.inrtst = run_files::accuracy.inrtst;
@@ -349,12 +350,54 @@ void shock_point(pass_loops& p, bool after_levels_formulas) {
     }
 }
 
-// D.4 to D.11: the model's reads, sets and formulas, in model order.
-void reads_and_formulas(pass_loops& p) {
+bool closure_block(pass_loops& p);
+
+// F. The extra data actions of the Command file's statements, read from the
+// EXS file in the order they were recorded; the closure and the shocks of the
+// first pass come right after the extra action that kylssw named. False when
+// the run goes straight to its end (the closure set-up gave the simulation
+// up).
+bool extra_data_actions(pass_loops& p) {
+    std::string& errmes = zvmain1.errmes;
+    auto& s = run_set_up_data;
+    const bool fstpas = run_files::kyrun1.fstpas;
+    for (;;) {
+        // F.1 The closure point reached.
+        if ((s.does.pgdoeq || s.doclos || startup::cmf_options.wrsvi) && fstpas && !p.szendn &&
+            p.lsactp == p.closure_actp && p.lsacno == p.closure_acno) {
+            if (!closure_block(p)) return false;
+        }
+        // F.2 The shock point reached (also without simulation when the
+        // Command file has shock statements).
+        if (p.ksinta == 1 && (s.does.pgdsim || s.doshck) && fstpas && !p.shdone && !s.abtsim &&
+            p.lsactp == p.shock_actp && p.lsacno >= p.shock_acno) {
+            shocks_and_subtotals(p);
+        }
+        // F.4 The next recorded action, when there is an EXS file.
+        if (!s.exsuse) return true;
+        p.lsacno = -4;
+        p.lsactp = "??";
+        std::string actp(2, ' ');
+        std::int32_t igno = 0;
+        extra_statements::read_exs_record(files::kyun1.exsun, actp, igno, errmes);
+        // F.5, F.6
+        if (actp == "dn") return true;
+        if (actp != "ss" && actp != "tr" && actp != "st" && actp != "rd" && actp != "wr" && actp != "ds") {
+            driver_program_error("E-Unexpected ThisACTP on extra (EXS) file: " + actp);
+        }
+        data::kydeac("ky", actp, igno, model_state.axs.lowmem, startup::cmf_options.sertab, s.does.doud, p.lsactp,
+                     p.lsacno, errmes);
+    }
+}
+
+// D.4 to D.11: the model's reads, sets and formulas, in model order, then
+// the extra data actions (F). False when the run goes straight to its end.
+bool reads_and_formulas(pass_loops& p) {
     BRANTEL_CALLINFO("read_formula_write");
     std::string& errmes = zvmain1.errmes;
-    // D.4 The last extra data action done (lsactp, lsacno) matters only to
-    // the extra data actions, which come with the extra statements.
+    // D.4
+    p.lsactp = "1 ";
+    p.lsacno = 0;
     // D.6 Shocks given as plain values, before the reads.
     shock_point(p, false);
 
@@ -369,8 +412,12 @@ void reads_and_formulas(pass_loops& p) {
         if (group == levels_group) shock_point(p, true);
     }
     if (groups == 0) shock_point(p, true);
-    // D.11 The extra data actions (the EXS loop, F) come with the extra
-    // statements, which the Command file reader refuses today.
+    // D.11 The EXS file is read from its start in every pass.
+    p.lsactp = "1 ";
+    p.lsacno = 0;
+    if (run_set_up_data.exsuse) files::zvrew(files::kyun1.exsun, errmes);
+    // F.
+    return extra_data_actions(p);
 }
 
 // E. The closure block: the layout of the condensed system, the
@@ -581,17 +628,23 @@ phase data_part(pass_loops& p) {
         std::string closure_type, shock_type;
         std::int32_t closure_no = 0, shock_no = 0;
         bool closure_noxssw = false, shock_noxssw = false;
-        data::kylssw(model_tables::ig.numig, false, closure_type, closure_no, closure_noxssw, errmes);
-        data::kylssw(model_tables::ig.numig, s.isfnlv, shock_type, shock_no, shock_noxssw, errmes);
+        // The statements after the model's own are the Command file's.
+        const std::int32_t numigo = model_state.axs.numigo;
+        data::kylssw(numigo, false, closure_type, closure_no, closure_noxssw, errmes);
+        data::kylssw(numigo, s.isfnlv, shock_type, shock_no, shock_noxssw, errmes);
         p.shock_noxssw = shock_noxssw;
+        p.closure_actp = closure_type;
+        p.closure_acno = closure_no;
+        p.shock_actp = shock_type;
+        p.shock_acno = shock_no;
         // D.5 The closure block before the reads; a run whose simulation
         // was given up goes to its end.
         if ((s.does.pgdoeq || s.doclos || startup::cmf_options.wrsvi) && closure_noxssw && !p.szendn) {
             if (!closure_block(p)) return phase::run_total_cpu;
         }
     }
-    // D.4 to D.11
-    reads_and_formulas(p);
+    // D.4 to D.11, F
+    if (!reads_and_formulas(p)) return phase::run_total_cpu;
     // G.1 The closure block has run in the first pass of a model with
     // equations, and so have the shocks of a simulation.
     if (run_files::kyrun1.fstpas && s.does.pgdoeq) {

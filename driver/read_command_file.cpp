@@ -74,9 +74,6 @@ void read_command_file() {
     // A7. The extra statements.
     input::extra_statement_counts& counts = model_state.extras;
     input::kycexs(run_opts.iscmdf, input::zvcm, counts, errmes);
-    if (run_opts.iscmdf) {
-        input::refuse_extra_statements(input::zvcm, errmes);
-    }
 }
 
 void apply_run_options() {

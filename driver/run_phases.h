@@ -101,6 +101,14 @@ struct pass_loops {
     // it (kylssw), and the shocks have been processed.
     bool shock_noxssw = false;
     bool shdone = false;
+    // The closure and shock points of the first pass (kylssw): the kind and
+    // statement-group number of the extra data action after which they come.
+    std::string closure_actp = "1 ", shock_actp = "1 ";
+    std::int32_t closure_acno = 0, shock_acno = 0;
+    // The extra data action done last in this pass: "1 " and 0 before the
+    // first, "??" and -4 while one is being read.
+    std::string lsactp = "1 ";
+    std::int32_t lsacno = 0;
     // Kept by the step solver from pass to pass: its count of Newton
     // corrections and the size of the previous step's shocks.
     std::int32_t newtcn = 0;

@@ -5,8 +5,10 @@
 // bound to actual files. Needs size_and_fill_model_tables() done; leaves
 // every file of the run open and the temporary LOG file ended.
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "base/callinfo.h"
@@ -27,6 +29,8 @@
 #include "driver/driver_messages.h"
 #include "equations/description_headers.h"
 #include "equations/submatrix_filing.h"
+#include "extra_statements/compiler/expression_text.h"
+#include "extra_statements/parsers/checks.h"
 #include "files/file_handles.h"
 #include "files/file_services.h"
 #include "files/run_files.h"
@@ -75,14 +79,23 @@ void flags_and_extra_statements() {
     std::string echo_errmes = errmes;
     base::zvseha("on", echo_errmes);
 
-    // A.3 The extra-statements file. Extra statements are refused when the
-    // Command file is read, so kypeac has nothing to record.
+    // A.3 The extra statements of the Command file, checked and recorded,
+    // with the EXS file of their actions. The scratch directory, which holds
+    // that file, is named (and, for a data job at minimum memory, made) once,
+    // before the model tables are sized.
     files::kylg1.exsop = false;
     s.exsuse = false;
-    // The scratch directory is named (and, for a data job at minimum memory,
-    // made) once, before the model tables are sized.
-    if (run_opts.iscmdf && base::trim_right(files::scratch_directory.progscratchdir).empty()) {
-        files::kyfindscrdir(errmes);
+    if (run_opts.iscmdf) {
+        if (base::trim_right(files::scratch_directory.progscratchdir).empty()) files::kyfindscrdir(errmes);
+        base::set_information_unit_source([] { return extra_statements::fhunits.infun; });
+        extra_statements::kypeac(files::kyun1.exsun, files::kylg1.exsop, s.exsuse, h.allexs, input::zvcm, true,
+                                 el2un, errmes);
+        // The subset maps of the subsets the statements added, and the files
+        // they added, which no update writes.
+        auto& ss = model_tables::ss;
+        memory::jwinc6.nssmp = ss.ssmpst(ss.numss + 1) - 1;
+        auto& fl = model_tables::fl;
+        for (int f = h.numflo + 1; f <= fl.numfl; ++f) fl.fludst(f) = 'n';
     }
 
     // A.4 The table counts and capacities.
@@ -559,6 +572,13 @@ void close_run_files_at_end(bool dolev, std::string& errmes) {
         .masterdeleteslaveworkfiles = {},
     };
     run_files::kycmf(es, ef, errmes);
+    // The scratch directory made for the EXS file goes with it, when nothing
+    // else is in it.
+    if (extra_statements::exs_files.made_scratch_directory) {
+        std::error_code ec;
+        std::filesystem::remove(std::string(base::trim_right(files::scratch_directory.progscratchdir)), ec);
+        extra_statements::exs_files.made_scratch_directory = false;
+    }
 
     // The flags kycmf cleared, back in the run's records.
     o.rdtop = es.rdtop;

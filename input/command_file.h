@@ -105,10 +105,6 @@ void kyrcmf(bool prelim, std::string& errmes);
 void cmrdf(int unit, const std::vector<std::string>& scmd, bool prelim, bool& doneok,
            std::string& errmes);
 
-// Until the extra-statement parsers exist, a stored statement beginning with
-// an extra-statement keyword ends the run with a clear message.
-void refuse_extra_statements(const zvcm_module& cm, std::string& errmes);
-
 // ---- Line rules shared with other readers --------------------------------------
 
 // One statement word against one template word. match receives the stored

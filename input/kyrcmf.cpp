@@ -365,26 +365,6 @@ void kyrcmf(bool prelim, std::string& errmes) {
     }
     zvcm.cmflines.clear();
     zvcm.cmflines_allocated = false;
-    refuse_extra_statements(zvcm, errmes);
-}
-
-void refuse_extra_statements(const zvcm_module& cm, std::string& errmes) {
-    static constexpr std::string_view keywords[] = {"xfile",  "xset",      "xsubset", "xwrite",
-                                                    "xdisplay", "xtransfer", "xpostsim"};
-    for (int k = 1; k <= cm.ncm; ++k) {
-        const std::string text = cm.statement(k);
-        const std::string first = text.substr(0, text.find(' '));
-        for (std::string_view kw : keywords) {
-            if (first == kw) {
-                say(std::string(nl) + " %% Found the extra statement beginning " + '"' + first + '"' +
-                    " in the Command file." + std::string(nl) +
-                    "  Extra statements (xfile, xset, xsubset, xwrite, xdisplay, xtransfer and xpostsim)" +
-                    std::string(nl) + "  are not built into this program yet.");
-                detail::stop("KYRCMF", errmes, "E-Extra statements not built yet", base::user_err_id);
-                return;
-            }
-        }
-    }
 }
 
 }  // namespace input

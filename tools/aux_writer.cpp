@@ -527,6 +527,14 @@ void write_axs(const ModelDescription& d, const std::string& path, const AuxIden
         anyinu = anyinu || (f != d.formulas.end() && f->second.init == 'y');
     }
 
+    // allexs: the model allows a Command file to add statements to it for one
+    // run ("fact extra-statements" in the description).
+    const auto extras_fact = d.facts.find("extra-statements");
+    if (extras_fact != d.facts.end() && !extras_fact->second.empty()) {
+        throw AuxWriteError("fact extra-statements takes no values");
+    }
+    const bool allexs = extras_fact != d.facts.end();
+
     tag("XSVN");
     put(data().i4(id.layout_version));
     tag("BENF");
@@ -561,7 +569,7 @@ void write_axs(const ModelDescription& d, const std::string& path, const AuxIden
             .l4(true)
             .l4(false)
             .l4(false)
-            .l4(false));
+            .l4(allexs));
     put(data()
             .i4(count(d.coefs))
             .i4(count(d.vars))

@@ -157,6 +157,8 @@
 //       tools/statement_text.h)
 //   ('?' marks a value not yet recorded)
 //   fact <word> [values...]
+//       (facts the writer reads: numucs <n>; extra-statements, with no
+//       values: the model allows a Command file to add statements to a run)
 //
 // The index table (index_names below, the AXT header INNM) holds the index
 // records in their order, then the index of every loop that no index record

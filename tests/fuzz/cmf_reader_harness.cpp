@@ -70,7 +70,6 @@ void read_command_file(const fs::path& cmf, read_outcome& out) {
     input::cmdbop(input::zvcm, base::mmdebg, base::kydebg.DEBG, errmes);
     input::extra_statement_counts counts;
     input::kycexs(true, input::zvcm, counts, errmes);
-    input::refuse_extra_statements(input::zvcm, errmes);
     out.statements = input::zvcm.ncm;
 }
 

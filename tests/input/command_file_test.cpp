@@ -162,11 +162,14 @@ TEST_F(InputTest, OverLongLineEndsTheRun) {
     EXPECT_FALSE(ok.stopped()) << ok.out;
 }
 
-TEST_F(InputTest, ExtraStatementsAreRefusedUntilTheirParsersExist) {
-    const Outcome o = read_command_file("NEQ = yes ;\nxset abc (a-b) ;\n");
-    ASSERT_TRUE(o.stopped());
-    EXPECT_EQ(o.message(), "E-Extra statements not built yet");
-    EXPECT_THAT(o.out, HasSubstr("are not built into this program yet."));
+// The reader keeps each extra statement as typed, word by word, for the
+// checker that runs once the model tables are filled.
+TEST_F(InputTest, ExtraStatementsAreStoredForTheirChecker) {
+    const Outcome o = read_command_file("NEQ = yes ;\nxset abc (a-b) ;\nXWrite COM to file f1 ;\n");
+    ASSERT_FALSE(o.stopped()) << o.out;
+    ASSERT_EQ(input::zvcm.ncm, 3);
+    EXPECT_EQ(input::zvcm.statement(2), "xset abc (a-b) ;");
+    EXPECT_EQ(input::zvcm.statement(3), "xwrite COM to file f1 ;");
 }
 
 TEST_F(InputTest, StoreAllocationGuardsItsArrays) {

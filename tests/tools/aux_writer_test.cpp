@@ -476,6 +476,33 @@ TEST_F(AuxWriterTest, AnyinuMarksFormulaInitialDataOfTheSimulation) {
     }
 }
 
+// allexs (the seventeenth flag of the BPNF record) says that a Command file
+// may add statements to the model: set by the fact "extra-statements", which
+// takes no values, and clear without it.
+TEST_F(AuxWriterTest, AllexsFollowsTheExtraStatementsFact) {
+    struct Case {
+        const char* name;
+        std::string added;
+        bool allexs;
+    };
+    const std::vector<Case> cases = {
+        {"no fact", "", false},
+        {"the fact", "fact extra-statements\n", true},
+    };
+    for (const Case& c : cases) {
+        const tools::ModelDescription d = fixture(kFixture + c.added);
+        test_support::write_brantel_axs(d, dir / "m.axs");
+        const std::vector<std::string> r = axs_records(dir / "m.axs");
+        const auto tag = std::find(r.begin(), r.end(), std::string("BPNF"));
+        ASSERT_NE(tag, r.end()) << c.name;
+        ASSERT_NE(tag + 1, r.end()) << c.name;
+        ASSERT_EQ((tag + 1)->size(), 4u + 17 * 4) << c.name;
+        EXPECT_EQ(i4(*(tag + 1), 4 + 16 * 4), c.allexs ? 1 : 0) << c.name;
+    }
+    const tools::ModelDescription bad = fixture(std::string(kFixture) + "fact extra-statements yes\n");
+    EXPECT_THROW(test_support::write_brantel_axs(bad, dir / "m.axs"), tools::AuxWriteError);
+}
+
 TEST_F(AuxWriterTest, RefusesAnIdentityThatIsNotTheProgramsOwn) {
     for (const char* line : {"identity XXPR 41000 120001\n", "identity XXCP GF64\n", "identity DTXT \"x\"\n",
                              "identity XSVN 61\n", "identity COPR 2\n"}) {

@@ -1,0 +1,215 @@
+// The checker of a Command file's extra statements on the small hand-filled
+// model: what it opens, records and leaves; the refusal of a model that does
+// not allow them; the statement-list entries of file and post-simulation
+// statements; the EXS records of transfers; the refusal of a transfer to an
+// updated version that nothing writes; errors of several statements reported
+// before the one stop; and EXS files of names no other file has.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "base/fixed_text.h"
+#include "extra_statements/parsers/checks.h"
+#include "extra_statements/parsers/exs_file.h"
+#include "files/run_files.h"
+#include "files/unit_runtime.h"
+#include "input/command_file.h"
+#include "model_tables/file_tables.h"
+#include "model_tables/statements.h"
+#include "tests/extra_statements/parsers/file_subset_fixture.h"
+#include "tests/extra_statements/parsers/parser_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ChecksTest : public file_subset_fixture::statement_fixture {
+protected:
+    void SetUp() override {
+        file_subset_fixture::statement_fixture::SetUp();
+        extra_statements::reset_checks();
+        model_tables::alltr(10, "E-tr");
+        model_tables::kyalwr(10, "E-wr");
+        model_tables::kyalrd(10, "E-rd");
+        files::scratch_directory.progscratchdir = scratch.string();
+    }
+    void TearDown() override {
+        files::reset_units();
+        extra_statements::reset_checks();
+        files::scratch_directory.progscratchdir.clear();
+        file_subset_fixture::statement_fixture::TearDown();
+    }
+    // Reads the Command file's text through the reader, then checks its
+    // extra statements.
+    parser_fixture::outcome check(const std::string& cmf, bool allexs = true) {
+        parser_fixture::outcome read;
+        EXPECT_TRUE(parser_fixture::read_command_file(cmf, &read)) << read.text();
+        return parser_fixture::run([&] {
+            extra_statements::kypeac(exsun, exsop, exsuse, allexs, input::zvcm, true, 0, errmes);
+        });
+    }
+    // The records of the EXS file from its start.
+    std::vector<std::pair<std::string, std::int32_t>> records() {
+        std::vector<std::pair<std::string, std::int32_t>> out;
+        EXPECT_EQ(files::rewind_unit(exsun), files::io_ok);
+        for (int k = 0; k < 20; ++k) {
+            std::string actp;
+            std::int32_t igno = 0;
+            extra_statements::read_exs_record(exsun, actp, igno, errmes);
+            out.emplace_back(actp, igno);
+            if (actp == "dn") break;
+        }
+        return out;
+    }
+    std::vector<std::string> scratch_files() const {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& e : fs::directory_iterator(scratch)) names.push_back(e.path().filename().string());
+        return names;
+    }
+
+    test_support::temp_dir dir{"checks"};
+    fs::path scratch = dir.path() / "run-xxzvxxx";
+    int exsun = 0;
+    bool exsop = false, exsuse = false;
+    std::string errmes = std::string(70, ' ');
+};
+
+// Without extra statements the EXS file is opened but nothing is written to
+// it, not even the end record; the INF file is gone again.
+TEST_F(ChecksTest, NoExtraStatementsWriteNoRecord) {
+    const int numig = model_tables::ig.numig;
+    const parser_fixture::outcome out = check("NEQ = yes ;\n");
+    ASSERT_FALSE(out.stopped()) << out.text();
+    EXPECT_TRUE(out.mentions("[Starting to check \"extra\" statements on the Command file.]")) << out.text();
+    EXPECT_TRUE(out.mentions("[Finished checking \"extra\" statements on the Command file.]")) << out.text();
+    EXPECT_TRUE(exsop);
+    EXPECT_FALSE(exsuse);
+    EXPECT_EQ(model_tables::ig.numig, numig);
+    ASSERT_FALSE(base::trim_right(extra_statements::exs_files.exsnam).empty());
+    EXPECT_EQ(fs::file_size(extra_statements::exs_files.exsnam), 0u);
+    // The scratch directory holds the EXS file alone.
+    EXPECT_EQ(scratch_files(), std::vector<std::string>{fs::path(extra_statements::exs_files.exsnam).filename().string()});
+}
+
+// A model whose auxiliary files do not allow extra statements stops at the
+// first one, as a user error.
+TEST_F(ChecksTest, AModelThatForbidsThemStopsAtTheFirst) {
+    const parser_fixture::outcome out = check("NEQ = yes ;\nxfile (new) OUT2 \"o2.har\" ;\n", false);
+    ASSERT_TRUE(out.stopped());
+    EXPECT_EQ(out.exit_code(), 1);
+    EXPECT_EQ(out.message(), "E-Extra statements not allowed");
+    EXPECT_TRUE(out.mentions("Cannot have \"extra\" statements here.")) << out.text();
+    EXPECT_TRUE(out.mentions("(These can only be allowed if you rerun Myrax")) << out.text();
+}
+
+// File and post-simulation statements get entries of the statement list,
+// marked as the section they stand in, and no EXS record; the files they add
+// are the Command file's and not updated.
+TEST_F(ChecksTest, FileAndPostsimStatementsJoinTheStatementList) {
+    const int numig = model_tables::ig.numig;
+    const int numfl = model_tables::fl.numfl;
+    const parser_fixture::outcome out = check(
+        "xfile (new) OUT2 \"o2.har\" ;\nxpostsim (begin) ;\nxfile (new) OUT3 \"o3.har\" ;\nxpostsim (end) ;\n");
+    ASSERT_FALSE(out.stopped()) << out.text();
+    const auto& ig = model_tables::ig;
+    ASSERT_EQ(ig.numig, numig + 4);
+    struct entry {
+        const char* igtp;
+        char igpostsim;
+    };
+    const std::vector<entry> expected = {{"fl", 'n'}, {"ps", 'n'}, {"fl", 'y'}, {"ps", 'y'}};
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(base::trim_right(ig.igtp(numig + 1 + k)), expected[static_cast<std::size_t>(k)].igtp);
+        EXPECT_EQ(ig.igpostsim(numig + 1 + k), expected[static_cast<std::size_t>(k)].igpostsim);
+        EXPECT_EQ(ig.ncsrig(numig + 1 + k), 0);
+    }
+    const auto& fl = model_tables::fl;
+    ASSERT_EQ(fl.numfl, numfl + 2);
+    for (int f = numfl + 1; f <= fl.numfl; ++f) {
+        EXPECT_TRUE(fl.flsm(f)) << f;
+        EXPECT_EQ(fl.fludst(f), 'n') << f;
+    }
+    EXPECT_FALSE(exsuse);
+    EXPECT_EQ(fs::file_size(extra_statements::exs_files.exsnam), 0u);
+}
+
+// A transfer to the updated version of a file that the run updates is
+// recorded, with the end record after it; the same to a file nothing updates
+// is refused, and the run stops once every statement is checked.
+TEST_F(ChecksTest, TransfersToUpdatedVersions) {
+    const int numig = model_tables::ig.numig;
+    const parser_fixture::outcome ok = check("xtransfer \"BAS2\" from file BASEDATA to updated file ;\n");
+    ASSERT_FALSE(ok.stopped()) << ok.text();
+    EXPECT_TRUE(exsuse);
+    const auto& ig = model_tables::ig;
+    EXPECT_EQ(base::trim_right(ig.igtp(numig + 1)), "tr");
+    EXPECT_EQ(ig.igtbn(numig + 1), model_tables::tr.numtr);
+    const std::vector<std::pair<std::string, std::int32_t>> expected = {{"tr", numig + 1}, {"dn", 0}};
+    EXPECT_EQ(records(), expected);
+
+    // PARAMS: an old Header Array file of which no updated version is written.
+    files::reset_units();
+    extra_statements::reset_checks();
+    fs::remove_all(scratch);
+    parser_fixture::add_file("PARAMS", "old", 'h', 'n');
+    exsuse = false;
+    const parser_fixture::outcome refused = check("xtransfer \"PAR1\" from file PARAMS to updated file ;\n");
+    ASSERT_TRUE(refused.stopped());
+    EXPECT_EQ(refused.exit_code(), 1);
+    EXPECT_EQ(refused.message(), "E-Errors found in \"extra\" statements on Command file");
+    EXPECT_TRUE(refused.mentions("%% Semantic problem. Nothing on file 'PARAMS' is being")) << refused.text();
+    EXPECT_TRUE(refused.mentions("Hence transferring to updated version is not allowed.")) << refused.text();
+    EXPECT_FALSE(exsuse);
+}
+
+// Errors in two statements: both are reported, each with its statement's
+// number, and then the run stops with the checker's message.
+TEST_F(ChecksTest, ErrorsOfEveryStatementComeBeforeTheStop) {
+    const parser_fixture::outcome out =
+        check("xpostsim (middle) ;\nxtransfer \"BAS2\" from file NOSUCH to updated file ;\n");
+    ASSERT_TRUE(out.stopped());
+    EXPECT_EQ(out.exit_code(), 1);
+    EXPECT_EQ(out.message(), "E-Errors found in \"extra\" statements on Command file");
+    EXPECT_TRUE(out.mentions(" error in Command file statement number 1 near")) << out.text();
+    EXPECT_TRUE(out.mentions(" error in Command file statement number 2 near")) << out.text();
+    EXPECT_TRUE(out.mentions("%% Stopping because errors have been found in")) << out.text();
+    EXPECT_EQ(extra_statements::fhsdec.nsyer + extra_statements::fhsdec.nsmer, 2);
+}
+
+// The EXS and INF files never take the name of a file that exists: a file
+// already in the scratch directory under the first name stays as it was, and
+// two checks in one directory get two files.
+TEST_F(ChecksTest, ExsFilesNeverReplaceAFile) {
+    fs::create_directories(scratch);
+    const std::string theirs = (scratch / "exs1.exs").string();
+    std::ofstream(theirs) << "not the run's\n";
+    int exsun1 = 0, infun1 = 0, exsun2 = 0, infun2 = 0;
+    bool exsop1 = false, infop1 = false, exsop2 = false, infop2 = false;
+    std::string first, second;
+    const parser_fixture::outcome out = parser_fixture::run([&] {
+        files::zvunit("new", infun1, errmes);
+        extra_statements::kypebg(exsun1, exsop1, infun1, infop1, errmes);
+        first = extra_statements::exs_files.exsnam;
+        files::zvunit("new", infun2, errmes);
+        extra_statements::kypebg(exsun2, exsop2, infun2, infop2, errmes);
+        second = extra_statements::exs_files.exsnam;
+    });
+    ASSERT_FALSE(out.stopped()) << out.text();
+    EXPECT_TRUE(exsop1 && infop1 && exsop2 && infop2);
+    EXPECT_NE(first, theirs);
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(fs::exists(first));
+    EXPECT_TRUE(fs::exists(second));
+    std::ifstream in(theirs);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "not the run's");
+}
+
+}  // namespace
