@@ -8,24 +8,19 @@
 #include "extra_statements/parsers/file_statement.h"
 
 #include <string>
-#include <utility>
 
 #include "base/facts.h"
 #include "base/fixed_text.h"
 #include "base/manref_lookup.h"
 #include "base/positions.h"
 #include "base/termination.h"
+#include "extra_statements/parsers/set_services.h"
 #include "model_tables/file_tables.h"
 #include "model_tables/lengths.h"
 
 namespace extra_statements {
 
 namespace {
-
-name_rule_check& file_statement_name_rules() {
-    static name_rule_check hook;
-    return hook;
-}
 
 constexpr const char* file_statement_qualifier_line =
     " Expected file qualifier [OLD/NEW], [HEADER/TEXT/GAMS],\\\\n  [COL_ORDER/ROW_ORDER/SPREADSHEET/SSE] or "
@@ -197,7 +192,7 @@ void file_statement_logical_name(const std::string& token, int sttok, int fln, s
 
     bool ok = false;
     std::string reason;
-    zvchname("logical file", token, true, ok, reason, ctx.errmes);
+    set_zvchname("logical file", token, true, ok, reason, ctx.errmes);
     if (!ok) file_statement_syntax(sttok, " " + std::string(base::trim_right(reason)), ctx);
 
     if (!fhpflags.semchk) return;
@@ -246,20 +241,6 @@ void file_statement_label(const std::string& token, int sttok, std::string& flla
 }
 
 }  // namespace
-
-void set_zvchname_hook(name_rule_check hook) { file_statement_name_rules() = std::move(hook); }
-
-void zvchname(std::string_view kind, std::string_view name, bool checkall, bool& ok, std::string& reason,
-              std::string& errmes) {
-    const name_rule_check& hook = file_statement_name_rules();
-    if (!hook) {
-        errmes = "E-No name rules registered";
-        base::error_stop("ZVCHNAME", errmes, base::prog_err_id);
-        ok = false;
-        return;
-    }
-    hook(kind, name, checkall, ok, reason, errmes);
-}
 
 void fhsfl(bool& eof, int& fhn, std::string& fllab, statement_context& ctx) {
     auto& fl = model_tables::fl;

@@ -1,6 +1,6 @@
 // The FILE, SUBSET and POSTSIM statements' tests: the shared parser fixture
-// with the small model, the name rules of the data actions registered as the
-// run's start-up registers them, the manual's reference table, and sets of
+// with the small model, the set routines of the data actions registered as
+// the run's start-up registers them, the manual's reference table, and sets of
 // every element state for the subset checks.
 #pragma once
 
@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "data/name_rules.h"
-#include "extra_statements/parsers/file_statement.h"
+#include "base/manref_lookup.h"
+#include "data/set_statement_services.h"
+#include "extra_statements/parsers/set_services.h"
 #include "memory/work_arrays.h"
 #include "model_tables/set_tables.h"
 #include "tests/extra_statements/parsers/parser_fixture.h"
@@ -25,13 +26,12 @@ protected:
     void SetUp() override {
         ParserTest::SetUp();
         test_support::install_manual_table();
-        extra_statements::set_zvchname_hook(
-            [](std::string_view kind, std::string_view name, bool checkall, bool& ok, std::string& reason,
-               std::string& errmes) { data::zvchname(kind, name, checkall, ok, reason, errmes); });
+        data::register_set_statement_services();
         parser_fixture::small_model();
     }
     void TearDown() override {
-        extra_statements::set_zvchname_hook(nullptr);
+        extra_statements::register_set_services({});
+        base::reset_manref();
         ParserTest::TearDown();
     }
 
