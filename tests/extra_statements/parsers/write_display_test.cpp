@@ -284,6 +284,10 @@ TEST_F(WriteDisplayTest, DisplaysRefusedWithTheirMessages) {
         {"xdisplay ;", {" Looking for a quantifier or a coefficient name."}, true},
         {"xdisplay (postsim) (postsim) PRICE ;", {" Looking for a quantifier or a coefficient name."}, true},
         {"xdisplay PRICE to ;", {" Expected information or ';'."}, true},
+        // A bracketed list that is wrong: its reader's line, counted as a
+        // syntax error, so that the statement is not recorded half read.
+        {"xdisplay PRICE() ;", {" Expecting set or element name."}, true},
+        {"xdisplay PRICE(COM ;", {" Expecting \",\" or \")\"."}, true},
         {"xdisplay PRICE #a# #b# ;",
          {" More than one lot of information given.  All but the first are ignored."},
          true},
