@@ -644,4 +644,77 @@ TEST_F(WriteDisplayTest, WriteThatEndsAfterItsFileName) {
     EXPECT_TRUE(out.has_line(" End of file reached while still processing statement.")) << out.text();
 }
 
+// Writes to a GAMS file: what such a file cannot take.
+TEST_F(WriteDisplayTest, WritesToAGamsFile) {
+    struct writes_case {
+        std::string text;
+        bool postsim_section;
+        char com_status;  // element status of COM
+        std::string line;
+    };
+    const std::vector<writes_case> cases = {
+        {"xwrite (all,c,COM) PRICE(c) to file GAMSOUT ;", false, 'f',
+         " No ALL quantifiers are allowed in WRITEs to a GAMS file."},
+        {"xwrite PRICE to file GAMSOUT ;", true, 'f',
+         " Writes to a GAMS file are not allowed in the Postsim of a MYX file."},
+        {"xwrite PRICE to file GAMSOUT ;", false, 'u',
+         " Elements have not been specified for the set 'COM' over"},
+    };
+    for (const writes_case& c : cases) {
+        SetUp();
+        parser_fixture::add_file("GAMSOUT", "new", 'g');
+        model_tables::st.stelst(writes_com) = c.com_status;
+        statement s;
+        parser_fixture::begin(s, {c.text});
+        if (c.postsim_section) extra_statements::fhsdec.dfpostsim = 'y';
+        const writes_result r = writes_check(s, "wr");
+        EXPECT_FALSE(r.out.stopped()) << c.text << "\n" << r.out.message();
+        EXPECT_FALSE(r.exsuse) << c.text;
+        EXPECT_TRUE(r.out.has_line(c.line)) << c.text << "\n" << r.out.text();
+        TearDown();
+    }
+    SetUp();
+    parser_fixture::add_file("GAMSOUT", "new", 'g');
+    statement s;
+    const writes_result r = writes_all(s, {"xwrite PRICE to file GAMSOUT ;"}, "wr");
+    EXPECT_TRUE(r.exsuse) << r.out.text();
+    EXPECT_EQ(model_tables::wr.wrfln(1), 6);
+}
+
+// Adds the set mapping COM2IND from COM to IND.
+void writes_add_mapping() {
+    auto& cs = model_tables::cs;
+    const int map = parser_fixture::add_coefficient("COM2IND", 'i', {writes_com});
+    cs.csas(map) = 'y';
+    cs.csmpdm(map) = writes_com;
+    cs.csmpcd(map) = writes_ind;
+}
+
+// A set mapping written by element names.
+TEST_F(WriteDisplayTest, MappingWrittenByElements) {
+    writes_add_mapping();
+    statement s;
+    writes_result r = writes_all(s, {"xwrite (by_elements) COM2IND to file OUTTXT ;"}, "wr");
+    EXPECT_TRUE(r.exsuse) << r.out.text();
+    EXPECT_EQ(model_tables::wr.wrmaptp(1), 'c');
+
+    // By element numbers (no qualifier).
+    SetUp();
+    writes_add_mapping();
+    statement s2;
+    r = writes_all(s2, {"xwrite COM2IND to file OUTTXT ;"}, "wr");
+    EXPECT_TRUE(r.exsuse) << r.out.text();
+    EXPECT_EQ(model_tables::wr.wrmaptp(1), 'i');
+
+    // Codomain elements not known.
+    SetUp();
+    writes_add_mapping();
+    model_tables::st.stelst(writes_ind) = 'u';
+    statement s3;
+    r = writes_all(s3, {"xwrite (by_elements) COM2IND to file OUTTXT ;"}, "wr");
+    EXPECT_FALSE(r.exsuse);
+    EXPECT_TRUE(r.out.has_line(" Elements of codomain set \"IND\" are not known.")) << r.out.text();
+    EXPECT_TRUE(r.out.has_line("  Hence cannot read/write values of mapping BY_ELEMENTS."));
+}
+
 }  // namespace
