@@ -7,11 +7,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <string_view>
-#include <utility>
 #include <vector>
 
 #include "base/fixed_text.h"
+#include "data/set_statement_services.h"
 #include "extra_statements/parsers/argument_stores.h"
 #include "extra_statements/parsers/exs_file.h"
 #include "extra_statements/parsers/extra_writes.h"
@@ -65,13 +64,8 @@ protected:
         // COM and IND have elements fixed in the model.
         model_tables::st.stelst(writes_com) = 'f';
         model_tables::st.stelst(writes_ind) = 'f';
-        // Every element name these statements use is legal; the name rules
-        // themselves are tested with the data layer.
-        extra_statements::set_service_hooks hooks;
-        hooks.zvchname = [](std::string_view, std::string_view, bool, bool& ok, std::string&, std::string&) {
-            ok = true;
-        };
-        extra_statements::register_set_services(std::move(hooks));
+        // The set routines the program registers (the name rules above all).
+        data::register_set_statement_services();
         std::filesystem::remove(dir / "t.exs");
         files::open_request r;
         r.name = dir / "t.exs";
