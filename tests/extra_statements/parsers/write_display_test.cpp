@@ -711,4 +711,70 @@ TEST_F(WriteDisplayTest, MappingWrittenByElements) {
     EXPECT_TRUE(r.out.has_line("  Hence cannot read/write values of mapping BY_ELEMENTS."));
 }
 
+
+// Elements of sets whose elements are known only at run time: each makes a
+// one-element set and a subset statement, which go before the display's own
+// entry, each with its EXS record.
+TEST_F(WriteDisplayTest, ElementsOfRunTimeSetsAddSetAndSubsetStatements) {
+    for (char section : {'n', 'y'}) {
+        SetUp();
+        model_tables::st.stelst(writes_com) = 'r';
+        model_tables::st.stelst(writes_ind) = 'r';
+        const int numsto = model_tables::st.numst;
+        statement s;
+        parser_fixture::begin(s, {"xdisplay V1BAS(\"mfg\",\"agri\") ;"});
+        extra_statements::fhsdec.dfpostsim = section;
+        const writes_result r = writes_check(s, "ds");
+        ASSERT_FALSE(r.out.stopped()) << r.out.message() << "\n" << r.out.text();
+        ASSERT_TRUE(r.exsuse) << r.out.text();
+        const auto& ig = model_tables::ig;
+        ASSERT_EQ(ig.numig, 5);
+        EXPECT_EQ(records(), (std::vector<writes_record>{{"st", 1}, {"ss", 2}, {"st", 3}, {"ss", 4}, {"ds", 5}}));
+        const std::vector<std::string> kinds = {"st", "ss", "st", "ss", "ds"};
+        const std::vector<int> numbers = {numsto + 1, 1, numsto + 2, 2, 1};
+        const std::vector<int> ncsrig = {0, 0, 0, 0, 1};
+        for (int k = 1; k <= 5; ++k) {
+            const std::size_t kk = static_cast<std::size_t>(k - 1);
+            EXPECT_EQ(ig.igtp(k), kinds[kk]) << k;
+            EXPECT_EQ(ig.igtbn(k), numbers[kk]) << k;
+            EXPECT_EQ(ig.ncsrig(k), ncsrig[kk]) << k;
+            EXPECT_EQ(ig.igpostsim(k), section) << k;
+        }
+        EXPECT_EQ(ig.tcsrig, 1);
+        EXPECT_EQ(ig.csrig(1), writes_v1bas);
+        EXPECT_EQ(model_tables::st.stpostsim(numsto + 1), section);
+        EXPECT_EQ(model_tables::st.stpostsim(numsto + 2), section);
+        EXPECT_EQ(model_tables::ss.sspostsim(1), section);
+        EXPECT_EQ(model_tables::ss.sspostsim(2), section);
+        EXPECT_EQ(extra_statements::nssbfi.nssbefig, 2);
+        const auto& ds = model_tables::ds;
+        EXPECT_EQ(writes_args(ds.dsarg(1)), (std::array<std::int32_t, 7>{-1, -1, 0, 0, 0, 0, 0}));
+        EXPECT_EQ(writes_args(ds.dsseteltisin(1)), (std::array<std::int32_t, 7>{numsto + 1, numsto + 2, 0, 0, 0, 0, 0}));
+        TearDown();
+    }
+}
+
+// The later objects of a WRITE(TABLE) must range over the first one's sets.
+TEST_F(WriteDisplayTest, TableObjectsOverOtherSets) {
+    model_tables::fl.fltoo(writes_outtxt) = "sse";
+    const int indprice = parser_fixture::add_coefficient("INDPRICE", 'r', {writes_ind});
+    model_tables::cs.csas(indprice) = 'y';
+    statement s;
+    const writes_result r = writes_all(s, {"xwrite (table) PRICE : INDPRICE to file OUTTXT ;"}, "wr");
+    EXPECT_FALSE(r.exsuse);
+    EXPECT_TRUE(r.out.has_line(" Argument number 1 of the first Coeff/Var \"COM\" is not a")) << r.out.text();
+    EXPECT_TRUE(r.out.has_line("  subset of the corresponding argument \"IND\" of this Coeff/Var."));
+
+    // A first object written over an element: the element must be one of the
+    // later object's set.
+    SetUp();
+    model_tables::fl.fltoo(writes_outtxt) = "sse";
+    const int indprice2 = parser_fixture::add_coefficient("INDPRICE", 'r', {writes_ind});
+    model_tables::cs.csas(indprice2) = 'y';
+    statement s2;
+    const writes_result r2 =
+        writes_all(s2, {"xwrite (table) V1BAS(COM,\"agri\") : V1BAS to file OUTTXT ;"}, "wr");
+    EXPECT_TRUE(r2.exsuse) << r2.out.text();
+}
+
 }  // namespace
