@@ -90,6 +90,7 @@ void kype3t(std::string_view caller, std::string_view igtype, int exsun, int mme
     // end of the text means the store is damaged.
     if (eof) return kype3t_stop("E-EOF encountered");
     if (!fhpflags.semok) return;
+    if (tbn < 1 || tbn != (iswrite ? wr.numwr : ds.numds)) return kype3t_stop("E-Statement not entered by the parser");
 
     // ---- the statement's own entry and its coefficient
     ig.igtbn(numigo) = tbn;

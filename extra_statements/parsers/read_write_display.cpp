@@ -225,6 +225,19 @@ void fhsrwd(std::string_view igtype, bool& eof, bool& echinf, int& tpstel, int m
         parser_line(line);
     };
     const auto next = [&](bool echo) { fhsnt2(echo, type, sttok, token, ltoken, ctx); };
+    // The list reader writes its own line for a problem but does not count
+    // it; the statement is given up, so the problem is counted here as the
+    // syntax error it is (else the statement would pass as free of errors).
+    const auto read_list = [&](int& found, std::span<int> sets, std::span<std::string> names) {
+        bool lsyer = false;
+        bool leof = false;
+        int at = sttok;
+        fhsgsea(true, at, found, rwd_list_items, sets, names, lsyer, leof, ctx);
+        sttok = at;
+        if (lsyer) fhsse2(fhsdec_.rdlno, at, ctx);
+        eof = leof;
+        return !(lsyer || leof);
+    };
     // The next token's kind and text without consuming it.
     const auto peek_is_open = [&](int& at) {
         char t = ' ';
@@ -430,14 +443,7 @@ void fhsrwd(std::string_view igtype, bool& eof, bool& echinf, int& tpstel, int m
                         tableargeltnames.fill(std::string(model_tables::lengths::lenlongsetelt, ' '));
                         int openpos = 0;
                         if (peek_is_open(openpos)) {
-                            bool leof = false;
-                            bool lsyer = false;
-                            fhsgsea(true, sttok, numargfound, rwd_list_items, argsetnumbers, argelementnames, lsyer,
-                                    leof, ctx);
-                            if (lsyer || leof) {
-                                eof = leof;
-                                return;
-                            }
+                            if (!read_list(numargfound, argsetnumbers, argelementnames)) return;
                             for (int j = 0; j < rwd_list_items; ++j) {
                                 tableargsetno[static_cast<std::size_t>(j)] = argsetnumbers[static_cast<std::size_t>(j)];
                                 tableargeltnames[static_cast<std::size_t>(j)] =
@@ -504,14 +510,9 @@ void fhsrwd(std::string_view igtype, bool& eof, bool& echinf, int& tpstel, int m
                                               "Coeff/Var names.");
                             // Read over the list, so that parsing goes on after it.
                             int lfound = 0;
-                            bool lsyer = false, leof = false;
                             std::array<int, rwd_list_items> lsets{};
                             std::vector<std::string> lnames(rwd_list_items, std::string(64, ' '));
-                            fhsgsea(true, sttok, lfound, rwd_list_items, lsets, lnames, lsyer, leof, ctx);
-                            if (lsyer || leof) {
-                                eof = leof;
-                                return;
-                            }
+                            if (!read_list(lfound, lsets, lnames)) return;
                         }
                     }
                 }
@@ -534,14 +535,7 @@ void fhsrwd(std::string_view igtype, bool& eof, bool& echinf, int& tpstel, int m
                     if (iswrite && wrtablespec) {
                         supplied = table_list_read;
                     } else if (int openpos = 0; nquant == 0 && peek_is_open(openpos)) {
-                        bool leof = false;
-                        bool lsyer = false;
-                        fhsgsea(true, sttok, numargfound, rwd_list_items, argsetnumbers, argelementnames, lsyer, leof,
-                                ctx);
-                        if (lsyer || leof) {
-                            eof = leof;
-                            return;
-                        }
+                        if (!read_list(numargfound, argsetnumbers, argelementnames)) return;
                         if (writing()) isalternativeform = true;
                         supplied = true;
                     }

@@ -207,43 +207,47 @@ TEST_F(TransferStatementTest, SyntaxErrorsGiveUpTheStatement) {
     }
 }
 
-TEST_F(TransferStatementTest, SecondTransferOfAllUnreadIsRefused) {
+// Two transfers of all unread or all unwritten headers between the same files:
+// the second is refused with its lines, the first stays recorded.
+TEST_F(TransferStatementTest, TransfersOfAllHeadersTwice) {
+    struct transfer_case {
+        std::string first;
+        std::string second;
+        std::vector<std::string> lines;
+    };
+    const std::vector<transfer_case> cases = {
+        {"xtransfer unread from file BASEDATA to file OUTHAR ;", "xtransfer unread from file BASEDATA to file OUTHAR ;",
+         {" A previous TRANSFER statement already does this."}},
+        {"xtransfer unread from file BASEDATA to file OUTHAR ;",
+         "xtransfer unwritten from file BASEDATA to file OUTHAR ;",
+         {" This transfers all unwritten from file \"BASEDATA\" to file \"OUTHAR\".",
+          " A previous TRANSFER statement transfers all unread", "  between the same files. ",
+          " Together these will produce duplicate headers on the new file."}},
+        {"xtransfer unwritten from file BASEDATA to file OUTHAR ;",
+         "xtransfer unread from file BASEDATA to file OUTHAR ;",
+         {" This transfers all unread from file \"BASEDATA\" to file \"OUTHAR\".",
+          " A previous TRANSFER statement transfers all unwritten", "  between the same files. ",
+          " Together these will produce duplicate headers on the new file."}},
+        {"xtransfer unread from file BASEDATA to updated file ;", "xtransfer unread from file BASEDATA to updated file ;",
+         {" A previous TRANSFER statement already does this."}},
+    };
+    for (const transfer_case& c : cases) {
+        SetUp();
+        statement s;
+        const transfer_result r = transfer_all(s, {c.first, c.second});
+        EXPECT_EQ(r.tbn, 0) << c.second;
+        EXPECT_EQ(model_tables::tr.numtr, 1) << c.second;
+        EXPECT_EQ(extra_statements::fhsdec.nsmer, 1) << c.second;
+        for (const std::string& line : c.lines) EXPECT_TRUE(r.out.has_line(line)) << c.second << "\n" << r.out.text();
+        TearDown();
+    }
+    // Unread to a new file and to the updated file do not clash.
+    SetUp();
     statement s;
-    const transfer_result r = transfer_all(s, {"xtransfer unread from file BASEDATA to file OUTHAR ;",
-                                               "xtransfer unread from file BASEDATA to file OUTHAR ;"});
-    EXPECT_EQ(r.tbn, 0);
-    EXPECT_EQ(model_tables::tr.numtr, 1);
-    EXPECT_TRUE(r.out.has_line(" A previous TRANSFER statement already does this.")) << r.out.text();
-}
-
-TEST_F(TransferStatementTest, UnreadThenUnwrittenMakeDuplicateHeaders) {
-    statement s;
-    const transfer_result r = transfer_all(s, {"xtransfer unread from file BASEDATA to file OUTHAR ;",
-                                               "xtransfer unwritten from file BASEDATA to file OUTHAR ;"});
-    EXPECT_EQ(r.tbn, 0);
-    EXPECT_EQ(model_tables::tr.numtr, 1);
-    EXPECT_TRUE(r.out.has_line(" This transfers all unwritten from file \"BASEDATA\" to file \"OUTHAR\"."))
-        << r.out.text();
-    EXPECT_TRUE(r.out.has_line(" A previous TRANSFER statement transfers all unread"));
-    EXPECT_TRUE(r.out.has_line(" Together these will produce duplicate headers on the new file."));
-}
-
-TEST_F(TransferStatementTest, UnwrittenThenUnreadMakeDuplicateHeaders) {
-    statement s;
-    const transfer_result r = transfer_all(s, {"xtransfer unwritten from file BASEDATA to file OUTHAR ;",
-                                               "xtransfer unread from file BASEDATA to file OUTHAR ;"});
-    EXPECT_EQ(r.tbn, 0);
-    EXPECT_TRUE(r.out.has_line(" This transfers all unread from file \"BASEDATA\" to file \"OUTHAR\"."))
-        << r.out.text();
-    EXPECT_TRUE(r.out.has_line(" A previous TRANSFER statement transfers all unwritten"));
-}
-
-TEST_F(TransferStatementTest, SecondUnreadToUpdatedFileIsRefused) {
-    statement s;
-    const transfer_result r = transfer_all(s, {"xtransfer unread from file BASEDATA to updated file ;",
-                                               "xtransfer unread from file BASEDATA to updated file ;"});
-    EXPECT_EQ(r.tbn, 0);
-    EXPECT_TRUE(r.out.has_line(" A previous TRANSFER statement already does this.")) << r.out.text();
+    EXPECT_EQ(transfer_all(s, {"xtransfer unread from file BASEDATA to file OUTHAR ;",
+                               "xtransfer unread from file BASEDATA to updated file ;"})
+                  .tbn,
+              2);
 }
 
 TEST_F(TransferStatementTest, HeaderThatAWriteAndATransferWriteClashesWithBoth) {

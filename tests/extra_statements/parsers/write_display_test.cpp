@@ -7,11 +7,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <string_view>
-#include <utility>
 #include <vector>
 
 #include "base/fixed_text.h"
+#include "data/set_statement_services.h"
 #include "extra_statements/parsers/argument_stores.h"
 #include "extra_statements/parsers/exs_file.h"
 #include "extra_statements/parsers/extra_writes.h"
@@ -65,13 +64,8 @@ protected:
         // COM and IND have elements fixed in the model.
         model_tables::st.stelst(writes_com) = 'f';
         model_tables::st.stelst(writes_ind) = 'f';
-        // Every element name these statements use is legal; the name rules
-        // themselves are tested with the data layer.
-        extra_statements::set_service_hooks hooks;
-        hooks.zvchname = [](std::string_view, std::string_view, bool, bool& ok, std::string&, std::string&) {
-            ok = true;
-        };
-        extra_statements::register_set_services(std::move(hooks));
+        // The set routines the program registers (the name rules above all).
+        data::register_set_statement_services();
         std::filesystem::remove(dir / "t.exs");
         files::open_request r;
         r.name = dir / "t.exs";
@@ -284,6 +278,10 @@ TEST_F(WriteDisplayTest, DisplaysRefusedWithTheirMessages) {
         {"xdisplay ;", {" Looking for a quantifier or a coefficient name."}, true},
         {"xdisplay (postsim) (postsim) PRICE ;", {" Looking for a quantifier or a coefficient name."}, true},
         {"xdisplay PRICE to ;", {" Expected information or ';'."}, true},
+        // A bracketed list that is wrong: its reader's line, counted as a
+        // syntax error, so that the statement is not recorded half read.
+        {"xdisplay PRICE() ;", {" Expecting set or element name."}, true},
+        {"xdisplay PRICE(COM ;", {" Expecting \",\" or \")\"."}, true},
         {"xdisplay PRICE #a# #b# ;",
          {" More than one lot of information given.  All but the first are ignored."},
          true},
@@ -638,6 +636,145 @@ TEST_F(WriteDisplayTest, WriteThatEndsAfterItsFileName) {
     const bool eof = p.eof;
     EXPECT_TRUE(eof);
     EXPECT_TRUE(out.has_line(" End of file reached while still processing statement.")) << out.text();
+}
+
+// Writes to a GAMS file: what such a file cannot take.
+TEST_F(WriteDisplayTest, WritesToAGamsFile) {
+    struct writes_case {
+        std::string text;
+        bool postsim_section;
+        char com_status;  // element status of COM
+        std::string line;
+    };
+    const std::vector<writes_case> cases = {
+        {"xwrite (all,c,COM) PRICE(c) to file GAMSOUT ;", false, 'f',
+         " No ALL quantifiers are allowed in WRITEs to a GAMS file."},
+        {"xwrite PRICE to file GAMSOUT ;", true, 'f',
+         " Writes to a GAMS file are not allowed in the Postsim of a MYX file."},
+        {"xwrite PRICE to file GAMSOUT ;", false, 'u',
+         " Elements have not been specified for the set 'COM' over"},
+    };
+    for (const writes_case& c : cases) {
+        SetUp();
+        parser_fixture::add_file("GAMSOUT", "new", 'g');
+        model_tables::st.stelst(writes_com) = c.com_status;
+        statement s;
+        parser_fixture::begin(s, {c.text});
+        if (c.postsim_section) extra_statements::fhsdec.dfpostsim = 'y';
+        const writes_result r = writes_check(s, "wr");
+        EXPECT_FALSE(r.out.stopped()) << c.text << "\n" << r.out.message();
+        EXPECT_FALSE(r.exsuse) << c.text;
+        EXPECT_TRUE(r.out.has_line(c.line)) << c.text << "\n" << r.out.text();
+        TearDown();
+    }
+    SetUp();
+    parser_fixture::add_file("GAMSOUT", "new", 'g');
+    statement s;
+    const writes_result r = writes_all(s, {"xwrite PRICE to file GAMSOUT ;"}, "wr");
+    EXPECT_TRUE(r.exsuse) << r.out.text();
+    EXPECT_EQ(model_tables::wr.wrfln(1), 6);
+}
+
+// Adds the set mapping COM2IND from COM to IND.
+void writes_add_mapping() {
+    auto& cs = model_tables::cs;
+    const int map = parser_fixture::add_coefficient("COM2IND", 'i', {writes_com});
+    cs.csas(map) = 'y';
+    cs.csmpdm(map) = writes_com;
+    cs.csmpcd(map) = writes_ind;
+}
+
+// A set mapping written by element names.
+TEST_F(WriteDisplayTest, MappingWrittenByElements) {
+    writes_add_mapping();
+    statement s;
+    writes_result r = writes_all(s, {"xwrite (by_elements) COM2IND to file OUTTXT ;"}, "wr");
+    EXPECT_TRUE(r.exsuse) << r.out.text();
+    EXPECT_EQ(model_tables::wr.wrmaptp(1), 'c');
+
+    // By element numbers (no qualifier).
+    SetUp();
+    writes_add_mapping();
+    statement s2;
+    r = writes_all(s2, {"xwrite COM2IND to file OUTTXT ;"}, "wr");
+    EXPECT_TRUE(r.exsuse) << r.out.text();
+    EXPECT_EQ(model_tables::wr.wrmaptp(1), 'i');
+
+    // Codomain elements not known.
+    SetUp();
+    writes_add_mapping();
+    model_tables::st.stelst(writes_ind) = 'u';
+    statement s3;
+    r = writes_all(s3, {"xwrite (by_elements) COM2IND to file OUTTXT ;"}, "wr");
+    EXPECT_FALSE(r.exsuse);
+    EXPECT_TRUE(r.out.has_line(" Elements of codomain set \"IND\" are not known.")) << r.out.text();
+    EXPECT_TRUE(r.out.has_line("  Hence cannot read/write values of mapping BY_ELEMENTS."));
+}
+
+
+// Elements of sets whose elements are known only at run time: each makes a
+// one-element set and a subset statement, which go before the display's own
+// entry, each with its EXS record.
+TEST_F(WriteDisplayTest, ElementsOfRunTimeSetsAddSetAndSubsetStatements) {
+    for (char section : {'n', 'y'}) {
+        SetUp();
+        model_tables::st.stelst(writes_com) = 'r';
+        model_tables::st.stelst(writes_ind) = 'r';
+        const int numsto = model_tables::st.numst;
+        statement s;
+        parser_fixture::begin(s, {"xdisplay V1BAS(\"mfg\",\"agri\") ;"});
+        extra_statements::fhsdec.dfpostsim = section;
+        const writes_result r = writes_check(s, "ds");
+        ASSERT_FALSE(r.out.stopped()) << r.out.message() << "\n" << r.out.text();
+        ASSERT_TRUE(r.exsuse) << r.out.text();
+        const auto& ig = model_tables::ig;
+        ASSERT_EQ(ig.numig, 5);
+        EXPECT_EQ(records(), (std::vector<writes_record>{{"st", 1}, {"ss", 2}, {"st", 3}, {"ss", 4}, {"ds", 5}}));
+        const std::vector<std::string> kinds = {"st", "ss", "st", "ss", "ds"};
+        const std::vector<int> numbers = {numsto + 1, 1, numsto + 2, 2, 1};
+        const std::vector<int> ncsrig = {0, 0, 0, 0, 1};
+        for (int k = 1; k <= 5; ++k) {
+            const std::size_t kk = static_cast<std::size_t>(k - 1);
+            EXPECT_EQ(ig.igtp(k), kinds[kk]) << k;
+            EXPECT_EQ(ig.igtbn(k), numbers[kk]) << k;
+            EXPECT_EQ(ig.ncsrig(k), ncsrig[kk]) << k;
+            EXPECT_EQ(ig.igpostsim(k), section) << k;
+        }
+        EXPECT_EQ(ig.tcsrig, 1);
+        EXPECT_EQ(ig.csrig(1), writes_v1bas);
+        EXPECT_EQ(model_tables::st.stpostsim(numsto + 1), section);
+        EXPECT_EQ(model_tables::st.stpostsim(numsto + 2), section);
+        EXPECT_EQ(model_tables::ss.sspostsim(1), section);
+        EXPECT_EQ(model_tables::ss.sspostsim(2), section);
+        EXPECT_EQ(extra_statements::nssbfi.nssbefig, 2);
+        const auto& ds = model_tables::ds;
+        EXPECT_EQ(writes_args(ds.dsarg(1)), (std::array<std::int32_t, 7>{-1, -1, 0, 0, 0, 0, 0}));
+        EXPECT_EQ(writes_args(ds.dsseteltisin(1)), (std::array<std::int32_t, 7>{numsto + 1, numsto + 2, 0, 0, 0, 0, 0}));
+        TearDown();
+    }
+}
+
+// The later objects of a WRITE(TABLE) must range over the first one's sets.
+TEST_F(WriteDisplayTest, TableObjectsOverOtherSets) {
+    model_tables::fl.fltoo(writes_outtxt) = "sse";
+    const int indprice = parser_fixture::add_coefficient("INDPRICE", 'r', {writes_ind});
+    model_tables::cs.csas(indprice) = 'y';
+    statement s;
+    const writes_result r = writes_all(s, {"xwrite (table) PRICE : INDPRICE to file OUTTXT ;"}, "wr");
+    EXPECT_FALSE(r.exsuse);
+    EXPECT_TRUE(r.out.has_line(" Argument number 1 of the first Coeff/Var \"COM\" is not a")) << r.out.text();
+    EXPECT_TRUE(r.out.has_line("  subset of the corresponding argument \"IND\" of this Coeff/Var."));
+
+    // A first object written over an element: the element must be one of the
+    // later object's set.
+    SetUp();
+    model_tables::fl.fltoo(writes_outtxt) = "sse";
+    const int indprice2 = parser_fixture::add_coefficient("INDPRICE", 'r', {writes_ind});
+    model_tables::cs.csas(indprice2) = 'y';
+    statement s2;
+    const writes_result r2 =
+        writes_all(s2, {"xwrite (table) V1BAS(COM,\"agri\") : V1BAS to file OUTTXT ;"}, "wr");
+    EXPECT_TRUE(r2.exsuse) << r2.out.text();
 }
 
 }  // namespace
