@@ -5,10 +5,8 @@
 // bound to actual files. Needs size_and_fill_model_tables() done; leaves
 // every file of the run open and the temporary LOG file ended.
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "base/callinfo.h"
@@ -572,13 +570,6 @@ void close_run_files_at_end(bool dolev, std::string& errmes) {
         .masterdeleteslaveworkfiles = {},
     };
     run_files::kycmf(es, ef, errmes);
-    // The scratch directory made for the EXS file goes with it, when nothing
-    // else is in it.
-    if (extra_statements::exs_files.made_scratch_directory) {
-        std::error_code ec;
-        std::filesystem::remove(std::string(base::trim_right(files::scratch_directory.progscratchdir)), ec);
-        extra_statements::exs_files.made_scratch_directory = false;
-    }
 
     // The flags kycmf cleared, back in the run's records.
     o.rdtop = es.rdtop;

@@ -85,16 +85,18 @@ std::string first_word_of(const statement_context& ctx, int start, int end) {
 // A 2-character statement kind as the statement list keeps it.
 std::string kind_field(std::string_view kind) { return base::pad_to(kind, model_tables::lengths::lligtp); }
 
-// The scratch directory of the run, made when it does not exist yet.
+// Where the EXS and INF files go: the run's scratch directory when the run
+// has made it, otherwise the directory for temporary files (TEMP, or /tmp
+// when TEMP is not set). Nothing is made here, so that a run leaves no
+// directory behind, however it ends.
 std::string checks_scratch_directory(std::string& errmes) {
-    if (base::trim_right(files::scratch_directory.progscratchdir).empty()) files::kyfindscrdir(errmes);
     std::string dir(base::trim_right(files::scratch_directory.progscratchdir));
-    if (dir.empty()) dir = ".";
     std::error_code ec;
-    if (!std::filesystem::is_directory(dir, ec)) {
-        files::zvmkdir(dir, errmes);
-        exs_files.made_scratch_directory = true;
-    }
+    if (!dir.empty() && std::filesystem::is_directory(dir, ec)) return dir;
+    std::string env;
+    int lenv = 0;
+    files::zvgetenv("TEMP", env, lenv, errmes);
+    dir = lenv > 0 ? std::string(base::trim_right(env)) : std::string("/tmp");
     return dir;
 }
 

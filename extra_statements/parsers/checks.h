@@ -7,10 +7,11 @@
 // stops the run after the last one when there was any.
 //
 // The EXS and INF files are new files of unique names in the run's scratch
-// directory (made when it is missing), so that two runs never share them and
-// no file of the user's is replaced. exs_files says where they are: the run
-// driver reads the EXS file on its unit, and a later reader takes its name
-// from there, never from the Command file's name.
+// directory (when the run has made it; else in the directory for temporary
+// files), so that two runs never share them and no file of the user's is
+// replaced. exs_files says where they are: the run driver reads the EXS file
+// on its unit, and a later reader takes its name from there, never from the
+// Command file's name.
 #pragma once
 
 #include <string>
@@ -25,7 +26,6 @@ namespace extra_statements {
 struct exs_files_record {
     std::string exsnam;  // full name of the EXS file; blank before kypebg
     std::string infnam;  // full name of the INF file while it exists
-    bool made_scratch_directory = false;  // kypebg made the scratch directory
     void reset() { *this = exs_files_record{}; }
 };
 inline exs_files_record exs_files;
@@ -39,8 +39,8 @@ void kypeac(int& exsun, bool& exsop, bool& exsuse, bool allexs, const input::zvc
             int el2un, std::string& errmes);
 
 // Opens the EXS file (unformatted) and the INF file (formatted) as new files
-// of unique names in the scratch directory; results their units and open
-// flags. Sets semchk and semok.
+// of unique names; results their units and open flags. Sets semchk and
+// semok.
 void kypebg(int& exsun, bool& exsop, int& infun, bool& infop, std::string& errmes);
 
 // Ends the checks: the INF file is closed and deleted; with an error in any

@@ -23,6 +23,7 @@
 #include "model_tables/statements.h"
 #include "tests/extra_statements/parsers/file_subset_fixture.h"
 #include "tests/extra_statements/parsers/parser_fixture.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -39,6 +40,7 @@ protected:
         model_tables::kyalrd(10, "E-rd");
         model_tables::kyalds(10, "E-ds");
         model_tables::allrig(40, "E-rig");
+        fs::create_directories(scratch);
         files::scratch_directory.progscratchdir = scratch.string();
     }
     void TearDown() override {
@@ -160,6 +162,7 @@ TEST_F(ChecksTest, TransfersToUpdatedVersions) {
     files::reset_units();
     extra_statements::reset_checks();
     fs::remove_all(scratch);
+    fs::create_directories(scratch);
     parser_fixture::add_file("PARAMS", "old", 'h', 'n');
     exsuse = false;
     const parser_fixture::outcome refused = check("xtransfer \"PAR1\" from file PARAMS to updated file ;\n");
@@ -232,6 +235,21 @@ TEST_F(ChecksTest, TheModelsIndexNamesSurviveTheChecks) {
     EXPECT_EQ(base::trim_right(ix.innam(2)), "j2");
     ix.numin = 0;
     ix.innam.release();
+}
+
+// Without a scratch directory the files go to the directory for temporary
+// files: no directory is made for them, so none is left behind.
+TEST_F(ChecksTest, WithoutAScratchDirectoryTheFilesAreTemporaryOnes) {
+    const fs::path temp = dir.path() / "tmp";
+    fs::create_directories(temp);
+    const test_support::scoped_env env("TEMP", temp.string());
+    const fs::path missing = dir.path() / "other-xxzvxxx";
+    files::scratch_directory.progscratchdir = missing.string();
+    const parser_fixture::outcome out = check("NEQ = yes ;\n");
+    ASSERT_FALSE(out.stopped()) << out.text();
+    EXPECT_FALSE(fs::exists(missing));
+    EXPECT_EQ(fs::path(extra_statements::exs_files.exsnam).parent_path(), temp);
+    EXPECT_TRUE(fs::exists(extra_statements::exs_files.exsnam));
 }
 
 }  // namespace
