@@ -70,10 +70,7 @@ void prepare(const std::string& directory) {
     reset_state();
 }
 
-void reset_state() {
-    fuzz_support::reset_run_state();
-    test_support::reset_input_and_startup();
-
+void reset_model_tables() {
     model_tables::reset_axs_splitting();
     model_tables::reset_axt_reader();
     model_tables::reset_fhkycom1();
@@ -95,6 +92,13 @@ void reset_state() {
     memory::reset_jwinc5();
     memory::reset_work_arrays();
     driver::reset_driver();
+}
+
+void reset_state() {
+    fuzz_support::reset_run_state();
+    test_support::reset_input_and_startup();
+
+    reset_model_tables();
     // The files are the Brantel program's: its storage under its identity.
     model::register_model_procedures(model::make_brantel_procedures());
 

@@ -43,6 +43,10 @@ struct read_outcome {
 // into it); TEMP points at it for the rest of the process. Call once.
 void prepare(const std::string& directory);
 
+// The model tables, the solver's arrays and the driver's records back at
+// their start (part of reset_state; the Command-file harness uses it too).
+void reset_model_tables();
+
 // Every module back at its start, with the services a run registers at
 // start-up installed again and pauses made instant.
 void reset_state();

@@ -109,6 +109,8 @@ TEST_F(CmfSeedCorpus, EverySeedIsReadWhole) {
             }
             EXPECT_TRUE(out.options_read);
             EXPECT_EQ(out.answers, answers);
+            // The example with added statements has them checked in full.
+            EXPECT_EQ(out.extras_checked, s.name == "extras.cmf");
         }
     }
     // The new Command file asked for with "-newcmf" holds the lines with the
@@ -181,6 +183,27 @@ TEST_F(CmfSeedCorpus, FindingsEndAsTheyShould) {
         EXPECT_EQ(out.end->exit_code, 1);
         EXPECT_EQ(out.end->message, f.message);
     }
+}
+
+// Added statements of every kind with a mistake each: every mistake is the
+// user's, reported, and the run ends after the last one as a user error,
+// never as an internal program error.
+TEST_F(CmfSeedCorpus, MistakesInAddedStatementsAreTheUsers) {
+    const std::string statements =
+        "xfile (new, nosuch) XHAR \"x.har\" ;\n"
+        "xset REG (a, b) ;\n"
+        "xset NEWS (c5 - c2) ;\n"
+        "xsubset NOSUCH is subset of REG ;\n"
+        "xwrite NOSUCH to file XHAR header \"XA\" ;\n"
+        "xdisplay (all, r, NOSUCH) QCROPr(r) ;\n"
+        "xtransfer \"C059\" from file NOSUCH to file XHAR ;\n"
+        "xpostsim (middle) ;\n"
+        "xset S2 (a, b) !! a comment ;\n";
+    const cmf_fuzz::read_outcome out = quiet_run(cmf_fuzz::case_parts{"", statements, ""});
+    EXPECT_FALSE(fuzz_support::is_finding(out.end));
+    ASSERT_TRUE(out.end);
+    EXPECT_EQ(out.end->exit_code, 1);
+    EXPECT_EQ(out.end->message, "E-Errors found in \"extra\" statements on Command file");
 }
 
 }  // namespace

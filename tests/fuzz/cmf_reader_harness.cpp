@@ -4,8 +4,23 @@
 #include <array>
 #include <filesystem>
 #include <sstream>
+#include <string>
+#include <system_error>
 
 #include "base/debug_switches.h"
+#include "base/kybas1.h"
+#include "data/element_file.h"
+#include "data/set_statement_services.h"
+#include "driver/driver.h"
+#include "extra_statements/compiler/expression_text.h"
+#include "extra_statements/compiler/stacks.h"
+#include "extra_statements/parsers/checks.h"
+#include "extra_statements/parsers/statement_reader.h"
+#include "files/run_files.h"
+#include "model_tables/set_tables.h"
+#include "models/brantel/brantel.h"
+#include "tests/support/brantel_aux_files.h"
+#include "tools/model_description.h"
 #include "base/run_state.h"
 #include "base/run_switches.h"
 #include "files/openers.h"
@@ -15,6 +30,7 @@
 #include "models/brantel/identity.h"
 #include "startup/identity.h"
 #include "startup/run_options.h"
+#include "tests/fuzz/aux_reader_harness.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/support/batch_run.h"
 
@@ -71,6 +87,36 @@ void read_command_file(const fs::path& cmf, read_outcome& out) {
     input::extra_statement_counts counts;
     input::kycexs(true, input::zvcm, counts, errmes);
     out.statements = input::zvcm.ncm;
+    driver::model_state.extras = counts;
+}
+
+// Whether a statement of the store begins with the keyword of an extra
+// statement.
+bool has_extra_statements() {
+    for (int k = 1; k <= input::zvcm.ncm; ++k) {
+        const std::string text = input::zvcm.statement(k);
+        const std::string first = text.substr(0, text.find(' '));
+        for (const char* kw : {"xfile", "xset", "xsubset", "xwrite", "xdisplay", "xtransfer", "xpostsim"}) {
+            if (first == kw) return true;
+        }
+    }
+    return false;
+}
+
+// The extra statements checked as a run checks them: Brantel's model tables
+// sized with room for them and filled from its auxiliary files, the element
+// names in their store, then the checker.
+void check_extra_statements(read_outcome& out) {
+    if (!has_extra_statements()) return;
+    std::string errmes(base::llerrmes, ' ');
+    driver::open_auxiliary_files();
+    driver::size_and_fill_model_tables();
+    auto& st = model_tables::st;
+    int el2un = 0;
+    data::kyrfe(files::kyun1.axtun, st.mmnst, st.numst, st.stelst, st.stadd, st.stszub, el2un, errmes);
+    bool exsuse = false;
+    extra_statements::kypeac(files::kyun1.exsun, files::kylg1.exsop, exsuse, true, input::zvcm, true, el2un, errmes);
+    out.extras_checked = true;
 }
 
 // A log-file statement names a file the run writes; a case may not choose
@@ -158,6 +204,12 @@ std::vector<std::uint8_t> join_case(const case_parts& parts) {
 void prepare(const std::string& directory) {
     work = directory;
     fuzz_support::use_work_directory(directory);
+    // Brantel's auxiliary files beside the program's path, for the checks of
+    // the extra statements.
+    const tools::ModelDescription d =
+        tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc");
+    test_support::write_brantel_axs(d, (work / "brantel_old.axs").string());
+    test_support::write_brantel_axt(d, (work / "brantel_old.axt").string());
     reset_state();
 }
 
@@ -167,7 +219,25 @@ void reset_state() {
     no_terminal_answers.str("");
     no_terminal_answers.clear();
 
+    // The model tables and the extra statements' state.
+    aux_fuzz::reset_model_tables();
+    extra_statements::reset_statement_reader();
+    extra_statements::reset_checks();
+    extra_statements::fhunits.reset();
+    extra_statements::fhstack.reset();
+    std::error_code ec;
+    if (!work.empty()) fs::remove_all(work / "input-xxzvxxx", ec);
+    model::register_model_procedures(model::make_brantel_procedures());
+    // The SET statement parser reaches the set routines as a run's start-up
+    // registers them.
+    data::register_set_statement_services();
+
     test_support::start_batch_run();
+    std::string errmes(base::llerrmes, ' ');
+    base::kybas1.iskyprog = true;
+    base::zvbas1_variables.programfullpathname = (work / "brantel_old").string();
+    base::zvbas1_variables.programfullpathnameknown = true;
+    driver::run_opts.iscmdf = true;
 }
 
 read_outcome run_case(std::span<const std::uint8_t> bytes) {
@@ -182,6 +252,7 @@ read_outcome run_case(std::span<const std::uint8_t> bytes) {
     try {
         take_parameters(parts.parameters);
         read_command_file(cmf, out);
+        check_extra_statements(out);
         take_run_options(out);
         answer_dialogue(sti, out);
     } catch (const base::RunEnd& end) {

@@ -1,7 +1,9 @@
 // Reading one untrusted byte string as the user's inputs of a run: the
 // Command-file parameters of the command line, the Command file with its
-// parameters put in and its statements stored and checked, the run-option
-// statements taken from the store, and a short dialogue answered from a
+// parameters put in and its statements stored and checked (the extra
+// statements against Brantel's model tables, filled from its auxiliary
+// files), the run-option statements taken from the store, and a short
+// dialogue answered from a
 // Stored-input file. Between inputs every module that a case touches goes
 // back to its starting state, so that many inputs run in one process.
 //
@@ -34,6 +36,7 @@ std::vector<std::uint8_t> join_case(const case_parts& parts);
 
 struct read_outcome {
     int statements = 0;               // statements stored from the Command file
+    bool extras_checked = false;      // its extra statements were checked in full
     bool options_read = false;        // the run-option statements were taken
     int answers = 0;                  // answers of the dialogue read in full
     std::optional<base::RunEnd> end;  // how the run ended, when it did
