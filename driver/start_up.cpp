@@ -17,9 +17,7 @@
 #include "base/termination.h"
 #include "data/arith_expression_report.h"
 #include "data/display_pages.h"
-#include "data/name_rules.h"
 #include "data/set_statement_services.h"
-#include "extra_statements/parsers/file_statement.h"
 #include "driver/driver.h"
 #include "driver/driver_messages.h"
 #include "equations/organise.h"
@@ -337,14 +335,9 @@ void start_up(const std::vector<std::string>& args) {
     // The arithmetic error report shows the names, the expression and the
     // values through the model tables and the expression compiler.
     data::register_arith_expression_report();
-    // The SET statement parser of the extra statements reaches the set
-    // routines of the data layer through its hooks.
+    // The SET and FILE statement parsers of the extra statements reach the
+    // set routines and name rules of the data layer through their hooks.
     data::register_set_statement_services();
-    // The FILE statement parser checks logical names by the same name rules.
-    extra_statements::set_zvchname_hook([](std::string_view kind, std::string_view name, bool checkall, bool& ok,
-                                           std::string& reason, std::string& errmes) {
-        data::zvchname(kind, name, checkall, ok, reason, errmes);
-    });
     equations::register_newton_report([](std::int32_t kstep, std::int32_t ksint, char newtan, std::string& errmes) {
         multistep::kyrele(kstep, ksint, newtan, memory::jwinc1.totrow, startup::cmf_options.nwtres, errmes);
     });
