@@ -335,8 +335,8 @@ void start_up(const std::vector<std::string>& args) {
     // The arithmetic error report shows the names, the expression and the
     // values through the model tables and the expression compiler.
     data::register_arith_expression_report();
-    // The SET statement parser of the extra statements reaches the set
-    // routines of the data layer through its hooks.
+    // The SET and FILE statement parsers of the extra statements reach the
+    // set routines and name rules of the data layer through their hooks.
     data::register_set_statement_services();
     equations::register_newton_report([](std::int32_t kstep, std::int32_t ksint, char newtan, std::string& errmes) {
         multistep::kyrele(kstep, ksint, newtan, memory::jwinc1.totrow, startup::cmf_options.nwtres, errmes);

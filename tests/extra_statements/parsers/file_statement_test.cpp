@@ -219,3 +219,33 @@ TEST_F(FileStatement, ASecondExtraFileMayNotReuseTheFirstOnesName) {
 }
 
 }  // namespace
+
+namespace {
+
+class FileStatementRead : public file_subset_fixture::statement_fixture {};
+
+// The statement as the Command-file reader stores it: a semicolon inside
+// double quotes belongs to the text, not to the end of the statement.
+TEST_F(FileStatementRead, SemicolonsInQuotedTextsStayInTheStatement) {
+    parser_fixture::outcome reader;
+    ASSERT_TRUE(parser_fixture::read_command_file(
+        "xfile (new, text, spreadsheet, separator = \";\") Out1 \"out;1.csv\" ;\n", &reader))
+        << reader.text();
+    extra_statements::fhpflags.semchk = true;
+    extra_statements::fhpflags.semok = true;
+    parser_fixture::next_statement(statement, 1);
+    bool eof = true;
+    int fhn = 0;
+    std::string label;
+    const parser_fixture::outcome out =
+        parser_fixture::run([&] { extra_statements::fhsfl(eof, fhn, label, statement.ctx); });
+    ASSERT_EQ(fhn, 6) << out.text();
+    EXPECT_FALSE(eof);
+    const auto& fl = model_tables::fl;
+    EXPECT_EQ(fl.fltoo(6), "sso");
+    EXPECT_EQ(fl.flspsp(6), ';');
+    EXPECT_EQ(base::trim_right(fl.flanam(6)), "out;1.csv");
+    EXPECT_EQ(base::trim_right(fl.fllnam(6)), "Out1");
+}
+
+}  // namespace
