@@ -543,3 +543,44 @@ TEST_F(SetStatement, ALongExpressionIsNotLimitedToFiveHundredTerms) {
 }
 
 }  // namespace
+
+namespace {
+
+// No statement ends the run: every combination of up to three tokens after
+// the usual starts is either a set or an error of the statement.
+TEST_F(SetStatement, NoTokenSequenceEndsTheRun) {
+    const std::vector<std::string> starts = {"xset s", "xset (INTERTEMPORAL) s", "xset s ="};
+    const std::vector<std::string> words = {"(", ")", "=", "-", "+", "\\", "[", "]", ",", "COM", "UNK", "TIME",
+                                            "\"q\"", "#l#", "size", "maximum", "read", "3", "NREG", "x", "ranked",
+                                            "union", "p"};
+    const int numst = model_tables::st.numst;
+    const int numss = model_tables::ss.numss;
+    const int tp0 = tpstel;
+    int parsed = 0;
+    const auto one = [&](const std::string& text) {
+        const set_parse r = parse(text);
+        ++parsed;
+        EXPECT_FALSE(r.out.stopped()) << text << ": " << r.out.message();
+        EXPECT_FALSE(r.eof) << text;
+        model_tables::st.numst = numst;
+        model_tables::ss.numss = numss;
+        model_tables::ig.numig = 0;
+        tpstel = tp0;
+        return !r.out.stopped();
+    };
+    for (const std::string& start : starts) {
+        if (!one(start + " ;")) return;
+        for (const std::string& a : words) {
+            if (!one(start + " " + a + " ;")) return;
+            for (const std::string& b : words) {
+                if (!one(start + " " + a + " " + b + " ;")) return;
+                for (const std::string& c : words) {
+                    if (!one(start + " " + a + " " + b + " " + c + " ;")) return;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(parsed, 3 * (1 + 23 + 23 * 23 + 23 * 23 * 23));
+}
+
+}  // namespace
