@@ -24,7 +24,9 @@
 #include "base/reporters.h"
 #include "base/termination.h"
 #include "data/name_rules.h"
+#include "extra_statements/parsers/statement_reader.h"
 #include "files/record_access.h"
+#include "input/command_file.h"
 #include "memory/work_arrays.h"
 #include "model_tables/set_expressions.h"
 #include "model_tables/set_tables.h"
@@ -623,10 +625,12 @@ void report_problem(bool fh, std::int32_t setno, int infun, const statement_plac
     std::string_view mode = "t";
     int unit = 0;
     if (fh) {
-        if (!registered_fhsme2) {
-            fail("KYSTEXP", "E-Report of a semantic error of an extra statement is not available", errmes);
+        if (registered_fhsme2) {
+            registered_fhsme2(where, errmes);
+        } else {
+            extra_statements::statement_context ctx{input::zvcm, where.cmdnum, where.cmchen, where.extras, errmes};
+            extra_statements::fhsme2(where.rdlno, where.sttok, ctx);
         }
-        registered_fhsme2(where, errmes);
         if (infun != 0) {
             mode = "b";
             unit = infun;

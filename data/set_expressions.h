@@ -26,11 +26,13 @@ struct statement_place {
     bool extras = false;  // an extra statement of the Command file
     int rdlno = 0;        // its line
     int sttok = 0;        // its token
+    int cmdnum = 0;       // its number on the Command file
+    int cmchen = 0;       // the end of its text in the Command file's store
 };
 
-// The extra-statement parser's report of a semantic error (fhsme2); the
-// parser registers it. Until then a report from caller "fh" stops the run as
-// a program error.
+// A replacement for the semantic-error report of the extra statements'
+// parser (fhsme2), for tests; without one, a report from caller "fh" goes to
+// fhsme2 itself, on the Command file's statement store.
 using fhsme2_hook = std::function<void(const statement_place& where, std::string& errmes)>;
 void set_fhsme2_hook(fhsme2_hook hook);
 

@@ -17,6 +17,7 @@
 #include "base/termination.h"
 #include "data/arith_expression_report.h"
 #include "data/display_pages.h"
+#include "data/set_statement_services.h"
 #include "driver/driver.h"
 #include "driver/driver_messages.h"
 #include "equations/organise.h"
@@ -334,6 +335,9 @@ void start_up(const std::vector<std::string>& args) {
     // The arithmetic error report shows the names, the expression and the
     // values through the model tables and the expression compiler.
     data::register_arith_expression_report();
+    // The SET statement parser of the extra statements reaches the set
+    // routines of the data layer through its hooks.
+    data::register_set_statement_services();
     equations::register_newton_report([](std::int32_t kstep, std::int32_t ksint, char newtan, std::string& errmes) {
         multistep::kyrele(kstep, ksint, newtan, memory::jwinc1.totrow, startup::cmf_options.nwtres, errmes);
     });

@@ -9,6 +9,8 @@
 
 #include "base/debug_switches.h"
 #include "data/set_expressions.h"
+#include "extra_statements/parsers/statement_reader.h"
+#include "input/command_file.h"
 #include "tests/data/expression_fixture.h"
 
 namespace data_test {
@@ -411,12 +413,40 @@ TEST_F(SetExpressions, ExtraStatementProblemIsReportedThroughTheParserAndReturne
     EXPECT_EQ(again.size, 4);
 }
 
-TEST_F(SetExpressions, ExtraStatementProblemWithoutTheParserReportIsAProgramError) {
+TEST_F(SetExpressions, ExtraStatementProblemIsReportedAsASemanticErrorOfTheStatement) {
+    // The statement "xset S = A - B ;" as the Command-file reader keeps it.
     open_element_file();
+    const std::string text = "xset S = A - B ;";
+    input::zvcm.reset();
+    input::zvcm.cmch.assign(text.begin(), text.end());
+    input::zvcm.cmst = {1};
+    input::zvcm.cmen = {static_cast<int>(text.size())};
+    input::zvcm.ncm = input::zvcm.mmcm = 1;
+    input::zvcm.mmcmch = static_cast<int>(text.size());
+    input::zvcm.allocated = true;
+    extra_statements::reset_statement_reader();
+    extra_statements::fhpflags.semchk = true;
+    extra_statements::fhpflags.semok = true;
+
     set_expression(S, {A, MINUS, B}, {});
-    const Evaluation e = evaluate(S, "fh", element_unit);
-    EXPECT_EQ(e.cap.exit_code(), 4);
-    EXPECT_EQ(e.cap.message(), "E-Report of a semantic error of an extra statement is not available");
+    data::statement_place where;
+    where.extras = true;
+    where.sttok = 10;  // the "A" after "="
+    where.cmdnum = 1;
+    where.cmchen = static_cast<int>(text.size());
+    const Evaluation e = evaluate(S, "fh", element_unit, true, false, 0, where);
+    ASSERT_FALSE(e.cap.end) << e.cap.message() << e.cap.text();
+    EXPECT_FALSE(e.doneok);
+    EXPECT_EQ(base::trim_right(e.errortype), "set comp");
+    EXPECT_NE(e.cap.text().find("Semantic error in Command file statement number 1 near"), std::string::npos)
+        << e.cap.text();
+    EXPECT_TRUE(e.cap.has_line(" Problem forming complement of set \"B\" in \"A\"")) << e.cap.text();
+    // The statement is marked wrong, and so are the extra statements as a whole.
+    EXPECT_FALSE(extra_statements::fhsdec.zvok);
+    EXPECT_FALSE(extra_statements::fhpflags.semok);
+    EXPECT_EQ(extra_statements::fhsdec.nsmer, 1);
+    extra_statements::reset_statement_reader();
+    input::zvcm.reset();
 }
 
 }  // namespace
