@@ -176,8 +176,9 @@ void fhsmix(std::string_view token, int ltoken, int sttok, int& indno, index_sta
     }
     bool found = false;
     int pos = 0;
-    const std::span<const std::string> active(stack.inisk.data(), static_cast<std::size_t>(stack.tpinsk));
-    base::gicfd(name, stack.tpinsk, active, 1, stack.tpinsk, found, pos, ctx.errmes);
+    const int onstack = std::clamp(stack.tpinsk, 0, static_cast<int>(stack.inisk.size()));
+    const std::span<const std::string> active(stack.inisk.data(), static_cast<std::size_t>(onstack));
+    base::gicfd(name, onstack, active, 1, onstack, found, pos, ctx.errmes);
     if (found) {
         fhsme2(rdlno, sttok, ctx);
         parser_line(" Index is already active.");

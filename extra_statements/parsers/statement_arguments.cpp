@@ -2,6 +2,7 @@
 // WRITE or DISPLAY statement.
 #include "extra_statements/parsers/statement_arguments.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 #include <string>
@@ -256,9 +257,9 @@ void fhsga(std::string_view igtype, int cvno, char which, bool ckastp, bool ckal
                 } else {
                     bool found = false;
                     int k = 0;
-                    const std::span<const std::string> names(stack.inisk.data(),
-                                                             static_cast<std::size_t>(stack.tpinsk));
-                    base::gicfd(name, stack.tpinsk, names, 1, stack.tpinsk, found, k, ctx.errmes);
+                    const int active = std::clamp(stack.tpinsk, 0, static_cast<int>(stack.inisk.size()));
+                    const std::span<const std::string> names(stack.inisk.data(), static_cast<std::size_t>(active));
+                    base::gicfd(name, active, names, 1, active, found, k, ctx.errmes);
                     if (found) {
                         set = stack.stnisk_at(k);
                         indno = stack.innisk_at(k);

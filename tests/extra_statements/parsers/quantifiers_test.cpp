@@ -2,11 +2,14 @@
 // growing token and index stores, on the model of arguments_fixture.h.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "extra_statements/parsers/argument_stores.h"
 #include "extra_statements/parsers/quantifiers.h"
+#include "extra_statements/parsers/statement_arguments.h"
+#include "extra_statements/parsers/statement_reader.h"
 #include "model_tables/axt_reader.h"
 #include "tests/extra_statements/parsers/arguments_fixture.h"
 
@@ -250,6 +253,50 @@ TEST_F(ArgumentsTest, IndexStackEntriesOutsideItStopAsInternalErrors) {
     const Outcome o = run_captured([&] { stack.innisk_at(8) = 1; });
     ASSERT_TRUE(o.end.has_value());
     EXPECT_EQ(o.end->exit_code, 4);
+}
+
+}  // namespace
+}  // namespace arguments_test
+
+namespace arguments_test {
+namespace {
+
+// A quantifier, then the object's name and its arguments, as a WRITE reads
+// them: the quantifier's index is the first argument, an element the second.
+TEST_F(QuantifierTest, QuantifierThenArgumentList) {
+    statement("(all,c,COM) V2(c,\"AGR\") ;");
+    const QuantifierResult q = next();
+    ASSERT_FALSE(q.syer) << q.o.out;
+    char type = ' ';
+    int sttok = 0, ltoken = 0;
+    std::string token;
+    extra_statements::fhsnt2(true, type, sttok, token, ltoken, *ctx);
+    ASSERT_EQ(token, "V2");
+    bool eof = false, syer = false;
+    int narg = 0;
+    std::array<int, 7> ieint{};
+    std::array<char, 7> isinel{};
+    char astp = ' ';
+    const Outcome o = run_captured([&] {
+        extra_statements::fhsga("wr", 1, 'c', true, true, false, eof, syer, narg, ieint, isinel, astp, true, false,
+                                0, 15, {}, {}, tpstel, 40, setelt, cells, 0, stack, *ctx);
+    });
+    EXPECT_EQ(fhsdec.nsmer + fhsdec.nsyer, 0) << o.out;
+    EXPECT_EQ(narg, 2);
+    EXPECT_EQ(ieint[0], 1);
+    EXPECT_EQ(ieint[1], 1);  // agr, the first element of IND
+    EXPECT_EQ(astp, 's');
+    // ALL, index 1, set 1; then index 1; then element 1 of set 2.
+    ASSERT_GE(cells.tprec, 6);
+    const auto cell = [&](int back) { return cells.rec[static_cast<std::size_t>(cells.tprec - back)]; };
+    EXPECT_EQ(cell(5), "I1  ");
+    EXPECT_EQ(cell(4), "S1  ");
+    EXPECT_EQ(cell(3), "I1  ");
+    EXPECT_EQ(cell(2), "E1  ");
+    EXPECT_EQ(cell(1), "S2  ");
+    // The reader stands on the closing parenthesis: ";" comes next.
+    extra_statements::fhsnt2(true, type, sttok, token, ltoken, *ctx);
+    EXPECT_EQ(token, ";");
 }
 
 }  // namespace
