@@ -15,7 +15,6 @@
 #include "base/fixed_text.h"
 #include "base/output.h"
 #include "base/positions.h"
-#include "base/reporters.h"
 #include "base/termination.h"
 #include "extra_statements/compiler/expression_text.h"
 #include "extra_statements/compiler/token_cells.h"

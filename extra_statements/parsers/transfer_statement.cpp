@@ -3,14 +3,12 @@
 // write, transfer or read it.
 #include "extra_statements/parsers/transfer_statement.h"
 
-#include <span>
 #include <string>
 #include <string_view>
 
 #include "base/fixed_text.h"
 #include "base/positions.h"
 #include "base/termination.h"
-#include "base/words.h"
 #include "extra_statements/parsers/parser_services.h"
 #include "extra_statements/parsers/statement_reader.h"
 #include "extra_statements/compiler/expression_text.h"
