@@ -3,7 +3,8 @@
 // file and a new text file, an extra display, a transfer from a data file and
 // a write after the simulation, each file's values checked against the data
 // file and the run's SLC and results files; the same run without the extra
-// statements gives a Solution file with the same results; a file named like
+// statements gives a Solution file with the same results; the closure comes
+// right after the last extra write to a new file; a file named like
 // the Command file with the EXS or INX suffix stays as it was; errors in two
 // statements are both reported before the run stops; and the toy model,
 // whose auxiliary files do not allow such statements, refuses them.
@@ -83,6 +84,14 @@ TEST_F(ExtraStatementsRun, EveryKindActsAndTheResultsStayTheSame) {
     ASSERT_EQ(r.exit_status, 0) << r.out;
     EXPECT_TRUE(has(r.out, "[Starting to check \"extra\" statements on the Command file.]")) << r.out;
     EXPECT_TRUE(has(r.out, "[Finished checking \"extra\" statements on the Command file.]")) << r.out;
+    // The last write to a new file before the simulation is an extra one:
+    // the closure comes right after it, before the extra actions that follow.
+    const std::size_t written = r.out.find("Writing PCROPr(SOMEREG)");
+    const std::size_t closure = r.out.find(e2e::closure_done);
+    ASSERT_NE(written, std::string::npos) << r.out;
+    ASSERT_NE(closure, std::string::npos) << r.out;
+    EXPECT_LT(written, closure);
+    EXPECT_LT(closure, r.out.find("Displaying QCROPr(SOMEREG)"));
     EXPECT_EQ(dir.read("extras.exs"), "the user's own file\n");
     EXPECT_EQ(dir.read("extras.inx"), "another file of the user's\n");
     // The run's own EXS and INF files are gone with it.
