@@ -693,6 +693,10 @@ void fhsrwd(std::string_view igtype, bool& eof, bool& echinf, int& tpstel, int m
                 if (is_op(",")) {
                     state = 30;
                 } else if (is_op(")")) {
+                    // A table lists coefficients and variables: it cannot be
+                    // one set, all sets or a mapping by elements as well.
+                    if (wrtablespec && wrtpsp)
+                        semantic(sttok, " Qualifier \"TABLE\" cannot be combined with SET, ALLSETS or BY_ELEMENTS.");
                     if (wrtype == 'S') {
                         put("ar", -1, "");
                         subst = 1;

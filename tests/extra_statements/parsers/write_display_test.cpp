@@ -533,6 +533,11 @@ TEST_F(WriteDisplayTest, WritesRefusedWithTheirMessages) {
         {"xwrite PRICE to file OUTTXT extra ;", " Expected information, ';' or 'LONGNAME'.", true},
         {"xwrite (allsets) to file OUTHAR header \"AB\" ;",
          " Expected labelling information or ';'.", true},
+        // A table of one set (or of a mapping by elements) is no table.
+        {"xwrite (table, set) COM to file OUTTXT ;",
+         " Qualifier \"TABLE\" cannot be combined with SET, ALLSETS or BY_ELEMENTS.", false},
+        {"xwrite (by_elements, table) PRICE to file OUTTXT ;",
+         " Qualifier \"TABLE\" cannot be combined with SET, ALLSETS or BY_ELEMENTS.", false},
         {"xwrite (set) NOSUCH to file OUTTXT ;", " Unknown set.", false},
         {"xwrite (set) PSET to file OUTTXT ;",
          " This set \"PSET\" is a Postsim one, so is  only allowed in Postsim statements.", false},
