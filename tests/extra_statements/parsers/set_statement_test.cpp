@@ -13,6 +13,7 @@
 #include "model_tables/set_tables.h"
 #include "model_tables/statements.h"
 #include "tests/extra_statements/parsers/set_fixture.h"
+#include "tests/support/sanitizer_build.h"
 
 namespace {
 
@@ -547,8 +548,11 @@ TEST_F(SetStatement, ALongExpressionIsNotLimitedToFiveHundredTerms) {
 namespace {
 
 // No statement ends the run: every combination of up to three tokens after
-// the usual starts is either a set or an error of the statement.
+// the usual starts is either a set or an error of the statement. A sanitizer
+// build, many times slower, goes up to two tokens; the fuzz target of the
+// Command file explores further there.
 TEST_F(SetStatement, NoTokenSequenceEndsTheRun) {
+    const bool third_token = !test_support::sanitizer_build;
     const std::vector<std::string> starts = {"xset s", "xset (INTERTEMPORAL) s", "xset s ="};
     const std::vector<std::string> words = {"(", ")", "=", "-", "+", "\\", "[", "]", ",", "COM", "UNK", "TIME",
                                             "\"q\"", "#l#", "size", "maximum", "read", "3", "NREG", "x", "ranked",
@@ -574,13 +578,14 @@ TEST_F(SetStatement, NoTokenSequenceEndsTheRun) {
             if (!one(start + " " + a + " ;")) return;
             for (const std::string& b : words) {
                 if (!one(start + " " + a + " " + b + " ;")) return;
+                if (!third_token) continue;
                 for (const std::string& c : words) {
                     if (!one(start + " " + a + " " + b + " " + c + " ;")) return;
                 }
             }
         }
     }
-    EXPECT_EQ(parsed, 3 * (1 + 23 + 23 * 23 + 23 * 23 * 23));
+    EXPECT_EQ(parsed, 3 * (1 + 23 + 23 * 23 + (third_token ? 23 * 23 * 23 : 0)));
 }
 
 }  // namespace
