@@ -1,8 +1,9 @@
 // Statements that a Command file adds to the model, on the real program: on
 // Brantel, an extra set and subset used by extra writes to a new Header Array
-// file and a new text file, an extra display, a transfer from a data file and
-// a write after the simulation, each file's values checked against the data
-// file and the run's SLC and results files; the same run without the extra
+// file and a new text file, an extra display, transfers from a data file to a
+// new file and to the updated file, and a write after the simulation, each
+// file's values checked against the data file and the run's SLC and results
+// files; the same run without the extra
 // statements gives a Solution file with the same results; the closure comes
 // right after the last extra write to a new file; a file named like
 // the Command file with the EXS or INX suffix stays as it was; errors in two
@@ -12,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -45,6 +48,7 @@ const std::string kExtras =
     "xwrite (all, r, SOMEREG) PCROPr(r) to file XTXT ;\n"
     "xdisplay (all, r, SOMEREG) QCROPr(r) ;\n"
     "xtransfer \"C059\" from file BASEDATA to file XHAR ;\n"
+    "xtransfer \"XTRA\" from file BASEDATA to updated file ;\n"
     "xpostsim (begin) ;\n"
     "xwrite postResults to file XHAR header \"XPOS\" ;\n"
     "xpostsim (end) ;\n";
@@ -62,6 +66,42 @@ std::size_t count_of(const std::string& text, const std::string& part) {
     return n;
 }
 
+// One 4-byte-length-framed record of a Header Array file from byte at on.
+std::uint32_t record_length(const std::string& bytes, std::size_t at) {
+    std::uint32_t n = 0;
+    std::memcpy(&n, bytes.data() + at, sizeof n);
+    return n;
+}
+
+// Appends to the Header Array file at path a copy of header from's records
+// under the name to: a header the model does not read, for a transfer to the
+// updated file. A header's records run from its 4-byte name record to the
+// next such record.
+void append_header_copy(const fs::path& path, const std::string& from, const std::string& to) {
+    const std::string bytes = file_text(path);
+    std::string copy;
+    bool in_header = false;
+    for (std::size_t at = 0; at + 4 <= bytes.size();) {
+        const std::uint32_t n = record_length(bytes, at);
+        ASSERT_LE(at + 8 + n, bytes.size()) << path;
+        const std::string record = bytes.substr(at, 8 + n);
+        if (n == 4) {
+            if (in_header) break;
+            in_header = record.substr(4, 4) == from;
+            if (in_header) {
+                copy += record.substr(0, 4) + to + record.substr(8);
+                at += 8 + n;
+                continue;
+            }
+        }
+        if (in_header) copy += record;
+        at += 8 + n;
+    }
+    ASSERT_FALSE(copy.empty()) << from << " not in " << path;
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    out << copy;
+}
+
 class ExtraStatementsRun : public e2e::ProgramCopyTest {
 protected:
     ExtraStatementsRun() : ProgramCopyTest("extra-statements-e2e") {}
@@ -71,6 +111,9 @@ protected:
 // statements.
 TEST_F(ExtraStatementsRun, EveryKindActsAndTheResultsStayTheSame) {
     if (test_support::sanitizer_build) GTEST_SKIP() << "two whole Brantel simulations";
+    // The base data carry one header more, which the model does not read:
+    // the extra transfer copies it to the updated base data.
+    append_header_copy(dir.path() / "basedata.har", "C059", "XTRA");
     const program_result plain = run_cmf("plain.cmf", e2e::data_files_with_update + kRun);
     ASSERT_EQ(plain.exit_status, 0) << plain.out;
     const std::string plain_display = file_text(dir.path() / "plain.dis");
@@ -120,6 +163,12 @@ TEST_F(ExtraStatementsRun, EveryKindActsAndTheResultsStayTheSame) {
     }
     ASSERT_EQ(population.size(), 17u);
     ASSERT_FALSE(post_results.empty());
+    {
+        // The updated base data: the transferred header as the data file
+        // holds it.
+        const har_file updated(dir.path() / "basedata_upd.har", 947);
+        EXPECT_EQ(updated.whole("XTRA").reals, population);
+    }
     {
         const har_file more(dir.path() / "more.har", 944);
         const auto written = more.whole("XQCR");
