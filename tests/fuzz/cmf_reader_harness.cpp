@@ -19,8 +19,6 @@
 #include "files/run_files.h"
 #include "model_tables/set_tables.h"
 #include "models/brantel/brantel.h"
-#include "tests/support/brantel_aux_files.h"
-#include "tools/model_description.h"
 #include "base/run_state.h"
 #include "base/run_switches.h"
 #include "files/openers.h"
@@ -204,12 +202,12 @@ std::vector<std::uint8_t> join_case(const case_parts& parts) {
 void prepare(const std::string& directory) {
     work = directory;
     fuzz_support::use_work_directory(directory);
-    // Brantel's auxiliary files beside the program's path, for the checks of
-    // the extra statements.
-    const tools::ModelDescription d =
-        tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc");
-    test_support::write_brantel_axs(d, (work / "brantel_old.axs").string());
-    test_support::write_brantel_axt(d, (work / "brantel_old.axt").string());
+    // Brantel's auxiliary files, as the build writes them beside the program,
+    // copied beside the program's path here, for the checks of the extra
+    // statements.
+    for (const char* leaf : {"brantel_old.axs", "brantel_old.axt"}) {
+        fs::copy_file(fs::path(BRANTEL_AUX_DIR) / leaf, work / leaf, fs::copy_options::overwrite_existing);
+    }
     reset_state();
 }
 
