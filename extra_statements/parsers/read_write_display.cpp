@@ -193,6 +193,7 @@ void fhsrwd(std::string_view igtype, bool& eof, bool& echinf, int& tpstel, int m
     tableargeltnames.fill(std::string(model_tables::lengths::lenlongsetelt, ' '));
     bool isalternativeform = false;
     bool table_list_read = false;  // the first WRITE(TABLE) item's list has been read
+    bool table_list_refused = false;  // and had an item refused
     int narg = 0;
     std::array<int, maxarguments> ieint{};
     std::array<char, maxarguments> isinel{};
@@ -227,11 +228,17 @@ void fhsrwd(std::string_view igtype, bool& eof, bool& echinf, int& tpstel, int m
     // The list reader writes its own line for a problem but does not count
     // it; the statement is given up, so the problem is counted here as the
     // syntax error it is (else the statement would pass as free of errors).
+    // Whether the latest list of sets and elements had an item refused (an
+    // unknown set name is reported and not stored, so the list holds fewer
+    // arguments than were written).
+    bool list_item_refused = false;
     const auto read_list = [&](int& found, std::span<int> sets, std::span<std::string> names) {
         bool lsyer = false;
         bool leof = false;
         int at = sttok;
+        const int nsmer_before = fhsdec_.nsmer;
         fhsgsea(true, at, found, rwd_list_items, sets, names, lsyer, leof, ctx);
+        list_item_refused = fhsdec_.nsmer != nsmer_before;
         sttok = at;
         if (lsyer) fhsse2(fhsdec_.rdlno, at, ctx);
         eof = leof;
@@ -451,6 +458,7 @@ void fhsrwd(std::string_view igtype, bool& eof, bool& echinf, int& tpstel, int m
                             }
                             if (writing()) isalternativeform = true;
                             table_list_read = true;
+                            table_list_refused = list_item_refused;
                         } else {
                             for (int j = 0; j < rwd_list_items; ++j)
                                 tableargsetno[static_cast<std::size_t>(j)] = fullargsetno1[static_cast<std::size_t>(j)];
@@ -551,9 +559,16 @@ void fhsrwd(std::string_view igtype, bool& eof, bool& echinf, int& tpstel, int m
                     }
                     bool aeof = false;
                     bool asyer = false;
-                    fhsga(igtype, csno, csno > 0 ? which : ' ', true, true, false, aeof, asyer, narg, ieint, isinel,
-                          astp, echinf, supplied, supplied ? numargfound : 0, rwd_list_items, argsetnumbers,
-                          argelementnames, tpstel, mmstel, setelt, cells, namepos, stack, ctx);
+                    if (supplied && (iswrite && wrtablespec ? table_list_refused : list_item_refused)) {
+                        // The list's refused item is reported and the
+                        // statement has failed: its arguments are not taken
+                        // again from a list that lacks one.
+                        narg = 0;
+                    } else {
+                        fhsga(igtype, csno, csno > 0 ? which : ' ', true, true, false, aeof, asyer, narg, ieint,
+                              isinel, astp, echinf, supplied, supplied ? numargfound : 0, rwd_list_items,
+                              argsetnumbers, argelementnames, tpstel, mmstel, setelt, cells, namepos, stack, ctx);
+                    }
                     if (asyer || aeof) {
                         eof = aeof;
                         return;

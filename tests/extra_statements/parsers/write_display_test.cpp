@@ -541,6 +541,10 @@ TEST_F(WriteDisplayTest, WritesRefusedWithTheirMessages) {
         {"xwrite (set) NOSUCH to file OUTTXT ;", " Unknown set.", false},
         {"xwrite (set) PSET to file OUTTXT ;",
          " This set \"PSET\" is a Postsim one, so is  only allowed in Postsim statements.", false},
+        // An argument list naming no set (an index without its quantifier):
+        // the name is refused and the statement fails, never the run.
+        {"xwrite PRICE(c) to file OUTTXT ;", "Unknown set name.", false},
+        {"xwrite (table) PRICE(c) : PRICE to file OUTTXT ;", "Unknown set name.", false},
     };
     for (const writes_case& c : cases) {
         SetUp();
