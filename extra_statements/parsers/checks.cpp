@@ -16,6 +16,7 @@
 #include "base/callinfo.h"
 #include "base/debug_switches.h"
 #include "base/fixed_text.h"
+#include "base/kybas1.h"
 #include "base/output.h"
 #include "base/reporters.h"
 #include "base/run_switches.h"
@@ -347,6 +348,9 @@ void kypest(int exsun, bool& exsuse, statement_context& ctx) {
     };
     if (st.sttp(k) == 'n') {
         if (szcn > 0) append(szcn);
+        // A set ranked by a coefficient's values needs that coefficient
+        // worked out before it, as a size coefficient is.
+        if (iscn == base::setrankedint && iecn == base::setrankedint && iein > 0) append(iein);
     } else if (st.sttp(k) == 'i') {
         if (iscn > 0) append(iscn);
         if (iecn > 0) append(iecn);

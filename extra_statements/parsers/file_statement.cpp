@@ -221,6 +221,12 @@ void file_statement_actual_name(const std::string& token, int ltoken, int sttok,
                               ctx);
     }
     if (!fhpflags.semchk) return;
+    // A file given an actual name of blanks only could never be opened: the
+    // run would find no name for it later, as an internal error.
+    if (base::trim_right(token).empty()) {
+        file_statement_semantic(sttok, " The actual file name must not be blank.", ctx);
+        return;
+    }
     model_tables::fl.flanam(fln) = base::pad_to(token, model_tables::lengths::llfan);
     model_tables::fl.flstat(fln) = 'a';
 }

@@ -387,6 +387,13 @@ void set_parser::close_intertemporal() {
         out.iein = out.isin;
     }
     const std::int64_t span = std::int64_t{out.iein} - out.isin + 1;
+    // Ends with the same coefficient (or none) whose end comes before its
+    // start would make the set empty, or of a negative size, without a word.
+    if (!one && out.iscn >= 0 && out.iscn == out.iecn && span < 1) {
+        semantic_at_token();
+        parser_line(" The end element of intertemporal elements must not come before the start element.");
+        return;
+    }
     if (out.szst == 'f') {
         if (!one && out.iscn != out.iecn) {
             semantic_at_token();

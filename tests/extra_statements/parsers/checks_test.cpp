@@ -20,6 +20,7 @@
 #include "input/command_file.h"
 #include "model_tables/axt_reader.h"
 #include "model_tables/file_tables.h"
+#include "model_tables/set_expressions.h"
 #include "model_tables/statements.h"
 #include "tests/extra_statements/parsers/file_subset_fixture.h"
 #include "tests/extra_statements/parsers/parser_fixture.h"
@@ -250,6 +251,30 @@ TEST_F(ChecksTest, WithoutAScratchDirectoryTheFilesAreTemporaryOnes) {
     EXPECT_FALSE(fs::exists(missing));
     EXPECT_EQ(fs::path(extra_statements::exs_files.exsnam).parent_path(), temp);
     EXPECT_TRUE(fs::exists(extra_statements::exs_files.exsnam));
+}
+
+}  // namespace
+
+namespace {
+
+// A set ranked by a coefficient's values lists that coefficient among those
+// its statement depends on (as a size coefficient is listed), so that the
+// statement choice of each pass works the coefficient out before the set.
+TEST_F(ChecksTest, ASetRankedByACoefficientDependsOnIt) {
+    std::string message;
+    model_tables::kyantermssetexp(parser_fixture::cap_sets, message);
+    model_tables::kyanumsetsingleton(parser_fixture::cap_sets, message);
+    model_tables::kyasetexparray(1, message);
+    model_tables::kyasetsingletonarray(1, message);
+    const int numig = model_tables::ig.numig;
+    const parser_fixture::outcome out = check("xset RANKCOM = COM ranked up by PRICE ;\n");
+    ASSERT_FALSE(out.stopped()) << out.text();
+    const auto& ig = model_tables::ig;
+    ASSERT_GE(ig.numig, numig + 1);
+    const int g = numig + 1;
+    EXPECT_EQ(base::trim_right(ig.igtp(g)), "st");
+    ASSERT_EQ(ig.ncsrig(g), 1);
+    EXPECT_EQ(ig.csrig(ig.tcsrig), 3);  // PRICE, the fixture's coefficient 3
 }
 
 }  // namespace

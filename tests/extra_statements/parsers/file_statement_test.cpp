@@ -128,6 +128,9 @@ TEST_F(FileStatement, RefusedStatementsReportEachProblem) {
          {" File origin [OLD/NEW] has already been specified.", " This has already been used as a logical file name.",
           " More than one actual file name given. All but the first are ignored."}},
         {"xfile 123 ;", 1, 0, {" Logical file names must begin with a letter."}},
+        // A name of blanks could never be opened.
+        {"xfile f \"\" ;", 0, 1, {" The actual file name must not be blank."}},
+        {"xfile f \"   \" ;", 0, 1, {" The actual file name must not be blank."}},
         // Given up at once.
         {"xfile LT ;", 1, 0, {" LT is reserved as an operator. It cannot be used as the name of a FILE."}},
         {"xfile , ;", 1, 0, {" , is reserved as an operator. It cannot be used as the name of a FILE."}},

@@ -123,6 +123,11 @@ TEST_F(SetStatement, RefusedStatementsGiveTheirMessages) {
          {" The fixed number 10 of elements does not agree with the",
           "  MAXIMUM SIZE 5 specified. [ Use just 'SIZE', not 'MAXIMUM SIZE'. ]"}},
         {"xset (INTERTEMPORAL) s (per[0] - pp[3]) ;", {" Intertemporal elements stems are different."}},
+        // An end before its start would give an empty set without a word.
+        {"xset (INTERTEMPORAL) s (p[5] - p[0]) ;",
+         {" The end element of intertemporal elements must not come before the start element."}},
+        {"xset (INTERTEMPORAL) s (p[NREG] - p[NREG - 1]) ;",
+         {" The end element of intertemporal elements must not come before the start element."}},
         {"xset (INTERTEMPORAL) s (longstem[0] - longstem[3]) ;",
          {" Intertemporal element stem names are restricted to 6 characters."}},
         {"xset (INTERTEMPORAL) s (p[p_com]) ;", {" Variables are not expected here."}},
@@ -351,7 +356,6 @@ TEST_F(SetStatement, IntertemporalElements) {
         {"xset (INTERTEMPORAL) b (p[0] - p[NREG - 1]) ;", 'i', 0, 0, 2, 0, -1},
         {"xset (INTERTEMPORAL) c (p[NREG] - p[NREG + 4]) ;", 'f', 5, 2, 2, 0, 4},
         {"xset (INTERTEMPORAL) d size 1 (p[3]) ;", 'f', 1, 0, 0, 3, 3},
-        {"xset (INTERTEMPORAL) e (p[5] - p[2]) ;", 'f', 0, 0, 0, 5, 2},
         {"xset (INTERTEMPORAL) f (Per[-2] - PER[2]) ;", 'f', 5, 0, 0, -2, 2},
         {"xset (INTERTEMPORAL) g maximum size 10 (p[0] - p[9]) ;", 'f', 10, 0, 0, 0, 9},
     };
