@@ -485,9 +485,12 @@ void set_parser::end_of_statement() {
     // Record the set. Its elements get their records on the element file,
     // which holds no more than a set may have, in 4-byte record numbers.
     if (st.stszub(k) < 0) st.stszub(k) = 0;
+    // The limit holds for intertemporal elements whether their room is taken
+    // now or when the run works the set out.
     const bool reserve = st.stelst(k) == 'f' || (st.stelst(k) == 'i' && !memory::jwinc1.dopre);
-    if (reserve && (st.stszub(k) > max_list_elements ||
-                    std::int64_t{out.tpstel} + st.stszub(k) > std::numeric_limits<std::int32_t>::max())) {
+    const bool known_size = st.stelst(k) == 'f' || st.stelst(k) == 'i';
+    if ((known_size && st.stszub(k) > max_list_elements) ||
+        (reserve && std::int64_t{out.tpstel} + st.stszub(k) > std::numeric_limits<std::int32_t>::max())) {
         semantic_at_token();
         parser_line(" This set would have " + std::to_string(st.stszub(k)) + " elements, more than the " +
                     std::to_string(max_list_elements) + " a set may have.");

@@ -207,16 +207,23 @@ TEST_F(SetStatement, AHugeRangeIsRefusedBeforeAnyRecordIsWritten) {
 }
 
 // Intertemporal elements get room on the element file: more than a set may
-// have is refused before the room is taken.
+// have is refused before the room is taken, now or, in a run with a
+// preliminary pass, when the run works the set out.
 TEST_F(SetStatement, AHugeIntertemporalSetIsRefused) {
-    const set_parse r = parse("xset (INTERTEMPORAL) s (p[0] - p[999999999]) ;");
-    EXPECT_FALSE(r.out.stopped()) << r.out.message();
-    EXPECT_FALSE(r.zvok);
-    EXPECT_EQ(r.fhn, 0);
-    EXPECT_TRUE(r.out.has_line(" This set would have 1000000000 elements, more than the 10000000 a set may have."))
-        << r.out.text();
-    EXPECT_EQ(r.tpstel_after, r.tpstel_before);
-    EXPECT_EQ(model_tables::st.numst, setst_k - 1);
+    const bool dopre = memory::jwinc1.dopre;
+    for (const bool preliminary : {false, true}) {
+        memory::jwinc1.dopre = preliminary;
+        const set_parse r = parse("xset (INTERTEMPORAL) s (p[0] - p[999999999]) ;");
+        memory::jwinc1.dopre = dopre;
+        EXPECT_FALSE(r.out.stopped()) << r.out.message();
+        EXPECT_FALSE(r.zvok);
+        EXPECT_EQ(r.fhn, 0);
+        EXPECT_TRUE(
+            r.out.has_line(" This set would have 1000000000 elements, more than the 10000000 a set may have."))
+            << preliminary << "\n" << r.out.text();
+        EXPECT_EQ(r.tpstel_after, r.tpstel_before);
+        EXPECT_EQ(model_tables::st.numst, setst_k - 1);
+    }
 }
 
 // Quoted single elements alone define no set: a user error with its place.
