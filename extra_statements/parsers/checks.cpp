@@ -474,6 +474,10 @@ void kypeac(int& exsun, bool& exsop, bool& exsuse, bool allexs, const input::zvc
         nssbfi.nssbefig = ss.numss;
         fhsdec.zvok = true;
         fhsdec.zvsyok = true;
+        // The statement is a post-simulation one when it lies in a
+        // post-simulation section: its parser may use the section's sets,
+        // coefficients and variables.
+        fhsdec.currentpostsim = fhsdec.dfpostsim;
         ig.igtbn(g) = 0;
         ig.ncsrig(g) = 0;
         ig.igpostsim(g) = 'n';

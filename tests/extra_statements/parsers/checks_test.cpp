@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/fixed_text.h"
+#include "base/kybas1.h"
 #include "extra_statements/parsers/checks.h"
 #include "extra_statements/parsers/exs_file.h"
 #include "files/run_files.h"
@@ -45,6 +46,7 @@ protected:
         files::scratch_directory.progscratchdir = scratch.string();
     }
     void TearDown() override {
+        base::reset_kybas1();
         files::reset_units();
         extra_statements::reset_checks();
         files::scratch_directory.progscratchdir.clear();
@@ -260,12 +262,17 @@ namespace {
 // A set ranked by a coefficient's values lists that coefficient among those
 // its statement depends on (as a size coefficient is listed), so that the
 // statement choice of each pass works the coefficient out before the set.
-TEST_F(ChecksTest, ASetRankedByACoefficientDependsOnIt) {
+// The store of set expressions, with the model's sets having none.
+void allocate_set_expressions() {
     std::string message;
     model_tables::kyantermssetexp(parser_fixture::cap_sets, message);
     model_tables::kyanumsetsingleton(parser_fixture::cap_sets, message);
     model_tables::kyasetexparray(1, message);
     model_tables::kyasetsingletonarray(1, message);
+}
+
+TEST_F(ChecksTest, ASetRankedByACoefficientDependsOnIt) {
+    allocate_set_expressions();
     const int numig = model_tables::ig.numig;
     const parser_fixture::outcome out = check("xset RANKCOM = COM ranked up by PRICE ;\n");
     ASSERT_FALSE(out.stopped()) << out.text();
@@ -275,6 +282,30 @@ TEST_F(ChecksTest, ASetRankedByACoefficientDependsOnIt) {
     EXPECT_EQ(base::trim_right(ig.igtp(g)), "st");
     ASSERT_EQ(ig.ncsrig(g), 1);
     EXPECT_EQ(ig.csrig(ig.tcsrig), 3);  // PRICE, the fixture's coefficient 3
+}
+
+}  // namespace
+
+namespace {
+
+// A statement inside a post-simulation section is a post-simulation one: a
+// set there may be ranked by a variable's results, which outside such a
+// section is refused.
+TEST_F(ChecksTest, StatementsOfAPostsimSectionArePostsimOnes) {
+    allocate_set_expressions();
+    const int numst = model_tables::st.numst;
+    const parser_fixture::outcome inside =
+        check("xpostsim (begin) ;\nxset RANKCOM = COM ranked down by p_com ;\nxpostsim (end) ;\n");
+    ASSERT_FALSE(inside.stopped()) << inside.text();
+    ASSERT_EQ(model_tables::st.numst, numst + 1);
+    EXPECT_EQ(model_tables::st.stpostsim(numst + 1), 'y');
+}
+
+TEST_F(ChecksTest, OutsideAPostsimSectionAVariableRanksNoSet) {
+    allocate_set_expressions();
+    const parser_fixture::outcome outside = check("xset RANKCOM = COM ranked down by p_com ;\n");
+    ASSERT_TRUE(outside.stopped());
+    EXPECT_TRUE(outside.has_line(" This variable \"p_com\" is only allowed in Postsim statements.")) << outside.text();
 }
 
 }  // namespace
