@@ -631,7 +631,13 @@ void fhsst(bool& eof, bool counto, int mmstel, std::string_view dname, int& tpst
     parser.increasesetexpstackfast = increasesetexpstackfast;
     parser.run();
 
-    // A statement with an error must have added nothing.
+    // A statement with an error adds nothing. The subsets that a ranked set
+    // implies are added as soon as its ranking name is read, before the end
+    // of the statement: an error found after them gives them up again.
+    if (!fhsdec.zvok && st.numst == numst0 && (ss.numss != numss0 || ig.numig != numig0)) {
+        ss.numss = numss0;
+        ig.numig = numig0;
+    }
     if (!fhsdec.zvok && (st.numst != numst0 || ss.numss != numss0 || ig.numig != numig0)) {
         base::set_errmes(ctx.errmes, "E-Must not increase NUMST/SS/IG if ZVOK is false");
         base::error_stop("FHSST", "E-Must not increase NUMST/SS/IG if ZVOK is false", base::prog_err_id);

@@ -92,6 +92,8 @@ TEST_F(SetStatement, RefusedStatementsGiveTheirMessages) {
          {" The argument of this Coefficient does not range over the set \"IND\"."}},
         {"xset s = COM ranked down by p_com ;", {" This variable \"p_com\" is only allowed in Postsim statements."}},
         {"xset s = COM ranked down by nothing ;", {" Unknown coefficient or variable."}},
+        // An error after the ranking name, whose subsets are already added.
+        {"xset s = COM ranked up by PRICE % ;", {"Expecting \";\" to end a SET statement."}},
         {"xset s = COM ranked sideways by PRICE ;",
          {"Expecting \"UP\" or \"DOWN\" as part of Set Ranked statement."}},
         {"xset s = COM y IND ;", {"Expecting \"x\", \"ranked\" or \";\"  in set product/ranked/equality."}},
