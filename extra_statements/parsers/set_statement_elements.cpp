@@ -1,7 +1,7 @@
 // The states of the SET statement parser that read a parenthesised list of
 // fixed elements (single names and numbered ranges such as c1 - c25), each
 // element written as one 52-character record of the element-name file, and
-// the intertemporal element specification of an intertemporal set, such as
+// the start and end elements written for an intertemporal set, such as
 // (p[0] - p[NT - 1]), which gives the start and end of the set's element
 // numbers and with them its size.
 #include <algorithm>
