@@ -105,44 +105,6 @@ void flow_per_call_settings(kysim_call& c, std::string& errmes) {
     if (a.newtan != 'n') a.newtcn = 0;
 }
 
-// Stage 15 on the MA28 path: the LHS copied to the top of the store, where
-// MA28 does not reach, for refinement and the accuracy check.
-bool flow_ma28_lhs_copy(kysim_call& c, std::string& errmes) {
-    auto& store = memory::kymnz;
-    if (!(c.pass->itref || c.pass->wrnens)) {
-        c.lhscst = store.mmnz1 + 1;
-        c.lhsrst = store.mmnz + 1;
-        return true;
-    }
-    if (store.mmnz > store.mmnz1) {
-        flow_stop("E-MMNZ,MMNZ1 problem", base::prog_err_id, errmes);
-        return false;
-    }
-    base::incpar(2LL * c.lhnzor, store.mmnz, "MMNZ", errmes);
-    if (failed(errmes)) return false;
-    if (store.mmnz1 > store.mmnz2) {
-        say("MMNZ1=" + flow_num(store.mmnz1) + ", MMNZ2=" + flow_num(store.mmnz2) + ". Expect MMNZ2 >= MMNZ1.");
-        flow_stop("E-MMNZ1,MMNZ2 problem (MA28) case", base::prog_err_id, errmes);
-        return false;
-    }
-    c.lhscst = store.mmnz1 - c.lhnzor + 1;
-    c.lhsrst = store.mmnz - c.lhnzor + 1;
-    const auto coef = store.eqcoef();
-    const auto row = store.eqrow();
-    const auto col = store.eqcol();
-    // The copy lies above the entries (lhscst, lhsrst > lhnzor since the
-    // store holds twice lhnzor), so the order of the moves does not matter.
-    for (std::int32_t k = 0; k < c.lhnzor; ++k) {
-        const auto from = static_cast<std::size_t>(k);
-        const auto to_c = static_cast<std::size_t>(c.lhscst - 1 + k);
-        const auto to_r = static_cast<std::size_t>(c.lhsrst - 1 + k);
-        coef[to_c] = coef[from];
-        col[to_c] = col[from];
-        row[to_r] = row[from];
-    }
-    return true;
-}
-
 // Stage 12 at the step where an old LU file is used and the LHS is not
 // formed: the LU file's check needs the number of LHS entries all the same.
 void flow_count_lhs_entries(kysim_call& c) {
@@ -318,7 +280,7 @@ flow_attempt flow_attempt_step(kysim_call& c, std::string& errmes) {
         // 13, 14.
         if (!solver::form_lhs_arrays(c, errmes)) return flow_attempt::leave;
         // 15.
-        if (c.use28 && !flow_ma28_lhs_copy(c, errmes)) return flow_attempt::leave;
+        if (c.use28 && !kysim_ma28_lhs_copy(c, errmes)) return flow_attempt::leave;
         c.lhs_formed = true;
     } else if (c.uselu) {
         flow_count_lhs_entries(c);
@@ -404,6 +366,44 @@ void kysim_old_lu_agreement(kysim_call& c, std::string& errmes) {
     if (!scaled && scaleq)
         say("\\\\n (Will not scale the equations since this happened when producing the LU file.)\\\\n");
     scaleq = scaled;
+}
+
+// Stage 15 on the MA28 path: the LHS copied to the top of the store, where
+// MA28 does not reach, for refinement and the accuracy check.
+bool kysim_ma28_lhs_copy(kysim_call& c, std::string& errmes) {
+    auto& store = memory::kymnz;
+    if (!(c.pass->itref || c.pass->wrnens)) {
+        c.lhscst = store.mmnz1 + 1;
+        c.lhsrst = store.mmnz + 1;
+        return true;
+    }
+    if (store.mmnz > store.mmnz1) {
+        flow_stop("E-MMNZ,MMNZ1 problem", base::prog_err_id, errmes);
+        return false;
+    }
+    base::incpar(2LL * c.lhnzor, store.mmnz, "MMNZ", errmes);
+    if (failed(errmes)) return false;
+    if (store.mmnz1 > store.mmnz2) {
+        say("MMNZ1=" + flow_num(store.mmnz1) + ", MMNZ2=" + flow_num(store.mmnz2) + ". Expect MMNZ2 >= MMNZ1.");
+        flow_stop("E-MMNZ1,MMNZ2 problem (MA28) case", base::prog_err_id, errmes);
+        return false;
+    }
+    c.lhscst = store.mmnz1 - c.lhnzor + 1;
+    c.lhsrst = store.mmnz - c.lhnzor + 1;
+    const auto coef = store.eqcoef();
+    const auto row = store.eqrow();
+    const auto col = store.eqcol();
+    // The copy lies above the entries (lhscst, lhsrst > lhnzor since the
+    // store holds twice lhnzor), so the order of the moves does not matter.
+    for (std::int32_t k = 0; k < c.lhnzor; ++k) {
+        const auto from = static_cast<std::size_t>(k);
+        const auto to_c = static_cast<std::size_t>(c.lhscst - 1 + k);
+        const auto to_r = static_cast<std::size_t>(c.lhsrst - 1 + k);
+        coef[to_c] = coef[from];
+        col[to_c] = col[from];
+        row[to_r] = row[from];
+    }
+    return true;
 }
 
 void kysim_ma48_controls(kysim_call& c) {

@@ -32,6 +32,12 @@ void kysim_old_lu_agreement(kysim_call& c, std::string& errmes);
 // with DEBG(140).
 void kysim_ma48_controls(kysim_call& c);
 
+// On the MA28 path with refinement or the accuracy check: the c.lhnzor LHS
+// entries copied to the top of the store (lhscst in eqcoef/eqcol, lhsrst in
+// eqrow), which MA28 leaves alone; without either, lhscst and lhsrst lie just
+// past the store (no copy). False after a stop on the store's sizes.
+bool kysim_ma28_lhs_copy(kysim_call& c, std::string& errmes);
+
 // Whether new LHS entries keep being added to the pattern sent to the
 // analysis: never without reuse of pivots; otherwise the whole answer of
 // "pivots keep adding MA48" (trailing blanks ignored) "no" or "yes" decides,

@@ -19,6 +19,7 @@
 #include "files/run_files.h"
 #include "files/units.h"
 #include "lu/step_records.h"
+#include "memory/lhs_nonzeros.h"
 #include "memory/solution_arrays.h"
 #include "startup/command_file_options.h"
 #include "tests/base/stop_capture.h"
@@ -329,6 +330,86 @@ TEST_F(FlowOldLuFile, TheFilesKernelGoesOnAndTakesItsScaling) {
                 << s.out;
         }
     }
+}
+
+}  // namespace flow_test
+
+namespace flow_test {
+
+// ---- the MA28 copy of the LHS at the top of the store
+
+class FlowMa28Copy : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test_support::install_manual_table();
+        memory::reset_lhs_nonzeros();
+        c_.args = &args_;
+        c_.pass = &pass_;
+    }
+    void TearDown() override { memory::reset_lhs_nonzeros(); }
+    // The store with capacities mmnz (eqrow), mmnz1 (eqcoef), mmnz2 (eqcol)
+    // holding lhnzor entries k = 1.. of value 10k, row 100 + k, column 200 + k.
+    void store(std::int32_t mmnz, std::int32_t mmnz1, std::int32_t mmnz2, std::int32_t lhnzor) {
+        std::string errmes;
+        memory::kymnz.allmnz2(memory::kymnz.eqcoef().empty() ? "p" : "d", mmnz, mmnz1, mmnz2, errmes);
+        ASSERT_TRUE(errmes.empty() || errmes[0] != 'E') << errmes;
+        for (std::int32_t k = 1; k <= lhnzor; ++k) {
+            memory::kymnz.eqcoef()[static_cast<std::size_t>(k - 1)] = 10.0F * static_cast<float>(k);
+            memory::kymnz.eqrow()[static_cast<std::size_t>(k - 1)] = 100 + k;
+            memory::kymnz.eqcol()[static_cast<std::size_t>(k - 1)] = 200 + k;
+        }
+        c_.lhnzor = c_.lhsnz = lhnzor;
+    }
+    equations::kyeqb_arguments args_;
+    equations::kyeqb_pass_state pass_;
+    classic::kysim_call c_;
+};
+
+TEST_F(FlowMa28Copy, TheStoresSizesMustHoldTheCopyBelowMa28sRoom) {
+    struct flow_copy_case {
+        const char* what;
+        std::int32_t mmnz, mmnz1, mmnz2, lhnzor;
+        std::string stop;
+        std::string line;
+    };
+    const std::vector<flow_copy_case> cases = {
+        {"MMNZ below twice the entries", 20, 20, 40, 11, "E-Parameter value problem",
+         "(Current value is 20 but should be at least 22.)"},
+        {"MMNZ1 above MMNZ2", 20, 30, 25, 5, "E-MMNZ1,MMNZ2 problem (MA28) case",
+         "MMNZ1=30, MMNZ2=25. Expect MMNZ2 >= MMNZ1."},
+    };
+    for (const flow_copy_case& k : cases) {
+        SCOPED_TRACE(k.what);
+        memory::reset_lhs_nonzeros();
+        store(k.mmnz, k.mmnz1, k.mmnz2, k.lhnzor);
+        std::string errmes;
+        const stop_capture::Stop s = stop_capture::stop_of([&] { classic::kysim_ma28_lhs_copy(c_, errmes); });
+        EXPECT_EQ(s.exit_code, 4) << s.out;
+        EXPECT_EQ(s.message, k.stop);
+        if (!k.line.empty()) EXPECT_NE(s.out.find(k.line), std::string::npos) << s.out;
+    }
+}
+
+// The copy ends at the top of each array; without refinement and the
+// accuracy check there is none and its starts lie past the store.
+TEST_F(FlowMa28Copy, TheCopySitsAtTheTopOfEachArray) {
+    store(20, 24, 30, 6);
+    std::string errmes;
+    ASSERT_TRUE(classic::kysim_ma28_lhs_copy(c_, errmes)) << errmes;
+    EXPECT_EQ(c_.lhscst, 19);
+    EXPECT_EQ(c_.lhsrst, 15);
+    for (std::int32_t k = 1; k <= 6; ++k) {
+        EXPECT_EQ(memory::kymnz.eqcoef()[static_cast<std::size_t>(18 + k - 1)], 10.0F * static_cast<float>(k));
+        EXPECT_EQ(memory::kymnz.eqcol()[static_cast<std::size_t>(18 + k - 1)], 200 + k);
+        EXPECT_EQ(memory::kymnz.eqrow()[static_cast<std::size_t>(14 + k - 1)], 100 + k);
+        // The entries themselves stay where MA28 takes them from.
+        EXPECT_EQ(memory::kymnz.eqrow()[static_cast<std::size_t>(k - 1)], 100 + k);
+    }
+    pass_.itref = false;
+    pass_.wrnens = false;
+    ASSERT_TRUE(classic::kysim_ma28_lhs_copy(c_, errmes)) << errmes;
+    EXPECT_EQ(c_.lhscst, 25);
+    EXPECT_EQ(c_.lhsrst, 21);
 }
 
 }  // namespace flow_test
