@@ -9,6 +9,7 @@
 
 #include "base/arith.h"
 #include "base/clock.h"
+#include "base/cpu_elapsed_mark.h"
 #include "base/debug_switches.h"
 #include "base/fixed_text.h"
 #include "base/output.h"
@@ -64,20 +65,9 @@ void kysim5_restore_store(std::int32_t lhsnz, bool analysed, std::string& errmes
     }
 }
 
-// A processor time and an elapsed-time stamp.
-struct kysim5_mark {
-    float cpu = 0.0F;
-    int year = -1, day = -1, seconds = -1;
-    void take() {
-        std::string ignored;
-        base::zvcpu(cpu, ignored);
-        base::zvielaps(year, day, seconds, ignored);
-    }
-};
-
 // The analysis of A (nd48a). Returns with c.realnz set when the store must
 // grow first.
-void kysim5_analyse(kysim_call& c, const kysim5_mark& start, bool nzshm, std::string& errmes) {
+void kysim5_analyse(kysim_call& c, const base::cpu_elapsed_mark& start, bool nzshm, std::string& errmes) {
     constexpr std::string_view routine = "KYSIM5";
     auto& store = memory::kymnz;
     auto& big = memory::kynzbg;
@@ -215,7 +205,7 @@ void kysim5(kysim_call& c, std::string& errmes) {
     c.realnz = false;
     const bool nzshm = run_files::opened_run_files.nzshm;
     if (c.nd48a) {
-        kysim5_mark start;
+        base::cpu_elapsed_mark start;
         start.take();
         kysim5_analyse(c, start, nzshm, errmes);
         return;
