@@ -76,6 +76,12 @@ void kysim5_analyse(kysim_call& c, const base::cpu_elapsed_mark& start, bool nzs
     const std::int32_t mmnz0 = store.mmnz, mmnz10 = store.mmnz1, mmnz20 = store.mmnz2;
     const std::int32_t n = c.n;
 
+    // The kernels index the store by the entry count and KEEP and IW by N.
+    if (n < 1 || c.lhsnz < 1 || c.lhsnz > store.mmnz48 || c.lhsnz > store.mmnz2 ||
+        j5.ikeep1.size() < static_cast<std::int64_t>(sparse::ma48_keep_length(n, n)) || j5.iww.size() < 9LL * n) {
+        kysim5_stop(routine, "E-LHS store or MA48 work arrays smaller than the LHS", base::prog_err_id, errmes);
+        return;
+    }
     big.lhsnzbig = std::max(big.lhsnzbig, c.lhsnz);
     base::zvaprw("before call to MA48A", "", errmes);
     if (base::failed(errmes)) return;
@@ -83,7 +89,9 @@ void kysim5_analyse(kysim_call& c, const base::cpu_elapsed_mark& start, bool nzs
     const std::string_view name = original ? "MA48A" : "MA48AG";
     if (original) {
         base::say(" [Calling MA48A.]");
-        sparse::ma48a(n, n, c.lhsnz, c.job, store.mmnz48, store.eqcoef(), store.eqrow(), store.eqcol(),
+        const auto la = static_cast<std::size_t>(store.mmnz48);
+        sparse::ma48a(n, n, c.lhsnz, c.job, store.mmnz48, store.eqcoef().first(la), store.eqrow().first(la),
+                      store.eqcol(),
                       j5.ikeep1.values(), c.cntl, c.icntl, j5.iww.values(), c.info, c.rinfo);
     } else {
         if (debug.on(135)) {

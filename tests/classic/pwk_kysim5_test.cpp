@@ -18,6 +18,7 @@
 #include "lu/step_records.h"
 #include "memory/lhs_nonzeros.h"
 #include "memory/solution_arrays.h"
+#include "run_files/run_file_opening.h"
 #include "sparse/ma48.h"
 #include "startup/command_file_options.h"
 #include "tests/lu/lu_file_fixture.h"
@@ -98,7 +99,7 @@ protected:
         classic::reset_classic_solver();
         base::kydebg.reset();
         startup::cmf_options.use48orig = false;
-        startup::cmf_options.nzshm = false;
+        run_files::opened_run_files.nzshm = false;
     }
     static void allocate(int cap) {
         std::string errmes;
@@ -361,6 +362,48 @@ TEST_F(PwkKysim5, AnalysisOnTheKeptPivotsReadsKeepOncePerStep) {
     EXPECT_EQ(head(third.irn, luno2), head(second.irn, luno2));
     for (const float x : factorise_and_solve()) EXPECT_NEAR(x, 1.0F, 1e-5F);
     lu_file_fixture::close_unit(unit);
+}
+
+// A store that shares memory goes back to the largest sizes of the run (or
+// the start sizes when both are given and larger), EQCOL cut to the LHS's
+// entries; a store large enough after a reuse step is left alone, and after
+// an analysis only EQCOL is cut.
+TEST_F(PwkKysim5, SharedStoreReturnsToTheLargestSizesOfTheRun) {
+    run_files::opened_run_files.nzshm = true;
+    struct pwk_sharing {
+        std::int32_t stmnz, stmnz1, mmnzbig, mmnz1big;
+        bool analyse;
+        std::int32_t least;   // both EQROW and EQCOEF hold at least this many
+        std::int32_t mmnz2;   // EQCOL's capacity afterwards
+    };
+    const pwk_sharing table[] = {
+        {-1, -1, 60, 50, false, 60, ne},
+        {0, 0, 60, 50, false, 60, ne},
+        {80, 90, 60, 50, false, 90, ne},
+        {80, -1, 60, 50, false, 60, ne},
+        {0, 0, 30, 30, false, capacity, capacity},
+        {0, 0, 30, 30, true, capacity, ne},
+    };
+    for (const pwk_sharing& t : table) {
+        SCOPED_TRACE(std::to_string(t.stmnz) + " " + std::to_string(t.stmnz1) + " " + std::to_string(t.analyse));
+        allocate(capacity);
+        fill();
+        memory::kystmnz.stmnz = t.stmnz;
+        memory::kystmnz.stmnz1 = t.stmnz1;
+        memory::kynzbg.mmnzbig = t.mmnzbig;
+        memory::kynzbg.mmnz1big = t.mmnz1big;
+        c_.nd48a = t.analyse;
+        c_.modifypivotinfo = true;  // nothing to read on the reuse step
+        const std::vector<float> values = head(snapshot().a, ne);
+        const Captured c = run_kysim5();
+        ASSERT_FALSE(c.end) << c.end->message;
+        const auto& store = memory::kymnz;
+        EXPECT_GE(store.mmnz, t.least);
+        EXPECT_GE(store.mmnz1, t.least);
+        EXPECT_EQ(store.mmnz2, t.mmnz2);
+        if (!t.analyse) EXPECT_EQ(head(snapshot().a, ne), values);
+        if (t.analyse) EXPECT_EQ(memory::kynzbg.mmnzbig, capacity);
+    }
 }
 
 }  // namespace pwk_kysim5_test
