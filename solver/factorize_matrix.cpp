@@ -8,6 +8,7 @@
 
 #include "base/arith.h"
 #include "base/clock.h"
+#include "base/cpu_elapsed_mark.h"
 #include "base/debug_switches.h"
 #include "base/fixed_text.h"
 #include "base/output.h"
@@ -36,12 +37,6 @@ using base::failed;
 std::string seconds_f12(float seconds) { return base::str_from_re(seconds, "F12.2").chars(); }
 
 }  // namespace
-
-void step_time_mark::take() {
-    std::string ignored;
-    base::zvcpu(cpu, ignored);
-    base::zvielaps(year, day, seconds, ignored);
-}
 
 void step_time_lines(bool rcpu, const step_time_mark& from, const std::string& cpu_text,
                      std::string_view elapsed_text) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/cpu_elapsed_mark.h"
 #include "lu/kys3c.h"
 #include "shocks/step_shocks.h"
 #include "solver/kysim_zv.h"
@@ -71,11 +72,7 @@ void write_lu_file(kysim_state& s, bool use48, std::string& errmes);
 lu::lu_factors store_factors(kysim_state& s, bool use48, float* error);
 
 // A CPU time and an elapsed-time stamp taken together.
-struct step_time_mark {
-    float cpu = 0.0F;
-    int year = -1, day = -1, seconds = -1;
-    void take();
-};
+using step_time_mark = base::cpu_elapsed_mark;
 
 // With rcpu: the CPU seconds since the mark (cpu_text, the time in F12.2 and
 // " seconds.]") and the elapsed time since it.
