@@ -17,6 +17,7 @@
 #include "base/fixed_text.h"
 #include "base/manref_lookup.h"
 #include "base/output.h"
+#include "base/real_array_print.h"
 #include "base/reporters.h"
 #include "base/str.h"
 #include "base/termination.h"
@@ -30,6 +31,7 @@
 #include "startup/command_file_options.h"
 #include "run_files/solution_method.h"
 #include "solver/factorize_matrix.h"
+#include "sparse/ma28.h"
 #include "sparse/ma48.h"
 
 namespace classic {
