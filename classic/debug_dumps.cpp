@@ -67,14 +67,15 @@ struct dumps_old_lhs_name {
 };
 dumps_old_lhs_name dumps_old_lhs;
 
-// Opens the old-LHS file on a new unit ("wro", unformatted); false (the unit
-// freed) when it cannot be opened.
-bool dumps_open_old_lhs(int& unit, std::string& errmes) {
+// Opens the old-LHS file on a new unit (unformatted; status "new" to write
+// it afresh, "old" to read it back); false (the unit freed) when it cannot be
+// opened.
+bool dumps_open_old_lhs(int& unit, std::string_view status, std::string& errmes) {
     files::zvunit("new", unit, errmes);
     if (failed(errmes)) return false;
     bool openok = false;
     std::string ignored;
-    files::opflpn(unit, old_lhs_file_name(), "wro", "unformatted", openok, ignored);
+    files::opflpn(unit, old_lhs_file_name(), status, "unformatted", openok, ignored);
     if (!openok) {
         files::zvunit("end", unit, errmes);
         return false;
@@ -148,7 +149,7 @@ void write_old_lhs_file(std::int32_t totrow, std::int32_t lhsnz, std::int32_t mm
         return;
     }
     int unit = 0;
-    if (!dumps_open_old_lhs(unit, errmes)) {
+    if (!dumps_open_old_lhs(unit, "new", errmes)) {
         if (!failed(errmes)) dumps_stop("E-OLH not opened", base::prog_err_id, errmes);
         return;
     }
@@ -196,7 +197,7 @@ void kysim_check_restored_lhs(kysim_call& c, std::string& errmes) {
     const std::int32_t pivot = kysim_kept.lhsnzpivot;
     // 1.
     int unit = 0;
-    if (!dumps_open_old_lhs(unit, errmes)) {
+    if (!dumps_open_old_lhs(unit, "old", errmes)) {
         if (!failed(errmes)) base::set_errmes(errmes, "E-OLH not reopened");
         return;
     }
