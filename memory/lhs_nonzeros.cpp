@@ -498,6 +498,17 @@ void kymnz_module::kysvraeqcol(std::int32_t newvalue, std::string& errmes) {
     if (count != newvalue) return program_stop(routine, "E-NHERE,NewValue problem", errmes);
 }
 
+void kymnz_module::renew_eqcol(std::string_view routine, std::int32_t newsize, std::string& errmes) {
+    if (!allocated_) return deallocation_stop(routine, errmes);
+    if (newsize < 0) return program_stop(routine, "E-Negative MMNZ2 size", errmes);
+    release(eqcol_);
+    if (!try_assign(eqcol_, newsize, 0)) {
+        set_capacities();
+        return allocation_stop(routine, no_memory_status, errmes, store_text(mmnz, mmnz1, newsize));
+    }
+    set_capacities();
+}
+
 // ---------------------------------------------------------------------------
 
 void kymnz_module::all1eqnzth(std::string_view action, std::int32_t threadnum, std::int32_t newsize,
