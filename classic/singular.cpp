@@ -17,6 +17,7 @@
 #include "base/fixed_text.h"
 #include "base/manref_lookup.h"
 #include "base/output.h"
+#include "base/real_array_print.h"
 #include "base/reporters.h"
 #include "base/str.h"
 #include "base/termination.h"
