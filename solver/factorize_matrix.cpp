@@ -7,6 +7,7 @@
 
 #include "base/arith.h"
 #include "base/clock.h"
+#include "base/cpu_elapsed_mark.h"
 #include "base/debug_switches.h"
 #include "base/fixed_text.h"
 #include "base/output.h"
@@ -34,16 +35,7 @@ using base::failed;
 
 std::string seconds_f12(float seconds) { return base::str_from_re(seconds, "F12.2").chars(); }
 
-// A CPU time and an elapsed-time stamp taken together.
-struct time_mark {
-    float cpu = 0.0F;
-    int year = -1, day = -1, seconds = -1;
-    void take() {
-        std::string ignored;
-        base::zvcpu(cpu, ignored);
-        base::zvielaps(year, day, seconds, ignored);
-    }
-};
+using time_mark = base::cpu_elapsed_mark;
 
 void time_lines(bool rcpu, const time_mark& from, const std::string& cpu_text, std::string_view elapsed_text) {
     if (!rcpu) return;

@@ -4,6 +4,7 @@
 // factorisation, or a stored decomposition), the solve of every column, the
 // checks against the previous pass and the step's shocks restored.
 #include "solver/kysim_zv.h"
+#include "solver/step_stages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,6 +74,20 @@ void manref(std::string_view id, std::string_view old) {
     base::manreftt(id, old, ignored);
 }
 
+// The Command file's settings of the pivot search, as given (the search
+// clamps them where it uses them).
+void copy_zvlu_settings() {
+    const auto& o = startup::cmf_options;
+    auto& m = lu::m_ma50flo;
+    m.lu_max_search = o.lu_max_search;
+    m.lu_eps_col = o.lu_eps_col;
+    m.lu_max_col_dense = o.lu_max_col_dense;
+    m.lu_reuse_u = o.lu_reuse_u;
+    m.zvluoptimize = o.zvluoptimize;
+}
+
+}  // namespace
+
 // The step's position as the shock partition reads it.
 shocks::step_position step_position_of(const equations::kyeqb_arguments& a, const equations::kyeqb_pass_state& p) {
     shocks::step_position pos;
@@ -99,18 +114,6 @@ shocks::complementarity_step complementarity_of(const equations::kyeqb_arguments
     return cp;
 }
 
-// The Command file's settings of the pivot search, as given (the search
-// clamps them where it uses them).
-void copy_zvlu_settings() {
-    const auto& o = startup::cmf_options;
-    auto& m = lu::m_ma50flo;
-    m.lu_max_search = o.lu_max_search;
-    m.lu_eps_col = o.lu_eps_col;
-    m.lu_max_col_dense = o.lu_max_col_dense;
-    m.lu_reuse_u = o.lu_reuse_u;
-    m.zvluoptimize = o.zvluoptimize;
-}
-
 // Stage 5: the first step of a later multi-step calculation takes the columns
 // solved for it at the first step of calculation 1.
 void copy_first_step_columns(const kysim_state& s, std::string& errmes) {
@@ -126,6 +129,8 @@ void copy_first_step_columns(const kysim_state& s, std::string& errmes) {
     for (int j = 1; j <= ncols; ++j)
         for (int i = 1; i <= s.n; ++i) j5.cumcol(i, j) = j5.mstsol(i, j, kmstsl);
 }
+
+namespace {
 
 // Stage 6.3: the LHS of the Equations file read into the store (all totcol
 // columns, by column); its counts set the sizes in calculation 1 and must
@@ -163,6 +168,8 @@ void read_equations_file_lhs(kysim_state& s, std::string& errmes) {
     }
     if (nvar != j1.numcvc) stop("NUMCVC is not equal NCVC1", base::prog_err_id, errmes);
 }
+
+}  // namespace
 
 // Stage 8: the first step's LHS entries stored on the E work file, read back
 // and sorted by column over all totcol columns.
@@ -301,6 +308,8 @@ void keep_lhs_copy(kysim_state& s) {
     s.copy_col.assign(tr ? row.begin() : col.begin(), tr ? row.end() : col.end());
 }
 
+namespace {
+
 // The same copy rebuilt from a decomposition kept in the store (read from
 // the pivot work file): the entries of column position p are
 // keep(4n+p)..keep(4n+p+1)-1 and keep(5n+1+p)..keep(5n+2+p)-1, their
@@ -347,10 +356,10 @@ bool copy_from_kept_store(kysim_state& s, std::string& errmes) {
     return true;
 }
 
-// Stages 12 to 15: the LHS in the kernels' form. False when kysim_opt must
-// return (a stop the singular-LHS handling passed over).
-bool form_lhs(kysim_state& s, std::string& errmes) {
-    auto& store = memory::kymnz;
+}  // namespace
+
+// Stages 12 to 14: the LHS in the kernels' form.
+bool form_lhs_arrays(kysim_state& s, std::string& errmes) {
     // 12.
     if (memory::jwinc1.fmrhsc) {
         if (!lhs_from_triples(s, errmes)) return false;
@@ -373,15 +382,33 @@ bool form_lhs(kysim_state& s, std::string& errmes) {
         kysim2(s.n, s.lhsnz, s.args->kstepa, s.pass->kmstsl, s.args->ksinta, errmes);
         if (failed(errmes)) return false;
     }
-    // 15.
+    return true;
+}
+
+// Stage 15's storage check.
+bool lhs_storage_check(const kysim_state& s, std::string& errmes) {
+    const auto& store = memory::kymnz;
     const std::int64_t twice = 2 * static_cast<std::int64_t>(s.lhsnz);
     if (twice > store.mmnz || twice > store.mmnz1 || twice > store.mmnz2) {
         stop("E-MMNZ,1,2/LHSNZ problem", base::prog_err_id, errmes);
         return false;
     }
+    return true;
+}
+
+namespace {
+
+// Stages 12 to 15: the LHS in the kernels' form. False when kysim_opt must
+// return (a stop the singular-LHS handling passed over).
+bool form_lhs(kysim_state& s, std::string& errmes) {
+    if (!form_lhs_arrays(s, errmes)) return false;
+    // 15.
+    if (!lhs_storage_check(s, errmes)) return false;
     keep_lhs_copy(s);
     return true;
 }
+
+}  // namespace
 
 // Stage 16: the step's information lines.
 void step_information(const kysim_state& s) {
@@ -402,12 +429,11 @@ void step_information(const kysim_state& s) {
 }
 
 // Stage 20: the decomposition written to the new LU file.
-void write_new_lu_file(kysim_state& s, std::string& errmes) {
+void write_lu_file(kysim_state& s, bool use48, std::string& errmes) {
     auto& store = memory::kymnz;
     auto& j5 = memory::jwinc5;
     const int unit = files::kyun1.saveun;
-    s.idisp[1] = s.info(4);
-    lu::wqwlu(unit, true, closure::kypf1.uma28, s.n, std::span<const std::int32_t>(s.idisp), store.mmnz1,
+    lu::wqwlu(unit, use48, closure::kypf1.uma28, s.n, std::span<const std::int32_t>(s.idisp), store.mmnz1,
               store.eqcoef(), store.mmnz2, store.eqcol(), store.mmnz, store.eqrow(), j5.dkeep1, j5.ikeep1.values(),
               s.args->scaleq, j5.dscal, j5.rscal.values(), j5.cscal.values(), errmes);
     if (failed(errmes)) return;
@@ -419,28 +445,34 @@ void write_new_lu_file(kysim_state& s, std::string& errmes) {
 }
 
 // Stage 22: the solve of every column.
-void solve_columns(kysim_state& s, std::string& errmes) {
+lu::lu_factors ma48_store_factors(kysim_state& s, float* error) {
     auto& store = memory::kymnz;
+    auto& j5 = memory::jwinc5;
+    lu::lu_factors f;
+    f.use48 = true;
+    f.n = s.n;
+    f.mmnz48 = store.mmnz48;
+    f.a = store.eqcoef();
+    f.irn = store.eqrow();
+    f.ikeep1 = j5.ikeep1.values();
+    f.cntl = &s.cntl;
+    f.icntl = &s.icntl;
+    f.iww = j5.iww.values();
+    f.error = error;
+    f.info = &s.info;
+    f.transpose = s.args->ludecomposetranspose;
+    return f;
+}
+
+void solve_columns(kysim_state& s, const lu::lu_factors& factors, const lu::lhs_copy& lhs, std::string& errmes) {
     auto& j5 = memory::jwinc5;
     auto& j1 = memory::jwinc1;
     const auto& a = *s.args;
     const auto& pass = *s.pass;
-    std::array<float, 3> error{};
     lu::solve_setup ss;
     ss.totrow = s.n;
-    ss.factors.use48 = true;
-    ss.factors.n = s.n;
-    ss.factors.mmnz48 = store.mmnz48;
-    ss.factors.a = store.eqcoef();
-    ss.factors.irn = store.eqrow();
-    ss.factors.ikeep1 = j5.ikeep1.values();
-    ss.factors.cntl = &s.cntl;
-    ss.factors.icntl = &s.icntl;
-    ss.factors.iww = j5.iww.values();
-    ss.factors.error = error.data();
-    ss.factors.info = &s.info;
-    ss.factors.transpose = a.ludecomposetranspose;
-    ss.lhs = {s.copy_coef, s.copy_row, s.copy_col};
+    ss.factors = factors;
+    ss.lhs = lhs;
     ss.rhs = j5.rhs.values();
     ss.itrefr = j5.itrefr.values();
     ss.itrefy = j5.itrefy.values();
@@ -497,17 +529,12 @@ void restore_shocks(const kysim_state& s, std::string& errmes) {
     if (newtan == 'c') shocks::kynwsh("add", vars, j5.tshock, shock, errmes);
 }
 
-// Stages 6 to 22 of one attempt. Returns false when kysim_opt must leave at
-// once; redo is set when the attempt must start again from stage 2.
-bool attempt(kysim_state& s, bool& redo, std::string& errmes) {
-    auto& a = *s.args;
+// Stage 6: sizes, condensed variables and the Equations file.
+bool step_sizes_and_equations_file(kysim_state& s, std::string& errmes) {
+    const auto& a = *s.args;
     const auto& pass = *s.pass;
-    auto& j5 = memory::jwinc5;
-    redo = false;
-
-    // 6. Sizes and condensed variables.
     if (s.veryfirststep && pass.ksint == 1) {
-        base::incpar(s.n, j5.mbncol, "MBNCOL", errmes);
+        base::incpar(s.n, memory::jwinc5.mbncol, "MBNCOL", errmes);
         if (failed(errmes)) return false;
     }
     closure::rebuild_condensed_sets(routine, errmes);
@@ -516,6 +543,34 @@ bool attempt(kysim_state& s, bool& redo, std::string& errmes) {
         read_equations_file_lhs(s, errmes);
         if (failed(errmes)) return false;
     }
+    return true;
+}
+
+// Stage 9: the right-hand sides.
+void step_right_hand_sides(const kysim_state& s, std::string& errmes) {
+    const auto& a = *s.args;
+    const auto& pass = *s.pass;
+    kysim1_args ra;
+    ra.lhrhdn = memory::jwinc1.fmrhsc;
+    ra.rustp1 = a.rustp1;
+    ra.newtan = a.newtan;
+    ra.pos = step_position_of(a, pass);
+    ra.cp = complementarity_of(a, pass);
+    ra.swkun = files::kyun1.swkun;
+    kysim1(ra, errmes);
+}
+
+namespace {
+
+// Stages 6 to 22 of one attempt. Returns false when kysim_opt must leave at
+// once; redo is set when the attempt must start again from stage 2.
+bool attempt(kysim_state& s, bool& redo, std::string& errmes) {
+    auto& a = *s.args;
+    const auto& pass = *s.pass;
+    redo = false;
+
+    // 6. Sizes and condensed variables.
+    if (!step_sizes_and_equations_file(s, errmes)) return false;
 
     // 7.
     output_sim_info(s);
@@ -527,14 +582,7 @@ bool attempt(kysim_state& s, bool& redo, std::string& errmes) {
     }
 
     // 9. Right-hand sides.
-    kysim1_args ra;
-    ra.lhrhdn = memory::jwinc1.fmrhsc;
-    ra.rustp1 = a.rustp1;
-    ra.newtan = a.newtan;
-    ra.pos = step_position_of(a, pass);
-    ra.cp = complementarity_of(a, pass);
-    ra.swkun = files::kyun1.swkun;
-    kysim1(ra, errmes);
+    step_right_hand_sides(s, errmes);
     if (failed(errmes)) return false;
 
     // 10. Where the decomposition comes from.
@@ -572,7 +620,8 @@ bool attempt(kysim_state& s, bool& redo, std::string& errmes) {
         }
         // 20.
         if (pass.ksint == 1 && s.veryfirststep && files::kylg1.savelu) {
-            write_new_lu_file(s, errmes);
+            s.idisp[1] = s.info(4);
+            write_lu_file(s, true, errmes);
             if (failed(errmes)) return false;
         }
         return true;
@@ -611,8 +660,6 @@ void reset_step_solver() {
 }
 
 void kysim_pass_checks(const kysim_state& s, float& prevas, std::string& errmes) {
-    const auto& a = *s.args;
-    const auto& pass = *s.pass;
     auto& j5 = memory::jwinc5;
     // 23.1
     float curas = 0.0F;
@@ -623,6 +670,12 @@ void kysim_pass_checks(const kysim_state& s, float& prevas, std::string& errmes)
         squares += static_cast<double>(x) * static_cast<double>(x);
     }
     const auto curnm = static_cast<float>(std::sqrt(squares));
+    pass_check_messages(s, curas, curnm, prevas, errmes);
+}
+
+void pass_check_messages(const kysim_state& s, float curas, float curnm, float& prevas, std::string& errmes) {
+    const auto& a = *s.args;
+    const auto& pass = *s.pass;
     // 23.2
     if (a.kstepa > 1 && a.newtan == 'n') {
         base::zv_to_out_3("t", 0, "\\\\n [After Newton correction number " + num(a.newtcn) + " after ",
@@ -698,7 +751,8 @@ void kysim_opt(equations::kyeqb_arguments& a, const equations::kyeqb_pass_state&
         if (!attempt(s, redo, errmes)) return;
         if (redo) continue;
         // 22. The solve.
-        solve_columns(s, errmes);
+        std::array<float, 3> error{};
+        solve_columns(s, ma48_store_factors(s, error.data()), {s.copy_coef, s.copy_row, s.copy_col}, errmes);
         if (failed(errmes)) return;
     }
 
