@@ -21,6 +21,9 @@ struct kysim_kept_record {
     std::string lhsath = "????";
     std::int32_t lhsnzpivot = 0;
     bool usedlu = false;
+    // Entries of the first step's LHS whose whole decomposition the pivot
+    // work file keeps (automatic accuracy), for reading it back.
+    std::int32_t lhsnzwhole = 0;
     void reset() { *this = kysim_kept_record{}; }
 };
 inline kysim_kept_record kysim_kept;

@@ -22,6 +22,7 @@
 #include "driver/driver_messages.h"
 #include "equations/organise.h"
 #include "files/run_files.h"
+#include "classic/kysim.h"
 #include "files/zvpli.h"
 #include "input/command_file.h"
 #include "memory/solution_work_files.h"
@@ -330,6 +331,7 @@ void start_up(const std::vector<std::string>& args) {
     // its bottom for good.
     startup::register_startup_services();
     solver::register_step_solvers();
+    classic::register_classic_solver();
     // A fatal stop, wherever it comes from, sorts out the run's own files.
     base::set_stop_tidy_hook([](std::string_view message) { run_files::tidy_run_files_at_stop(message); });
     // The arithmetic error report shows the names, the expression and the

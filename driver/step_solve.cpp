@@ -22,6 +22,7 @@
 #include "base/str.h"
 #include "base/termination.h"
 #include "base/tlog.h"
+#include "classic/kysim_state.h"
 #include "data/work_files.h"
 #include "driver/driver.h"
 #include "driver/end_phases.h"
@@ -206,20 +207,6 @@ void fill_levels_values() {
                     std::span<float>(j5.prelev.values()), zvmain1.errmes);
 }
 
-namespace {
-
-// A run whose step solver would be the classic one ends as not built,
-// naming the factorisation routines it asked for.
-void refuse_classic_step_solver(const pass_loops& p) {
-    const step_solver_records r = step_solver_records_for(p);
-    if (r.pass.usezvlu) return;
-    stop_not_built(std::string("\\\\n %% This program cannot yet solve a step with the classic step solver\\\\n") +
-                       "   (\"ZelvaroLU = no ;\"), with the " + (r.arguments.use48 ? "MA48" : "MA28") +
-                       " routines.",
-                   "E-The classic step solver (kysim) is not built yet");
-}
-
-}  // namespace
 
 // A. The start of the simulation phase.
 phase simulation_start(pass_loops& p) {
@@ -236,11 +223,6 @@ phase simulation_start(pass_loops& p) {
     p.shared_capacities.reset();
     const bool ordinary = !closing_extrapolation(p) && !closing_pass_of_one_calculation(p) && !post_simulation_pass();
     if (ordinary && mw.nzshm) p.shared_capacities = std::array<std::int32_t, 2>{memory::kymnz.mmnz, memory::kymnz.mmnz1};
-    // The classic step solver ("ZelvaroLU = no ;") is not built: a run that
-    // would solve with it ends before its first solve, before the Solution
-    // file holds anything. The choice is read from the step solver's own
-    // records, as kyeqb would be handed it.
-    if (s.does.pgdsim && !s.abtsim) refuse_classic_step_solver(p);
     // A.3 The top of the Solution file at the first step of the run. A
     // closure analysis ends its run inside kyssim. A run that gives up its
     // simulation ends here with no results, through the last reports of the
@@ -267,6 +249,8 @@ phase solve(pass_loops& p) {
     const std::int32_t debg123 = base::kydebg.on(123) ? 1 : 0;
     memory::kyarmstsol(true, ntoread, debg123, errmes);
     call_kyeqb(p);
+    // The classic step solver tells whether it solved modified equations.
+    if (classic::orsng.orsing) p.orsing = true;
     // C.1 A structurally singular LHS solved with modified equations in the
     // first pass makes the run a one-step run, without extrapolation or
     // Newton corrections.

@@ -350,7 +350,11 @@ void kyeqb(kyeqb_arguments& a, const kyeqb_pass_state& pass, std::string& errmes
     // The step solver: its singular-LHS errors may come back to the run driver.
     lifted.restore();
     if (!pass.usezvlu) {
-        stop(errmes, "E-The step solver (kysim) is not built yet", base::user_err_id);
+        if (registered_step_solvers.kysim == nullptr) {
+            stop(errmes, "E-The step solver (kysim) is not registered", base::prog_err_id);
+            return;
+        }
+        registered_step_solvers.kysim(a, pass, errmes);
         return;
     }
     if (registered_step_solvers.kysim_opt == nullptr) {

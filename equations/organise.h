@@ -98,10 +98,12 @@ void kyeqb(kyeqb_arguments& a, const kyeqb_pass_state& pass, std::string& errmes
 
 // The step solvers and the tear-case export sit in a library above this one
 // (they read the closure and the shocks): the program registers them at
-// start-up. kyeqb calls kysim_opt at its end when pass.usezvlu holds, and
+// start-up. kyeqb calls kysim_opt at its end when pass.usezvlu holds (kysim, the classic
+// step solver, otherwise), and
 // kytearcve when debug option 259 asks for the tear-case export.
 struct step_solver_procedures {
     void (*kysim_opt)(kyeqb_arguments& a, const kyeqb_pass_state& pass, std::string& errmes) = nullptr;
+    void (*kysim)(kyeqb_arguments& a, const kyeqb_pass_state& pass, std::string& errmes) = nullptr;
     void (*kytearcve)(std::string& errmes) = nullptr;
 };
 void register_step_solvers(const step_solver_procedures& procedures);
