@@ -19,6 +19,19 @@ double seconds_since(clock_type::time_point t0) {
     return std::chrono::duration<double>(clock_type::now() - t0).count();
 }
 
+void fnv_fold(std::uint64_t& h, std::uint32_t w) {
+    for (int b = 0; b < 4; ++b) {
+        h ^= (w >> (8 * b)) & 0xFFU;
+        h *= 1099511628211ULL;
+    }
+}
+
+std::vector<float> later_step_values(const Matrix& mat) {
+    std::vector<float> values = mat.a;
+    for (std::size_t k = 0; k < values.size(); ++k) values[k] *= 1.0F + 0.01F * static_cast<float>(k % 5);
+    return values;
+}
+
 void fresh_lhs_store(const Matrix& mat) {
     const int n = mat.n, ne = mat.ne();
     memory::reset_lhs_nonzeros();

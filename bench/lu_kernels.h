@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,14 @@ namespace bench {
 using clock_type = std::chrono::steady_clock;
 
 double seconds_since(clock_type::time_point t0);
+
+// FNV-1a 64-bit digests of the benchmarks' results: the offset basis, and
+// one 32-bit word added byte by byte from the lowest.
+inline constexpr std::uint64_t fnv_basis = 1469598103934665603ULL;
+void fnv_fold(std::uint64_t& h, std::uint32_t w);
+
+// A later step's values: the matrix's own changed by up to 4 per cent.
+std::vector<float> later_step_values(const Matrix& mat);
 
 // A fresh run's LHS store, sized for mat with the program's headroom, and
 // nothing saved from an earlier analysis. Throws std::runtime_error when the

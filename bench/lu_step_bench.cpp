@@ -86,23 +86,8 @@ struct step_result {
     bool reuse_kept = false;
     long long factor_entries = 0;
     double backward_error = 0.0;
-    std::uint64_t results = 1469598103934665603ULL;  // FNV-1a offset basis
+    std::uint64_t results = bench::fnv_basis;
 };
-
-// Adds 32-bit words to an FNV-1a digest, byte by byte from the lowest.
-void fold(std::uint64_t& h, std::uint32_t w) {
-    for (int b = 0; b < 4; ++b) {
-        h ^= (w >> (8 * b)) & 0xFFU;
-        h *= 1099511628211ULL;
-    }
-}
-
-// The second step's values: the first's changed by up to 4 per cent.
-std::vector<float> second_step_values(const bench::Matrix& mat) {
-    std::vector<float> values = mat.a;
-    for (std::size_t k = 0; k < values.size(); ++k) values[k] *= 1.0F + 0.01F * static_cast<float>(k % 5);
-    return values;
-}
 
 step_result run_steps(const bench::Matrix& mat) {
     if (mat.m != mat.n) throw std::runtime_error("the matrix is not square");
@@ -117,7 +102,7 @@ step_result run_steps(const bench::Matrix& mat) {
     lu::m_ma50flo.attempt_reuse = false;
     step.analyse();
     r.split = lu::analysis_timing;
-    for (const int k : step.keep) fold(r.results, static_cast<std::uint32_t>(k));
+    for (const int k : step.keep) bench::fnv_fold(r.results, static_cast<std::uint32_t>(k));
     const sparse::keep_layout kl{n, n};
     r.blocks = step.keep[static_cast<std::size_t>(kl.kblock() + 3 - 1)];
     r.largest_block = step.info(7);
@@ -126,19 +111,19 @@ step_result run_steps(const bench::Matrix& mat) {
                        sparse::kyma48a2.totnzoffdiagonal;
 
     // Second step: values changed by up to 4 per cent, pivots reused.
-    const std::vector<float> values = second_step_values(mat);
+    const std::vector<float> values = bench::later_step_values(mat);
     step.file(mat, values);
     lu::m_ma50flo.attempt_reuse = true;
     r.reused_step = step.analyse();
     r.reuse_kept = lu::m_ma50flo.attempt_reuse;
-    for (const int k : step.keep) fold(r.results, static_cast<std::uint32_t>(k));
+    for (const int k : step.keep) bench::fnv_fold(r.results, static_cast<std::uint32_t>(k));
     r.reused_step += step.factorise();
 
     // Solve A x = b for b = A e.
     std::vector<float> b = bench::row_sums(mat, values);
     std::vector<float> x(static_cast<std::size_t>(n), 0.0F);
     r.solve = step.solve(b, x);
-    for (const float v : x) fold(r.results, std::bit_cast<std::uint32_t>(v));
+    for (const float v : x) bench::fnv_fold(r.results, std::bit_cast<std::uint32_t>(v));
 
     r.backward_error = bench::backward_error(mat, values, x, b);
     memory::reset_lhs_nonzeros();
@@ -282,9 +267,9 @@ int main(int argc, char** argv) {
                          r.solve, r.factor_entries, r.backward_error, static_cast<unsigned long long>(r.results));
             std::fflush(csv);
 #ifdef BRANTEL_BENCH_EXTERNAL_LU
-            std::vector<bench::external_result> external = bench::run_external_lus(mat, second_step_values(mat));
+            std::vector<bench::external_result> external = bench::run_external_lus(mat, bench::later_step_values(mat));
             for (int t = 1; t < repeat; ++t) {
-                const std::vector<bench::external_result> again = bench::run_external_lus(mat, second_step_values(mat));
+                const std::vector<bench::external_result> again = bench::run_external_lus(mat, bench::later_step_values(mat));
                 for (std::size_t l = 0; l < external.size() && l < again.size(); ++l) {
                     bench::external_result& e = external[l];
                     e.analysis = std::min(e.analysis, again[l].analysis);

@@ -3,7 +3,10 @@
 // the one saved before the attempt.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "classic/kysim_state.h"
 
@@ -24,5 +27,19 @@ void kysim_dump_rhs(const kysim_call& c);
 // The old-LHS file of this run: a unique name in the run's scratch
 // directory, the same for every call in the run.
 std::string old_lhs_file_name();
+
+// Writes the old-LHS file (replacing it): three counted record groups with
+// the filler "    ", the lhsnz values of eqcoef, their rows from eqrow and
+// the totrow column starts colptr(1..totrow); mmr and mmi are the record
+// limits. The reuse test calls it before it tries to reuse pivots.
+void write_old_lhs_file(std::int32_t totrow, std::int32_t lhsnz, std::int32_t mmi, std::int32_t mmr,
+                        std::string& errmes);
+
+// Elements start, start+jump, ... (number of them, 1-based) of an integer
+// array as plain lines of at most five values ("  " before and after each),
+// in output mode act; elements outside the array stop the run with "E-Bounds
+// problem, IntArray case".
+void zvtoai(std::string_view act, int unit, std::span<const std::int32_t> array, int start, int number, int jump,
+            std::string& errmes);
 
 }  // namespace classic

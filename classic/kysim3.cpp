@@ -21,7 +21,6 @@
 #include "files/run_files.h"
 #include "lu/empty_rows.h"
 #include "lu/row_labels.h"
-#include "lu/step_records.h"
 #include "memory/lhs_nonzeros.h"
 #include "memory/memory_figures.h"
 #include "memory/solution_arrays.h"
@@ -101,11 +100,8 @@ void reuse_record_pattern(kysim_call& c, reuse_scan& s, std::string& errmes) {
                            memory::jwinc5.colptr.values(), c.n, p.mmi, errmes);
     if (base::failed(errmes)) return;
     kysim_kept.lhsnzpivot = c.lhsnz;
-    if (slot1) {
-        c.args->lhsnz1 = c.lhsnz;
-    } else {
-        lu::kypiv2lh2.piv2lh2valid = false;
-    }
+    // (Writing slot 2's section clears piv2lh2valid.)
+    if (slot1) c.args->lhsnz1 = c.lhsnz;
 }
 
 // The switches of the call from the answers to "pivots modify MA48" and the
@@ -177,10 +173,7 @@ bool reuse_new_entry(kysim_call& c, reuse_scan& s, std::int32_t q, std::int32_t 
         kysim3pm1(row, permcol, c.n, s.blockskipiww, posstring, s.numnewbelowdiag, s.numnewindiag,
                   s.numnewabovediag, s.numnewincol, s.numnewindiagpermcol, s.numnewoffdiagpermcol, s.numdiagblocks,
                   s.newfoundindiagblock, errmes);
-        if (base::failed(errmes)) {
-            base::error_stop(r, errmes, base::user_err_id);
-            return true;
-        }
+        if (base::failed(errmes)) return true;  // the classification has ended the run
         if (posstring == "below") {
             s.checknewpermutedpos = false;
         } else if (posstring == "in") {
@@ -316,10 +309,7 @@ void reuse_compare(kysim_call& c, reuse_scan& s, std::string& errmes) {
              s.lhsnzorig, np, n, files::kyun1.pwkun, s.copyskippos, kysim_kept.lhsath, kysim_kept.pivath,
              c.ikeep1read, s.numdiagblocks, s.nkeep1, s.iptrl, s.iptru, s.iptrd, s.iptro, s.nblock, s.mblock,
              s.blockskipiww, gotostring, errmes);
-    if (base::failed(errmes)) {
-        base::error_stop(r, errmes, base::user_err_id);
-        return;
-    }
+    if (base::failed(errmes)) return;  // the preparation has ended the run
     if (gotostring == "6499") return;
     if (gotostring != "    ") {
         reuse::stop(r, "E-Unexpected KYSIM3PR gotoString: " + gotostring, base::prog_err_id, errmes);
@@ -390,7 +380,6 @@ void reuse_compare(kysim_call& c, reuse_scan& s, std::string& errmes) {
                 break;
             }
             if (base::failed(errmes)) return;
-            // Views may have moved? The store does not grow during the scan.
         }
     }
 
@@ -419,7 +408,6 @@ void reuse_compare(kysim_call& c, reuse_scan& s, std::string& errmes) {
 
 void kysim3(kysim_call& c, std::string& errmes) {
     BRANTEL_CALLINFO("KYSIM3");
-    const auto r = reuse_routine;
     auto& store = memory::kymnz;
     reuse_scan s;
     c.modifypivotinfo = false;
@@ -474,7 +462,6 @@ void kysim3(kysim_call& c, std::string& errmes) {
                    std::string(c.nd48a ? "checking if could reuse pivots" : "reordering LHS for MA48B") + " is " +
                    t + " seconds.");
     }
-    (void)r;
 }
 
 }  // namespace classic

@@ -100,10 +100,6 @@ void kysim3cl(std::int32_t totrow, std::int32_t& lhsnz, std::int32_t& lhsnzpivot
         }
         reuse_cl_position_report(numnewabovediag, numnewindiag, numnewbelowdiag, nblock, mblock, numdiagblocks,
                                  newfoundindiagblock);
-        if (base::failed(errmes)) {
-            base::error_stop(r, errmes, base::user_err_id);
-            return;
-        }
     }
 
     // Whether the stored pivot information can take the new entries.

@@ -27,8 +27,17 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace classic {
+
+// The new entries, copied out of the LHS store before anything there moves.
+struct kysim3m_new_entries {
+    std::vector<float> values;            // value
+    std::vector<std::int32_t> rows;       // unpermuted row
+    std::vector<std::int32_t> cols;       // unpermuted column
+    std::vector<std::int32_t> permcols;   // permuted position of the column, IW(N+1+column)
+};
 
 // Extends the pivot information of slot pivath (read back from the pivot work
 // file on unit pwkun) by the numbernewentries new entries, in one pass over
@@ -44,6 +53,31 @@ void kysim3m(std::int32_t numdiagblocks, std::int32_t& nkeep1, std::string_view 
              std::span<const std::int32_t> numnewoffdiagpermcol, std::int32_t newskipeqcoef,
              std::int32_t newskipeqrow, std::int32_t newskipeqcol, std::int32_t& eqcolskipforeqrow,
              std::string& errmes);
+
+// The first stage of kysim3m: copies the new entries out of the store, sets
+// eqcolskipforeqrow = n + P, makes EQCOL hold 2(n + P) values (allocated
+// afresh when it is smaller; its contents are not kept) and puts the natural
+// row copy EQROW(1..P) at EQCOL(n+P+1..n+2P). The caller then reads the
+// stored pivot information into EQROW, EQCOL(1..P) and KEEP.
+kysim3m_new_entries kysim3m_take_new_entries(std::int32_t numbernewentries, std::int32_t lhsnzpivot,
+                                             std::int32_t totrow, std::int32_t newskipeqcoef,
+                                             std::int32_t newskipeqrow, std::int32_t newskipeqcol,
+                                             std::int32_t& eqcolskipforeqrow, std::string& errmes);
+
+// The second stage of kysim3m, on the pivot information in memory
+// (sizeeqrowread: the number of ordered row indices in EQROW): opens the gaps
+// in the natural and the ordered storage, drops the new entries into them,
+// moves the KEEP pointers and marks blocks that lose triangularity; with
+// DEBG(108) or DEBG(90) it runs kysim3mi first (DEBG(108): instead).
+void kysim3m_extend(std::int32_t sizeeqrowread, std::int32_t iptrd, std::int32_t iptro, std::int32_t mblock,
+                    std::int32_t blockskipiww, std::int32_t& lhsnzpivot, std::int32_t numnewindiag,
+                    bool modifypivotinfoallabove, std::int32_t totrow, std::span<std::int32_t> eqcoladdindiag,
+                    std::span<std::int32_t> eqcoladdoffdiag, std::span<const std::int32_t> numnewincol,
+                    std::span<std::int32_t> wherenewincol, std::span<std::int32_t> wherenewinoffdiagcol,
+                    std::span<std::int32_t> wherenewindiagcol,
+                    std::span<const std::int32_t> numnewindiagpermcol,
+                    std::span<const std::int32_t> numnewoffdiagpermcol, std::int32_t eqcolskipforeqrow,
+                    const kysim3m_new_entries& entries, std::string& errmes);
 
 // The same extension, entry by entry (a debugging alternative, run under
 // DEBG(108) or DEBG(90); with DEBG(90) alone it only checks and reports). The

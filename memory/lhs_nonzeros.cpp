@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
-#include <filesystem>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -21,10 +20,10 @@
 #include "base/run_state.h"
 #include "base/str.h"
 #include "base/termination.h"
-#include "files/run_files.h"
 #include "files/unit_runtime.h"
 #include "files/units.h"
 #include "headers/counted_records.h"
+#include "memory/scratch_work_file.h"
 #include "memory/work_array.h"
 
 namespace memory {
@@ -101,59 +100,6 @@ std::optional<std::int32_t> scaled(double f, std::int32_t n) {
 }
 
 bool is_yes(const std::string& s) { return base::trim_right(s) == "yes"; }
-
-// The work file of one growth: an unnamed file created exclusively in the
-// run's scratch directory (the current directory when the run has none), so
-// that no two runs share it and nothing is left behind. Closed, and its unit
-// returned, when the growth ends, also when the run stops on the way.
-class growth_work_file {
-public:
-    growth_work_file(std::string_view routine, std::string& errmes) {
-        std::string desc = "NZWKUN";
-        files::zvuni2("new", unit_, desc, errmes);
-        have_unit_ = true;
-        files::open_request r;
-        r.status = files::open_status::scratch;
-        r.form = files::form_kind::unformatted;
-        r.access = files::access_kind::sequential;
-        r.scratch_dir = directory();
-        if (files::open_unit(unit_, r) != files::io_ok) {
-            base::zv_to_out_1("t", 0, base::str(" " + files::last_io_message()));
-            errmes = "E-Unable to open work file";
-            base::error_stop(routine, errmes, base::user_err_id);
-            return;
-        }
-        open_ = true;
-    }
-    growth_work_file(const growth_work_file&) = delete;
-    growth_work_file& operator=(const growth_work_file&) = delete;
-    ~growth_work_file() {
-        if (open_) files::close_unit(unit_, files::close_status::remove);
-        if (have_unit_) {
-            std::string ignored;
-            try {
-                files::zvunit("end", unit_, ignored);
-            } catch (...) {  // the run is already ending
-            }
-        }
-    }
-    int unit() const { return unit_; }
-    bool is_open() const { return open_; }
-    void rewind(std::string_view routine, std::string& errmes) {
-        if (files::rewind_unit(unit_) != files::io_ok) program_stop(routine, "E-Cannot rewind work file", errmes);
-    }
-
-private:
-    static std::string directory() {
-        const std::string dir(base::trim_right(files::scratch_directory.progscratchdir));
-        std::error_code ec;
-        if (!dir.empty() && std::filesystem::is_directory(dir, ec)) return dir;
-        return ".";
-    }
-    int unit_ = 0;
-    bool have_unit_ = false;
-    bool open_ = false;
-};
 
 void write_ints(int unit, const std::vector<int>& v, std::string& errmes) {
     headers::wr1i1(unit, static_cast<std::int32_t>(v.size()), v, 1, static_cast<std::int32_t>(v.size()),
@@ -358,7 +304,7 @@ void kymnz_module::kysvramnz(std::string_view caller, std::string_view dowhich, 
 
     // 6. Save the growing arrays and release them.
     if (!allocated_) return deallocation_stop(routine, errmes);
-    growth_work_file work(routine, errmes);
+    scratch_work_file work(routine, "NZWKUN", errmes);
     if (!work.is_open()) return;
     if (grow_coef) write_reals(work.unit(), eqcoef_, errmes);
     if (grow_row) write_ints(work.unit(), eqrow_, errmes);
@@ -483,7 +429,7 @@ void kymnz_module::kysvraeqcol(std::int32_t newvalue, std::string& errmes) {
     const auto dim_orig = static_cast<std::int32_t>(eqcol_.size());
     if (dim_orig < newvalue || newvalue < 0) return program_stop(routine, "E-NewValue,DimOrig problem", errmes);
     if (!allocated_) return deallocation_stop(routine, errmes);
-    growth_work_file work(routine, errmes);
+    scratch_work_file work(routine, "NZWKUN", errmes);
     if (!work.is_open()) return;
     headers::wr1i1(work.unit(), dim_orig, eqcol_, 1, newvalue, work_file_record, errmes);
     release(eqcol_);
@@ -496,6 +442,17 @@ void kymnz_module::kysvraeqcol(std::int32_t newvalue, std::string& errmes) {
     std::int32_t count = 0;
     headers::rd1i1(work.unit(), mmnz2, eqcol_, 1, count, errmes);
     if (count != newvalue) return program_stop(routine, "E-NHERE,NewValue problem", errmes);
+}
+
+void kymnz_module::renew_eqcol(std::string_view routine, std::int32_t newsize, std::string& errmes) {
+    if (!allocated_) return deallocation_stop(routine, errmes);
+    if (newsize < 0) return program_stop(routine, "E-Negative MMNZ2 size", errmes);
+    release(eqcol_);
+    if (!try_assign(eqcol_, newsize, 0)) {
+        set_capacities();
+        return allocation_stop(routine, no_memory_status, errmes, store_text(mmnz, mmnz1, newsize));
+    }
+    set_capacities();
 }
 
 // ---------------------------------------------------------------------------

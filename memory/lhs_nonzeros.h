@@ -76,6 +76,11 @@ public:
     // Shrinks eqcol to newvalue elements, keeping its first newvalue values.
     void kysvraeqcol(std::int32_t newvalue, std::string& errmes);
 
+    // Releases eqcol and allocates it afresh with exactly newsize elements
+    // (contents not kept; mmnz2 and minmmnz follow). routine names the caller
+    // in the allocation stop.
+    void renew_eqcol(std::string_view routine, std::int32_t newsize, std::string& errmes);
+
     // Thread copies: "p" allocates thread threadnum's arrays with newsize
     // elements, "d" grows them keeping the entries in use. Thread numbers
     // below 1 do nothing.
