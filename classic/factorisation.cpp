@@ -211,15 +211,17 @@ lu_outcome kysim_ma48_factorise(kysim_call& c, std::string& errmes) {
         c.cntl(2) = closure::kypf1.uma28;
         lu_message_units(c);
         kysim5(c, errmes);
-        if (failed(errmes)) return lu_outcome::error;
-        if (c.testlualternatives && c.alternatives.lutestpass >= 1 && c.alternatives.lutestpass <= 6)
-            c.alternatives.minmmnz2[static_cast<std::size_t>(c.alternatives.lutestpass - 1)] = c.info3;
+        // A structurally singular LHS: the kernel-flag report has left its
+        // stop text, which the singular-LHS handling passed over.
         if (c.nd48a && c.info(1) == -4) {
             c.strank = c.info(10);
             c.uselu = false;
             c.reuslu = false;
             return lu_outcome::singular;
         }
+        if (failed(errmes)) return lu_outcome::error;
+        if (c.testlualternatives && c.alternatives.lutestpass >= 1 && c.alternatives.lutestpass <= 6)
+            c.alternatives.minmmnz2[static_cast<std::size_t>(c.alternatives.lutestpass - 1)] = c.info3;
         if (c.nd48a && lu_debug(46) &&
             ((pass.kstep == 2 && c.args->ksinta == 1))) {
             lu::kysin1.lhsing = true;

@@ -150,8 +150,11 @@ flow_attempt flow_obtain_lu(kysim_call& c, std::string& errmes) {
             case lu_outcome::singular:
                 break;
         }
-        if (kysim_structurally_singular(c, errmes) != singular_outcome::modified || failed(errmes))
-            return flow_attempt::leave;
+        if (kysim_structurally_singular(c, errmes) != singular_outcome::modified) return flow_attempt::leave;
+        // The modified equations are solved: the analysis's report of the
+        // singular LHS is not the step's outcome.
+        errmes.assign(errmes.size(), ' ');
+        lu::kysin1.lhsing = false;
         // The modified LHS is what the solve refines against.
         c.us48a = false;
         solver::keep_lhs_copy(c);
