@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/debug_switches.h"
+#include "classic/factorisation.h"
 #include "classic/kysim.h"
 #include "classic/kysim_state.h"
 #include "files/closers.h"
@@ -410,6 +411,66 @@ TEST_F(FlowMa28Copy, TheCopySitsAtTheTopOfEachArray) {
     ASSERT_TRUE(classic::kysim_ma28_lhs_copy(c_, errmes)) << errmes;
     EXPECT_EQ(c_.lhscst, 25);
     EXPECT_EQ(c_.lhsrst, 21);
+}
+
+}  // namespace flow_test
+
+namespace flow_test {
+
+// The old LU file's decomposition is read only for the LHS it was made from:
+// the count of LHS entries the step hands it (9 on the toy's closure) is
+// checked against the file's.
+TEST_F(FlowOldLuFile, TheDecompositionIsReadForTheLhsCountItWasMadeFrom) {
+    struct flow_read_case {
+        std::int32_t lhsnz;
+        int exit_code;
+        std::string stop;
+    };
+    for (const flow_read_case k : {flow_read_case{9, -1, ""}, {8, 1, "E-LHSNZ mismatch on LU file"}}) {
+        SCOPED_TRACE(k.lhsnz);
+        memory::reset_lhs_nonzeros();
+        memory::reset_jwinc5();
+        std::string errmes;
+        memory::kymnz.allmnz2("p", 100, 100, 100, errmes);
+        auto& v = memory::jwinc5;
+        v.dkeep1 = 6 * 5 + 2 + 3 * 5;
+        v.ikeep1.allocate(v.dkeep1, 0);
+        v.rscal.allocate(5, 0.0F);
+        v.cscal.allocate(5, 0.0F);
+        int unit = 0;
+        files::zvunit("new", unit, errmes);
+        bool ok = false;
+        files::opflpn(unit, (dir_->path() / "ma48.lu4").string(), "old", "unformatted", ok, errmes);
+        ASSERT_TRUE(ok) << errmes;
+        files::kyun1.envun = unit;
+        files::kylg1.luop = true;
+        equations::kyeqb_arguments a;
+        equations::kyeqb_pass_state pass;
+        pass.usoebc = true;
+        pass.rupiv = false;
+        classic::kysim_call c;
+        c.args = &a;
+        c.pass = &pass;
+        c.n = 5;
+        c.lhsnz = c.lhnzor = k.lhsnz;
+        c.lhscst = c.lhsrst = 1;
+        classic::lu_outcome r = classic::lu_outcome::error;
+        const stop_capture::Stop s =
+            stop_capture::stop_of([&] { r = classic::kysim_lu_from_old_file(c, errmes); });
+        EXPECT_EQ(s.exit_code, k.exit_code) << s.message << s.out;
+        if (k.exit_code == -1) {
+            EXPECT_EQ(r, classic::lu_outcome::done);
+            EXPECT_TRUE(c.uselu);
+            // Without automatic accuracy the file is closed once read.
+            EXPECT_FALSE(files::kylg1.luop);
+            files::zvunit("end", unit, errmes);
+        } else {
+            EXPECT_EQ(s.message, k.stop);
+            EXPECT_NE(s.out.find("Cannot use this LU file since the number of LHS nonzeros"), std::string::npos)
+                << s.out;
+        }
+    }
+    memory::reset_lhs_nonzeros();
 }
 
 }  // namespace flow_test
