@@ -176,14 +176,15 @@ protected:
     // One call of kysim3 at step kstepa of the first subinterval, with the
     // two policy answers; returns what it printed.
     lu_file_fixture::Captured run(const std::string& keepadding, const std::string& modify, int kstepa = 2,
-                                  bool rupiv = true) {
+                                  bool rupiv = true, int ksint = 1) {
         args_ = equations::kyeqb_arguments{};
         args_.kstepa = kstepa;
-        args_.ksinta = 1;
+        args_.ksinta = ksint;
         args_.keepaddingrupivcmffile = keepadding;
         args_.modifypivotinfocmffile = modify;
         pass_ = equations::kyeqb_pass_state{};
         pass_.rupiv = rupiv;
+        pass_.ksint = ksint;
         pass_.mmi = reuse_rec;
         pass_.mmr = reuse_rec;
         call_ = classic::kysim_call{};
@@ -499,6 +500,41 @@ TEST_F(ReuseTest, NewEntryBelowTheDiagonalOfATriangularBlockRefusesModification)
             EXPECT_TRUE(has_line(out, "Are 1 \"new\" entries in the diagonal blocks."));
         }
     }
+}
+
+// Step 1 of a later subinterval: the comparison only carries the stored
+// pattern forward. A step inside the pattern leaves the stored pattern with
+// its values and column numbers but still asks for a new analysis, printing
+// no line about more entries; one with a new entry grows the pattern without
+// trying to modify the pivots. Either way slot 1 is rewritten in place.
+TEST_F(ReuseTest, FirstStepOfALaterSubintervalCarriesThePatternIntoANewAnalysis) {
+    load_step(reuse_step({{1, 4}}, {}));
+    auto out = run("   ", "yes  ", 1, true, 2);
+    ASSERT_FALSE(out.end) << out.end->message;
+    EXPECT_TRUE(call_.nd48a);
+    EXPECT_FALSE(call_.modifypivotinfo);
+    EXPECT_EQ(call_.lhsnz, 11);
+    EXPECT_FALSE(has_line(out, "Increased number of entries"));
+    for (std::size_t k = 0; k < reuse_stored.size(); ++k) {
+        EXPECT_EQ(memory::kymnz.eqcol()[k], reuse_stored[k].col) << k;
+        EXPECT_EQ(memory::kymnz.eqrow()[k], reuse_stored[k].row) << k;
+    }
+    EXPECT_EQ(classic::kysim_kept.lhsath, "LH1 ");
+    EXPECT_EQ(args_.lhsnz1, 11);
+    auto section = read_section("LH1 ", 11);
+    EXPECT_EQ(section.second, reuse_colptr_of(reuse_stored));
+
+    fresh();
+    load_step(reuse_step({}, {{2, 5, 0.5F}}));
+    out = run("   ", "yes  ", 1, true, 2);
+    ASSERT_FALSE(out.end) << out.end->message;
+    EXPECT_TRUE(call_.nd48a);
+    EXPECT_FALSE(call_.modifypivotinfo);
+    EXPECT_EQ(call_.lhsnz, 12);
+    EXPECT_FALSE(has_line(out, "\"new\" entries above the diagonal blocks."));
+    EXPECT_EQ(args_.lhsnz1, 12);
+    section = read_section("LH1 ", 12);
+    EXPECT_EQ(section.second, reuse_colptr_of(reuse_by_columns(reuse_step({}, {{2, 5, 0.5F}}))));
 }
 
 // DEBG(54): the step's LHS as it came is kept on the run's old-LHS file, a
