@@ -234,11 +234,14 @@ ma48_group_counts write_ma48_group(std::string_view routine, int unit, std::stri
         pwkrec_stop(routine, "E-ROWKP problem", base::prog_err_id, errmes);
         return counts;
     }
-    if (counts.luno < 0 || counts.luno > pwkrec_size(g.eqrow)) {
+    // A whole decomposition keeps the row indices of its factors too: they
+    // follow those of the permuted matrix in IRN.
+    const std::int32_t nirn = g.whole ? g.nfact : counts.luno;
+    if (counts.luno < 0 || nirn < counts.luno || nirn > pwkrec_size(g.eqrow)) {
         pwkrec_stop(routine, "E-PWK group sizes problem", base::prog_err_id, errmes);
         return counts;
     }
-    if (!pwkrec_write_ints(unit, g.eqrow, counts.luno, mmi, errmes)) return counts;
+    if (!pwkrec_write_ints(unit, g.eqrow, nirn, mmi, errmes)) return counts;
     if (!pwkrec_write_ints(unit, g.eqcol, g.lhsnz, mmi, errmes)) return counts;
     counts.numdiagblocks = g.ikeep1[static_cast<std::size_t>(6 * n + 4)];
     if (counts.numdiagblocks > n || counts.numdiagblocks < 1) {
@@ -325,8 +328,13 @@ void read_ma48_group(std::string_view routine, int unit, std::string_view pivath
         if (!pwkrec_analysis_ok(n, g.ikeep1, nkeep1, luno, {})) pwkrec_damaged(routine, errmes);
         return;
     }
+    // Rows beyond the permuted matrix are those of a whole decomposition's
+    // factors, which the solve addresses through KEEP.
     if (luno > n2 ||
-        !pwkrec_analysis_ok(n, g.ikeep1, nkeep1, luno, g.eqrow.first(static_cast<std::size_t>(std::max(n2, 0))))) {
+        !pwkrec_analysis_ok(n, g.ikeep1, nkeep1, luno, g.eqrow.first(static_cast<std::size_t>(luno))) ||
+        (n2 > luno && !lu::lu_file::check_ma48_factors(g.n, n2, g.ikeep1, nkeep1,
+                                                        g.eqrow.first(static_cast<std::size_t>(n2)))
+                           .empty())) {
         return pwkrec_damaged(routine, errmes);
     }
     for (std::int32_t k = 0; k < g.lhsnz; ++k) {

@@ -364,6 +364,82 @@ TEST_F(PwkKysim5, AnalysisOnTheKeptPivotsReadsKeepOncePerStep) {
     lu_file_fixture::close_unit(unit);
 }
 
+// Pivot information kept after the factorisation, as the step solver keeps
+// it: a reuse step reads it and refactorises to the same factors; kept whole
+// (factor rows and values too), it solves at once with the same solution.
+TEST_F(PwkKysim5, PivotsKeptAfterTheFactorisationServeLaterSteps) {
+    const int unit = open_pwk(false);
+    fill();
+    Captured c = run_kysim5();
+    ASSERT_FALSE(c.end) << c.end->message;
+    const std::vector<float> x1 = factorise_and_solve();
+    const pwk_snapshot factors = snapshot();
+    const int info4 = info4_, nk1 = nk();
+    auto& store = memory::kymnz;
+    auto& keep = memory::jwinc5.ikeep1.values();
+    const auto write = [&](bool whole) {
+        std::string errmes;
+        c = run_capture::capture([&] {
+            pwk::position_after("TEST", unit, "PIV1", errmes);
+            pwk::ma48_group_out g;
+            g.n = n;
+            g.lhsnz = ne;
+            g.eqrow = std::span<const int>(store.eqrow()).first(static_cast<std::size_t>(store.mmnz48));
+            g.eqcol = store.eqcol();
+            g.ikeep1 = keep;
+            g.whole = whole;
+            g.nfact = info4;
+            g.eqcoef = store.eqcoef();
+            pwk::write_ma48_group("TEST", unit, "PIV1", g, 7, 7, errmes);
+            pwk::write_marker("TEST", unit, "LH2 ", errmes);
+        });
+        ASSERT_FALSE(c.end) << c.end->message;
+    };
+    const auto scramble = [&] {
+        std::fill(store.eqrow().begin(), store.eqrow().end(), 3);
+        std::fill(store.eqcol().begin(), store.eqcol().end(), 2);
+        // As a fresh store: the factors leave some positions unwritten.
+        std::fill(store.eqcoef().begin(), store.eqcoef().end(), memory::new_eqcoef_fill);
+        std::fill(keep.begin(), keep.end(), 1);
+    };
+
+    write(false);
+    scramble();
+    fill();
+    classic::kysim_kept.pivath = "PIV1";
+    c_.nd48a = false;
+    c = run_kysim5();
+    ASSERT_FALSE(c.end) << c.end->message;
+    const std::vector<float> x2 = factorise_and_solve();
+    const pwk_snapshot again = snapshot();
+    EXPECT_EQ(info4_, info4);
+    EXPECT_EQ(head(again.a, info4), head(factors.a, info4));
+    EXPECT_EQ(head(again.keep, nk1), head(factors.keep, nk1));
+    EXPECT_EQ(x2, x1);
+
+    write(true);
+    scramble();
+    std::int32_t nfact = -1;
+    c = run_capture::capture([&] {
+        std::string errmes;
+        pwk::position_after("TEST", unit, "PIV1", errmes);
+        pwk::ma48_group_in g;
+        g.n = n;
+        g.lhsnz = ne;
+        g.eqrow = store.eqrow();
+        g.eqcol = store.eqcol();
+        g.ikeep1 = keep;
+        pwk::read_ma48_group("TEST", unit, "PIV1", g, errmes);
+        nfact = g.sizeeqrowread;
+        pwk::read_ma48_factors("TEST", unit, n, nfact, store.eqcoef(), false, {}, {}, errmes);
+        EXPECT_FALSE(base::failed(errmes)) << errmes;
+    });
+    ASSERT_FALSE(c.end) << c.end->message;
+    EXPECT_EQ(nfact, info4);
+    EXPECT_EQ(lu_file_fixture::solve_with_kernels(small, nfact, store.eqcoef(), store.eqrow(), keep), x1);
+    lu_file_fixture::close_unit(unit);
+}
+
 // A store that shares memory goes back to the largest sizes of the run (or
 // the start sizes when both are given and larger), EQCOL cut to the LHS's
 // entries; a store large enough after a reuse step is left alone, and after
