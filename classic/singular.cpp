@@ -45,6 +45,8 @@ using base::say;
 std::string singular_num(std::int32_t v) { return base::str_from_int(v).chars(); }
 
 void singular_stop(std::string_view routine, std::string_view text, int kind, std::string& errmes) {
+    // The whole text, whatever the caller held before.
+    errmes.clear();
     base::set_errmes(errmes, text);
     base::error_stop(routine, errmes, kind);
 }
