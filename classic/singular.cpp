@@ -30,6 +30,7 @@
 #include "startup/command_file_options.h"
 #include "run_files/solution_method.h"
 #include "solver/factorize_matrix.h"
+#include "sparse/ma28.h"
 #include "sparse/ma48.h"
 
 namespace classic {

@@ -28,6 +28,7 @@
 #include "memory/sizing_reports.h"
 #include "memory/solution_arrays.h"
 #include "memory/variable_lists.h"
+#include "sparse/ma28.h"
 #include "sparse/ma48.h"
 
 namespace classic {
