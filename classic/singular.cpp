@@ -17,6 +17,7 @@
 #include "base/fixed_text.h"
 #include "base/manref_lookup.h"
 #include "base/output.h"
+#include "base/real_array_print.h"
 #include "base/reporters.h"
 #include "base/str.h"
 #include "base/termination.h"
@@ -365,8 +366,10 @@ singular_outcome kysim_structurally_singular(kysim_call& c, std::string& errmes)
     j5.nmstsl = 1;
     a.autacc = false;
     if (pass.cpdoap) startup::cmf_options.cpskac = true;
-    // 11.
+    // 11. The modified LHS is the step's LHS from here on, also for a growth
+    // of the store that saves it.
     store.eqnz = c.lhsnz;
+    c.lhnzor = c.lhsnz;
     // 12.
     say("\\\\n Have modified the " + singular_num(nprob) +
         " equations above and will now\\\\n  attempt to solve the modified system.\\\\n Hopefully the solution to "

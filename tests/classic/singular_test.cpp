@@ -229,6 +229,7 @@ TEST_F(SingularStage, DeficiencyOneAndTwoAreReportedAndModifiedAtTheFirstStep) {
         ASSERT_EQ(cols_of_rows.size(), rows.size());
         expect_modified(n, lhs, s.c.lhsnz, rows, cols_of_rows);
         EXPECT_EQ(memory::kymnz.eqnz, s.c.lhsnz);
+        EXPECT_EQ(s.c.lhnzor, s.c.lhsnz);
         EXPECT_NE(text.find(" Have modified the " + std::to_string(n - 2) + " equations above and will now"),
                   std::string::npos);
         EXPECT_NE(text.find(" Note that program will only do one step and then stop."), std::string::npos);
