@@ -990,7 +990,7 @@ TEST_P(RunLoopsSingular, RedoesTheSubintervalOnlyAfterTheFirstStepUnderAutomatic
         }
     };
     const data_test::Outcome out = run_toy("singular.cmf", [] {
-        equations::register_step_solvers({&singular_at_one_step, equations::step_solvers().kysim, equations::step_solvers().kytearcve});
+        equations::register_step_solvers({&singular_at_one_step, equations::step_solvers().kytearcve});
         driver::run_passes();
     });
     const std::string notice = " (Will redo this subinterval to try to avoid this singularity.)";
