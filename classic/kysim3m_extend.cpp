@@ -19,6 +19,7 @@
 #include "base/str.h"
 #include "base/termination.h"
 #include "classic/checked_index.h"
+#include "classic/kysim3.h"
 #include "classic/kysim3m.h"
 #include "memory/lhs_nonzeros.h"
 #include "memory/solution_arrays.h"
@@ -39,18 +40,14 @@ void modify_stop(std::string_view routine, std::string_view text, std::string& e
 }
 
 // Where permuted column pc lies relative to the diagonal block of permuted
-// row pr, from the block tables in IW: "below", "in" (with its block number)
-// or "above".
-std::string modify_position(const checked_array<std::int32_t>& iw, std::int32_t blockskipiww, std::int32_t n,
-                            std::int32_t pr, std::int32_t pc, std::int32_t& block) {
-    block = -1;
-    const std::int32_t first = std::abs(iw(blockskipiww + pr));
-    if (pc < first) return "below";
-    if (pc <= iw(blockskipiww + n + pr)) {
-        block = iw(blockskipiww + 2 * n + pr);
-        return "in";
-    }
-    return "above";
+// row pr (kysim3pm2 on the block tables in IW): "below", "in" (with its block
+// number) or "above".
+std::string modify_position(std::int32_t blockskipiww, std::int32_t n, std::int32_t pr, std::int32_t pc,
+                            std::int32_t& block, std::string& errmes) {
+    std::string pos;
+    std::int32_t size = -1;
+    kysim3pm2(pr, pc, n, blockskipiww, pos, block, size, errmes);
+    return pos;
 }
 
 // The 20-character answer of the position test, as the stop texts show it.
@@ -175,7 +172,7 @@ void modify_batch(const modify_views& v, std::int32_t iptrd, std::int32_t iptro,
         const std::int32_t i = wherecol(col);
         v.eqcoef(i) = e.values[ks];
         v.eqcol(rowcopy + i) = e.rows[ks];
-        const std::string pos = modify_position(v.iw, blockskipiww, n, pr, pc, block);
+        const std::string pos = modify_position(blockskipiww, n, pr, pc, block, errmes);
         if (pos == "in") {
             v.eqcol(i) = wherein(pc)++;
         } else if (pos == "above") {
@@ -228,7 +225,7 @@ void modify_batch(const modify_views& v, std::int32_t iptrd, std::int32_t iptro,
         const auto ks = static_cast<std::size_t>(k - 1);
         const std::int32_t pc = e.permcols[ks];
         const std::int32_t pr = keep(e.rows[ks]);
-        const std::string pos = modify_position(v.iw, blockskipiww, n, pr, pc, block);
+        const std::string pos = modify_position(blockskipiww, n, pr, pc, block, errmes);
         if (pos == "in") {
             if (pc < pr && keep(mblock + 3 * block) < 0) {
                 say(base::str("Block number " + modify_num(block) + " no longer triangular [2]"));
@@ -274,7 +271,7 @@ bool modify_entries_agree(const modify_views& v, std::int32_t n, std::int32_t bl
             return false;
         }
         ++col[static_cast<std::size_t>(c)];
-        const std::string pos = modify_position(v.iw, blockskipiww, n, v.keep(r), pc, block);
+        const std::string pos = modify_position(blockskipiww, n, v.keep(r), pc, block, errmes);
         if (pos == "in") {
             ++in[static_cast<std::size_t>(pc)];
             ++totalin;

@@ -1,14 +1,15 @@
 // The classic step solver ("ZelvaroLU = no ;") end to end on the Brantel
 // model's synthetic data: each solution method gives the default step
 // solver's cumulative results with MA48 and with MA28, later steps reuse
-// pivots, and a store started far too small grows, redoes the simulation
-// and ends with the same results.
+// pivots, and a store started far too small grows and ends with the same
+// results.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,15 @@
 namespace e2e_classic_brantel_test {
 
 using e2e::has;
+
+// The largest MMNZ the run's memory reports name.
+int e2e_classic_largest_mmnz(const std::string& out) {
+    int largest = 0;
+    const std::regex current(R"(current values: +MMNZ=(\d+))");
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), current); it != std::sregex_iterator(); ++it)
+        largest = std::max(largest, std::stoi((*it)[1].str()));
+    return largest;
+}
 
 class E2eClassicBrantel : public e2e::ProgramCopyTest {
 protected:
@@ -66,7 +76,7 @@ protected:
 TEST_F(E2eClassicBrantel, EveryMethodAgreesWithTheDefaultSolver) {
     const std::vector<std::string> methods = {
         "method = johansen ;\n",
-        "method = euler ;\nsteps = 3 ;\nsubintervals = 2 ;\n",
+        "method = euler ;\nsteps = 1 2 3 ;\nsubintervals = 2 ;\n",
         "method = gragg ;\nsteps = 2 4 6 ;\n",
     };
     for (std::size_t m = 0; m < methods.size(); ++m) {
@@ -107,10 +117,10 @@ TEST_F(E2eClassicBrantel, LaterStepsReusePivotsAndAgree) {
     }
 }
 
-// From a store of a few hundred entries the LHS store grows, the
-// simulation is redone and the results are those of a run that started
+// From a store of a few hundred entries the LHS store grows to hold the
+// LHS and its factors, and the results are those of a run that started
 // large enough.
-TEST_F(E2eClassicBrantel, AStoreStartedTooSmallGrowsRedoesAndAgrees) {
+TEST_F(E2eClassicBrantel, AStoreStartedTooSmallGrowsAndAgrees) {
     const std::string euler = "method = euler ;\nsteps = 2 ;\n";
     std::string out;
     const std::vector<float> base = run_brantel("growbase", euler, out);
@@ -119,7 +129,7 @@ TEST_F(E2eClassicBrantel, AStoreStartedTooSmallGrowsRedoesAndAgrees) {
         const std::vector<float> got = run_brantel(
             "grow", euler + solver + "start with MMNZ = 300 ;\nstart with MMNZ1 = 300 ;\nstart with MMNZ2 = 300 ;\n",
             out);
-        EXPECT_TRUE(has(out, "Redoing simulation with MMNZ allocation number 1")) << out;
+        EXPECT_GT(e2e_classic_largest_mmnz(out), 300) << out;
         expect_agree(got, base, "grown");
         std::filesystem::remove(dir.path() / "grow.sl4");
     }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -291,6 +293,46 @@ TEST_F(PwkRecords, ReadersRefuseWhatDoesNotFit) {
             EXPECT_NE(c.end->exit_code, 0) << c.end->message;
         }
         if (!bc.text.empty()) EXPECT_TRUE(has_line(c, bc.text)) << c.end->message;
+        reset_io_after_stop();
+    }
+}
+
+// A file cut anywhere before the end of what a reader needs stops the read
+// cleanly, never reads beyond the arrays.
+TEST_F(PwkRecords, CutFilesStopTheReaders) {
+    const pwk_step s = pwk_factorise();
+    {
+        const int unit = open("whole.pwk", "new");
+        std::string errmes;
+        pwk::write_lhs_section(routine, unit, 1, true, pwk_rows, 7, pwk_colptr, n, rec, errmes);
+        pwk::ma48_group_out g = pwk_group_of(s);
+        g.whole = true;
+        g.nfact = s.info4;
+        g.eqcoef = s.a;
+        pwk::write_ma48_group(routine, unit, "PIV1", g, rec, rec, errmes);
+        ASSERT_FALSE(base::failed(errmes)) << errmes;
+        lu_file_fixture::close_unit(unit);
+    }
+    const auto size = static_cast<std::int64_t>(std::filesystem::file_size("whole.pwk"));
+    std::vector<char> bytes(static_cast<std::size_t>(size));
+    std::ifstream("whole.pwk", std::ios::binary).read(bytes.data(), size);
+    for (std::int64_t cut = 1; cut < size; cut += 7) {
+        SCOPED_TRACE(cut);
+        const std::string name = "cut" + std::to_string(cut) + ".pwk";
+        std::ofstream(name, std::ios::binary).write(bytes.data(), cut);
+        std::vector<int> rows(10, 0), colptr(n + 1, 0), irn(la, 0), jcn(la, 0), keep(s.keep.size(), 0);
+        std::vector<float> a(la, 0.0F);
+        const Captured c = run_capture::capture([&] {
+            const int unit = open(name, "old");
+            std::string errmes;
+            pwk::read_lhs_section(routine, unit, "LH1 ", rows, 7, colptr, n, errmes);
+            pwk::position_after(routine, unit, "PIV1", errmes);
+            pwk::ma48_group_in g = pwk_group_in(irn, jcn, keep, false);
+            pwk::read_ma48_group(routine, unit, "PIV1", g, errmes);
+            pwk::read_ma48_factors(routine, unit, n, g.sizeeqrowread, a, false, {}, {}, errmes);
+        });
+        ASSERT_TRUE(c.end);
+        EXPECT_NE(c.end->exit_code, 0) << c.end->message;
         reset_io_after_stop();
     }
 }
