@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr long long max_order = 100000;
+constexpr long long max_order = 200000;
 
 struct Entry {
     int i, j;
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
     if (argc < 4 || argc > 6) return usage("wrong number of arguments");
     const std::string kind = argv[1];
     long long n = 0, seed = 1, param = -1;
-    if (!parse_int(argv[2], n) || n < 1 || n > max_order) return usage("n must be 1..100000");
+    if (!parse_int(argv[2], n) || n < 1 || n > max_order) return usage("n must be 1..200000");
     if (argc >= 5 && (!parse_int(argv[4], seed) || seed < 0)) return usage("bad seed");
     if (argc >= 6 && (!parse_int(argv[5], param) || param < 0 || param > 1000)) return usage("bad density or width");
 
