@@ -260,6 +260,13 @@ phase solve(pass_loops& p) {
         run_set_up_data.ondf.ms.usenwt = false;
         p.sidone = 1.0;
         p.npass = 1;
+        // The step solver made the run one Euler step of one pass in one
+        // subinterval without automatic accuracy (kyeqb's npassa and autacc
+        // came back changed).
+        p.npassa = 1;
+        p.nsint = 1;
+        run_set_up_data.ondf.ms.nsint = 1;
+        run_files::accuracy.autacc = false;
         auto& j5 = memory::jwinc5;
         if (j5.mstsl.size() > 1) j5.mstsl[1] = 0;
         if (j5.mstsl.size() > 2) j5.mstsl[2] = 0;
