@@ -379,7 +379,11 @@ void step_harness::fill_store(const std::vector<float>& factors, bool first_step
         store.allmnz2("p", in_.capacity, in_.capacity, in_.capacity, errmes);
         check(errmes);
     }
-    const auto value = [&](std::size_t k) { return factors.empty() ? in_.entries[k].value : in_.entries[k].value * factors[k]; };
+    if (values_.size() != in_.entries.size()) {
+        values_.clear();
+        for (const harness_entry& e : in_.entries) values_.push_back(e.value);
+    }
+    const auto value = [&](std::size_t k) { return factors.empty() ? values_[k] : values_[k] * factors[k]; };
     const std::span<int> eqrow = store.eqrow();
     const std::span<int> eqcol = store.eqcol();
     const std::span<float> eqcoef = store.eqcoef();
@@ -394,6 +398,7 @@ void step_harness::fill_store(const std::vector<float>& factors, bool first_step
     for (std::size_t k = 0; k < in_.entries.size(); ++k) {
         const harness_entry& e = in_.entries[k];
         const std::int32_t lc = lhs_column_[static_cast<std::size_t>(e.col)];
+        if (in_.drop_zero_entries && value(k) == 0.0F) continue;
         if (in_.rhs_mode && lc == 0) {
             // the entry of an exogenous column goes into the right-hand sides
             const float s = j5.xshock(e.col) * value(k);
@@ -422,6 +427,12 @@ void step_harness::fill_store(const std::vector<float>& factors, bool first_step
 }
 
 void step_harness::refill(const std::vector<float>& factors) { fill_store(factors, false); }
+
+void step_harness::refill_values(const std::vector<float>& values) {
+    if (values.size() != in_.entries.size()) refuse("E-Harness: one value per entry");
+    values_ = values;
+    fill_store({}, false);
+}
 
 equations::kyeqb_arguments step_harness::arguments(std::int32_t k) const {
     equations::kyeqb_arguments a;

@@ -73,6 +73,10 @@ struct step_harness_input {
     // right-hand-side mode the first step's right-hand sides of calculations
     // 2 and 3 are in mstsol, as the equation filer leaves them.
     std::vector<std::int32_t> multi_steps{1};
+    // Entries whose value is zero are not filed, as the equation code leaves
+    // out zero coefficients: a later step whose values are not zero there
+    // gains those entries.
+    bool drop_zero_entries = false;
 };
 
 class step_harness {
@@ -99,6 +103,9 @@ public:
     // formed again), so that a further step can be solved with the same or
     // changed values.
     void refill(const std::vector<float>& factors = {});
+    // As refill, with these values (one per given entry) in place of the
+    // given ones, for this and the later fills.
+    void refill_values(const std::vector<float>& values);
 
     // cumcol(1..totrow, j) (j = 1 the total, j = k + 1 subtotal k).
     std::vector<float> solution(std::int32_t j = 1) const;
@@ -119,6 +126,7 @@ public:
 
 private:
     step_harness_input in_;
+    std::vector<float> values_;  // the entries' values (the given ones at the start)
     std::vector<std::int32_t> endogenous_;  // LHS column -> given column
     std::vector<std::int32_t> lhs_column_;  // given column -> LHS column (0: exogenous)
     std::filesystem::path scratch_;
