@@ -123,6 +123,26 @@ TEST_F(GrowthStage, ShortAnalysisIsUndoneAndTheLhsSurvivesTwoGrowths) {
     }
 }
 
+TEST_F(GrowthStage, LhsLeftPermutedByTheFactorisationIsSavedUnpermuted) {
+    const int n = 20;
+    const std::vector<entry> lhs = growth_pattern(n, 3);
+    const int ne = static_cast<int>(lhs.size());
+    singular_tables::make_tables(n, 20 * ne);
+    singular_tables::put_lhs(n, lhs);
+    std::int32_t strank = 0;
+    ASSERT_EQ(singular_tables::analyse_ma48(n, ne, strank), 0);
+    ASSERT_EQ(singular_tables::factorise_ma48(n, ne), 0);
+    open_e2k();
+    singular_tables::step_call s(n);
+    s.c.lhnzor = ne;
+    s.c.restorelhs48 = true;
+    memory::nwnz.nwmnz = memory::nwnz.nwmnz1 = 30 * ne;
+    std::string errmes;
+    const auto out = run_capture::capture([&] { classic::kysim_grow_storage(s.c, errmes); });
+    ASSERT_FALSE(out.end.has_value()) << out.end->message;
+    EXPECT_EQ(singular_tables::store_entries(ne), singular_tables::sorted(lhs));
+}
+
 TEST_F(GrowthStage, Ma28WithoutACopyOfTheLhsAdvisesTheStartSizesAndStops) {
     singular_tables::make_tables(3, 12);
     singular_tables::step_call s(3);

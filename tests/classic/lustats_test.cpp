@@ -117,6 +117,21 @@ TEST_F(LustatsReport, TriangularLhsListsItsPivotsByNameAlsoTransposed) {
     }
 }
 
+TEST_F(LustatsReport, PivotVariableOutsideTheCondensedSystemStops) {
+    singular_tables::make_tables(2, 20);
+    lustats_keep(2, {1, 2}, {1, 2}, {{1, -1}, {1, -1}});
+    // The condensed variables no longer hold the name of the first pivot's.
+    memory::jwinc1.cvcnam(1) = base::pad_to("y1", 15);
+    base::kydebg.DEBG[109] = 1;  // DEBG(110)
+    singular_tables::step_call s(2);
+    s.c.us48a = true;
+    std::string errmes;
+    const auto out = run_capture::capture([&] { classic::kysim_block_diagnostics(s.c, errmes); });
+    ASSERT_TRUE(out.end.has_value());
+    EXPECT_EQ(out.end->message, "E-Unknown CVC variable");
+    EXPECT_EQ(out.end->exit_code, 4);
+}
+
 TEST_F(LustatsReport, BlockOrdersThatDoNotAddUpStop) {
     singular_tables::make_tables(3, 20);
     lustats_keep(3, {1, 2, 3}, {1, 2, 3}, {{1, -1}, {1, -1}});

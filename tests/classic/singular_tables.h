@@ -17,7 +17,10 @@
 #include "base/manref_lookup.h"
 #include "classic/kysim_state.h"
 #include "equations/organise.h"
+#include "files/closers.h"
 #include "files/file_hooks.h"
+#include "files/openers.h"
+#include "files/units.h"
 #include "headers/har_hooks.h"
 #include "memory/lhs_nonzeros.h"
 #include "memory/solution_arrays.h"
@@ -122,20 +125,57 @@ inline void put_lhs(int n, const std::vector<entry>& entries) {
     store.eqnz = static_cast<std::int32_t>(sorted.size());
 }
 
+// The MA48 controls as the kernels' defaults set them.
+struct ma48_controls {
+    sparse::ma48_cntl cntl;
+    sparse::ma48_icntl icntl;
+    ma48_controls() { sparse::ma48i(cntl, icntl); }
+};
+
 // The MA48 analysis (JOB 1) of the store's first ne entries with LA =
 // mmnz48, KEEP in ikeep1: INFO(1), and the structural rank in strank.
 inline int analyse_ma48(int n, int ne, std::int32_t& strank) {
     auto& store = memory::kymnz;
-    sparse::ma48_cntl cntl;
-    sparse::ma48_icntl icntl;
-    sparse::ma48i(cntl, icntl);
+    const ma48_controls k;
     sparse::ma48_info info;
     float rinfo = 0;
     std::vector<int> iw(static_cast<std::size_t>(9 * n));
     sparse::ma48a(n, n, ne, 1, store.mmnz48, store.eqcoef(), store.eqrow(), store.eqcol(),
-                  memory::jwinc5.ikeep1.values(), cntl, icntl, iw, info, rinfo);
+                  memory::jwinc5.ikeep1.values(), k.cntl, k.icntl, iw, info, rinfo);
     strank = info(10);
     return info(1);
+}
+
+// The MA48 factorisation (JOB 1) after analyse_ma48: INFO(1).
+inline int factorise_ma48(int n, int ne) {
+    auto& store = memory::kymnz;
+    const ma48_controls k;
+    sparse::ma48_info info;
+    float rinfo = 0;
+    std::vector<float> w(static_cast<std::size_t>(n));
+    std::vector<int> iw(static_cast<std::size_t>(4 * n));
+    sparse::ma48b(n, n, ne, 1, store.mmnz48, store.eqcoef(), store.eqrow(), store.eqcol(),
+                  memory::jwinc5.ikeep1.values(), k.cntl, k.icntl, w, iw, info, rinfo);
+    return info(1);
+}
+
+// Opens a new Header Array file on a new unit.
+inline int open_header_file(const std::string& name) {
+    std::string errmes;
+    int unit = 0;
+    files::zvunit("new", unit, errmes);
+    bool ok = false;
+    files::opflpn(unit, name, "new", "header", ok, errmes);
+    EXPECT_TRUE(ok) << name;
+    return unit;
+}
+
+// Closes it (kept) and frees the unit.
+inline void close_header_file(int& unit) {
+    std::string errmes;
+    files::clfile(unit, "keep", errmes);
+    files::zvunit("end", unit, errmes);
+    unit = 0;
 }
 
 // The first nz entries of the store, sorted.

@@ -69,17 +69,12 @@ TEST_F(SingularKysing, ProblemRowsBecomeOneUnitEntryInTheirPairedColumn) {
         std::int32_t lhsnz = static_cast<std::int32_t>(k.coef.size());
         std::vector<std::string> names(k.rowno.size(), std::string(128, 'n'));
         std::string errmes;
-        int unit = 0;
-        files::zvunit("new", unit, errmes);
-        bool ok = false;
-        files::opflpn(unit, (dir.path() / (std::string(k.what) + ".sl4")).string(), "new", "header", ok, errmes);
-        ASSERT_TRUE(ok);
+        int unit = singular_tables::open_header_file((dir.path() / (std::string(k.what) + ".sl4")).string());
         const auto out = run_capture::capture([&] {
             classic::kysing(8, coef, row, col, unit, 3, rhs, 0.5F, lhsnz, names, names, k.colptr,
                             static_cast<std::int32_t>(k.rowno.size()), k.rowno, k.colno, errmes);
         });
-        files::clfile(unit, "keep", errmes);
-        files::zvunit("end", unit, errmes);
+        singular_tables::close_header_file(unit);
         ASSERT_FALSE(out.end.has_value()) << out.end->message;
         ASSERT_EQ(lhsnz, static_cast<std::int32_t>(k.coef_after.size()));
         EXPECT_EQ(std::vector<float>(coef.begin(), coef.begin() + lhsnz), k.coef_after);
@@ -87,6 +82,35 @@ TEST_F(SingularKysing, ProblemRowsBecomeOneUnitEntryInTheirPairedColumn) {
         EXPECT_EQ(std::vector<int>(col.begin(), col.begin() + lhsnz), k.col_after);
         EXPECT_EQ(rhs, k.rhs_after);
     }
+}
+
+TEST_F(SingularKysing, Debg166ListsTheLhsBeforeAndAfter) {
+    std::vector<float> coef{1, 2, 0, 0}, rhs{0, 0};
+    std::vector<int> row{1, 2, 0, 0}, col(4, 0);
+    std::int32_t lhsnz = 2;
+    const std::vector<std::string> names{std::string(128, 'n')};
+    const std::vector<std::int32_t> colptr{1, 2}, rowno{2}, colno{0, 1};
+    test_support::temp_dir dir{"singularlisting"};
+    std::string errmes;
+    int unit = singular_tables::open_header_file((dir.path() / "sol.sl4").string());
+    base::kydebg.DEBG[165] = 1;  // DEBG(166)
+    const auto out = run_capture::capture([&] {
+        classic::kysing(4, coef, row, col, unit, 2, rhs, 0.0F, lhsnz, names, names, colptr, 1, rowno, colno, errmes);
+    });
+    singular_tables::close_header_file(unit);
+    ASSERT_FALSE(out.end.has_value());
+    std::vector<std::string> shown;
+    for (const auto& l : singular_tables::lines(out))
+        if (l.find("LHS:") != std::string::npos || l.rfind("  ", 0) == 0) shown.push_back(l);
+    // Values, rows and columns before (entries 1, 2) and after (row 2
+    // replaced by 1.0 in column 1).
+    ASSERT_EQ(shown.size(), 8U);
+    EXPECT_EQ(shown[0], "Original LHS:");
+    EXPECT_EQ(shown[2], "  1  2");
+    EXPECT_EQ(shown[3], "  1  2");
+    EXPECT_EQ(shown[4], "Modified LHS:");
+    EXPECT_EQ(shown[6], "  1  2");
+    EXPECT_EQ(shown[7], "  1  1");
 }
 
 TEST_F(SingularKysing, NoRoomForTheUnitEntriesIsAUserError) {
@@ -98,15 +122,11 @@ TEST_F(SingularKysing, NoRoomForTheUnitEntriesIsAUserError) {
     const std::vector<std::int32_t> colptr{1, 2, 3}, rowno{3}, colno{0, 0, 2};
     test_support::temp_dir dir{"singularroom"};
     std::string errmes;
-    int unit = 0;
-    files::zvunit("new", unit, errmes);
-    bool ok = false;
-    files::opflpn(unit, (dir.path() / "sol.sl4").string(), "new", "header", ok, errmes);
+    int unit = singular_tables::open_header_file((dir.path() / "sol.sl4").string());
     const auto out = run_capture::capture([&] {
         classic::kysing(3, coef, row, col, unit, 3, rhs, 0.0F, lhsnz, names, names, colptr, 1, rowno, colno, errmes);
     });
-    files::clfile(unit, "keep", errmes);
-    files::zvunit("end", unit, errmes);
+    singular_tables::close_header_file(unit);
     ASSERT_TRUE(out.end.has_value());
     EXPECT_EQ(out.end->message, "E-MMNZ not large enough to modify equations");
 }
@@ -132,19 +152,10 @@ protected:
 
     // Opens the Solution file of the run on kyun1.slnun.
     void open_solution_file() {
-        std::string errmes;
-        files::zvunit("new", files::kyun1.slnun, errmes);
-        bool ok = false;
         std::filesystem::remove(solution_name());
-        files::opflpn(files::kyun1.slnun, solution_name(), "new", "header", ok, errmes);
-        ASSERT_TRUE(ok);
+        files::kyun1.slnun = singular_tables::open_header_file(solution_name());
     }
-    void close_solution_file() {
-        std::string errmes;
-        files::clfile(files::kyun1.slnun, "keep", errmes);
-        files::zvunit("end", files::kyun1.slnun, errmes);
-        files::kyun1.slnun = 0;
-    }
+    void close_solution_file() { singular_tables::close_header_file(files::kyun1.slnun); }
     std::string solution_name() const { return (dir_.path() / "run.sl4").string(); }
 
     // After the modification: every problem row holds one entry, 1.0 in its
