@@ -284,13 +284,13 @@ void read_ma48_group(std::string_view routine, int unit, std::string_view pivath
     const std::int64_t luno = g.ikeep1[static_cast<std::size_t>(6 * n + 1)] - 1;
     if (g.justikeep1) {
         const std::vector<std::int32_t> rows(static_cast<std::size_t>(std::max<std::int64_t>(luno, 0)), 1);
-        if (luno < 0 || !lu::lu_file::check_ma48_factors(g.n, luno, g.ikeep1, nkeep1, rows).empty()) {
+        if (luno < 0 || !lu::lu_file::check_ma48_factors(g.n, luno, g.ikeep1, nkeep1, rows, false).empty()) {
             pwkrec_damaged(routine, errmes);
         }
         return;
     }
     if (luno < 0 || luno > n2 ||
-        !lu::lu_file::check_ma48_factors(g.n, luno, g.ikeep1, nkeep1, g.eqrow.first(static_cast<std::size_t>(n2)))
+        !lu::lu_file::check_ma48_factors(g.n, luno, g.ikeep1, nkeep1, g.eqrow.first(static_cast<std::size_t>(n2)), false)
              .empty()) {
         return pwkrec_damaged(routine, errmes);
     }
