@@ -140,7 +140,7 @@ const std::vector<float> modify_rhs = {1.0F, -2.0F, 3.0F, 0.5F, -1.5F, 2.5F};
 // stored pivot information placed where the pivot work file's reader puts
 // it), then factorises with ma48b JOB=1 and solves.
 modify_result modify_run(const modify_analysis& an, const std::vector<modify_entry>& added, int mmnz2,
-                         bool entry_by_entry = false, int pwkun = 0) {
+                         int debug_switch = 0, int pwkun = 0) {
     const int n = modify_n;
     const int p = static_cast<int>(modify_stored.size());
     const int nnew = static_cast<int>(added.size());
@@ -202,7 +202,7 @@ modify_result modify_run(const modify_analysis& an, const std::vector<modify_ent
     int lhsnzpivot = p;
     const sparse::keep_layout kl{n, n};
     base::kydebg.reset();
-    if (entry_by_entry) base::kydebg.DEBG[108 - 1] = 1;
+    if (debug_switch > 0) base::kydebg.DEBG[static_cast<std::size_t>(debug_switch - 1)] = 1;
     // (The file fixture captures the output itself.)
     if (pwkun == 0) testing::internal::CaptureStdout();
     if (pwkun != 0) {
@@ -435,9 +435,12 @@ TEST(modify, EntryByEntryGivesTheSameLayout) {
     ASSERT_GE(in.size(), 2U);
     std::vector<modify_entry> added = {above[2], in[1], above[0], in[0], above[1]};
     const modify_result batch = modify_run(an, added, 400);
-    const modify_result single = modify_run(an, added, 400, true);
+    const modify_result single = modify_run(an, added, 400, 108);
     modify_check_layout(an, added, single);
     modify_expect_same(single, batch);
+    // DEBG(90): the entry-by-entry pass only checks, the one-pass extension works.
+    const modify_result checked = modify_run(an, added, 400, 90);
+    modify_expect_same(checked, batch);
 }
 
 // The whole routine with the stored pivot information on the pivot work
@@ -474,8 +477,8 @@ TEST_F(modify_file, ReallocatedEqcolThroughThePivotFileGivesTheSameFactors) {
     const int unit = write_pivot_file(an);
     const int p = static_cast<int>(modify_stored.size());
     const int small = p + 3 + static_cast<int>(added.size());
-    const modify_result large = modify_run(an, added, 400, false, unit);
-    const modify_result reallocated = modify_run(an, added, small, false, unit);
+    const modify_result large = modify_run(an, added, 400, 0, unit);
+    const modify_result reallocated = modify_run(an, added, small, 0, unit);
     EXPECT_EQ(memory::kymnz.mmnz2, 2 * (p + static_cast<int>(added.size())));
     modify_check_layout(an, added, reallocated);
     modify_expect_same(reallocated, large);
