@@ -44,6 +44,8 @@ using base::say;
 std::string dumps_num(std::int64_t v) { return std::to_string(v); }
 
 void dumps_stop(std::string_view text, int kind, std::string& errmes) {
+    // The whole text, whatever the caller held before.
+    errmes.clear();
     base::set_errmes(errmes, text);
     base::error_stop(dumps_routine, errmes, kind);
 }
@@ -67,14 +69,21 @@ struct dumps_old_lhs_name {
 };
 dumps_old_lhs_name dumps_old_lhs;
 
-// Opens the old-LHS file on a new unit ("wro", unformatted); false (the unit
-// freed) when it cannot be opened.
-bool dumps_open_old_lhs(int& unit, std::string& errmes) {
+// Opens the old-LHS file on a new unit, unformatted: a fresh file to write,
+// or the one written to read back ("wro"); false (the unit freed) when it
+// cannot be opened.
+bool dumps_open_old_lhs(int& unit, bool fresh, std::string& errmes) {
     files::zvunit("new", unit, errmes);
     if (failed(errmes)) return false;
     bool openok = false;
     std::string ignored;
-    files::opflpn(unit, old_lhs_file_name(), "wro", "unformatted", openok, ignored);
+    const std::string name = old_lhs_file_name();
+    if (fresh) {
+        // A file of an earlier attempt in this run is replaced.
+        std::error_code ec;
+        std::filesystem::remove(name, ec);
+    }
+    files::opflpn(unit, name, fresh ? "new" : "wro", "unformatted", openok, ignored);
     if (!openok) {
         files::zvunit("end", unit, errmes);
         return false;
@@ -148,7 +157,7 @@ void write_old_lhs_file(std::int32_t totrow, std::int32_t lhsnz, std::int32_t mm
         return;
     }
     int unit = 0;
-    if (!dumps_open_old_lhs(unit, errmes)) {
+    if (!dumps_open_old_lhs(unit, true, errmes)) {
         if (!failed(errmes)) dumps_stop("E-OLH not opened", base::prog_err_id, errmes);
         return;
     }
@@ -196,7 +205,7 @@ void kysim_check_restored_lhs(kysim_call& c, std::string& errmes) {
     const std::int32_t pivot = kysim_kept.lhsnzpivot;
     // 1.
     int unit = 0;
-    if (!dumps_open_old_lhs(unit, errmes)) {
+    if (!dumps_open_old_lhs(unit, false, errmes)) {
         if (!failed(errmes)) base::set_errmes(errmes, "E-OLH not reopened");
         return;
     }
@@ -208,7 +217,7 @@ void kysim_check_restored_lhs(kysim_call& c, std::string& errmes) {
         dumps_stop("E-Restored LHS does not fit the LHS store", base::prog_err_id, errmes);
         return;
     }
-    std::string tfilpb;
+    std::string tfilpb(dumps_filler.size(), ' ');  // the filler read
     std::int32_t n1 = 0, n2 = 0, n3 = 0;
     headers::r1r1bd(unit, static_cast<std::int32_t>(coef.size()), "MMNZ1", coef, pivot + 1, n1, dumps_filler, tfilpb,
                     errmes);

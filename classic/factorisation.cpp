@@ -68,26 +68,6 @@ void lu_stop(std::string_view text, int kind, std::string& errmes) {
 
 bool lu_debug(int n) { return base::kydebg.on(n); }
 
-// A CPU time and an elapsed-time stamp taken together.
-struct lu_time_mark {
-    float cpu = 0.0F;
-    int year = -1, day = -1, seconds = -1;
-    void take() {
-        std::string ignored;
-        base::zvcpu(cpu, ignored);
-        base::zvielaps(year, day, seconds, ignored);
-    }
-};
-
-void lu_time_lines(bool rcpu, const lu_time_mark& from, const std::string& cpu_text, std::string_view elapsed_text) {
-    if (!rcpu) return;
-    float now = 0.0F;
-    std::string ignored;
-    base::zvcpu(now, ignored);
-    say(cpu_text + base::str_from_re(now - from.cpu, "F12.2").chars() + " seconds.]");
-    base::zvrelaps(elapsed_text, "", "", "", from.year, from.day, from.seconds, ignored);
-}
-
 // The first step of the first calculation of the first subinterval started.
 bool lu_first_step(const kysim_call& c) { return c.args->kstepa == 1 && c.pass->kmstsl == 1; }
 
@@ -231,15 +211,17 @@ lu_outcome kysim_ma48_factorise(kysim_call& c, std::string& errmes) {
         c.cntl(2) = closure::kypf1.uma28;
         lu_message_units(c);
         kysim5(c, errmes);
-        if (failed(errmes)) return lu_outcome::error;
-        if (c.testlualternatives && c.alternatives.lutestpass >= 1 && c.alternatives.lutestpass <= 6)
-            c.alternatives.minmmnz2[static_cast<std::size_t>(c.alternatives.lutestpass - 1)] = c.info3;
+        // A structurally singular LHS: the kernel-flag report has left its
+        // stop text, which the singular-LHS handling passed over.
         if (c.nd48a && c.info(1) == -4) {
             c.strank = c.info(10);
             c.uselu = false;
             c.reuslu = false;
             return lu_outcome::singular;
         }
+        if (failed(errmes)) return lu_outcome::error;
+        if (c.testlualternatives && c.alternatives.lutestpass >= 1 && c.alternatives.lutestpass <= 6)
+            c.alternatives.minmmnz2[static_cast<std::size_t>(c.alternatives.lutestpass - 1)] = c.info3;
         if (c.nd48a && lu_debug(46) &&
             ((pass.kstep == 2 && c.args->ksinta == 1))) {
             lu::kysin1.lhsing = true;
@@ -258,7 +240,7 @@ lu_outcome kysim_ma48_factorise(kysim_call& c, std::string& errmes) {
             return lu_outcome::grow;
         }
         // 5. MA48B.
-        lu_time_mark factor;
+        solver::step_time_mark factor;
         factor.take();
         const bool reuse = !c.nd48a && !lu_debug(53);
         if (reuse) {
@@ -316,7 +298,7 @@ lu_outcome kysim_ma48_factorise(kysim_call& c, std::string& errmes) {
                 if (failed(errmes)) return lu_outcome::error;
             }
             // 11.
-            lu_time_lines(rcpu, factor, "  [CPU time for MA48B is ", "  Elapsed time for MA48B is:");
+            solver::step_time_lines(rcpu, factor, "  [CPU time for MA48B is ", "  Elapsed time for MA48B is:");
             return lu_outcome::done;
         }
         // 9. An unsuccessful reuse: restore, analyse afresh.
@@ -330,7 +312,7 @@ lu_outcome kysim_ma48_factorise(kysim_call& c, std::string& errmes) {
                 memory::kysvramnz("ky", "mmnz2", false, memory::kynzbg.mmnz2big, notdone, errmes);
                 if (failed(errmes)) return lu_outcome::error;
             }
-            lu_time_lines(rcpu, factor, "  [CPU time for (unsuccessful) MA48B is ",
+            solver::step_time_lines(rcpu, factor, "  [CPU time for (unsuccessful) MA48B is ",
                           "  Elapsed time for (unsuccessful) MA48B is:");
             if (!lu_restore_after_failed_reuse(c, errmes)) return lu_outcome::error;
             c.pvfail = true;
@@ -361,7 +343,7 @@ lu_outcome kysim_ma48_factorise(kysim_call& c, std::string& errmes) {
         lu::wqiflg(c.args->caller, "ma48b", 0, c.info, "m", store.mmnz1, "MMNZ1 declared in the main program",
                    store.mmnz, "MMNZ", 0, 0, errmes);
         if (failed(errmes)) return lu_outcome::error;
-        lu_time_lines(rcpu, factor, "  [CPU time for MA48B is ", "  Elapsed time for MA48B is:");
+        solver::step_time_lines(rcpu, factor, "  [CPU time for MA48B is ", "  Elapsed time for MA48B is:");
         return lu_outcome::done;
     }
 }
@@ -401,7 +383,7 @@ lu_outcome kysim_ma28_factorise(kysim_call& c, std::string& errmes) {
         c.idisp[1] = sparse::ma28g.idisp[1] = g.idisp2;
         if (lu_debug(3)) say("\\\\n (Pivot info read from '" + kysim_kept.pivath + "', ready for MA28B.)");
         say(" (Calculating the LU decomposition reusing pivots.)");
-        lu_time_mark mark;
+        solver::step_time_mark mark;
         mark.take();
         std::copy(lhs_coef.begin(), lhs_coef.end(), store.eqcoef().begin());
         base::zvaprw("before call to MA28B", "", errmes);
@@ -416,7 +398,7 @@ lu_outcome kysim_ma28_factorise(kysim_call& c, std::string& errmes) {
             lu::wqnz2.minnz2 = lu::wqnz2.minnz1;
             if (base::kydebg.DEBG[7] > 0)
                 say(" (\"Growth\" estimate from MA28B is " + base::str_from_re(j5.simrw(1)).chars() + ".)");
-            lu_time_lines(rcpu, mark, " [CPU time for MA28B is ", "Elapsed time for MA28B is:");
+            solver::step_time_lines(rcpu, mark, " [CPU time for MA28B is ", "Elapsed time for MA28B is:");
             return lu_outcome::done;
         }
         say(" (For information only - reusing pivots unsuccessful. IFLAG = " + lu_num(c.iflag) + ".)");
@@ -426,7 +408,7 @@ lu_outcome kysim_ma28_factorise(kysim_call& c, std::string& errmes) {
         c.nd28a = true;
     }
     // 13. MA28A.
-    lu_time_mark mark;
+    solver::step_time_mark mark;
     mark.take();
     base::zvaprw("before call to MA28A", "", errmes);
     sparse::ma28ax(c.n, c.lhsnz, store.eqcoef().first(static_cast<std::size_t>(licn)), licn,
@@ -451,7 +433,7 @@ lu_outcome kysim_ma28_factorise(kysim_call& c, std::string& errmes) {
         }
         if (base::kydebg.DEBG[7] > 0)
             say(" (\"Growth\" estimate from MA28A is " + base::str_from_re(j5.simrw(1)).chars() + ".)");
-        lu_time_lines(rcpu, mark, " [CPU time for MA28A is ", "Elapsed time for MA28A is:");
+        solver::step_time_lines(rcpu, mark, " [CPU time for MA28A is ", "Elapsed time for MA28A is:");
         if (c.iflag == -1) return lu_outcome::singular;
     }
     if (c.iflag != 0) {
@@ -493,7 +475,7 @@ lu_outcome kysim_ma28_factorise(kysim_call& c, std::string& errmes) {
 }
 
 lu_outcome kysim_factorise(kysim_call& c, std::string& errmes) {
-    lu_time_mark start;
+    solver::step_time_mark start;
     start.take();
     lu_start(c);
     const lu_outcome r = c.args->use48 ? kysim_ma48_factorise(c, errmes) : kysim_ma28_factorise(c, errmes);
@@ -509,7 +491,7 @@ lu_outcome kysim_factorise(kysim_call& c, std::string& errmes) {
             "matrix is " +
             lu_num(c.idisp[1]) + ".)");
     }
-    lu_time_lines(c.pass->rcpu, start, " [CPU time for LU decomposition is ", " Elapsed time for LU decomposition is:");
+    solver::step_time_lines(c.pass->rcpu, start, " [CPU time for LU decomposition is ", " Elapsed time for LU decomposition is:");
     kysim_lu_report(c, errmes);
     if (failed(errmes)) return lu_outcome::error;
     // 15.

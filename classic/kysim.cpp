@@ -64,47 +64,6 @@ bool flow_debug(int n) { return base::kydebg.on(n); }
 // How an attempt of the step ended.
 enum class flow_attempt { solved, first_step_columns, grow, leave };
 
-// Stage 4: the old LU file must come from the chosen kernel; its scaling
-// decides scaleq.
-void flow_old_lu_agreement(kysim_call& c, std::string& errmes) {
-    const int envun = files::kyun1.envun;
-    std::string tempch(4, ' ');
-    bool found = false;
-    headers::psfils(envun, "MA48", tempch, found, errmes);
-    if (failed(errmes)) return;
-    if (found) {
-        if (c.use28) {
-            say(" %% Old LU file comes from MA48. So please remove\\\\n \"M28 = yes ;\" from your Command file and "
-                "rerun this.");
-            flow_stop("E-LU from MA48 but asked to use MA28", base::user_err_id, errmes);
-            return;
-        }
-    } else {
-        headers::psfils(envun, "MA28", tempch, found, errmes);
-        if (failed(errmes)) return;
-        if (!found) {
-            flow_stop("E-LU file problem", base::prog_err_id, errmes);
-            return;
-        }
-        if (!c.use28) {
-            say(" %% Old LU file comes from MA28. So please add\\\\n \"M28 = yes ;\" to your Command file and "
-                "rerun this.");
-            flow_stop("E-LU from MA28 but asked to use MA48", base::user_err_id, errmes);
-            return;
-        }
-    }
-    const std::string wt = lu::lu_file::file_write_form(envun, errmes);
-    if (failed(errmes)) return;
-    const bool scaled = lu::lu_file_has_scale_factors(envun, wt, errmes);
-    if (failed(errmes)) return;
-    bool& scaleq = c.args->scaleq;
-    if (scaled && !scaleq)
-        say("\\\\n (Will scale the equations since this was done when producing the LU file.)\\\\n");
-    if (!scaled && scaleq)
-        say("\\\\n (Will not scale the equations since this happened when producing the LU file.)\\\\n");
-    scaleq = scaled;
-}
-
 bool flow_memory_sharing() { return run_files::opened_run_files.nzshm && memory::jwinc1.pgdsim; }
 
 // Stage 3's allocations under memory sharing (stage 21 undoes them).
@@ -135,9 +94,7 @@ void flow_per_call_settings(kysim_call& c, std::string& errmes) {
     }
     c.use28 = !a.use48;
     if (a.use48) {
-        sparse::ma48i(c.cntl, c.icntl);
-        if (startup::cmf_options.markowitzpivots) c.icntl(4) = 0;
-        if (flow_debug(140)) c.cntl(1) = 1.0F;
+        kysim_ma48_controls(c);
     } else {
         sparse::bdma28();
         sparse::bdma30();
@@ -146,44 +103,6 @@ void flow_per_call_settings(kysim_call& c, std::string& errmes) {
     }
     a.newtcn += 1;
     if (a.newtan != 'n') a.newtcn = 0;
-}
-
-// Stage 15 on the MA28 path: the LHS copied to the top of the store, where
-// MA28 does not reach, for refinement and the accuracy check.
-bool flow_ma28_lhs_copy(kysim_call& c, std::string& errmes) {
-    auto& store = memory::kymnz;
-    if (!(c.pass->itref || c.pass->wrnens)) {
-        c.lhscst = store.mmnz1 + 1;
-        c.lhsrst = store.mmnz + 1;
-        return true;
-    }
-    if (store.mmnz > store.mmnz1) {
-        flow_stop("E-MMNZ,MMNZ1 problem", base::prog_err_id, errmes);
-        return false;
-    }
-    base::incpar(2LL * c.lhnzor, store.mmnz, "MMNZ", errmes);
-    if (failed(errmes)) return false;
-    if (store.mmnz1 > store.mmnz2) {
-        say("MMNZ1=" + flow_num(store.mmnz1) + ", MMNZ2=" + flow_num(store.mmnz2) + ". Expect MMNZ2 >= MMNZ1.");
-        flow_stop("E-MMNZ1,MMNZ2 problem (MA28) case", base::prog_err_id, errmes);
-        return false;
-    }
-    c.lhscst = store.mmnz1 - c.lhnzor + 1;
-    c.lhsrst = store.mmnz - c.lhnzor + 1;
-    const auto coef = store.eqcoef();
-    const auto row = store.eqrow();
-    const auto col = store.eqcol();
-    // The copy lies above the entries (lhscst, lhsrst > lhnzor since the
-    // store holds twice lhnzor), so the order of the moves does not matter.
-    for (std::int32_t k = 0; k < c.lhnzor; ++k) {
-        const auto from = static_cast<std::size_t>(k);
-        const auto to_c = static_cast<std::size_t>(c.lhscst - 1 + k);
-        const auto to_r = static_cast<std::size_t>(c.lhsrst - 1 + k);
-        coef[to_c] = coef[from];
-        col[to_c] = col[from];
-        row[to_r] = row[from];
-    }
-    return true;
 }
 
 // Stage 12 at the step where an old LU file is used and the LHS is not
@@ -231,8 +150,11 @@ flow_attempt flow_obtain_lu(kysim_call& c, std::string& errmes) {
             case lu_outcome::singular:
                 break;
         }
-        if (kysim_structurally_singular(c, errmes) != singular_outcome::modified || failed(errmes))
-            return flow_attempt::leave;
+        if (kysim_structurally_singular(c, errmes) != singular_outcome::modified) return flow_attempt::leave;
+        // The modified equations are solved: the analysis's report of the
+        // singular LHS is not the step's outcome.
+        errmes.assign(errmes.size(), ' ');
+        lu::kysin1.lhsing = false;
         // The modified LHS is what the solve refines against.
         c.us48a = false;
         solver::keep_lhs_copy(c);
@@ -245,20 +167,7 @@ void flow_solve(kysim_call& c, std::string& errmes) {
     auto& j5 = memory::jwinc5;
     std::array<float, 3> error{};
     if (c.use28) {
-        lu::lu_factors f;
-        f.use48 = false;
-        f.n = c.n;
-        f.licn = store.mmnz1;
-        f.dima = store.mmnz1;
-        f.a = store.eqcoef();
-        f.icn = store.eqcol();
-        f.ikeep1 = j5.ikeep1.values();
-        f.cntl = &c.cntl;
-        f.icntl = &c.icntl;
-        f.iww = j5.iww.values();
-        f.error = error.data();
-        f.info = &c.info;
-        f.transpose = c.args->ludecomposetranspose;
+        const lu::lu_factors f = solver::store_factors(c, false, error.data());
         // The LHS copy at the top of the store (read back from the pivot
         // work file, or placed there in stage 15) when no copy was kept.
         if (c.copy_coef.empty() && c.lhscst <= store.mmnz1 && c.lhsrst <= store.mmnz && c.lhsnz > 0) {
@@ -275,7 +184,7 @@ void flow_solve(kysim_call& c, std::string& errmes) {
     }
     // With MA48 factors and no copy kept, the solve reads the copy the
     // factorisation left beside the factors.
-    solver::solve_columns(c, solver::ma48_store_factors(c, error.data()), {c.copy_coef, c.copy_row, c.copy_col},
+    solver::solve_columns(c, solver::store_factors(c, true, error.data()), {c.copy_coef, c.copy_row, c.copy_col},
                           errmes);
 }
 
@@ -301,7 +210,7 @@ flow_attempt flow_attempt_step(kysim_call& c, std::string& errmes) {
     }
     // 4.
     if (a.kstepa == 1 && pass.kmstsl == 1 && pass.ksint == 1 && files::kylg1.luop) {
-        flow_old_lu_agreement(c, errmes);
+        kysim_old_lu_agreement(c, errmes);
         if (failed(errmes)) return flow_attempt::leave;
     }
     // 5.
@@ -374,7 +283,7 @@ flow_attempt flow_attempt_step(kysim_call& c, std::string& errmes) {
         // 13, 14.
         if (!solver::form_lhs_arrays(c, errmes)) return flow_attempt::leave;
         // 15.
-        if (c.use28 && !flow_ma28_lhs_copy(c, errmes)) return flow_attempt::leave;
+        if (c.use28 && !kysim_ma28_lhs_copy(c, errmes)) return flow_attempt::leave;
         c.lhs_formed = true;
     } else if (c.uselu) {
         flow_count_lhs_entries(c);
@@ -420,6 +329,91 @@ void flow_end_of_call(const kysim_call& c, std::string& errmes) {
 }
 
 }  // namespace
+
+// Stage 4: the old LU file must come from the chosen kernel; its scaling
+// decides scaleq.
+void kysim_old_lu_agreement(kysim_call& c, std::string& errmes) {
+    const int envun = files::kyun1.envun;
+    std::string tempch(4, ' ');
+    bool found = false;
+    headers::psfils(envun, "MA48", tempch, found, errmes);
+    if (failed(errmes)) return;
+    if (found) {
+        if (c.use28) {
+            say(" %% Old LU file comes from MA48. So please remove\\\\n \"M28 = yes ;\" from your Command file and "
+                "rerun this.");
+            flow_stop("E-LU from MA48 but asked to use MA28", base::user_err_id, errmes);
+            return;
+        }
+    } else {
+        headers::psfils(envun, "MA28", tempch, found, errmes);
+        if (failed(errmes)) return;
+        if (!found) {
+            flow_stop("E-LU file problem", base::prog_err_id, errmes);
+            return;
+        }
+        if (!c.use28) {
+            say(" %% Old LU file comes from MA28. So please add\\\\n \"M28 = yes ;\" to your Command file and "
+                "rerun this.");
+            flow_stop("E-LU from MA28 but asked to use MA48", base::user_err_id, errmes);
+            return;
+        }
+    }
+    const std::string wt = lu::lu_file::file_write_form(envun, errmes);
+    if (failed(errmes)) return;
+    const bool scaled = lu::lu_file_has_scale_factors(envun, wt, errmes);
+    if (failed(errmes)) return;
+    bool& scaleq = c.args->scaleq;
+    if (scaled && !scaleq)
+        say("\\\\n (Will scale the equations since this was done when producing the LU file.)\\\\n");
+    if (!scaled && scaleq)
+        say("\\\\n (Will not scale the equations since this happened when producing the LU file.)\\\\n");
+    scaleq = scaled;
+}
+
+// Stage 15 on the MA28 path: the LHS copied to the top of the store, where
+// MA28 does not reach, for refinement and the accuracy check.
+bool kysim_ma28_lhs_copy(kysim_call& c, std::string& errmes) {
+    auto& store = memory::kymnz;
+    if (!(c.pass->itref || c.pass->wrnens)) {
+        c.lhscst = store.mmnz1 + 1;
+        c.lhsrst = store.mmnz + 1;
+        return true;
+    }
+    if (store.mmnz > store.mmnz1) {
+        flow_stop("E-MMNZ,MMNZ1 problem", base::prog_err_id, errmes);
+        return false;
+    }
+    base::incpar(2LL * c.lhnzor, store.mmnz, "MMNZ", errmes);
+    if (failed(errmes)) return false;
+    if (store.mmnz1 > store.mmnz2) {
+        say("MMNZ1=" + flow_num(store.mmnz1) + ", MMNZ2=" + flow_num(store.mmnz2) + ". Expect MMNZ2 >= MMNZ1.");
+        flow_stop("E-MMNZ1,MMNZ2 problem (MA28) case", base::prog_err_id, errmes);
+        return false;
+    }
+    c.lhscst = store.mmnz1 - c.lhnzor + 1;
+    c.lhsrst = store.mmnz - c.lhnzor + 1;
+    const auto coef = store.eqcoef();
+    const auto row = store.eqrow();
+    const auto col = store.eqcol();
+    // The copy lies above the entries (lhscst, lhsrst > lhnzor since the
+    // store holds twice lhnzor), so the order of the moves does not matter.
+    for (std::int32_t k = 0; k < c.lhnzor; ++k) {
+        const auto from = static_cast<std::size_t>(k);
+        const auto to_c = static_cast<std::size_t>(c.lhscst - 1 + k);
+        const auto to_r = static_cast<std::size_t>(c.lhsrst - 1 + k);
+        coef[to_c] = coef[from];
+        col[to_c] = col[from];
+        row[to_r] = row[from];
+    }
+    return true;
+}
+
+void kysim_ma48_controls(kysim_call& c) {
+    sparse::ma48i(c.cntl, c.icntl);
+    if (startup::cmf_options.markowitzpivots) c.icntl(4) = 0;
+    if (flow_debug(140)) c.cntl(1) = 1.0F;
+}
 
 bool keep_adding_policy(bool rupiv, std::string_view keepaddingrupivcmffile, bool nzshm) {
     if (!rupiv) return false;

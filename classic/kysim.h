@@ -22,6 +22,22 @@ void kysim(equations::kyeqb_arguments& a, const equations::kyeqb_pass_state& pas
 // program calls it at start-up after solver::register_step_solvers().
 void register_classic_solver();
 
+// At the first step with an old LU file open: the file must come from the
+// chosen kernel (MA48, or MA28 with c.use28), else the advice and a user
+// error; scaleq becomes whether the file holds scale factors.
+void kysim_old_lu_agreement(kysim_call& c, std::string& errmes);
+
+// The MA48 controls of the step: the defaults, full Markowitz search
+// (ICNTL(4) = 0) after "Markowitz pivots in MA48 = yes ;", CNTL(1) = 1.0
+// with DEBG(140).
+void kysim_ma48_controls(kysim_call& c);
+
+// On the MA28 path with refinement or the accuracy check: the c.lhnzor LHS
+// entries copied to the top of the store (lhscst in eqcoef/eqcol, lhsrst in
+// eqrow), which MA28 leaves alone; without either, lhscst and lhsrst lie just
+// past the store (no copy). False after a stop on the store's sizes.
+bool kysim_ma28_lhs_copy(kysim_call& c, std::string& errmes);
+
 // Whether new LHS entries keep being added to the pattern sent to the
 // analysis: never without reuse of pivots; otherwise the whole answer of
 // "pivots keep adding MA48" (trailing blanks ignored) "no" or "yes" decides,

@@ -17,10 +17,6 @@
 #include "classic/kysim5.h"
 #include "classic/pivot_records.h"
 #include "classic/reuse_store.h"
-#include "files/closers.h"
-#include "files/openers.h"
-#include "files/units.h"
-#include "headers/counted_records.h"
 #include "headers/har_format.h"
 #include "memory/lhs_nonzeros.h"
 #include "memory/solution_arrays.h"
@@ -31,37 +27,25 @@ namespace {
 constexpr std::string_view reuse_pr_routine = "KYSIM3PR";
 
 // DEBG(54): this step's LHS as it came (values, rows, column starts) on the
-// run's old-LHS file, which the check after a failed reuse reads back.
+// run's old-LHS file in the scratch directory, which the check after a
+// failed reuse reads back; DEBG(32) lists it too.
 void reuse_pr_write_old_lhs(std::int32_t nc, std::int32_t n, std::string& errmes) {
+    constexpr auto record_values = static_cast<std::int32_t>(headers::mmrlr);
+    write_old_lhs_file(n, nc, record_values, record_values, errmes);
+    if (base::failed(errmes) || !base::kydebg.on(32)) return;
     auto& store = memory::kymnz;
     auto& j5 = memory::jwinc5;
-    int unit = 0;
-    files::zvunit("new", unit, errmes);
-    bool ok = false;
-    files::opflpn(unit, old_lhs_file_name(), "new", "unformatted", ok, errmes);
-    if (!ok) {
-        reuse::stop(reuse_pr_routine, "E-OLH not open", base::user_err_id, errmes);
-        return;
-    }
-    constexpr auto record_values = static_cast<std::int32_t>(headers::mmrlr);
     const auto coef = store.eqcoef();
     const auto row = store.eqrow();
-    headers::wr1r1b(unit, static_cast<std::int32_t>(coef.size()), coef, 1, nc, record_values, "    ", errmes);
-    headers::wr1i1b(unit, static_cast<std::int32_t>(row.size()), row, 1, nc, record_values, "    ", errmes);
-    headers::wr1i1b(unit, j5.colptr.size(), j5.colptr.values(), 1, n, record_values, "    ", errmes);
-    if (base::kydebg.on(32)) {
-        const std::int32_t shown = std::min<std::int32_t>(nc, 6000);
-        reuse::say("DEBG(32) output from KYSIM3");
-        reuse::say("EQCOEF:");
-        for (std::int32_t k = 1; k <= shown; ++k) reuse::say(reuse::real(coef[static_cast<std::size_t>(k - 1)]));
-        reuse::say("EQROW:");
-        for (std::int32_t k = 1; k <= shown; ++k) reuse::say(reuse::num(row[static_cast<std::size_t>(k - 1)]));
-        reuse::say("COLPTR:");
-        for (std::int32_t k = 1; k <= n; ++k) reuse::say(reuse::num(j5.colptr(k)));
-        reuse::say("End of DEBG(32) output from KYSIM3");
-    }
-    files::clseq(unit, "keep", errmes);
-    files::zvunit("end", unit, errmes);
+    const std::int32_t shown = std::min<std::int32_t>(nc, 6000);
+    reuse::say("DEBG(32) output from KYSIM3");
+    reuse::say("EQCOEF:");
+    for (std::int32_t k = 1; k <= shown; ++k) reuse::say(reuse::real(coef[static_cast<std::size_t>(k - 1)]));
+    reuse::say("EQROW:");
+    for (std::int32_t k = 1; k <= shown; ++k) reuse::say(reuse::num(row[static_cast<std::size_t>(k - 1)]));
+    reuse::say("COLPTR:");
+    for (std::int32_t k = 1; k <= n; ++k) reuse::say(reuse::num(j5.colptr(k)));
+    reuse::say("End of DEBG(32) output from KYSIM3");
 }
 
 }  // namespace

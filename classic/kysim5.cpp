@@ -9,6 +9,7 @@
 
 #include "base/arith.h"
 #include "base/clock.h"
+#include "base/cpu_elapsed_mark.h"
 #include "base/debug_switches.h"
 #include "base/fixed_text.h"
 #include "base/output.h"
@@ -64,20 +65,9 @@ void kysim5_restore_store(std::int32_t lhsnz, bool analysed, std::string& errmes
     }
 }
 
-// A processor time and an elapsed-time stamp.
-struct kysim5_mark {
-    float cpu = 0.0F;
-    int year = -1, day = -1, seconds = -1;
-    void take() {
-        std::string ignored;
-        base::zvcpu(cpu, ignored);
-        base::zvielaps(year, day, seconds, ignored);
-    }
-};
-
 // The analysis of A (nd48a). Returns with c.realnz set when the store must
 // grow first.
-void kysim5_analyse(kysim_call& c, const kysim5_mark& start, bool nzshm, std::string& errmes) {
+void kysim5_analyse(kysim_call& c, const base::cpu_elapsed_mark& start, bool nzshm, std::string& errmes) {
     constexpr std::string_view routine = "KYSIM5";
     auto& store = memory::kymnz;
     auto& big = memory::kynzbg;
@@ -86,6 +76,12 @@ void kysim5_analyse(kysim_call& c, const kysim5_mark& start, bool nzshm, std::st
     const std::int32_t mmnz0 = store.mmnz, mmnz10 = store.mmnz1, mmnz20 = store.mmnz2;
     const std::int32_t n = c.n;
 
+    // The kernels index the store by the entry count and KEEP and IW by N.
+    if (n < 1 || c.lhsnz < 1 || c.lhsnz > store.mmnz48 || c.lhsnz > store.mmnz2 ||
+        j5.ikeep1.size() < static_cast<std::int64_t>(sparse::ma48_keep_length(n, n)) || j5.iww.size() < 9LL * n) {
+        kysim5_stop(routine, "E-LHS store or MA48 work arrays smaller than the LHS", base::prog_err_id, errmes);
+        return;
+    }
     big.lhsnzbig = std::max(big.lhsnzbig, c.lhsnz);
     base::zvaprw("before call to MA48A", "", errmes);
     if (base::failed(errmes)) return;
@@ -93,7 +89,9 @@ void kysim5_analyse(kysim_call& c, const kysim5_mark& start, bool nzshm, std::st
     const std::string_view name = original ? "MA48A" : "MA48AG";
     if (original) {
         base::say(" [Calling MA48A.]");
-        sparse::ma48a(n, n, c.lhsnz, c.job, store.mmnz48, store.eqcoef(), store.eqrow(), store.eqcol(),
+        const auto la = static_cast<std::size_t>(store.mmnz48);
+        sparse::ma48a(n, n, c.lhsnz, c.job, store.mmnz48, store.eqcoef().first(la), store.eqrow().first(la),
+                      store.eqcol(),
                       j5.ikeep1.values(), c.cntl, c.icntl, j5.iww.values(), c.info, c.rinfo);
     } else {
         if (debug.on(135)) {
@@ -215,7 +213,7 @@ void kysim5(kysim_call& c, std::string& errmes) {
     c.realnz = false;
     const bool nzshm = run_files::opened_run_files.nzshm;
     if (c.nd48a) {
-        kysim5_mark start;
+        base::cpu_elapsed_mark start;
         start.take();
         kysim5_analyse(c, start, nzshm, errmes);
         return;

@@ -168,7 +168,11 @@ void lualt_prepare_kernel(kysim_call& c, int pass) {
         sparse::bdmc23();
         return;
     }
+    // A fresh analysis and factorisation: nothing stored is reused.
     c.nd48a = true;
+    c.modifypivotinfo = false;
+    c.modifypivotinfoallabove = false;
+    c.use48ajob2 = false;
     c.job = 1;
     c.lhscst = 1;
     c.lhsrst = 1;

@@ -42,6 +42,8 @@ using base::say;
 std::string lustats_num(std::int64_t v) { return base::str_from_int8(v).chars(); }
 
 void lustats_stop(std::string_view text, std::string& errmes) {
+    // The whole text, whatever the caller held before.
+    errmes.clear();
     base::set_errmes(errmes, text);
     base::error_stop(lustats_routine, errmes, base::prog_err_id);
 }

@@ -78,6 +78,46 @@ void pwkrec_damaged(std::string_view routine, std::string& errmes) {
     pwkrec_stop(routine, "E-Pivot work file damaged", base::prog_err_id, errmes);
 }
 
+// KEEP(from+1 .. from+n) holds each of 1..n once.
+bool pwkrec_is_permutation(std::span<const std::int32_t> keep, std::int64_t from, std::int64_t n) {
+    std::vector<char> seen(static_cast<std::size_t>(n) + 1, 0);
+    for (std::int64_t k = from; k < from + n; ++k) {
+        const std::int64_t v = keep[static_cast<std::size_t>(k)];
+        if (v < 1 || v > n || seen[static_cast<std::size_t>(v)] != 0) return false;
+        seen[static_cast<std::size_t>(v)] = 1;
+    }
+    return true;
+}
+
+// What the factorisation addresses through the pivot information of an
+// analysis (N = n, nkeep1 entries of KEEP, luno kept rows): the row and
+// column permutations, the block orders adding up to N, and the column starts
+// of the diagonal blocks and of the off-diagonal part running non-decreasing
+// within the kept rows. The kept rows, when given, lie in 1..N.
+bool pwkrec_analysis_ok(std::int64_t n, std::span<const std::int32_t> keep, std::int64_t nkeep1, std::int64_t luno,
+                        std::span<const std::int32_t> rows) {
+    if (nkeep1 > static_cast<std::int64_t>(keep.size()) || luno < 0) return false;
+    const auto at = [&](std::int64_t k) -> std::int64_t { return keep[static_cast<std::size_t>(k - 1)]; };
+    if (!pwkrec_is_permutation(keep, 0, n) || !pwkrec_is_permutation(keep, n, n)) return false;
+    const std::int64_t nb = at(6 * n + 5);
+    std::int64_t total = 0;
+    for (std::int64_t jb = 1; jb <= nb; ++jb) {
+        const std::int64_t order = at(6 * n + 3 * jb);
+        if (order < 1 || order > n) return false;
+        total += order;
+    }
+    if (total != n) return false;
+    if (at(4 * n + 1) != 1 || at(5 * n + 2) < 1 || at(6 * n + 2) != luno + 1) return false;
+    for (std::int64_t k = 4 * n + 2; k <= 6 * n + 2; ++k) {
+        if (k != 5 * n + 2 && at(k) < at(k - 1)) return false;
+    }
+    if (at(5 * n + 1) > luno + 1) return false;
+    for (const std::int32_t r : rows) {
+        if (r < 1 || r > n) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string lhs_marker(int slot) { return slot == 1 ? "LH1 " : "LH2 "; }
@@ -194,11 +234,14 @@ ma48_group_counts write_ma48_group(std::string_view routine, int unit, std::stri
         pwkrec_stop(routine, "E-ROWKP problem", base::prog_err_id, errmes);
         return counts;
     }
-    if (counts.luno < 0 || counts.luno > pwkrec_size(g.eqrow)) {
+    // A whole decomposition keeps the row indices of its factors too: they
+    // follow those of the permuted matrix in IRN.
+    const std::int32_t nirn = g.whole ? g.nfact : counts.luno;
+    if (counts.luno < 0 || nirn < counts.luno || nirn > pwkrec_size(g.eqrow)) {
         pwkrec_stop(routine, "E-PWK group sizes problem", base::prog_err_id, errmes);
         return counts;
     }
-    if (!pwkrec_write_ints(unit, g.eqrow, counts.luno, mmi, errmes)) return counts;
+    if (!pwkrec_write_ints(unit, g.eqrow, nirn, mmi, errmes)) return counts;
     if (!pwkrec_write_ints(unit, g.eqcol, g.lhsnz, mmi, errmes)) return counts;
     counts.numdiagblocks = g.ikeep1[static_cast<std::size_t>(6 * n + 4)];
     if (counts.numdiagblocks > n || counts.numdiagblocks < 1) {
@@ -278,20 +321,20 @@ void read_ma48_group(std::string_view routine, int unit, std::string_view pivath
         return;
     }
     // The factorisation indexes with KEEP, the kept rows and the map of the
-    // entries: they must lie in range. When only KEEP was read the rows in
-    // the store stand in for the kept ones, which only KEEP can be checked
-    // against: any row count up to what KEEP gives will do.
+    // entries: they must lie in range. When only KEEP was read, the rows in
+    // the store are not the kept ones and only KEEP is checked.
     const std::int64_t luno = g.ikeep1[static_cast<std::size_t>(6 * n + 1)] - 1;
     if (g.justikeep1) {
-        const std::vector<std::int32_t> rows(static_cast<std::size_t>(std::max<std::int64_t>(luno, 0)), 1);
-        if (luno < 0 || !lu::lu_file::check_ma48_factors(g.n, luno, g.ikeep1, nkeep1, rows, false).empty()) {
-            pwkrec_damaged(routine, errmes);
-        }
+        if (!pwkrec_analysis_ok(n, g.ikeep1, nkeep1, luno, {})) pwkrec_damaged(routine, errmes);
         return;
     }
-    if (luno < 0 || luno > n2 ||
-        !lu::lu_file::check_ma48_factors(g.n, luno, g.ikeep1, nkeep1, g.eqrow.first(static_cast<std::size_t>(n2)), false)
-             .empty()) {
+    // Rows beyond the permuted matrix are those of a whole decomposition's
+    // factors, which the solve addresses through KEEP.
+    if (luno > n2 ||
+        !pwkrec_analysis_ok(n, g.ikeep1, nkeep1, luno, g.eqrow.first(static_cast<std::size_t>(luno))) ||
+        (n2 > luno && !lu::lu_file::check_ma48_factors(g.n, n2, g.ikeep1, nkeep1,
+                                                        g.eqrow.first(static_cast<std::size_t>(n2)))
+                           .empty())) {
         return pwkrec_damaged(routine, errmes);
     }
     for (std::int32_t k = 0; k < g.lhsnz; ++k) {

@@ -71,9 +71,10 @@ void read_lhs_section(std::string_view routine, int unit, std::string_view lhsat
 // ---- MA48 pivot information ---------------------------------------------------
 
 // What an MA48 group is written from. n: order of the LHS; lhsnz: NE. The IRN
-// count is KEEP(6N+2)-1 and the block count NB is KEEP(6N+5). With whole, the
-// first nfact values of eqcoef follow KEEP, and with scaled the row and
-// column scale factors (n each).
+// count is KEEP(6N+2)-1 (the permuted matrix) and the block count NB is
+// KEEP(6N+5). With whole (a factorised first step kept whole), IRN holds the
+// nfact row indices of the factors as well, the first nfact values of eqcoef
+// follow KEEP, and with scaled the row and column scale factors (n each).
 struct ma48_group_out {
     std::int32_t n = 0;
     std::int32_t lhsnz = 0;
@@ -94,9 +95,9 @@ struct ma48_group_counts {
     std::int32_t nkeep1 = 0;         // 6N + 2 + 3NB
 };
 
-// Writes "MA48", IRN(1..luno), JCN(1..lhsnz), the KEEP marker of pivath,
-// KEEP(1..nkeep1) and, with g.whole, the factors and scale factors, at the
-// current position. Stops (program errors): "E-ROWKP problem" when lhsnz <
+// Writes "MA48", IRN(1..luno) (1..nfact with whole), JCN(1..lhsnz), the KEEP
+// marker of pivath, KEEP(1..nkeep1) and, with g.whole, the factors and scale
+// factors, at the current position. Stops (program errors): "E-ROWKP problem" when lhsnz <
 // luno, "E-NunDiagBlocks problem" when NB exceeds N (or is not positive), and
 // "E-PWK group sizes problem" when an array is shorter than its count.
 ma48_group_counts write_ma48_group(std::string_view routine, int unit, std::string_view pivath,
@@ -123,13 +124,15 @@ struct ma48_group_in {
 // "E-THEAD should be " and the KEEP marker, "E-N1 problem" (program errors);
 // "lhsnz /= n1", "nkeep1 /= n1", "ikeep1(6*totrow+2)-1 /= n2" (user errors);
 // "E-Pivot work file damaged" when KEEP or IRN hold indices that would
-// address outside the store.
+// address outside the store. sizeeqrowread is the factor count of a whole
+// decomposition.
 void read_ma48_group(std::string_view routine, int unit, std::string_view pivath, ma48_group_in& g,
                      std::string& errmes);
 
 // Reads the first-step records that follow KEEP in slot 1 (the file standing
-// after KEEP): nfact factor values into eqcoef and, with scaled, the row and
-// column scale factors (n each). Stops "n2 /= n3" when the factor count is
+// after KEEP; nfact is the IRN count the group read gave): nfact factor
+// values into eqcoef and, with scaled, the row and column scale factors (n
+// each). Stops "n2 /= n3" when the factor count is
 // not nfact and "totrow /= n3" when a scale count is not n (program errors).
 void read_ma48_factors(std::string_view routine, int unit, std::int32_t n, std::int32_t nfact,
                        std::span<float> eqcoef, bool scaled, std::span<float> rscal, std::span<float> cscal,

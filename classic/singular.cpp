@@ -47,6 +47,8 @@ using base::say;
 std::string singular_num(std::int32_t v) { return base::str_from_int(v).chars(); }
 
 void singular_stop(std::string_view routine, std::string_view text, int kind, std::string& errmes) {
+    // The whole text, whatever the caller held before.
+    errmes.clear();
     base::set_errmes(errmes, text);
     base::error_stop(routine, errmes, kind);
 }
@@ -364,8 +366,10 @@ singular_outcome kysim_structurally_singular(kysim_call& c, std::string& errmes)
     j5.nmstsl = 1;
     a.autacc = false;
     if (pass.cpdoap) startup::cmf_options.cpskac = true;
-    // 11.
+    // 11. The modified LHS is the step's LHS from here on, also for a growth
+    // of the store that saves it.
     store.eqnz = c.lhsnz;
+    c.lhnzor = c.lhsnz;
     // 12.
     say("\\\\n Have modified the " + singular_num(nprob) +
         " equations above and will now\\\\n  attempt to solve the modified system.\\\\n Hopefully the solution to "

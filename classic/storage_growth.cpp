@@ -43,6 +43,8 @@ std::string growth_num(std::int64_t v) { return base::str_from_int8(v).chars(); 
 
 void growth_stop(std::string_view text, int kind, std::string& errmes, std::optional<int> ios = std::nullopt,
                  std::optional<int> unit = std::nullopt) {
+    // The whole text, whatever the caller held before.
+    errmes.clear();
     base::set_errmes(errmes, text);
     base::error_stop(growth_routine, errmes, kind, ios, unit);
 }

@@ -103,8 +103,8 @@ void kyeqb(kyeqb_arguments& a, const kyeqb_pass_state& pass, std::string& errmes
 // kytearcve when debug option 259 asks for the tear-case export.
 struct step_solver_procedures {
     void (*kysim_opt)(kyeqb_arguments& a, const kyeqb_pass_state& pass, std::string& errmes) = nullptr;
-    void (*kysim)(kyeqb_arguments& a, const kyeqb_pass_state& pass, std::string& errmes) = nullptr;
     void (*kytearcve)(std::string& errmes) = nullptr;
+    void (*kysim)(kyeqb_arguments& a, const kyeqb_pass_state& pass, std::string& errmes) = nullptr;
 };
 void register_step_solvers(const step_solver_procedures& procedures);
 const step_solver_procedures& step_solvers();

@@ -1,12 +1,14 @@
 // factorize_matrix: the analysis and factorisation of a step's LHS in the LHS
 // store, with the flag handling that the tuning mode shares.
 #include "solver/factorize_matrix.h"
+#include "solver/step_stages.h"
 
 #include <algorithm>
 #include <string>
 
 #include "base/arith.h"
 #include "base/clock.h"
+#include "base/cpu_elapsed_mark.h"
 #include "base/debug_switches.h"
 #include "base/fixed_text.h"
 #include "base/output.h"
@@ -34,18 +36,10 @@ using base::failed;
 
 std::string seconds_f12(float seconds) { return base::str_from_re(seconds, "F12.2").chars(); }
 
-// A CPU time and an elapsed-time stamp taken together.
-struct time_mark {
-    float cpu = 0.0F;
-    int year = -1, day = -1, seconds = -1;
-    void take() {
-        std::string ignored;
-        base::zvcpu(cpu, ignored);
-        base::zvielaps(year, day, seconds, ignored);
-    }
-};
+}  // namespace
 
-void time_lines(bool rcpu, const time_mark& from, const std::string& cpu_text, std::string_view elapsed_text) {
+void step_time_lines(bool rcpu, const step_time_mark& from, const std::string& cpu_text,
+                     std::string_view elapsed_text) {
     if (!rcpu) return;
     float now = 0.0F;
     std::string ignored;
@@ -54,7 +48,6 @@ void time_lines(bool rcpu, const time_mark& from, const std::string& cpu_text, s
     base::zvrelaps(elapsed_text, "", "", "", from.year, from.day, from.seconds, ignored);
 }
 
-}  // namespace
 
 lu::lhs_names step_lhs_names() {
     // A naming service writes the name over a text of 128 characters and
@@ -107,7 +100,7 @@ bool factorize_matrix(kysim_state& s, std::string& errmes) {
     // 1. Settings and the start of the clocks.
     int job = 1;
     s.cntl(2) = closure::kypf1.uma28;
-    time_mark start;
+    step_time_mark start;
     start.take();
 
     // 2. Analysis.
@@ -119,7 +112,7 @@ bool factorize_matrix(kysim_state& s, std::string& errmes) {
     base::zvaprw("during call to ZVLU analysis", "", errmes);
 
     // 3. Its times.
-    time_lines(rcpu, start, "  [CPU time for ZVLU analysis is ", "  Elapsed time for  ZVLU analysis is:");
+    step_time_lines(rcpu, start, "  [CPU time for ZVLU analysis is ", "  Elapsed time for  ZVLU analysis is:");
 
     // 4. Its flags.
     if (check_analysis_flags(caller, s.info, lindepj, s.args->ludecomposetranspose, s.n, j5.ikeep1.values(),
@@ -128,7 +121,7 @@ bool factorize_matrix(kysim_state& s, std::string& errmes) {
     lindepj.reset();
 
     // 5. Factorisation, growing the store as needed.
-    time_mark factor;
+    step_time_mark factor;
     factor.take();
     const std::int32_t mmnz0 = store.mmnz, mmnz10 = store.mmnz1;
     memory::kynzbg.lhsnzbig = std::max(memory::kynzbg.lhsnzbig, s.lhsnz);
@@ -156,10 +149,10 @@ bool factorize_matrix(kysim_state& s, std::string& errmes) {
     if (check_factor_flags(caller, s.info, errmes)) return true;
 
     // 8-10. Times and the storage the factors need.
-    time_lines(rcpu, factor, "  [CPU time for MA48B is ", "  Elapsed time for MA48B is:");
+    step_time_lines(rcpu, factor, "  [CPU time for MA48B is ", "  Elapsed time for MA48B is:");
     say(" (Minimum size of MMNZ and MMNZ1 to allow LU decomposition by MA48 is " +
         base::str_from_int(s.info(4)).chars() + ".)");
-    time_lines(rcpu, start, " [CPU time for LU decomposition is ", " Elapsed time for LU decomposition is:");
+    step_time_lines(rcpu, start, " [CPU time for LU decomposition is ", " Elapsed time for LU decomposition is:");
     return false;
 }
 

@@ -445,15 +445,21 @@ void write_lu_file(kysim_state& s, bool use48, std::string& errmes) {
 }
 
 // Stage 22: the solve of every column.
-lu::lu_factors ma48_store_factors(kysim_state& s, float* error) {
+lu::lu_factors store_factors(kysim_state& s, bool use48, float* error) {
     auto& store = memory::kymnz;
     auto& j5 = memory::jwinc5;
     lu::lu_factors f;
-    f.use48 = true;
+    f.use48 = use48;
     f.n = s.n;
-    f.mmnz48 = store.mmnz48;
     f.a = store.eqcoef();
-    f.irn = store.eqrow();
+    if (use48) {
+        f.mmnz48 = store.mmnz48;
+        f.irn = store.eqrow();
+    } else {
+        f.licn = store.mmnz1;
+        f.dima = store.mmnz1;
+        f.icn = store.eqcol();
+    }
     f.ikeep1 = j5.ikeep1.values();
     f.cntl = &s.cntl;
     f.icntl = &s.icntl;
@@ -752,7 +758,7 @@ void kysim_opt(equations::kyeqb_arguments& a, const equations::kyeqb_pass_state&
         if (redo) continue;
         // 22. The solve.
         std::array<float, 3> error{};
-        solve_columns(s, ma48_store_factors(s, error.data()), {s.copy_coef, s.copy_row, s.copy_col}, errmes);
+        solve_columns(s, store_factors(s, true, error.data()), {s.copy_coef, s.copy_row, s.copy_col}, errmes);
         if (failed(errmes)) return;
     }
 

@@ -11,7 +11,9 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
+#include "base/cpu_elapsed_mark.h"
 #include "lu/kys3c.h"
 #include "shocks/step_shocks.h"
 #include "solver/kysim_zv.h"
@@ -64,9 +66,18 @@ void step_information(const kysim_state& s);
 // the factor counts in s.idisp, names the file, closes it and clears savelu.
 void write_lu_file(kysim_state& s, bool use48, std::string& errmes);
 
-// The MA48 factors in the store as the solve reads them (error: the three
-// error estimates of MA48C).
-lu::lu_factors ma48_store_factors(kysim_state& s, float* error);
+// The factors in the store as the solve reads them: MA48's (row indices in
+// eqrow) or MA28's (column indices in eqcol); error: the three error
+// estimates of MA48C.
+lu::lu_factors store_factors(kysim_state& s, bool use48, float* error);
+
+// A CPU time and an elapsed-time stamp taken together.
+using step_time_mark = base::cpu_elapsed_mark;
+
+// With rcpu: the CPU seconds since the mark (cpu_text, the time in F12.2 and
+// " seconds.]") and the elapsed time since it.
+void step_time_lines(bool rcpu, const step_time_mark& from, const std::string& cpu_text,
+                     std::string_view elapsed_text);
 
 // Solves every column of the step with the given factors; lhs is the
 // unfactorised LHS for refinement and residuals.

@@ -5,9 +5,9 @@
 // on unless pivots are not reused ("NRP = yes ;"), it refines each solution
 // iteratively (debug option 10 prints each iteration) unless refinement is off
 // ("NIR = yes ;"), and it says when it factorises the transpose. The classic
-// step solver ("ZelvaroLU = no ;") is not built: such a run stops before its
-// first solve, naming the factorisation routines it asked for ("M28 = yes ;"),
-// and leaves no Solution file.
+// step solver ("ZelvaroLU = no ;") factorises with the MA48 routines, or the
+// MA28 ones after "M28 = yes ;", and refactorises steps 2 and 3 with the
+// pivots of step 1.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -35,10 +35,10 @@ const std::string toy_simulation =
 const std::string reused_permutations = " Reusing permutations for zero free diagonal";
 const std::string refinement_iteration = "ITERATION number ";
 const std::string transpose_formed = " [Have formed transpose of LHS matrix.]";
-// The stop of a run that asks for the classic step solver.
-const std::string classic_not_built = " (E-The classic step solver (kysim) is not built yet)";
-const std::string classic_explained =
-    "  %% This program cannot yet solve a step with the classic step solver\n    (\"ZelvaroLU = no ;\"), with the ";
+// Lines of the classic step solver.
+const std::string classic_reused_pivots = "  (Calculating the LU decomposition reusing pivots.)";
+const std::string classic_ma48_analysis = "  [Calling MA48AG with LHSNZ=";
+const std::string classic_ma28_analysis = "  (After LU decomposition by MA28A, the total number of";
 
 struct option_case {
     const char* name;
@@ -64,14 +64,14 @@ TEST(StepSolverOptionsE2E, EachOptionReachesTheStepSolver) {
         {"LU decompose transpose", "LU decompose transpose = yes ;\n", 0, {transpose_formed}, {}},
         {"ZelvaroLU = no: the classic solver with MA48",
          "ZelvaroLU = no ;\n",
-         1,
-         {classic_explained + "MA48 routines.", classic_not_built},
-         {e2e::lu_decomposition_line, e2e::run_completed}},
+         0,
+         {classic_ma48_analysis, classic_reused_pivots, e2e::cumulative_solution_line, e2e::run_completed},
+         {reused_permutations, classic_ma28_analysis}},
         {"ZelvaroLU = no with M28: the classic solver with MA28",
          "ZelvaroLU = no ;\nM28 = yes ;\n",
-         1,
-         {classic_explained + "MA28 routines.", classic_not_built},
-         {e2e::lu_decomposition_line, e2e::run_completed}},
+         0,
+         {classic_ma28_analysis, classic_reused_pivots, e2e::cumulative_solution_line, e2e::run_completed},
+         {reused_permutations, classic_ma48_analysis}},
     };
     ASSERT_TRUE(fs::exists(toy_e2e::example("toydata.har"))) << "build the target toy_examples";
     for (const option_case& c : cases) {

@@ -178,7 +178,7 @@ TEST_F(Organise, StopsOfThePass) {
              memory::jwinc1.pgdsim = true;
              pass.usezvlu = false;
          },
-         "E-The step solver (kysim) is not built yet", ""},
+         "E-The step solver (kysim) is not registered", ""},
         {"tear case with a column 0",
          [](equations::kyeqb_arguments&, equations::kyeqb_pass_state& pass) {
              memory::jwinc1.method = "path  ";
