@@ -162,7 +162,7 @@ std::string check_block(int n, std::int64_t lunz, std::int64_t newne, std::span<
 }  // namespace
 
 std::string check_ma48_factors(int n, std::int64_t lunz, std::span<const std::int32_t> keep, std::int64_t nk,
-                               std::span<const std::int32_t> irn, bool factors) {
+                               std::span<const std::int32_t> irn) {
     const std::int64_t nn = n;
     if (n < 1 || lunz < 0 || lunz > static_cast<std::int64_t>(irn.size())) return "its factor count is out of range";
     if (nk < 6 * nn + 5 || nk > static_cast<std::int64_t>(keep.size())) return "its KEEP array has the wrong length";
@@ -194,7 +194,6 @@ std::string check_ma48_factors(int n, std::int64_t lunz, std::span<const std::in
         rows += order;
     }
     if (rows != nn) return "its diagonal block orders do not add up to the number of equations";
-    if (!factors) return {};
     std::int64_t k1 = 1;  // first row of the block
     for (std::int64_t jb = 1; jb <= nb; k1 += at(keep, 6 * nn + 3 * jb), ++jb) {
         const std::string fault = check_block(n, lunz, newne, keep, irn, jb, k1);

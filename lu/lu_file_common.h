@@ -39,11 +39,8 @@ void damaged(std::string_view routine, int unit, std::string_view what, std::str
 // column permutations are bijections on 1..N, the entry starts of the
 // diagonal blocks and of the off-diagonal part run non-decreasing from 1 to at
 // most lunz+1, the stored LHS rows lie in 1..N, and the block orders are
-// positive and add up to N. With factors, each diagonal block's factors
-// after the stored entries are checked too; without, only the analysis (the
-// pivot work file keeps no factors with its pivot information). Returns what
-// is wrong, or empty.
+// positive and add up to N. Returns what is wrong, or empty.
 std::string check_ma48_factors(int n, std::int64_t lunz, std::span<const std::int32_t> keep, std::int64_t nk,
-                               std::span<const std::int32_t> irn, bool factors = true);
+                               std::span<const std::int32_t> irn);
 
 }  // namespace lu::lu_file
