@@ -140,7 +140,7 @@ const std::vector<float> modify_rhs = {1.0F, -2.0F, 3.0F, 0.5F, -1.5F, 2.5F};
 // stored pivot information placed where the pivot work file's reader puts
 // it), then factorises with ma48b JOB=1 and solves.
 modify_result modify_run(const modify_analysis& an, const std::vector<modify_entry>& added, int mmnz2,
-                         int debug_switch = 0, int pwkun = 0) {
+                         int debug_switch = 0, int pwkun = 0, bool capture = true) {
     const int n = modify_n;
     const int p = static_cast<int>(modify_stored.size());
     const int nnew = static_cast<int>(added.size());
@@ -189,11 +189,12 @@ modify_result modify_run(const modify_analysis& an, const std::vector<modify_ent
     for (const auto& e : added) {
         ++newincol[e.col - 1];
         const int pr = an.keep[e.row - 1], pc = an.permpos[e.col];
-        if (modify_where(an, pr, pc) == "in") {
+        const std::string where = modify_where(an, pr, pc);
+        if (where == "in") {
             ++inperm[pc - 1];
             ++numnewindiag;
             allabove = false;
-        } else {
+        } else if (where == "above") {
             ++offperm[pc - 1];
         }
     }
@@ -204,7 +205,8 @@ modify_result modify_run(const modify_analysis& an, const std::vector<modify_ent
     base::kydebg.reset();
     if (debug_switch > 0) base::kydebg.DEBG[static_cast<std::size_t>(debug_switch - 1)] = 1;
     // (The file fixture captures the output itself.)
-    if (pwkun == 0) testing::internal::CaptureStdout();
+    capture = capture && pwkun == 0;
+    if (capture) testing::internal::CaptureStdout();
     if (pwkun != 0) {
         // The whole routine, reading the stored pivot information from the
         // pivot work file.
@@ -226,7 +228,7 @@ modify_result modify_run(const modify_analysis& an, const std::vector<modify_ent
                                 n, addin, addoff, newincol, wherecol, whereoff, wherein, inperm, offperm, eqcolskip,
                                 entries, errmes);
     }
-    if (pwkun == 0) testing::internal::GetCapturedStdout();
+    if (capture) testing::internal::GetCapturedStdout();
     base::kydebg.reset();
     EXPECT_FALSE(base::failed(errmes)) << errmes;
 
@@ -441,6 +443,18 @@ TEST(modify, EntryByEntryGivesTheSameLayout) {
     // DEBG(90): the entry-by-entry pass only checks, the one-pass extension works.
     const modify_result checked = modify_run(an, added, 400, 90);
     modify_expect_same(checked, batch);
+}
+
+// A new entry left of its row's diagonal block cannot join the stored
+// pivot information: the extension stops as an internal program error
+// instead of writing it anywhere.
+TEST(modify, EntryBelowTheBlocksStopsTheExtension) {
+    const modify_analysis an = modify_analyse();
+    const std::vector<modify_entry> below = modify_candidates(an, "below", false, -1);
+    ASSERT_FALSE(below.empty());
+    const stop_capture::Stop stop = stop_capture::stop_of([&] { modify_run(an, {below.front()}, 400, 0, 0, false); });
+    EXPECT_EQ(stop.exit_code, 4);
+    EXPECT_NE(stop.out.find("E-Unexpected PosString (2): below"), std::string::npos) << stop.out;
 }
 
 // The whole routine with the stored pivot information on the pivot work
