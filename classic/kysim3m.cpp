@@ -32,6 +32,7 @@ void kysim3m(std::int32_t numdiagblocks, std::int32_t& nkeep1, std::string_view 
              std::int32_t newskipeqrow, std::int32_t newskipeqcol, std::int32_t& eqcolskipforeqrow,
              std::string& errmes) {
     const base::CallInfoScope scope(base::CallName{"KYSIM3M"});
+    errmes.clear();  // a stop below leaves its text here; nothing older may pass for one
     float cpu0 = 0.0F;
     base::zvcpu(cpu0, errmes);
     // The order matters: the new entries leave the store before EQCOL may be

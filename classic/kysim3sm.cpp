@@ -235,6 +235,7 @@ void kysim3sm(std::int32_t maxnewsubmat, std::int32_t numnewsubmat,
     const auto& vc = model_tables::vc;
     const auto& j1 = memory::jwinc1;
     storedsubmatentriesok = true;
+    errmes.clear();  // a stop below leaves its text here; nothing older may pass for one
     try {
         if (numnewsubmat < 0 || numnewsubmat > maxnewsubmat) {
             return submat_stop("E-NumNewSubmat problem", base::prog_err_id, errmes);

@@ -14,11 +14,15 @@
 #include <vector>
 
 #include "base/debug_switches.h"
+#include "base/reporters.h"
 #include "classic/kysim3m.h"
+#include "classic/pivot_records.h"
+#include "files/run_files.h"
 #include "memory/lhs_nonzeros.h"
 #include "memory/solution_arrays.h"
 #include "sparse/ma48.h"
 #include "tests/base/stop_capture.h"
+#include "tests/lu/lu_file_fixture.h"
 #include "tests/sparse/ma48_test_support.h"
 
 namespace {
@@ -42,6 +46,7 @@ constexpr int modify_n = 6;
 struct modify_analysis {
     sparse_test::Coord coord;
     std::vector<int> irn, jcn, keep;
+    std::vector<int> keep_factorised;  // KEEP after a factorisation with the analysed values
     int s = 0;
     std::vector<int> first, last, block;  // by permuted position (index p)
     std::vector<int> permpos;             // by unpermuted column (index j)
@@ -60,6 +65,9 @@ modify_analysis modify_analyse() {
     an.irn = run.irn;
     an.jcn.assign(run.jcn.begin(), run.jcn.begin() + an.coord.ne());
     an.keep = run.keep;
+    run.factorise();
+    EXPECT_EQ(run.info(1), 0);
+    an.keep_factorised = run.keep;
     const sparse::keep_layout kl{n, n};
     an.s = an.keep[kl.iptro() + n + 1 - 1] - 1;
     an.nb = an.keep[kl.kblock() + 3 - 1];
@@ -132,7 +140,7 @@ const std::vector<float> modify_rhs = {1.0F, -2.0F, 3.0F, 0.5F, -1.5F, 2.5F};
 // stored pivot information placed where the pivot work file's reader puts
 // it), then factorises with ma48b JOB=1 and solves.
 modify_result modify_run(const modify_analysis& an, const std::vector<modify_entry>& added, int mmnz2,
-                         bool entry_by_entry = false) {
+                         int debug_switch = 0, int pwkun = 0, bool capture = true) {
     const int n = modify_n;
     const int p = static_cast<int>(modify_stored.size());
     const int nnew = static_cast<int>(added.size());
@@ -181,34 +189,48 @@ modify_result modify_run(const modify_analysis& an, const std::vector<modify_ent
     for (const auto& e : added) {
         ++newincol[e.col - 1];
         const int pr = an.keep[e.row - 1], pc = an.permpos[e.col];
-        if (modify_where(an, pr, pc) == "in") {
+        const std::string where = modify_where(an, pr, pc);
+        if (where == "in") {
             ++inperm[pc - 1];
             ++numnewindiag;
             allabove = false;
-        } else {
+        } else if (where == "above") {
             ++offperm[pc - 1];
         }
     }
     int eqcolskip = 0;
-    testing::internal::CaptureStdout();
-    const classic::kysim3m_new_entries entries =
-        classic::kysim3m_take_new_entries(nnew, p, n, skip, skip, skip, eqcolskip, errmes);
-    // The stored pivot information as the pivot work file's reader leaves it.
-    eqrow = memory::kymnz.eqrow();
-    eqcol = memory::kymnz.eqcol();
-    std::copy(an.irn.begin(), an.irn.begin() + an.s, eqrow.begin());
-    std::copy(an.jcn.begin(), an.jcn.end(), eqcol.begin());
-    std::copy(an.keep.begin(), an.keep.begin() + (6 * n + 2 + 3 * an.nb), jw.ikeep1.values().begin());
     std::vector<std::int32_t> addin(n), addoff(n), wherecol(n), whereoff(n), wherein(n);
     int lhsnzpivot = p;
     const sparse::keep_layout kl{n, n};
     base::kydebg.reset();
-    if (entry_by_entry) base::kydebg.DEBG[108 - 1] = 1;
-    classic::kysim3m_extend(an.s, kl.iptrd(), kl.iptro(), kl.mblock(), bs, lhsnzpivot, numnewindiag, allabove, n,
-                            addin, addoff, newincol, wherecol, whereoff, wherein, inperm, offperm, eqcolskip,
-                            entries, errmes);
-    testing::internal::GetCapturedStdout();
+    if (debug_switch > 0) base::kydebg.DEBG[static_cast<std::size_t>(debug_switch - 1)] = 1;
+    // (The file fixture captures the output itself.)
+    capture = capture && pwkun == 0;
+    if (capture) testing::internal::CaptureStdout();
+    if (pwkun != 0) {
+        // The whole routine, reading the stored pivot information from the
+        // pivot work file.
+        int nkeep1 = 0;
+        classic::kysim3m(an.nb, nkeep1, "PIV1", false, pwkun, kl.iptrd(), kl.iptro(), kl.mblock(), bs, nnew,
+                         lhsnzpivot, numnewindiag, allabove, n, addin, addoff, newincol, wherecol, whereoff, wherein,
+                         inperm, offperm, skip, skip, skip, eqcolskip, errmes);
+        EXPECT_EQ(nkeep1, 6 * n + 2 + 3 * an.nb);
+    } else {
+        const classic::kysim3m_new_entries entries =
+            classic::kysim3m_take_new_entries(nnew, p, n, skip, skip, skip, eqcolskip, errmes);
+        // The stored pivot information as the pivot work file's reader leaves it.
+        eqrow = memory::kymnz.eqrow();
+        eqcol = memory::kymnz.eqcol();
+        std::copy(an.irn.begin(), an.irn.begin() + an.s, eqrow.begin());
+        std::copy(an.jcn.begin(), an.jcn.end(), eqcol.begin());
+        std::copy(an.keep.begin(), an.keep.begin() + (6 * n + 2 + 3 * an.nb), jw.ikeep1.values().begin());
+        classic::kysim3m_extend(an.s, kl.iptrd(), kl.iptro(), kl.mblock(), bs, lhsnzpivot, numnewindiag, allabove,
+                                n, addin, addoff, newincol, wherecol, whereoff, wherein, inperm, offperm, eqcolskip,
+                                entries, errmes);
+    }
+    if (capture) testing::internal::GetCapturedStdout();
     base::kydebg.reset();
+    EXPECT_FALSE(base::failed(errmes)) << errmes;
 
     modify_result r;
     r.ne = lhsnzpivot;
@@ -415,9 +437,66 @@ TEST(modify, EntryByEntryGivesTheSameLayout) {
     ASSERT_GE(in.size(), 2U);
     std::vector<modify_entry> added = {above[2], in[1], above[0], in[0], above[1]};
     const modify_result batch = modify_run(an, added, 400);
-    const modify_result single = modify_run(an, added, 400, true);
+    const modify_result single = modify_run(an, added, 400, 108);
     modify_check_layout(an, added, single);
     modify_expect_same(single, batch);
+    // DEBG(90): the entry-by-entry pass only checks, the one-pass extension works.
+    const modify_result checked = modify_run(an, added, 400, 90);
+    modify_expect_same(checked, batch);
+}
+
+// A new entry left of its row's diagonal block cannot join the stored
+// pivot information: the extension stops as an internal program error
+// instead of writing it anywhere.
+TEST(modify, EntryBelowTheBlocksStopsTheExtension) {
+    const modify_analysis an = modify_analyse();
+    const std::vector<modify_entry> below = modify_candidates(an, "below", false, -1);
+    ASSERT_FALSE(below.empty());
+    const stop_capture::Stop stop = stop_capture::stop_of([&] { modify_run(an, {below.front()}, 400, 0, 0, false); });
+    EXPECT_EQ(stop.exit_code, 4);
+    EXPECT_NE(stop.out.find("E-Unexpected PosString (2): below"), std::string::npos) << stop.out;
+}
+
+// The whole routine with the stored pivot information on the pivot work
+// file: EQCOL too small is allocated afresh between taking out the new
+// entries and reading the file, and the factors are those of the run with
+// EQCOL large enough. The file holds the pivot information of a step that
+// was factorised, as the step solver keeps it.
+class modify_file : public lu_file_fixture::InTempDir {
+protected:
+    modify_file() : InTempDir("modify_file") {}
+    int write_pivot_file(const modify_analysis& an) {
+        const int unit = lu_file_fixture::open_unit("step.pwk", "new", "unformatted");
+        files::kyun1.pwkun = unit;
+        std::string errmes;
+        const int n = modify_n;
+        classic::pwk::write_marker("TEST", unit, "PIV1", errmes);
+        classic::pwk::ma48_group_out g;
+        g.n = n;
+        g.lhsnz = static_cast<int>(modify_stored.size());
+        g.eqrow = an.irn;
+        g.eqcol = an.jcn;
+        g.ikeep1 = an.keep_factorised;
+        classic::pwk::write_ma48_group("TEST", unit, "PIV1", g, 5, 5, errmes);
+        EXPECT_FALSE(base::failed(errmes)) << errmes;
+        return unit;
+    }
+};
+
+TEST_F(modify_file, ReallocatedEqcolThroughThePivotFileGivesTheSameFactors) {
+    const modify_analysis an = modify_analyse();
+    std::vector<modify_entry> added = modify_candidates(an, "above", false, -1);
+    added.resize(2);
+    added.push_back(modify_candidates(an, "in", false, -1).front());
+    const int unit = write_pivot_file(an);
+    const int p = static_cast<int>(modify_stored.size());
+    const int small = p + 3 + static_cast<int>(added.size());
+    const modify_result large = modify_run(an, added, 400, 0, unit);
+    const modify_result reallocated = modify_run(an, added, small, 0, unit);
+    EXPECT_EQ(memory::kymnz.mmnz2, 2 * (p + static_cast<int>(added.size())));
+    modify_check_layout(an, added, reallocated);
+    modify_expect_same(reallocated, large);
+    EXPECT_EQ(reallocated.info, 0);
 }
 
 }  // namespace
