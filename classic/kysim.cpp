@@ -32,6 +32,7 @@
 #include "lu/lu_file.h"
 #include "lu/lu_file_common.h"
 #include "lu/step_records.h"
+#include "lu/wqiflg.h"
 #include "memory/lhs_nonzeros.h"
 #include "memory/solution_arrays.h"
 #include "memory/solution_work_files.h"
