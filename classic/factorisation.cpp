@@ -30,6 +30,7 @@
 #include "classic/pivot_records.h"
 #include "classic/storage_growth.h"
 #include "closure/closure.h"
+#include "headers/counted_records.h"
 #include "files/closers.h"
 #include "files/openers.h"
 #include "files/run_files.h"
@@ -188,6 +189,70 @@ bool lu_copy_size(const kysim_call& c, std::string_view problem, std::int32_t& n
         return false;
     }
     return true;
+}
+
+constexpr std::string_view lu_lead = "    ";
+
+// The MA28 LHS copy (values and columns from lhscst, rows from lhsrst) kept
+// with the first step's whole decomposition: its count, then the three
+// arrays.
+void lu_write_lhs_copy(const kysim_call& c, int unit, std::string& errmes) {
+    auto& store = memory::kymnz;
+    const std::array<std::int32_t, 1> count{c.lhnzor};
+    headers::wr1i1b(unit, 1, count, 1, 1, c.pass->mmi, lu_lead, errmes);
+    if (failed(errmes)) return;
+    headers::wr1r1b(unit, store.mmnz1, store.eqcoef(), c.lhscst, c.lhnzor, c.pass->mmr, lu_lead, errmes);
+    if (failed(errmes)) return;
+    headers::wr1i1b(unit, store.mmnz2, store.eqcol(), c.lhscst, c.lhnzor, c.pass->mmi, lu_lead, errmes);
+    if (failed(errmes)) return;
+    headers::wr1i1b(unit, store.mmnz, store.eqrow(), c.lhsrst, c.lhnzor, c.pass->mmi, lu_lead, errmes);
+}
+
+// Reads the copy back to the top of the store, above the factors.
+void lu_read_lhs_copy(kysim_call& c, int unit, std::string& errmes) {
+    auto& store = memory::kymnz;
+    std::array<std::int32_t, 1> count{0};
+    std::int32_t n1 = 0;
+    std::string tfilpb(lu_lead);
+    headers::rd1i1b(unit, 1, count, 1, n1, lu_lead, tfilpb, errmes);
+    if (failed(errmes)) return;
+    const std::int32_t lhsnz = count[0];
+    if (n1 != 1 || lhsnz < 0 || static_cast<std::int64_t>(c.idisp[1]) + lhsnz > store.mmnz1 || lhsnz > store.mmnz) {
+        lu_stop("E-Problem reading in LHS", base::prog_err_id, errmes);
+        return;
+    }
+    c.lhsnz = c.lhnzor = lhsnz;
+    c.lhscst = store.mmnz1 - lhsnz + 1;
+    c.lhsrst = store.mmnz - lhsnz + 1;
+    std::int32_t n3 = 0;
+    headers::r1r1bd(unit, store.mmnz1, "MMNZ1", store.eqcoef(), c.lhscst, n3, lu_lead, tfilpb, errmes);
+    if (failed(errmes)) return;
+    if (n3 != lhsnz) {
+        lu_stop("lhsnz is not equal n3", base::prog_err_id, errmes);
+        return;
+    }
+    headers::rd1i1b(unit, store.mmnz2, store.eqcol(), c.lhscst, n3, lu_lead, tfilpb, errmes);
+    if (failed(errmes)) return;
+    if (n3 != lhsnz) {
+        lu_stop("lhsnz is not equal n3", base::prog_err_id, errmes);
+        return;
+    }
+    headers::rd1i1b(unit, store.mmnz, store.eqrow(), c.lhsrst, n3, lu_lead, tfilpb, errmes);
+    if (failed(errmes)) return;
+    if (n3 != lhsnz) {
+        lu_stop("lhsnz is not equal n3", base::prog_err_id, errmes);
+        return;
+    }
+    // The solve indexes with the copy: its rows and columns must be the LHS's.
+    for (std::int32_t k = 0; k < lhsnz; ++k) {
+        const std::int32_t col = store.eqcol()[static_cast<std::size_t>(c.lhscst - 1 + k)];
+        const std::int32_t row = store.eqrow()[static_cast<std::size_t>(c.lhsrst - 1 + k)];
+        if (col < 1 || col > c.n || row < 1 || row > c.n) {
+            lu_stop("E-Pivot work file damaged", base::prog_err_id, errmes);
+            return;
+        }
+    }
+    say(" (Read LHS from PWK file.)");
 }
 
 }  // namespace
@@ -534,6 +599,11 @@ void kysim_write_ma28_pivots(kysim_call& c, std::string& errmes) {
     g.cscal = j5.cscal.values();
     pwk::write_ma28_group(lu_routine, unit, g, c.pass->mmi, c.pass->mmr, errmes);
     if (failed(errmes)) return;
+    // Refinement and the accuracy check of a redone first step need the LHS.
+    if (g.whole && (c.pass->itref || c.pass->wrnens) && c.lhscst <= store.mmnz1) {
+        lu_write_lhs_copy(c, unit, errmes);
+        if (failed(errmes)) return;
+    }
     if (kysim_kept.pivath == "PIV1") pwk::write_marker(lu_routine, unit, "PIV2", errmes);
 }
 
@@ -575,6 +645,7 @@ void kysim_lu_from_pwk(kysim_call& c, std::string& errmes) {
         c.idisp[1] = sparse::ma28g.idisp[1] = g.idisp2;
     }
     say(" (Read LU decomposition from PWK file.)");
+    if (!c.args->use48 && (c.pass->itref || c.pass->wrnens)) lu_read_lhs_copy(c, unit, errmes);
 }
 
 lu_outcome kysim_lu_from_old_file(kysim_call& c, std::string& errmes) {

@@ -474,3 +474,93 @@ TEST_F(FlowOldLuFile, TheDecompositionIsReadForTheLhsCountItWasMadeFrom) {
 }
 
 }  // namespace flow_test
+
+namespace flow_test {
+
+// Under automatic accuracy the first step's whole MA28 decomposition goes to
+// the pivot work file with the LHS copy that refinement needs; a redone
+// subinterval reads both back: the factors where MA28 left them, the copy at
+// the top of the store.
+TEST_F(FlowMa28Copy, TheWholeFirstStepKeepsTheLhsCopyForARedo) {
+    test_support::temp_dir dir("flow-pwk");
+    test_support::reset_layers_below_the_tables();
+    test_support::register_io_layers_in_batch_mode();
+    // A 3 x 3 LHS: 2 1 0 / 0 3 1 / 1 0 4, by columns.
+    const std::vector<float> value{2.0F, 1.0F, 1.0F, 3.0F, 1.0F, 4.0F};
+    const std::vector<int> row{1, 3, 1, 2, 2, 3};
+    const std::vector<int> col{1, 1, 2, 2, 3, 3};
+    store(60, 60, 60, 6);
+    for (std::size_t k = 0; k < value.size(); ++k) {
+        memory::kymnz.eqcoef()[k] = value[k];
+        memory::kymnz.eqrow()[k] = row[k];
+        memory::kymnz.eqcol()[k] = col[k];
+    }
+    auto& v = memory::jwinc5;
+    memory::reset_jwinc5();
+    v.ikeep1.allocate(5 * 3, 0);
+    v.iww.allocate(9 * 3, 0);
+    v.simrw.allocate(5 * 3, 0.0F);
+    v.rscal.allocate(3, 0.0F);
+    v.cscal.allocate(3, 0.0F);
+    args_.use48 = false;
+    args_.autacc = true;
+    pass_.rupiv = false;
+    c_.n = 3;
+    c_.use28 = true;
+    c_.nd28a = true;
+    c_.veryfirststep = true;
+    std::string errmes;
+    ASSERT_TRUE(classic::kysim_ma28_lhs_copy(c_, errmes)) << errmes;
+    const stop_capture::Stop f = stop_capture::stop_of([&] {
+        EXPECT_EQ(classic::kysim_ma28_factorise(c_, errmes), classic::lu_outcome::done);
+    });
+    ASSERT_EQ(f.exit_code, -1) << f.message << f.out;
+    ASSERT_TRUE(c_.us28a);
+    const std::int32_t nfact = c_.idisp[1];
+    ASSERT_GT(nfact, 0);
+    const std::vector<float> factors(memory::kymnz.eqcoef().begin(), memory::kymnz.eqcoef().begin() + nfact);
+    const std::vector<int> keep(v.ikeep1.values().begin(), v.ikeep1.values().end());
+
+    int unit = 0;
+    files::zvunit("new", unit, errmes);
+    bool ok = false;
+    files::opflpn(unit, (dir.path() / "flow.pwk").string(), "new", "unformatted", ok, errmes);
+    ASSERT_TRUE(ok) << errmes;
+    files::kyun1.pwkun = unit;
+    const stop_capture::Stop w = stop_capture::stop_of([&] { classic::kysim_write_ma28_pivots(c_, errmes); });
+    ASSERT_EQ(w.exit_code, -1) << w.message << w.out;
+    EXPECT_EQ(classic::kysim_kept.pivath, "PIV1");
+
+    // Everything the decomposition and the copy are held in overwritten.
+    std::fill(memory::kymnz.eqcoef().begin(), memory::kymnz.eqcoef().end(), -7.0F);
+    std::fill(memory::kymnz.eqrow().begin(), memory::kymnz.eqrow().end(), -7);
+    std::fill(memory::kymnz.eqcol().begin(), memory::kymnz.eqcol().end(), -7);
+    std::fill(v.ikeep1.values().begin(), v.ikeep1.values().end(), -7);
+    classic::kysim_call redo;
+    redo.args = &args_;
+    redo.pass = &pass_;
+    redo.n = 3;
+    redo.use28 = true;
+    const stop_capture::Stop r = stop_capture::stop_of([&] { classic::kysim_lu_from_pwk(redo, errmes); });
+    ASSERT_EQ(r.exit_code, -1) << r.message << r.out;
+    EXPECT_NE(r.out.find(" (Read LU decomposition from PWK file.)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" (Read LHS from PWK file.)"), std::string::npos) << r.out;
+    EXPECT_EQ(redo.idisp[1], nfact);
+    for (std::int32_t k = 0; k < nfact; ++k) EXPECT_EQ(memory::kymnz.eqcoef()[static_cast<std::size_t>(k)], factors[k]) << k;
+    EXPECT_EQ(std::vector<int>(v.ikeep1.values().begin(), v.ikeep1.values().end()), keep);
+    ASSERT_EQ(redo.lhsnz, 6);
+    EXPECT_EQ(redo.lhscst, 55);
+    EXPECT_EQ(redo.lhsrst, 55);
+    for (std::size_t k = 0; k < value.size(); ++k) {
+        EXPECT_EQ(memory::kymnz.eqcoef()[54 + k], value[k]) << k;
+        EXPECT_EQ(memory::kymnz.eqcol()[54 + k], col[k]) << k;
+        EXPECT_EQ(memory::kymnz.eqrow()[54 + k], row[k]) << k;
+    }
+    files::clseq(unit, "keep", errmes);
+    files::zvunit("end", unit, errmes);
+    memory::reset_jwinc5();
+    classic::reset_classic_solver();
+    test_support::reset_layers_below_the_tables();
+}
+
+}  // namespace flow_test
