@@ -7,10 +7,12 @@
 // checks between passes.
 #include "classic/kysim.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/callinfo.h"
 #include "base/clock.h"
@@ -187,6 +189,55 @@ void flow_solve(kysim_call& c, std::string& errmes) {
     // factorisation left beside the factors.
     solver::solve_columns(c, solver::store_factors(c, true, error.data()), {c.copy_coef, c.copy_row, c.copy_col},
                           errmes);
+}
+
+// The step's LHS as the equation code filed it, kept for a redo of the step
+// after the store has grown: the redo forms, transposes and scales the LHS
+// again from its top, and the growth stage gives back only the LHS as the
+// kernel had it (already transposed and scaled, and without the exogenous
+// columns of a store that holds every column).
+struct flow_filed_lhs {
+    std::vector<float> coef;
+    std::vector<int> row, col;
+    std::vector<std::int32_t> colptr;  // a store of every column: its column starts
+    std::int32_t eqnz = 0;
+};
+
+flow_filed_lhs flow_keep_filed_lhs() {
+    auto& store = memory::kymnz;
+    flow_filed_lhs f;
+    f.eqnz = store.allocated() ? store.eqnz : 0;
+    const auto n = static_cast<std::size_t>(std::max<std::int32_t>(f.eqnz, 0));
+    if (n == 0 || n > store.eqcoef().size() || n > store.eqrow().size() || n > store.eqcol().size()) {
+        f.eqnz = 0;
+        return f;
+    }
+    f.coef.assign(store.eqcoef().begin(), store.eqcoef().begin() + static_cast<std::ptrdiff_t>(n));
+    f.row.assign(store.eqrow().begin(), store.eqrow().begin() + static_cast<std::ptrdiff_t>(n));
+    f.col.assign(store.eqcol().begin(), store.eqcol().begin() + static_cast<std::ptrdiff_t>(n));
+    auto& j5 = memory::jwinc5;
+    if (!memory::jwinc1.fmrhsc && j5.colptr.allocated()) {
+        const std::span<const std::int32_t> cp = j5.colptr.values();
+        f.colptr.assign(cp.begin(), cp.end());
+    }
+    return f;
+}
+
+void flow_restore_filed_lhs(const flow_filed_lhs& f, std::string& errmes) {
+    if (f.eqnz <= 0) return;
+    auto& store = memory::kymnz;
+    const auto n = static_cast<std::size_t>(f.eqnz);
+    if (n > store.eqcoef().size() || n > store.eqrow().size() || n > store.eqcol().size()) {
+        flow_stop("E-Grown LHS store smaller than the LHS", base::prog_err_id, errmes);
+        return;
+    }
+    std::copy(f.coef.begin(), f.coef.end(), store.eqcoef().begin());
+    std::copy(f.row.begin(), f.row.end(), store.eqrow().begin());
+    std::copy(f.col.begin(), f.col.end(), store.eqcol().begin());
+    store.eqnz = f.eqnz;
+    auto& j5 = memory::jwinc5;
+    if (!f.colptr.empty() && j5.colptr.allocated() && j5.colptr.values().size() >= f.colptr.size())
+        std::copy(f.colptr.begin(), f.colptr.end(), j5.colptr.values().begin());
 }
 
 // Stages 3 to 19 of one attempt.
@@ -523,11 +574,17 @@ void kysim(equations::kyeqb_arguments& a, const equations::kyeqb_pass_state& pas
         c.testlualternatives = true;
     }
 
+    const flow_filed_lhs filed = flow_keep_filed_lhs();
     flow_attempt r = flow_attempt::grow;
     while (r == flow_attempt::grow) {
         r = flow_attempt_step(c, errmes);
         if (r == flow_attempt::grow) {
+            // The LHS of modified equations stays as the growth stage gave
+            // it back: the equations as filed are structurally singular.
+            const bool modified = orsng.orsing;
             kysim_grow_storage(c, errmes);
+            if (failed(errmes)) return;
+            if (!modified) flow_restore_filed_lhs(filed, errmes);
             if (failed(errmes)) return;
         }
     }

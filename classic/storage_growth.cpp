@@ -276,7 +276,11 @@ void kysim_grow_storage(kysim_call& c, std::string& errmes) {
     // 3.
     float rmbyte = 0.0F;
     if (debg.on(95)) memory::zvhmem("before reallocation of MMNZ,MMNZ1", rmbyte, errmes);
-    // 4. The contents go; the capacities become what was obtained.
+    // 4. The contents go; the capacities become what was obtained. The
+    // store holds at least as many values as row numbers (MA28 may ask for
+    // more row room than column room): eqcoef and eqcol are never made
+    // smaller than eqrow.
+    nw.nwmnz1 = std::max(nw.nwmnz1, nw.nwmnz);
     memory::allmnz("e", nw.nwmnz, nw.nwmnz1, errmes);
     if (failed(errmes)) return;
     // 5.
