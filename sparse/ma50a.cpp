@@ -370,6 +370,61 @@ void ma50a_kernel(int m, int n, int ne, int la, std::span<float> a_in, std::span
         return std::fabs(a(kb + idx));
     };
 
+    // Where the rows of a long column sit: for columns of at least
+    // long_column entries, the offset of each row's entry from the column's
+    // start (-1: none), so that the elimination finds the pivot row and the
+    // rows of the pivot column in a long column without scanning it. The
+    // offsets survive the moves and compressions of the column file, which
+    // keep the order within a column; the elimination keeps them up to date
+    // as it removes and adds entries. An offset is used only after checking
+    // that the column holds that row there, so a stale one costs a scan,
+    // never a different result.
+    constexpr int long_column = 64;
+    std::vector<int> hint_slot;             // column -> its offsets' slot, or -1
+    std::vector<std::vector<int>> hints;    // per slot, offsets by row
+    const long long hint_budget = 32LL * (m + 1);  // offsets of 32 columns at a time
+    long long hint_used = 0;
+    auto hinted = [&](int c) -> std::vector<int>* {
+        if (hint_slot.empty()) return nullptr;
+        const int sl = hint_slot[static_cast<std::size_t>(c)];
+        return sl < 0 ? nullptr : &hints[static_cast<std::size_t>(sl)];
+    };
+    // Offsets for column c when it is long and the budget allows (rebuilt from
+    // the column when they were dropped).
+    auto hint_column = [&](int c) -> std::vector<int>* {
+        if (lenc(c) < long_column) return nullptr;
+        if (hint_slot.empty()) hint_slot.assign(static_cast<std::size_t>(n) + 1, -1);
+        int& sl = hint_slot[static_cast<std::size_t>(c)];
+        if (sl < 0) {
+            sl = static_cast<int>(hints.size());
+            hints.emplace_back();
+        }
+        std::vector<int>& h = hints[static_cast<std::size_t>(sl)];
+        if (h.empty()) {
+            if (hint_used + m + 1 > hint_budget) return nullptr;
+            hint_used += m + 1;
+            h.assign(static_cast<std::size_t>(m) + 1, -1);
+            for (int q = 0; q < lenc(c); ++q) h[static_cast<std::size_t>(irn(iq(c) + q))] = q;
+        }
+        return &h;
+    };
+    // The offsets of column c no longer follow it (rebuilt when next needed).
+    auto unhint_column = [&](int c) {
+        if (std::vector<int>* h = hinted(c); h != nullptr && !h->empty()) {
+            hint_used -= m + 1;
+            h->clear();
+            h->shrink_to_fit();
+        }
+    };
+    // Position of row i in column c by its offset, or 0 when the offset does
+    // not hold.
+    auto hinted_position = [&](const std::vector<int>& h, int c, int i) {
+        const int off = h[static_cast<std::size_t>(i)];
+        if (off < 0 || off >= lenc(c)) return 0;
+        const int pos = iq(c) + off;
+        return irn(pos) == i ? pos : 0;
+    };
+
     // Compressions. Pointers of active rows or columns that own no items may
     // coincide with another's first item (an empty column in mode 2 keeps its
     // input pointer; a row emptied in A25 keeps its pointer while a neighbour
@@ -873,6 +928,7 @@ void ma50a_kernel(int m, int n, int ne, int la, std::span<float> a_in, std::span
             nefact += lenr(ipiv) - 1;
             rinfo5 = rinfo5 + static_cast<float>(lenr(ipiv)) + 2.0f * cpiv;
             for (int kk = ip(ipiv); kk <= ip(ipiv) + lenr(ipiv) - 1; ++kk) col_remove(jcn(kk));
+            unhint_column(jpiv);
             std::swap(a(ijpos), a(pivbeg));
             std::swap(irn(ijpos), irn(pivbeg));
             lenpiv = lenc(jpiv) - 1;
@@ -898,25 +954,51 @@ void ma50a_kernel(int m, int n, int ne, int la, std::span<float> a_in, std::span
         for (; off < lenr(ipiv); ++off) {
             if (resume == 0) {
                 j = jcn(ip(ipiv) + off);
+                std::vector<int>* hj = hint_column(j);
                 // 1. Remove the pivot row from column j.
                 const int kb = iq(j);
                 const int ke = kb + lenc(j) - 1;
-                int p = kb;
-                while (irn(p) != ipiv) ++p;
+                int p = hj != nullptr ? hinted_position(*hj, j, ipiv) : 0;
+                if (p == 0) {
+                    p = kb;
+                    while (irn(p) != ipiv) ++p;
+                }
                 amult = -a(p) / a(pivbeg);
                 a(p) = a(ke);
                 irn(p) = irn(ke);
                 irn(ke) = 0;
                 --lenc(j);
-                // 2. Update the entries in rows of the pivot column.
+                if (hj != nullptr) {
+                    (*hj)[static_cast<std::size_t>(irn(p))] = p - kb;
+                    (*hj)[static_cast<std::size_t>(ipiv)] = -1;
+                }
+                // 2. Update the entries in rows of the pivot column. In a long
+                // column holding every row of the pivot column these entries
+                // are found by their offsets; each is updated once either way.
                 if (lenpiv == 0) continue;
                 int nmet = 0;
-                for (int kk = kb; kk <= kb + lenc(j) - 1; ++kk) {
-                    const int i = irn(kk);
-                    if (iw(i) > 0) {
-                        a(kk) = a(kk) + amult * a(pivbeg + iw(i));
-                        ++nmet;
+                bool all_found = false;
+                if (hj != nullptr && 4 * lenpiv < lenc(j)) {
+                    all_found = true;
+                    for (int kk = pivbeg + 1; kk <= pivend && all_found; ++kk)
+                        all_found = hinted_position(*hj, j, irn(kk)) != 0;
+                }
+                if (all_found) {
+                    for (int kk = pivbeg + 1; kk <= pivend; ++kk) {
+                        const int i = irn(kk);
+                        const int q = hinted_position(*hj, j, i);
+                        a(q) = a(q) + amult * a(pivbeg + iw(i));
                         iw(i) = -iw(i);
+                    }
+                    nmet = lenpiv;
+                } else {
+                    for (int kk = kb; kk <= kb + lenc(j) - 1; ++kk) {
+                        const int i = irn(kk);
+                        if (iw(i) > 0) {
+                            a(kk) = a(kk) + amult * a(pivbeg + iw(i));
+                            ++nmet;
+                            iw(i) = -iw(i);
+                        }
                     }
                 }
                 // 3. Drop small entries.
@@ -944,6 +1026,7 @@ void ma50a_kernel(int m, int n, int ne, int la, std::span<float> a_in, std::span
                         }
                     }
                     for (int kk = kn + 1; kk <= kend; ++kk) irn(kk) = 0;
+                    if (ndropped > 0) unhint_column(j);
                     lenc(j) -= ndropped;
                     nered -= ndropped;
                     info5(6) += ndropped;
@@ -998,6 +1081,8 @@ void ma50a_kernel(int m, int n, int ne, int la, std::span<float> a_in, std::span
                     }
                     a(pos) = v;
                     irn(pos) = i;
+                    if (std::vector<int>* hf = hinted(j); hf != nullptr && !hf->empty())
+                        (*hf)[static_cast<std::size_t>(i)] = pos - iq(j);
                     ++pos;
                 }
                 const placement r = place_in_row(i);

@@ -97,6 +97,21 @@ Coord speed_banded(int n, int half, unsigned seed) {
     return b.c;
 }
 
+// The unsymmetric 5-point operator of a k by k grid (the MA48 benchmark's).
+Coord speed_grid(int k) {
+    Coord c{k * k, k * k, {}, {}, {}};
+    for (int y = 0; y < k; ++y)
+        for (int x = 0; x < k; ++x) {
+            const int j = y * k + x + 1;
+            c.add(j, j, 4.5f);
+            if (x > 0) c.add(j - 1, j, -1.2f);
+            if (x < k - 1) c.add(j + 1, j, -0.8f);
+            if (y > 0) c.add(j - k, j, -1.1f);
+            if (y < k - 1) c.add(j + k, j, -0.9f);
+        }
+    return c;
+}
+
 // m by n with about `per_row` random entries per row (no diagonal help).
 Coord speed_random_rect(int m, int n, int per_row, unsigned seed) {
     SpeedBuilder b(m, n, seed);
@@ -265,6 +280,7 @@ std::vector<SpeedCase> speed_cases() {
     v.push_back({"bordered 600", speed_bordered(600, 5, 7u)});
     v.push_back({"bordered 300 wide", speed_bordered(300, 20, 8u)});
     v.push_back({"banded 400", speed_banded(400, 3, 9u)});
+    v.push_back({"grid 24x24", speed_grid(24)});
     v.push_back({"singular 120", speed_singular(120, 6, 10u)});
     v.push_back({"singular 300", speed_singular(300, 25, 11u)});
     v.push_back({"rectangular 40x25", speed_random_rect(40, 25, 3, 12u)});
