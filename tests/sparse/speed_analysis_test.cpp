@@ -345,6 +345,24 @@ struct SpeedGrow {
           iw(static_cast<std::size_t>(6 * c.m + 3 * c.n), 1) {}
 };
 
+// KEEP as its readers take it. An analysis that gives up on a structurally
+// singular matrix (INFO(1) = -4) returns right after the transversal, whose
+// work columns lie in KEEP(2M+1..2M+4N): the list of the unmatched indices
+// (the fourth column) and the completed permutation are results, but the
+// previous line on each path (the first column) and the pass of each
+// index's last visit (the third) are the search's scratch, which the fast
+// search leaves otherwise because it does not walk again through lines that
+// cannot lead to a free index. Those two columns are left out there.
+std::vector<int> speed_meaningful_keep(std::vector<int> keep, int m, int n, int info1) {
+    if (info1 != -4) return keep;
+    const auto first = static_cast<std::size_t>(2 * m);
+    const auto nn = static_cast<std::size_t>(n);
+    for (const std::size_t column : {std::size_t{0}, std::size_t{2}}) {
+        for (std::size_t q = 0; q < nn && first + column * nn + q < keep.size(); ++q) keep[first + column * nn + q] = 0;
+    }
+    return keep;
+}
+
 TEST(SpeedAnalysis, GrowingFormGrowsAndEndsTheSame) {
     base::zvbas1_variables.reset();
     for (const SpeedCase& k : speed_cases()) {
@@ -366,7 +384,8 @@ TEST(SpeedAnalysis, GrowingFormGrowsAndEndsTheSame) {
                        now.errmes);
         for (int q = 1; q <= 12; ++q) EXPECT_EQ(now.info(q), before.info(q)) << "INFO(" << q << ")";
         EXPECT_EQ(std::bit_cast<std::uint32_t>(now.rinfo), std::bit_cast<std::uint32_t>(before.rinfo));
-        EXPECT_EQ(now.keep, before.keep);
+        EXPECT_EQ(speed_meaningful_keep(now.keep, k.c.m, k.c.n, now.info(1)),
+                  speed_meaningful_keep(before.keep, k.c.m, k.c.n, before.info(1)));
         EXPECT_EQ(now.store.requests, before.store.requests);
         EXPECT_EQ(now.store.row, before.store.row);
         EXPECT_EQ(now.store.col, before.store.col);
