@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/e2e/e2e_fixture.h"
+#include "tests/support/sanitizer_build.h"
 #include "tests/e2e/toy_files.h"
 #include "tests/support/run_program.h"
 
@@ -73,12 +74,16 @@ protected:
 // Johansen, Euler over several steps and subintervals, and Gragg with
 // extrapolation: the classic solver with MA48 and with MA28 agrees with the
 // default solver.
+// (Under the sanitizers, where a Brantel run takes several seconds, only
+// Gragg with its three extrapolated calculations: the release build runs
+// them all.)
 TEST_F(E2eClassicBrantel, EveryMethodAgreesWithTheDefaultSolver) {
-    const std::vector<std::string> methods = {
+    std::vector<std::string> methods = {
+        "method = gragg ;\nsteps = 2 4 6 ;\n",
         "method = johansen ;\n",
         "method = euler ;\nsteps = 1 2 3 ;\nsubintervals = 2 ;\n",
-        "method = gragg ;\nsteps = 2 4 6 ;\n",
     };
+    if (test_support::sanitizer_build) methods.resize(1);
     for (std::size_t m = 0; m < methods.size(); ++m) {
         SCOPED_TRACE(methods[m]);
         std::string out;
@@ -95,7 +100,11 @@ TEST_F(E2eClassicBrantel, EveryMethodAgreesWithTheDefaultSolver) {
 // Later steps refactorise with the pivots of an earlier one, with the
 // default policy and with keep-adding and modifying switched off; the
 // results are those of the default solver.
-TEST_F(E2eClassicBrantel, LaterStepsReusePivotsAndAgree) {
+// The suites below run in processes of their own, side by side.
+class E2eClassicBrantelReuse : public E2eClassicBrantel {};
+class E2eClassicBrantelGrowth : public E2eClassicBrantel {};
+
+TEST_F(E2eClassicBrantelReuse, LaterStepsReusePivotsAndAgree) {
     const std::string euler = "method = euler ;\nsteps = 3 ;\n";
     std::string out;
     const std::vector<float> base = run_brantel("reusebase", euler, out);
@@ -120,7 +129,7 @@ TEST_F(E2eClassicBrantel, LaterStepsReusePivotsAndAgree) {
 // From a store of a few hundred entries the LHS store grows to hold the
 // LHS and its factors, and the results are those of a run that started
 // large enough.
-TEST_F(E2eClassicBrantel, AStoreStartedTooSmallGrowsAndAgrees) {
+TEST_F(E2eClassicBrantelGrowth, AStoreStartedTooSmallGrowsAndAgrees) {
     const std::string euler = "method = euler ;\nsteps = 2 ;\n";
     std::string out;
     const std::vector<float> base = run_brantel("growbase", euler, out);
