@@ -158,7 +158,7 @@ void write_old_lhs_file(std::int32_t totrow, std::int32_t lhsnz, std::int32_t mm
     }
     int unit = 0;
     if (!dumps_open_old_lhs(unit, true, errmes)) {
-        if (!failed(errmes)) dumps_stop("E-OLH not opened", base::prog_err_id, errmes);
+        if (!failed(errmes)) dumps_stop("E-OLH not open", base::prog_err_id, errmes);
         return;
     }
     headers::wr1r1b(unit, static_cast<std::int32_t>(coef.size()), coef, 1, lhsnz, mmr, dumps_filler, errmes);
