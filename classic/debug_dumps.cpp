@@ -144,6 +144,15 @@ std::string old_lhs_file_name() {
     return dumps_old_lhs.name;
 }
 
+void delete_old_lhs_file(std::string& errmes) {
+    int unit = 0;
+    if (!dumps_open_old_lhs(unit, false, errmes)) {
+        if (!failed(errmes)) base::set_errmes(errmes, "E-OLH not reopened");
+        return;
+    }
+    dumps_delete_old_lhs(unit, errmes);
+}
+
 void write_old_lhs_file(std::int32_t totrow, std::int32_t lhsnz, std::int32_t mmi, std::int32_t mmr,
                         std::string& errmes) {
     BRANTEL_CALLINFO("KYSIM");

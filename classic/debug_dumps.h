@@ -28,6 +28,11 @@ void kysim_dump_rhs(const kysim_call& c);
 // directory, the same for every call in the run.
 std::string old_lhs_file_name();
 
+// After a successful reuse of pivots: opens the old-LHS file again and
+// deletes it, freeing its unit; errmes gets "E-OLH not reopened" when it
+// cannot be opened.
+void delete_old_lhs_file(std::string& errmes);
+
 // Writes the old-LHS file (replacing it): three counted record groups with
 // the filler "    ", the lhsnz values of eqcoef, their rows from eqrow and
 // the totrow column starts colptr(1..totrow); mmr and mmi are the record

@@ -164,20 +164,7 @@ bool lu_restore_after_failed_reuse(kysim_call& c, std::string& errmes) {
 }
 
 // The DEBG(54) old-LHS file opened and deleted after a successful reuse.
-void lu_delete_old_lhs_file(std::string& errmes) {
-    int unit = 0;
-    files::zvunit("get", unit, errmes);
-    if (failed(errmes)) return;
-    bool openok = false;
-    files::opflpn(unit, old_lhs_file_name(), "wro", "unformatted", openok, errmes);
-    if (!openok) {
-        base::set_errmes(errmes, "E-OLH not reopened");
-        return;
-    }
-    files::clseq(unit, "delete", errmes);
-    std::string ignored;
-    files::zvunit("free", unit, ignored);
-}
+void lu_delete_old_lhs_file(std::string& errmes) { delete_old_lhs_file(errmes); }
 
 // The MA28 LHS copy at lhscst/lhsrst: its two ends must agree; returns its
 // size N1 (0 without a copy).

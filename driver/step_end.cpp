@@ -105,7 +105,7 @@ phase update(pass_loops& p) {
         "-pass calculation.)");
     if (o.dumpcuvallsteps) dump_values("vc", p);
     if (base::kydebg.on(240)) {
-        std::string tmdate;
+        std::string tmdate(40, ' ');
         base::zvtdc(tmdate, errmes);
         say(std::string(base::trim_right(tmdate)) + " -- starting UPDATE [kystsl]");
     }

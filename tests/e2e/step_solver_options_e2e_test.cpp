@@ -72,6 +72,16 @@ TEST(StepSolverOptionsE2E, EachOptionReachesTheStepSolver) {
          0,
          {classic_ma28_analysis, classic_reused_pivots, e2e::cumulative_solution_line, e2e::run_completed},
          {reused_permutations, classic_ma48_analysis}},
+        {"debug option 240: the time of each stage, with either solver",
+         "debug options = 240 ;\nZelvaroLU = no ;\n",
+         0,
+         {" -- starting SIMULATION [kysim] at ", " -- starting UPDATE [kystsl]", e2e::run_completed},
+         {}},
+        {"debug option 54: the LHS kept before each reuse of pivots and checked when it is restored",
+         "debug options = 54 ;\nZelvaroLU = no ;\n",
+         0,
+         {classic_reused_pivots, e2e::cumulative_solution_line, e2e::run_completed},
+         {}},
     };
     ASSERT_TRUE(fs::exists(toy_e2e::example("toydata.har"))) << "build the target toy_examples";
     for (const option_case& c : cases) {
