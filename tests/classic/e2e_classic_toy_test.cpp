@@ -275,8 +275,8 @@ TEST(E2eClassicToy, TheAlternativesTestFactorisesSixWaysAndEndsTheRun) {
     EXPECT_EQ(e2e_count(run.r.out, transposed), 3U) << run.r.out;
     for (std::size_t p = 0; p < 6; ++p) {
         const std::size_t end = p + 1 < 6 ? starts[p + 1] : std::string::npos;
-        const std::string piece = run.r.out.substr(starts[p], end == std::string::npos ? end : end - starts[p]);
-        EXPECT_EQ(has(piece, transposed), p % 2 == 1) << "pass " << p + 1 << "\n" << piece;
+        const std::string pass_text = run.r.out.substr(starts[p], end == std::string::npos ? end : end - starts[p]);
+        EXPECT_EQ(has(pass_text, transposed), p % 2 == 1) << "pass " << p + 1 << "\n" << pass_text;
     }
     // The six results. MA28 reports its sizes with the LHS copy left out.
     const std::array<std::string, 6> heads = {
