@@ -122,18 +122,18 @@ void set_parser::expecting_line() {
         case 22: line = "Expecting a SET qualifier 'INTERTEMPORAL' or 'NON_INTERTEMPORAL'."; break;
         case 23: line = "Expecting \")\" to end SET qualifier."; break;
         case 31: line = "Expecting intertemporal element stem."; break;
-        case 32: line = "Expecting '[' as part of intertemporal element specification."; break;
+        case 32: line = "Expecting '[' as part of intertemporal element."; break;
         case 33:
             line = (coefseen || signseen) ? "Expecting integer as part of intertemporal element."
                                           : "Expecting coefficient or integer as part of intertemporal element.";
             break;
         case 34:
-            line = intseen ? "Expecting ']' as part of intertemporal element specification."
+            line = intseen ? "Expecting ']' as part of intertemporal element."
                            : "Expecting '+', '-' or ']' as part of intertemporal element.";
             break;
         case 35:
-            line = startelement ? "Expecting '-' or ')' as part of intertemporal element specification."
-                                : "Expecting ')' as part of intertemporal element specification.";
+            line = startelement ? "Expecting '-' or ')' as part of intertemporal element."
+                                : "Expecting ')' as part of intertemporal element.";
             break;
         case 41: line = "Expecting first set name as part of set complement statement."; break;
         case 42: line = "Expecting \"x\", \"ranked\" or \";\"  in set product/ranked/equality."; break;

@@ -134,7 +134,7 @@ TEST_F(SetStatement, RefusedStatementsGiveTheirMessages) {
          {" Intertemporal element stem names are restricted to 6 characters."}},
         {"xset (INTERTEMPORAL) s (p[p_com]) ;", {" Variables are not expected here."}},
         {"xset (INTERTEMPORAL) s (p[0] + 1) ;",
-         {"Expecting '-' or ')' as part of intertemporal element specification."}},
+         {"Expecting '-' or ')' as part of intertemporal element."}},
         {"xset (INTERTEMPORAL) s size 4 ;", {"Expecting '(', ';' or 'READ ELEMENTS FROM ...'."}},
         {"xset (INTERTEMPORAL) s = COM UNION REG ;",
          {" Intertemporal sets must have fixed elements or intertemporal elements.",
