@@ -98,6 +98,7 @@ struct run_set_up_state {
     std::array<std::int32_t, 4> cpin1{};  // nmstsl and the steps of up to three calculations
     std::string cpch1;                    // the method (6 characters)
     bool cplog4 = false;                  // automatic accuracy on
+    bool pgdocpsim = false;               // the simulation handles the model's complementarities
     bool dolevl = false;                  // levels results are produced
     bool delnewtl = false;                // the Newton variable is in the model
     std::int32_t delnewti = -1;           // and its number

@@ -51,6 +51,10 @@ bool newton_correction_follows(char newtan, std::int32_t& newtca);
 // file for `use` and written out again after it, when they live there.
 void with_movement_records(const std::function<void()>& use, std::string& errmes);
 
+// The post-simulation levels values of the variables that have levels
+// values (kyfnlv "post").
+void final_levels_values();
+
 // An integer as the messages write it, and CPU seconds in the form F12.2.
 std::string int_text(std::int32_t value);
 std::string cpu_text(float seconds);

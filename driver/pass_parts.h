@@ -31,4 +31,13 @@ void list_levels_variables();
 // (alllva, kyorlv).
 void fill_levels_values();
 
+// The levels values at the start of the subinterval kept for the accurate
+// run of a complementarity simulation (prelvi).
+void fill_subinterval_levels_values();
+
+// The subtotal definitions gathered from the Command file (wquist) into the
+// subtotal work file, their count checked against nsubto; reexamineall has
+// every statement looked at again (a later gathering of the same run).
+void gather_subtotals(bool reexamineall);
+
 }  // namespace driver

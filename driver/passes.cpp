@@ -39,6 +39,8 @@
 #include "data/next_pass_values.h"
 #include "data/statement_choice.h"
 #include "data/work_files.h"
+#include "complementarity/run_state.h"
+#include "driver/complementarity_runs.h"
 #include "driver/driver.h"
 #include "driver/end_phases.h"
 #include "driver/pass_parts.h"
@@ -282,7 +284,7 @@ void shocks_and_subtotals(pass_loops& p) {
     a.shun = files::kyun1.shun;
     a.pgdocp = s.does.pgdocp;
     a.nsint = p.nsint;
-    a.autac0 = run_files::accuracy.autacc;
+    a.autac0 = complementarity::cp.autac0;
     a.ssinav = true;
     a.lfnowr = units.lfnowr;
     a.lffowr = units.lffowr;
@@ -295,10 +297,21 @@ void shocks_and_subtotals(pass_loops& p) {
     units.lfnowr = a.lfnowr;
     units.lffowr = a.lffowr;
 
-    // E.9 (complementarity runs, whose approximate run could refuse
-    // subtotals here, stop before the closure)
+    // E.9 The subtotals, when this run carries them (the two runs of a
+    // complementarity simulation carry them one at a time).
     auto& j5 = memory::jwinc5;
     if (j5.nsubto <= 0) return;
+    gather_subtotals(false);
+    // The subtotals asked for, which the results accumulate.
+    j5.nsubtoac = j5.nsubto;
+}
+
+}  // namespace
+
+void gather_subtotals(bool reexamineall) {
+    std::string& errmes = zvmain1.errmes;
+    auto& s = run_set_up_data;
+    auto& j5 = memory::jwinc5;
     memory::setupssi4(errmes);
     struct release_maps {
         ~release_maps() {
@@ -312,7 +325,7 @@ void shocks_and_subtotals(pass_loops& p) {
     rq.sbtuni = files::kyun1.sbtun;
     rq.basfil = s.ondf.names.slnfil;
     rq.cpapproxassubtot = s.cpch2;
-    rq.reexamineall = false;
+    rq.reexamineall = reexamineall;
     const auto& jw = memory::jwinc1;
     input::variable_names names;
     names.numvc = jw.numcvc;
@@ -330,10 +343,9 @@ void shocks_and_subtotals(pass_loops& p) {
         driver_program_error("E - Inconsistent NSUBTO");
     }
     say(" (Number of subtotal columns is " + base::s2c(base::str_from_int(j5.nsubto)) + ".)");
-    // The subtotals asked for, which the results accumulate (the
-    // complementarity runs would switch nsubto between runs).
-    j5.nsubtoac = j5.nsubto;
 }
+
+namespace {
 
 // D.6 and D.9: the shocks of the first attempt, before the reads (shocks
 // given as plain values) or after the formulas that compute the levels values
@@ -544,7 +556,8 @@ phase data_part(pass_loops& p) {
                 "the MYX file.]\\\\n");
         }
     }
-    // A.3 (complementarity steps), A.4, A.5, A.6, A.8, A.14
+    // A.3 The approximate run's progress; A.4, A.5, A.6, A.8, A.14
+    complementarity_progress(p);
     newton_error_of_pass(p);
     set_pass_state(p);
     // A.9 Subtotals go neither with an existing Equations file nor with
@@ -553,20 +566,33 @@ phase data_part(pass_loops& p) {
         if (s.ondf.usoebc) driver_program_error("E-Subtotals and reusing old Eq file not compatible");
         if (s.ondf.ms.usenwt) driver_program_error("E-Subtotals and Newton's method not compatible");
     }
+    // A.10 The submatrices needed under the closure of this run.
+    complementarity_needed_submatrices(p);
     base::zvsefo(jw.echo1);
     // A.12 The closing calculations have no data part: the closing pass of
     // a one-calculation run, and the calculation that extrapolates. Before
     // the results of the subinterval are worked out, the end-solution work
     // file of the last accepted subinterval is brought up to date (with
     // zeros in the first subinterval).
+    // A.13 Subtotals worked out on the approximate run of a complementarity
+    // simulation: the approximate run carries them all, and it brings the
+    // end-solution work file up to date (the accurate run, which carries
+    // none, does not).
+    const auto copy_end_solutions = [&] {
+        if (!files::kylg1.pnsop) return;
+        auto& j5 = memory::jwinc5;
+        const auto& lg = files::kylg1;
+        multistep::kyceps(j5.mbncol, std::span<float>(j5.pndsol.values()), files::kyun1.ensun, files::kyun1.pnsun,
+                          lg.ensop, lg.pnsop, j5.tbcol, j5.nsubto, s.cplog4, false, p.ksint, errmes);
+    };
+    const bool approximate_subtotals =
+        s.does.pgdocp && startup::cmf_options.cpsubtotonapprox && memory::jwinc5.nsubtoac > 0;
+    if (approximate_subtotals && complementarity::cp.cpdoap) {
+        if (memory::jwinc5.nsubto != memory::jwinc5.nsubtoac) driver_program_error("E-Expect NSUBTO=NSUBTOAC here");
+        if (!jw.prelim) copy_end_solutions();
+    }
     if (!jw.prelim && (p.isextp || closing_pass_of_one_calculation(p))) {
-        if (files::kylg1.pnsop) {
-            auto& j5 = memory::jwinc5;
-            const auto& lg = files::kylg1;
-            multistep::kyceps(j5.mbncol, std::span<float>(j5.pndsol.values()), files::kyun1.ensun,
-                              files::kyun1.pnsun, lg.ensop, lg.pnsop, j5.tbcol, j5.nsubto, s.cplog4, false, p.ksint,
-                              errmes);
-        }
+        if (!approximate_subtotals) copy_end_solutions();
         if (p.isextp) {
             say("\\\\n ---> Beginning the extrapolation.");
             if (base::kydebg.on(240)) say_time_and(" -- starting EXTRAPOLATION [kyjwcod4]");
@@ -580,6 +606,16 @@ phase data_part(pass_loops& p) {
     // values of calculation 1. (B.2 belongs to the complementarity runs; B.3,
     // reusing an Equations file, is refused here.)
     if (p.kstepa == 1 && p.kmstsl >= 2) {
+        p.docbc = false;
+        return phase::equations;
+    }
+    // B.2 The accurate run of a later subinterval of a complementarity
+    // simulation starts from the coefficient values its approximate run
+    // kept on the Interval Work file.
+    if (p.kstepa == 1 && p.kmstsl == 1 && p.ksint > 1 && s.does.pgdocp && complementarity::cp.cpdoac &&
+        files::kylg1.iwkop) {
+        data::kyrwcv("r", "b", files::kyun1.iwkun, s.ondf.names.iwkfil, p.ksint, p.kmstsl, files::kylg1.iwkop, false,
+                     errmes);
         p.docbc = false;
         return phase::equations;
     }
@@ -657,8 +693,13 @@ phase data_part(pass_loops& p) {
     // G.3 The levels values before the simulation, in pass 1 of the first
     // calculation of the run's first attempt.
     if (p.kstepa == 1 && p.kmstsl == 1 && p.ksinta == 1 && s.dolevl) fill_levels_values();
+    // In every pass 1 of the approximate run of a complementarity
+    // simulation, the levels values at the start of the subinterval are kept
+    // for its accurate run.
+    if (p.kstepa == 1 && p.kmstsl == 1 && s.dolevl && complementarity::cp.cpdoap) fill_subinterval_levels_values();
     // G.4 The data files of the pass are closed.
     close_data_files('c', p, errmes);
+    if (complementarity::cp.cpdoac) complementarity::cp.cpfstpasdoneaccrun = true;
     // G.5
     timing_lines(t, errmes);
     // G.6 The coefficient values of the pass written, then on, in this
@@ -811,14 +852,21 @@ void after_preliminary_pass(pass_loops& p) {
         // This program keeps the simulation results in the model's variables.
         memory::allsmr(1, errmes);
         memory::allbnc(simulation_arrays ? at_least_1(std::int64_t{p.totals.xbncol} + 1) : 1, errmes);
-        const bool gragg_midpt =
-            base::trim_right(ms.method).substr(0, 5) == "gragg" || base::trim_right(ms.method).substr(0, 5) == "midpt";
+        // The complementarity runs' Command-file method counts too: the
+        // accurate runs use the storage the approximate run sizes.
+        const auto two_pass_method = [](std::string_view m) {
+            const std::string_view five = base::trim_right(m).substr(0, 5);
+            return five == "gragg" || five == "midpt";
+        };
+        const bool gragg_midpt = two_pass_method(ms.method) || two_pass_method(complementarity::cp.meth0);
         memory::all_sol1(pgdsim && !mw.usesol1wk ? at_least_1(j5.mbncol) : 1, errmes);
         memory::all_lstsol(pgdsim && !mw.usesol1wk && gragg_midpt ? at_least_1(j5.mbncol) : 1, errmes);
         memory::all_mstsol(pgdsim && !mw.usemstsolwk ? at_least_1(j5.mbncol) : 1, errmes);
         memory::all_levres(pgdsim ? at_least_1(j5.mbncol) : 1, errmes);
         memory::allsrw(pgdsim && !mw.nzshm ? at_least_1(5LL * x.xmnrow) : 1, errmes);
-        if (pgdsim && gragg_midpt) memory::allcow("d", at_least_1(p.totals.xrcow), errmes);
+        if (pgdsim && (gragg_midpt || complementarity::cp.cpdoap)) {
+            memory::allcow("d", at_least_1(p.totals.xrcow), errmes);
+        }
     }
     memory::allfga(pgdsim && several && !mw.usefgawk ? at_least_1(j5.mbncol) : 1, errmes);
     memory::allmv(pgdsim && several ? at_least_1(j5.mbncol) : 1, errmes);
@@ -862,7 +910,9 @@ void lhs_store_for_pass(const pass_loops& p) {
     if (model_tables::eq.numeq < 1 || !s.does.pgdoeq) {
         driver_program_error("E-Should not get here");
     }
-    if (p.kstepa == 1 && p.kmstsl == 1 && p.ksinta == 1) {
+    // (The accurate run of a complementarity simulation uses the store of
+    // its approximate run.)
+    if (p.kstepa == 1 && p.kmstsl == 1 && p.ksinta == 1 && !complementarity::cp.cpdoac) {
         if (base::kydebg.on(95)) {
             float rmbyte = 0.0F;
             memory::zvhmem("before preliminary allocation of MMNZ,MMNZ1", rmbyte, errmes);
@@ -922,8 +972,13 @@ void equations_part(pass_loops& p) {
         rq.newtan = p.newtan;
         rq.fmrhsc = memory::jwinc1.fmrhsc;
         rq.strhs = p.strhs;
+        const auto& runs = complementarity::cp;
         shocks::complementarity_step cp;
-        cp.meth0 = std::string(base::trim_right(s.ondf.ms.method));
+        cp.cpdoac = runs.cpdoac;
+        cp.cpvrsl = runs.cpvrsl;
+        cp.cpslen = runs.cpslen;
+        cp.cpsdon = runs.cpsdon;
+        cp.meth0 = std::string(base::trim_right(runs.meth0));
         auto& vc = model_tables::vc;
         shocks::model_variable_marks marks;
         marks.numvc = vc.numvc;
@@ -1047,9 +1102,9 @@ phase run_entry(pass_loops& p) {
 phase subinterval_head(pass_loops& p) {
     const auto& s = run_set_up_data;
     const bool autacc = run_files::accuracy.autacc;
-    // B.1, B.2 (no complementarity run is under way: cpdoap is false)
+    // B.1, B.2 (the accurate run of a subinterval has no banner of its own)
     ++p.ksint;
-    if ((p.nsint > 1 || autacc) && !run_files::psimmod1.postsimjob) {
+    if ((p.nsint > 1 || autacc) && !complementarity::cp.cpdoap && !run_files::psimmod1.postsimjob) {
         say("\\\\n +++>  Beginning subinterval number " + std::to_string(p.ksint) + ".");
     }
     // B.3 The last subinterval ends exactly at the whole shock.
@@ -1079,9 +1134,12 @@ phase attempt_head(pass_loops& p) {
             p.nsint = p.ksint + 1;
         }
     }
-    // C.4 (C.5 is the complementarity runs')
+    // C.4
     p.rtsiok = p.cpsiok = true;
     p.ctx.contsi = true;
+    // C.5 The approximate run of the subinterval starts, or the accurate
+    // run when the approximate one has just ended.
+    complementarity_attempt(p);
     // C.6, C.7
     p.subinterval.start(zvmain1.errmes);
     if (run_files::psimmod1.postsimjob) memory::jwinc5.nmstsl = 1;
@@ -1120,8 +1178,11 @@ phase calculation_head(pass_loops& p) {
     p.npassa = p.npass;
     // D.3 The preliminary pass comes first in calculation 1 of the run's
     // first attempt (the accurate complementarity run has no such pass).
-    const std::int32_t dn = (p.kmstsl == 1 && p.ksinta == 1 && memory::jwinc1.dopre) ? 0 : 1;
+    const std::int32_t dn =
+        (p.kmstsl == 1 && p.ksinta == 1 && memory::jwinc1.dopre && !complementarity::cp.cpdoac) ? 0 : 1;
     p.kstepa = p.kstep = dn - 1;
+    // D.4 The step length of the approximate run.
+    complementarity_calculation(p, dn);
     return phase::pass_head;
 }
 
@@ -1223,7 +1284,8 @@ phase pass_reentry(pass_loops& p) {
     p.ctrthr = p.ksint > 1 || p.kstepa > 1;
     run_files::kyrun1.fstpas = p.ksint == 1 && p.kmstsl == 1 && p.kstepa == 1;
     data::dispatch_pass.kstep = p.kstep;
-    // E.13 (the complementarity states belong to complementarity runs)
+    // E.13 The state changes of this step and of the previous one.
+    complementarity_pass_flags(p);
     // kynewt decides whether this pass is an ordinary step and how many
     // Newton corrections follow it; a Newton correction re-enters the data
     // part from the end of the step without coming back here.
@@ -1264,14 +1326,20 @@ phase equations(pass_loops& p) {
 }
 
 phase end_of_pass(pass_loops& p) {
-    // G.2 (G.1 is the approximate complementarity run's)
-    if (p.kstep < p.npass) return phase::pass_head;
+    // G.1 The approximate run goes on until its whole length is used up;
+    // G.2 other calculations make their planned passes.
+    if (complementarity::cp.cpvrsl) {
+        if (complementarity_another_step(p)) return phase::pass_head;
+    } else if (p.kstep < p.npass) {
+        return phase::pass_head;
+    }
     // G.3 One extra pass for the updated coefficient values, once in a
     // calculation: the extra pass itself ends its calculation here. The
     // closing calculations (that of an extrapolation and the closing pass of
     // a one-calculation run) solve no step and have none: a second closing
     // pass would write the run's final results again.
-    if (base::kydebg.on(161) && !p.isextp && !closing_pass_of_one_calculation(p) && !p.udcpas) {
+    if (base::kydebg.on(161) && !p.isextp && !closing_pass_of_one_calculation(p) && !p.udcpas &&
+        !(complementarity::cp.cpdoap && !startup::cmf_options.cpskac)) {
         say("\\\\n [Doing extra pass to get updated coefficient values\\\\n   from this solution.]");
         p.udcpas = true;
         return phase::pass_reentry;

@@ -24,6 +24,8 @@
 #include "data/value_dump.h"
 #include "driver/driver.h"
 #include "driver/end_phases.h"
+#include "complementarity/run_state.h"
+#include "driver/complementarity_runs.h"
 #include "driver/end_rules.h"
 #include "driver/run_phases.h"
 #include "equations/description_headers.h"
@@ -99,12 +101,9 @@ void delete_temporary_suifil(std::string& errmes) {
 // D.13 The post-simulation levels values and the levels headers of the
 // Solution file.
 void levels_results(std::string& errmes) {
-    const auto& vc = model_tables::vc;
     const auto& jw = memory::jwinc1;
     auto& j5 = memory::jwinc5;
-    multistep::kyfnlv(true, "post", vc.mmnvc, vc.numvc, all_of(vc.ncp), all_of(vc.vcstat), all_of(vc.vclev),
-                      jw.mmnbvc, all_of(jw.bvctp), j5.mbncol, all_of(j5.endsol), j5.dlevres, all_of(j5.levres),
-                      j5.mmlval, all_of(j5.prelev), std::span<float>(j5.pstlev.values()), errmes);
+    final_levels_values();
     if (!files::kylg1.slnop) return;
     without_header_echo(
         [&] {
@@ -196,6 +195,15 @@ void close_files_of_run(std::string& errmes) {
 
 }  // namespace
 
+void final_levels_values() {
+    const auto& vc = model_tables::vc;
+    const auto& jw = memory::jwinc1;
+    auto& j5 = memory::jwinc5;
+    multistep::kyfnlv(true, "post", vc.mmnvc, vc.numvc, all_of(vc.ncp), all_of(vc.vcstat), all_of(vc.vclev),
+                      jw.mmnbvc, all_of(jw.bvctp), j5.mbncol, all_of(j5.endsol), j5.dlevres, all_of(j5.levres),
+                      j5.mmlval, all_of(j5.prelev), std::span<float>(j5.pstlev.values()), zvmain1.errmes);
+}
+
 void with_movement_records(const std::function<void()>& use, std::string& errmes) {
     const bool usemvwk = memory::kymemwf.usemvwk;
     if (usemvwk) memory::kyarmv(true, errmes);
@@ -280,6 +288,10 @@ phase end_of_run(pass_loops& p) {
     if (startup::cmf_options.rnwterrend) p.rnwtpasend = true;
     p.saved_autacc = run_files::accuracy.autacc;
     run_files::accuracy.autacc = false;
+    // No complementarity run goes on into the post-simulation job.
+    auto& runs = complementarity::cp;
+    runs.cpdoap = runs.cpdoac = runs.cpvrsl = runs.autac0 = false;
+    run_set_up_data.does.pgdocp = false;
     p.saved_nmstsl = memory::jwinc5.nmstsl;
     return phase::subinterval_head;
 }
@@ -338,8 +350,12 @@ phase run_summaries(pass_loops& p) {
         }
         multistep::kycshs("end", files::kyun1.swkun, p.kmstsl, p.ksint, false, p.sidone, p.silen, errmes);
     }
-    // D.13 (complementarities are refused at start-up.)
-    if (s.dolevl) levels_results(errmes);
+    // D.13 The levels results, then the complementarities' states over the
+    // whole simulation with their CPINFO headers.
+    if (s.dolevl) {
+        levels_results(errmes);
+        complementarity_end_of_simulation(p);
+    }
     return phase::run_total_cpu;
 }
 
@@ -439,7 +455,8 @@ void write_coefficient_values(pass_loops& p) {
     const bool slcasc = statement_switches().slcasc;
     for (const coefficient_write& w : coefficient_value_writes(st)) {
         results::kywacv(w.part, w.kind, o.udcun, names.udcfil, o.avcun, p.kmstsl, model_state.numucs,
-                        memory::jwinc1.echo1, st.fstpas, model_state.axs.numcp, st.wrcvl, slcasc, false, errmes);
+                        memory::jwinc1.echo1, st.fstpas, model_state.axs.numcp, st.wrcvl, slcasc,
+                        complementarity::cp.cpdoac, errmes);
     }
     // H.3 The averages complete the AVC file in the last post-simulation
     // pass, once the SLC and UDC files are complete.

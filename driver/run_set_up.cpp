@@ -21,9 +21,11 @@
 #include "base/termination.h"
 #include "base/tlog.h"
 #include "closure/closure.h"
+#include "complementarity/tolerances.h"
 #include "data/display_pages.h"
 #include "data/element_file.h"
 #include "driver/driver.h"
+#include "driver/complementarity_runs.h"
 #include "driver/driver_messages.h"
 #include "equations/description_headers.h"
 #include "equations/submatrix_filing.h"
@@ -67,8 +69,8 @@ void flags_and_extra_statements() {
     auto& errmes = zvmain1.errmes;
     const auto& h = model_state.axs;
 
-    // A.1 Complementarity tolerance statements (kycpbt): not done yet; the
-    // complementarity subsystem reads them when it is built.
+    // A.1 The complementarities' tolerances.
+    if (h.numcp > 0) complementarity::kycpbt(run_opts.iscmdf, errmes);
     // A.2 The element names of the fixed sets to the temporary EL2 file; then
     // Header Array reads are echoed again.
     auto& st = model_tables::st;
@@ -114,7 +116,7 @@ void flags_and_extra_statements() {
     // A.6 The program-does flags: what the model contains, with the options
     // that switch work off, and the counts of its displays, writes,
     // assertions and transfers.
-    s.does = {.pgdoeq = h.pgdoeq, .pgdsim = h.pgdsim, .pgdoud = h.pgdoud, .pgdocp = h.numcp > 0,
+    s.does = {.pgdoeq = h.pgdoeq, .pgdsim = h.pgdsim, .pgdoud = h.pgdoud, .pgdocp = h.numcp > 0 && startup::cmf_options.cpalsc,
               .svef = run_opts.svef};
     s.pgdms = h.pgdsim;
     const startup::program_does_options o{.tneq = run_opts.tneq, .tnds = run_opts.tnds, .tnwr = run_opts.tnwr,
@@ -163,6 +165,7 @@ void what_the_program_does() {
     }
     // B.4 (Servants are refused at start-up, so no servant drops its subtotals.)
     memory::jwinc5.nsubto = s.nsubto;
+    memory::jwinc5.nsubtoac = s.nsubto;
     memory::jwinc5.mmsbt = s.nsubto;
 
     // B.5 The CPU time of each model action, kept in the model tables.
@@ -393,6 +396,7 @@ void accuracy_levels_and_newton() {
         for (std::size_t i = 0; i < a.ms.mstsl.size(); ++i) s.cpin1[i + 1] = a.ms.mstsl[i];
     }
     s.cplog4 = run_files::accuracy.autacc;
+    complementarity_start_up();
     // The accuracy summaries start empty in a simulation.
     if (s.does.pgdsim) equations::zvwiacs("i", 0, 0, errmes);
 
@@ -422,6 +426,7 @@ void accuracy_levels_and_newton() {
         say("\\\\n Levels results will not be available since are\\\\n starting from existing Equations and BCV files.");
     }
     if (!s.does.pgdsim) s.does.pgdocp = false;
+    s.pgdocpsim = s.does.pgdocp && s.does.pgdsim;
 
     // C.9 The Newton variable.
     s.delnewti = newton_variable_position(s.does.pgdoeq, errmes);

@@ -18,6 +18,8 @@
 #include "data/arith_expression_report.h"
 #include "data/display_pages.h"
 #include "data/set_statement_services.h"
+#include "complementarity/run_state.h"
+#include "complementarity/runs.h"
 #include "driver/driver.h"
 #include "driver/driver_messages.h"
 #include "equations/organise.h"
@@ -134,6 +136,8 @@ void reset_driver() {
     multistep::shsolcheck2.reset();
     multistep::accuracy_records.reset();
     memory::reset_solution_work_files();
+    complementarity::cp = complementarity::run_state{};
+    complementarity::reset_kycppr();
 }
 
 void read_command_line_words() {

@@ -18,6 +18,8 @@
 #include "data/work_files.h"
 #include "driver/driver.h"
 #include "driver/end_phases.h"
+#include "complementarity/run_state.h"
+#include "driver/complementarity_runs.h"
 #include "driver/end_rules.h"
 #include "driver/run_phases.h"
 #include "files/closers.h"
@@ -181,7 +183,7 @@ phase update(pass_loops& p) {
 
     // 15 The new SLC file is given up after the first pass of the last
     // calculation when the run asked to delete it.
-    if (s.does.pgdoeq && p.ksint == 1 && p.kstepa == 1 && p.kmstsl == nmstsl && !startup::cmf_options.ismaster &&
+    if (s.does.pgdoeq && !complementarity::cp.cpdoap && p.ksint == 1 && p.kstepa == 1 && p.kmstsl == nmstsl && !startup::cmf_options.ismaster &&
         o.slcop && o.delnewslc && !run_files::accuracy.autacc) {
         if (base::kydebg.on(124)) {
             files::clseq(o.slcun, "keep", errmes);
@@ -192,7 +194,10 @@ phase update(pass_loops& p) {
         o.slcop = false;
         s.ondf.names.doslc = false;
     }
-    // (16: complementarity runs are refused at start-up.)
+    // 16 The approximate run of a complementarity simulation: the states
+    // after the step; a step that changed a state too abruptly is redone
+    // shorter from the backsolve of the same pass.
+    if (complementarity_end_step(p)) return phase::backsolve;
     return phase::end_of_step;
 }
 
@@ -203,7 +208,8 @@ phase end_of_step(pass_loops& p) {
 
     // 17 The updated values of the calculation, kept for the end of the
     // subinterval.
-    if (p.kstepa == p.npassa) {
+    const auto& runs = complementarity::cp;
+    if (p.kstepa == p.npassa && !(runs.cpdoap && !startup::cmf_options.cpskac)) {
         data::kyrwcv("w", "U", 0, "", p.ksint, p.kmstsl, files::kylg1.uwkop, false, errmes);
         data::kywuval(run_opts.wtalls, errmes);
     }
@@ -230,9 +236,19 @@ phase end_of_step(pass_loops& p) {
     // (which, with automatic accuracy, redoes it shorter).
     if (!p.ctx.contsi) {
         p.loop_ended_normally = false;
+        auto& cp = complementarity::cp;
+        if (cp.cpdoap) {
+            cp.cpdoap = false;
+            run_files::accuracy.autacc = cp.autac0;
+        }
         return phase::subinterval_decision;
     }
-    // (23 belongs to complementarity runs, refused at start-up.)
+    // 23 The end of the approximate run: the accurate run of the
+    // subinterval follows, unless it is skipped.
+    if (approximate_run_ended(p) && !startup::cmf_options.cpskac) {
+        if (run_set_up_data.does.pgdocp) return complementarity_accurate_run(p);
+        return phase::subinterval_decision;
+    }
 
     // 24 A Newton correction follows: straight back to the data part, so
     // that the pass head (its end-of-pass test, its counter step, its banner

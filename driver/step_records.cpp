@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/fixed_text.h"
+#include "complementarity/run_state.h"
 #include "driver/driver.h"
 #include "memory/solution_arrays.h"
 #include "memory/variable_lists.h"
@@ -38,8 +39,7 @@ equations::kyeqb_arguments step_solver_arguments_for(const pass_loops& p) {
         // The entries of the first step kept for a redo.
         .strhnz = p.strhnz,
         .svef = s.does.svef, .usenwt = s.ondf.ms.usenwt, .pgdocp = s.does.pgdocp,
-        // The accurate complementarity run comes with complementarity runs.
-        .cpdoac = false,
+        .cpdoac = complementarity::cp.cpdoac,
         .cpalsc = co.cpalsc, .ludecomposetranspose = co.ludecomposetranspose,
         // extras: left at its default (the step solver does not read it).
         // The servants' LHS size comes with servant runs.
@@ -64,7 +64,7 @@ equations::kyeqb_pass_state step_solver_pass_for(const pass_loops& p) {
         .fmrhsc = memory::jwinc1.fmrhsc,
         .rcpu = run_opts.rcpu, .abtsim = s.abtsim,
         .mmi = s.ondf.mmi, .mmr = s.ondf.mmr, .mmc = s.ondf.mmc,
-        // cprdos: left at its default (no complementarity step is redone).
+        .cprdos = complementarity::cp.cprdos,
         .calcnewterr = p.calcnewterr, .rnwtpasend = p.rnwtpasend,
         // The step solver: the default one, or the classic one after
         // "ZelvaroLU = no ;".
@@ -73,9 +73,10 @@ equations::kyeqb_pass_state step_solver_pass_for(const pass_loops& p) {
         .method = std::string(base::trim_right(s.ondf.ms.method)),
         .usoebc = s.ondf.usoebc,
         .rupiv = run_opts.rupiv, .itref = run_opts.itref, .wrnens = run_opts.wrnens,
-        // No complementarity run is under way.
-        .cpdoap = false, .autac0 = run_files::accuracy.autacc, .cpstatechprevstep = false,
-        .cpslen = 0.0, .cpslenpreviousstep = 0.0,
+        .cpdoap = complementarity::cp.cpdoap,
+        .autac0 = s.does.pgdocp ? complementarity::cp.autac0 : run_files::accuracy.autacc,
+        .cpstatechprevstep = complementarity::cp.cpstatechprevstep,
+        .cpslen = complementarity::cp.cpslen, .cpslenpreviousstep = complementarity::cp.cpslenpreviousstep,
         .model = s.ondf.names.model, .vers = s.ondf.names.vers, .modid = s.ondf.names.modid,
     };
 }

@@ -24,6 +24,8 @@
 #include "base/tlog.h"
 #include "classic/kysim_state.h"
 #include "data/work_files.h"
+#include "complementarity/run_state.h"
+#include "driver/complementarity_runs.h"
 #include "driver/driver.h"
 #include "driver/end_phases.h"
 #include "driver/pass_parts.h"
@@ -148,7 +150,7 @@ void backsolve_turn(pass_loops& p, std::int32_t ksubto, bool first_turn) {
     at.kstepa = p.kstepa;
     at.nstep = p.nstep;
     at.ksubto = ksubto;
-    multistep::kycbsl(at, false, run_opts.scpvoc, errmes);
+    multistep::kycbsl(at, complementarity::cp.cprdos, run_opts.scpvoc, errmes);
     if (!errmes.empty() && errmes.front() == 'E') stop_run(base::trim_right(errmes), base::prog_err_id);
     if (files::kylg1.slxop && base::kydebg.on(1)) {
         multistep::kyesl(files::kyun1.slxun, p.kstepa, p.npassa, ksubto, p.kmstsl, p.ksint, errmes);
@@ -168,10 +170,13 @@ void write_solution_file_top(std::string_view action, const pass_loops& p) {
     in.model = s.ondf.names.model;
     in.vers = s.ondf.names.vers;
     in.modid = s.ondf.names.modid;
-    in.meth0 = std::string(base::trim_right(ms.method));
+    // (The approximate run of a complementarity simulation has a method of
+    // its own: the Command file's is the one kept.)
+    const auto& runs = complementarity::cp;
+    in.meth0 = std::string(base::trim_right(runs.meth0));
     in.nmsts0 = ms.nmstsl;
     in.mstsl0.assign(ms.mstsl.begin(), ms.mstsl.begin() + std::clamp(ms.nmstsl, 1, static_cast<int>(ms.mstsl.size())));
-    in.autac0 = run_files::accuracy.autacc;
+    in.autac0 = run_set_up_data.does.pgdocp ? runs.autac0 : run_files::accuracy.autacc;
     in.nsint = p.nsint;
     results::kyssim(action, memory::jwinc1.fmrhsc, solution_letter(), p.npassa, run_files::accuracy.autacc,
                     zvmain1.errmes);
@@ -187,7 +192,7 @@ void copy_end_of_simulation_solution() {
 
 void check_shocks_of_calculation(const pass_loops& p) {
     const auto& s = run_set_up_data;
-    multistep::kycshs("endmstsl", files::kyun1.swkun, p.kmstsl, p.ksint, s.does.pgdocp && s.does.pgdsim, p.sidone,
+    multistep::kycshs("endmstsl", files::kyun1.swkun, p.kmstsl, p.ksint, s.pgdocpsim, p.sidone,
                       p.silen, zvmain1.errmes);
 }
 
@@ -202,9 +207,17 @@ void list_levels_variables() {
 
 void fill_levels_values() {
     auto& j5 = memory::jwinc5;
-    memory::alllva(std::max(1, j5.tlval), true, zvmain1.errmes);
+    // The accurate run of a complementarity simulation keeps the arrays of
+    // its approximate run (and the copy taken at its start).
+    if (!complementarity::cp.cpdoac) memory::alllva(std::max(1, j5.tlval), true, zvmain1.errmes);
     results::kyorlv(false, j5.mbncol, j5.dlevres, std::span<float>(j5.levres.values()), j5.mmlval,
                     std::span<float>(j5.prelev.values()), zvmain1.errmes);
+}
+
+void fill_subinterval_levels_values() {
+    auto& j5 = memory::jwinc5;
+    results::kyorlv(true, j5.mbncol, j5.dlevres, std::span<float>(j5.levres.values()), j5.mmlval,
+                    std::span<float>(j5.prelvi.values()), zvmain1.errmes);
 }
 
 
@@ -258,6 +271,9 @@ phase solve(pass_loops& p) {
         p.nmstps = 2;
         p.extrap = false;
         run_set_up_data.ondf.ms.usenwt = false;
+        run_set_up_data.does.pgdocp = false;
+        complementarity::cp.cpdoap = false;
+        complementarity::cp.cpdoac = false;
         p.sidone = 1.0;
         p.npass = 1;
         // The step solver made the run one Euler step of one pass in one
@@ -280,6 +296,12 @@ phase solve(pass_loops& p) {
             say("\\\\n (Will redo this subinterval to try to avoid this singularity.)\\\\n");
             p.ctx.contsi = false;
             return phase::end_of_step;
+        }
+        // The states that led to a singular LHS in the approximate run.
+        if (lu::kysin1.lhsing) {
+            const std::string message = errmes;
+            complementarity_report_states(p);
+            errmes = message;
         }
         stop_run(base::trim_right(errmes), base::user_err_id);
     }
@@ -369,7 +391,27 @@ phase backsolve(pass_loops& p) {
     std::int32_t ntoread = j5.tbcol;
     if (memory::kymemwf.usesol1wk) memory::kyarsol1(p.kstepa > 1, ntoread, jw.method, errmes);
     memory::kyarmstsol(true, ntoread, debg123, errmes);
-    if ((xtp || cp1) && files::kylg1.ensop) files::zvrew(files::kyun1.ensun, errmes);
+    const auto& runs = complementarity::cp;
+    const bool accurate_subtotals_on_approximate = runs.cpdoac && startup::cmf_options.cpsubtotonapprox;
+    if (xtp || cp1) {
+        // E.5 The accurate run of a complementarity simulation that carries
+        // no subtotals of its own still extrapolates those of its
+        // approximate run.
+        auto& lg = files::kylg1;
+        if (accurate_subtotals_on_approximate) {
+            j5.nsubto = j5.nsubtoac;
+            if (j5.nsubto > 0) {
+                complementarity_end_solution_files(lg.pnsop, lg.ensop);
+                if (!lg.ensop) driver_program_error("E-Expect ENSOP true here");
+            }
+        } else if (lg.ensop) {
+            files::zvrew(files::kyun1.ensun, errmes);
+        }
+    }
+    // E.6 (the approximate run's current-step subtotals are read again from
+    // the start of their file)
+    const auto& o = run_files::opened_run_files;
+    if (o.cstsop && runs.cpdoap && startup::cmf_options.cpsubtotonapprox) files::zvrew(o.cstsun, errmes);
 
     // F. The result turns: the subtotals first, the total last.
     const std::int32_t turns = j5.nsubto + 1;
@@ -386,8 +428,10 @@ phase backsolve(pass_loops& p) {
             const auto& mw = memory::kymemwf;
             if (mw.usefgawk) memory::kyarfga(j5.tvnfga > 0, errmes);
             if (mw.usemvwk) memory::kyarmv(true, errmes);
-            multistep::kypext(p.isextp, j5.nmstsl, p.kmstsl, p.ksint, p.nsint, ksubto, false, run_opts.scpvoc,
-                              p.vsum, p.vnpfig, errmes);
+            if (!(accurate_subtotals_on_approximate && ksubto > 1)) {
+                multistep::kypext(p.isextp, j5.nmstsl, p.kmstsl, p.ksint, p.nsint, ksubto, false, run_opts.scpvoc,
+                                  p.vsum, p.vnpfig, errmes);
+            }
             if (mw.usefgawk) {
                 memory::kywfga(errmes);
                 memory::dalfga(errmes);

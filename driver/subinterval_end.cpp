@@ -12,6 +12,8 @@
 #include "base/str.h"
 #include "base/tlog.h"
 #include "data/dispatch.h"
+#include "complementarity/run_state.h"
+#include "driver/complementarity_runs.h"
 #include "driver/driver.h"
 #include "driver/end_phases.h"
 #include "driver/end_rules.h"
@@ -31,6 +33,7 @@
 #include "multistep/updated_data.h"
 #include "results/updated_data_files.h"
 #include "run_files/solution_method.h"
+#include "startup/command_file_options.h"
 
 namespace driver {
 
@@ -89,7 +92,9 @@ void check_movements(const pass_loops& p, double sidone_before, double silen_don
 // sizes reached.
 void prepare_redo(pass_loops& p, std::string& errmes) {
     say("\\\\n +++>  Redoing subinterval number " + int_text(p.ksint) + ".");
-    if (!redo_reuses_first_step(base::kydebg.on(74), p.strhnz, memory::kymnz.mmnz, false)) return;
+    if (!redo_reuses_first_step(base::kydebg.on(74), p.strhnz, memory::kymnz.mmnz, run_set_up_data.does.pgdocp)) {
+        return;
+    }
     p.rustp1 = true;
     p.strhs = false;
     p.rhonew = p.strhs_at_subinterval;
@@ -109,7 +114,8 @@ phase end_of_subinterval(pass_loops& p) {
 
     // A.1 The updated data of the subinterval; the updated data files after
     // the last one.
-    if (extrapolates_updated_data(p.extrap, s.does.doud, p.ksint, p.nsint, nmstsl, false, false)) {
+    if (extrapolates_updated_data(p.extrap, s.does.doud, p.ksint, p.nsint, nmstsl, complementarity::cp.cpdoap,
+                                  startup::cmf_options.cpskac)) {
         multistep::kyextdat(p.ksint, p.nsint, multistep::mmres, p.dsum, multistep::mmfig, p.dnpfig, acc.autacc,
                             acc.udrtst, p.silen, acc.minsil, acc.minsfl, p.rtsiok, p.ctx.contsi, errmes);
         // A value out of range that does not give up the subinterval ends the
@@ -138,19 +144,22 @@ phase end_of_subinterval(pass_loops& p) {
         return phase::subinterval_decision;
     }
 
-    // B.5 (B.4 belongs to complementarity runs, refused at start-up.)
+    // B.4 The accurate run's states against its approximate run and the
+    // bounds.
+    complementarity_end_of_subinterval(p);
+    // B.5
     if (!s.does.pgdsim) return phase::subinterval_decision;
     multistep::kyface("endint", 'b', nmstsl, acc.autacc, p.ksint, p.nsint, multistep::mmfig, p.dnpfig, p.vnpfig,
                       errmes);
     if (p.ctx.contsi && nmstsl == 3) {
-        multistep::kycshs("endint", files::kyun1.swkun, p.kmstsl, p.ksint, false, p.sidone, p.silen, errmes);
+        multistep::kycshs("endint", files::kyun1.swkun, p.kmstsl, p.ksint, s.pgdocpsim, p.sidone, p.silen, errmes);
     }
     return phase::subinterval_decision;
 }
 
 phase subinterval_decision(pass_loops& p) {
-    // The user's automatic-accuracy setting (autac0) is autacc itself: only
-    // complementarity runs, refused at start-up, change autacc.
+    // (autacc is the setting of the run under way: the approximate run of a
+    // complementarity simulation has it off.)
     const bool autacc = run_files::accuracy.autacc;
     std::string& errmes = zvmain1.errmes;
 
@@ -184,8 +193,14 @@ phase subinterval_decision(pass_loops& p) {
         prepare_redo(p, errmes);
         return phase::attempt_head;
     }
-    // C.11 (C.12 belongs to complementarity runs.)
+    // C.11
     if (autacc) p.nwensalloksubint += lu::wqwens.nwens - p.nwens_at_attempt;
+    // C.12 The approximate run has covered the subinterval: the accurate
+    // run follows, unless it is skipped.
+    if (run_set_up_data.does.pgdocp && complementarity::cp.cpdoap) {
+        if (startup::cmf_options.cpskac) return phase::end_of_run;
+        return complementarity_accurate_run(p);
+    }
     // C.13
     return exit == subinterval_exit::next_subinterval ? phase::subinterval_head : phase::end_of_run;
 }
