@@ -482,11 +482,22 @@ TEST_F(StateTracking, AccuracyWarnings) {
         s.simple('L', 1);
         s.c1pre = s.c1pst = {c.c};
         s.e1pre = s.e1pst = {c.e};
+        // the pre state at the end of the first step
         s.a.kstep = 1;
-        const state_outcome o = state_run(s, "end-step");
+        state_outcome o = state_run(s, "end-step");
         ASSERT_FALSE(o.end.has_value()) << o.out;
         EXPECT_EQ(o.has(" %%WARNING for Complementarity QUOTA(\"c1\"):\n    Pre-sim state "), c.warned) << o.out;
         EXPECT_EQ(base::trim_right(o.errmes) == "W-At least one pre-sim state not very accurate", c.warned);
+        // not at a later step
+        s.a.kstep = 2;
+        o = state_run(s, "end-step");
+        EXPECT_FALSE(o.has("WARNING")) << o.out;
+        // the post state after an accurate run
+        s.cpcst = {c.c < 0.0 ? '1' : '2'};
+        o = state_run(s, "end-subint");
+        ASSERT_FALSE(o.end.has_value()) << o.out;
+        EXPECT_EQ(o.has(" %%WARNING for Complementarity QUOTA(\"c1\"):\n    Post-sim state "), c.warned) << o.out;
+        EXPECT_EQ(base::trim_right(o.errmes) == "W-At least one post-sim state not very accurate", c.warned);
     }
 }
 
@@ -595,37 +606,64 @@ TEST_F(StateTracking, AccurateRunShockValues) {
     }
 }
 
-// A component at a lower bound that is the levels of a variable: the bound
+// A component at a bound that is the levels of a variable: the bound's
 // difference variable is shocked when the bound variable is endogenous in
 // that component, else the complementarity variable itself.
-TEST_F(StateTracking, AccurateRunLowerBoundDifference) {
-    for (const char bound_closure : {'n', 'x'}) {
-        SCOPED_TRACE(std::string(1, bound_closure));
+TEST_F(StateTracking, AccurateRunBoundDifference) {
+    struct difference_case {
+        char type;
+        char bound_closure;
+        double post;
+        const char* closure;  // x e dum bound difference
+        float shock;
+    };
+    // bound before 3, after 3.5; the variable 4.25 before
+    const std::vector<difference_case> cases = {
+        {'L', 'n', 3.0, "nnnnx", 3.0F - 4.25F},   // cprel0 - rc1pre
+        {'L', 'x', 3.0, "xnnxn", 3.5F - 4.25F},   // to the bound after
+        {'U', 'n', 5.0, "nnnnx", 3.0F - 4.25F},   // cpreu0 - rc1pre
+        {'U', 'x', 5.0, "xnnxn", 3.5F - 4.25F},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(1, c.type) + c.bound_closure);
         state_system s;
         s.set_variables({{"x", "n", "n", 0},
                          {"e", "n", "n", 0},
                          {"dum", "x", "n", 0},
-                         {"lb", std::string(1, bound_closure), "n", 0},
-                         {"ld", "n", "n", 0}});
-        s.set_complementarity('L', 1, 1, 2, 3);
-        s.a.cplbtp = 'a';
-        s.a.lblevv = true;
-        s.a.lbcvn = 4;
-        s.a.ldcvn = 5;
-        s.lbpre = {3.0};
-        s.lbpst = {3.5};
+                         {"bnd", std::string(1, c.bound_closure), "n", 0},
+                         {"dif", "n", "n", 0}});
+        s.set_complementarity(c.type, 1, 1, 2, 3);
+        if (c.type == 'L') {
+            s.a.cplbtp = 'a', s.a.lblevv = true, s.a.lbcvn = 4, s.a.ldcvn = 5;
+            s.lbpre = {3.0}, s.lbpst = {3.5};
+        } else {
+            s.a.cpubtp = 'a', s.a.ublevv = true, s.a.ubcvn = 4, s.a.udcvn = 5;
+            s.ubpre = {3.0}, s.ubpst = {3.5};
+        }
         s.c1pre = {4.25};
-        s.c1pst = {3.0};
+        s.c1pst = {c.post};
         const state_outcome o = state_run(s, "acc");
         ASSERT_FALSE(o.end.has_value()) << o.out;
         ASSERT_EQ(s.tshock, 1);
-        if (bound_closure == 'n') {
-            EXPECT_EQ(std::string(s.xnenv.begin(), s.xnenv.end()), "nnnnx");
-            EXPECT_EQ(s.shock[0], 3.0F - 4.25F);  // cprel0 - rc1pre
-        } else {
-            EXPECT_EQ(std::string(s.xnenv.begin(), s.xnenv.end()), "xnnxn");
-            EXPECT_EQ(s.shock[0], 3.5F - 4.25F);  // to the bound after
-        }
+        EXPECT_EQ(std::string(s.xnenv.begin(), s.xnenv.end()), c.closure);
+        EXPECT_EQ(s.shock[0], c.shock);
+        EXPECT_EQ(std::string(s.cpcst.begin(), s.cpcst.end()), c.type == 'L' ? "1" : "3");
+    }
+    // a shocked difference variable is a fault of the model's closure
+    for (const char type : {'L', 'U'}) {
+        SCOPED_TRACE(type);
+        base::reset_termination();
+        state_system s;
+        s.set_variables({{"x", "n", "n", 0}, {"e", "n", "n", 0}, {"dum", "x", "n", 0}, {"dif", "x", "y", 0}}, {1.0F});
+        s.set_complementarity(type, 1, 1, 2, 3);
+        (type == 'L' ? s.a.ldcvn : s.a.udcvn) = 4;
+        s.c1pre = s.c1pst = {0.5};
+        s.a.cpstuv = 1.0F;
+        const state_outcome o = state_run(s, "acc");
+        ASSERT_TRUE(o.end.has_value());
+        EXPECT_EQ(o.end->exit_code, 1);
+        EXPECT_EQ(base::trim_right(o.errmes), type == 'L' ? "E-Expect no shock in approx run to lower-bound-diff"
+                                                          : "E-Expect no shock in approx run to upper-bound-diff");
     }
 }
 
