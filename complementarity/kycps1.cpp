@@ -181,6 +181,7 @@ private:
     std::array<char, 3> pstvc_{'n', 'n', 'n'};
     std::string comp_text_;
     bool comp_text_made_ = false;
+    std::string name_;  // the complementarity's name without trailing blanks
 };
 
 const std::string& state_call::component_text() {
@@ -224,6 +225,7 @@ bool state_call::start() {
     if (!(doclsh_ || endstp_ || endint_ || pstsim_ || repast_)) return program_fault("E-Unexpected ACTION");
     cstpre_ = true;
     cstpst_ = !repast_;
+    name_ = std::string(base::trim_right(a_.cpname));
 
     if (a_.cpno == 1) cp.nstch = 0;
     bvctol_ = a_.cpbactol;
@@ -513,7 +515,7 @@ bool state_call::end_checks() {
     }
     if (!(repvc || repst || lbprob || ubprob)) return true;
 
-    const std::string name(base::trim_right(a_.cpname));
+    const std::string& name = name_;
     const std::string& comp = component_text();
     if (repvc) {
         if (!endint_) return program_fault("E-REPVC/ENDINT problem");
@@ -616,7 +618,7 @@ bool state_call::visit_component(std::int64_t k) {
     }
     // 4. Pre state.
     stpre_ = state_of(cvpre_, cprel0_, cpreu0_);
-    const std::string name(base::trim_right(a_.cpname));
+    const std::string& name = name_;
     // 5. The singular-LHS listing.
     if (repast_) {
         state_say(" Complementarity " + name + component_text() + ": Pre-step state is ", state_int(stpre_), ".");
@@ -720,7 +722,7 @@ void state_call::summary() const {
 void state_call::initial_states() const {
     const auto row = [&](std::size_t i) { return states_[i][0] + states_[i][1] + states_[i][2]; };
     const std::string nl(state_nl);
-    const std::string head = " [Complementarity " + std::string(base::trim_right(a_.cpname)) +
+    const std::string head = " [Complementarity " + name_ +
                              ". Numbers initially in states" + nl + "  ";
     switch (a_.cptp) {
         case 'L':
