@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,11 @@ struct kycpsc_args {
     bool wrslc = false;       // the SLC file is being written
     std::int32_t swkun = 0;   // unit of the shock work file
     bool cpalsc = true;       // "complementarity do_approx_run"
+    // The levels values before what is judged (a variable's levels values in
+    // variable order, as prelev holds them): the driver hands over the copy
+    // taken at the start of the subinterval's approximate run for "acc" and
+    // "end-subint", and the values at the start of the simulation for "end".
+    std::span<const float> prelev;
 };
 
 // Examines every complementarity for the action; the W- texts of warnings
