@@ -68,12 +68,20 @@ struct preparation_context {
     std::span<std::int32_t> cmpwk1;              // component work list, mmcomp entries
     const input::component_tables* sets = nullptr;  // the sets and subset maps, for component matching
     std::span<const char> xnenv, shenv;         // column flags (first-step closure and shock checks)
+    // The levels values before what is judged, for the pre values of "acc",
+    // "end-subint" and "end" (the layout of kycplv's levar).
+    std::span<const float> prelev;
 };
 
 // Prepares complementarity kcp for the action. Returns false when a stop
 // returned (recovery mode); the failed check has then written nothing.
 bool prepare_complementarity(const preparation_context& ctx, std::int32_t kcp, prepared_complementarity& p,
                              std::string& errmes);
+
+// The number of variables with status "c" from the first variable up to and
+// including variable vcno (its number among the condensed variables when it
+// is one of them). A number outside the variable table stops the run.
+std::int32_t condensed_number(std::int32_t vcno, std::string& errmes);
 
 // Writes ncomp pre-simulation levels values of the variable whose levels
 // coefficient is csno into rcmemx(rcmxsk + 1 .. rcmxsk + ncomp) (1-based):
