@@ -1,0 +1,18 @@
+// The parts of the examining entry kycpsc that act on the whole call rather
+// than on one complementarity.
+#pragma once
+
+#include <string>
+
+#include "complementarity/kycpsc.h"
+
+namespace complementarity {
+
+// The reaction to problems that the state routine reported after an
+// accurate run or the whole simulation: with automatic accuracy the
+// subinterval is shortened (a.cpsiok cleared); otherwise the setting
+// "complementarity state/bound_error" (startup::cmf_options.cpsbef) decides
+// between a stop and a warning, whose W- text is left in errmes.
+void react_to_problems(const kycpsc_args& a, std::string& errmes);
+
+}  // namespace complementarity
