@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "base/fixed_text.h"
 #include "base/registry.h"
 #include "closure/closure.h"
 #include "closure/complementarity_presets.h"
@@ -150,7 +152,7 @@ TEST_F(ClosureSetUp, PresetEmptiesTheClosureOrStops) {
         {"no complementarities", 0, false, 7, false, ""},
         {"record too small", 0, true, 5, false, "E-DSSET not large enough"},
         {"complementarities without a Command file", 1, false, 7, false, "E-Command file must be used"},
-        {"complementarities", 1, true, 7, false, "E-Complementarities are not built yet"},
+        {"complementarities without \"$del_Comp\"", 1, true, 7, false, "E-Comp variable not found in condensed"},
         {"closure only: the stop returns", 0, true, 5, true, "E-DSSET not large enough"},
     };
     const std::vector<std::string> names{"a", "b", "c"};
@@ -185,6 +187,157 @@ TEST_F(ClosureSetUp, PresetEmptiesTheClosureOrStops) {
         EXPECT_EQ(excmp, emptied ? std::vector<int>(3, 0) : std::vector<int>(3, 9)) << c.name;
         if (c.numcp > 0 && !c.iscmdf) {
             EXPECT_TRUE(o.has("%% A Command file must be used when there are")) << c.name;
+        }
+    }
+}
+
+// kycpbc on a model with two complementarities: C over both bounds (its
+// dummy, expression and two bound-difference variables) and E over a lower
+// bound only (no upper-bound difference variable). Model variables:
+//   1 x, 2 $del_Comp, 3 c_dummy, 4 c_expr, 5 c_lbd, 6 c_ubd, 7 e_dummy,
+//   8 e_expr, 9 e_lbd, all condensed. The condensed list holds them in
+// another order, "$del_Comp" written in capitals, with the components
+// below; the closure record has one character more than the capacity
+// named, which must stay as it is.
+class ClosureComplementarityPresets : public input_test::InputTest {
+protected:
+    void SetUp() override {
+        InputTest::SetUp();
+        start();
+    }
+    // The tables above, a fresh closure record and no stop yet.
+    void start() {
+        fresh();
+        base::reset_termination();
+        memory::reset_work_arrays();
+        std::string work;
+        memory::jwcomp.numcp = 2;
+        memory::kyalcp("p", 2, work);
+        set_variables(1, 3, 4, 5, 6);
+        set_variables(2, 7, 8, 9, 0);
+        vcstat.assign(9, 'c');
+        cvcnam = {"x", "c_expr", "$DEL_COMP", "c_dummy", "c_lbd", "c_ubd", "e_dummy", "e_expr", "e_lbd"};
+        excmp.assign(9, 7);
+        endcmp.assign(9, 7);
+        subset = std::string(14, '?') + "#";
+        errmes.clear();
+    }
+    void TearDown() override {
+        memory::reset_work_arrays();
+        InputTest::TearDown();
+    }
+    static void set_variables(int k, int dummy, int expression, int lower, int upper) {
+        memory::jwcomp.cpint_at(7, k) = dummy;
+        memory::jwcomp.cpint_at(4, k) = expression;
+        memory::jwcomp.cpint_at(9, k) = lower;
+        memory::jwcomp.cpint_at(11, k) = upper;
+    }
+    input_test::Outcome preset() {
+        return run([&] {
+            closure::kycpbc(9, vcnam, vcstat, 9, cvcnam, cvcncp, excmp, endcmp, 14, 0, subset, true, errmes);
+        });
+    }
+
+    std::vector<std::string> vcnam{"x", "$del_Comp", "c_dummy", "c_expr", "c_lbd", "c_ubd", "e_dummy", "e_expr", "e_lbd"};
+    std::vector<char> vcstat;
+    std::vector<std::string> cvcnam;
+    std::vector<int> cvcncp{2, 2, 1, 2, 2, 2, 1, 1, 1};
+    std::vector<int> excmp, endcmp;
+    std::string subset;
+    std::string errmes;
+};
+
+TEST_F(ClosureComplementarityPresets, AddedVariablesArePresetWholeAndAnnounced) {
+    const input_test::Outcome o = preset();
+    ASSERT_FALSE(o.stopped()) << o.out;
+    EXPECT_FALSE(closure::failed(errmes));
+    //                  x   c_expr $DEL c_dummy c_lbd c_ubd e_dummy e_expr e_lbd
+    EXPECT_EQ(subset, "uu" "nn"  "x"  "xx"    "nn"  "nn"  "x"     "n"    "n" "#");
+    EXPECT_EQ(excmp, (std::vector<int>{0, 0, 1, 2, 0, 0, 1, 0, 0}));
+    EXPECT_EQ(endcmp, (std::vector<int>{0, 2, 0, 0, 2, 2, 0, 1, 1}));
+    const auto line = [](const char* name, const char* how) {
+        return std::string(" (All components of complementarity variable \"") + name + "\"\n   automatically set " +
+               how + ".)";
+    };
+    // In table order: "$del_Comp" once, then each complementarity's dummy,
+    // expression and bound-difference variables.
+    std::size_t at = 0;
+    for (const std::string& expected :
+         {line("$DEL_COMP", "exogenous"), line("c_dummy", "exogenous"), line("c_expr", "endogenous"),
+          line("c_lbd", "endogenous"), line("c_ubd", "endogenous"), line("e_dummy", "exogenous"),
+          line("e_expr", "endogenous"), line("e_lbd", "endogenous")}) {
+        const std::size_t found = o.out.find(expected, at);
+        ASSERT_NE(found, std::string::npos) << expected << "\n" << o.out;
+        at = found + expected.size();
+    }
+    EXPECT_EQ(o.out.find("$DEL_COMP", o.out.find("$DEL_COMP") + 1), std::string::npos) << o.out;
+}
+
+TEST_F(ClosureComplementarityPresets, TwoComplementaritiesSharingAVariableSetItTwiceTheLaterWinning) {
+    // E's expression variable is C's dummy: preset exogenous by C, then
+    // endogenous by E.
+    set_variables(2, 7, 3, 9, 0);
+    const input_test::Outcome o = preset();
+    ASSERT_FALSE(o.stopped()) << o.out;
+    EXPECT_EQ(subset, "uu" "nn" "x" "nn" "nn" "nn" "x" "u" "n" "#");
+    EXPECT_EQ(excmp, (std::vector<int>{0, 0, 1, 0, 0, 0, 1, 0, 0}));
+    EXPECT_EQ(endcmp, (std::vector<int>{0, 2, 0, 2, 2, 2, 0, 0, 1}));
+}
+
+// A failed check stops the run; in a closure-only simulation the stop
+// returns, and kycpbc then returns at once: the variables preset before the
+// failure keep their closure, the one that failed and every later one are
+// left unspecified, and nothing past the capacity is written.
+TEST_F(ClosureComplementarityPresets, AFailedCheckStopsOrReturnsHavingSetNothingMore) {
+    struct Case {
+        const char* name;
+        int variable;     // model variable made faulty
+        bool condensed_out;  // its status becomes "b"; else its condensed name is changed
+        const char* message;
+        const char* text;
+        const char* subset;  // what the closure-only run leaves
+    };
+    const Case cases[] = {
+        {"a dummy condensed out", 3, true, "E-Complementarity variable condensed out",
+         "%% System-initiated variables associated with\n     complementarities must be left in the condensed "
+         "system..  But variable \"c_dummy\" is not in the condensed system.",
+         "uu" "uu" "x" "uu" "uu" "uu" "u" "u" "u" "#"},
+        {"a bound difference missing from the condensed list", 9, false, "E-Comp variable not found in condensed",
+         "", "uu" "nn" "x" "xx" "nn" "nn" "x" "n" "u" "#"},
+        {"no \"$del_Comp\"", 2, false, "E-Comp variable not found in condensed", "",
+         "uu" "uu" "u" "uu" "uu" "uu" "u" "u" "u" "#"},
+    };
+    for (const Case& c : cases) {
+        for (const bool closure_only : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (closure_only ? ", closure only" : ""));
+            start();
+            const std::size_t v = static_cast<std::size_t>(c.variable - 1);
+            if (c.condensed_out) {
+                vcstat[v] = 'b';
+            } else {
+                // The condensed list names another variable in its place.
+                const std::size_t at = static_cast<std::size_t>(
+                    std::find_if(cvcnam.begin(), cvcnam.end(),
+                                 [&](const std::string& n) { return base::equal_ignore_case(n, vcnam[v]); }) -
+                    cvcnam.begin());
+                cvcnam[at] = "other";
+            }
+            input_test::Outcome o;
+            {
+                std::optional<base::ErrorContext> context;
+                if (closure_only) context.emplace("kyjwen1clos");
+                o = preset();
+            }
+            EXPECT_TRUE(o.has(c.text)) << o.out;
+            if (closure_only) {
+                EXPECT_FALSE(o.stopped());
+                EXPECT_EQ(base::trim_right(errmes), c.message);
+                EXPECT_EQ(subset, c.subset);
+            } else {
+                ASSERT_TRUE(o.stopped());
+                EXPECT_EQ(o.exit_code(), 1);
+                EXPECT_EQ(o.message(), c.message);
+            }
         }
     }
 }
