@@ -14,6 +14,7 @@
 #include "base/str.h"
 #include "base/termination.h"
 #include "closure/component_list_files.h"
+#include "complementarity/run_state.h"
 #include "data/component_labels.h"
 #include "memory/memory_figures.h"
 #include "memory/solution_arrays.h"
@@ -284,11 +285,17 @@ void kycshs(std::string_view whencalled, int swkun, int kmstsl, int ksint, bool 
         solution = j5.endsol.values();
     }
 
-    // The shocks to compare with.
+    // The shocks to compare with. A calculation of the accurate run of a
+    // model with complementarities is held to the shocks that run was given
+    // (the shock work file's "SHCI" section), at the positions of its own
+    // closure.
+    const bool accurate_run = when == "endmstsl" && complementarity::cp.cpdoac;
     std::vector<float> useshock(static_cast<std::size_t>(std::max(j5.mmshk, 0)), 0.0F);
-    if (when == "end" || (when == "endint" && sidone + silen >= 0.999995)) {
+    const bool whole = when == "end" || (when == "endint" && sidone + silen >= 0.999995);
+    if (whole || accurate_run) {
         int nread = 0;
-        shocks::read_swk_shocks(swkun, shocks::swk_shock_section, useshock, "MMSHK", nread, errmes);
+        shocks::read_swk_shocks(swkun, whole ? shocks::swk_shock_section : shocks::swk_shock_copy_section, useshock,
+                                "MMSHK", nread, errmes);
         if (nread != j5.tshock) {
             stop(errmes, "E-Count of shocks read from the shock work file is not TSHOCK");
             return;
@@ -328,7 +335,17 @@ void kycshs(std::string_view whencalled, int swkun, int kmstsl, int ksint, bool 
     input.excmp = j1.excmp.values();
     input.orig_exogenous = {excount, exlist, texlst};
     input.orig_shocked = {shcount, shlist, tshlst};
-    input.use_shocked = input.orig_shocked;
+    if (accurate_run && j1.shcomp.values().size() < nv) {
+        stop(errmes, "E-Table sizes do not match");
+        return;
+    }
+    const auto nshl = static_cast<std::size_t>(std::max(j5.tshlst, 0));
+    input.use_shocked = accurate_run
+                            ? component_list_view{std::span<const std::int32_t>(j1.shcomp.values()).first(nv),
+                                                  std::span<const std::int32_t>(j5.shlst.values())
+                                                      .first(std::min(nshl, j5.shlst.values().size())),
+                                                  j5.tshlst}
+                            : input.orig_shocked;
     input.useshock = useshock;
     input.usetshock = j5.tshock;
     input.solution = solution;

@@ -4,15 +4,23 @@
 #include <cstddef>
 
 #include "base/callinfo.h"
+#include "base/debug_switches.h"
+#include "base/facts.h"
+#include "base/output.h"
+#include "base/str.h"
 #include "base/positions.h"
 #include "base/reporters.h"
 #include "base/termination.h"
+#include "complementarity/run_state.h"
 #include "data/value_copies.h"
+#include "headers/counted_records.h"
 #include "memory/solution_arrays.h"
 #include "multistep/multistep_support.h"
 #include "memory/variable_lists.h"
 #include "model_tables/coefficient_sizes.h"
 #include "model_tables/coefficient_tables.h"
+#include "run_files/run_file_opening.h"
+#include "startup/command_file_options.h"
 
 namespace multistep {
 
@@ -177,12 +185,69 @@ void kyspdv(std::string_view action, int numvc, std::span<const char> vcstat, in
     }
 }
 
+complementarity_step current_complementarity_step() {
+    const auto& state = complementarity::cp;
+    complementarity_step cp;
+    cp.cpdoap = state.cpdoap;
+    cp.cprdos = state.cprdos;
+    cp.cpslfr = state.cpslfr;
+    cp.cprsar = startup::cmf_options.cprsar;
+    cp.cstsun = run_files::opened_run_files.cstsun;
+    cp.cstsop = run_files::opened_run_files.cstsop;
+    return cp;
+}
+
+namespace {
+
+// Column (., ksubto, 1) of mstsol: the multi-step values of the first
+// calculation for one result index, tbcol of them.
+std::span<float> step_start_column(memory::work_array<float, 3>& mstsol, int ksubto, int tbcol) {
+    const std::int64_t rows = mstsol.extent(1);
+    return std::span<float>(mstsol.values())
+        .subspan(static_cast<std::size_t>(rows * (ksubto - 1)), static_cast<std::size_t>(tbcol));
+}
+
+// A redone step takes the fraction cpslfr of the step solution of its first
+// attempt: the product in 8-byte arithmetic, stored as 4-byte.
+void scale_step_solution(std::span<const float> from, double cpslfr, std::span<float> to) {
+    for (std::size_t k = 0; k < from.size(); ++k) {
+        to[k] = static_cast<float>(static_cast<double>(from[k]) * cpslfr);
+    }
+}
+
+// The debug check of a redo: the arrays read back for subtotal 1 must equal
+// the copies kept with the cumulative solution (a NaN never equals).
+void check_kept_copy(std::span<const float> read, std::span<const float> kept, std::string_view position_text,
+                     std::string_view failure, std::string& errmes) {
+    bool differ = false;
+    const std::size_t n = std::min(read.size(), kept.size());
+    for (std::size_t k = 0; k < n; ++k) {
+        if (!(read[k] == kept[k])) {
+            base::say(std::string(position_text) + base::str_from_int(static_cast<int>(k + 1)).chars() + ".");
+            differ = true;
+        }
+    }
+    if (differ) stop("KYPBU", errmes, failure, base::prog_err_id);
+}
+
+// One array of the current-step subtotals file, read into to (its size the
+// count expected).
+bool read_step_array(int unit, std::string_view dimnam, std::span<float> to, std::string& errmes) {
+    std::int32_t total = 0;
+    std::string tfilpb(4, ' ');
+    headers::r1r1bd(unit, static_cast<std::int32_t>(to.size()), dimnam, to, 1, total, "    ", tfilpb, errmes);
+    if (total != static_cast<std::int32_t>(to.size())) {
+        stop("KYPBU", errmes, "E-Current step subtotals work file (CSTSUN) holds a different count",
+             base::prog_err_id);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void kypbu(int kstepa, int kmstsl, int ksubto, std::string& errmes, const complementarity_step& cp) {
     BRANTEL_CALLINFO("KYPBU");
-    if (cp.cpdoap || cp.cprdos || cp.cprsar) {
-        stop("KYPBU", errmes, "E-Steps of runs with complementarities are not built yet", base::prog_err_id);
-        return;
-    }
     auto& j1 = memory::jwinc1;
     auto& j5 = memory::jwinc5;
     if (kstepa == 1 && kmstsl == 1) base::inttot(j1.numbvc, j1.bvcncp.values(), j5.tbcol, errmes);
@@ -190,15 +255,71 @@ void kypbu(int kstepa, int kmstsl, int ksubto, std::string& errmes, const comple
         stop("KYPBU", errmes, "E-KSUBTO out of range", base::prog_err_id);
         return;
     }
-    const std::span<const float> endsol = column_of(j5.cumcol, ksubto);
+    const std::int32_t totcol = j1.totcol;
+    const std::int32_t tbcol = j5.tbcol;
     std::span<float> fulsol(j5.fulsol.values());
+    // What the complementarity branches touch must lie in the arrays: the
+    // condensed columns in fulsol and cpfsol, the backsolved columns in
+    // cpmsol and in plane 1 of mstsol at this result index.
+    const bool keeps = cp.cpdoap || cp.cprdos;
+    if (keeps && (totcol < 0 || static_cast<std::size_t>(totcol) > fulsol.size() ||
+                  static_cast<std::size_t>(totcol) > j5.cpfsol.values().size() || tbcol < 0 ||
+                  static_cast<std::size_t>(tbcol) > j5.cpmsol.values().size() || tbcol > j5.mstsol.extent(1) ||
+                  ksubto > j5.mstsol.extent(2) || j5.mstsol.extent(3) < 1)) {
+        stop("KYPBU", errmes, "E-TOTCOL or TBCOL exceeds the step solution arrays", base::prog_err_id);
+        return;
+    }
+    const std::span<const float> endsol = column_of(j5.cumcol, ksubto);
+    std::span<float> condensed = keeps ? fulsol.first(static_cast<std::size_t>(totcol)) : fulsol;
+    std::span<float> cpfsol = j5.cpfsol.values();
+    std::span<float> cpmsol = j5.cpmsol.values();
     if (ksubto == 1) {
-        fulsln(j1.numcvc, j1.cvcncp.values(), j1.endcmp.values(), j1.excmp.values(), j1.shcomp.values(), j5.mmlist,
-               j5.endlst.values(), j5.exlst.values(), j5.shlst.values(), j5.mmshk, j5.tshock, j5.shock.values(),
-               j5.mmnrow, endsol, j5.mbncol, fulsol, errmes);
+        if (!cp.cprdos) {
+            fulsln(j1.numcvc, j1.cvcncp.values(), j1.endcmp.values(), j1.excmp.values(), j1.shcomp.values(),
+                   j5.mmlist, j5.endlst.values(), j5.exlst.values(), j5.shlst.values(), j5.mmshk, j5.tshock,
+                   j5.shock.values(), j5.mmnrow, endsol, j5.mbncol, fulsol, errmes);
+            if (cp.cpdoap) {
+                std::copy(condensed.begin(), condensed.end(), cpfsol.begin());
+                const std::span<float> start = step_start_column(j5.mstsol, 1, tbcol);
+                std::copy(start.begin(), start.end(), cpmsol.begin());
+            }
+        } else {
+            // The step again from its start: the same solution, shortened.
+            scale_step_solution(cpfsol.first(condensed.size()), cp.cpslfr, condensed);
+            const std::span<float> start = step_start_column(j5.mstsol, 1, tbcol);
+            std::copy(cpmsol.begin(), cpmsol.begin() + tbcol, start.begin());
+        }
     } else {
-        kyfssb(j5.mmshk, j5.tshock, j5.shock.values(), j5.mmnrow, j1.totrow, endsol, j5.mbncol, j1.totcol, fulsol,
-               j5.mmsbt, j5.nsubto, ksubto, j5.shenv, errmes);
+        const bool saves = !cp.cprdos && cp.cpdoap && cp.cprsar;
+        if ((saves || cp.cprdos) && !cp.cstsop) {
+            stop("KYPBU", errmes, "E-Expect Current step subtotals work file (CSTSUN) to be open", base::prog_err_id);
+            return;
+        }
+        if (!cp.cprdos) {
+            kyfssb(j5.mmshk, j5.tshock, j5.shock.values(), j5.mmnrow, j1.totrow, endsol, j5.mbncol, j1.totcol,
+                   fulsol, j5.mmsbt, j5.nsubto, ksubto, j5.shenv, errmes);
+            if (saves) {
+                std::int32_t mmr = 0;
+                base::zvbnf1("mmrlr", mmr, errmes);
+                const std::span<float> start = step_start_column(j5.mstsol, ksubto, tbcol);
+                headers::wr1r1b(cp.cstsun, totcol, condensed, 1, totcol, mmr, "    ", errmes);
+                headers::wr1r1b(cp.cstsun, tbcol, start, 1, tbcol, mmr, "    ", errmes);
+            }
+        } else {
+            const bool check = base::kydebg.on(131) && ksubto == 2;
+            if (!read_step_array(cp.cstsun, "MMNCOL", condensed, errmes)) return;
+            if (check) {
+                check_kept_copy(condensed, cpfsol.first(condensed.size()), "FULSOL,CPFSOL differ at position ",
+                                "E-FULSOL (subtotal 1) and CPFSOL are different", errmes);
+            }
+            scale_step_solution(condensed, cp.cpslfr, condensed);
+            const std::span<float> start = step_start_column(j5.mstsol, ksubto, tbcol);
+            if (!read_step_array(cp.cstsun, "MBNCOL", start, errmes)) return;
+            if (check) {
+                check_kept_copy(start, cpmsol.first(start.size()), "MSTSOL,CPMSOL differ at position ",
+                                "E-MSTSOL (subtotal 1) and CPMSOL are different", errmes);
+            }
+        }
     }
     const auto& vc = model_tables::vc;
     kyspdv("c", vc.numvc, vc.vcstat.values(), j5.mbncol, fulsol, 0, {}, j1.echo1, errmes);

@@ -14,22 +14,36 @@
 
 namespace multistep {
 
-// The complementarity state of the step. Runs with complementarities are
-// refused before they simulate, so these are false; kypbu refuses them as not
-// built should one arrive.
+// The complementarity state of the step. During the approximate run of a
+// model with complementarities the first attempt of a step keeps its full
+// solution (jwinc5 cpfsol), its cumulative multi-step values (cpmsol) and,
+// with cprsar, each subtotal's on the current-step subtotals file; a redo
+// of the step scales those by cpslfr instead of solving again.
 struct complementarity_step {
     bool cpdoap = false;  // the approximate run is under way
     bool cprdos = false;  // the current step is being redone
-    bool cprsar = false;  // subtotals are saved on the current-step subtotals file
+    bool cprsar = false;  // with cpdoap: the subtotals are kept on the current-step subtotals file
     double cpslfr = 1.0;  // fraction of the step solution on a redo
+    int cstsun = 0;       // unit of the current-step subtotals work file
+    bool cstsop = false;  // whether that file is open
 };
+
+// The state of the run as it stands: complementarity::cp (cpdoap, cprdos,
+// cpslfr), the Command file's "complementarity redo_steps" (cprsar) and the
+// current-step subtotals file of run_files::opened_run_files.
+complementarity_step current_complementarity_step();
 
 // One turn of the step: subtotal index ksubto (2..nsubto+1, then 1) of step
 // kstepa of calculation kmstsl. Reads memory::jwinc1/jwinc5 (lists, shocks,
 // shenv, cumcol) and writes jwinc5.fulsol (condensed part), jwinc5.tbcol on
 // the first step of the first calculation, and the model's arrays of the
-// condensed variables.
-void kypbu(int kstepa, int kmstsl, int ksubto, std::string& errmes, const complementarity_step& cp = {});
+// condensed variables; with the complementarity state above it also writes
+// jwinc5.cpfsol and cpmsol (first attempt, cumulative index), the
+// current-step subtotals file (first attempt, subtotals) and, on a redo,
+// jwinc5.mstsol(., ksubto, 1). The driver rewinds the current-step subtotals
+// file before the turns of every step of the approximate run.
+void kypbu(int kstepa, int kmstsl, int ksubto, std::string& errmes,
+           const complementarity_step& cp = current_complementarity_step());
 
 // The cumulative column: endsol (the endogenous values, condensed order) and
 // shock (the shocks, condensed order) into fulsol over the condensed

@@ -321,15 +321,25 @@ void kybvc1(std::string& errmes) {
     if (k > 0) j1.nbvcsn = n;
 }
 
-void kyssim(std::string_view action, bool lhrhdn, char ssl, int /*npassa*/, bool autacc, std::string& errmes) {
+void kyssim(std::string_view action, bool lhrhdn, char ssl, int /*npassa*/, bool autacc, std::string& errmes,
+            const simulation_start_complementarity& cp) {
     BRANTEL_CALLINFO("KYSSIM");
-    const memory::subset_maps_4byte maps(errmes);
-    if (failed(errmes)) return;
     const std::string act(base::trim_right(action));
     if (act != "all" && act != "notstss" && act != "juststss") {
         stop(routine, errmes, "E-Unexpected ACTION:" + act, base::prog_err_id);
         return;
     }
+    if (act != "juststss") {
+        // A. The accurate run of a subinterval keeps what its approximate run
+        // wrote.
+        if (cp.cpdoac) return;
+        if (cp.cpdoap && cp.cprdos) {
+            stop(routine, errmes, "E-Expect CPRDOS false here", base::prog_err_id);
+            return;
+        }
+    }
+    const memory::subset_maps_4byte maps(errmes);
+    if (failed(errmes)) return;
     const auto& co = startup::cmf_options;
     const bool analyse = co.solnisclosurepluszeros || co.analysepolclosure;
     const std::string& writetype = base::zvbas1_variables.programslfilewritetype;

@@ -14,7 +14,16 @@ namespace results {
 // set block only). lhrhdn: read the shocks back from the shock work file
 // first. ssl: 'n', 'a' or 'l' (for CINA). npassa: not used. autacc: the
 // automatic-accuracy flag for the verbal description.
-void kyssim(std::string_view action, bool lhrhdn, char ssl, int npassa, bool autacc, std::string& errmes);
+// cp: the complementarity runs of the simulation. The accurate run keeps the
+// Solution-file top and CND work file of the approximate run (kyssim returns
+// at once); in the approximate run a step being redone must not reach here.
+struct simulation_start_complementarity {
+    bool cpdoac = false;  // the accurate run is under way
+    bool cpdoap = false;  // the approximate run is under way
+    bool cprdos = false;  // the current step of the approximate run is being redone
+};
+void kyssim(std::string_view action, bool lhrhdn, char ssl, int npassa, bool autacc, std::string& errmes,
+            const simulation_start_complementarity& cp = {});
 
 // Copies the argument counts and argument sets of the condensed and
 // backsolved variables into memory::jwinc1 (bvcnin, bvcstn, nbvcsn).

@@ -12,6 +12,10 @@
 
 #include "base/debug_switches.h"
 #include "base/fixed_text.h"
+#include "complementarity/run_state.h"
+#include "files/unit_runtime.h"
+#include "headers/classic_headers.h"
+#include "headers/counted_records.h"
 #include "memory/solution_arrays.h"
 #include "memory/variable_lists.h"
 #include "shocks/shock_work_file.h"
@@ -297,6 +301,55 @@ TEST_F(ShockCheckRunAfterBacksolved, FailureNamesTheModelVariable) {
     EXPECT_EQ(multistep::shsolcheck1.numshsolfatalerrors, 1);
     EXPECT_EQ(multistep::shsolcheck2.shsolcheckmess[1], line(" X(p) which is exogenous and not shocked."));
     EXPECT_EQ(j5.endsol.values(), (std::vector<float>{7.0F, 8.0F, 0.5F, 10.0F}));
+}
+
+}  // namespace shock_check_test
+
+namespace shock_check_test {
+
+// The end of a calculation of the accurate run of a model with
+// complementarities: the shocks are those of the shock work file's "SHCI"
+// section, which the accurate run's set-up rewrote, at the positions of the
+// accurate run's own shocked list. Here that run shocks both components of X,
+// by 3 and 10; the set-up shocked only X(q), by 10. A solution 0 for X(p)
+// passes (X(p) is tested as exogenous and not shocked), and X(q) is held to
+// the second "SHCI" value, 10. Outside the accurate run the same call takes
+// the subinterval's part of the original shock (half of 10 over the first
+// half of the run) and X(q) = 10 fails.
+TEST_F(ShockCheckRun, AccurateRunCalculationIsHeldToTheShocksItWasGiven) {
+    auto& j1 = memory::jwinc1;
+    auto& j5 = memory::jwinc5;
+    ok([] {
+        std::string errmes;
+        std::string tempch(4, ' ');
+        files::zvrew(unit, errmes);
+        headers::posfil(unit, "SHCI", tempch, errmes);
+        const std::vector<float> accurate{3.0F, 10.0F};
+        headers::wr1r1b(unit, 2, accurate, 1, 2, 8000, "    ", errmes);
+    });
+    j5.dmstsl = 1;
+    j5.mstsol.allocate({2, 1, 1});
+    j5.mstsol.values() = {0.0F, 10.0F};
+    struct accurate_case {
+        bool cpdoac;
+        std::int32_t failures;
+    };
+    for (const accurate_case c : {accurate_case{true, 0}, accurate_case{false, 1}}) {
+        SCOPED_TRACE(c.cpdoac);
+        multistep::shsolcheck1.reset();
+        // The closure in force: the accurate run's, or the set-up's.
+        set_column(j1.shcomp, {c.cpdoac ? 2 : 1});
+        j5.tshock = c.cpdoac ? 2 : 1;
+        j5.tshlst = c.cpdoac ? 0 : 1;
+        complementarity::cp.cpdoac = c.cpdoac;
+        const data_test::Outcome o = run([] {
+            std::string errmes;
+            multistep::kycshs("endmstsl", unit, 1, 1, true, 0.0, 0.5, errmes);
+        });
+        complementarity::cp = complementarity::run_state{};
+        ASSERT_FALSE(o.stopped()) << o.message();
+        EXPECT_EQ(multistep::shsolcheck1.numshsolfatalerrors, c.failures);
+    }
 }
 
 }  // namespace shock_check_test

@@ -546,3 +546,34 @@ TEST_F(SolutionFile, ArgumentSetsOfTheBvcVariables) {
 }
 
 }  // namespace solution_file_test
+
+namespace solution_file_test {
+
+// The accurate run of a subinterval keeps the Solution-file top and CND work
+// file of its approximate run; a redone step of the approximate run must never
+// reach the start of the simulation.
+TEST_F(SolutionFile, ComplementarityRunsAtTheStartOfTheSimulation) {
+    struct start_case {
+        results::simulation_start_complementarity cp;
+        std::string message;
+    };
+    const start_case cases[] = {
+        {{true, false, false}, ""},
+        {{false, true, true}, "E-Expect CPRDOS false here"},
+    };
+    for (const start_case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const auto o = run([&] {
+            std::string errmes;
+            results::kyssim("all", false, 'n', 1, false, errmes, c.cp);
+        });
+        EXPECT_EQ(o.message(), c.message);
+        EXPECT_EQ(o.exit_code(), c.message.empty() ? 0 : 4);
+        if (c.message.empty()) EXPECT_TRUE(o.lines.empty()) << o.text();
+        EXPECT_FALSE(results::results_state.wrtpsl);
+        EXPECT_FALSE(results::results_state.iscndwkfil);
+        EXPECT_FALSE(std::filesystem::exists("sim.cdk"));
+    }
+}
+
+}  // namespace solution_file_test

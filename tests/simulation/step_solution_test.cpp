@@ -13,6 +13,7 @@
 #include "tests/base/stop_capture.h"
 #include "tests/data/component_fixture.h"
 #include "tests/simulation/multistep_fixture.h"
+#include "tests/simulation/step_turn_fixture.h"
 
 namespace step_solution_test {
 
@@ -149,34 +150,8 @@ TEST_F(StepTurn, SubtotalThenCumulativeIntoTheModelArrays) {
     const int v2 = add_variable("v2", {}, 'c');
     fill("vc", v1, {0, 0});
     fill("vc", v2, {0});
-    auto& j1 = memory::jwinc1;
+    step_turn_fixture::two_variable_step(9.0F, {1, 2, 3, 4});
     auto& j5 = memory::jwinc5;
-    j1.numcvc = 2;
-    j1.numbvc = 2;
-    j1.totcol = 3;
-    j1.totrow = 2;
-    set_column(j1.cvcncp, {2, 1});
-    set_column(j1.endcmp, {2, 0});
-    set_column(j1.excmp, {0, 1});
-    set_column(j1.shcomp, {0, 1});
-    set_column(j1.bvcncp, {2, 1});
-    for (auto* list : {&j5.endlst, &j5.exlst, &j5.shlst}) set_column(*list, {0});
-    j5.mmlist = 1;
-    set_column(j5.shock, {9.0F});
-    j5.mmshk = 1;
-    j5.tshock = 1;
-    j5.mmnrow = 2;
-    j5.mmsbt = 1;
-    j5.nsubto = 1;
-    j5.cumcol.allocate({2, 2});
-    j5.cumcol.values() = {1, 2, 3, 4};
-    j5.shenv.allocate({3, 2}, ' ');
-    j5.shenv(1, 1) = 'n';
-    j5.shenv(2, 1) = 'n';
-    j5.shenv(3, 1) = 's';
-    j5.shenv(3, 2) = 's';
-    j5.mbncol = 3;
-    set_column(j5.fulsol, {0.0F, 0.0F, 0.0F});
 
     auto turn = [&](int ksubto) {
         return run([&] {
@@ -192,15 +167,17 @@ TEST_F(StepTurn, SubtotalThenCumulativeIntoTheModelArrays) {
     EXPECT_EQ(values_of("vc", v1), (std::vector<float>{1, 2}));
     EXPECT_EQ(values_of("vc", v2), std::vector<float>{9});
 
-    // Steps of a run with complementarities are refused.
+    // A redo of a step needs the copies its first attempt kept; without
+    // them the turn stops before it reads past its arrays.
     const data_test::Outcome o = run([&] {
         std::string errmes;
         multistep::complementarity_step cp;
         cp.cpdoap = true;
+        cp.cprdos = true;
         multistep::kypbu(2, 1, 1, errmes, cp);
     });
     EXPECT_EQ(o.exit_code(), 4);
-    EXPECT_EQ(o.message(), "E-Steps of runs with complementarities are not built yet");
+    EXPECT_EQ(o.message(), "E-TOTCOL or TBCOL exceeds the step solution arrays");
 }
 
 }  // namespace step_solution_test
