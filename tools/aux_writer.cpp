@@ -585,7 +585,7 @@ void write_axs(const ModelDescription& d, const std::string& path, const AuxIden
             .i4(count(t.csstn))
             .i4(0)
             .i4(count(d.transfers))
-            .i4(0));
+            .i4(count(d.complementarities)));
     put(data().i4(count(d.equations)).i4(count(d.displays)).i4(count(d.writes)).i4(t.numceq).i4(count(t.eqstn)));
     put(data().text("", model_tables::axs_inffil_length));
     put(data().text(id.stamp, model_tables::axs_datexs_length));
@@ -1042,9 +1042,20 @@ void write_axt(const ModelDescription& d, const std::string& path, const AuxIden
     f.ints("VOIN", t.vcoccinfo);
     f.ints("VOSI", t.vcoccsinfo);
 
-    // Complementarities: none.
-    f.matrix("CPIN", {}, 11, 0);
-    f.strings("CPCH", {}, 63);
+    // Complementarities: per complementarity a column of the numbers of its
+    // objects, and its type letters, name and bound texts.
+    {
+        std::vector<int> cpin;
+        std::vector<std::string> cpch;
+        for (const DescComplementarity& x : d.complementarities) {
+            cpin.insert(cpin.end(), {x.var_coef, x.expr_coef, x.var, x.expr_var, x.lower_coef, x.upper_coef, x.dummy,
+                                     x.lower_diff_coef, x.lower_diff, x.upper_diff_coef, x.upper_diff});
+            cpch.push_back(std::string{x.type, x.lower_kind, x.upper_kind} + pad(x.name, 20) + pad(x.lower_text, 20) +
+                           pad(x.upper_text, 20));
+        }
+        f.matrix("CPIN", cpin, 11, n(d.complementarities));
+        f.strings("CPCH", cpch, 63);
+    }
 
     // Text copies: the description's own lines, and the stored-input lines
     // when the description gives them.

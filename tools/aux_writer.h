@@ -47,6 +47,10 @@
 //     the description's change=); CSDI of a levels coefficient is the
 //     variable whose levels values it holds (the first naming it with
 //     levels=), 0 for the others;
+//   - CPIN holds per complementarity the 11 numbers of its record (a column
+//     each, in the order the grammar lists them, 0 where not given), CPCH
+//     its 63-character text; numcp, the last count of BPNF record 2, is
+//     their number;
 //   - PGCN holds numst numss numcs numvc numeq numfl numrd numwr numds numfm
 //     numud numtr numig (entry 11 the update count the program reads);
 //   - sets: a set made by an operation carries its kind code in both STIS

@@ -30,6 +30,7 @@ namespace {
 constexpr std::size_t kSetName = 12, kElement = 12, kCoefName = 12, kVarName = 15, kEqName = 20,
                       kFileName = 20, kActual = 40, kHeader = 4, kLabel = 80, kLongName = 70;
 constexpr std::size_t kBound = 20, kRange = 2 * (2 + kBound);
+constexpr std::size_t kCompName = 20;
 constexpr std::size_t kMaxArgs = 7;
 constexpr std::size_t kMaxTextCells = std::numeric_limits<std::int32_t>::max() / 10;
 
@@ -306,6 +307,76 @@ std::vector<DescArgument> argument_items(const Record& r) {
     }
     if (out.size() > kMaxArgs) r.fail("more than 7 arguments");
     return out;
+}
+
+// Whether text is a number the run can read as a bound: at most 20
+// characters, no blanks, and read by the program's own conversion.
+bool compl_bound_number(const std::string& text) {
+    if (text.empty() || text.size() > kBound || text.find_first_of(" \t") != std::string::npos) return false;
+    bool isok = false;
+    float value = 0.0F;
+    std::string errmes;
+    base::zvchtr(text, isok, value, errmes);
+    return isok;
+}
+
+// One bound of a complementarity record: a number as text (text_key) or a
+// coefficient (coef_key), with the difference variable that a bound
+// coefficient holding a variable's levels needs (checked once the variables
+// are known). wanted: the type has this bound.
+void compl_bound(const Record& r, bool wanted, const std::string& side, char type, char& kind, std::string& text,
+                 int& coef, int& diff, int& diff_coef) {
+    const std::string text_key = side, coef_key = side + "coef", diff_key = side + "diff",
+                      diff_coef_key = side + "diffcoef";
+    if (!wanted) {
+        for (const std::string& k : {text_key, coef_key, diff_key, diff_coef_key}) {
+            if (r.has(k)) r.fail("a complementarity of type=" + std::string(1, type) + " has no " + side + " bound: " + k + "= does not go with it");
+        }
+        return;
+    }
+    if (r.has(text_key) == r.has(coef_key)) {
+        r.fail("a complementarity of type=" + std::string(1, type) + " gives its " + side + " bound by one of " + text_key +
+               "= and " + coef_key + "=");
+    }
+    if (r.has(text_key)) {
+        kind = 's';
+        text = r.text(text_key, 1024, "");
+        if (!compl_bound_number(text)) {
+            r.fail(text_key + "= must be a number of at most 20 characters, found '" + text + "'");
+        }
+    } else {
+        kind = 'a';
+        coef = r.integer(coef_key, 0, 1);
+    }
+    diff = r.integer(diff_key, 0, 1);
+    diff_coef = r.integer(diff_coef_key, 0, 1);
+    if ((diff == 0) != (diff_coef == 0)) r.fail(diff_key + "= and " + diff_coef_key + "= go together");
+    if (diff != 0 && kind != 'a') r.fail(diff_key + "= goes with a bound coefficient (" + coef_key + "=)");
+}
+
+void parse_complementarity(const Record& r, ModelDescription& d) {
+    r.expect(2, {"type", "var", "varcoef", "expr", "exprcoef", "dummy", "lower", "lowercoef", "lowerdiff",
+                 "lowerdiffcoef", "upper", "uppercoef", "upperdiff", "upperdiffcoef"});
+    DescComplementarity x;
+    x.number = r.positional_int(0, 1);
+    check_next(r, d.complementarities, x.number, "complementarity");
+    x.name = r.positional_name(1, kCompName);
+    if (x.name.find_first_of(" \t") != std::string::npos) r.fail("complementarity name '" + x.name + "' holds a blank");
+    for (const DescComplementarity& o : d.complementarities) {
+        if (base::equal_ignore_case(o.name, x.name)) r.fail("complementarity name '" + x.name + "' given twice");
+    }
+    x.type = r.required_letter("type", "LUB");
+    x.var = r.required_integer("var", 1);
+    x.var_coef = r.required_integer("varcoef", 1);
+    x.expr_var = r.required_integer("expr", 1);
+    x.expr_coef = r.required_integer("exprcoef", 1);
+    x.dummy = r.required_integer("dummy", 1);
+    compl_bound(r, x.type != 'U', "lower", x.type, x.lower_kind, x.lower_text, x.lower_coef, x.lower_diff,
+                x.lower_diff_coef);
+    compl_bound(r, x.type != 'L', "upper", x.type, x.upper_kind, x.upper_text, x.upper_coef, x.upper_diff,
+                x.upper_diff_coef);
+    x.line = r.line();
+    d.complementarities.push_back(std::move(x));
 }
 
 // Turns the text of a set expression into the codes the program evaluates:
@@ -839,8 +910,146 @@ void parse_record(const Record& r, ModelDescription& d) {
             }
         }
         d.has_closure = true;
+    } else if (w == "complementarity") {
+        parse_complementarity(r, d);
     } else {
         r.fail("unknown record word '" + w + "'");
+    }
+}
+
+// Whether set small is set big or a subset of it through the subset records.
+bool set_within(const ModelDescription& d, int small, int big) {
+    std::vector<int> reached = {small};
+    for (std::size_t k = 0; k < reached.size(); ++k) {
+        if (reached[k] == big) return true;
+        for (const DescSubset& ss : d.subsets) {
+            if (ss.small == reached[k] && std::find(reached.begin(), reached.end(), ss.big) == reached.end()) {
+                reached.push_back(ss.big);
+            }
+        }
+    }
+    return false;
+}
+
+// The objects a complementarity names: coefficients and variables that
+// exist and are of the kind the run takes them for (see the grammar).
+void check_complementarities(const ModelDescription& d) {
+    auto fail = [&](int line, const std::string& reason) { throw DescriptionError(d.file, line, reason); };
+    const int ncoefs = static_cast<int>(d.coefs.size()), nvars = static_cast<int>(d.vars.size());
+    for (const DescComplementarity& x : d.complementarities) {
+        const std::string what = "complementarity " + x.name;
+        // A real coefficient for each role given.
+        auto coef = [&](int c, const std::string& role) -> const DescCoef& {
+            if (c < 1 || c > ncoefs) {
+                fail(x.line, what + ": " + role + "=" + std::to_string(c) + " names no coefficient");
+            }
+            const DescCoef& k = d.coefs[c - 1];
+            if (k.type != 'r') fail(x.line, what + ": " + role + "= names coefficient " + k.name + ", which is not real");
+            return k;
+        };
+        // A condensed variable with known argument sets for each role given.
+        auto var = [&](int v, const std::string& role) -> const DescVar& {
+            if (v < 1 || v > nvars) fail(x.line, what + ": " + role + "=" + std::to_string(v) + " names no variable");
+            const DescVar& k = d.vars[v - 1];
+            if (k.stat != 'c') {
+                fail(x.line, what + ": " + role + "= names variable " + k.name + ", which is not in the condensed system (stat=c)");
+            }
+            if (!k.args_known) fail(x.line, what + ": " + role + "= names variable " + k.name + ", whose sets are not recorded");
+            return k;
+        };
+        const DescCoef& expr_coef = coef(x.expr_coef, "exprcoef");
+        const std::vector<int>& sets = expr_coef.args;
+        // A coefficient whose arguments hold the complementarity's, one by one.
+        auto holds_sets = [&](const DescCoef& c, const std::string& role) {
+            bool ok = c.args.size() == sets.size();
+            for (std::size_t k = 0; ok && k < sets.size(); ++k) ok = set_within(d, sets[k], c.args[k]);
+            if (!ok) {
+                fail(x.line, what + ": the sets of " + role + "= coefficient " + c.name +
+                                 " do not hold those of exprcoef= coefficient " + expr_coef.name + " argument by argument");
+            }
+        };
+        auto over = [&](const DescVar& v, const std::vector<int>& args, const std::string& role, const std::string& whose) {
+            if (v.args != args) fail(x.line, what + ": " + role + "= variable " + v.name + " does not range over the sets of " + whose);
+        };
+        auto levels = [&](const DescVar& v, const DescCoef& c, int cno, const std::string& role) {
+            if (v.levels != cno) {
+                fail(x.line, what + ": " + role + "= variable " + v.name + " does not have coefficient " + c.name +
+                                 " as its levels (levels=)");
+            }
+        };
+        const DescCoef& var_coef = coef(x.var_coef, "varcoef");
+        holds_sets(var_coef, "varcoef");
+        const DescVar& v = var(x.var, "var");
+        levels(v, var_coef, x.var_coef, "var");
+        over(v, var_coef.args, "var", "its levels coefficient");
+        const DescVar& e = var(x.expr_var, "expr");
+        levels(e, expr_coef, x.expr_coef, "expr");
+        over(e, sets, "expr", "exprcoef");
+        over(var(x.dummy, "dummy"), sets, "dummy", "exprcoef");
+        struct side {
+            const char* name;
+            char kind;
+            int coef, diff, diff_coef;
+        };
+        for (const side& b : {side{"lower", x.lower_kind, x.lower_coef, x.lower_diff, x.lower_diff_coef},
+                              side{"upper", x.upper_kind, x.upper_coef, x.upper_diff, x.upper_diff_coef}}) {
+            if (b.kind != 'a') continue;
+            const std::string role = std::string(b.name) + "coef", diff_role = std::string(b.name) + "diff";
+            const DescCoef& c = coef(b.coef, role);
+            holds_sets(c, role);
+            // The run takes the levels of the first variable naming the
+            // coefficient with levels=; such a bound moves with the run, and
+            // its difference variable follows it.
+            const DescVar* bound_var = nullptr;
+            for (const DescVar& o : d.vars) {
+                if (o.levels == b.coef) {
+                    bound_var = &o;
+                    break;
+                }
+            }
+            if (bound_var == nullptr) {
+                if (b.diff != 0) {
+                    fail(x.line, what + ": " + diff_role + "= goes with a " + b.name +
+                                     " bound that holds the levels of a variable, and coefficient " + c.name + " holds none");
+                }
+                continue;
+            }
+            if (bound_var->stat != 'c' && bound_var->stat != 'b') {
+                fail(x.line, what + ": the " + b.name + " bound holds the levels of variable " + bound_var->name +
+                                 ", which is neither condensed nor backsolved");
+            }
+            if (b.diff == 0) {
+                fail(x.line, what + ": the " + b.name + " bound holds the levels of variable " + bound_var->name +
+                                 " and needs " + diff_role + "= and " + diff_role + "coef=");
+            }
+            const DescVar& dv = var(b.diff, diff_role);
+            const DescCoef& dc = coef(b.diff_coef, diff_role + "coef");
+            levels(dv, dc, b.diff_coef, diff_role);
+            over(dv, sets, diff_role, "exprcoef");
+        }
+        // The variables the mechanism adds, and the variable, are each one's own.
+        const std::vector<std::pair<const char*, int>> roles = {{"var", x.var},           {"expr", x.expr_var},
+                                                                {"dummy", x.dummy},       {"lowerdiff", x.lower_diff},
+                                                                {"upperdiff", x.upper_diff}};
+        for (std::size_t i = 0; i < roles.size(); ++i) {
+            for (std::size_t j = i + 1; j < roles.size(); ++j) {
+                if (roles[i].second != 0 && roles[i].second == roles[j].second) {
+                    fail(x.line, what + ": " + roles[i].first + "= and " + roles[j].first + "= name the same variable " +
+                                     d.vars[roles[i].second - 1].name);
+                }
+            }
+        }
+    }
+    if (d.complementarities.empty()) return;
+    // The run shocks this variable by 1 to move every component onto its state.
+    const DescVar* del = nullptr;
+    for (const DescVar& v : d.vars) {
+        if (base::equal_ignore_case(v.name, "$del_Comp")) del = &v;
+    }
+    const int line = d.complementarities.front().line;
+    if (del == nullptr) fail(line, "a model with complementarities needs the variable $del_Comp");
+    if (del->stat != 'c' || !del->args_known || !del->args.empty()) {
+        fail(del->line, "variable $del_Comp must be a condensed variable (stat=c) without arguments (args=-)");
     }
 }
 
@@ -915,19 +1124,7 @@ void check_references(ModelDescription& d) {
         check_coef(x.line, x.coef, "read " + std::to_string(x.number));
         check_file(x.line, x.file, "read " + std::to_string(x.number));
     }
-    // Whether set small is set big or a subset of it through the subset records.
-    auto within = [&](int small, int big) {
-        std::vector<int> reached = {small};
-        for (std::size_t k = 0; k < reached.size(); ++k) {
-            if (reached[k] == big) return true;
-            for (const DescSubset& ss : d.subsets) {
-                if (ss.small == reached[k] && std::find(reached.begin(), reached.end(), ss.big) == reached.end()) {
-                    reached.push_back(ss.big);
-                }
-            }
-        }
-        return false;
-    };
+    auto within = [&](int small, int big) { return set_within(d, small, big); };
     // The argument sets of a coefficient (var false) or variable.
     auto object_args = [&](bool var, int n) -> const std::vector<int>& { return var ? d.vars[n - 1].args : d.coefs[n - 1].args; };
     // The part written or displayed: one item per argument, each the
@@ -1466,6 +1663,7 @@ ModelDescription parse_model_description(std::string_view text, const std::strin
         }
     }
     check_references(d);
+    check_complementarities(d);
     if (texts == statement_texts::checked) {
         check_texts(d);
     } else {

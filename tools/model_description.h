@@ -155,6 +155,37 @@
 //       run over several lines, which are joined with one blank; a '#' in it
 //       is part of the text, not a comment. The language is described in
 //       tools/statement_text.h)
+//   complementarity <no> <name> type=L|U|B var=<vcno> varcoef=<csno>
+//       expr=<vcno> exprcoef=<csno> dummy=<vcno>
+//       [lower=<number>|lowercoef=<csno>] [upper=<number>|uppercoef=<csno>]
+//       [lowerdiff=<vcno> lowerdiffcoef=<csno>]
+//       [upperdiff=<vcno> upperdiffcoef=<csno>]
+//       (a variable kept within a lower bound (type=L), an upper bound (U)
+//       or both (B), with an expression whose sign depends on where the
+//       variable lies; the name has at most 20 characters. var= is the
+//       variable and varcoef= the coefficient of its levels; expr= is the
+//       variable that stands for the expression and exprcoef= the
+//       coefficient of its levels: the complementarity has one component per
+//       component of exprcoef, whose argument sets must lie within those of
+//       varcoef, argument by argument. dummy= is the dummy variable. A bound
+//       is a number written as text (lower=1, upper="1.1"; at most 20
+//       characters) or a real coefficient over sets that hold those of
+//       exprcoef (lowercoef=, uppercoef=). A bound coefficient that holds the
+//       levels of a variable needs its difference variable and that
+//       variable's levels coefficient (lowerdiff= lowerdiffcoef=, upperdiff=
+//       upperdiffcoef=); no other bound takes them. var=, expr=, dummy= and
+//       the difference variables are distinct condensed variables (stat=c);
+//       expr=, dummy= and the difference variables range over the sets of
+//       exprcoef, var= and expr= over those of their levels coefficients.
+//       A model with complementarities has the condensed variable "$del_Comp"
+//       without arguments, which the run shocks by 1. The writer puts numcp
+//       in the AXS header and one column of 11 integers (CPIN: varcoef,
+//       exprcoef, var, expr, lowercoef, uppercoef, dummy, lowerdiffcoef,
+//       lowerdiff, upperdiffcoef, upperdiff; 0 where not given) and one
+//       63-character text (CPCH: the type letter, the lower and upper bound
+//       kinds "s" text or "a" coefficient (blank when there is no such
+//       bound), the name in 20 characters, the lower and the upper bound
+//       text in 20 each) per complementarity in the AXT file.)
 //   ('?' marks a value not yet recorded)
 //   fact <word> [values...]
 //       (facts the writer reads: numucs <n>; extra-statements, with no
@@ -422,6 +453,29 @@ struct DescSubmatrix {
     int line = 0;
 };
 
+// One complementarity (a complementarity record); 0 for a number not given.
+struct DescComplementarity {
+    int number = 0;
+    std::string name;         // at most 20 characters
+    char type = 'L';          // 'L' lower bound only, 'U' upper bound only, 'B' both
+    char lower_kind = ' ';    // 's' a number as text, 'a' a coefficient, ' ' no lower bound
+    std::string lower_text;   // lower_kind 's': the number as written
+    int lower_coef = 0;       // lower_kind 'a': the coefficient holding the bound
+    char upper_kind = ' ';    // the same for the upper bound
+    std::string upper_text;
+    int upper_coef = 0;
+    int var_coef = 0;         // coefficient of the variable's levels
+    int expr_coef = 0;        // coefficient of the expression's levels
+    int var = 0;              // the variable
+    int expr_var = 0;         // the variable standing for the expression
+    int dummy = 0;            // the dummy variable
+    int lower_diff_coef = 0;  // levels coefficient of the lower-bound difference
+    int lower_diff = 0;       // the lower-bound difference variable
+    int upper_diff_coef = 0;
+    int upper_diff = 0;
+    int line = 0;
+};
+
 // One statement text (a text record).
 struct DescText {
     std::string kind;  // "fm", "ud", "bs" or "sm"
@@ -458,6 +512,7 @@ struct ModelDescription {
     std::vector<std::vector<int>> closure_at;  // per exogenous item, as DescOccurs::at
     bool has_closure = false;
     std::map<std::string, std::vector<std::string>> facts;
+    std::vector<DescComplementarity> complementarities;  // index = number - 1
     std::vector<DescText> texts;          // in file order
     std::vector<std::string> index_names;  // the index table (see above), worked out on load
 
