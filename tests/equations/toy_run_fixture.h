@@ -57,14 +57,17 @@ protected:
     // passes: what runs the passes once the run is set up.
     // program, make: the toy program whose auxiliary files the run reads, and
     // its model (the Newton variant: "toy_newton" and its own maker).
+    // folder: the folder of models/ in the build that holds the program
+    // (another small model's program: its own folder).
     using model_maker = std::unique_ptr<model::model_procedures> (*)();
     data_test::Outcome run_toy(const std::string& cmf = "toy_equations.cmf",
                                const std::function<void()>& passes = [] { driver::run_passes(); },
-                               const std::string& program = "toy", model_maker make = &model::toy::make_toy_model) {
+                               const std::string& program = "toy", model_maker make = &model::toy::make_toy_model,
+                               const std::string& folder = "toy") {
         const data_test::Outcome setup = run([&] {
             model::register_model_procedures(make());
             driver::start_up({"-cmf", cmf});
-            base::zvbas1_variables.programfullpathname = (binary_dir() / "models" / "toy" / program).string();
+            base::zvbas1_variables.programfullpathname = (binary_dir() / "models" / folder / program).string();
             base::zvbas1_variables.programfullpathnameknown = true;
             driver::read_command_file();
             driver::open_auxiliary_files();

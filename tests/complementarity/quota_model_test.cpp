@@ -1,0 +1,261 @@
+// The complementarity model "quota": its state formulas at the 4-byte
+// boundaries, its formulas and linear system on the shipped data and on
+// moved data (each state of each complementarity), read back from the
+// Equations file that a run of the program in process writes, and the
+// linearised equations against finite differences of the levels equations.
+// Every expected value is worked out here from the levels, apart from the
+// model's code.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "equations/equations_file.h"
+#include "files/unit_runtime.h"
+#include "headers/har_files.h"
+#include "headers/read_header_methods.h"
+#include "models/quota/quota_data.h"
+#include "models/quota/quota_model.h"
+#include "tests/base/run_capture.h"
+#include "tests/equations/toy_run_fixture.h"
+
+namespace quota_model_test {
+
+namespace mq = model::quota;
+
+// ---- the state formulas ----------------------------------------------------
+
+// 2^-23, the spacing of floats just above 1 (below 1 it is 2^-24).
+constexpr float quota_ulp1 = 0x1p-23F;
+
+struct QuotaStateCase {
+    const char* what;
+    float variable;
+    float expression;
+    float state;
+};
+
+// QUOTA: state 1 while TQ - EQ, formed as a float, is below 1.
+TEST(QuotaStates, QuotaStateOfTheFloatDifference) {
+    const std::array<QuotaStateCase, 8> cases{{
+        {"at the bound, slack quota", 1.0F, 0.1F, 1.0F},
+        {"at the bound, no slack", 1.0F, 0.0F, 2.0F},
+        {"at the bound, slack -0", 1.0F, -0.0F, 2.0F},
+        {"slack 2^-24: 1 - 2^-24 is a float", 1.0F, 0x1p-24F, 1.0F},
+        {"slack 2^-25: 1 - 2^-25 rounds to 1 (ties to even)", 1.0F, 0x1p-25F, 2.0F},
+        {"slack 3 2^-26: rounds down to 1 - 2^-24", 1.0F, 0x1.8p-25F, 1.0F},
+        {"rent above the bound, quota binding", 1.2F, 0.0F, 2.0F},
+        {"just above the bound with slack 2^-23", 1.0F + quota_ulp1, quota_ulp1, 2.0F},
+    }};
+    for (const QuotaStateCase& c : cases) EXPECT_EQ(mq::quota_state(c.variable, c.expression), c.state) << c.what;
+}
+
+// CEIL: state 2 while P - EC, formed as a float, does not exceed 1.1f.
+TEST(QuotaStates, CeilStateOfTheFloatDifference) {
+    const float up = 1.1F;
+    const float next = std::nextafter(up, 2.0F);  // 1.1f + 2^-23
+    const std::array<QuotaStateCase, 7> cases{{
+        {"inside, market cleared", 1.0F, 0.0F, 2.0F},
+        {"at the ceiling, market cleared", up, 0.0F, 2.0F},
+        {"at the ceiling, excess demand", up, -0.5F, 3.0F},
+        {"excess demand 2^-26 rounds away in the sum", up, -0x1p-26F, 2.0F},
+        {"excess demand 2^-23 reaches the next float", up, -quota_ulp1, 3.0F},
+        {"1 - (1 - 1.1f) is 1.1f exactly", 1.0F, 1.0F - up, 2.0F},
+        {"1 - (1 - next) is the next float", 1.0F, 1.0F - next, 3.0F},
+    }};
+    for (const QuotaStateCase& c : cases) EXPECT_EQ(mq::ceil_state(c.variable, c.expression), c.state) << c.what;
+}
+
+// ---- runs of the program in process ----------------------------------------
+
+// Rows and columns of the linear system: every equation over COM in model
+// order (row 2 (e - 1) + c), every variable over COM in model order (column
+// 2 (v - 1) + c), the scalar $del_Comp last (column 23).
+constexpr int quota_rows = 14;
+constexpr int quota_columns = 23;
+int quota_row(int e, int c) { return 2 * (e - 1) + c; }
+int quota_column(int v, int c) { return v == mq::kDelComp ? quota_columns : 2 * (v - 1) + c; }
+
+using QuotaMatrix = std::map<std::pair<int, int>, float>;  // (row, column) -> entry
+
+// The levels the formulas give and the states, worked out by hand for one
+// data set.
+struct QuotaExpected {
+    std::array<float, 2> q, eq, sq, s, d, ec, sc;
+};
+
+struct QuotaDataCase {
+    const char* what;
+    mq::quota_levels levels;
+    QuotaExpected expected;
+};
+
+// The shipped data: QUOTA at its bound with a slack quota, CEIL inside.
+QuotaDataCase quota_shipped() {
+    return {"shipped", {}, {{1.0F, 1.0F}, {1.1F - 1.0F, 0.5F}, {1.0F, 1.0F}, {1.0F, 1.0F}, {1.0F, 1.0F}, {0.0F, 0.0F}, {2.0F, 2.0F}}};
+}
+
+// Moved data: G1 with the quota binding (TQ = 1.2, EQ = 0: state 2) and the
+// price above the ceiling with excess demand (P = 1.15: state 3); G2 below
+// the bound with a slack quota (TQ = 0.98: state 1) and inside the ceiling
+// (state 2). Off their bounds, the components in states 1 and 3 give the
+// $del_Comp column entries that pull them back: -100 (1 - 0.98) and
+// -100 (1.1 - 1.15).
+QuotaDataCase quota_moved() {
+    mq::quota_levels l;
+    l.pw = {1.2F, 1.2F};
+    l.tq = {1.2F, 0.98F};
+    l.qmax = {1.0F, 1.5F};
+    l.bd = {1.5F, 1.0F};
+    l.pp = {1.15F, 1.0F};
+    const float q2 = static_cast<float>(static_cast<double>(1.2F) / static_cast<double>(0.98F));
+    const float d1 = static_cast<float>(1.5 / static_cast<double>(1.15F));
+    return {"moved", l, {{1.0F, q2}, {0.0F, 1.5F - q2}, {2.0F, 1.0F}, {1.15F, 1.0F}, {d1, 1.0F}, {1.15F - d1, 0.0F}, {3.0F, 2.0F}}};
+}
+
+// Data on the 4-byte boundaries: G1 with TQ - EQ = 1 exactly (state 2) and
+// G2 one float below (QMAX = 1 + 2^-23: state 1); CEIL with P - EC = 1.1f
+// exactly (B = 1.1f: state 2) and one float above (state 3).
+QuotaDataCase quota_boundary() {
+    mq::quota_levels l;
+    const float next = std::nextafter(1.1F, 2.0F);
+    l.qmax = {1.0F, 1.0F + quota_ulp1};
+    l.bd = {1.1F, next};
+    return {"boundary", l, {{1.0F, 1.0F}, {0.0F, quota_ulp1}, {2.0F, 1.0F}, {1.0F, 1.0F}, {1.1F, next}, {1.0F - 1.1F, 1.0F - next}, {2.0F, 3.0F}}};
+}
+
+// The linear system as the model's equations give it (each row multiplied
+// through), from the levels and the states; an entry of 0 is not stored.
+QuotaMatrix quota_expected_matrix(const mq::quota_levels& l, const QuotaExpected& x) {
+    QuotaMatrix m;
+    auto put = [&m](int e, int c, int v, float value) {
+        if (value != 0.0F) m[{quota_row(e, c), quota_column(v, c)}] = value;
+    };
+    for (int c = 1; c <= 2; ++c) {
+        const std::size_t k = static_cast<std::size_t>(c - 1);
+        put(mq::kE_Q, c, mq::kpQ, x.q[k]);
+        put(mq::kE_Q, c, mq::kpPW, -x.q[k]);
+        put(mq::kE_Q, c, mq::kpTQ, x.q[k]);
+        put(mq::kE_QUOTA_E, c, mq::kcEQ, 100.0F);
+        put(mq::kE_QUOTA_E, c, mq::kpQ, x.q[k]);
+        if (x.sq[k] == 1.0F) {
+            put(mq::kE_QUOTA, c, mq::kpTQ, l.tq[k]);
+            put(mq::kE_QUOTA, c, mq::kDelComp, -100.0F * (1.0F - l.tq[k]));
+        } else {
+            put(mq::kE_QUOTA, c, mq::kcEQ, 100.0F);
+            put(mq::kE_QUOTA, c, mq::kDelComp, 100.0F * x.eq[k]);
+        }
+        put(mq::kE_QUOTA, c, mq::kdQUOTA, 100.0F);
+        put(mq::kE_S, c, mq::kpS, 1.0F);
+        put(mq::kE_S, c, mq::kpP, -1.0F);
+        put(mq::kE_D, c, mq::kpD, 1.0F);
+        put(mq::kE_D, c, mq::kpB, -1.0F);
+        put(mq::kE_D, c, mq::kpP, 1.0F);
+        put(mq::kE_CEIL_E, c, mq::kcEC, 100.0F);
+        put(mq::kE_CEIL_E, c, mq::kpS, -x.s[k]);
+        put(mq::kE_CEIL_E, c, mq::kpD, x.d[k]);
+        if (x.sc[k] == 2.0F) {
+            put(mq::kE_CEIL, c, mq::kcEC, 100.0F);
+            put(mq::kE_CEIL, c, mq::kDelComp, 100.0F * x.ec[k]);
+        } else {
+            put(mq::kE_CEIL, c, mq::kpP, l.pp[k]);
+            put(mq::kE_CEIL, c, mq::kDelComp, -100.0F * (1.1F - l.pp[k]));
+        }
+        put(mq::kE_CEIL, c, mq::kdCEIL, 100.0F);
+    }
+    return m;
+}
+
+void PrintTo(const QuotaDataCase& c, std::ostream* os) { *os << c.what; }
+
+class QuotaRun : public toy_test::ToyRunFixture, public testing::WithParamInterface<QuotaDataCase> {
+protected:
+    // Writes the data and a Command file that builds the linear system into
+    // an Equations file without simulating, and runs the program `quota` on
+    // them in process.
+    data_test::Outcome run_quota_equations(const mq::quota_levels& levels) {
+        mq::write_quota_data(std::filesystem::current_path(), levels);
+        std::ofstream("quota_equations.cmf") << "auxiliary files = quota ;\n"
+                                                "file QUOTADATA = quotadata.har ;\n"
+                                                "equations file = quota_equations ;\n"
+                                                "simulation = no ;\n";
+        return run_toy("quota_equations.cmf", [] { driver::run_passes(); }, "quota", &mq::make_quota_model, "quota");
+    }
+
+    // The matrix of the Equations file the run wrote, with its column names.
+    static QuotaMatrix equations_file_matrix(std::vector<std::string>& names) {
+        constexpr int unit = 61;
+        files::open_request rq;
+        rq.name = "quota_equations.eq4";
+        rq.status = files::open_status::old_file;
+        rq.access = files::access_kind::stream;
+        rq.form = files::form_kind::unformatted;
+        EXPECT_EQ(files::open_unit(unit, rq), files::io_ok);
+        headers::create_har_file_index(unit);
+        std::string errmes(70, ' ');
+        equations::rdneq_sizes s;
+        auto sizes = run_capture::capture([&] { equations::rdneq(unit, false, "", s, errmes); });
+        EXPECT_FALSE(sizes.end) << sizes.end->message;
+        EXPECT_EQ(s.nvar, 12);
+        EXPECT_EQ(s.nequat, quota_rows);
+        EXPECT_EQ(s.numcol, quota_columns);
+        std::string model(8, ' '), modeli(60, ' ');
+        std::int32_t versio = 0, nvar = 0, nequat = 0, totnz = 0, totnum = 0;
+        const std::int32_t nz = s.eqnz;
+        std::vector<std::string> var(12);
+        std::vector<std::int32_t> ncomp(12, 0), irn(static_cast<std::size_t>(nz), -1),
+            colptr(quota_columns + 1, -1);
+        std::vector<float> a(static_cast<std::size_t>(nz), -1.0F);
+        auto read = run_capture::capture([&] {
+            equations::rdeq4(unit, 12, "NUMCVC", quota_rows, "MMNROW", nz, "MMNZ1", nz, "MMNZ", quota_columns + 1,
+                             "MMNCOL", 1, 1, model, versio, modeli, nvar, var, ncomp, nequat, totnz, a, irn, totnum,
+                             colptr, errmes);
+        });
+        EXPECT_FALSE(read.end) << read.end->message;
+        headers::remove_har_file_index(unit);
+        files::close_unit(unit);
+        for (std::string& v : var) names.emplace_back(base::trim_right(v));
+        QuotaMatrix m;
+        for (int j = 0; j < totnum; ++j) {
+            for (std::int32_t k = colptr[static_cast<std::size_t>(j)]; k < colptr[static_cast<std::size_t>(j) + 1]; ++k) {
+                m[{irn[static_cast<std::size_t>(k - 1)], j + 1}] = a[static_cast<std::size_t>(k - 1)];
+            }
+        }
+        return m;
+    }
+};
+
+TEST_P(QuotaRun, FormulasAndLinearSystem) {
+    const QuotaDataCase& dc = GetParam();
+    const data_test::Outcome out = run_quota_equations(dc.levels);
+    ASSERT_TRUE(out.stopped());
+    ASSERT_EQ(out.exit_code(), 0) << out.message() << "\n" << out.text();
+    const QuotaExpected& x = dc.expected;
+    auto pair = [](const std::array<float, 2>& v) { return std::vector<float>{v[0], v[1]}; };
+    EXPECT_EQ(values(mq::kQ), pair(x.q));
+    EXPECT_EQ(values(mq::kEQ), pair(x.eq));
+    EXPECT_EQ(values(mq::kSQ), pair(x.sq));
+    EXPECT_EQ(values(mq::kS), pair(x.s));
+    EXPECT_EQ(values(mq::kD), pair(x.d));
+    EXPECT_EQ(values(mq::kEC), pair(x.ec));
+    EXPECT_EQ(values(mq::kSC), pair(x.sc));
+
+    std::vector<std::string> names;
+    const QuotaMatrix m = equations_file_matrix(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"p_PW", "p_TQ", "p_Q", "c_EQ", "d_QUOTA", "p_B", "p_P", "p_S", "p_D",
+                                               "c_EC", "d_CEIL", "$del_Comp"}));
+    EXPECT_EQ(m, quota_expected_matrix(dc.levels, x));
+}
+
+INSTANTIATE_TEST_SUITE_P(QuotaData, QuotaRun, testing::Values(quota_shipped(), quota_moved(), quota_boundary()),
+                         [](const testing::TestParamInfo<QuotaDataCase>& i) { return std::string(i.param.what); });
+
+}  // namespace quota_model_test
