@@ -230,13 +230,14 @@ void check_kept_copy(std::span<const float> read, std::span<const float> kept, s
     if (differ) stop("KYPBU", errmes, failure, base::prog_err_id);
 }
 
-// One array of the current-step subtotals file, read into to (its size the
-// count expected).
-bool read_step_array(int unit, std::string_view dimnam, std::span<float> to, std::string& errmes) {
+// One array of the current-step subtotals file, read into room (dimensioned
+// dimnam); it must hold the expected count.
+bool read_step_array(int unit, std::string_view dimnam, std::span<float> room, std::int32_t expected,
+                     std::string& errmes) {
     std::int32_t total = 0;
     std::string tfilpb(4, ' ');
-    headers::r1r1bd(unit, static_cast<std::int32_t>(to.size()), dimnam, to, 1, total, "    ", tfilpb, errmes);
-    if (total != static_cast<std::int32_t>(to.size())) {
+    headers::r1r1bd(unit, static_cast<std::int32_t>(room.size()), dimnam, room, 1, total, "    ", tfilpb, errmes);
+    if (total != expected) {
         stop("KYPBU", errmes, "E-Current step subtotals work file (CSTSUN) holds a different count",
              base::prog_err_id);
         return false;
@@ -307,14 +308,20 @@ void kypbu(int kstepa, int kmstsl, int ksubto, std::string& errmes, const comple
             }
         } else {
             const bool check = base::kydebg.on(131) && ksubto == 2;
-            if (!read_step_array(cp.cstsun, "MMNCOL", condensed, errmes)) return;
+            const auto mmncol = std::min<std::size_t>(static_cast<std::size_t>(std::max(j5.mmncol, totcol)),
+                                                      fulsol.size());
+            if (!read_step_array(cp.cstsun, "MMNCOL", fulsol.first(mmncol), totcol, errmes)) return;
             if (check) {
                 check_kept_copy(condensed, cpfsol.first(condensed.size()), "FULSOL,CPFSOL differ at position ",
                                 "E-FULSOL (subtotal 1) and CPFSOL are different", errmes);
             }
             scale_step_solution(condensed, cp.cpslfr, condensed);
             const std::span<float> start = step_start_column(j5.mstsol, ksubto, tbcol);
-            if (!read_step_array(cp.cstsun, "MBNCOL", start, errmes)) return;
+            const auto mbncol = static_cast<int>(std::min<std::int64_t>(j5.mbncol, j5.mstsol.extent(1)));
+            if (!read_step_array(cp.cstsun, "MBNCOL", step_start_column(j5.mstsol, ksubto, std::max(mbncol, tbcol)),
+                                 tbcol, errmes)) {
+                return;
+            }
             if (check) {
                 check_kept_copy(start, cpmsol.first(start.size()), "MSTSOL,CPMSOL differ at position ",
                                 "E-MSTSOL (subtotal 1) and CPMSOL are different", errmes);

@@ -11,7 +11,9 @@
 
 #include "base/debug_switches.h"
 #include "complementarity/run_state.h"
+#include "files/closers.h"
 #include "files/unit_runtime.h"
+#include "headers/counted_records.h"
 #include "memory/solution_arrays.h"
 #include "memory/variable_lists.h"
 #include "multistep/combine.h"
@@ -247,6 +249,24 @@ TEST_F(BranchStep, TheRunStateGivesTheStepItsComplementarityState) {
     EXPECT_FALSE(cp.cprsar);
     EXPECT_EQ(cp.cstsun, 91);
     EXPECT_TRUE(cp.cstsop);
+}
+
+}  // namespace branch_step_solution_test
+
+namespace branch_step_solution_test {
+
+TEST_F(BranchStep, ARedoReadingAnotherCountFromTheFileStops) {
+    // The file holds a solution of 2 columns where the step has 3.
+    multistep_fixture::scratch_swk file("branch_cstsun_short", branch_cstsun);
+    ASSERT_TRUE(file.opened());
+    std::string errmes;
+    headers::wr1r1b(branch_cstsun, 2, std::vector<float>{1, 2}, 1, 2, 8000, "    ", errmes);
+    files::zvrew(branch_cstsun, errmes);
+    multistep::complementarity_step cp = keeping_subtotals();
+    cp.cprdos = true;
+    const data_test::Outcome o = turn(2, cp);
+    EXPECT_EQ(o.exit_code(), 4);
+    EXPECT_EQ(o.message(), "E-Current step subtotals work file (CSTSUN) holds a different count");
 }
 
 }  // namespace branch_step_solution_test
