@@ -179,7 +179,7 @@ void write_solution_file_top(std::string_view action, const pass_loops& p) {
     in.autac0 = run_set_up_data.does.pgdocp ? runs.autac0 : run_files::accuracy.autacc;
     in.nsint = p.nsint;
     results::kyssim(action, memory::jwinc1.fmrhsc, solution_letter(), p.npassa, run_files::accuracy.autacc,
-                    zvmain1.errmes);
+                    zvmain1.errmes, {runs.cpdoac, runs.cpdoap, runs.cprdos});
 }
 
 void copy_end_of_simulation_solution() {
@@ -283,6 +283,7 @@ phase solve(pass_loops& p) {
         p.nsint = 1;
         run_set_up_data.ondf.ms.nsint = 1;
         run_files::accuracy.autacc = false;
+        run_files::accuracy.autac0 = false;
         auto& j5 = memory::jwinc5;
         if (j5.mstsl.size() > 1) j5.mstsl[1] = 0;
         if (j5.mstsl.size() > 2) j5.mstsl[2] = 0;

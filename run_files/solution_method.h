@@ -48,6 +48,9 @@ struct method_command_line {
 struct accuracy_settings {
     bool scaleq = false;      // scale the equations before solving
     bool autacc = false;      // automatic accuracy (record kyrcw1)
+    // Automatic accuracy in force for the run: the approximate run of a
+    // complementarity simulation switches autacc off, not this.
+    bool autac0 = false;
     std::int32_t accfig = 4;  // accuracy figures, 1 to the "machf" figure
     float accpc = 80.0F;      // accuracy percent, 0 to 100
     char acctst = 'd';        // criterion: d data, s solution, b both

@@ -1,0 +1,211 @@
+// The complementarity model "quota" run end to end by its program: each
+// subinterval runs as an approximate Euler run whose states are tracked step
+// by step (a step that crosses a bound is redone at the crossing), then as an
+// accurate run whose closure the states fix. The answers are checked against
+// the model's closed form, worked out here apart from the program:
+//   QUOTA (type L): supply Q = AQ PW / TQ with TQ >= 1 and Q <= QMAX:
+//     Q = min(AQ PW, QMAX), TQ = max(1, AQ PW / QMAX), EQ = QMAX - Q;
+//   CEIL (type U): supply S = AS P, demand D = B / P, price P <= 1.1:
+//     P = min(sqrt(B / AS), 1.1), EC = S - D.
+// The data: PW = TQ = AQ = B = P = AS = 1 for both goods, QMAX = (1.1, 1.5).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/e2e_fixture.h"
+#include "tests/e2e/toy_files.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace quota_runs_e2e_test {
+
+namespace fs = std::filesystem;
+using e2e::has;
+
+constexpr std::array<double, 2> qmax{1.1, 1.5};
+constexpr double ceiling = static_cast<double>(1.1F);
+
+// The model's answer after the world price rises by pw percent and demand by
+// b[c] percent.
+struct answer {
+    std::array<double, 2> pw{}, tq{}, q{}, eq{}, b{}, p{}, ec{};
+};
+
+answer closed_form(double pw, const std::array<double, 2>& b) {
+    answer a;
+    for (std::size_t c = 0; c < 2; ++c) {
+        a.pw[c] = 1.0 + pw / 100.0;
+        const double wanted = a.pw[c];  // AQ = 1
+        a.q[c] = std::min(wanted, qmax[c]);
+        a.tq[c] = std::max(1.0, wanted / qmax[c]);
+        a.eq[c] = qmax[c] - a.q[c];
+        a.b[c] = 1.0 + b[c] / 100.0;
+        a.p[c] = std::min(std::sqrt(a.b[c]), ceiling);  // AS = 1
+        a.ec[c] = a.p[c] - a.b[c] / a.p[c];
+    }
+    return a;
+}
+
+std::string quota_program() { return (e2e::binary_dir() / "models" / "quota" / "quota").string(); }
+
+std::string read_text(const fs::path& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
+class QuotaRuns : public toy_e2e::FileLayerTest {
+protected:
+    test_support::TempDir dir;
+    test_support::program_result run;
+    std::string log;
+
+    // Runs `quota` on its data with the world price up pw percent, demand up
+    // b percent, and the statements given (the method among them).
+    void run_quota(double pw, const std::array<double, 2>& b, const std::string& statements) {
+        const fs::path data = toy_e2e::example("quotadata.har");
+        ASSERT_TRUE(fs::exists(data)) << "build the target quota_examples";
+        fs::copy_file(data, dir.path() / "quotadata.har", fs::copy_options::overwrite_existing);
+        const std::string aux = (e2e::binary_dir() / "models" / "quota" / "quota").string();
+        dir.write("sim.cmf", "auxiliary files = " + aux +
+                                 " ;\nfile QUOTADATA = quotadata.har ;\nupdated file QUOTADATA = upd.har ;\n"
+                                 "verbal description = quota runs ;\nexogenous p_PW p_B ;\nrest endogenous ;\n"
+                                 "shock p_PW = " +
+                                 std::to_string(pw) + " " + std::to_string(pw) + " ;\nshock p_B = " +
+                                 std::to_string(b[0]) + " " + std::to_string(b[1]) +
+                                 " ;\nsolution file = sim ;\nlog file = sim.log ;\n" + statements);
+        run = test_support::run_program({quota_program(), "-cmf", "sim.cmf"}, dir.path().string());
+        ASSERT_TRUE(run.started) << run.failure;
+        ASSERT_TRUE(run.exited) << "signal " << run.signal << "\n" << run.out;
+        log = read_text(dir.path() / "sim.log");
+    }
+
+    std::vector<float> updated(const std::string& header) const {
+        toy_e2e::HarReader upd(dir.path() / "upd.har");
+        return upd.reals(header);
+    }
+
+    // The updated levels against the closed form, within tol (relative).
+    void expect_answer(const answer& want, double tol) const {
+        const std::vector<float> tq = updated("TQ"), pw = updated("PW"), p = updated("PP"), b = updated("BD");
+        ASSERT_EQ(tq.size(), 2U);
+        ASSERT_EQ(p.size(), 2U);
+        for (std::size_t c = 0; c < 2; ++c) {
+            SCOPED_TRACE("good " + std::to_string(c + 1));
+            EXPECT_NEAR(pw[c], want.pw[c], tol * want.pw[c]);
+            EXPECT_NEAR(b[c], want.b[c], tol * want.b[c]);
+            EXPECT_NEAR(tq[c], want.tq[c], tol * want.tq[c]);
+            EXPECT_NEAR(p[c], want.p[c], tol * want.p[c]);
+        }
+    }
+};
+
+// A shock that crosses a bound in the middle of an approximate step for one
+// component of each complementarity: the step is redone at the crossing, the
+// states change, the accurate run (Gragg 2 4 6 with extrapolation) lands on
+// the closed form, and the reports and the CPINFO headers say so.
+TEST_F(QuotaRuns, StatesChangeInTheMiddleOfAStepAndTheAccurateRunHitsTheClosedForm) {
+    // G1's supply reaches its quota of 1.1 at 5/9 of the shock (step 7 of
+    // 12); G1's market price reaches the ceiling at B = 1.21, 21/44 of the
+    // shock (step 6). G2 stays in its state in both.
+    run_quota(18.0, {44.0, 10.0}, "method = gragg ;\nsteps = 2 4 6 ;\n");
+    ASSERT_EQ(run.exit_status, 0) << run.out;
+    expect_answer(closed_form(18.0, {44.0, 10.0}), 1e-5);
+
+    EXPECT_TRUE(has(log, "===> Beginning approximate complementarity run (12-step Euler).")) << log;
+    EXPECT_TRUE(has(log, "===> Beginning accurate complementarity calculation."));
+    EXPECT_TRUE(has(log, " [Complementarity QUOTA(\"G1\"):"));
+    EXPECT_TRUE(has(log, "   State change from 1 to 2 during this step."));
+    EXPECT_TRUE(has(log, " [Complementarity CEIL(\"G1\"):"));
+    EXPECT_TRUE(has(log, "   State change from 2 to 3 during this step."));
+    EXPECT_FALSE(has(log, "QUOTA(\"G2\"):\n   State change"));
+    EXPECT_GE(count_of(log, "(Redoing this step to change state more gradually.)"), 2U);
+    EXPECT_TRUE(has(log, " [Complementarity QUOTA. Numbers initially in states"));
+    EXPECT_TRUE(has(log, "  1 and 2 are 2 and 0 respectively.]"));
+    EXPECT_TRUE(has(log, "  2 and 3 are 2 and 0 respectively.]"));
+    // The summary over the whole simulation: one change in each.
+    EXPECT_TRUE(has(log, "Summary of state changes over whole simulation:"));
+    EXPECT_TRUE(has(log, "  [Are 0 changing from state 1 to state 2, and") ||
+                has(log, "  [Are 1 changing from state 1 to state 2, and"));
+    EXPECT_TRUE(has(log, "  [Total numbers in post-sim states 1 and 2 are\n    1 and 1 respectively.]")) << log;
+    EXPECT_TRUE(has(log, "  [Total numbers in post-sim states 2 and 3 are\n    1 and 1 respectively.]"));
+    EXPECT_FALSE(has(log, "%%WARNING"));
+
+    // The CPINFO headers on the SLC file: dimensions COM x $CPINFO, the
+    // states before and after, and the variable and expression after.
+    toy_e2e::HarReader slc(dir.path() / "sim.slc");
+    const std::vector<float> c1 = slc.reals("C001");
+    const std::vector<float> c2 = slc.reals("C002");
+    ASSERT_EQ(c1.size(), 16U);  // 2 goods x 8 entries (type L)
+    ASSERT_EQ(c2.size(), 16U);  // type U
+    const answer want = closed_form(18.0, {44.0, 10.0});
+    // STATE-PRE, STATE-POST, VAR-PRE, VAR-POST, EXP-PRE, EXP-POST, bound pre, post.
+    EXPECT_EQ(c1[0], 1.0F);
+    EXPECT_EQ(c1[1], 1.0F);
+    EXPECT_EQ(c1[2], 2.0F);
+    EXPECT_EQ(c1[3], 1.0F);
+    EXPECT_NEAR(c1[6], want.tq[0], 1e-5);
+    EXPECT_NEAR(c1[7], want.tq[1], 1e-5);
+    EXPECT_NEAR(c1[10], want.eq[0], 1e-5);
+    EXPECT_NEAR(c1[11], want.eq[1], 1e-5);
+    EXPECT_EQ(c1[12], 1.0F);  // the lower bound
+    EXPECT_EQ(c2[0], 2.0F);
+    EXPECT_EQ(c2[1], 2.0F);
+    EXPECT_EQ(c2[2], 3.0F);
+    EXPECT_EQ(c2[3], 2.0F);
+    EXPECT_NEAR(c2[6], want.p[0], 1e-5);
+    EXPECT_NEAR(c2[7], want.p[1], 1e-5);
+    EXPECT_NEAR(c2[10], want.ec[0], 1e-5);
+    EXPECT_NEAR(c2[11], want.ec[1], 1e-5);
+    EXPECT_EQ(c2[14], 1.1F);  // the upper bound
+}
+
+// A shock that leaves every component in its state: no redo, no state
+// change, and the answer of the unconstrained model.
+TEST_F(QuotaRuns, AShockThatCrossesNoBoundChangesNoState) {
+    run_quota(5.0, {10.0, 10.0}, "method = euler ;\nsteps = 4 8 16 ;\n");
+    ASSERT_EQ(run.exit_status, 0) << run.out;
+    expect_answer(closed_form(5.0, {10.0, 10.0}), 2e-4);
+    EXPECT_FALSE(has(log, "State change from"));
+    EXPECT_FALSE(has(log, "(Redoing this step to change state more gradually.)"));
+    EXPECT_EQ(count_of(log, "  [Are no state changes.]"), 4U) << log;  // after the approximate run and at the end
+    EXPECT_TRUE(has(log, "===> Beginning approximate complementarity run (28-step Euler)."));
+}
+
+// A crossing in the last step of the approximate run, over two
+// subintervals: each subinterval has its approximate and accurate run, the
+// second starts from the states the first ended in.
+TEST_F(QuotaRuns, ACrossingInTheLastStepAndTwoSubintervals) {
+    // G1's supply reaches its quota at 0.1 / 0.105 of the shock: in the last
+    // of 12 steps of the first subinterval's approximate run when there is
+    // one subinterval; in the second subinterval's last steps when there
+    // are two.
+    run_quota(10.5, {10.0, 10.0}, "method = gragg ;\nsteps = 2 4 6 ;\n");
+    ASSERT_EQ(run.exit_status, 0) << run.out;
+    expect_answer(closed_form(10.5, {10.0, 10.0}), 1e-5);
+    EXPECT_TRUE(has(log, "   State change from 1 to 2 during this step."));
+
+    TearDown();
+    SetUp();
+    run_quota(10.5, {44.0, 10.0}, "method = gragg ;\nsteps = 2 4 6 ;\nsubintervals = 2 ;\n");
+    ASSERT_EQ(run.exit_status, 0) << run.out;
+    expect_answer(closed_form(10.5, {44.0, 10.0}), 1e-5);
+    EXPECT_EQ(count_of(log, "===> Beginning approximate complementarity run"), 2U);
+    EXPECT_EQ(count_of(log, "===> Beginning accurate complementarity calculation."), 2U);
+    EXPECT_TRUE(has(log, "Summary of state changes after accurate\n   run for this subinterval:"));
+}
+
+}  // namespace quota_runs_e2e_test
