@@ -501,6 +501,26 @@ TEST_F(StateTracking, AccuracyWarnings) {
     }
 }
 
+// One "accuracy" warning is counted for each component concerned, as the
+// end of the run reports.
+TEST_F(StateTracking, AccuracyWarningsCountedPerComponent) {
+    state_system s;
+    s.simple('L', 3);
+    s.c1pre = s.c1pst = {-2.0E-5, 1.0, 1.0};
+    s.e1pre = s.e1pst = {0.0, 0.5, 0.0};
+    s.a.kstep = 1;
+    const state_outcome o = state_run(s, "end-step");
+    ASSERT_FALSE(o.end.has_value()) << o.out;
+    EXPECT_EQ(o.count("%%WARNING for Complementarity"), 2U);
+    ::testing::internal::CaptureStdout();
+    try {
+        base::zvstop("");
+    } catch (const base::RunEnd&) {
+    }
+    const std::string end = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(end.find("(There were 2 accuracy warnings.)"), std::string::npos) << end;
+}
+
 // "acc": the approximate run's states recorded, the dummy made endogenous and
 // one column per component made exogenous and shocked; the shocks go into the
 // list in column order, whichever variable comes first. Here the expression
