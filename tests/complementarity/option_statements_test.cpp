@@ -120,6 +120,8 @@ TEST_F(ComplementarityOptionStatements, EachStatementEchoesWhatItSetsOrStops) {
         EXPECT_EQ(r.exit_status, c.exit_status) << r.out;
         opt_expect_in_order(r.out, c.lines);
         EXPECT_EQ(e2e::has(r.out, e2e::run_completed), c.exit_status == 0) << r.out;
+        // A model without complementarities presets no closure for them.
+        EXPECT_FALSE(e2e::has(r.out, "complementarity variable")) << r.out;
     }
 }
 
