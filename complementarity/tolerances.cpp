@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,7 +96,13 @@ void kycpbt(bool iscmdf, std::string& errmes) {
     }
 
     // 2. Every statement, the "tolerance" ones first.
-    std::vector<tol_record> records(static_cast<std::size_t>(numcp) + 1);
+    std::vector<tol_record> records;
+    try {
+        records.resize(static_cast<std::size_t>(numcp) + 1);
+    } catch (const std::bad_alloc&) {
+        input::detail::stop("KYCPBT", errmes, "E-Unable to allocate the tolerance records", base::alloc_err_id, 5014);
+        return;
+    }
     const input::zvcm_module& cm = input::zvcm;
     for (;;) {
         int cmdnum = 0;
