@@ -126,15 +126,7 @@ TEST_F(ExamEntry, ExamAccRewritesTheListsAndTheCopiedShocks) {
     j5.shock(2) = 2.0F;
     j5.tshock = 2;
     constexpr int swkun = 43;
-    files::open_request r;
-    r.name = "run.swk";
-    r.status = files::open_status::replace;
-    r.form = files::form_kind::unformatted;
-    ASSERT_EQ(files::open_unit(swkun, r), files::io_ok);
-    ok([&] {
-        std::string errmes;
-        shocks::write_swk(swkun, errmes);
-    });
+    write_shock_work_file(swkun);
     // The accurate run shocks three columns with new values.
     j5.shock(1) = 5.0F;
     j5.shock(2) = 6.0F;
