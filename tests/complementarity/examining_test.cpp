@@ -156,6 +156,17 @@ TEST_F(ExamEntry, ExamAccRewritesTheListsAndTheCopiedShocks) {
     });
     EXPECT_EQ(n, 2);
     EXPECT_EQ(std::vector<float>(values.begin(), values.begin() + 2), (std::vector<float>{1, 2}));
+
+    // A later accurate run with fewer shocks leaves none of the old values.
+    j5.shock(1) = 9.0F;
+    j5.tshock = 1;
+    ASSERT_FALSE(examine(a).stopped());
+    ok([&] {
+        std::string errmes;
+        shocks::read_swk_shocks(swkun, shocks::swk_shock_copy_section, values, "MMSHK", n, errmes);
+    });
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(values[0], 9.0F);
 }
 
 TEST_F(ExamEntry, ExamReactionToProblemsAfterAnAccurateRun) {
