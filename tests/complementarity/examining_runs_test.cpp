@@ -168,5 +168,59 @@ TEST_F(ExamRuns, ExamEndWritesCpinfoAndClosesTheSlcFile) {
     }
 }
 
+TEST_F(ExamRuns, ExamFirstStepStopsOnAnExogenousComplementarityVariable) {
+    // x(a) and x(c) exogenous in the lists: the flags built at step 1 show
+    // them to the checks.
+    set_exogenous(2, {1, 3});
+    complementarity::kycpsc_args a;
+    a.kstep = 1;
+    const Outcome o = examine("end-step", a);
+    ASSERT_TRUE(o.stopped());
+    EXPECT_EQ(o.message(), "E-Problem with closure/shocks and complementarities");
+    EXPECT_TRUE(o.has_line(" However, 2 such components are exogenous.")) << o.text();
+}
+
+TEST_F(ExamRuns, ExamEndOfSubintervalComparesWithTheApproximateRun) {
+    set_exogenous(4, {1, 2});
+    write_shock_work_file(44);
+    complementarity::kycpsc_args acc;
+    acc.swkun = 44;
+    acc.pgdocp = true;
+    ASSERT_FALSE(examine("acc", acc).stopped());
+    // The approximate run left a in state 2 and c in state 3.
+    struct subint_case {
+        const char* what;
+        float xc_after;
+        bool cpsbef;
+        const char* errmes;
+        const char* stop;
+    };
+    const subint_case cases[] = {
+        {"the accurate run agrees and keeps its bounds", 20.0F, true, "", ""},
+        {"x(c) above its bound, warnings only", 25.0F, false, "W-Problem with accurate simulation", ""},
+        {"x(c) above its bound, fatal", 25.0F, true, "", "E-Problem with accurate simulation"},
+    };
+    for (const subint_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fill("uc", xlev, {12, 998, c.xc_after});
+        startup::cmf_options.cpsbef = c.cpsbef;
+        complementarity::kycpsc_args a;
+        a.action = "end-subint";
+        a.nsint = 2;
+        a.pgdocp = true;
+        a.prelev = levels;
+        std::string errmes;
+        const Outcome o = run([&] { complementarity::kycpsc(a, errmes); });
+        EXPECT_TRUE(o.has_line(" Summary of state changes after accurate")) << o.text();
+        if (*c.stop != '\0') {
+            ASSERT_TRUE(o.stopped());
+            EXPECT_EQ(o.message(), c.stop);
+            continue;
+        }
+        ASSERT_FALSE(o.stopped()) << o.message() << o.text();
+        EXPECT_EQ(errmes, c.errmes);
+    }
+}
+
 }  // namespace
 }  // namespace exam_runs_test
