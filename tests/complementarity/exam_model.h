@@ -2,7 +2,8 @@
 // tables: sets A = (a, b, c), B = (p, q) and the subset S = (a, c) of A
 // over which the complementarity ranges; coefficients OTH(B), XLEV(A) (the
 // levels of the complementarity variable x), ELEV(S) (the levels of the
-// expression variable e) and LBC(A) (a lower bound that holds no levels);
+// expression variable e) and LBC(A) (a lower bound that holds no levels
+// and, like a parameter read from data, has no updated values);
 // variables v0(B) with levels OTH, bv (backsolved, no levels), x(A), e(S)
 // and the dummy d(S), the four "c" ones forming the condensed system with
 // 9 LHS columns. The complementarity "XQUOTA" has type "B", its lower bound
