@@ -261,15 +261,23 @@ void kycpsc(const kycpsc_args& a, std::string& errmes) {
     }
 
     // 8 the complementarities
-    closure::component_tables_store sets;
-    closure::fill_component_tables(sets, errmes);
-    if (base::failed(errmes)) return;
+    // The sets and subset maps for the component matching: the run's own
+    // copy once the closure set-up has built it.
+    closure::component_tables_store own_sets;
+    const input::component_tables* sets = nullptr;
+    if (closure::model_component_tables_built()) {
+        sets = &closure::model_component_tables();
+    } else {
+        closure::fill_component_tables(own_sets, errmes);
+        if (base::failed(errmes)) return;
+        sets = &own_sets.tables;
+    }
     preparation_context ctx;
     ctx.action = action;
     ctx.kstep = a.kstep;
     ctx.caller = caller;
     ctx.cmpwk1 = cmpwk1;
-    ctx.sets = &sets.tables;
+    ctx.sets = sets;
     ctx.xnenv = cp.xnenv;
     ctx.shenv = cp.shenv;
     ctx.prelev = a.prelev;

@@ -42,7 +42,7 @@ bool prep_stop(std::string& errmes, std::string_view message, int kind) {
 }
 
 // The table entry of row `row` for complementarity kcp, checked to name an
-// object 1..limit.
+// object 1..limit (not checked when limit is negative).
 bool prep_entry(int row, std::int32_t kcp, int limit, std::int32_t& value, std::string& errmes) {
     auto& jw = memory::jwcomp;
     const std::int64_t at = static_cast<std::int64_t>(kcp - 1) * memory::d1cpin + row;
@@ -50,7 +50,7 @@ bool prep_entry(int row, std::int32_t kcp, int limit, std::int32_t& value, std::
         return prep_stop(errmes, "E-Complementarity number outside the complementarity table", base::prog_err_id);
     }
     value = jw.cpint(static_cast<int>(at));
-    if (value < 1 || value > limit) {
+    if (limit >= 0 && (value < 1 || value > limit)) {
         return prep_stop(errmes, "E-Complementarity table entry outside the model tables", base::prog_err_id);
     }
     return true;
@@ -414,21 +414,21 @@ bool prepare_complementarity(const preparation_context& ctx, std::int32_t kcp, p
     }
 
     // 5 the condensed-system check
-    const int numvc = model_tables::vc.numvc;
+    // (A variable number outside the table has no status: it fails the check.)
+    constexpr int any = -1;
     std::int32_t vlvn = 0, elvn = 0, dmvn = 0, ldvn = 0, udvn = 0;
-    if (!prep_entry(prep_row_cpvlvn, kcp, numvc, vlvn, errmes) ||
-        !prep_entry(prep_row_cpelvn, kcp, numvc, elvn, errmes) ||
-        !prep_entry(prep_row_cpdmvn, kcp, numvc, dmvn, errmes)) {
+    if (!prep_entry(prep_row_cpvlvn, kcp, any, vlvn, errmes) || !prep_entry(prep_row_cpelvn, kcp, any, elvn, errmes) ||
+        !prep_entry(prep_row_cpdmvn, kcp, any, dmvn, errmes)) {
         return false;
     }
     bool incondensed = prep_status(vlvn) == 'c' && prep_status(elvn) == 'c' && prep_status(dmvn) == 'c';
     if (p.lblevv) {
-        if (!prep_entry(prep_row_cpldvn, kcp, numvc, ldvn, errmes)) return false;
+        if (!prep_entry(prep_row_cpldvn, kcp, any, ldvn, errmes)) return false;
         const char s = prep_status(cs.csdif(p.lcsn));
         incondensed = incondensed && (s == 'c' || s == 'b') && prep_status(ldvn) == 'c';
     }
     if (p.ublevv) {
-        if (!prep_entry(prep_row_cpudvn, kcp, numvc, udvn, errmes)) return false;
+        if (!prep_entry(prep_row_cpudvn, kcp, any, udvn, errmes)) return false;
         const char s = prep_status(cs.csdif(p.ucsn));
         incondensed = incondensed && (s == 'c' || s == 'b') && prep_status(udvn) == 'c';
     }

@@ -2,7 +2,8 @@
 // tables: sets A = (a, b, c), B = (p, q) and the subset S = (a, c) of A
 // over which the complementarity ranges; coefficients OTH(B), XLEV(A) (the
 // levels of the complementarity variable x), ELEV(S) (the levels of the
-// expression variable e) and LBC(A) (a lower bound that holds no levels);
+// expression variable e) and LBC(A) (a lower bound that holds no levels
+// and, like a parameter read from data, has no updated values);
 // variables v0(B) with levels OTH, bv (backsolved, no levels), x(A), e(S)
 // and the dummy d(S), the four "c" ones forming the condensed system with
 // 9 LHS columns. The complementarity "XQUOTA" has type "B", its lower bound
@@ -18,12 +19,15 @@
 #include "base/fixed_text.h"
 #include "complementarity/run_state.h"
 #include "files/run_files.h"
+#include "files/unit_runtime.h"
+#include "files/units.h"
 #include "memory/solution_arrays.h"
 #include "memory/variable_lists.h"
 #include "memory/work_arrays.h"
 #include "model_tables/coefficient_tables.h"
 #include "model_tables/set_tables.h"
 #include "run_files/run_file_opening.h"
+#include "shocks/shock_work_file.h"
 #include "startup/command_file_options.h"
 #include "tests/data/component_fixture.h"
 
@@ -171,6 +175,20 @@ protected:
         shocked_[static_cast<std::size_t>(cvn - 1)] = comps;
         memory::jwinc1.shcomp(cvn) = static_cast<int>(comps.size());
         rebuild_lists();
+    }
+
+    // Opens a new shock work file on unit swkun and writes the run's shocks
+    // and lists to it.
+    static void write_shock_work_file(int swkun) {
+        files::open_request r;
+        r.name = "run.swk";
+        r.status = files::open_status::replace;
+        r.form = files::form_kind::unformatted;
+        ASSERT_EQ(files::open_unit(swkun, r), files::io_ok);
+        ok([&] {
+            std::string errmes;
+            shocks::write_swk(swkun, errmes);
+        });
     }
 
 private:

@@ -126,15 +126,7 @@ TEST_F(ExamEntry, ExamAccRewritesTheListsAndTheCopiedShocks) {
     j5.shock(2) = 2.0F;
     j5.tshock = 2;
     constexpr int swkun = 43;
-    files::open_request r;
-    r.name = "run.swk";
-    r.status = files::open_status::replace;
-    r.form = files::form_kind::unformatted;
-    ASSERT_EQ(files::open_unit(swkun, r), files::io_ok);
-    ok([&] {
-        std::string errmes;
-        shocks::write_swk(swkun, errmes);
-    });
+    write_shock_work_file(swkun);
     // The accurate run shocks three columns with new values.
     j5.shock(1) = 5.0F;
     j5.shock(2) = 6.0F;
@@ -164,6 +156,17 @@ TEST_F(ExamEntry, ExamAccRewritesTheListsAndTheCopiedShocks) {
     });
     EXPECT_EQ(n, 2);
     EXPECT_EQ(std::vector<float>(values.begin(), values.begin() + 2), (std::vector<float>{1, 2}));
+
+    // A later accurate run with fewer shocks leaves none of the old values.
+    j5.shock(1) = 9.0F;
+    j5.tshock = 1;
+    ASSERT_FALSE(examine(a).stopped());
+    ok([&] {
+        std::string errmes;
+        shocks::read_swk_shocks(swkun, shocks::swk_shock_copy_section, values, "MMSHK", n, errmes);
+    });
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(values[0], 9.0F);
 }
 
 TEST_F(ExamEntry, ExamReactionToProblemsAfterAnAccurateRun) {

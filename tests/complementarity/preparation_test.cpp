@@ -32,6 +32,12 @@ protected:
         std::fill(memory::jwinc5.prelev.values().begin(), memory::jwinc5.prelev.values().end(), -9.0F);
     }
 
+    // The model as set up, for a test that runs several cases in turn.
+    void restart_model() {
+        TearDown();
+        SetUp();
+    }
+
     Outcome prepare(complementarity::cp_action action, int kstep = 2) {
         return run([&] {
             std::string errmes;
@@ -155,14 +161,36 @@ TEST_F(PrepModel, PrepALevelsBoundTakesItsVariablesLevelsAndMoves) {
 }
 
 TEST_F(PrepModel, PrepVariablesOutsideTheCondensedSystemStop) {
-    for (const int which : {3, 4, 7}) {
-        SCOPED_TRACE(which);
-        const int before = model_tables::vc.vcstat(memory::jwcomp.cpint_at(which, 1));
-        model_tables::vc.vcstat(memory::jwcomp.cpint_at(which, 1)) = 'b';
+    struct outside_case {
+        const char* what;
+        int row;        // of the complementarity table
+        int value;      // 0: the row's variable becomes backsolved instead
+        bool levels_bound;
+    };
+    const outside_case cases[] = {
+        {"the variable backsolved", 3, 0, false},
+        {"the expression variable backsolved", 4, 0, false},
+        {"the dummy backsolved", 7, 0, false},
+        {"no dummy at all", 7, -1, false},
+        {"a levels bound without its difference variable", 9, -1, true},
+        {"a levels bound whose difference variable is backsolved", 9, 0, true},
+    };
+    for (const outside_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart_model();
+        if (c.levels_bound) {
+            memory::jwcomp.cpint_at(5, 1) = xlev;
+            memory::jwcomp.cpint_at(9, 1) = d;
+        }
+        if (c.value == 0) {
+            model_tables::vc.vcstat(memory::jwcomp.cpint_at(c.row, 1)) = 'b';
+        } else {
+            memory::jwcomp.cpint_at(c.row, 1) = 0;
+        }
         const Outcome o = prepare(cp_action::end_step);
-        model_tables::vc.vcstat(memory::jwcomp.cpint_at(which, 1)) = static_cast<char>(before);
         ASSERT_TRUE(o.stopped());
         EXPECT_EQ(o.message(), "E-Var assoc with complementarity not in condensed");
+        EXPECT_EQ(o.exit_code(), 4);
         EXPECT_TRUE(o.has_line(" A variable associated with a complementarity is ")) << o.text();
         EXPECT_TRUE(o.has_line("    not in the condensed system.")) << o.text();
     }
