@@ -1009,8 +1009,8 @@ void check_complementarities(const ModelDescription& d) {
             }
             if (bound_var == nullptr) {
                 if (b.diff != 0) {
-                    fail(x.line, what + ": " + diff_role + "= goes with a " + b.name +
-                                     " bound that holds the levels of a variable, and coefficient " + c.name + " holds none");
+                    fail(x.line, what + ": " + diff_role + "= goes with a bound that holds the levels of a variable, and coefficient " +
+                                     c.name + " holds none");
                 }
                 continue;
             }
