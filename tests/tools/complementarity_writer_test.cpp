@@ -77,6 +77,7 @@ var 14 d_FLOOR args=2 stat=c change=c
 var 15 p_LB args=2 stat=c levels=12
 var 16 c_LD args=2 stat=c levels=13 change=c
 var 17 p_U args=2 stat=b bseq=2 levels=10
+var 18 p_V args=2 stat=c levels=10
 equation 1 E_LOWQ@E args=2 stat=c
 equation 2 E_U args=2 stat=b
 occurs 1 vars=1,2
@@ -85,8 +86,8 @@ stmt 4 kind=ss tbn=1
 stmt 5..6 kind=eq tbn=1
 )";
 // Lines of cpw_head, then the line of the scalar variable.
-constexpr int cpw_head_lines = 41;
-const char* const cpw_del = "var 18 $del_Comp args=- stat=c change=c\n";
+constexpr int cpw_head_lines = 42;
+const char* const cpw_del = "var 19 $del_Comp args=- stat=c change=c\n";
 const char* const cpw_records = R"(complementarity 1 LOWQ type=L lower=0.5 var=1 varcoef=1 expr=2 exprcoef=2 dummy=3
 complementarity 2 CAP type=U uppercoef=3 var=4 varcoef=5 expr=5 exprcoef=4 dummy=6
 complementarity 3 BAND type=B lower="-1.5" uppercoef=8 upperdiff=11 upperdiffcoef=9 var=7 varcoef=6 expr=8 exprcoef=7 dummy=9
@@ -205,8 +206,8 @@ TEST_F(ComplementarityWriterTest, EveryRowAndTextReachesTheRunsTables) {
     EXPECT_EQ(t.cpch, cpch);
     for (const std::string& s : t.cpch) EXPECT_EQ(s.size(), 63u);
     // The generated names keep their "$" and "@".
-    ASSERT_EQ(t.vcnam.size(), 18u);
-    EXPECT_EQ(t.vcnam[17], base::pad_to("$del_Comp", 15));
+    ASSERT_EQ(t.vcnam.size(), 19u);
+    EXPECT_EQ(t.vcnam[18], base::pad_to("$del_Comp", 15));
     ASSERT_EQ(t.eqnam.size(), 2u);
     EXPECT_EQ(t.eqnam[0], base::pad_to("E_LOWQ@E", 20));
 }
@@ -285,6 +286,8 @@ TEST(ComplementarityRecords, RefusedWithTheirLineAndReason) {
          "var= names variable p_U, which is not in the condensed system"},
         {cpw_del, "complementarity 1 A type=L lower=1 var=1 varcoef=2 expr=2 exprcoef=2 dummy=3\n", 1,
          "var= variable p_X does not have coefficient E as its levels"},
+        {cpw_del, "complementarity 1 A type=L lower=1 var=18 varcoef=10 expr=13 exprcoef=11 dummy=14\n", 1,
+         "coefficient W of var= variable p_V holds the levels of the earlier variable p_W"},
         {cpw_del, "complementarity 1 A type=L lower=1 var=1 varcoef=1 expr=13 exprcoef=2 dummy=3\n", 1,
          "expr= variable c_K does not have coefficient E as its levels"},
         {cpw_del, "complementarity 1 A type=L lower=1 var=1 varcoef=1 expr=2 exprcoef=2 dummy=9\n", 1,
@@ -314,7 +317,7 @@ TEST(ComplementarityRecords, RefusedWithTheirLineAndReason) {
          "expr= and dummy= name the same variable c_E"},
         {"", "complementarity 1 A type=L lower=1 var=1 varcoef=1 expr=2 exprcoef=2 dummy=3\n", 1,
          "a model with complementarities needs the variable $del_Comp"},
-        {"var 18 $DEL_COMP args=2 stat=c\n", "complementarity 1 A type=L lower=1 var=1 varcoef=1 expr=2 exprcoef=2 dummy=3\n",
+        {"var 19 $DEL_COMP args=2 stat=c\n", "complementarity 1 A type=L lower=1 var=1 varcoef=1 expr=2 exprcoef=2 dummy=3\n",
          0, "variable $del_Comp must be a condensed variable (stat=c) without arguments (args=-)"},
     };
     for (const Case& c : cases) {
