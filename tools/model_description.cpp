@@ -971,10 +971,19 @@ void check_complementarities(const ModelDescription& d) {
         auto over = [&](const DescVar& v, const std::vector<int>& args, const std::string& role, const std::string& whose) {
             if (v.args != args) fail(x.line, what + ": " + role + "= variable " + v.name + " does not range over the sets of " + whose);
         };
+        // The run finds a variable's levels values by the coefficient, at the
+        // first variable that names it with levels=.
         auto levels = [&](const DescVar& v, const DescCoef& c, int cno, const std::string& role) {
             if (v.levels != cno) {
                 fail(x.line, what + ": " + role + "= variable " + v.name + " does not have coefficient " + c.name +
                                  " as its levels (levels=)");
+            }
+            for (const DescVar& o : d.vars) {
+                if (o.number >= v.number) break;
+                if (o.levels == cno) {
+                    fail(x.line, what + ": coefficient " + c.name + " of " + role + "= variable " + v.name +
+                                     " holds the levels of the earlier variable " + o.name);
+                }
             }
         };
         const DescCoef& var_coef = coef(x.var_coef, "varcoef");
@@ -1009,8 +1018,8 @@ void check_complementarities(const ModelDescription& d) {
             }
             if (bound_var == nullptr) {
                 if (b.diff != 0) {
-                    fail(x.line, what + ": " + diff_role + "= goes with a " + b.name +
-                                     " bound that holds the levels of a variable, and coefficient " + c.name + " holds none");
+                    fail(x.line, what + ": " + diff_role + "= goes with a bound that holds the levels of a variable, and coefficient " +
+                                     c.name + " holds none");
                 }
                 continue;
             }
