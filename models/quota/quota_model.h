@@ -15,7 +15,8 @@
 // seven condensed equations, computing the six submatrices of E_QUOTA and
 // E_CEIL that depend on the states by reading SQ and SC row by row, and
 // taking the others from the statement records; update group 1
-// (m00003) moves PW, TQ, B and P by their percentage changes. There are no
+// (m00003) moves PW, TQ, B and P by their percentage changes and the
+// complementarity expressions EQ and EC by their changes. There are no
 // backsolves.
 #pragma once
 
@@ -25,6 +26,7 @@
 
 #include "equations/submatrix_runtime.h"
 #include "formulas/statements.h"
+#include "formulas/update_statements.h"
 #include "model/model_procedures.h"
 
 namespace model::quota {
@@ -108,6 +110,11 @@ void s00013(equations::submatrix_state& s);  // E_CEIL $del_Comp: 100 EC (state 
 //   E_D:       p_D 1, p_B -1, p_P 1
 //   E_CEIL@E:  c_EC 100, p_S -S, p_D D
 //   E_CEIL:    d_CEIL 100 (after the three above)
+
+// The change updates of the complementarity expressions (the others follow
+// the levels rule): EQ by c_EQ, EC by c_EC.
+void s00014(formulas::update_state& u);
+void s00015(formulas::update_state& u);
 
 // The group drivers.
 void m00001(formula_group_context& ctx, std::string& errmes);

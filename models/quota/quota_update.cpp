@@ -1,11 +1,16 @@
 // The quota model's update group m00003: PW, TQ, B and P, levels variables,
-// move by their percentage changes p_PW, p_TQ, p_B and p_P.
+// move by their percentage changes p_PW, p_TQ, p_B and p_P (the levels
+// rule); the complementarity expressions EQ and EC by their changes c_EQ and
+// c_EC (routines s00014 and s00015).
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "formulas/update_statements.h"
+#include "model_tables/statements.h"
 #include "models/quota/quota_model.h"
 
 namespace model::quota {
@@ -16,23 +21,42 @@ struct quota_update {
     std::string_view coefficient;
     std::int32_t csno = 0;
     std::int32_t vcno = 0;
+    formulas::update_routine routine = nullptr;  // a change update; null: the levels rule
 };
 
 // The updates by their number.
-constexpr std::array<quota_update, 4> quota_updates{{
-    {"PW", kPW, kpPW},
-    {"TQ", kTQ, kpTQ},
-    {"B", kB, kpB},
-    {"P", kP, kpP},
+constexpr std::array<quota_update, 6> quota_updates{{
+    {"PW", kPW, kpPW, nullptr},
+    {"TQ", kTQ, kpTQ, nullptr},
+    {"B", kB, kpB, nullptr},
+    {"P", kP, kpP, nullptr},
+    {"EQ", kEQ, kcEQ, s00014},
+    {"EC", kEC, kcEC, s00015},
 }};
 
+// The change of every component: the change variable's value.
+void change_update(formulas::update_state& u, std::int32_t vcno) {
+    const std::span<const float> change = u.variable(vcno);
+    const std::span<float> out = u.updated();
+    for (std::size_t k = 0; k < out.size(); ++k) out[k] = change[k];
+}
+
 }  // namespace
+
+// EQ(c) changes by c_EQ(c).
+void s00014(formulas::update_state& u) { change_update(u, kcEQ); }
+// EC(c) changes by c_EC(c).
+void s00015(formulas::update_state& u) { change_update(u, kcEC); }
 
 void m00003(update_group_context& ctx, std::string& errmes) {
     for (std::int32_t ud = 1; ud <= static_cast<std::int32_t>(quota_updates.size()); ++ud) {
         const quota_update& u = quota_updates[static_cast<std::size_t>(ud - 1)];
-        const formulas::update_info info{
-            statement_of("ud", ud), ud, u.coefficient, u.csno, formulas::change_rule::levels, u.vcno, 0, nullptr};
+        const std::int32_t ig = statement_of("ud", ud);
+        const formulas::update_info info =
+            u.routine == nullptr
+                ? formulas::update_info{ig, ud, u.coefficient, u.csno, formulas::change_rule::levels, u.vcno, 0, nullptr}
+                : formulas::update_info{ig, ud, u.coefficient, u.csno, formulas::change_rule::explicit_update, 0,
+                                        model_tables::ig.iglno(ig), u.routine};
         formulas::update_row(info, ctx, errmes);
     }
 }

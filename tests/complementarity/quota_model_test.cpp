@@ -103,7 +103,8 @@ QuotaDataCase quota_shipped() {
     return {"shipped", {}, {{1.0F, 1.0F}, {1.1F - 1.0F, 0.5F}, {1.0F, 1.0F}, {1.0F, 1.0F}, {1.0F, 1.0F}, {0.0F, 0.0F}, {2.0F, 2.0F}}};
 }
 
-// Moved data: G1 with the quota binding (TQ = 1.2, EQ = 0: state 2) and the
+// Moved data: G1 with the quota binding and overshot (TQ = 1.2, QMAX =
+// 0.95, EQ = -0.05: state 2) and the
 // price above the ceiling with excess demand (P = 1.15: state 3); G2 below
 // the bound with a slack quota (TQ = 0.98: state 1) and inside the ceiling
 // (state 2). Off their bounds, the components in states 1 and 3 give the
@@ -113,12 +114,12 @@ QuotaDataCase quota_moved() {
     mq::quota_levels l;
     l.pw = {1.2F, 1.2F};
     l.tq = {1.2F, 0.98F};
-    l.qmax = {1.0F, 1.5F};
+    l.qmax = {0.95F, 1.5F};
     l.bd = {1.5F, 1.0F};
     l.pp = {1.15F, 1.0F};
     const float q2 = static_cast<float>(static_cast<double>(1.2F) / static_cast<double>(0.98F));
     const float d1 = static_cast<float>(1.5 / static_cast<double>(1.15F));
-    return {"moved", l, {{1.0F, q2}, {0.0F, 1.5F - q2}, {2.0F, 1.0F}, {1.15F, 1.0F}, {d1, 1.0F}, {1.15F - d1, 0.0F}, {3.0F, 2.0F}}};
+    return {"moved", l, {{1.0F, q2}, {0.95F - 1.0F, 1.5F - q2}, {2.0F, 1.0F}, {1.15F, 1.0F}, {d1, 1.0F}, {1.15F - d1, 0.0F}, {3.0F, 2.0F}}};
 }
 
 // Data on the 4-byte boundaries: G1 with TQ - EQ = 1 exactly (state 2) and
@@ -257,5 +258,103 @@ TEST_P(QuotaRun, FormulasAndLinearSystem) {
 
 INSTANTIATE_TEST_SUITE_P(QuotaData, QuotaRun, testing::Values(quota_shipped(), quota_moved(), quota_boundary()),
                          [](const testing::TestParamInfo<QuotaDataCase>& i) { return std::string(i.param.what); });
+
+// The levels equations of the model in double precision, from the levels
+// read from the data, written here apart from the model's formulas.
+struct QuotaLevels {
+    std::array<double, 2> pw, tq, q, eq, b, p, s, d, ec;
+};
+QuotaLevels quota_levels_of(const mq::quota_levels& l, const std::array<double, 4>& moved) {
+    // moved: the relative changes of PW, TQ, B and P.
+    QuotaLevels v{};
+    for (std::size_t k = 0; k < 2; ++k) {
+        v.pw[k] = static_cast<double>(l.pw[k]) * (1.0 + moved[0]);
+        v.tq[k] = static_cast<double>(l.tq[k]) * (1.0 + moved[1]);
+        v.b[k] = static_cast<double>(l.bd[k]) * (1.0 + moved[2]);
+        v.p[k] = static_cast<double>(l.pp[k]) * (1.0 + moved[3]);
+        v.q[k] = static_cast<double>(l.aq[k]) * v.pw[k] / v.tq[k];
+        v.eq[k] = static_cast<double>(l.qmax[k]) - v.q[k];
+        v.s[k] = static_cast<double>(l.as[k]) * v.p[k];
+        v.d[k] = v.b[k] / v.p[k];
+        v.ec[k] = v.s[k] - v.d[k];
+    }
+    return v;
+}
+
+// Row r of m times x: the sum and the sum of the magnitudes of its terms.
+std::pair<double, double> quota_row_times(const QuotaMatrix& m, int r, const std::array<double, quota_columns + 1>& x) {
+    double sum = 0.0, scale = 0.0;
+    for (const auto& [at, a] : m) {
+        if (at.first != r) continue;
+        const double term = static_cast<double>(a) * x[static_cast<std::size_t>(at.second)];
+        sum += term;
+        scale += std::fabs(term);
+    }
+    return {sum, scale};
+}
+
+// The linear system of the moved data (every state present) against finite
+// differences of the levels equations: a small move of the levels satisfies
+// the linearised equations to second order; and the state equations hold for
+// the moves that define the shift of "$del_Comp" and the dummies: at its
+// bound a variable V moves by (bound - V) del - d, inside it the expression
+// X by -X del - d.
+TEST_F(QuotaRun, LinearisedEquationsMatchFiniteDifferences) {
+    const QuotaDataCase dc = quota_moved();
+    ASSERT_EQ(run_quota_equations(dc.levels).exit_code(), 0);
+    std::vector<std::string> names;
+    const QuotaMatrix m = equations_file_matrix(names);
+    ASSERT_FALSE(m.empty());
+
+    // Levels moved by small relative changes of PW, TQ, B and P; the
+    // variables are the percentage changes and changes they make.
+    const QuotaLevels v0 = quota_levels_of(dc.levels, {0.0, 0.0, 0.0, 0.0});
+    const QuotaLevels v1 = quota_levels_of(dc.levels, {1e-4, 0.7e-4, 1.3e-4, -0.5e-4});
+    std::array<double, quota_columns + 1> x{};
+    auto pct = [](double a, double b) { return 100.0 * (b - a) / a; };
+    for (int c = 1; c <= 2; ++c) {
+        const std::size_t k = static_cast<std::size_t>(c - 1);
+        auto at = [&x, c](int var) -> double& { return x[static_cast<std::size_t>(quota_column(var, c))]; };
+        at(mq::kpPW) = pct(v0.pw[k], v1.pw[k]);
+        at(mq::kpTQ) = pct(v0.tq[k], v1.tq[k]);
+        at(mq::kpQ) = pct(v0.q[k], v1.q[k]);
+        at(mq::kcEQ) = v1.eq[k] - v0.eq[k];
+        at(mq::kpB) = pct(v0.b[k], v1.b[k]);
+        at(mq::kpP) = pct(v0.p[k], v1.p[k]);
+        at(mq::kpS) = pct(v0.s[k], v1.s[k]);
+        at(mq::kpD) = pct(v0.d[k], v1.d[k]);
+        at(mq::kcEC) = v1.ec[k] - v0.ec[k];
+    }
+    for (int e : {mq::kE_Q, mq::kE_QUOTA_E, mq::kE_S, mq::kE_D, mq::kE_CEIL_E}) {
+        for (int c = 1; c <= 2; ++c) {
+            const auto [sum, scale] = quota_row_times(m, quota_row(e, c), x);
+            EXPECT_GT(scale, 1e-4) << "equation " << e << " row " << c;
+            EXPECT_LE(std::fabs(sum), 1e-3 * scale) << "equation " << e << " row " << c;
+        }
+    }
+
+    // The state equations: the shift del and the dummies d move the
+    // component in its state. Moved data: QUOTA G1 inside (EQ), G2 at the
+    // bound 1 (TQ = 0.98); CEIL G1 at the bound 1.1 (P = 1.15), G2 inside (EC).
+    const double del = 1e-3, d_quota = 2e-4, d_ceil = -3e-4;
+    std::array<double, quota_columns + 1> y{};
+    y[static_cast<std::size_t>(quota_column(mq::kDelComp, 1))] = del;
+    for (int c = 1; c <= 2; ++c) {
+        y[static_cast<std::size_t>(quota_column(mq::kdQUOTA, c))] = d_quota;
+        y[static_cast<std::size_t>(quota_column(mq::kdCEIL, c))] = d_ceil;
+    }
+    const double tq2 = v0.tq[1], p1 = v0.p[0];
+    y[static_cast<std::size_t>(quota_column(mq::kcEQ, 1))] = -v0.eq[0] * del - d_quota;
+    y[static_cast<std::size_t>(quota_column(mq::kpTQ, 2))] = pct(tq2, tq2 + (1.0 - tq2) * del - d_quota);
+    y[static_cast<std::size_t>(quota_column(mq::kpP, 1))] = pct(p1, p1 + (static_cast<double>(1.1F) - p1) * del - d_ceil);
+    y[static_cast<std::size_t>(quota_column(mq::kcEC, 2))] = -v0.ec[1] * del - d_ceil;
+    for (int e : {mq::kE_QUOTA, mq::kE_CEIL}) {
+        for (int c = 1; c <= 2; ++c) {
+            const auto [sum, scale] = quota_row_times(m, quota_row(e, c), y);
+            EXPECT_GT(scale, 1e-4) << "equation " << e << " row " << c;
+            EXPECT_LE(std::fabs(sum), 1e-5 * scale) << "equation " << e << " row " << c;
+        }
+    }
+}
 
 }  // namespace quota_model_test
