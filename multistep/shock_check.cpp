@@ -285,29 +285,6 @@ void kycshs(std::string_view whencalled, int swkun, int kmstsl, int ksint, bool 
         solution = j5.endsol.values();
     }
 
-    // The shocks to compare with. A calculation of the accurate run of a
-    // model with complementarities is held to the shocks that run was given
-    // (the shock work file's "SHCI" section), at the positions of its own
-    // closure.
-    const bool accurate_run = when == "endmstsl" && complementarity::cp.cpdoac;
-    std::vector<float> useshock(static_cast<std::size_t>(std::max(j5.mmshk, 0)), 0.0F);
-    const bool whole = when == "end" || (when == "endint" && sidone + silen >= 0.999995);
-    if (whole || accurate_run) {
-        int nread = 0;
-        shocks::read_swk_shocks(swkun, whole ? shocks::swk_shock_section : shocks::swk_shock_copy_section, useshock,
-                                "MMSHK", nread, errmes);
-        if (nread != j5.tshock) {
-            stop(errmes, "E-Count of shocks read from the shock work file is not TSHOCK");
-            return;
-        }
-    } else if (when == "endmstsl") {
-        kycpsi(swkun, j1.numcvc, j1.shcomp.values(), j1.cvctp.values(), j5.mmshk, j5.tshock, useshock, sidone, silen,
-               errmes);
-    } else {
-        kycpsi(swkun, j1.numcvc, j1.shcomp.values(), j1.cvctp.values(), j5.mmshk, j5.tshock, useshock, 0.0,
-               sidone + silen, errmes);
-    }
-
     // The closure and shocked lists as the SWK file holds them.
     const int nvar = j1.numcvc;
     const auto nv = static_cast<std::size_t>(std::max(nvar, 0));
@@ -322,6 +299,33 @@ void kycshs(std::string_view whencalled, int swkun, int kmstsl, int ksint, bool 
                        errmes);
         closure::rptrd(swkun, closure::shocked_header, true, "ha", nvar, ncomp, shcount, tshlst, "MMLIST", shlist,
                        errmes);
+    }
+
+    // The shocks the SWK file holds are those of its own shocked list (the
+    // accurate run of a complementarity simulation shocks other components).
+    std::int32_t swk_tshock = 0;
+    for (const std::int32_t n : shcount) swk_tshock += n;
+
+    // The shocks to compare with. A calculation of the accurate run of a
+    // model with complementarities is held to the shocks that run was given
+    // (the shock work file's "SHCI" section), at the positions of its own
+    // closure.
+    const bool accurate_run = when == "endmstsl" && complementarity::cp.cpdoac;
+    std::vector<float> useshock(static_cast<std::size_t>(std::max(j5.mmshk, 0)), 0.0F);
+    const bool whole = when == "end" || (when == "endint" && sidone + silen >= 0.999995);
+    if (whole || accurate_run) {
+        int nread = 0;
+        shocks::read_swk_shocks(swkun, whole ? shocks::swk_shock_section : shocks::swk_shock_copy_section, useshock,
+                                "MMSHK", nread, errmes);
+        if (nread != (accurate_run ? j5.tshock : swk_tshock)) {
+            stop(errmes, "E-Count of shocks read from the shock work file is not TSHOCK");
+            return;
+        }
+    } else if (when == "endmstsl") {
+        kycpsi(swkun, j1.numcvc, shcount, j1.cvctp.values(), j5.mmshk, swk_tshock, useshock, sidone, silen, errmes);
+    } else {
+        kycpsi(swkun, j1.numcvc, shcount, j1.cvctp.values(), j5.mmshk, swk_tshock, useshock, 0.0, sidone + silen,
+               errmes);
     }
 
     shock_check_input input;
@@ -347,7 +351,7 @@ void kycshs(std::string_view whencalled, int swkun, int kmstsl, int ksint, bool 
                                                   j5.tshlst}
                             : input.orig_shocked;
     input.useshock = useshock;
-    input.usetshock = j5.tshock;
+    input.usetshock = accurate_run ? j5.tshock : swk_tshock;
     input.solution = solution;
     input.tbcol = j5.tbcol;
     input.label = [&errmes](int v, int k) {

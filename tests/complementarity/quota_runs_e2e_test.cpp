@@ -69,7 +69,7 @@ std::size_t count_of(const std::string& text, const std::string& part) {
 
 class QuotaRuns : public toy_e2e::FileLayerTest {
 protected:
-    test_support::TempDir dir;
+    test_support::temp_dir dir{"quotarun"};
     test_support::program_result run;
     std::string log;
 
@@ -138,10 +138,12 @@ TEST_F(QuotaRuns, StatesChangeInTheMiddleOfAStepAndTheAccurateRunHitsTheClosedFo
     EXPECT_TRUE(has(log, "  2 and 3 are 2 and 0 respectively.]"));
     // The summary over the whole simulation: one change in each.
     EXPECT_TRUE(has(log, "Summary of state changes over whole simulation:"));
-    EXPECT_TRUE(has(log, "  [Are 0 changing from state 1 to state 2, and") ||
-                has(log, "  [Are 1 changing from state 1 to state 2, and"));
-    EXPECT_TRUE(has(log, "  [Total numbers in post-sim states 1 and 2 are\n    1 and 1 respectively.]")) << log;
-    EXPECT_TRUE(has(log, "  [Total numbers in post-sim states 2 and 3 are\n    1 and 1 respectively.]"));
+    EXPECT_TRUE(has(log, "   [Are 1 changing from state 1 to state 2, and\n        0 changing from state 2 to state 1.]"));
+    EXPECT_TRUE(has(log, "   [Are 1 changing from state 2 to state 3, and\n        0 changing from state 3 to state 2.]"));
+    // (Each line of the LOG starts with a blank.)
+    EXPECT_EQ(count_of(log, "   [Total numbers in post-sim states 1 and 2 are\n     1 and 1 respectively.]"), 2U)
+        << log;  // after the approximate run and over the whole simulation
+    EXPECT_EQ(count_of(log, "   [Total numbers in post-sim states 2 and 3 are\n     1 and 1 respectively.]"), 2U);
     EXPECT_FALSE(has(log, "%%WARNING"));
 
     // The CPINFO headers on the SLC file: dimensions COM x $CPINFO, the
@@ -205,7 +207,7 @@ TEST_F(QuotaRuns, ACrossingInTheLastStepAndTwoSubintervals) {
     expect_answer(closed_form(10.5, {44.0, 10.0}), 1e-5);
     EXPECT_EQ(count_of(log, "===> Beginning approximate complementarity run"), 2U);
     EXPECT_EQ(count_of(log, "===> Beginning accurate complementarity calculation."), 2U);
-    EXPECT_TRUE(has(log, "Summary of state changes after accurate\n   run for this subinterval:"));
+    EXPECT_EQ(count_of(log, "Summary of state changes after accurate"), 2U);
 }
 
 }  // namespace quota_runs_e2e_test
