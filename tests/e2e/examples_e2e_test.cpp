@@ -299,6 +299,13 @@ TEST(ExamplesE2E, GraggExampleExtrapolatesAndKeepsItsResults) {
     EXPECT_FALSE(has(out, "  --->  Beginning pass number 8 of ")) << out;
     EXPECT_TRUE(fs::exists(r.dir / "gragg.sl4"));
     EXPECT_TRUE(fs::exists(r.dir / "gragg.slc"));
+    // Brantel has no complementarities: none of their runs, reports or
+    // presets.
+    for (const char* line : {"complementarity run (", "accurate complementarity calculation",
+                             "[Processing complementarity", "Summary of state changes",
+                             "(All components of complementarity variable", "automatically shocked by 1."}) {
+        EXPECT_FALSE(has(out, line)) << line;
+    }
 }
 
 
