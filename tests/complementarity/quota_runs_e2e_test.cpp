@@ -200,14 +200,64 @@ TEST_F(QuotaRuns, ACrossingInTheLastStepAndTwoSubintervals) {
     expect_answer(closed_form(10.5, {10.0, 10.0}), 1e-5);
     EXPECT_TRUE(has(log, "   State change from 1 to 2 during this step."));
 
-    TearDown();
-    SetUp();
     run_quota(10.5, {44.0, 10.0}, "method = gragg ;\nsteps = 2 4 6 ;\nsubintervals = 2 ;\n");
     ASSERT_EQ(run.exit_status, 0) << run.out;
     expect_answer(closed_form(10.5, {44.0, 10.0}), 1e-5);
     EXPECT_EQ(count_of(log, "===> Beginning approximate complementarity run"), 2U);
     EXPECT_EQ(count_of(log, "===> Beginning accurate complementarity calculation."), 2U);
     EXPECT_EQ(count_of(log, "Summary of state changes after accurate"), 2U);
+}
+
+// The tolerance statements, read for the model's complementarities: a
+// tolerance far below what the run reaches draws the accuracy warnings (and
+// only a warning); faulty statements stop the run before the simulation with
+// the statement shown and the reason.
+TEST_F(QuotaRuns, ToleranceStatementsAreReadForTheModelsComplementarities) {
+    run_quota(18.0, {44.0, 10.0}, "method = gragg ;\nsteps = 2 4 6 ;\ncomplementarity tolerance = 1e-12 ;\n");
+    ASSERT_EQ(run.exit_status, 0) << run.out;
+    EXPECT_TRUE(has(log, "Post-sim state 2 is not very accurate.")) << log;
+    EXPECT_TRUE(has(log, "accuracy warning"));
+
+    struct faulty {
+        const char* statements;
+        const char* reason;
+        const char* stop;
+    };
+    const faulty cases[] = {
+        {"complementarity tolerance = 1e-3 ;\ncomplementarity tolerance = 1e-4 ;\n",
+         "Complementarity tolerance has already been set.", "(E-conflict in setting complementarity tolerance)"},
+        // The "tolerance" statements are taken first, whatever their place.
+        {"complementarity variable_tolerance = 1e-6 CEIL ;\ncomplementarity tolerance = 1e-4 ceil ;\n",
+         "Complementarity variable_tolerance for complementarity CEIL has already been set.",
+         "(E-conflict in setting complementarity tolerance)"},
+        {"complementarity expression_tolerance = 1e-3 quota2 ;\n", "Complementarity name \"quota2\" not in model",
+         "(E-Complementarity name not found)"},
+        {"complementarity variable_tolerance = abc ;\n", "Expected real value for complementarity tolerance",
+         "(E-real value complementarity tolerance not valid)"},
+    };
+    for (const faulty& c : cases) {
+        SCOPED_TRACE(c.statements);
+        run_quota(18.0, {44.0, 10.0}, std::string("method = gragg ;\nsteps = 2 4 6 ;\n") + c.statements);
+        EXPECT_EQ(run.exit_status, 1);
+        EXPECT_TRUE(has(run.out, c.reason)) << run.out;
+        EXPECT_TRUE(has(run.out, c.stop));
+        EXPECT_FALSE(has(run.out, "===> Beginning approximate complementarity run"));
+    }
+}
+
+// The accurate run skipped: allowed for one Euler calculation over one
+// subinterval, whose approximate run is then the result; refused for Gragg.
+TEST_F(QuotaRuns, TheAccurateRunCanBeSkippedOnlyAfterOneEulerCalculation) {
+    run_quota(5.0, {10.0, 10.0}, "method = euler ;\nsteps = 20 ;\ncomplementarity do_acc_run = no ;\n");
+    ASSERT_EQ(run.exit_status, 0) << run.out;
+    EXPECT_TRUE(has(log, "===> Beginning approximate complementarity run (20-step Euler)."));
+    EXPECT_FALSE(has(log, "===> Beginning accurate complementarity calculation."));
+    // Euler's error of 20 steps, against the closed form.
+    expect_answer(closed_form(5.0, {10.0, 10.0}), 5e-3);
+
+    run_quota(5.0, {10.0, 10.0}, "method = gragg ;\nsteps = 2 4 6 ;\ncomplementarity do_acc_run = no ;\n");
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_TRUE(has(run.out, "(E-Problem setting up not to do accurate run)")) << run.out;
 }
 
 }  // namespace quota_runs_e2e_test
