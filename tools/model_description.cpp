@@ -957,7 +957,16 @@ void check_complementarities(const ModelDescription& d) {
             if (!k.args_known) fail(x.line, what + ": " + role + "= names variable " + k.name + ", whose sets are not recorded");
             return k;
         };
+        // The run compares the values of the coefficient before and after
+        // each step: it must be updated in the simulation.
+        auto updated = [&](const DescCoef& c, const std::string& role) {
+            if (c.updated != 'y' || c.postsim == 'y') {
+                fail(x.line, what + ": " + role + "= coefficient " + c.name +
+                                 " is not updated in the simulation (updated=y, postsim=n)");
+            }
+        };
         const DescCoef& expr_coef = coef(x.expr_coef, "exprcoef");
+        updated(expr_coef, "exprcoef");
         const std::vector<int>& sets = expr_coef.args;
         // A coefficient whose arguments hold the complementarity's, one by one.
         auto holds_sets = [&](const DescCoef& c, const std::string& role) {
@@ -988,6 +997,7 @@ void check_complementarities(const ModelDescription& d) {
         };
         const DescCoef& var_coef = coef(x.var_coef, "varcoef");
         holds_sets(var_coef, "varcoef");
+        updated(var_coef, "varcoef");
         const DescVar& v = var(x.var, "var");
         levels(v, var_coef, x.var_coef, "var");
         over(v, var_coef.args, "var", "its levels coefficient");
@@ -1027,6 +1037,7 @@ void check_complementarities(const ModelDescription& d) {
                 fail(x.line, what + ": the " + b.name + " bound holds the levels of variable " + bound_var->name +
                                  ", which is neither condensed nor backsolved");
             }
+            updated(c, role);
             if (b.diff == 0) {
                 fail(x.line, what + ": the " + b.name + " bound holds the levels of variable " + bound_var->name +
                                  " and needs " + diff_role + "= and " + diff_role + "coef=");

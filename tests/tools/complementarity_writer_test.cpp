@@ -46,18 +46,18 @@ const char* const cpw_head = R"(set 1 REG from=list elements=N,S
 set 2 COM from=list elements=A,B,C
 set 3 SUB from=list elements=A,B
 subset 1 small=3 big=2 kind=e
-coef 1 X type=r args=2 computed=none
-coef 2 E type=r args=2 computed=all
+coef 1 X type=r args=2 computed=none updated=y
+coef 2 E type=r args=2 computed=all updated=y
 coef 3 CAPA type=r args=1,2 computed=none
-coef 4 F type=r args=1,2 computed=all
-coef 5 Y type=r args=1,2 computed=none
-coef 6 Z type=r args=2 computed=none
-coef 7 G type=r args=3 computed=all
-coef 8 H type=r args=2 computed=none
+coef 4 F type=r args=1,2 computed=all updated=y
+coef 5 Y type=r args=1,2 computed=none updated=y
+coef 6 Z type=r args=2 computed=none updated=y
+coef 7 G type=r args=3 computed=all updated=y
+coef 8 H type=r args=2 computed=none updated=y
 coef 9 HD type=r args=3 computed=all
-coef 10 W type=r args=2 computed=none
-coef 11 K type=r args=2 computed=all
-coef 12 LB type=r args=2 computed=none
+coef 10 W type=r args=2 computed=none updated=y
+coef 11 K type=r args=2 computed=all updated=y
+coef 12 LB type=r args=2 computed=none updated=y
 coef 13 LD type=r args=2 computed=all
 coef 14 N type=i args=- computed=none
 var 1 p_X args=2 stat=c levels=1
@@ -284,6 +284,12 @@ TEST(ComplementarityRecords, RefusedWithTheirLineAndReason) {
          "varcoef= names coefficient N, which is not real"},
         {cpw_del, "complementarity 1 A type=L lower=1 var=17 varcoef=10 expr=2 exprcoef=2 dummy=3\n", 1,
          "var= names variable p_U, which is not in the condensed system"},
+        {cpw_del, "complementarity 1 A type=L lower=1 var=16 varcoef=13 expr=2 exprcoef=2 dummy=3\n", 1,
+         "varcoef= coefficient LD is not updated in the simulation (updated=y, postsim=n)"},
+        {cpw_del, "complementarity 1 A type=L lower=1 var=1 varcoef=1 expr=16 exprcoef=13 dummy=3\n", 1,
+         "exprcoef= coefficient LD is not updated in the simulation"},
+        {cpw_del, "complementarity 1 A type=U uppercoef=9 var=7 varcoef=6 expr=8 exprcoef=7 dummy=9\n", 1,
+         "uppercoef= coefficient HD is not updated in the simulation"},
         {cpw_del, "complementarity 1 A type=L lower=1 var=1 varcoef=2 expr=2 exprcoef=2 dummy=3\n", 1,
          "var= variable p_X does not have coefficient E as its levels"},
         {cpw_del, "complementarity 1 A type=L lower=1 var=18 varcoef=10 expr=13 exprcoef=11 dummy=14\n", 1,
