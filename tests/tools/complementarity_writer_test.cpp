@@ -248,11 +248,10 @@ TEST(ComplementarityRecords, RefusedWithTheirLineAndReason) {
         int line;             // the line refused, counted from the first record (0: the $del_Comp line)
         const char* reason;
     };
-    const std::string ok_del = cpw_del;
     const std::vector<Case> cases = {
         {cpw_del, "complementarity 2 A type=L lower=1 var=1 varcoef=1 expr=2 exprcoef=2 dummy=3\n", 1, "out of order"},
-        {cpw_del, "complementarity 1 A23456789012345678901 type=L lower=1 var=1 varcoef=1 expr=2 exprcoef=2 dummy=3\n", 1,
-         "longer than 20"},
+        {cpw_del, "complementarity 1 A23456789012345678901 type=L lower=1 var=1 varcoef=1 expr=2 exprcoef=2 dummy=3\n",
+         1, "longer than 20"},
         {cpw_del,
          "complementarity 1 LOWQ type=L lower=1 var=1 varcoef=1 expr=2 exprcoef=2 dummy=3\n"
          "complementarity 2 lowq type=L lower=1 var=1 varcoef=1 expr=2 exprcoef=2 dummy=3\n",
@@ -270,12 +269,15 @@ TEST(ComplementarityRecords, RefusedWithTheirLineAndReason) {
          "type=U has no lower bound"},
         {cpw_del, "complementarity 1 A type=L lower=one var=1 varcoef=1 expr=2 exprcoef=2 dummy=3\n", 1,
          "lower= must be a number of at most 20 characters, found 'one'"},
-        {cpw_del, "complementarity 1 A type=L lower=0.000000000000000000001 var=1 varcoef=1 expr=2 exprcoef=2 dummy=3\n",
-         1, "lower= must be a number of at most 20 characters"},
-        {cpw_del, "complementarity 1 A type=L lower=1 lowerdiff=16 lowerdiffcoef=13 var=1 varcoef=1 expr=2 exprcoef=2 dummy=3\n",
+        {cpw_del,
+         "complementarity 1 A type=L lower=0.000000000000000000001 var=1 varcoef=1 expr=2 exprcoef=2 dummy=3\n", 1,
+         "lower= must be a number of at most 20 characters"},
+        {cpw_del,
+         "complementarity 1 A type=L lower=1 lowerdiff=16 lowerdiffcoef=13 var=1 varcoef=1 expr=2 exprcoef=2 dummy=3\n",
          1, "lowerdiff= goes with a bound coefficient (lowercoef=)"},
-        {cpw_del, "complementarity 1 A type=L lowercoef=12 lowerdiff=16 var=12 varcoef=10 expr=13 exprcoef=11 dummy=14\n",
-         1, "lowerdiff= and lowerdiffcoef= go together"},
+        {cpw_del,
+         "complementarity 1 A type=L lowercoef=12 lowerdiff=16 var=12 varcoef=10 expr=13 exprcoef=11 dummy=14\n", 1,
+         "lowerdiff= and lowerdiffcoef= go together"},
         {cpw_del, "complementarity 1 A type=L lower=1 var=99 varcoef=1 expr=2 exprcoef=2 dummy=3\n", 1,
          "complementarity A: var=99 names no variable"},
         {cpw_del, "complementarity 1 A type=L lower=1 var=1 varcoef=1 expr=2 exprcoef=99 dummy=3\n", 1,
@@ -311,20 +313,24 @@ TEST(ComplementarityRecords, RefusedWithTheirLineAndReason) {
         {cpw_del, "complementarity 1 A type=U uppercoef=2 var=7 varcoef=6 expr=8 exprcoef=7 dummy=9\n", 1,
          "the upper bound holds the levels of variable c_E and needs upperdiff= and upperdiffcoef="},
         {cpw_del,
-         "complementarity 1 A type=U uppercoef=3 upperdiff=11 upperdiffcoef=9 var=4 varcoef=5 expr=5 exprcoef=4 dummy=6\n",
+         "complementarity 1 A type=U uppercoef=3 upperdiff=11 upperdiffcoef=9 var=4 varcoef=5 expr=5 exprcoef=4 "
+         "dummy=6\n",
          1, "upperdiff= goes with a bound that holds the levels of a variable, and coefficient CAPA holds none"},
         {cpw_del,
-         "complementarity 1 A type=U uppercoef=8 upperdiff=11 upperdiffcoef=7 var=7 varcoef=6 expr=8 exprcoef=7 dummy=9\n",
+         "complementarity 1 A type=U uppercoef=8 upperdiff=11 upperdiffcoef=7 var=7 varcoef=6 expr=8 exprcoef=7 "
+         "dummy=9\n",
          1, "upperdiff= variable c_HD does not have coefficient G as its levels"},
         {cpw_del,
-         "complementarity 1 A type=U uppercoef=8 upperdiff=8 upperdiffcoef=7 var=7 varcoef=6 expr=8 exprcoef=7 dummy=9\n",
+         "complementarity 1 A type=U uppercoef=8 upperdiff=8 upperdiffcoef=7 var=7 varcoef=6 expr=8 exprcoef=7 "
+         "dummy=9\n",
          1, "expr= and upperdiff= name the same variable c_G"},
         {cpw_del, "complementarity 1 A type=L lower=1 var=1 varcoef=1 expr=2 exprcoef=2 dummy=2\n", 1,
          "expr= and dummy= name the same variable c_E"},
         {"", "complementarity 1 A type=L lower=1 var=1 varcoef=1 expr=2 exprcoef=2 dummy=3\n", 1,
          "a model with complementarities needs the variable $del_Comp"},
-        {"var 19 $DEL_COMP args=2 stat=c\n", "complementarity 1 A type=L lower=1 var=1 varcoef=1 expr=2 exprcoef=2 dummy=3\n",
-         0, "variable $del_Comp must be a condensed variable (stat=c) without arguments (args=-)"},
+        {"var 19 $DEL_COMP args=2 stat=c\n",
+         "complementarity 1 A type=L lower=1 var=1 varcoef=1 expr=2 exprcoef=2 dummy=3\n", 0,
+         "variable $del_Comp must be a condensed variable (stat=c) without arguments (args=-)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.records);
