@@ -102,6 +102,7 @@ struct cpw_tables {
     std::vector<std::vector<int>> cpin;  // per complementarity, rows 1 to 11
     std::vector<std::string> cpch;       // per complementarity, 63 characters
     std::vector<std::string> vcnam, eqnam;
+    std::string fminit;  // per formula, "y" for an initial one
 };
 
 class ComplementarityWriterTest : public testing::Test {
@@ -165,6 +166,7 @@ protected:
         }
         for (int v = 1; v <= model_tables::vc.numvc; ++v) out.vcnam.push_back(model_tables::vc.vcnam(v));
         for (int e = 1; e <= model_tables::eq.numeq; ++e) out.eqnam.push_back(model_tables::eq.eqnam(e));
+        for (int f = 1; f <= model_tables::fm.numfm; ++f) out.fminit.push_back(model_tables::fm.fminit(f));
         return std::nullopt;
     }
 
@@ -238,6 +240,9 @@ TEST_F(ComplementarityWriterTest, QuotaModelHasItsTwoComplementarities) {
     const std::vector<std::string> equations = {"E_Q", "E_QUOTA@E", "E_QUOTA", "E_S", "E_D", "E_CEIL@E", "E_CEIL"};
     ASSERT_EQ(t.eqnam.size(), equations.size());
     for (std::size_t k = 0; k < equations.size(); ++k) EXPECT_EQ(t.eqnam[k], base::pad_to(equations[k], 20));
+    // The expressions' levels EQ (formula 2) and EC (formula 6) are worked out
+    // in the first pass only and then carried by their changes.
+    EXPECT_EQ(t.fminit, "nynnnyn");
 }
 
 // A record that names the wrong objects is refused with its line and reason.
