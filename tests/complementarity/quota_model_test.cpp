@@ -18,13 +18,18 @@
 #include <utility>
 #include <vector>
 
+#include "data/components.h"
 #include "equations/equations_file.h"
+#include "memory/variable_lists.h"
+#include "model/model_procedures.h"
+#include "model/update_groups.h"
 #include "files/unit_runtime.h"
 #include "headers/har_files.h"
 #include "headers/read_header_methods.h"
 #include "models/quota/quota_data.h"
 #include "models/quota/quota_model.h"
 #include "tests/base/run_capture.h"
+#include "tests/data/update_arrays.h"
 #include "tests/equations/toy_run_fixture.h"
 
 namespace quota_model_test {
@@ -355,6 +360,52 @@ TEST_F(QuotaRun, LinearisedEquationsMatchFiniteDifferences) {
             EXPECT_LE(std::fabs(sum), 1e-5 * scale) << "equation " << e << " row " << c;
         }
     }
+}
+
+// The update group after the first Euler step on the shipped data: PW, TQ,
+// B and P by the levels rule X + X p_X / 100, EQ and EC by their changes.
+TEST_F(QuotaRun, UpdatesMoveLevelsByTheirChanges) {
+    ASSERT_EQ(run_quota_equations({}).exit_code(), 0);
+    const data_test::Outcome o = run([] {
+        std::string errmes;
+        update_arrays::reallocate_updated_and_variables(errmes);
+        const std::array<std::pair<std::int32_t, std::array<float, 2>>, 6> moves{{
+            {mq::kpPW, {10.0F, 20.0F}},
+            {mq::kpTQ, {5.0F, -5.0F}},
+            {mq::kpB, {44.0F, 10.0F}},
+            {mq::kpP, {20.0F, 5.0F}},
+            {mq::kcEQ, {-0.25F, 0.125F}},
+            {mq::kcEC, {0.5F, -0.5F}},
+        }};
+        for (const auto& [vcno, x] : moves) {
+            const auto p = data::variable_storage(vcno, errmes).r;
+            ASSERT_EQ(p.size(), 2);
+            p(1) = x[0];
+            p(2) = x[1];
+        }
+        memory::jwinc1.method = "euler ";
+        model::update_group_context ctx;
+        ctx.kstep = 1;
+        ctx.nstep = 1;
+        auto& mp = model::registered_model_procedures();
+        ASSERT_EQ(mp.update_groups(), 1);
+        mp.run_update_group(1, ctx, errmes);
+    });
+    ASSERT_FALSE(o.stopped()) << o.message() << "\n" << o.text();
+    auto updated = [](std::int32_t csno) {
+        std::string errmes;
+        const auto u = data::updated_storage(csno, errmes).r;
+        return std::vector<float>{u(1), u(2)};
+    };
+    // 1 + 10/100 and 1 + 20/100 in single precision, and so on.
+    EXPECT_EQ(updated(mq::kPW), (std::vector<float>{1.1F, 1.2F}));
+    EXPECT_EQ(updated(mq::kTQ), (std::vector<float>{1.05F, 0.95F}));
+    EXPECT_EQ(updated(mq::kB), (std::vector<float>{1.44F, 1.1F}));
+    EXPECT_EQ(updated(mq::kP), (std::vector<float>{1.2F, 1.05F}));
+    // EQ = (1.1 - 1, 0.5), EC = (0, 0) before the step.
+    EXPECT_EQ(updated(mq::kEQ), (std::vector<float>{(1.1F - 1.0F) - 0.25F, 0.625F}));
+    EXPECT_EQ(updated(mq::kEC), (std::vector<float>{0.5F, -0.5F}));
+    EXPECT_EQ(values(mq::kPW), (std::vector<float>{1.0F, 1.0F})) << "the current values stay";
 }
 
 }  // namespace quota_model_test
