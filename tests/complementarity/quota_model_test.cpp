@@ -19,17 +19,13 @@
 #include <vector>
 
 #include "data/components.h"
-#include "equations/equations_file.h"
 #include "memory/variable_lists.h"
 #include "model/model_procedures.h"
 #include "model/update_groups.h"
-#include "files/unit_runtime.h"
-#include "headers/har_files.h"
-#include "headers/read_header_methods.h"
 #include "models/quota/quota_data.h"
 #include "models/quota/quota_model.h"
-#include "tests/base/run_capture.h"
 #include "tests/data/update_arrays.h"
+#include "tests/equations/equations_file_reader.h"
 #include "tests/equations/toy_run_fixture.h"
 
 namespace quota_model_test {
@@ -198,44 +194,13 @@ protected:
 
     // The matrix of the Equations file the run wrote, with its column names.
     static QuotaMatrix equations_file_matrix(std::vector<std::string>& names) {
-        constexpr int unit = 61;
-        files::open_request rq;
-        rq.name = "quota_equations.eq4";
-        rq.status = files::open_status::old_file;
-        rq.access = files::access_kind::stream;
-        rq.form = files::form_kind::unformatted;
-        EXPECT_EQ(files::open_unit(unit, rq), files::io_ok);
-        headers::create_har_file_index(unit);
-        std::string errmes(70, ' ');
-        equations::rdneq_sizes s;
-        auto sizes = run_capture::capture([&] { equations::rdneq(unit, false, "", s, errmes); });
-        EXPECT_FALSE(sizes.end) << sizes.end->message;
-        EXPECT_EQ(s.nvar, 12);
-        EXPECT_EQ(s.nequat, quota_rows);
-        EXPECT_EQ(s.numcol, quota_columns);
-        std::string model(8, ' '), modeli(60, ' ');
-        std::int32_t versio = 0, nvar = 0, nequat = 0, totnz = 0, totnum = 0;
-        const std::int32_t nz = s.eqnz;
-        std::vector<std::string> var(12);
-        std::vector<std::int32_t> ncomp(12, 0), irn(static_cast<std::size_t>(nz), -1),
-            colptr(quota_columns + 1, -1);
-        std::vector<float> a(static_cast<std::size_t>(nz), -1.0F);
-        auto read = run_capture::capture([&] {
-            equations::rdeq4(unit, 12, "NUMCVC", quota_rows, "MMNROW", nz, "MMNZ1", nz, "MMNZ", quota_columns + 1,
-                             "MMNCOL", 1, 1, model, versio, modeli, nvar, var, ncomp, nequat, totnz, a, irn, totnum,
-                             colptr, errmes);
-        });
-        EXPECT_FALSE(read.end) << read.end->message;
-        headers::remove_har_file_index(unit);
-        files::close_unit(unit);
-        for (std::string& v : var) names.emplace_back(base::trim_right(v));
-        QuotaMatrix m;
-        for (int j = 0; j < totnum; ++j) {
-            for (std::int32_t k = colptr[static_cast<std::size_t>(j)]; k < colptr[static_cast<std::size_t>(j) + 1]; ++k) {
-                m[{irn[static_cast<std::size_t>(k - 1)], j + 1}] = a[static_cast<std::size_t>(k - 1)];
-            }
-        }
-        return m;
+        const equations_file_test::read_back r = equations_file_test::read_equations_file("quota_equations.eq4");
+        EXPECT_EQ(r.sizes.nvar, 12);
+        EXPECT_EQ(r.sizes.nequat, quota_rows);
+        EXPECT_EQ(r.sizes.numcol, quota_columns);
+        EXPECT_EQ(r.totnum, quota_columns);
+        names = r.names;
+        return r.entries();
     }
 };
 
