@@ -330,13 +330,16 @@ void compl_bound(const Record& r, bool wanted, const std::string& side, char typ
                       diff_coef_key = side + "diffcoef";
     if (!wanted) {
         for (const std::string& k : {text_key, coef_key, diff_key, diff_coef_key}) {
-            if (r.has(k)) r.fail("a complementarity of type=" + std::string(1, type) + " has no " + side + " bound: " + k + "= does not go with it");
+            if (r.has(k)) {
+                r.fail("a complementarity of type=" + std::string(1, type) + " has no " + side + " bound: " + k +
+                       "= does not go with it");
+            }
         }
         return;
     }
     if (r.has(text_key) == r.has(coef_key)) {
-        r.fail("a complementarity of type=" + std::string(1, type) + " gives its " + side + " bound by one of " + text_key +
-               "= and " + coef_key + "=");
+        r.fail("a complementarity of type=" + std::string(1, type) + " gives its " + side + " bound by one of " +
+               text_key + "= and " + coef_key + "=");
     }
     if (r.has(text_key)) {
         kind = 's';
@@ -944,7 +947,9 @@ void check_complementarities(const ModelDescription& d) {
                 fail(x.line, what + ": " + role + "=" + std::to_string(c) + " names no coefficient");
             }
             const DescCoef& k = d.coefs[c - 1];
-            if (k.type != 'r') fail(x.line, what + ": " + role + "= names coefficient " + k.name + ", which is not real");
+            if (k.type != 'r') {
+                fail(x.line, what + ": " + role + "= names coefficient " + k.name + ", which is not real");
+            }
             return k;
         };
         // A condensed variable with known argument sets for each role given.
@@ -952,12 +957,24 @@ void check_complementarities(const ModelDescription& d) {
             if (v < 1 || v > nvars) fail(x.line, what + ": " + role + "=" + std::to_string(v) + " names no variable");
             const DescVar& k = d.vars[v - 1];
             if (k.stat != 'c') {
-                fail(x.line, what + ": " + role + "= names variable " + k.name + ", which is not in the condensed system (stat=c)");
+                fail(x.line, what + ": " + role + "= names variable " + k.name +
+                                 ", which is not in the condensed system (stat=c)");
             }
-            if (!k.args_known) fail(x.line, what + ": " + role + "= names variable " + k.name + ", whose sets are not recorded");
+            if (!k.args_known) {
+                fail(x.line, what + ": " + role + "= names variable " + k.name + ", whose sets are not recorded");
+            }
             return k;
         };
+        // The run compares the values of the coefficient before and after
+        // each step: it must be updated in the simulation.
+        auto updated = [&](const DescCoef& c, const std::string& role) {
+            if (c.updated != 'y' || c.postsim == 'y') {
+                fail(x.line, what + ": " + role + "= coefficient " + c.name +
+                                 " is not updated in the simulation (updated=y, postsim=n)");
+            }
+        };
         const DescCoef& expr_coef = coef(x.expr_coef, "exprcoef");
+        updated(expr_coef, "exprcoef");
         const std::vector<int>& sets = expr_coef.args;
         // A coefficient whose arguments hold the complementarity's, one by one.
         auto holds_sets = [&](const DescCoef& c, const std::string& role) {
@@ -965,11 +982,15 @@ void check_complementarities(const ModelDescription& d) {
             for (std::size_t k = 0; ok && k < sets.size(); ++k) ok = set_within(d, sets[k], c.args[k]);
             if (!ok) {
                 fail(x.line, what + ": the sets of " + role + "= coefficient " + c.name +
-                                 " do not hold those of exprcoef= coefficient " + expr_coef.name + " argument by argument");
+                                 " do not hold those of exprcoef= coefficient " + expr_coef.name +
+                                 " argument by argument");
             }
         };
-        auto over = [&](const DescVar& v, const std::vector<int>& args, const std::string& role, const std::string& whose) {
-            if (v.args != args) fail(x.line, what + ": " + role + "= variable " + v.name + " does not range over the sets of " + whose);
+        auto over = [&](const DescVar& v, const std::vector<int>& args, const std::string& role,
+                        const std::string& whose) {
+            if (v.args != args) {
+                fail(x.line, what + ": " + role + "= variable " + v.name + " does not range over the sets of " + whose);
+            }
         };
         // The run finds a variable's levels values by the coefficient, at the
         // first variable that names it with levels=.
@@ -988,6 +1009,7 @@ void check_complementarities(const ModelDescription& d) {
         };
         const DescCoef& var_coef = coef(x.var_coef, "varcoef");
         holds_sets(var_coef, "varcoef");
+        updated(var_coef, "varcoef");
         const DescVar& v = var(x.var, "var");
         levels(v, var_coef, x.var_coef, "var");
         over(v, var_coef.args, "var", "its levels coefficient");
@@ -1018,7 +1040,8 @@ void check_complementarities(const ModelDescription& d) {
             }
             if (bound_var == nullptr) {
                 if (b.diff != 0) {
-                    fail(x.line, what + ": " + diff_role + "= goes with a bound that holds the levels of a variable, and coefficient " +
+                    fail(x.line, what + ": " + diff_role +
+                                     "= goes with a bound that holds the levels of a variable, and coefficient " +
                                      c.name + " holds none");
                 }
                 continue;
@@ -1027,6 +1050,7 @@ void check_complementarities(const ModelDescription& d) {
                 fail(x.line, what + ": the " + b.name + " bound holds the levels of variable " + bound_var->name +
                                  ", which is neither condensed nor backsolved");
             }
+            updated(c, role);
             if (b.diff == 0) {
                 fail(x.line, what + ": the " + b.name + " bound holds the levels of variable " + bound_var->name +
                                  " and needs " + diff_role + "= and " + diff_role + "coef=");
@@ -1037,14 +1061,16 @@ void check_complementarities(const ModelDescription& d) {
             over(dv, sets, diff_role, "exprcoef");
         }
         // The variables the mechanism adds, and the variable, are each one's own.
-        const std::vector<std::pair<const char*, int>> roles = {{"var", x.var},           {"expr", x.expr_var},
-                                                                {"dummy", x.dummy},       {"lowerdiff", x.lower_diff},
+        const std::vector<std::pair<const char*, int>> roles = {{"var", x.var},
+                                                                {"expr", x.expr_var},
+                                                                {"dummy", x.dummy},
+                                                                {"lowerdiff", x.lower_diff},
                                                                 {"upperdiff", x.upper_diff}};
         for (std::size_t i = 0; i < roles.size(); ++i) {
             for (std::size_t j = i + 1; j < roles.size(); ++j) {
                 if (roles[i].second != 0 && roles[i].second == roles[j].second) {
-                    fail(x.line, what + ": " + roles[i].first + "= and " + roles[j].first + "= name the same variable " +
-                                     d.vars[roles[i].second - 1].name);
+                    fail(x.line, what + ": " + roles[i].first + "= and " + roles[j].first +
+                                     "= name the same variable " + d.vars[roles[i].second - 1].name);
                 }
             }
         }

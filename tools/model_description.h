@@ -177,6 +177,9 @@
 //       the difference variables are distinct condensed variables (stat=c);
 //       expr=, dummy= and the difference variables range over the sets of
 //       exprcoef, var= and expr= over those of their levels coefficients.
+//       varcoef=, exprcoef= and a bound coefficient that holds a variable's
+//       levels are updated in the simulation (updated=y, not postsim=y):
+//       the run compares their values before and after each step.
 //       A model with complementarities has the condensed variable "$del_Comp"
 //       without arguments, which the run shocks by 1. The writer puts numcp
 //       in the AXS header and one column of 11 integers (CPIN: varcoef,

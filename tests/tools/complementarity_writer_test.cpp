@@ -46,18 +46,18 @@ const char* const cpw_head = R"(set 1 REG from=list elements=N,S
 set 2 COM from=list elements=A,B,C
 set 3 SUB from=list elements=A,B
 subset 1 small=3 big=2 kind=e
-coef 1 X type=r args=2 computed=none
-coef 2 E type=r args=2 computed=all
+coef 1 X type=r args=2 computed=none updated=y
+coef 2 E type=r args=2 computed=all updated=y
 coef 3 CAPA type=r args=1,2 computed=none
-coef 4 F type=r args=1,2 computed=all
-coef 5 Y type=r args=1,2 computed=none
-coef 6 Z type=r args=2 computed=none
-coef 7 G type=r args=3 computed=all
-coef 8 H type=r args=2 computed=none
+coef 4 F type=r args=1,2 computed=all updated=y
+coef 5 Y type=r args=1,2 computed=none updated=y
+coef 6 Z type=r args=2 computed=none updated=y
+coef 7 G type=r args=3 computed=all updated=y
+coef 8 H type=r args=2 computed=none updated=y
 coef 9 HD type=r args=3 computed=all
-coef 10 W type=r args=2 computed=none
-coef 11 K type=r args=2 computed=all
-coef 12 LB type=r args=2 computed=none
+coef 10 W type=r args=2 computed=none updated=y
+coef 11 K type=r args=2 computed=all updated=y
+coef 12 LB type=r args=2 computed=none updated=y
 coef 13 LD type=r args=2 computed=all
 coef 14 N type=i args=- computed=none
 var 1 p_X args=2 stat=c levels=1
@@ -102,6 +102,7 @@ struct cpw_tables {
     std::vector<std::vector<int>> cpin;  // per complementarity, rows 1 to 11
     std::vector<std::string> cpch;       // per complementarity, 63 characters
     std::vector<std::string> vcnam, eqnam;
+    std::string fminit;  // per formula, "y" for an initial one
 };
 
 class ComplementarityWriterTest : public testing::Test {
@@ -165,6 +166,7 @@ protected:
         }
         for (int v = 1; v <= model_tables::vc.numvc; ++v) out.vcnam.push_back(model_tables::vc.vcnam(v));
         for (int e = 1; e <= model_tables::eq.numeq; ++e) out.eqnam.push_back(model_tables::eq.eqnam(e));
+        for (int f = 1; f <= model_tables::fm.numfm; ++f) out.fminit.push_back(model_tables::fm.fminit(f));
         return std::nullopt;
     }
 
@@ -238,6 +240,9 @@ TEST_F(ComplementarityWriterTest, QuotaModelHasItsTwoComplementarities) {
     const std::vector<std::string> equations = {"E_Q", "E_QUOTA@E", "E_QUOTA", "E_S", "E_D", "E_CEIL@E", "E_CEIL"};
     ASSERT_EQ(t.eqnam.size(), equations.size());
     for (std::size_t k = 0; k < equations.size(); ++k) EXPECT_EQ(t.eqnam[k], base::pad_to(equations[k], 20));
+    // The expressions' levels EQ (formula 2) and EC (formula 6) are worked out
+    // in the first pass only and then carried by their changes.
+    EXPECT_EQ(t.fminit, "nynnnyn");
 }
 
 // A record that names the wrong objects is refused with its line and reason.
@@ -248,11 +253,10 @@ TEST(ComplementarityRecords, RefusedWithTheirLineAndReason) {
         int line;             // the line refused, counted from the first record (0: the $del_Comp line)
         const char* reason;
     };
-    const std::string ok_del = cpw_del;
     const std::vector<Case> cases = {
         {cpw_del, "complementarity 2 A type=L lower=1 var=1 varcoef=1 expr=2 exprcoef=2 dummy=3\n", 1, "out of order"},
-        {cpw_del, "complementarity 1 A23456789012345678901 type=L lower=1 var=1 varcoef=1 expr=2 exprcoef=2 dummy=3\n", 1,
-         "longer than 20"},
+        {cpw_del, "complementarity 1 A23456789012345678901 type=L lower=1 var=1 varcoef=1 expr=2 exprcoef=2 dummy=3\n",
+         1, "longer than 20"},
         {cpw_del,
          "complementarity 1 LOWQ type=L lower=1 var=1 varcoef=1 expr=2 exprcoef=2 dummy=3\n"
          "complementarity 2 lowq type=L lower=1 var=1 varcoef=1 expr=2 exprcoef=2 dummy=3\n",
@@ -270,12 +274,15 @@ TEST(ComplementarityRecords, RefusedWithTheirLineAndReason) {
          "type=U has no lower bound"},
         {cpw_del, "complementarity 1 A type=L lower=one var=1 varcoef=1 expr=2 exprcoef=2 dummy=3\n", 1,
          "lower= must be a number of at most 20 characters, found 'one'"},
-        {cpw_del, "complementarity 1 A type=L lower=0.000000000000000000001 var=1 varcoef=1 expr=2 exprcoef=2 dummy=3\n",
-         1, "lower= must be a number of at most 20 characters"},
-        {cpw_del, "complementarity 1 A type=L lower=1 lowerdiff=16 lowerdiffcoef=13 var=1 varcoef=1 expr=2 exprcoef=2 dummy=3\n",
+        {cpw_del,
+         "complementarity 1 A type=L lower=0.000000000000000000001 var=1 varcoef=1 expr=2 exprcoef=2 dummy=3\n", 1,
+         "lower= must be a number of at most 20 characters"},
+        {cpw_del,
+         "complementarity 1 A type=L lower=1 lowerdiff=16 lowerdiffcoef=13 var=1 varcoef=1 expr=2 exprcoef=2 dummy=3\n",
          1, "lowerdiff= goes with a bound coefficient (lowercoef=)"},
-        {cpw_del, "complementarity 1 A type=L lowercoef=12 lowerdiff=16 var=12 varcoef=10 expr=13 exprcoef=11 dummy=14\n",
-         1, "lowerdiff= and lowerdiffcoef= go together"},
+        {cpw_del,
+         "complementarity 1 A type=L lowercoef=12 lowerdiff=16 var=12 varcoef=10 expr=13 exprcoef=11 dummy=14\n", 1,
+         "lowerdiff= and lowerdiffcoef= go together"},
         {cpw_del, "complementarity 1 A type=L lower=1 var=99 varcoef=1 expr=2 exprcoef=2 dummy=3\n", 1,
          "complementarity A: var=99 names no variable"},
         {cpw_del, "complementarity 1 A type=L lower=1 var=1 varcoef=1 expr=2 exprcoef=99 dummy=3\n", 1,
@@ -284,6 +291,12 @@ TEST(ComplementarityRecords, RefusedWithTheirLineAndReason) {
          "varcoef= names coefficient N, which is not real"},
         {cpw_del, "complementarity 1 A type=L lower=1 var=17 varcoef=10 expr=2 exprcoef=2 dummy=3\n", 1,
          "var= names variable p_U, which is not in the condensed system"},
+        {cpw_del, "complementarity 1 A type=L lower=1 var=16 varcoef=13 expr=2 exprcoef=2 dummy=3\n", 1,
+         "varcoef= coefficient LD is not updated in the simulation (updated=y, postsim=n)"},
+        {cpw_del, "complementarity 1 A type=L lower=1 var=1 varcoef=1 expr=16 exprcoef=13 dummy=3\n", 1,
+         "exprcoef= coefficient LD is not updated in the simulation"},
+        {cpw_del, "complementarity 1 A type=U uppercoef=9 var=7 varcoef=6 expr=8 exprcoef=7 dummy=9\n", 1,
+         "uppercoef= coefficient HD is not updated in the simulation"},
         {cpw_del, "complementarity 1 A type=L lower=1 var=1 varcoef=2 expr=2 exprcoef=2 dummy=3\n", 1,
          "var= variable p_X does not have coefficient E as its levels"},
         {cpw_del, "complementarity 1 A type=L lower=1 var=18 varcoef=10 expr=13 exprcoef=11 dummy=14\n", 1,
@@ -305,20 +318,24 @@ TEST(ComplementarityRecords, RefusedWithTheirLineAndReason) {
         {cpw_del, "complementarity 1 A type=U uppercoef=2 var=7 varcoef=6 expr=8 exprcoef=7 dummy=9\n", 1,
          "the upper bound holds the levels of variable c_E and needs upperdiff= and upperdiffcoef="},
         {cpw_del,
-         "complementarity 1 A type=U uppercoef=3 upperdiff=11 upperdiffcoef=9 var=4 varcoef=5 expr=5 exprcoef=4 dummy=6\n",
+         "complementarity 1 A type=U uppercoef=3 upperdiff=11 upperdiffcoef=9 var=4 varcoef=5 expr=5 exprcoef=4 "
+         "dummy=6\n",
          1, "upperdiff= goes with a bound that holds the levels of a variable, and coefficient CAPA holds none"},
         {cpw_del,
-         "complementarity 1 A type=U uppercoef=8 upperdiff=11 upperdiffcoef=7 var=7 varcoef=6 expr=8 exprcoef=7 dummy=9\n",
+         "complementarity 1 A type=U uppercoef=8 upperdiff=11 upperdiffcoef=7 var=7 varcoef=6 expr=8 exprcoef=7 "
+         "dummy=9\n",
          1, "upperdiff= variable c_HD does not have coefficient G as its levels"},
         {cpw_del,
-         "complementarity 1 A type=U uppercoef=8 upperdiff=8 upperdiffcoef=7 var=7 varcoef=6 expr=8 exprcoef=7 dummy=9\n",
+         "complementarity 1 A type=U uppercoef=8 upperdiff=8 upperdiffcoef=7 var=7 varcoef=6 expr=8 exprcoef=7 "
+         "dummy=9\n",
          1, "expr= and upperdiff= name the same variable c_G"},
         {cpw_del, "complementarity 1 A type=L lower=1 var=1 varcoef=1 expr=2 exprcoef=2 dummy=2\n", 1,
          "expr= and dummy= name the same variable c_E"},
         {"", "complementarity 1 A type=L lower=1 var=1 varcoef=1 expr=2 exprcoef=2 dummy=3\n", 1,
          "a model with complementarities needs the variable $del_Comp"},
-        {"var 19 $DEL_COMP args=2 stat=c\n", "complementarity 1 A type=L lower=1 var=1 varcoef=1 expr=2 exprcoef=2 dummy=3\n",
-         0, "variable $del_Comp must be a condensed variable (stat=c) without arguments (args=-)"},
+        {"var 19 $DEL_COMP args=2 stat=c\n",
+         "complementarity 1 A type=L lower=1 var=1 varcoef=1 expr=2 exprcoef=2 dummy=3\n", 0,
+         "variable $del_Comp must be a condensed variable (stat=c) without arguments (args=-)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.records);
