@@ -14,6 +14,7 @@
 #include "base/termination.h"
 #include "data/components.h"
 #include "model/table_storage.h"
+#include "model_tables/formula_tables.h"
 #include "model_tables/statements.h"
 #include "models/quota/identity.h"
 
@@ -289,7 +290,8 @@ std::int32_t statement_of(std::string_view kind, std::int32_t tbn) {
 }
 
 // The statements of the formula group in model order: the set, the reads
-// (and any write or display a description adds), the formulas.
+// (and any write or display a description adds), the formulas, the initial
+// ones under the first-pass gate.
 void m00001(formula_group_context& ctx, std::string& errmes) {
     const auto& ig = model_tables::ig;
     for (std::int32_t k = 1; k <= ig.numig; ++k) {
@@ -305,7 +307,10 @@ void m00001(formula_group_context& ctx, std::string& errmes) {
             }
             const quota_formula& fm = quota_formulas[quota_at(tbn)];
             const formulas::statement_info info{k, tbn, fm.coefficient, ig.iglno(k), false, false};
-            formulas::formula(info, /*gated=*/false, fm.routine, ctx, errmes);
+            // An initial formula (the expression levels EQ and EC) runs in the
+            // first pass only; its updates carry it from then on.
+            const bool initial = model_tables::fm.fminit(tbn) == 'y';
+            formulas::formula(info, initial, fm.routine, ctx, errmes);
         }
     }
 }

@@ -11,7 +11,9 @@
 //
 // Formula group 1 (m00001) carries out the set, the reads and the seven
 // formulas, two of which (SQ, SC) give each component's state as the
-// state-tracking routine tests it; equation group 1 (m00002) builds the
+// state-tracking routine tests it, and two of which (EQ, EC, the levels of
+// the complementarity expressions) are initial formulas, run in the first
+// pass and then carried by their updates; equation group 1 (m00002) builds the
 // seven condensed equations, computing the six submatrices of E_QUOTA and
 // E_CEIL that depend on the states by reading SQ and SC row by row, and
 // taking the others from the statement records; update group 1

@@ -6,9 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "base/termination.h"
 #include "formulas/update_statements.h"
 #include "model_tables/statements.h"
 #include "models/quota/quota_model.h"
@@ -38,6 +40,13 @@ constexpr std::array<quota_update, 6> quota_updates{{
 void change_update(formulas::update_state& u, std::int32_t vcno) {
     const std::span<const float> change = u.variable(vcno);
     const std::span<float> out = u.updated();
+    if (change.size() != out.size()) {
+        // The variable runs over the coefficient's own arguments.
+        const std::string text = "E-Variable " + std::to_string(vcno) + " holds " + std::to_string(change.size()) +
+                                 " values, not " + std::to_string(out.size());
+        base::error_stop("m00003", text, base::prog_err_id);
+        throw std::logic_error(text);
+    }
     for (std::size_t k = 0; k < out.size(); ++k) out[k] = change[k];
 }
 

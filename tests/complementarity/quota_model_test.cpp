@@ -18,13 +18,14 @@
 #include <utility>
 #include <vector>
 
-#include "equations/equations_file.h"
-#include "files/unit_runtime.h"
-#include "headers/har_files.h"
-#include "headers/read_header_methods.h"
+#include "data/components.h"
+#include "memory/variable_lists.h"
+#include "model/model_procedures.h"
+#include "model/update_groups.h"
 #include "models/quota/quota_data.h"
 #include "models/quota/quota_model.h"
-#include "tests/base/run_capture.h"
+#include "tests/data/update_arrays.h"
+#include "tests/equations/equations_file_reader.h"
 #include "tests/equations/toy_run_fixture.h"
 
 namespace quota_model_test {
@@ -193,44 +194,13 @@ protected:
 
     // The matrix of the Equations file the run wrote, with its column names.
     static QuotaMatrix equations_file_matrix(std::vector<std::string>& names) {
-        constexpr int unit = 61;
-        files::open_request rq;
-        rq.name = "quota_equations.eq4";
-        rq.status = files::open_status::old_file;
-        rq.access = files::access_kind::stream;
-        rq.form = files::form_kind::unformatted;
-        EXPECT_EQ(files::open_unit(unit, rq), files::io_ok);
-        headers::create_har_file_index(unit);
-        std::string errmes(70, ' ');
-        equations::rdneq_sizes s;
-        auto sizes = run_capture::capture([&] { equations::rdneq(unit, false, "", s, errmes); });
-        EXPECT_FALSE(sizes.end) << sizes.end->message;
-        EXPECT_EQ(s.nvar, 12);
-        EXPECT_EQ(s.nequat, quota_rows);
-        EXPECT_EQ(s.numcol, quota_columns);
-        std::string model(8, ' '), modeli(60, ' ');
-        std::int32_t versio = 0, nvar = 0, nequat = 0, totnz = 0, totnum = 0;
-        const std::int32_t nz = s.eqnz;
-        std::vector<std::string> var(12);
-        std::vector<std::int32_t> ncomp(12, 0), irn(static_cast<std::size_t>(nz), -1),
-            colptr(quota_columns + 1, -1);
-        std::vector<float> a(static_cast<std::size_t>(nz), -1.0F);
-        auto read = run_capture::capture([&] {
-            equations::rdeq4(unit, 12, "NUMCVC", quota_rows, "MMNROW", nz, "MMNZ1", nz, "MMNZ", quota_columns + 1,
-                             "MMNCOL", 1, 1, model, versio, modeli, nvar, var, ncomp, nequat, totnz, a, irn, totnum,
-                             colptr, errmes);
-        });
-        EXPECT_FALSE(read.end) << read.end->message;
-        headers::remove_har_file_index(unit);
-        files::close_unit(unit);
-        for (std::string& v : var) names.emplace_back(base::trim_right(v));
-        QuotaMatrix m;
-        for (int j = 0; j < totnum; ++j) {
-            for (std::int32_t k = colptr[static_cast<std::size_t>(j)]; k < colptr[static_cast<std::size_t>(j) + 1]; ++k) {
-                m[{irn[static_cast<std::size_t>(k - 1)], j + 1}] = a[static_cast<std::size_t>(k - 1)];
-            }
-        }
-        return m;
+        const equations_file_test::read_back r = equations_file_test::read_equations_file("quota_equations.eq4");
+        EXPECT_EQ(r.sizes.nvar, 12);
+        EXPECT_EQ(r.sizes.nequat, quota_rows);
+        EXPECT_EQ(r.sizes.numcol, quota_columns);
+        EXPECT_EQ(r.totnum, quota_columns);
+        names = r.names;
+        return r.entries();
     }
 };
 
@@ -355,6 +325,52 @@ TEST_F(QuotaRun, LinearisedEquationsMatchFiniteDifferences) {
             EXPECT_LE(std::fabs(sum), 1e-5 * scale) << "equation " << e << " row " << c;
         }
     }
+}
+
+// The update group after the first Euler step on the shipped data: PW, TQ,
+// B and P by the levels rule X + X p_X / 100, EQ and EC by their changes.
+TEST_F(QuotaRun, UpdatesMoveLevelsByTheirChanges) {
+    ASSERT_EQ(run_quota_equations({}).exit_code(), 0);
+    const data_test::Outcome o = run([] {
+        std::string errmes;
+        update_arrays::reallocate_updated_and_variables(errmes);
+        const std::array<std::pair<std::int32_t, std::array<float, 2>>, 6> moves{{
+            {mq::kpPW, {10.0F, 20.0F}},
+            {mq::kpTQ, {5.0F, -5.0F}},
+            {mq::kpB, {44.0F, 10.0F}},
+            {mq::kpP, {20.0F, 5.0F}},
+            {mq::kcEQ, {-0.25F, 0.125F}},
+            {mq::kcEC, {0.5F, -0.5F}},
+        }};
+        for (const auto& [vcno, x] : moves) {
+            const auto p = data::variable_storage(vcno, errmes).r;
+            ASSERT_EQ(p.size(), 2);
+            p(1) = x[0];
+            p(2) = x[1];
+        }
+        memory::jwinc1.method = "euler ";
+        model::update_group_context ctx;
+        ctx.kstep = 1;
+        ctx.nstep = 1;
+        auto& mp = model::registered_model_procedures();
+        ASSERT_EQ(mp.update_groups(), 1);
+        mp.run_update_group(1, ctx, errmes);
+    });
+    ASSERT_FALSE(o.stopped()) << o.message() << "\n" << o.text();
+    auto updated = [](std::int32_t csno) {
+        std::string errmes;
+        const auto u = data::updated_storage(csno, errmes).r;
+        return std::vector<float>{u(1), u(2)};
+    };
+    // 1 + 10/100 and 1 + 20/100 in single precision, and so on.
+    EXPECT_EQ(updated(mq::kPW), (std::vector<float>{1.1F, 1.2F}));
+    EXPECT_EQ(updated(mq::kTQ), (std::vector<float>{1.05F, 0.95F}));
+    EXPECT_EQ(updated(mq::kB), (std::vector<float>{1.44F, 1.1F}));
+    EXPECT_EQ(updated(mq::kP), (std::vector<float>{1.2F, 1.05F}));
+    // EQ = (1.1 - 1, 0.5), EC = (0, 0) before the step.
+    EXPECT_EQ(updated(mq::kEQ), (std::vector<float>{(1.1F - 1.0F) - 0.25F, 0.625F}));
+    EXPECT_EQ(updated(mq::kEC), (std::vector<float>{0.5F, -0.5F}));
+    EXPECT_EQ(values(mq::kPW), (std::vector<float>{1.0F, 1.0F})) << "the current values stay";
 }
 
 }  // namespace quota_model_test

@@ -11,10 +11,7 @@
 #include <vector>
 
 #include "equations/equations_file.h"
-#include "files/unit_runtime.h"
-#include "headers/har_files.h"
-#include "headers/read_header_methods.h"
-#include "tests/base/run_capture.h"
+#include "tests/equations/equations_file_reader.h"
 #include "tests/equations/toy_run_fixture.h"
 
 namespace {
@@ -25,22 +22,12 @@ TEST_F(ToyEquationsFileTest, ReadsBackTheHandDerivedSystem) {
     ASSERT_TRUE(run_toy().stopped());
     ASSERT_TRUE(std::filesystem::exists("toy_equations.eq4"));
 
-    constexpr int unit = 61;
-    files::open_request rq;
-    rq.name = "toy_equations.eq4";
-    rq.status = files::open_status::old_file;
-    rq.access = files::access_kind::stream;
-    rq.form = files::form_kind::unformatted;
-    ASSERT_EQ(files::open_unit(unit, rq), files::io_ok);
-    headers::create_har_file_index(unit);
-    std::string errmes(70, ' ');
+    const equations_file_test::read_back r = equations_file_test::read_equations_file("toy_equations.eq4");
 
     // The sizes: 4 condensed variables (3 arguments in all, the largest of 2
     // components), 3 condensed equations (2 arguments), 5 rows, 13 nonzeros,
     // 7 columns; one set of 2 elements.
-    equations::rdneq_sizes s;
-    auto sizes = run_capture::capture([&] { equations::rdneq(unit, false, "", s, errmes); });
-    ASSERT_FALSE(sizes.end) << sizes.end->message;
+    const equations::rdneq_sizes& s = r.sizes;
     EXPECT_EQ(s.nvar, 4);
     EXPECT_EQ(s.nvarstn, 3);
     EXPECT_EQ(s.maxncp, 2);
@@ -57,29 +44,19 @@ TEST_F(ToyEquationsFileTest, ReadsBackTheHandDerivedSystem) {
     EXPECT_TRUE(s.eqalav);
 
     // The matrix, as the step solvers read it (entst = ptrst = 1).
-    std::string model(8, ' '), modeli(60, ' ');
-    std::int32_t versio = 0, nvar = 0, nequat = 0, totnz = 0, totnum = 0;
-    std::vector<std::string> var(4);
-    std::vector<std::int32_t> ncomp(4, 0), irn(13, -1), colptr(8, -1);
-    std::vector<float> a(13, -1.0F);
-    auto read = run_capture::capture([&] {
-        equations::rdeq4(unit, 4, "NUMCVC", 5, "MMNROW", 13, "MMNZ1", 13, "MMNZ", 7, "MMNCOL", 1, 1, model, versio,
-                         modeli, nvar, var, ncomp, nequat, totnz, a, irn, totnum, colptr, errmes);
-    });
-    ASSERT_FALSE(read.end) << read.end->message;
-    headers::remove_har_file_index(unit);
-    files::close_unit(unit);
-    EXPECT_EQ(nvar, 4);
-    for (std::string& v : var) v = std::string(base::trim_right(v));
-    EXPECT_EQ(var, (std::vector<std::string>{"p_X", "p_Y", "p_Z", "c_T"}));
-    EXPECT_EQ(ncomp, (std::vector<std::int32_t>{2, 2, 2, 1}));
-    EXPECT_EQ(nequat, 5);
-    EXPECT_EQ(totnz, 13);
-    EXPECT_EQ(totnum, 7);
+    EXPECT_EQ(r.nvar, 4);
+    EXPECT_EQ(r.names, (std::vector<std::string>{"p_X", "p_Y", "p_Z", "c_T"}));
+    EXPECT_EQ(r.ncomp, (std::vector<std::int32_t>{2, 2, 2, 1}));
+    EXPECT_EQ(r.nequat, 5);
+    EXPECT_EQ(r.totnz, 13);
+    EXPECT_EQ(r.totnum, 7);
+    const std::vector<std::int32_t>& colptr = r.colptr;
+    const std::vector<std::int32_t>& irn = r.irn;
+    const std::vector<float>& a = r.a;
     EXPECT_EQ(colptr, (std::vector<std::int32_t>{1, 3, 5, 7, 9, 11, 13, 14}));
-    EXPECT_TRUE(std::any_of(read.terminal.begin(), read.terminal.end(), [](const std::string& l) {
+    EXPECT_TRUE(std::any_of(r.terminal.begin(), r.terminal.end(), [](const std::string& l) {
         return l.find("The model has 7 variables and 5 equations.") != std::string::npos;
-    })) << testing::PrintToString(read.terminal);
+    })) << testing::PrintToString(r.terminal);
 
     // Each column as a set of (row, value) pairs.
     using Column = std::vector<std::pair<std::int32_t, float>>;
