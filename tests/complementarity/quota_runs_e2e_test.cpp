@@ -208,6 +208,35 @@ TEST_F(QuotaRuns, ACrossingInTheLastStepAndTwoSubintervals) {
     EXPECT_EQ(count_of(log, "Summary of state changes after accurate"), 2U);
 }
 
+// Every multi-step method, several subintervals, automatic accuracy and the
+// classic step solver: the accurate run lands on the closed form within the
+// method's accuracy, and no state or bound check fails.
+TEST_F(QuotaRuns, EveryMethodLandsOnTheClosedForm) {
+    struct method_case {
+        const char* statements;
+        double tol;
+    };
+    const method_case cases[] = {
+        {"method = euler ;\nsteps = 3 6 9 ;\n", 1e-4},
+        {"method = midpoint ;\nsteps = 2 4 6 ;\n", 1e-5},
+        {"method = gragg ;\nsteps = 4 ;\n", 1e-3},
+        {"method = gragg ;\nsteps = 2 4 6 ;\nsubintervals = 3 ;\n", 1e-5},
+        {"method = gragg ;\nsteps = 2 4 6 ;\nautomatic accuracy = yes ;\n", 1e-5},
+        {"method = gragg ;\nsteps = 2 4 6 ;\nZelvaroLU = no ;\nM28 = yes ;\n", 1e-5},
+        {"method = gragg ;\nsteps = 2 4 6 ;\ncomplementarity steps_approx_run = 5 ;\n", 1e-5},
+        {"method = gragg ;\nsteps = 2 4 6 ;\ncomplementarity redo_steps = no ;\n", 1e-5},
+    };
+    const answer want = closed_form(18.0, {44.0, 10.0});
+    for (const method_case& c : cases) {
+        SCOPED_TRACE(c.statements);
+        run_quota(18.0, {44.0, 10.0}, c.statements);
+        ASSERT_EQ(run.exit_status, 0) << run.out;
+        expect_answer(want, c.tol);
+        EXPECT_FALSE(has(log, "%%WARNING")) << log;
+        EXPECT_TRUE(has(log, "===> Beginning accurate complementarity calculation."));
+    }
+}
+
 // The tolerance statements, read for the model's complementarities: a
 // tolerance far below what the run reaches draws the accuracy warnings (and
 // only a warning); faulty statements stop the run before the simulation with
