@@ -75,15 +75,15 @@ protected:
 
     // Runs `quota` on its data with the world price up pw percent, demand up
     // b percent, and the statements given (the method among them).
-    void run_quota(double pw, const std::array<double, 2>& b, const std::string& statements) {
+    void run_quota(double pw, const std::array<double, 2>& b, const std::string& statements,
+                   const std::string& closure = "exogenous p_PW p_B ;\nrest endogenous ;\n") {
         const fs::path data = toy_e2e::example("quotadata.har");
         ASSERT_TRUE(fs::exists(data)) << "build the target quota_examples";
         fs::copy_file(data, dir.path() / "quotadata.har", fs::copy_options::overwrite_existing);
         const std::string aux = (e2e::binary_dir() / "models" / "quota" / "quota").string();
         dir.write("sim.cmf", "auxiliary files = " + aux +
                                  " ;\nfile QUOTADATA = quotadata.har ;\nupdated file QUOTADATA = upd.har ;\n"
-                                 "verbal description = quota runs ;\nexogenous p_PW p_B ;\nrest endogenous ;\n"
-                                 "shock p_PW = " +
+                                 "verbal description = quota runs ;\n" + closure + "shock p_PW = " +
                                  std::to_string(pw) + " " + std::to_string(pw) + " ;\nshock p_B = " +
                                  std::to_string(b[0]) + " " + std::to_string(b[1]) +
                                  " ;\nsolution file = sim ;\nlog file = sim.log ;\n" + statements);
@@ -235,6 +235,19 @@ TEST_F(QuotaRuns, EveryMethodLandsOnTheClosedForm) {
         EXPECT_FALSE(has(log, "%%WARNING")) << log;
         EXPECT_TRUE(has(log, "===> Beginning accurate complementarity calculation."));
     }
+}
+
+// A closure that holds a complementarity variable exogenous stops the run
+// after its first approximate step, with the count of such components.
+TEST_F(QuotaRuns, AComplementarityVariableMustBeEndogenous) {
+    run_quota(18.0, {44.0, 10.0}, "method = gragg ;\nsteps = 2 4 6 ;\n",
+              "exogenous p_PW p_B p_TQ ;\nendogenous d_QUOTA ;\nrest endogenous ;\n");
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_TRUE(has(run.out, "  %% Complementarity QUOTA. All components of the\n   variable p_TQ relevant to this "
+                             "complementarity must be endogenous.\n  However, 2 such components are exogenous."))
+        << run.out;
+    EXPECT_TRUE(has(run.out, "(E-Problem with closure/shocks and complementarities)"));
+    EXPECT_FALSE(has(run.out, "===> Beginning accurate complementarity calculation."));
 }
 
 // The tolerance statements, read for the model's complementarities: a
