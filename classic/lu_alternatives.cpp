@@ -25,6 +25,7 @@
 #include "classic/factorisation.h"
 #include "classic/lu_statistics.h"
 #include "classic/storage_growth.h"
+#include "files/file_handles.h"
 #include "files/unit_runtime.h"
 #include "headers/counted_records.h"
 #include "lu/lu_file_common.h"
@@ -282,6 +283,9 @@ void testlualternatives(kysim_call& c, std::string& errmes) {
     }
     lhs.close(errmes);
     alt.lhstrunit = 0;
+    // The run ends here, before the end of the run would tidy its files: the
+    // scratch files registered for deletion go now, as at any other stop.
+    files::close_registered_files();
     base::zvstop(errmes);
 }
 

@@ -153,7 +153,7 @@ void complete_approximate_subtotals(pass_loops& p) {
     if (files::kylg1.pnsop) files::zvrew(files::kyun1.pnsun, errmes);
     if (p.isextp) driver_program_error("E-Do not expect ISEXPT to be true");
     for (std::int32_t ksubto = 2; ksubto <= j5.nsubtoac + 1; ++ksubto) {
-        multistep::kypext(p.isextp, j5.nmstsl, p.kmstsl, p.ksint, p.nsint, ksubto, false, run_opts.scpvoc, p.vsum,
+        multistep::kypext(p.isextp, j5.nmstsl, p.kmstsl, p.ksint, p.nsint, ksubto, true, run_opts.scpvoc, p.vsum,
                           p.vnpfig, errmes);
     }
 }

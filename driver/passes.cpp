@@ -312,6 +312,12 @@ void gather_subtotals(bool reexamineall) {
     std::string& errmes = zvmain1.errmes;
     auto& s = run_set_up_data;
     auto& j5 = memory::jwinc5;
+    // Gathered again, the definitions replace those of the file written the
+    // first time.
+    if (reexamineall && files::kylg1.sbtop) {
+        files::clseq(files::kyun1.sbtun, "keep", errmes);
+        files::kylg1.sbtop = false;
+    }
     memory::setupssi4(errmes);
     struct release_maps {
         ~release_maps() {

@@ -103,6 +103,9 @@ void register_termination_hooks() {
 }  // namespace
 
 void reset_file_layer() {
+    // The files an earlier run left open go as the end of a run would take
+    // them: a scratch file registered for deletion does not stay behind.
+    close_registered_files();
     reset_units();
     unit_table.reset();
     int unused = 0;

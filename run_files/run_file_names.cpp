@@ -86,6 +86,10 @@ void claim_output_name(std::string_view name, std::string_view what, std::string
     if (other.empty()) {
         for (const auto& [claimed, use] : run_outputs.claimed) {
             if (same_file(claimed, n)) {
+                // The same output written again (the subtotal definitions
+                // gathered again for a later run of the simulation) is no
+                // clash.
+                if (use == "the " + std::string(what)) return;
                 other = use;
                 break;
             }

@@ -237,6 +237,72 @@ TEST_F(QuotaRuns, EveryMethodLandsOnTheClosedForm) {
     }
 }
 
+// Subtotals, worked out on the approximate run (the default, its cumulative
+// solution the first subtotal) or on the accurate run, on one or two
+// subintervals. The Solution file's results are the endogenous components of
+// the approximate run's closure, in variable order: p_TQ, p_Q, c_EQ, p_P,
+// p_S, p_D, c_EC, two each. G2's components keep their states: each shock's
+// subtotal carries what that shock alone moves. G1's cross a bound: on the
+// approximate run the quota's rent comes from the world price alone and the
+// price at the ceiling from demand alone; the accurate run shocks them with
+// shocks of its own, which no subtotal statement names.
+TEST_F(QuotaRuns, SubtotalsOnEitherRunShareOutTheResults) {
+    struct subtotal_case {
+        const char* statements;
+        bool on_approximate;
+        double tol;  // relative error the run allows them
+    };
+    const subtotal_case cases[] = {
+        {"", true, 2e-2},
+        {"subintervals = 2 ;\n", true, 2e-2},
+        {"complementarity subtotals = accurate ;\n", false, 1e-4},
+        {"complementarity subtotals = accurate ;\nsubintervals = 2 ;\n", false, 1e-4},
+    };
+    const answer want = closed_form(18.0, {44.0, 10.0});
+    const double p_tq = 100.0 * (want.tq[0] - 1.0);
+    const double p_p = 100.0 * (want.p[0] - 1.0);
+    const double p_q2 = 100.0 * (want.q[1] - 1.0);
+    const double p_p2 = 100.0 * (want.p[1] - 1.0);
+    for (const subtotal_case& c : cases) {
+        SCOPED_TRACE(c.statements);
+        run_quota(18.0, {44.0, 10.0},
+                  std::string("method = gragg ;\nsteps = 2 4 6 ;\nsubtotal p_PW = world price ;\n"
+                              "subtotal p_B = demand ;\n") +
+                      c.statements);
+        ASSERT_EQ(run.exit_status, 0) << run.out;
+        expect_answer(want, 1e-5);
+        toy_e2e::HarReader sl4(dir.path() / "sim.sl4");
+        const int first = c.on_approximate ? 2 : 1;
+        const auto header = [](int k) { return "00" + std::to_string(k) + "S"; };
+        const std::vector<float> cums = sl4.reals("CUMS");
+        const std::vector<float> pw = sl4.reals(header(first));
+        const std::vector<float> b = sl4.reals(header(first + 1));
+        ASSERT_EQ(cums.size(), 14U);
+        ASSERT_EQ(pw.size(), 14U);
+        ASSERT_EQ(b.size(), 14U);
+        EXPECT_NEAR(cums[0], p_tq, 1e-4 * p_tq);
+        EXPECT_NEAR(cums[6], p_p, 1e-4 * p_p);
+        EXPECT_NEAR(pw[3], p_q2, c.tol * p_q2);
+        EXPECT_NEAR(b[3], 0.0, c.tol * p_q2);
+        EXPECT_NEAR(b[7], p_p2, c.tol * p_p2);
+        EXPECT_NEAR(pw[7], 0.0, c.tol * p_p2);
+        if (!c.on_approximate) {
+            EXPECT_FALSE(has(run.out, "(Approximate solution will be first subtotal.)"));
+            continue;
+        }
+        EXPECT_NEAR(pw[0], p_tq, c.tol * p_tq);
+        EXPECT_NEAR(b[0], 0.0, c.tol * p_tq);
+        EXPECT_NEAR(b[6], p_p, c.tol * p_p);
+        EXPECT_NEAR(pw[6], 0.0, c.tol * p_p);
+        // The approximate run's cumulative solution comes first.
+        EXPECT_TRUE(has(run.out, "(Approximate solution will be first subtotal.)"));
+        const std::vector<float> approx = sl4.reals(header(1));
+        ASSERT_EQ(approx.size(), 14U);
+        EXPECT_NEAR(approx[0], p_tq, c.tol * p_tq);
+        EXPECT_NEAR(approx[6], p_p, c.tol * p_p);
+    }
+}
+
 // A closure that holds a complementarity variable exogenous stops the run
 // after its first approximate step, with the count of such components.
 TEST_F(QuotaRuns, AComplementarityVariableMustBeEndogenous) {

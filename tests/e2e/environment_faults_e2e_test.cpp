@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <csignal>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -427,6 +428,24 @@ std::map<std::string, std::uintmax_t> files_in(const fs::path& dir) {
 // goes ahead.
 TEST_F(EnvironmentFaults, ASecondRunOfACommandFileIsRefusedWhileTheFirstRuns) {
     write_cmf();
+    // The runs make their scratch files in the test's own directory, which
+    // goes with the test: the killed run cannot remove its own.
+    const fs::path scratch = dir.path() / "scratch";
+    fs::create_directory(scratch);
+    const char* old_temp = std::getenv("TEMP");
+    const std::string saved_temp = old_temp != nullptr ? old_temp : "";
+    ::setenv("TEMP", scratch.c_str(), 1);
+    struct restore_temp {
+        bool had;
+        std::string value;
+        ~restore_temp() {
+            if (had) {
+                ::setenv("TEMP", value.c_str(), 1);
+            } else {
+                ::unsetenv("TEMP");
+            }
+        }
+    } restore{old_temp != nullptr, saved_temp};
     stalled_run first = start_stalled({toy_e2e::toy_built(), "-cmf", "sim.cmf"}, dir.path().string());
     ASSERT_GT(first.pid, 0) << std::strerror(errno);
     // The first run has taken its lock, filled its pipe, and waits in its
