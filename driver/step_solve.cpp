@@ -301,6 +301,7 @@ phase solve(pass_loops& p) {
         // The states that led to a singular LHS in the approximate run.
         if (lu::kysin1.lhsing) {
             const std::string message = errmes;
+            errmes.assign(errmes.size(), ' ');
             complementarity_report_states(p);
             errmes = message;
         }

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "models/quota/quota_data.h"
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/e2e/toy_files.h"
 #include "tests/support/run_program.h"
@@ -76,10 +77,15 @@ protected:
     // Runs `quota` on its data with the world price up pw percent, demand up
     // b percent, and the statements given (the method among them).
     void run_quota(double pw, const std::array<double, 2>& b, const std::string& statements,
-                   const std::string& closure = "exogenous p_PW p_B ;\nrest endogenous ;\n") {
-        const fs::path data = toy_e2e::example("quotadata.har");
-        ASSERT_TRUE(fs::exists(data)) << "build the target quota_examples";
-        fs::copy_file(data, dir.path() / "quotadata.har", fs::copy_options::overwrite_existing);
+                   const std::string& closure = "exogenous p_PW p_B ;\nrest endogenous ;\n",
+                   const model::quota::quota_levels* levels = nullptr) {
+        if (levels != nullptr) {
+            model::quota::write_quota_data(dir.path(), *levels);
+        } else {
+            const fs::path data = toy_e2e::example("quotadata.har");
+            ASSERT_TRUE(fs::exists(data)) << "build the target quota_examples";
+            fs::copy_file(data, dir.path() / "quotadata.har", fs::copy_options::overwrite_existing);
+        }
         const std::string aux = (e2e::binary_dir() / "models" / "quota" / "quota").string();
         dir.write("sim.cmf", "auxiliary files = " + aux +
                                  " ;\nfile QUOTADATA = quotadata.har ;\nupdated file QUOTADATA = upd.har ;\n"
@@ -313,6 +319,27 @@ TEST_F(QuotaRuns, AComplementarityVariableMustBeEndogenous) {
                              "complementarity must be endogenous.\n  However, 2 such components are exogenous."))
         << run.out;
     EXPECT_TRUE(has(run.out, "(E-Problem with closure/shocks and complementarities)"));
+    EXPECT_FALSE(has(run.out, "===> Beginning accurate complementarity calculation."));
+}
+
+// A singular LHS in the approximate run: with no supply of G1 (AQ = 0) the
+// row of E_Q for G1 is empty. Before the run stops for the singular matrix,
+// the pre-step state of every component is listed.
+TEST_F(QuotaRuns, ASingularLhsInTheApproximateRunListsThePreStepStates) {
+    model::quota::quota_levels levels;
+    levels.aq = {0.0F, 1.0F};
+    run_quota(18.0, {44.0, 10.0}, "method = gragg ;\nsteps = 2 4 6 ;\n", "exogenous p_PW p_B ;\nrest endogenous ;\n",
+              &levels);
+    EXPECT_EQ(run.exit_status, 1) << run.out;
+    for (const char* line : {"  In order to analyse this singularity problem, you may need",
+                             "  Complementarity QUOTA(\"G1\"): Pre-step state is 1.",
+                             "  Complementarity QUOTA(\"G2\"): Pre-step state is 1.",
+                             "  Complementarity CEIL(\"G1\"): Pre-step state is 2.",
+                             "  Complementarity CEIL(\"G2\"): Pre-step state is 2.",
+                             "  End of pre-step state information which you may need",
+                             "  ** Earlier fatal error because LHS matrix is singular."}) {
+        EXPECT_TRUE(has(run.out, line)) << line << "\n" << run.out;
+    }
     EXPECT_FALSE(has(run.out, "===> Beginning accurate complementarity calculation."));
 }
 
