@@ -15,4 +15,9 @@ namespace complementarity {
 // between a stop and a warning, whose W- text is left in errmes.
 void react_to_problems(const kycpsc_args& a, std::string& errmes);
 
+// The SLC file of a model with complementarities, which the end of the
+// simulation closes rather than the writer of its values: deleted when the
+// run asked for that, else reported and kept.
+void close_slc_file(std::string& errmes);
+
 }  // namespace complementarity

@@ -129,21 +129,6 @@ void exam_rebuild_lists(int swkun, int mmr, std::string& errmes) {
     headers::wr1r1b(swkun, static_cast<std::int32_t>(arr.size()), arr, 1, j5.tshock, mmr, "    ", errmes);
 }
 
-// "end": the SLC file closed.
-void exam_close_slc(std::string& errmes) {
-    auto& o = run_files::opened_run_files;
-    if (o.delnewslc) {
-        base::say("Closing and deleting new SLC file");
-        files::clseq(o.slcun, "delete", errmes);
-    } else {
-        files::zvfnrp("SLC file", o.slcun, errmes);
-        if (base::failed(errmes)) return;
-        headers::clnwhf(o.slcun, "keep", errmes);
-    }
-    if (base::failed(errmes)) return;
-    o.kpslc = true;
-    o.slcop = false;
-}
 
 }  // namespace
 
@@ -192,6 +177,21 @@ void react_to_problems(const kycpsc_args& a, std::string& errmes) {
     }
     base::zvwrn("in", 1);
     errmes = "W-Need to do approx and accurate runs";
+}
+
+void close_slc_file(std::string& errmes) {
+    auto& o = run_files::opened_run_files;
+    if (o.delnewslc) {
+        base::say("Closing and deleting new SLC file");
+        files::clseq(o.slcun, "delete", errmes);
+    } else {
+        files::zvfnrp("SLC file", o.slcun, errmes);
+        if (base::failed(errmes)) return;
+        headers::clnwhf(o.slcun, "keep", errmes);
+    }
+    if (base::failed(errmes)) return;
+    o.kpslc = true;
+    o.slcop = false;
 }
 
 void kycpsc(const kycpsc_args& a, std::string& errmes) {
@@ -363,7 +363,7 @@ void kycpsc(const kycpsc_args& a, std::string& errmes) {
     switch (action) {
         case cp_action::end:
             if (a.wrslc) {
-                exam_close_slc(errmes);
+                close_slc_file(errmes);
                 if (base::failed(errmes)) return;
             }
             if (cpacpr) react_to_problems(a, errmes);

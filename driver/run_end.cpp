@@ -24,6 +24,7 @@
 #include "data/value_dump.h"
 #include "driver/driver.h"
 #include "driver/end_phases.h"
+#include "complementarity/examining.h"
 #include "complementarity/run_state.h"
 #include "driver/complementarity_runs.h"
 #include "driver/end_rules.h"
@@ -356,6 +357,10 @@ phase run_summaries(pass_loops& p) {
     if (s.dolevl) {
         levels_results(errmes);
         complementarity_end_of_simulation(p);
+    } else if (model_state.axs.numcp > 0 && run_files::opened_run_files.slcop) {
+        // Without levels results the states are not examined; the SLC file
+        // that their end would close is closed here.
+        complementarity::close_slc_file(errmes);
     }
     return phase::run_total_cpu;
 }

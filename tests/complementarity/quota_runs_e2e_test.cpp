@@ -380,6 +380,23 @@ TEST_F(QuotaRuns, ToleranceStatementsAreReadForTheModelsComplementarities) {
     }
 }
 
+// Without the approximate run the model is solved as it stands: a shock that
+// crosses no bound ends with exit 0, and its SLC file is kept also without
+// levels results (whose end would have closed it); one that crosses a bound
+// is caught at the end, with the advice to do the two runs.
+TEST_F(QuotaRuns, WithoutTheApproximateRunTheStatesAreCheckedAtTheEnd) {
+    run_quota(5.0, {10.0, 10.0}, "method = gragg ;\nsteps = 2 4 6 ;\ncomplementarity do_approx_run = no ;\n"
+                                 "levels results = no ;\n");
+    ASSERT_EQ(run.exit_status, 0) << run.out;
+    EXPECT_TRUE(fs::exists(dir.path() / "sim.slc"));
+    EXPECT_FALSE(has(log, "===> Beginning approximate complementarity run"));
+
+    run_quota(18.0, {44.0, 10.0}, "method = gragg ;\nsteps = 2 4 6 ;\ncomplementarity do_approx_run = no ;\n");
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_TRUE(has(run.out, "(E-Need to do approx and accurate runs)")) << run.out;
+    EXPECT_TRUE(has(run.out, "  %% You should remove the statement"));
+}
+
 // The accurate run skipped: allowed for one Euler calculation over one
 // subinterval, whose approximate run is then the result; refused for Gragg.
 TEST_F(QuotaRuns, TheAccurateRunCanBeSkippedOnlyAfterOneEulerCalculation) {
