@@ -616,10 +616,12 @@ phase data_part(pass_loops& p) {
         return phase::equations;
     }
     // B.2 The accurate run of a later subinterval of a complementarity
-    // simulation starts from the coefficient values its approximate run
-    // kept on the Interval Work file.
-    if (p.kstepa == 1 && p.kmstsl == 1 && p.ksint > 1 && s.does.pgdocp && complementarity::cp.cpdoac &&
-        files::kylg1.iwkop) {
+    // simulation, and either run of one being redone, start from the
+    // coefficient values at the start of the subinterval that its first
+    // approximate run kept on the Interval Work file (the values in memory
+    // are those the attempt before left).
+    if (p.kstepa == 1 && p.kmstsl == 1 && p.ksint > 1 && s.does.pgdocp &&
+        (complementarity::cp.cpdoac || p.redoing) && files::kylg1.iwkop) {
         data::kyrwcv("r", "b", files::kyun1.iwkun, s.ondf.names.iwkfil, p.ksint, p.kmstsl, files::kylg1.iwkop, false,
                      errmes);
         p.docbc = false;
@@ -1121,6 +1123,7 @@ phase subinterval_head(pass_loops& p) {
     }
     // B.4
     p.strhs = p.rustp1 = p.rhonew = false;
+    p.redoing = false;
     if (autacc) p.strhs = !(base::kydebg.on(74) || (p.ksint == 1 && s.does.svef));
     p.strhs_at_subinterval = p.strhs;
     p.strhnz = 0;

@@ -132,6 +132,9 @@ struct pass_loops {
     bool strhs = false;
     bool rustp1 = false;
     bool rhonew = false;
+    // This attempt redoes the subinterval (automatic accuracy found the
+    // previous one not accurate enough).
+    bool redoing = false;
     // The LHS was structurally singular and equations were modified.
     bool orsing = false;
     // The multi-step loop ended normally (not left by a failed range test).

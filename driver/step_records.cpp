@@ -77,6 +77,9 @@ equations::kyeqb_pass_state step_solver_pass_for(const pass_loops& p) {
         .autac0 = s.does.pgdocp ? complementarity::cp.autac0 : run_files::accuracy.autacc,
         .cpstatechprevstep = complementarity::cp.cpstatechprevstep,
         .cpslen = complementarity::cp.cpslen, .cpslenpreviousstep = complementarity::cp.cpslenpreviousstep,
+        .cpvrsl = complementarity::cp.cpvrsl, .cpsdon = complementarity::cp.cpsdon,
+        .meth0 = s.does.pgdocp ? std::string(base::trim_right(complementarity::cp.meth0))
+                               : std::string(base::trim_right(s.ondf.ms.method)),
         .model = s.ondf.names.model, .vers = s.ondf.names.vers, .modid = s.ondf.names.modid,
     };
 }

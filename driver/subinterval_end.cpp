@@ -191,6 +191,7 @@ phase subinterval_decision(pass_loops& p) {
     const subinterval_exit exit = after_accuracy_decision(autacc, p.accok, p.sidone);
     if (exit == subinterval_exit::redo) {
         prepare_redo(p, errmes);
+        p.redoing = true;
         return phase::attempt_head;
     }
     // C.11

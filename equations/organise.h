@@ -81,6 +81,12 @@ struct kyeqb_pass_state {
     // Complementarity state of the step (cplog1, cplog4, cplog9, cpdbl2/3).
     bool cpdoap = false, autac0 = false, cpstatechprevstep = false;
     double cpslen = 0.0, cpslenpreviousstep = 0.0;
+    // The approximate run's variable step lengths (cplog2, cpdbl2): the
+    // shares of its step are formed from cpslen and the part done before it,
+    // cpsdon; and the Command file's method, which the run keeps (cpch1).
+    bool cpvrsl = false;
+    double cpsdon = 0.0;
+    std::string meth0;
     // Model identification written to the Equations file (model 8, modid 60).
     std::string model;
     std::int32_t vers = 1;

@@ -109,8 +109,13 @@ shocks::complementarity_step complementarity_of(const equations::kyeqb_arguments
                                                 const equations::kyeqb_pass_state& p) {
     shocks::complementarity_step cp;
     cp.cpdoac = a.cpdoac;
+    cp.cpvrsl = p.cpvrsl;
     cp.cpslen = p.cpslen;
-    cp.meth0 = p.method;
+    cp.cpsdon = p.cpsdon;
+    // The method the user chose (a run with complementarities keeps it while
+    // its approximate run uses Euler); a pass state that names none is that
+    // of a run without them.
+    cp.meth0 = p.meth0.empty() ? p.method : p.meth0;
     return cp;
 }
 

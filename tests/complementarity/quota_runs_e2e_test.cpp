@@ -343,6 +343,19 @@ TEST_F(QuotaRuns, ASingularLhsInTheApproximateRunListsThePreStepStates) {
     EXPECT_FALSE(has(run.out, "===> Beginning accurate complementarity calculation."));
 }
 
+// Automatic accuracy that redoes a subinterval: the redo starts again with
+// its approximate run, over the shorter length, and its steps' shocks are
+// those of that length (the approximate run's shocks checked at its end).
+TEST_F(QuotaRuns, ARedoneSubintervalRunsItsApproximateRunOverItsOwnLength) {
+    run_quota(18.0, {44.0, 10.0},
+              "method = euler ;\nsteps = 2 4 6 ;\nautomatic accuracy = yes ;\naccuracy figures = 5 ;\n"
+              "accuracy percent = 100 ;\n");
+    ASSERT_EQ(run.exit_status, 0) << run.out;
+    EXPECT_TRUE(has(log, "+++>  Redoing subinterval number 1.")) << log;
+    EXPECT_FALSE(has(log, "problem accumulating the results"));
+    expect_answer(closed_form(18.0, {44.0, 10.0}), 1e-4);
+}
+
 // The tolerance statements, read for the model's complementarities: a
 // tolerance far below what the run reaches draws the accuracy warnings (and
 // only a warning); faulty statements stop the run before the simulation with
