@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -91,6 +92,23 @@ std::int32_t zvsleep_seconds(std::int32_t waitmilliseconds);
 // function restores the default.
 using sleeper = std::function<void(std::int32_t seconds)>;
 sleeper set_sleeper(sleeper new_sleeper);
+
+// Starts the program `program` with the argument vector `arguments` (the
+// program's own name is put first) as a background job, without a shell, in
+// the current directory (workdir, when not blank, is made the job's current
+// directory). Returns 0 when the job was started, -1 when it could not be;
+// processhandle is then the job's process id (0 on failure) and threadhandle
+// 0. visibility is accepted and not used on this system.
+std::int32_t zvlaunchjob(std::string_view program, const std::vector<std::string>& arguments,
+                         std::string_view workdir, std::int32_t visibility, std::int32_t& threadhandle,
+                         std::int32_t& processhandle);
+
+// Whether the job started by zvlaunchjob has ended: 1 when it has (exitcode
+// is then its exit status, or 128 plus the signal that ended it), else 0.
+// Waits up to waitms milliseconds for the end. A handle that names no job of
+// this process counts as ended with exitcode -1.
+std::int32_t zvisjobdone(std::int32_t threadhandle, std::int32_t processhandle, std::int32_t waitms,
+                         std::int32_t& exitcode, std::string& errmes);
 
 // Caption of the operating system from uname(): system name, release and
 // machine, at most 128 characters; "Unknwon/ Error retrieving info" when the
