@@ -449,7 +449,7 @@ void register_servant_hooks() {
     };
     base::set_servant_hooks(hooks);
     base::set_master_stop_hook([] {
-        if (!mslave.ismaster) return;
+        if (!mslave.ismaster || mslave.isslave) return;
         std::string errmes;
         stop_and_wait_for_servants(errmes);
         if (base::kydebg.on(124)) return;
