@@ -135,6 +135,13 @@ void kyaslf(std::int32_t thiskmstsl, std::string& errmes);
 // running to stop and waits (bounded) for each process to end.
 void stop_and_wait_for_servants(std::string& errmes);
 
+// Registers with the termination routine what it needs of this module: whether
+// the run is a servant, the master stop file written at a servant's fatal
+// error, the servant's Finished file, and the stop of a master's servants at
+// its fatal error or end. Called once at start-up, before the command line is
+// read.
+void register_servant_hooks();
+
 // ---- data files
 
 // What the master writes into each servant's job information and copies.
