@@ -151,6 +151,9 @@ struct kywfsl_args {
     int swkun = 0, sbtun = 0, slcun = 0, iwkun = 0, ensun = 0, pnsun = 0, pwkun = 0, axsun = 0, axtun = 0;
     bool sbtop = false, slcop = false, iwkop = false, ensop = false, pnsop = false;
     std::string slcfil;
+    // The names of the master's files that are copied: the auxiliary files'
+    // stems (without their suffixes) and the work files in use.
+    std::string axsfil, axtfil, sbtfil, pwkfil, iwkfil, ensfil, pnsfil;
     std::int32_t ksint = 0, ksinta = 0;
     double sidone = 0.0, silen = 0.0, sitot = 0.0;
     float uma28 = 0.0F;
