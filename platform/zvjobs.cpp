@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -333,6 +334,17 @@ std::int32_t zvisjobdone([[maybe_unused]] std::int32_t threadhandle, std::int32_
     }
     exitcode = 0;
     return 0;
+}
+
+std::int32_t zvendjob(std::int32_t processhandle, bool force) {
+    const pid_t pid = static_cast<pid_t>(processhandle);
+    zvjobs_children& table = zvjobs_table();
+    const std::lock_guard<std::mutex> guard(table.lock);
+    auto it = pid > 0 ? table.jobs.find(pid) : table.jobs.end();
+    // Only a job of this process that has not been reaped: its id cannot yet
+    // belong to another process.
+    if (it == table.jobs.end() || zvjobs_reap(pid, it->second)) return -1;
+    return ::kill(pid, force ? SIGKILL : SIGTERM) == 0 ? 0 : -1;
 }
 
 void ic_filename(std::string_view) {}

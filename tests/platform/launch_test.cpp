@@ -61,6 +61,26 @@ TEST(LaunchJob, KilledJobIsRunningUntilKilledThenEndedBySignal) {
     EXPECT_EQ(exitcode, 128 + SIGKILL);
 }
 
+TEST(LaunchJob, EndingAJobAsksThenForces) {
+    struct end_case {
+        bool force;
+        std::int32_t exitcode;
+    };
+    for (const end_case c : {end_case{false, 128 + SIGTERM}, end_case{true, 128 + SIGKILL}}) {
+        std::int32_t thread = 0, process = 0;
+        ASSERT_EQ(platform::zvlaunchjob("/bin/sleep", {"600"}, "", 7, thread, process), 0);
+        EXPECT_EQ(platform::zvendjob(process, c.force), 0);
+        std::int32_t exitcode = -7;
+        std::string errmes;
+        ASSERT_EQ(platform::zvisjobdone(thread, process, launch_bound_ms, exitcode, errmes), 1);
+        EXPECT_EQ(exitcode, c.exitcode);
+        // Reaped: its id is no longer ours to signal.
+        EXPECT_EQ(platform::zvendjob(process, true), -1);
+    }
+    EXPECT_EQ(platform::zvendjob(0, true), -1);
+    EXPECT_EQ(platform::zvendjob(1, true), -1);
+}
+
 TEST(LaunchJob, ProgramThatCannotStartIsRefused) {
     test_support::temp_dir dir("launch-refused");
     const std::vector<std::string> programs = {dir / "no-such-program", "", "   ", dir.path().string()};
