@@ -157,6 +157,27 @@ INSTANTIATE_TEST_SUITE_P(
                       drvsrv_case{"Gragg24OneServant", "2 4", 1, {2}, true}),
     [](const ::testing::TestParamInfo<drvsrv_case>& info) { return info.param.name; });
 
+// The word that bounds a master's wait for a silent servant takes a whole
+// number of seconds, at least 1.
+TEST(DriverServantsWords, ServantWaitTakesAPositiveWholeNumberOfSeconds) {
+    struct word_case {
+        std::string word;
+        int exit_status;
+    };
+    for (const word_case& c : {word_case{"-servwait=0", 1}, word_case{"-servwait=ten", 1},
+                               word_case{"-servwait", 1}, word_case{"-servwait=30", 0}}) {
+        SCOPED_TRACE(c.word);
+        test_support::temp_dir dir{"drvsrv-words"};
+        fs::copy_file(toy_e2e::example("toydata.har"), dir.path() / "toydata.har");
+        dir.write("sim.cmf", drvsrv_command_file(drvsrv_case{"", "2 4 6", 1, {}, false}, false));
+        const test_support::program_result run =
+            test_support::run_program({toy_e2e::toy_built(), "-cmf", "sim.cmf", c.word}, dir.path().string());
+        ASSERT_TRUE(run.exited) << run.failure << run.out;
+        EXPECT_EQ(run.exit_status, c.exit_status) << run.out;
+        EXPECT_EQ(e2e::has(run.out, "(E-servwait string not a positive integer)"), c.exit_status != 0) << run.out;
+    }
+}
+
 // The Brantel model's Gragg example, edited: its method statement replaced,
 // statements added after the example's own, and the servants statement in
 // the master's run. The runs reuse no pivots from step to step ("NRP = yes
