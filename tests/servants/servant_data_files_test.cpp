@@ -128,7 +128,7 @@ protected:
         m.thisslaveswkfile = m.slaveswkfile[at];
     }
 
-    static void fill_sets() {
+    void fill_sets() const {
         auto& st = model_tables::st;
         st.numst = st.mmnst = 2;
         st.ssz.values() = {3, 2};
@@ -152,6 +152,12 @@ protected:
         rd.numrd = rd.mmnrd = 2;
         rd.rdtxor.values() = {'t', 'h'};
         rd.rdlnm.values() = {padded("first read", 70), padded("second read", 70)};
+        if (without_subsets_or_reads) {
+            ss.numss = 0;
+            ss.ssmpst.values() = {1, 1};
+            j6.nssmp = 0;
+            rd.numrd = 0;
+        }
     }
 
     // p_x(2) with component 2 exogenous and shocked, gdp exogenous and
@@ -293,6 +299,10 @@ protected:
     // servant: its files written with the arguments as adjust leaves them,
     // then the master's files closed, as the servant finds them.
     void master_writes_for(int k, const std::function<void(multistep::kywfsl_args&)>& adjust = {}) {
+        const Outcome o = master_writes(k, adjust);
+        ASSERT_FALSE(o.stopped()) << o.message() << o.out;
+    }
+    Outcome master_writes(int k, const std::function<void(multistep::kywfsl_args&)>& adjust) {
         reset_modules();
         for (int j = 1; j <= 3; ++j) {
             fs::remove_all("w" + std::to_string(j));
@@ -308,10 +318,11 @@ protected:
         multistep::kywfsl_args a = args_for(f);
         if (adjust) adjust(a);
         const Outcome o = write_for(a);
-        ASSERT_FALSE(o.stopped()) << o.message() << o.out;
+        if (o.stopped()) return o;
         for (const int unit : {f.slcun, f.swkun, f.axsun, f.axtun, f.pwkun, f.sbtun, f.iwkun, f.ensun, f.pnsun}) {
             input_test::close_unit(unit);
         }
+        return o;
     }
 
     static Outcome read_job(std::string_view action, std::int32_t totrow, multistep::servant_job_info& info) {
@@ -321,6 +332,7 @@ protected:
         });
     }
 
+    bool without_subsets_or_reads = false;
     const std::vector<float> master_shoc{0.25F, -1.5F};
     const std::vector<float> master_shci{0.5F, 3.0F};
 };
@@ -388,53 +400,92 @@ TEST_F(ServantDataFiles, TheFirstStepResultsAreThoseOfTheServantsCalculation) {
     }
 }
 
+TEST_F(ServantDataFiles, AMasterThatCannotHandOverItsFilesStops) {
+    struct row {
+        const char* what;
+        std::function<void(multistep::kywfsl_args&)> adjust;
+        const char* stop;
+        int exit_code;
+    };
+    const std::vector<row> rows{
+        {"another program's caller code", [](multistep::kywfsl_args& a) { a.caller = "zz"; },
+         "E-Unexpected CALLER:zz", 4},
+        {"the SLC file not open", [](multistep::kywfsl_args& a) { a.slcop = false; }, "E-Expect SLCOP to be true", 4},
+        {"the work directory gone", [](multistep::kywfsl_args&) { fs::remove_all("w2"); }, "E-Unable to copy file",
+         1},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        base::reset_termination();
+        const Outcome o = master_writes(2, r.adjust);
+        ASSERT_TRUE(o.stopped()) << o.out;
+        EXPECT_EQ(o.message(), r.stop);
+        EXPECT_EQ(o.exit_code(), r.exit_code);
+        input_test::InputTest::fresh();
+        base::reset_termination();
+        headers::register_header_array_layer();
+    }
+}
+
 // ---- the sets ---------------------------------------------------------------------------------------
 
 TEST_F(ServantDataFiles, TheServantsSetTablesBecomeTheMastersExactly) {
-    prepare_master();
-    const master_files f = open_master_files();
-    multistep::mslave.dokmstslbyslave[2] = true;
-    ASSERT_FALSE(write_for(args_for(f)).stopped());
+    struct row {
+        const char* model;
+        bool subsets_and_reads;
+        std::vector<std::int64_t> ssmp, ssios, ssmpst;
+        std::vector<char> rdtxor;
+    };
+    const std::vector<row> rows{
+        {"with a subset and two reads", true, {1, 3}, {0}, {1, 3}, {'t', 'h'}},
+        {"without subsets or reads", false, {}, {}, {1}, {}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.model);
+        without_subsets_or_reads = !r.subsets_and_reads;
+        master_writes_for(2);
+        if (HasFatalFailure()) return;
+        const auto stel = memory::jwinc3.stel.values();
 
-    // The servant's tables as its own start-up leaves them: the same model,
-    // the sets not worked out, an element store of two names.
-    const auto stel = memory::jwinc3.stel.values();
-    reset_modules();
-    name_servant_files(2);
-    act_as_servant(2);
-    auto& st = model_tables::st;
-    st.numst = 2;
-    st.ssz.values() = {-1, -1};
-    st.stadd.values() = {0, 0};
-    std::string errmes;
-    memory::allel("p", 2, errmes);
-    auto& ss = model_tables::ss;
-    ss.numss = ss.mmnss = 1;
-    ss.ssios.values() = {-9653};
-    ss.ssmpst.values() = {-9653, -9653};
-    auto& rd = model_tables::rd;
-    rd.numrd = 2;
-    rd.rdtxor.values() = {' ', ' '};
+        // The servant's tables as its own start-up leaves them: the same
+        // model, the sets not worked out, an element store of two names.
+        reset_modules();
+        name_servant_files(2);
+        act_as_servant(2);
+        auto& st = model_tables::st;
+        st.numst = 2;
+        st.ssz.values() = {-1, -1};
+        st.stadd.values() = {0, 0};
+        std::string errmes;
+        memory::allel("p", 2, errmes);
+        auto& ss = model_tables::ss;
+        ss.numss = ss.mmnss = static_cast<int>(r.ssios.size());
+        ss.ssios.values() = std::vector<std::int64_t>(r.ssios.size(), -9653);
+        ss.ssmpst.values() = std::vector<std::int64_t>(r.ssmpst.size(), -9653);
+        auto& rd = model_tables::rd;
+        rd.numrd = static_cast<int>(r.rdtxor.size());
+        rd.rdtxor.values() = std::vector<char>(r.rdtxor.size(), ' ');
 
-    const Outcome o = input_test::run_captured([] {
-        std::string e;
-        multistep::kyrssl(e);
-    });
-    ASSERT_FALSE(o.stopped()) << o.message() << o.out;
-    EXPECT_EQ(st.ssz.values(), (std::vector<std::int32_t>{3, 2}));
-    EXPECT_EQ(st.stadd.values(), (std::vector<std::int32_t>{1, 4}));
-    EXPECT_EQ(memory::jwinc1.tpstel, 5);
-    EXPECT_GE(memory::jwinc3.mmel, 5);
-    EXPECT_EQ(std::vector<std::string>(memory::jwinc3.stel.values().begin(), memory::jwinc3.stel.values().begin() + 5),
-              stel);
-    const auto& j6 = memory::jwinc6;
-    EXPECT_EQ(j6.nssmp, 2);
-    EXPECT_EQ(j6.dssmp, 2);
-    EXPECT_EQ(j6.ssmp(1), 1);
-    EXPECT_EQ(j6.ssmp(2), 3);
-    EXPECT_EQ(ss.ssios.values(), (std::vector<std::int64_t>{0}));
-    EXPECT_EQ(ss.ssmpst.values(), (std::vector<std::int64_t>{1, 3}));
-    EXPECT_EQ(rd.rdtxor.values(), (std::vector<char>{'t', 'h'}));
+        const Outcome o = input_test::run_captured([] {
+            std::string e;
+            multistep::kyrssl(e);
+        });
+        ASSERT_FALSE(o.stopped()) << o.message() << o.out;
+        EXPECT_EQ(st.ssz.values(), (std::vector<std::int32_t>{3, 2}));
+        EXPECT_EQ(st.stadd.values(), (std::vector<std::int32_t>{1, 4}));
+        EXPECT_EQ(memory::jwinc1.tpstel, 5);
+        EXPECT_GE(memory::jwinc3.mmel, 5);
+        EXPECT_EQ(std::vector<std::string>(memory::jwinc3.stel.values().begin(),
+                                           memory::jwinc3.stel.values().begin() + 5),
+                  stel);
+        const auto& j6 = memory::jwinc6;
+        EXPECT_EQ(j6.nssmp, static_cast<std::int64_t>(r.ssmp.size()));
+        EXPECT_EQ(j6.dssmp, std::max<std::int64_t>(1, static_cast<std::int64_t>(r.ssmp.size())));
+        for (std::size_t i = 0; i < r.ssmp.size(); ++i) EXPECT_EQ(j6.ssmp(i + 1), r.ssmp[i]);
+        EXPECT_EQ(ss.ssios.values(), r.ssios);
+        EXPECT_EQ(ss.ssmpst.values(), r.ssmpst);
+        EXPECT_EQ(rd.rdtxor.values(), r.rdtxor);
+    }
 }
 
 // ---- the closure and the shocks ----------------------------------------------------------------
@@ -757,16 +808,42 @@ TEST_F(ServantDataFiles, TheServantsUpdatedCoefficientsGoWhereTheMasterLooksForT
     }
 }
 
-TEST_F(ServantDataFiles, AMissingSlaveOutputFileIsAUserError) {
+TEST_F(ServantDataFiles, ASlaveOutputFileMissingOrNotOfTheRunIsAUserError) {
+    struct row {
+        const char* what;
+        int servant_nsubto;  // -1: the servant wrote nothing
+        const char* stop;
+        const char* line;
+    };
+    const std::vector<row> rows{
+        {"no file", -1, "E-Unable to open Slave Output file", nullptr},
+        {"results without the subtotal", 0, "E-Damaged servant data file", "servant-output' holds 4 values"},
+    };
     fill_solutions();
-    multistep::mslave.dokmstslbyslave[2] = true;
-    const Outcome o = input_test::run_captured([] {
-        std::string errmes;
-        multistep::kyrslo(2, 1, 0, errmes);
-    });
-    ASSERT_TRUE(o.stopped());
-    EXPECT_EQ(o.message(), "E-Unable to open Slave Output file");
-    EXPECT_EQ(o.exit_code(), 1);
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        base::reset_termination();
+        fs::remove(multistep::mslave.slaveoutputfile[2]);
+        if (r.servant_nsubto >= 0) {
+            act_as_servant(2);
+            memory::jwinc5.nsubto = r.servant_nsubto;
+            ASSERT_FALSE(input_test::run_captured([] {
+                             std::string errmes;
+                             multistep::kywslo(0, errmes);
+                         }).stopped());
+        }
+        multistep::mslave.isslave = false;
+        multistep::mslave.dokmstslbyslave[2] = true;
+        memory::jwinc5.nsubto = 1;
+        const Outcome o = input_test::run_captured([] {
+            std::string errmes;
+            multistep::kyrslo(2, 1, 0, errmes);
+        });
+        ASSERT_TRUE(o.stopped());
+        EXPECT_EQ(o.message(), r.stop);
+        EXPECT_EQ(o.exit_code(), 1);
+        if (r.line != nullptr) EXPECT_TRUE(o.has(r.line)) << o.out;
+    }
 }
 
 }  // namespace servant_data_files_test
