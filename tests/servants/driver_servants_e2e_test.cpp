@@ -157,6 +157,41 @@ INSTANTIATE_TEST_SUITE_P(
                       drvsrv_case{"Gragg24OneServant", "2 4", 1, {2}, true}),
     [](const ::testing::TestParamInfo<drvsrv_case>& info) { return info.param.name; });
 
+// The small model with complementarities (Gragg 2 4 6 of its example): the
+// master does the approximate run itself and gives the accurate run's later
+// calculations to its servants; the results are those of the run without
+// servants, and the master checks each servant's calculation against the
+// shocks as that run does (its check of a servant's own would compare with
+// the closure of the accurate run, not the original one, and fail).
+TEST(DriverServantsQuota, MasterRunWritesTheResultsOfTheRunWithoutServants) {
+    test_support::temp_dir plain{"drvsrv-qplain"}, served{"drvsrv-qserved"}, scratch{"drvsrv-qscratch"};
+    const fs::path examples = e2e::binary_dir() / "examples";
+    const std::string program = (e2e::binary_dir() / "models" / "quota" / "quota").string();
+    for (const test_support::temp_dir* dir : {&plain, &served}) {
+        for (const char* leaf : {"quotadata.har", "quota.cmf"}) {
+            ASSERT_TRUE(fs::exists(examples / leaf)) << "build the target quota_examples";
+            fs::copy_file(examples / leaf, dir->path() / leaf);
+        }
+    }
+    // (No pivots reused from step to step, as for Brantel below.)
+    plain.write("quota.cmf", plain.read("quota.cmf") + "NRP = yes ;\n");
+    served.write("quota.cmf", served.read("quota.cmf") + "NRP = yes ;\nservants = 2 ;\n");
+    const test_support::program_result alone =
+        test_support::run_program({program, "-cmf", "quota.cmf"}, plain.path().string());
+    ASSERT_EQ(alone.exit_status, 0) << alone.out;
+    test_support::program_result master;
+    {
+        const drvsrv_scoped_temp temp(scratch.path());
+        master = test_support::run_program({program, "-cmf", "quota.cmf"}, served.path().string());
+    }
+    ASSERT_EQ(master.exit_status, 0) << master.out;
+    for (const char* leaf : {"quota.sl4", "quota_updated.har"}) {
+        SCOPED_TRACE(leaf);
+        drvsrv_expect_same_headers(plain.path() / leaf, served.path() / leaf);
+    }
+    EXPECT_TRUE(fs::is_empty(scratch.path())) << "a servant's work directory remains";
+}
+
 // The word that bounds a master's wait for a silent servant takes a whole
 // number of seconds, at least 1.
 TEST(DriverServantsWords, ServantWaitTakesAPositiveWholeNumberOfSeconds) {
