@@ -1130,7 +1130,8 @@ std::optional<phase> servant_skips(const pass_loops& p) {
 // on, after its first pass for the first (which the master solves itself).
 std::optional<phase> master_at_pass_head(pass_loops& p) {
     auto& ms = multistep::mslave;
-    if (!ms.ismaster) return std::nullopt;
+    // (The post-simulation job, after the simulation, is the master's own.)
+    if (!ms.ismaster || run_files::psimmod1.postsimjob) return std::nullopt;
     std::string& errmes = zvmain1.errmes;
     const std::int32_t nmstsl = memory::jwinc5.nmstsl;
     const bool autac0 = complementarity::cp.autac0;
@@ -1140,10 +1141,16 @@ std::optional<phase> master_at_pass_head(pass_loops& p) {
         multistep::kymwsf(nmstsl, autac0, p.repmastservelapsed, p.mastermuststop, p.stopreason, p.masterjumpsto,
                           p.ctx.contsi, p.rtsiok, errmes);
         if (!p.mastermuststop && p.servants_started) {
+            // Each servant's calculation is checked against the shocks here,
+            // as the run without servants checks it at its end: the master's
+            // shock work file holds the lists the check compares with (a
+            // servant's holds the closure it was given, which in the accurate
+            // run of a complementarity simulation is no longer the original).
             for (std::int32_t k = 1; k <= 3; ++k) {
-                if (ms.dokmstslbyslave[static_cast<std::size_t>(k)]) {
-                    multistep::kyrslo(k, p.ksint, model_state.axs.numcp, errmes);
-                }
+                if (!ms.dokmstslbyslave[static_cast<std::size_t>(k)]) continue;
+                multistep::kyrslo(k, p.ksint, model_state.axs.numcp, errmes);
+                multistep::kycshs("endmstsl", files::kyun1.swkun, k, p.ksint, run_set_up_data.pgdocpsim, p.sidone,
+                                  p.silen, errmes);
             }
             p.servants_started = false;
         }
@@ -1152,7 +1159,10 @@ std::optional<phase> master_at_pass_head(pass_loops& p) {
         master_resumes_at(p);
         return phase::end_of_step;
     }
-    const bool given_away = p.kmstsl >= 1 && p.kmstsl <= 3 && ms.dokmstslbyslave[static_cast<std::size_t>(p.kmstsl)];
+    // (The approximate run of a complementarity simulation is the master's
+    // own: its servants do the accurate run.)
+    const bool given_away = !complementarity::cp.cpdoap && p.kmstsl >= 1 && p.kmstsl <= 3 &&
+                            ms.dokmstslbyslave[static_cast<std::size_t>(p.kmstsl)];
     if (given_away && (p.kmstsl > 1 || p.kstepa > 1)) return phase::calculation_head;
     return std::nullopt;
 }
@@ -1542,7 +1552,9 @@ phase end_of_calculation(pass_loops& p) {
     // multi-step solution of its own: it has no shock check and no CPU lines.
     const bool made_steps = p.kmstsl <= j5.nmstsl;
     // H.1
-    if (s.does.pgdsim && !p.isextp && !run_files::psimmod1.postsimjob && made_steps) {
+    // (A servant's calculation is checked by its master.)
+    if (s.does.pgdsim && !p.isextp && !run_files::psimmod1.postsimjob && made_steps &&
+        !multistep::mslave.isslave) {
         check_shocks_of_calculation(p);
     }
     // H.2 The elapsed time of the calculation of master and servants has no
