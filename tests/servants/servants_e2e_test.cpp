@@ -177,9 +177,11 @@ const std::string sv_brantel_simulation = "auxiliary files = brantel_old ;\n" + 
 const std::string sv_log_statement = "log file = sim.log ;\n";
 
 // Puts the data of `program` into place.run and runs the program there on
-// the Command file sim.cmf holding `cmf`, with TEMP set to place.scratch.
+// the Command file cmf_name holding `cmf`, with the command-line words
+// `words` after it and TEMP set to place.scratch.
 test_support::program_result sv_run(sv_program program, const sv_place& place, const std::string& cmf,
-                                    const std::string& cmf_name = "sim.cmf") {
+                                    const std::string& cmf_name = "sim.cmf",
+                                    const std::vector<std::string>& words = {}) {
     if (program == sv_program::toy) {
         fs::copy_file(toy_e2e::example("toydata.har"), place.run.path() / "toydata.har",
                       fs::copy_options::overwrite_existing);
@@ -189,8 +191,9 @@ test_support::program_result sv_run(sv_program program, const sv_place& place, c
     place.run.write(cmf_name, cmf);
     const test_support::scoped_env temp("TEMP", place.scratch.path().string());
     const std::string binary = program == sv_program::toy ? toy_e2e::toy_built() : e2e::built();
-    return test_support::run_program({binary, "-cmf", cmf_name}, place.run.path().string(), {},
-                                     std::chrono::seconds(600));
+    std::vector<std::string> args = {binary, "-cmf", cmf_name};
+    args.insert(args.end(), words.begin(), words.end());
+    return test_support::run_program(args, place.run.path().string(), {}, std::chrono::seconds(600));
 }
 
 // The Header Array files each program's run writes that must be the same
@@ -264,32 +267,53 @@ const std::string sv_one_servant_note = " [Will only use one servant since only 
 const std::string sv_one_calculation_note =
     "Ignoring servants statement in Command file since only doing 1 multi-step calculation.";
 
+const std::string sv_two_servants = "servants = 2 ;\n";
+
 struct sv_case {
     const char* name;
     sv_program program;
-    std::string statements;           // the method and its options
-    std::string servants;             // the servants statement
-    std::vector<int> calculations;    // the calculations the servants do
-    int launches;                     // launches of each servant at least
-    std::string note;                 // a line the master shows of the share-out
+    std::string statements;                   // the method and its options
+    std::string servants;                     // the servants statement (none: a word asks)
+    std::vector<int> calculations;            // the calculations the servants do
+    int launches = 1;                         // launches of each servant at least
+    std::string note{};                       // a line the master shows of the share-out
+    std::vector<std::string> words{};         // command-line words of both runs
+    std::vector<std::string> master_words{};  // command-line words of the run with servants
+    std::string both{};                       // a line both runs show
 };
 
 void PrintTo(const sv_case& c, std::ostream* os) { *os << c.name; }
 
 const std::vector<sv_case> sv_cases = {
-    {"toy_gragg_two_servants", sv_program::toy, sv_gragg, "servants = 2 ;\n", {2, 3}, 1, ""},
-    {"toy_gragg_one_servant", sv_program::toy, sv_gragg, "servants = 1 ;\n", {3}, 1, ""},
-    {"toy_euler_three_subintervals", sv_program::toy, sv_euler + "subintervals = 3 ;\n", "servants = 2 ;\n",
-     {2, 3}, 3, ""},
-    {"toy_euler_accuracy_redo", sv_program::toy, sv_euler + sv_accuracy_redo, "servants = 2 ;\n", {2, 3}, 2, ""},
-    {"toy_two_calculations", sv_program::toy, "method = gragg ;\nsteps = 2 4 ;\n", "servants = 2 ;\n", {2}, 1,
-     sv_one_servant_note},
-    {"toy_one_calculation", sv_program::toy, "method = euler ;\nsteps = 4 ;\n", "servants = 2 ;\n", {}, 0,
-     sv_one_calculation_note},
-    {"brantel_gragg_two_servants", sv_program::brantel, sv_gragg, "servants = 2 ;\n", {2, 3}, 1, ""},
-    {"brantel_gragg_two_subintervals", sv_program::brantel, sv_gragg + "subintervals = 2 ;\n", "servants = 2 ;\n",
-     {2, 3}, 2, ""},
-    {"brantel_euler_one_servant", sv_program::brantel, sv_euler, "servants = 1 ;\n", {3}, 1, ""},
+    {.name = "toy_gragg_two_servants", .program = sv_program::toy, .statements = sv_gragg,
+     .servants = sv_two_servants, .calculations = {2, 3}},
+    {.name = "toy_gragg_one_servant", .program = sv_program::toy, .statements = sv_gragg,
+     .servants = "servants = 1 ;\n", .calculations = {3}},
+    {.name = "toy_euler_three_subintervals", .program = sv_program::toy,
+     .statements = sv_euler + "subintervals = 3 ;\n", .servants = sv_two_servants, .calculations = {2, 3},
+     .launches = 3},
+    {.name = "toy_euler_accuracy_redo", .program = sv_program::toy, .statements = sv_euler + sv_accuracy_redo,
+     .servants = sv_two_servants, .calculations = {2, 3}, .launches = 2,
+     .both = "+++>  Redoing subinterval number 1"},
+    {.name = "toy_two_calculations", .program = sv_program::toy, .statements = "method = gragg ;\nsteps = 2 4 ;\n",
+     .servants = sv_two_servants, .calculations = {2}, .note = sv_one_servant_note},
+    {.name = "toy_one_calculation", .program = sv_program::toy, .statements = "method = euler ;\nsteps = 4 ;\n",
+     .servants = sv_two_servants, .calculations = {}, .launches = 0, .note = sv_one_calculation_note},
+    // The method and the subintervals of the command line, which the
+    // servants must be given as well: Euler's method in the Command file
+    // would give other results.
+    {.name = "toy_command_line_settings", .program = sv_program::toy, .statements = sv_euler,
+     .servants = sv_two_servants, .calculations = {2, 3}, .launches = 2, .words = {"-meth=gragg", "-si=2"}},
+    // The servants asked for on the command line.
+    {.name = "toy_servants_word", .program = sv_program::toy, .statements = sv_gragg, .servants = "",
+     .calculations = {2, 3}, .master_words = {"-serv2"}},
+    {.name = "brantel_gragg_two_servants", .program = sv_program::brantel, .statements = sv_gragg,
+     .servants = sv_two_servants, .calculations = {2, 3}},
+    {.name = "brantel_gragg_two_subintervals", .program = sv_program::brantel,
+     .statements = sv_gragg + "subintervals = 2 ;\n", .servants = sv_two_servants, .calculations = {2, 3},
+     .launches = 2},
+    {.name = "brantel_euler_one_servant", .program = sv_program::brantel, .statements = sv_euler,
+     .servants = "servants = 1 ;\n", .calculations = {3}},
 };
 
 class SvSameResults : public testing::TestWithParam<sv_case> {};
@@ -298,14 +322,20 @@ TEST_P(SvSameResults, EveryResultEqualsTheRunWithoutServants) {
     const sv_case& c = GetParam();
     const sv_place plain, served;
     const std::string simulation = c.program == sv_program::toy ? sv_toy_simulation : sv_brantel_simulation;
-    const test_support::program_result a = sv_run(c.program, plain, simulation + c.statements + sv_log_statement);
+    const std::string cmf = simulation + c.statements + sv_log_statement;
+    const test_support::program_result a = sv_run(c.program, plain, cmf, "sim.cmf", c.words);
     ASSERT_TRUE(a.exited) << a.failure << " signal " << a.signal;
     ASSERT_EQ(a.exit_status, 0) << a.out;
-    const test_support::program_result b =
-        sv_run(c.program, served, simulation + c.statements + sv_log_statement + c.servants);
+    std::vector<std::string> words = c.words;
+    words.insert(words.end(), c.master_words.begin(), c.master_words.end());
+    const test_support::program_result b = sv_run(c.program, served, cmf + c.servants, "sim.cmf", words);
     ASSERT_TRUE(b.exited) << b.failure << " signal " << b.signal << "\n" << b.out;
     ASSERT_EQ(b.exit_status, 0) << b.out;
     EXPECT_TRUE(has(b.out, e2e::run_completed)) << b.out;
+    if (!c.both.empty()) {
+        EXPECT_TRUE(has(a.out, c.both)) << a.out;
+        EXPECT_TRUE(has(b.out, c.both)) << b.out;
+    }
 
     for (const std::string& f : sv_result_files(c.program)) {
         SCOPED_TRACE(f);
