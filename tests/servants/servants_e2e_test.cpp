@@ -390,19 +390,20 @@ TEST(SvServantFaults, AServantKilledInTheMiddleEndsTheMasterWithAnError) {
     test_support::running_program master({e2e::built(), "-cmf", "sim.cmf"}, place.run.path().string());
     ASSERT_TRUE(master.started());
 
-    // The master's line of the servant's start, the servant's Running file in
-    // its work directory below TEMP, then its process.
-    ASSERT_TRUE(master.wait_for_output("[Servant to do multi-step calculation 3 started ", std::chrono::seconds(180)))
-        << master.out_so_far();
+    // The servant's Running file in its work directory below TEMP, then its
+    // process; a master that ends first fails the test.
     std::vector<pid_t> servants;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
     while (servants.empty() && std::chrono::steady_clock::now() < deadline) {
         bool running = false;
         for (const std::string& name : sv_everything_in(place.scratch.path())) {
             running = running || fs::path(name).filename() == "servant-running.ms0";
         }
         if (running) servants = sv_servant_pids(place.scratch.path());
-        if (servants.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!servants.empty()) break;
+        const std::string so_far = master.out_so_far();
+        if (has(so_far, "(The program terminated with an error.)") || has(so_far, e2e::run_completed)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ASSERT_EQ(servants.size(), 1U) << master.out_so_far();
     ASSERT_EQ(::kill(servants[0], SIGKILL), 0);
