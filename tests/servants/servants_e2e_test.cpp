@@ -35,6 +35,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "models/brantel/synthetic_data.h"
@@ -375,6 +376,37 @@ INSTANTIATE_TEST_SUITE_P(Runs, SvSameResults, testing::ValuesIn(sv_cases),
                          [](const testing::TestParamInfo<sv_case>& i) { return std::string(i.param.name); });
 
 // ---- faults -----------------------------------------------------------------------
+
+// A temporary directory whose path holds a blank or a double quote, which
+// the servant's word splitter would take apart: an ordinary run does not
+// mind it, a master refuses it with a user error that names TEMP before it
+// starts any servant, and makes nothing there.
+TEST(SvTemporaryDirectory, APathAServantCouldNotTakeIsRefused) {
+    for (const std::string leaf : {"with blank", "with\"quote"}) {
+        SCOPED_TRACE(leaf);
+        const sv_place plain, served;
+        const fs::path odd_plain = plain.scratch.path() / leaf, odd_served = served.scratch.path() / leaf;
+        fs::create_directory(odd_plain);
+        fs::create_directory(odd_served);
+        const std::string cmf = sv_toy_simulation + sv_gragg + sv_log_statement;
+        std::vector<test_support::program_result> runs;
+        for (const auto& [place, odd, text] : {std::tuple{&plain, odd_plain, cmf},
+                                               std::tuple{&served, odd_served, cmf + sv_two_servants}}) {
+            fs::copy_file(toy_e2e::example("toydata.har"), place->run.path() / "toydata.har");
+            place->run.write("sim.cmf", text);
+            const test_support::scoped_env temp("TEMP", odd.string());
+            runs.push_back(test_support::run_program({toy_e2e::toy_built(), "-cmf", "sim.cmf"},
+                                                     place->run.path().string(), {}, std::chrono::seconds(300)));
+            ASSERT_TRUE(runs.back().exited) << runs.back().failure;
+        }
+        EXPECT_EQ(runs[0].exit_status, 0) << runs[0].out;
+        EXPECT_EQ(runs[1].exit_status, 1) << runs[1].out;
+        EXPECT_TRUE(has(runs[1].out, "TEMP")) << runs[1].out;
+        EXPECT_FALSE(has(runs[1].out, "[Servant to do multi-step calculation")) << runs[1].out;
+        EXPECT_TRUE(sv_everything_in(odd_served).empty());
+    }
+}
+
 
 // A servant killed with SIGKILL while it does its calculation (the last of
 // Euler 2, 4 and 100 steps of Brantel): the master sees its process end
