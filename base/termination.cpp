@@ -212,6 +212,7 @@ namespace {
 
 struct termination_state {
     servant_hooks servant;
+    std::function<void()> stop_servants;  // a master's servants at its stop
     std::function<int()> infun;
     std::function<void(std::string_view)> stop_tidy;  // the run's own files at a fatal stop
     int passed_over = 0;             // errors passed over during a closure-only closure
@@ -249,6 +250,24 @@ int exit_status(std::string_view message) {
 }
 
 bool is_slave() { return ts().servant.isslave && ts().servant.isslave(); }
+
+// A master's servants still running are told to stop and waited for; a new
+// error met there has been reported, and the stop goes on.
+void stop_servants_of_master() {
+    static bool running = false;
+    if (!ts().stop_servants || running) return;
+    running = true;
+    // One more level of stopping: an error met here is reported once and
+    // ends only this call.
+    const stopping_level level;
+    try {
+        ts().stop_servants();
+    } catch (const RunEnd&) {
+    } catch (const std::exception&) {
+        // The stop of the run goes on whatever the servants' stop met.
+    }
+    running = false;
+}
 
 // The special files' switches, read as they stand: a stopping run must not
 // repair a switch and raise a new error while it tidies up.
@@ -352,6 +371,8 @@ void report_by_kind(int error_type, std::optional<int> iostatus, std::optional<i
 
 void set_servant_hooks(servant_hooks hooks) { ts().servant = std::move(hooks); }
 
+void set_master_stop_hook(std::function<void()> stop_servants) { ts().stop_servants = std::move(stop_servants); }
+
 void set_information_unit_source(std::function<int()> infun) { ts().infun = std::move(infun); }
 
 void set_stop_tidy_hook(std::function<void(std::string_view)> tidy) { ts().stop_tidy = std::move(tidy); }
@@ -445,6 +466,7 @@ void error_stop(std::string_view caller, std::string_view errmes, int error_type
 
     const stopping_level level;
     report_by_kind(error_type, iostatus, unit_nr);
+    stop_servants_of_master();
     // The run's files are sorted out (their registrations set to keep or
     // delete, closed work files removed) before the registered files close.
     // A new error met there has been reported; the stop goes on.
@@ -592,6 +614,10 @@ void write_servant_finished_file(std::string& message) {
     if (!is_slave()) {
         return;
     }
+    if (ts().servant.writefinishedfile) {
+        ts().servant.writefinishedfile(message);
+        return;
+    }
     const file_layer_hooks& h = registered_file_layer_hooks();
     if (!h.new_unit || !h.open_by_name || !h.write_line) {
         error_stop("WriteSlaveFinishFile", "E-The file layer cannot write the Servant Finished file", prog_err_id);
@@ -628,6 +654,7 @@ void write_servant_finished_file(std::string& message) {
 void zvstop(std::string errmes) {
     const stopping_level level;
     ts().ended = false;
+    stop_servants_of_master();
     // The message is rewritten in place as a fixed text of at least 70
     // characters.
     std::string message = pad_to(errmes, std::max<std::size_t>(errmes.size(), llerrmes));

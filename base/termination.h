@@ -81,8 +81,19 @@ struct servant_hooks {
     std::function<void(std::string_view reason, std::string_view message, std::string& errmes)> kycmsf;
     // Full path name of this servant's finished file.
     std::function<std::string()> thisslavefinishedfile;
+    // When set, writes the Finished file itself (message: the run's end
+    // message, which it may turn into an error when it cannot write the
+    // file and the run has none yet).
+    std::function<void(std::string& message)> writefinishedfile;
 };
 void set_servant_hooks(servant_hooks hooks);
+
+// A master's servants at a fatal stop or the end of the run: the layer that
+// launches them registers what tells each one still running to stop and waits
+// for it. error_stop calls it once it has reported the error and before any
+// file is closed, zvstop at its start; it must do nothing when no servant
+// runs, may be called more than once, and must not stop the run itself.
+void set_master_stop_hook(std::function<void()> stop_servants);
 void set_information_unit_source(std::function<int()> infun);
 
 // The run's own output and work files at a fatal stop: the layer that owns

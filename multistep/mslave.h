@@ -135,6 +135,13 @@ void kyaslf(std::int32_t thiskmstsl, std::string& errmes);
 // running to stop and waits (bounded) for each process to end.
 void stop_and_wait_for_servants(std::string& errmes);
 
+// Registers with the termination routine what it needs of this module: whether
+// the run is a servant, the master stop file written at a servant's fatal
+// error, the servant's Finished file, and the stop of a master's servants at
+// its fatal error or end. Called once at start-up, before the command line is
+// read.
+void register_servant_hooks();
+
 // ---- data files
 
 // What the master writes into each servant's job information and copies.
@@ -144,6 +151,9 @@ struct kywfsl_args {
     int swkun = 0, sbtun = 0, slcun = 0, iwkun = 0, ensun = 0, pnsun = 0, pwkun = 0, axsun = 0, axtun = 0;
     bool sbtop = false, slcop = false, iwkop = false, ensop = false, pnsop = false;
     std::string slcfil;
+    // The names of the master's files that are copied: the auxiliary files'
+    // stems (without their suffixes) and the work files in use.
+    std::string axsfil, axtfil, sbtfil, pwkfil, iwkfil, ensfil, pnsfil;
     std::int32_t ksint = 0, ksinta = 0;
     double sidone = 0.0, silen = 0.0, sitot = 0.0;
     float uma28 = 0.0F;

@@ -110,6 +110,11 @@ std::int32_t zvlaunchjob(std::string_view program, const std::vector<std::string
 std::int32_t zvisjobdone(std::int32_t threadhandle, std::int32_t processhandle, std::int32_t waitms,
                          std::int32_t& exitcode, std::string& errmes);
 
+// Asks the job started by zvlaunchjob to end (SIGTERM), or ends it at once
+// when force (SIGKILL). Returns 0 when the signal was sent, -1 when the handle
+// names no running job of this process.
+std::int32_t zvendjob(std::int32_t processhandle, bool force);
+
 // Caption of the operating system from uname(): system name, release and
 // machine, at most 128 characters; "Unknwon/ Error retrieving info" when the
 // system does not say.

@@ -1,22 +1,32 @@
 // The operating-system services of module zvjobs, on Linux: the program's path
 // from /proc/self/exe, the caption from uname(), processors and memory from
-// sysconf() and sysinfo(). No shell is ever involved.
+// sysconf() and sysinfo(), background jobs by posix_spawn and waitpid. No shell
+// is ever involved.
 #include "platform/platform.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <thread>
 #include <vector>
+
+extern char** environ;
 
 namespace platform {
 
@@ -84,6 +94,50 @@ std::uint64_t own_virtual_size() {
     if (!(in >> pages)) return 0;
     long pagesize = ::sysconf(_SC_PAGESIZE);
     return pages * static_cast<std::uint64_t>(pagesize > 0 ? pagesize : 4096);
+}
+
+// The jobs this process started: a job's exit status is kept once it has been
+// reaped, so that asking again gives the same answer.
+struct zvjobs_child {
+    bool ended = false;
+    std::int32_t exitcode = 0;
+};
+
+struct zvjobs_children {
+    std::mutex lock;
+    std::map<pid_t, zvjobs_child> jobs;
+};
+
+zvjobs_children& zvjobs_table() {
+    static zvjobs_children table;
+    return table;
+}
+
+// The exit status as the callers see it: the code the job exited with, or 128
+// plus the signal that ended it.
+std::int32_t zvjobs_exit_code(int status) {
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+// One look at the job without waiting; true when it has ended (then reaped).
+bool zvjobs_reap(pid_t pid, zvjobs_child& child) {
+    if (child.ended) return true;
+    int status = 0;
+    pid_t got = 0;
+    do {
+        got = ::waitpid(pid, &status, WNOHANG);
+    } while (got < 0 && errno == EINTR);
+    if (got == pid) {
+        child.ended = true;
+        child.exitcode = zvjobs_exit_code(status);
+    } else if (got < 0) {
+        // Reaped elsewhere or no longer our child: it has ended, status unknown.
+        child.ended = true;
+        child.exitcode = -1;
+    }
+    return child.ended;
 }
 
 }  // namespace
@@ -218,6 +272,79 @@ void mem_stat(t_memorystatus& mem) {
     mem.dwtotalvirtual = total_virtual;
     std::uint64_t used = own_virtual_size();
     mem.dwavailvirtual = used < total_virtual ? total_virtual - used : 0;
+}
+
+std::int32_t zvlaunchjob(std::string_view program, const std::vector<std::string>& arguments,
+                         std::string_view workdir, [[maybe_unused]] std::int32_t visibility,
+                         std::int32_t& threadhandle, std::int32_t& processhandle) {
+    threadhandle = 0;
+    processhandle = 0;
+    const std::string path = significant_name(program);
+    if (path == " " || path.find('\0') != std::string::npos) return -1;
+    for (const std::string& a : arguments)
+        if (a.find('\0') != std::string::npos) return -1;
+    const std::string dir = significant_name(workdir);
+
+    std::vector<char*> argv;
+    argv.reserve(arguments.size() + 2);
+    argv.push_back(const_cast<char*>(path.c_str()));
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    if (::posix_spawn_file_actions_init(&actions) != 0) return -1;
+    bool ready = ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0;
+    if (ready && dir != " ") {
+        if (dir.find('\0') != std::string::npos) ready = false;
+        else ready = ::posix_spawn_file_actions_addchdir_np(&actions, dir.c_str()) == 0;
+    }
+    pid_t pid = 0;
+    int rc = ready ? ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ) : -1;
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0 || pid <= 0) return -1;
+
+    zvjobs_children& table = zvjobs_table();
+    const std::lock_guard<std::mutex> guard(table.lock);
+    table.jobs[pid] = zvjobs_child{};
+    processhandle = static_cast<std::int32_t>(pid);
+    return 0;
+}
+
+std::int32_t zvisjobdone([[maybe_unused]] std::int32_t threadhandle, std::int32_t processhandle,
+                         std::int32_t waitms, std::int32_t& exitcode, [[maybe_unused]] std::string& errmes) {
+    exitcode = -1;
+    const pid_t pid = static_cast<pid_t>(processhandle);
+    zvjobs_children& table = zvjobs_table();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(waitms, 0));
+    for (;;) {
+        {
+            const std::lock_guard<std::mutex> guard(table.lock);
+            auto it = pid > 0 ? table.jobs.find(pid) : table.jobs.end();
+            if (it == table.jobs.end()) return 1;
+            if (zvjobs_reap(pid, it->second)) {
+                exitcode = it->second.exitcode;
+                return 1;
+            }
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) break;
+        // Short naps, never beyond the caller's wait.
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+            std::chrono::milliseconds(10), deadline - now));
+    }
+    exitcode = 0;
+    return 0;
+}
+
+std::int32_t zvendjob(std::int32_t processhandle, bool force) {
+    const pid_t pid = static_cast<pid_t>(processhandle);
+    zvjobs_children& table = zvjobs_table();
+    const std::lock_guard<std::mutex> guard(table.lock);
+    auto it = pid > 0 ? table.jobs.find(pid) : table.jobs.end();
+    // Only a job of this process that has not been reaped: its id cannot yet
+    // belong to another process.
+    if (it == table.jobs.end() || zvjobs_reap(pid, it->second)) return -1;
+    return ::kill(pid, force ? SIGKILL : SIGTERM) == 0 ? 0 : -1;
 }
 
 void ic_filename(std::string_view) {}

@@ -186,6 +186,33 @@ TEST_F(EndOfRun, RunReportAndServantFinishedFile) {
     EXPECT_EQ(end->message, "E-Could not open Servant Finished file");
 }
 
+// A master's servants are stopped at its fatal error while its files are
+// still open; an error met there is reported and the end goes on.
+TEST_F(EndOfRun, MasterStopHookRunsBeforeAnyFileCloses) {
+    struct hook_case {
+        bool hook_fails;
+    };
+    for (const hook_case c : {hook_case{false}, hook_case{true}}) {
+        run_capture::reset_run();
+        base::set_file_layer_hooks(units.hooks());
+        units.open[60] = FakeUnits::File{"a.har", {}, 0};
+        base::add_file_handle(60, "created", "keep", "a.har");
+        std::vector<bool> open_at_call;
+        base::set_master_stop_hook([&open_at_call, this, c] {
+            open_at_call.push_back(units.open.count(60) != 0);
+            if (c.hook_fails) base::error_stop("KYSTOP", "E-Could not stop a servant", base::user_err_id);
+        });
+        run([] { base::error_stop("KYTEST", "E-First error", base::user_err_id); });
+        base::set_master_stop_hook(nullptr);
+        ASSERT_TRUE(end);
+        EXPECT_EQ(end->exit_code, 1);
+        EXPECT_EQ(end->message, "E-First error");
+        ASSERT_FALSE(open_at_call.empty());
+        EXPECT_TRUE(open_at_call.front());
+        EXPECT_EQ(units.open.count(60), 0U);
+    }
+}
+
 TEST_F(EndOfRun, AnErrorWhileStoppingIsReportedOnceAndTheStopFinishes) {
     int closes = 0;
     base::file_layer_hooks h = units.hooks();
