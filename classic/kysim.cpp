@@ -275,8 +275,7 @@ flow_attempt flow_attempt_step(kysim_call& c, std::string& errmes) {
     ps.use48 = a.use48;
     ps.keepadding = c.keepaddingtorupivlhsma48;
     ps.rustp1 = a.rustp1;
-    // Servant runs end at start-up: this run is never one.
-    ps.isslave = false;
+    ps.isslave = a.isslave;
     ps.likeserv1 = a.likeserv1;
     ps.likeserv2 = a.likeserv2;
     ps.kstepa = a.kstepa;

@@ -30,6 +30,7 @@
 #include "model_tables/coefficient_tables.h"
 #include "driver/pass_parts.h"
 #include "multistep/extrapolate.h"
+#include "multistep/mslave.h"
 #include "multistep/shock_check.h"
 #include "multistep/subinterval_shocks.h"
 #include "run_files/run_file_opening.h"
@@ -164,6 +165,8 @@ void complementarity_start_up() {
     const auto& s = run_set_up_data;
     const auto& ms = s.ondf.ms;
     cp = complementarity::run_state{};
+    // A servant does only the accurate run, whose first pass its master made.
+    cp.cpfstpasdoneaccrun = multistep::mslave.isslave;
     cpruns_files = {};
     cp.meth0 = ms.method;
     cp.nmsts0 = ms.nmstsl;

@@ -55,6 +55,15 @@ void with_movement_records(const std::function<void()>& use, std::string& errmes
 // values (kyfnlv "post").
 void final_levels_values();
 
+// A line on the terminal, then a wait for the user's line (the pauses of
+// debug option 142 in a master or servant run).
+void pause_at_terminal(std::string_view line);
+
+// A master that must stop for a servant's report resumes by redoing the
+// subinterval ("8260"); any other resumption point is a program error. The
+// stop is then taken.
+void master_resumes_at(pass_loops& p);
+
 // An integer as the messages write it, and CPU seconds in the form F12.2.
 std::string int_text(std::int32_t value);
 std::string cpu_text(float seconds);

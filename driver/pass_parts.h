@@ -3,11 +3,23 @@
 // first pass and the calls into the multi-step and results libraries.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "driver/run_phases.h"
+#include "shocks/step_shocks.h"
 
 namespace driver {
+
+// The layout of the condensed system (kypreq): its columns and rows into
+// memory::jwinc1's totcol and totrow.
+void lay_out_condensed_system(std::string& errmes);
+
+// Where the step stands, for the routines that form its shares of the shocks.
+shocks::step_position shock_step_position(const pass_loops& p);
+
+// The complementarity state those routines read.
+shocks::complementarity_step shock_complementarity_step();
 
 // Stops a run that asks for something not built yet (the path method,
 // automated homogeneity checks, shared coefficient memory), before any pass.

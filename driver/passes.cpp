@@ -81,14 +81,17 @@
 #include "multistep/accuracy_faces.h"
 #include "multistep/automatic_accuracy.h"
 #include "multistep/extrapolate_value.h"
+#include "multistep/mslave.h"
 #include "multistep/newton.h"
 #include "multistep/shock_check.h"
 #include "multistep/xac_file.h"
 #include "results/results_state.h"
+#include "results/simulation_start.h"
 #include "run_files/data_files.h"
 #include "run_files/run_file_opening.h"
 #include "run_files/run_state.h"
 #include "run_files/solution_method.h"
+#include "shocks/servant_shocks.h"
 #include "shocks/shock_processing.h"
 #include "shocks/step_shocks.h"
 #include "shocks/subtotals.h"
@@ -118,6 +121,49 @@ data::kyrftd_switches statement_switches() {
     sw.dolev = s.dolevl;
     sw.inrtst = run_files::accuracy.inrtst;
     return sw;
+}
+
+void lay_out_condensed_system(std::string& errmes) {
+    auto& jw = memory::jwinc1;
+    auto& vc = model_tables::vc;
+    auto& eq = model_tables::eq;
+    const auto& st = model_tables::st;
+    std::int32_t totcol = 0, totrow = 0;
+    equations::kypreq(vc.numvc, vc.vcnind.values(), vc.vcpgch.values(), vc.ncp.values(), vc.vcstat.values(),
+                      jw.dvcstn, vc.vcstn.values(), eq.numeq, eq.eqnind.values(), eq.eqpgch.values(),
+                      eq.neq.values(), eq.eqstat.values(), eq.deqstn, eq.eqstn.values(), st.mmnst, st.ssz.values(),
+                      memory::jwinc5.mmncol, memory::jwinc5.mmnrow, vc.colbf.values(), totcol, eq.rowbf.values(),
+                      totrow, errmes);
+    jw.totcol = totcol;
+    jw.totrow = totrow;
+}
+
+shocks::step_position shock_step_position(const pass_loops& p) {
+    const auto& j5 = memory::jwinc5;
+    shocks::step_position pos;
+    pos.kstep = p.kstep;
+    pos.kstepa = p.kstepa;
+    pos.nstep = p.nstep;
+    pos.ksint = p.ksint;
+    pos.nsint = p.nsint;
+    pos.nmstsl = j5.nmstsl;
+    for (std::size_t k = 0; k < pos.mstsl.size(); ++k) pos.mstsl[k] = j5.mstsl[k];
+    pos.kmstsl = p.kmstsl;
+    pos.autacc = run_files::accuracy.autacc;
+    pos.sidone = p.sidone;
+    pos.silen = p.silen;
+    return pos;
+}
+
+shocks::complementarity_step shock_complementarity_step() {
+    const auto& runs = complementarity::cp;
+    shocks::complementarity_step cp;
+    cp.cpdoac = runs.cpdoac;
+    cp.cpvrsl = runs.cpvrsl;
+    cp.cpslen = runs.cpslen;
+    cp.cpsdon = runs.cpsdon;
+    cp.meth0 = std::string(base::trim_right(runs.meth0));
+    return cp;
 }
 
 namespace {
@@ -171,7 +217,10 @@ void set_pass_state(pass_loops& p) {
     jw.kzc = p.kstepa == 1 ? run_opts.kzc1 : run_opts.kzc2;
     // A.6 The statement echo.
     const auto& ps = run_files::psimmod1;
-    const bool first_of_attempt = p.kstepa == 1 && p.kmstsl == 1 && p.ksinta == 1;
+    // (A servant's first pass of the first attempt is that of its own
+    // calculation.)
+    const bool first_of_attempt =
+        p.kstepa == 1 && (p.kmstsl == 1 || multistep::mslave.isslave) && p.ksinta == 1;
     if (jw.prelim || ps.postsimjob) {
         jw.echo1 = true;
     } else if (!s.does.pgdsim) {
@@ -449,18 +498,10 @@ bool closure_block(pass_loops& p) {
     auto& jw = memory::jwinc1;
     auto& vc = model_tables::vc;
     auto& eq = model_tables::eq;
-    const auto& st = model_tables::st;
     p.szendn = true;
 
     // E.1
-    std::int32_t totcol = 0, totrow = 0;
-    equations::kypreq(vc.numvc, vc.vcnind.values(), vc.vcpgch.values(), vc.ncp.values(), vc.vcstat.values(),
-                      jw.dvcstn, vc.vcstn.values(), eq.numeq, eq.eqnind.values(), eq.eqpgch.values(),
-                      eq.neq.values(), eq.eqstat.values(), eq.deqstn, eq.eqstn.values(), st.mmnst, st.ssz.values(),
-                      memory::jwinc5.mmncol, memory::jwinc5.mmnrow, vc.colbf.values(), totcol, eq.rowbf.values(),
-                      totrow, errmes);
-    jw.totcol = totcol;
-    jw.totrow = totrow;
+    lay_out_condensed_system(errmes);
     // E.2
     if (co.wrcdi) {
         equations::kycnsi(base::trim_right(co.cdifil), vc.mmnvc, vc.numvc, vc.vcnam.values(), vc.ncp.values(),
@@ -919,8 +960,12 @@ void lhs_store_for_pass(const pass_loops& p) {
         driver_program_error("E-Should not get here");
     }
     // (The accurate run of a complementarity simulation uses the store of
-    // its approximate run.)
-    if (p.kstepa == 1 && p.kmstsl == 1 && p.ksinta == 1 && !complementarity::cp.cpdoac) {
+    // its approximate run. A servant's first equations are those of its
+    // second step: its master solved the first.)
+    const bool servant = multistep::mslave.isslave;
+    const bool first_allocation = servant ? p.kstepa == 2
+                                          : p.kstepa == 1 && p.kmstsl == 1 && p.ksinta == 1 && !complementarity::cp.cpdoac;
+    if (first_allocation) {
         if (base::kydebg.on(95)) {
             float rmbyte = 0.0F;
             memory::zvhmem("before preliminary allocation of MMNZ,MMNZ1", rmbyte, errmes);
@@ -930,6 +975,14 @@ void lhs_store_for_pass(const pass_loops& p) {
         // Start values of the Command file; one that was not given takes the
         // standard size, so that none asks for a negative capacity.
         if (!memory::kymemwf.nzshm && memory::kystmnz.stmnz > 0) asked = memory::kystmnz.first_capacities(standard);
+        // A servant starts at least as large as its master's store, so that
+        // it does not grow it again as its master did.
+        if (!memory::kymemwf.nzshm && servant) {
+            const auto& job = p.servant_job;
+            asked[0] = std::max(asked[0], job.mmnzmaster);
+            asked[1] = std::max(asked[1], job.mmnz1master);
+            asked[2] = std::max(asked[2], job.mmnz2master);
+        }
         memory::allmnz2("p", asked[0], asked[1], asked[2], errmes);
         const auto table = [&](std::int32_t z, std::int32_t z1, std::int32_t z2) {
             memory::kytmem(run_files::accuracy.autacc, s.ondf.ms.nsint, s.does.pgdsim, s.does.svef, z, z1, z2, asked[0],
@@ -944,16 +997,11 @@ void lhs_store_for_pass(const pass_loops& p) {
     if (e2.use2un && e2.e2kop) files::zvrew(e2.e2kun, errmes);
 }
 
-// E. The equations of the pass: the model's equation groups put every
-// submatrix into the LHS store (or on the E2K work file).
-void equations_part(pass_loops& p) {
-    BRANTEL_CALLINFO("equations");
+// The shock vector of the step (kyprs), with the multi-step solution array
+// in memory around it; returns the count of its values kyarmstsol read.
+std::int32_t step_shock_vector(const pass_loops& p) {
     std::string& errmes = zvmain1.errmes;
     const auto& s = run_set_up_data;
-    const auto& co = startup::cmf_options;
-
-    // E.1 The shock vector of the step, with the multi-step solution array
-    // in memory.
     const std::int32_t debg123 = base::kydebg.on(123) ? 1 : 0;
     std::int32_t ntoread = 0;
     if (s.does.pgdsim || s.doshck) {
@@ -965,28 +1013,12 @@ void equations_part(pass_loops& p) {
         rq.totcol = jw.totcol;
         rq.swkun = files::kyun1.swkun;
         rq.sbtun = files::kyun1.sbtun;
-        rq.pos.kstep = p.kstep;
-        rq.pos.kstepa = p.kstepa;
-        rq.pos.nstep = p.nstep;
-        rq.pos.ksint = p.ksint;
-        rq.pos.nsint = p.nsint;
-        rq.pos.nmstsl = j5.nmstsl;
-        for (std::size_t k = 0; k < rq.pos.mstsl.size(); ++k) rq.pos.mstsl[k] = j5.mstsl[k];
-        rq.pos.kmstsl = p.kmstsl;
-        rq.pos.autacc = run_files::accuracy.autacc;
-        rq.pos.sidone = p.sidone;
-        rq.pos.silen = p.silen;
+        rq.pos = shock_step_position(p);
         // The step's shocks as kynewt chose them for the pass.
         rq.newtan = p.newtan;
         rq.fmrhsc = memory::jwinc1.fmrhsc;
         rq.strhs = p.strhs;
-        const auto& runs = complementarity::cp;
-        shocks::complementarity_step cp;
-        cp.cpdoac = runs.cpdoac;
-        cp.cpvrsl = runs.cpvrsl;
-        cp.cpslen = runs.cpslen;
-        cp.cpsdon = runs.cpsdon;
-        cp.meth0 = std::string(base::trim_right(runs.meth0));
+        const shocks::complementarity_step cp = shock_complementarity_step();
         auto& vc = model_tables::vc;
         shocks::model_variable_marks marks;
         marks.numvc = vc.numvc;
@@ -995,6 +1027,20 @@ void equations_part(pass_loops& p) {
         shocks::kyprs(rq, cp, memory::jwinc1, j5, marks, base::kydebg, errmes);
         memory::kywdmstsol(j5.tbcol, debg123, errmes);
     }
+    return ntoread;
+}
+
+// E. The equations of the pass: the model's equation groups put every
+// submatrix into the LHS store (or on the E2K work file).
+void equations_part(pass_loops& p) {
+    BRANTEL_CALLINFO("equations");
+    std::string& errmes = zvmain1.errmes;
+    const auto& s = run_set_up_data;
+    const auto& co = startup::cmf_options;
+
+    // E.1
+    const std::int32_t debg123 = base::kydebg.on(123) ? 1 : 0;
+    std::int32_t ntoread = step_shock_vector(p);
     // E.2
     timer equations;
     equations.start(errmes);
@@ -1061,6 +1107,88 @@ void equations_part(pass_loops& p) {
 
 }  // namespace
 
+namespace {
+
+// E.4 Where a servant goes from a pass head outside its own calculation of
+// its own subinterval (the preliminary pass is every servant's).
+std::optional<phase> servant_skips(const pass_loops& p) {
+    const auto& ms = multistep::mslave;
+    if (!ms.isslave || memory::jwinc1.prelim) return std::nullopt;
+    if (p.ksint != ms.thisslaveksint) {
+        say("Is a servant, only doing subinterval number " + std::to_string(ms.thisslaveksint) +
+            ". So are skipping rest of subinterval number " + std::to_string(p.ksint) + ".");
+        return phase::subinterval_head;
+    }
+    if (p.kmstsl < ms.thisslavekmstsl) return phase::calculation_head;
+    if (p.kmstsl > ms.thisslavekmstsl) driver_program_error("E-Should not get here with servant program");
+    return std::nullopt;
+}
+
+// E.6 A master reads its servants' stop files; when one must stop it, or in
+// the last calculation, it waits for them and reads what each one worked
+// out. A calculation given to a servant is skipped: at once from the second
+// on, after its first pass for the first (which the master solves itself).
+std::optional<phase> master_at_pass_head(pass_loops& p) {
+    auto& ms = multistep::mslave;
+    if (!ms.ismaster) return std::nullopt;
+    std::string& errmes = zvmain1.errmes;
+    const std::int32_t nmstsl = memory::jwinc5.nmstsl;
+    const bool autac0 = complementarity::cp.autac0;
+    multistep::kymsse(nmstsl, autac0, p.mastermuststop, p.stopreason, p.masterjumpsto, p.ctx.contsi, p.rtsiok,
+                      errmes);
+    if (p.mastermuststop || p.kmstsl == p.nmstps) {
+        multistep::kymwsf(nmstsl, autac0, p.repmastservelapsed, p.mastermuststop, p.stopreason, p.masterjumpsto,
+                          p.ctx.contsi, p.rtsiok, errmes);
+        if (!p.mastermuststop && p.servants_started) {
+            for (std::int32_t k = 1; k <= 3; ++k) {
+                if (ms.dokmstslbyslave[static_cast<std::size_t>(k)]) {
+                    multistep::kyrslo(k, p.ksint, model_state.axs.numcp, errmes);
+                }
+            }
+            p.servants_started = false;
+        }
+    }
+    if (p.mastermuststop) {
+        master_resumes_at(p);
+        return phase::end_of_step;
+    }
+    const bool given_away = p.kmstsl >= 1 && p.kmstsl <= 3 && ms.dokmstslbyslave[static_cast<std::size_t>(p.kmstsl)];
+    if (given_away && (p.kmstsl > 1 || p.kstepa > 1)) return phase::calculation_head;
+    return std::nullopt;
+}
+
+// The closure and the shocks a servant's master prepared for it, with the
+// Harwell pivot parameter the master uses.
+void read_servant_closure_and_shocks() {
+    shocks::kyresl(files::kyun1.swkun, closure::kypf1.uma28, zvmain1.errmes);
+}
+
+// E.12 A servant's first pass of its calculation: the condensed system, the
+// closure and shocks its master prepared, and this step's shock vector; no
+// reads, formulas or equations (the master solved this step).
+void servant_first_pass(pass_loops& p) {
+    std::string& errmes = zvmain1.errmes;
+    const auto& ms = multistep::mslave;
+    if (p.kmstsl != ms.thisslavekmstsl) driver_program_error("E-Expect KMSTSL=ThisSlaveKMSTSL");
+    const auto& s = run_set_up_data;
+    auto& jw = memory::jwinc1;
+    auto& vc = model_tables::vc;
+    set_pass_state(p);
+    lay_out_condensed_system(errmes);
+    equations::kycvc("c", vc.numvc, vc.vcnam.values(), vc.ncp.values(), vc.vcstat.values(), jw.numcvc,
+                     jw.cvcnam.values(), jw.cvcncp.values(), errmes);
+    results::kybvc1(errmes);
+    p.szendn = true;
+    p.shdone = true;
+    read_servant_closure_and_shocks();
+    step_shock_vector(p);
+    jw.echo1 = s.does.echall || p.ksinta == 1;
+    p.calc1 = false;
+    p.docbc = false;
+}
+
+}  // namespace
+
 // The refusals of runs that need parts not built yet (the path method,
 // automated homogeneity checks, shared coefficient memory): made once the
 // run's files are open, before any pass, so that no result is written.
@@ -1112,7 +1240,9 @@ phase subinterval_head(pass_loops& p) {
     const bool autacc = run_files::accuracy.autacc;
     // B.1, B.2 (the accurate run of a subinterval has no banner of its own)
     ++p.ksint;
-    if ((p.nsint > 1 || autacc) && !complementarity::cp.cpdoap && !run_files::psimmod1.postsimjob) {
+    const auto& ms = multistep::mslave;
+    if ((p.nsint > 1 || autacc) && !complementarity::cp.cpdoap && !run_files::psimmod1.postsimjob &&
+        (!ms.isslave || p.ksint == ms.thisslaveksint)) {
         say("\\\\n +++>  Beginning subinterval number " + std::to_string(p.ksint) + ".");
     }
     // B.3 The last subinterval ends exactly at the whole shock.
@@ -1134,7 +1264,32 @@ phase attempt_head(pass_loops& p) {
     // C.1
     ++p.ksinta;
     p.nwens_at_attempt = lu::wqwens.nwens;
-    // C.3 (C.2 is a servant's)
+    // C.2 A servant learns at the start which subinterval it does, and skips
+    // the others.
+    auto& ms = multistep::mslave;
+    if (ms.isslave) {
+        if (p.ksint == 1) {
+            multistep::servant_job_info info;
+            multistep::kyrjsl("ksint", 0, info, zvmain1.errmes);
+            ms.thisslaveksint = info.ksinttodo;
+            ms.thisslaveksinta = info.ksintatouse;
+            p.sidone = info.sidone;
+            p.silen = info.silen;
+            p.sitot = info.sitot;
+            // (A subinterval before the first would never come.)
+            if (ms.thisslaveksint < 1) driver_program_error("E-Unexpected subinterval for servant");
+            if (ms.thisslaveksint != 1) {
+                say("Is a servant but will do preliminary pass and then skip rest of subinterval number 1.");
+            }
+        } else if (p.ksint > ms.thisslaveksint) {
+            driver_program_error("E-Should not get here with servant program");
+        } else if (p.ksint != ms.thisslaveksint) {
+            say("Is a servant, only doing subinterval number " + std::to_string(ms.thisslaveksint) +
+                ". So are skipping subinterval number " + std::to_string(p.ksint) + ".");
+            return phase::subinterval_head;
+        }
+    }
+    // C.3
     if (run_files::accuracy.autacc) {
         if (p.sitot >= static_cast<double>(0.9999995F)) {
             p.sitot = 1.0;
@@ -1250,8 +1405,20 @@ phase pass_reentry(pass_loops& p) {
     ++p.kstepa;
     auto& cs = model_tables::cs;
     for (int csno = 1; csno <= cs.numcs; ++csno) cs.csrangecheckedthisstep(csno) = 'n';
-    // (E.4 to E.7 are the master's and the servants'. The elapsed time of a
-    // calculation, E.7, is reported by no line of this program.)
+    // E.4 A servant does only its own calculation of its own subinterval.
+    if (const std::optional<phase> skip = servant_skips(p)) return *skip;
+    // E.5
+    if (base::kydebg.on(142) && (multistep::mslave.isslave || multistep::mslave.ismaster)) {
+        pause_at_terminal(multistep::mslave.isslave ? "Is servant doing KMSTSL=" +
+                                                          std::to_string(multistep::mslave.thisslavekmstsl) +
+                                                          ". C/R to continue"
+                                                    : std::string("Is master. C/R to continue"));
+    }
+    // E.6 A master hears from its servants at every pass head, waits for them
+    // in its last calculation, and skips the calculations it gave away.
+    if (const std::optional<phase> next = master_at_pass_head(p)) return *next;
+    // (The elapsed time of a calculation, E.7, is reported by no line of this
+    // program.)
 
     // E.8 The preliminary pass finds every size anew.
     if (jw.prelim && !s.ondf.usoebc) {
@@ -1293,6 +1460,17 @@ phase pass_reentry(pass_loops& p) {
     p.ctrthr = p.ksint > 1 || p.kstepa > 1;
     run_files::kyrun1.fstpas = p.ksint == 1 && p.kmstsl == 1 && p.kstepa == 1;
     data::dispatch_pass.kstep = p.kstep;
+    // E.11 A servant's preliminary pass takes the sets its master worked out.
+    if (multistep::mslave.isslave && jw.prelim) {
+        multistep::kyrssl(errmes);
+        return phase::after_preliminary;
+    }
+    // E.12 A servant's first pass goes straight to the step's solution, which
+    // its master worked out.
+    if (multistep::mslave.isslave && p.kstepa == 1) {
+        servant_first_pass(p);
+        return phase::simulation_start;
+    }
     // E.13 The state changes of this step and of the previous one.
     complementarity_pass_flags(p);
     // kynewt decides whether this pass is an ordinary step and how many
@@ -1378,7 +1556,14 @@ phase end_of_calculation(pass_loops& p) {
         base::zvrelaps("Elapsed time for all this " + steps + "-step calculation is:", "", "", "", p.calculation.year,
                        p.calculation.day, p.calculation.seconds, errmes);
     }
-    // H.5 (H.4 is a servant's)
+    // H.4 A servant's calculation is done: its output for the master, then
+    // the end of the run.
+    if (multistep::mslave.isslave && p.kmstsl == multistep::mslave.thisslavekmstsl) {
+        multistep::kywslo(model_state.axs.numcp, errmes);
+        p.sidone = p.sitot = 1.0;
+        return phase::run_total_cpu;
+    }
+    // H.5
     return phase::calculation_head;
 }
 

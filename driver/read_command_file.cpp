@@ -15,6 +15,7 @@
 #include "driver/driver.h"
 #include "files/closers.h"
 #include "input/command_file.h"
+#include "multistep/mslave.h"
 #include "input/statement_queries.h"
 #include "model/model_procedures.h"
 #include "platform/interrupts.h"
@@ -101,6 +102,20 @@ void apply_run_options() {
     if (cmdline_settings.nosim) {
         run_opts.tnsm = true;
         say("[Not doing a simulation (command line)]");
+    }
+
+    // A servant makes no displays at all steps (its master makes them for the
+    // steps it carries out) and no approximate complementarity run.
+    if (multistep::mslave.isslave) {
+        if (run_opts.dsalls) {
+            run_opts.dsalls = false;
+            say("\\\\n [This servant program will not do Displays at all steps\\\\n   though the master program will do "
+                "so for steps it carries out.]");
+            say(run_opts.wtalls ? " [However this program will do writes to the terminal\\\\n  for all steps it carries "
+                                  "out.]"
+                                : " ");
+        }
+        startup::cmf_options.cpalsc = false;
     }
 
     // B.7. The transpose cannot be factorised with MA28.

@@ -20,6 +20,7 @@
 #include "base/run_state.h"
 #include "base/run_switches.h"
 #include "base/str.h"
+#include "base/tlog.h"
 #include "base/termination.h"
 #include "data/value_dump.h"
 #include "driver/driver.h"
@@ -29,6 +30,7 @@
 #include "driver/complementarity_runs.h"
 #include "driver/end_rules.h"
 #include "driver/run_phases.h"
+#include "multistep/mslave.h"
 #include "equations/description_headers.h"
 #include "files/closers.h"
 #include "files/openers.h"
@@ -365,15 +367,81 @@ phase run_summaries(pass_loops& p) {
     return phase::run_total_cpu;
 }
 
+namespace {
+void final_reports(pass_loops& p);
+}  // namespace
+
 phase run_total_cpu(pass_loops& p) {
     const auto& s = run_set_up_data;
     std::string& errmes = zvmain1.errmes;
-    const auto& times = base::zvbas1_variables;
 
-    // D.14
+    // D.14 (A servant that was told to stop, or met a value out of range,
+    // goes straight to F.21.)
+    const bool servant = multistep::mslave.isslave;
     float now = 0.0F;
-    base::zvcpu(now, errmes);
-    if (run_opts.rcpu) say(" [Total CPU is " + cpu_text(now - model_state.cpustart) + " seconds.]");
+    if (!p.servant_stopped) {
+        base::zvcpu(now, errmes);
+        if (run_opts.rcpu) say(" [Total CPU is " + cpu_text(now - model_state.cpustart) + " seconds.]");
+    }
+    // E.15 to E.20 are the reports of a run that is not a servant.
+    if (!servant) final_reports(p);
+
+    // F.21 The results are all written; the run still ends with an error.
+    if (p.orsing) {
+        say("\\\\n %% LHS Matrix was structurally singular and have\\\\n   modified one or more equations in order to "
+            "solve the model.");
+        base::manreftt("diz3.15.2", "", errmes);
+        say("  Check the LOG file to see the details.\\\\n  Keep this in mind when looking at the simulation\\\\n   "
+            "results and updated data.\\\\n");
+        stop_run("E-LHS Structurally Singular", base::user_err_id);
+    }
+    // F.22 The largest residual ratio of the calculations (a ratio that is
+    // not a number gives way).
+    if (s.does.pgdsim) {
+        auto& k = base::kybas1;
+        float largest = k.maxresidrat1wholesim;
+        for (float ratio : {k.maxresidrat2wholesim, k.maxresidrat3wholesim}) {
+            if (std::isnan(largest) || (!std::isnan(ratio) && ratio > largest)) largest = ratio;
+        }
+        k.maxresidratwholesim = largest;
+        say(std::string(servant ? "\\\\n Maximum residual ratio from this servant is "
+                                : "\\\\n Maximum residual ratio across whole simulation is ") +
+            real_text(largest) + "\\\\n");
+    }
+    // F.23 A servant's Solution and SLX files stay for its master.
+    if (servant) {
+        files::kylg1.kpsln = true;
+        files::kylg1.kpslx = true;
+    }
+    // F.24
+    if (base::kydebg.on(95)) {
+        float rmbyte = 0.0F;
+        memory::zvhmem("at the end", rmbyte, errmes);
+    }
+    // F.25
+    close_files_of_run(errmes);
+    // F.26
+    if (s.does.pgdsim && run_opts.wrnens) {
+        multistep::wqrens(lu::wqwens.nwens, run_files::accuracy.autacc, p.nwensalloksubint, errmes);
+    }
+    // F.27 (after every file is written)
+    shock_solution_report();
+    // F.28
+    if (servant && p.repmastservelapsed) {
+        const auto& rw = base::zvbas1_variables;
+        base::zvrelaps("Elapsed time for servant to do this", " " + int_text(p.npass) + "-pass calculation is:", "",
+                       "", rw.runstartyear, rw.runstartdayno, rw.runstartsecondsno, errmes);
+    }
+    // F.29
+    base::zvstop(errmes);
+}
+
+namespace {
+
+// E.15 to E.20: the reports at the end of a run that is not a servant.
+void final_reports(pass_loops& p) {
+    std::string& errmes = zvmain1.errmes;
+    const auto& times = base::zvbas1_variables;
 
     // E.15, E.16
     close_data_files_at_end(errmes);
@@ -400,43 +468,9 @@ phase run_total_cpu(pass_loops& p) {
                           multistep::mmfig, p.dnpfig, p.vnpfig, errmes);
         driver_program_error("E-Unexpected return after too low accuracy");
     }
-
-    // F.21 The results are all written; the run still ends with an error.
-    if (p.orsing) {
-        say("\\\\n %% LHS Matrix was structurally singular and have\\\\n   modified one or more equations in order to "
-            "solve the model.");
-        base::manreftt("diz3.15.2", "", errmes);
-        say("  Check the LOG file to see the details.\\\\n  Keep this in mind when looking at the simulation\\\\n   "
-            "results and updated data.\\\\n");
-        stop_run("E-LHS Structurally Singular", base::user_err_id);
-    }
-    // F.22 The largest residual ratio of the calculations (a ratio that is
-    // not a number gives way).
-    if (s.does.pgdsim) {
-        auto& k = base::kybas1;
-        float largest = k.maxresidrat1wholesim;
-        for (float ratio : {k.maxresidrat2wholesim, k.maxresidrat3wholesim}) {
-            if (std::isnan(largest) || (!std::isnan(ratio) && ratio > largest)) largest = ratio;
-        }
-        k.maxresidratwholesim = largest;
-        say("\\\\n Maximum residual ratio across whole simulation is " + real_text(largest) + "\\\\n");
-    }
-    // F.24
-    if (base::kydebg.on(95)) {
-        float rmbyte = 0.0F;
-        memory::zvhmem("at the end", rmbyte, errmes);
-    }
-    // F.25
-    close_files_of_run(errmes);
-    // F.26
-    if (s.does.pgdsim && run_opts.wrnens) {
-        multistep::wqrens(lu::wqwens.nwens, run_files::accuracy.autacc, p.nwensalloksubint, errmes);
-    }
-    // F.27 (after every file is written)
-    shock_solution_report();
-    // F.29
-    base::zvstop(errmes);
 }
+
+}  // namespace
 
 void write_coefficient_values(pass_loops& p) {
     const auto& names = run_set_up_data.ondf.names;

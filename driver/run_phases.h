@@ -15,6 +15,7 @@
 #include "base/output.h"
 #include "memory/sizing_reports.h"
 #include "model/formula_groups.h"
+#include "multistep/mslave.h"
 
 namespace driver {
 
@@ -147,6 +148,23 @@ struct pass_loops {
     // attempt, and those of accepted subintervals.
     std::int32_t nwens_at_attempt = 0;
     std::int32_t nwensalloksubint = 0;
+    // A master run: a servant has reported a stop (mastermuststop), why
+    // ("fatal" or "outrange") and where the master resumes ("8260": the
+    // subinterval redone); the servants of this attempt have been started
+    // and their outputs are still to be read.
+    bool mastermuststop = false;
+    std::string stopreason = std::string(70, ' ');
+    std::string masterjumpsto = std::string(10, ' ');
+    bool servants_started = false;
+    // Elapsed times of master and servants are reported.
+    bool repmastservelapsed = true;
+    // A servant was told to stop by its master, or met an updated value out
+    // of range: it ends without its calculation's output.
+    bool servant_stopped = false;
+    // The LHS entries of the first step (the step solver's count, kept for
+    // the servants' pivot reuse), and what a servant read of its job.
+    std::int32_t lhsnz1 = 0;
+    multistep::servant_job_info servant_job;
     // The post-simulation job: arrived at the end of the run the second time;
     // what it changes and gives back.
     bool postsim_second_arrival = false;

@@ -44,6 +44,7 @@
 #include "model_tables/formula_tables.h"
 #include "model_tables/set_tables.h"
 #include "model_tables/statements.h"
+#include "multistep/mslave.h"
 #include "run_files/closing_run_files.h"
 #include "run_files/data_files.h"
 #include "results/results_state.h"
@@ -163,7 +164,8 @@ void what_the_program_does() {
         }
         if (s.cpch2 != ' ') ++s.nsubto;
     }
-    // B.4 (Servants are refused at start-up, so no servant drops its subtotals.)
+    // B.4 A servant of a model with complementarities does no subtotals.
+    if (multistep::mslave.isslave && h.numcp > 0) s.nsubto = 0;
     memory::jwinc5.nsubto = s.nsubto;
     memory::jwinc5.nsubtoac = s.nsubto;
     memory::jwinc5.mmsbt = s.nsubto;
@@ -218,6 +220,7 @@ run_files::kyondf_arguments kyondf_arguments_of_run() {
     const auto& s = run_set_up_data;
     const auto& h = model_state.axs;
     const auto& co = startup::cmf_options;
+    const auto& ms = multistep::mslave;
     return {
         // The program-does flags: kyondf may clear pgdoeq and sets svef.
         .pgdoeq = s.does.pgdoeq, .pgdods = s.does.pgdods, .pgdsim = s.does.pgdsim, .pgdms = s.pgdms,
@@ -233,10 +236,14 @@ run_files::kyondf_arguments kyondf_arguments_of_run() {
         // for that report, which asks for the one at the start as well.
         .cpskac = co.cpskac, .rnwterrinit = co.rnwterrinit,
         .rnwterrend = co.rnwterrend && newton_variable_position(s.does.pgdoeq, zvmain1.errmes) >= 0,
-        // Servant runs are refused at start-up: no master names this run's files.
-        .isslave = false,
-        .thisslaveoutputfile = {}, .thisslaveslcinfofile = {}, .thisslavepwkfile = {}, .thisslaveiwkfile = {},
-        .thisslavepnsfile = {}, .thisslaveensfile = {}, .thisslavesbtfile = {},
+        // A servant's files are named by its master, in the servant's work
+        // directory.
+        .isslave = ms.isslave,
+        .thisslavesolutionfile = ms.thisslavesolutionfile, .thisslaveswkfile = ms.thisslaveswkfile,
+        .thisslaveslcinfofile = ms.thisslaveslcinfofile, .thisslavepwkfile = ms.thisslavepwkfile,
+        .thisslaveiwkfile = ms.thisslaveiwkfile, .thisslavepnsfile = ms.thisslavepnsfile,
+        .thisslaveensfile = ms.thisslaveensfile, .thisslavesbtfile = ms.thisslavesbtfile,
+        .thisslavekmstsl = ms.thisslavekmstsl,
         .words = cmdline_settings,
         .ms = {.nsint = run_opts.nsint, .usenwt = run_opts.usenwt},
         .nwt = {.nwtask = co.nwtask, .nwtopt = run_opts.usenwt, .nwtyes = co.nwtyes},
@@ -244,6 +251,54 @@ run_files::kyondf_arguments kyondf_arguments_of_run() {
         // Memory sharing as the options ask for it; kyondf may refuse it.
         .csshm = co.csshm, .nzshm = co.nzshm,
     };
+}
+
+// C.3 A master: the refusals, the share-out of the multi-step calculations
+// among the servants, and the names of every servant's work directory and
+// files.
+void master_set_up() {
+    auto& s = run_set_up_data;
+    auto& co = startup::cmf_options;
+    auto& ms = multistep::mslave;
+    const auto& a = s.ondf;
+    if (a.usoebc) stop("E-Cannot be a master since are using existing EQ/BCV files");
+    if (model_state.axs.numcp > 0) {
+        if (!co.cpalsc) stop("E-Not be master. Are complementarities but not doing approx run");
+        if (co.cpskac) stop("E-Not a master. Complementarities but not doing accurate run");
+        if (s.nsubto > 0 && !co.cpsubtotonapprox) {
+            say("\\\\n %% Cannot be a master. There are complementarities and subtotals\\\\n   but you are not doing "
+                "subtotals on the approximate run.\\\\n");
+            stop("E-When a master, complement subtots must be done on approx run");
+        }
+    }
+    ms.ismaster = true;
+    ms.numberslaves = co.numberslaves;
+    ms.maxnumberslaves = co.maxnumberslaves;
+    const std::int32_t nmstsl = a.ms.nmstsl;
+    if (nmstsl == 2 && ms.numberslaves == 2) {
+        ms.numberslaves = 1;
+        say(" [Will only use one servant since only doing 2 multi-step calculations.]");
+    }
+    const bool lower = base::kydebg.on(145);
+    ms.dokmstslbyslave = {};
+    if (ms.numberslaves == 1) {
+        ms.dokmstslbyslave[static_cast<std::size_t>(lower ? nmstsl - 1 : nmstsl)] = true;
+    } else {
+        ms.dokmstslbyslave[lower ? 1 : 2] = true;
+        ms.dokmstslbyslave[lower ? 2 : 3] = true;
+    }
+    for (std::size_t k = 1; k <= 3; ++k) ms.slavekmstsl[k] = ms.dokmstslbyslave[k] ? static_cast<std::int32_t>(k) : 0;
+    multistep::masterslavefilenames("ky", a.names.slnfil, zvmain1.errmes);
+}
+
+// The master's Command-file name, which a servant's data files take their
+// names from: the servant reads it from its job information file.
+std::string master_command_file() {
+    auto& ms = multistep::mslave;
+    if (!ms.isslave) return {};
+    multistep::servant_job_info info;
+    multistep::kyrjsl("cmffile", 0, info, zvmain1.errmes);
+    return ms.mastercmffile;
 }
 
 // C.1 The solution method and the run's output and work files.
@@ -375,10 +430,7 @@ void accuracy_levels_and_newton() {
         } else if (o.nzshm || o.csshm) {
             not_master("are sharing memory. [Will not be a master.]");
         } else {
-            // The master's checks, the share-out of the calculations and the
-            // servants' files come with the master and servant runs.
-            say("\\\\n %% This program cannot yet run as a master of servant programs.");
-            stop("E-Master runs are not built yet");
+            master_set_up();
         }
     }
 
@@ -426,7 +478,7 @@ void accuracy_levels_and_newton() {
         say("\\\\n Levels results will not be available since are\\\\n starting from existing Equations and BCV files.");
     }
     if (!s.does.pgdsim) s.does.pgdocp = false;
-    s.pgdocpsim = s.does.pgdocp && s.does.pgdsim;
+    s.pgdocpsim = s.does.pgdocp && s.does.pgdsim && !multistep::mslave.isslave;
 
     // C.9 The Newton variable.
     s.delnewti = newton_variable_position(s.does.pgdoeq, errmes);
@@ -442,7 +494,12 @@ void accuracy_levels_and_newton() {
     } else if (co.rnwterrend) {
         psimmod1.dopostsimpass1 = true;
     }
-    // C.10 (A servant's post-simulation pass-1 switch: servants are refused.)
+    // C.10 A servant makes post-simulation pass 1 when its master does.
+    if (multistep::mslave.isslave) {
+        multistep::servant_job_info info;
+        multistep::kyrjsl("psp1", 0, info, errmes);
+        psimmod1.dopostsimpass1 = info.masterdopostsimpass1;
+    }
 }
 
 // D. The model's data files, and the end of the temporary LOG file.
@@ -467,7 +524,7 @@ void open_data_files() {
         .suvfi = run_opts.suvfi, .suvfiaskedbyuser = run_opts.suvfi,
         .suifil = {},  // kyoadf names it
         .anyinu = h.anyinu,
-        .isslave = false, .mastercmffile = {},
+        .isslave = multistep::mslave.isslave, .mastercmffile = master_command_file(),
         .dopostsimpass1 = psimmod1.dopostsimpass1,
         .nioufl = run_files::opened_run_files.nioufl,
     };
@@ -571,8 +628,12 @@ void close_run_files_at_end(bool dolev, std::string& errmes) {
         .fgawk = work(o.fgawk), .mvwk = work(o.mvwk), .sol1wk = work(o.sol1wk), .mstsolwk = work(o.mstsolwk),
         .simwk = work(o.simwk),
         .iscndwkfil = results::results_state.iscndwkfil, .cndwkfil = memory::kymemwf.cndwkfil,
-        // No master runs: no servant's work files to delete.
-        .masterdeleteslaveworkfiles = {},
+        // The servants' work directories go at the end of a master run.
+        .ismaster = multistep::mslave.ismaster,
+        .dokmstslbyslave = {multistep::mslave.dokmstslbyslave[1], multistep::mslave.dokmstslbyslave[2],
+                            multistep::mslave.dokmstslbyslave[3]},
+        .masterdeleteslaveworkfiles =
+            [](std::int32_t k, std::string& delete_errmes) { multistep::masterdeleteslaveworkfiles(k, delete_errmes); },
     };
     run_files::kycmf(es, ef, errmes);
 

@@ -6,11 +6,13 @@
 #include <optional>
 
 #include "base/callinfo.h"
+#include "base/clock.h"
 #include "base/kybas1.h"
 #include "base/convert.h"
 #include "base/debug_switches.h"
 #include "base/fixed_text.h"
 #include "base/output.h"
+#include "base/registry.h"
 #include "base/reporters.h"
 #include "base/run_state.h"
 #include "base/run_switches.h"
@@ -30,6 +32,7 @@
 #include "memory/solution_work_files.h"
 #include "memory/variable_lists.h"
 #include "model/model_procedures.h"
+#include "multistep/mslave.h"
 #include "multistep/newton.h"
 #include "multistep/extrapolate_value.h"
 #include "multistep/shock_check.h"
@@ -114,6 +117,46 @@ bool two_integers(const std::string& text, int& a, int& b) {
     return doneok && count == 2;
 }
 
+// A master ending on a fatal error: its servants are told to stop and waited
+// for, and their work directories go (unless debug option 124 keeps them).
+void stop_servants_at_fatal_stop() {
+    auto& ms = multistep::mslave;
+    if (!ms.ismaster) return;
+    std::string errmes(base::llerrmes, ' ');
+    multistep::stop_and_wait_for_servants(errmes);
+    if (base::kydebg.on(124)) return;
+    for (int k = 1; k <= 3; ++k) {
+        if (!ms.dokmstslbyslave[static_cast<std::size_t>(k)] || ms.slaveworkdir[static_cast<std::size_t>(k)].empty()) {
+            continue;
+        }
+        multistep::masterdeleteslaveworkfiles(k, errmes);
+    }
+}
+
+// E. The servant set-up: this run does calculation k for the master whose
+// files are in workdir. From here on a fatal error is also written to the
+// master's stop file, and the Running file tells the master that the servant
+// runs. The servant works from the Command file its master copied into the
+// work directory, and logs to its own LOG file there.
+void servant_set_up(int k, const std::string& workdir) {
+    auto& ms = multistep::mslave;
+    ms.isslave = true;
+    ms.thisslavekmstsl = k;
+    base::activate_error_handling("IsSlave");
+    std::string& errmes = zvmain1.errmes;
+    multistep::servant_start_up_names(k, workdir, errmes);
+    multistep::writeslaverunningfile(errmes);
+    std::string when(40, ' ');
+    base::zvtdc(when, errmes);
+    say(" [Servant Running file created " + std::string(base::trim_right(when)) + ".]");
+    base::zvbas1_variables.kymnzworkfile = ms.thisslavetgmnzworkfile;
+    base::zvbas1_variables.cmfcml = true;
+    base::zvbas1_variables.cmdfil = ms.thisslavecmffile;
+    base::zvsrec(false);
+    startup::cmf_options.isslave = true;
+    startup::cmf_options.thisslavelogfile = ms.thisslavelogfile;
+}
+
 }  // namespace
 
 void reset_driver() {
@@ -124,6 +167,7 @@ void reset_driver() {
     run_opts = startup::run_options{};
     zvmain1 = zvmain1_module{};
     startup::cmf_options.reset();
+    multistep::reset_servants();
     model_state.reset();
     psimmod1.reset();
     run_files::kyrun1.reset();
@@ -298,10 +342,14 @@ void read_command_line_words() {
                 stop("E-Expect \"=\" after -servantx on command line");
             }
             isslave = true;
-            // A servant works from the files its master wrote: the master and
-            // servant runs are not part of this program yet.
-            say("\\\\n %% This program cannot yet run as a servant of a master program.");
-            stop("E-Servant runs are not built yet");
+            servant_set_up(k - '0', r.value);
+        } else if (n == "servwait") {
+            // The longest time a master waits for a servant that writes
+            // nothing to its LOG file.
+            if (!r.is_integer || r.integer_value < 1) {
+                stop("E-servwait string not a positive integer");
+            }
+            multistep::mslave.servantwaitseconds = r.integer_value;
         } else {
             stop("E-Unexpected option on command line: " + n);
         }
@@ -337,7 +385,16 @@ void start_up(const std::vector<std::string>& args) {
     solver::register_step_solvers();
     classic::register_classic_solver();
     // A fatal stop, wherever it comes from, sorts out the run's own files.
-    base::set_stop_tidy_hook([](std::string_view message) { run_files::tidy_run_files_at_stop(message); });
+    // A master's fatal stop first stops its servants and waits for them, and
+    // removes their work directories, so that no servant outlives it.
+    base::set_stop_tidy_hook([](std::string_view message) {
+        stop_servants_at_fatal_stop();
+        run_files::tidy_run_files_at_stop(message);
+    });
+    // A servant's fatal stop is written to its master stop file, and every
+    // end of a servant to its Finished file; a master's stop stops its
+    // servants.
+    multistep::register_servant_hooks();
     // The arithmetic error report shows the names, the expression and the
     // values through the model tables and the expression compiler.
     data::register_arith_expression_report();
@@ -362,7 +419,9 @@ void start_up(const std::vector<std::string>& args) {
         input::kybas1_cmf.cmfparamset[k] = false;
     }
 
-    // A5. The start routine.
+    // A5. The start routine. The words the program was given stay for the
+    // servants of a master run, which get every setting of the master.
+    multistep::mslave.mastercommandwords = args;
     startup::set_command_line_arguments(args);
     base::zvbas1_variables.pgmaxotherwordscommandline = startup::max_other_words;
     startup::zvstrt(identity.identity_text, false, startup::program_name, startup::program_version,

@@ -26,6 +26,7 @@
 #include "files/file_reports.h"
 #include "files/run_files.h"
 #include "headers/classic_headers.h"
+#include "input/terminal_lines.h"
 #include "lu/wqiflg.h"
 #include "memory/lhs_nonzeros.h"
 #include "memory/memory_figures.h"
@@ -36,6 +37,7 @@
 #include "model_tables/file_tables.h"
 #include "model_tables/set_tables.h"
 #include "model_tables/statements.h"
+#include "multistep/mslave.h"
 #include "run_files/data_files.h"
 #include "run_files/run_file_opening.h"
 #include "run_files/run_state.h"
@@ -100,7 +102,35 @@ phase update(pass_loops& p) {
         auto& fl = model_tables::fl;
         data::kyrlut(rd.mmnrd, rd.numrd, rd.rdtxor, rd.rdfln, rd.rddrls, fl.mmnfl, fl.numfl, fl.flrls, errmes);
     }
-    // (Master and servant runs are refused at start-up.)
+    // 3 A master hears from its servants before every update; a servant's
+    // report of a value out of range has the subinterval redone.
+    auto& ms = multistep::mslave;
+    if (ms.ismaster) {
+        if (base::kydebg.on(142)) pause_at_terminal("Is master. Check the servants before update. C/R to continue");
+        const std::int32_t nmstsl_now = memory::jwinc5.nmstsl;
+        const bool autac0 = complementarity::cp.autac0;
+        multistep::kymsse(nmstsl_now, autac0, p.mastermuststop, p.stopreason, p.masterjumpsto, p.ctx.contsi,
+                          p.rtsiok, errmes);
+        if (p.mastermuststop) {
+            multistep::kymwsf(nmstsl_now, autac0, p.repmastservelapsed, p.mastermuststop, p.stopreason,
+                              p.masterjumpsto, p.ctx.contsi, p.rtsiok, errmes);
+            if (p.mastermuststop) {
+                master_resumes_at(p);
+                return phase::end_of_step;
+            }
+        }
+    }
+    // 4 A servant told to stop by its master ends.
+    if (ms.isslave) {
+        bool slavemuststop = false;
+        multistep::kyslst(slavemuststop, errmes);
+        if (slavemuststop) {
+            p.servant_stopped = true;
+            return phase::run_total_cpu;
+        }
+    }
+    // 6
+    if ((ms.ismaster || ms.isslave) && base::kydebg.on(142)) pause_at_terminal("Beginning update. C/R to continue");
 
     // 5
     say("\\\\n (Beginning the update after pass " + int_text(p.kstepa) + " of this " + int_text(p.npassa) +
@@ -232,8 +262,29 @@ phase end_of_step(pass_loops& p) {
                        p.step.seconds, errmes);
     }
 
+    // 19 A master about to redo the subinterval stops the servants still at
+    // work on it and waits for them.
+    auto& ms = multistep::mslave;
+    if (ms.ismaster && complementarity::cp.autac0 && !p.ctx.contsi) {
+        say(" [Master about to redo subint. Waiting for servants to finish.]");
+        for (std::int32_t k = 1; k <= 3; ++k) {
+            if (!ms.doingkmstslbyslave[static_cast<std::size_t>(k)]) continue;
+            say(" [Master telling servant doing multi-step calculation " + int_text(k) + " to stop ASAP.]");
+            multistep::kycssf(k, errmes);
+        }
+        multistep::kymwsf(memory::jwinc5.nmstsl, complementarity::cp.autac0, p.repmastservelapsed,
+                          p.mastermuststop, p.stopreason, p.masterjumpsto, p.ctx.contsi, p.rtsiok, errmes);
+        p.mastermuststop = false;
+        p.servants_started = false;
+    }
     // 22 The subinterval is given up: the accuracy decision at its end
-    // (which, with automatic accuracy, redoes it shorter).
+    // (which, with automatic accuracy, redoes it shorter). A servant tells
+    // its master, which redoes it, and ends.
+    if (!p.ctx.contsi && ms.isslave) {
+        multistep::kycmsf("outrange", errmes);
+        p.servant_stopped = true;
+        return phase::run_total_cpu;
+    }
     if (!p.ctx.contsi) {
         p.loop_ended_normally = false;
         auto& cp = complementarity::cp;
@@ -254,7 +305,7 @@ phase end_of_step(pass_loops& p) {
     // that the pass head (its end-of-pass test, its counter step, its banner
     // and the choice of corrections) is not made again and npassa stays as
     // that choice left it.
-    if (newton_correction_follows(p.newtan, p.newtca)) {
+    if (!ms.isslave && newton_correction_follows(p.newtan, p.newtca)) {
         p.newtan = 'n';
         p.dostep = false;
         // What a pass's start derives from kstepa is derived again: the
@@ -271,6 +322,19 @@ phase end_of_step(pass_loops& p) {
     // run.
     if (!p.rtsiok) updated_value_out_of_range();
     return phase::end_of_pass;
+}
+
+void pause_at_terminal(std::string_view line) {
+    say(line);
+    std::string answer(80, ' ');
+    input::zvincs(answer, zvmain1.errmes);
+}
+
+void master_resumes_at(pass_loops& p) {
+    if (base::trim_right(p.masterjumpsto) != "8260") {
+        driver_program_error("E-Unexpected MasterJumpsTo:" + p.masterjumpsto.substr(0, 10));
+    }
+    p.mastermuststop = false;
 }
 
 void start_step(pass_loops& p) {

@@ -12,6 +12,7 @@
 #include "driver/driver.h"
 #include "memory/solution_arrays.h"
 #include "memory/variable_lists.h"
+#include "multistep/mslave.h"
 #include "run_files/solution_method.h"
 #include "startup/command_file_options.h"
 
@@ -32,7 +33,9 @@ equations::kyeqb_arguments step_solver_arguments_for(const pass_loops& p) {
         .newtan = p.newtan, .newtcn = p.newtcn,
         .use48 = run_opts.use48,
         // ssl: left at its default (the step solver does not read it).
-        .kstepa = p.kstepa, .npassa = p.npassa, .ksinta = p.ksinta,
+        // (A servant counts the attempts as its master does.)
+        .kstepa = p.kstepa, .npassa = p.npassa,
+        .ksinta = multistep::mslave.isslave ? multistep::mslave.thisslaveksinta : p.ksinta,
         .autacc = acc.autacc,
         .sidone = p.sidone, .silen = p.silen,
         .scaleq = acc.scaleq, .rustp1 = p.rustp1, .rhonew = p.rhonew,
@@ -42,12 +45,14 @@ equations::kyeqb_arguments step_solver_arguments_for(const pass_loops& p) {
         .cpdoac = complementarity::cp.cpdoac,
         .cpalsc = co.cpalsc, .ludecomposetranspose = co.ludecomposetranspose,
         // extras: left at its default (the step solver does not read it).
-        // The servants' LHS size comes with servant runs.
-        .lhsnz1 = 0,
+        // The LHS entries of the first step: a servant has them from its
+        // master (the step solver of any other run counts them itself).
+        .lhsnz1 = multistep::mslave.isslave ? p.lhsnz1 : 0,
         .prevas = p.prevas,
         .keepaddingrupivcmffile = base::pad_to(co.keepaddingrupivcmffile, 3),
         .modifypivotinfocmffile = base::pad_to(co.modifypivotinfocmffile, 5),
         .likeserv1 = cmdline_settings.likeserv1, .likeserv2 = cmdline_settings.likeserv2,
+        .isslave = multistep::mslave.isslave,
         .prognv = model_state.informativeprognv,
     };
 }
@@ -93,6 +98,8 @@ step_solver_records step_solver_records_for(const pass_loops& p) {
 void take_back_step_solver_arguments(const equations::kyeqb_arguments& a, pass_loops& p) {
     p.newtcn = a.newtcn;
     p.prevas = a.prevas;
+    // The first step's count of LHS entries, for the servants of a master.
+    if (p.kstepa == 1 && p.kmstsl == 1 && !multistep::mslave.isslave) p.lhsnz1 = a.lhsnz1;
     run_opts.use48 = a.use48;
     run_files::accuracy.scaleq = a.scaleq;
 }

@@ -18,11 +18,13 @@
 #include "base/debug_switches.h"
 #include "base/fixed_text.h"
 #include "base/registry.h"
+#include "base/run_state.h"
 #include "base/positions.h"
 #include "base/str.h"
 #include "base/termination.h"
 #include "base/tlog.h"
 #include "classic/kysim_state.h"
+#include "closure/closure.h"
 #include "data/work_files.h"
 #include "complementarity/run_state.h"
 #include "driver/complementarity_runs.h"
@@ -33,6 +35,7 @@
 #include "equations/layout.h"
 #include "equations/organise.h"
 #include "files/closers.h"
+#include "files/file_services.h"
 #include "files/run_files.h"
 #include "headers/classic_headers.h"
 #include "lu/wqiflg.h"
@@ -51,6 +54,7 @@
 #include "multistep/combine.h"
 #include "multistep/extrapolate.h"
 #include "multistep/levels_results.h"
+#include "multistep/mslave.h"
 #include "multistep/shock_check.h"
 #include "multistep/step_solution.h"
 #include "multistep/xac_file.h"
@@ -61,6 +65,9 @@
 #include "run_files/run_file_opening.h"
 #include "run_files/run_state.h"
 #include "run_files/solution_method.h"
+#include "shocks/shock_work_file.h"
+#include "shocks/step_shocks.h"
+#include "shocks/subtotals.h"
 #include "startup/command_file_options.h"
 
 namespace driver {
@@ -156,6 +163,105 @@ void backsolve_turn(pass_loops& p, std::int32_t ksubto, bool first_turn) {
         multistep::kyesl(files::kyun1.slxun, p.kstepa, p.npassa, ksubto, p.kmstsl, p.ksint, errmes);
         files::kylg1.kpslx = true;
     }
+}
+
+// D.1 A master starts its servants at the first step of calculation 1 of
+// every attempt, once that step is solved: their work directories emptied,
+// their inputs written, then each one launched.
+void start_servants(pass_loops& p) {
+    std::string& errmes = zvmain1.errmes;
+    auto& ms = multistep::mslave;
+    const auto& s = run_set_up_data;
+    const auto& un = files::kyun1;
+    const auto& lg = files::kylg1;
+    const auto& o = run_files::opened_run_files;
+    for (std::size_t k = 1; k <= 3; ++k) {
+        if (ms.dokmstslbyslave[k]) files::zvdfld(ms.slaveworkdir[k], errmes);
+    }
+    multistep::kywfsl_args a;
+    a.caller = "ky";
+    a.cmffil = base::zvbas1_variables.cmdfil;
+    a.swkun = un.swkun;
+    a.sbtun = un.sbtun;
+    a.slcun = o.slcun;
+    a.iwkun = un.iwkun;
+    a.ensun = un.ensun;
+    a.pnsun = un.pnsun;
+    a.pwkun = un.pwkun;
+    a.axsun = un.axsun;
+    a.axtun = un.axtun;
+    a.sbtop = lg.sbtop;
+    a.slcop = o.slcop;
+    a.iwkop = lg.iwkop;
+    a.ensop = lg.ensop;
+    a.pnsop = lg.pnsop;
+    a.slcfil = s.ondf.names.slcfil;
+    a.axsfil = base::kybas1.axsfil;
+    a.axtfil = base::kybas1.axtfil;
+    if (lg.sbtop) a.sbtfil = shocks::subtotal_file_name(base::trim_right(s.ondf.names.slnfil), errmes);
+    a.pwkfil = s.ondf.names.pwkfil;
+    a.iwkfil = s.ondf.names.iwkfil;
+    a.ensfil = s.ondf.names.ensfil;
+    a.pnsfil = s.ondf.names.pnsfil;
+    a.ksint = p.ksint;
+    a.ksinta = p.ksinta;
+    a.sidone = p.sidone;
+    a.silen = p.silen;
+    a.sitot = p.sitot;
+    a.uma28 = closure::kypf1.uma28;
+    a.use48 = run_opts.use48;
+    a.rupiv = run_opts.rupiv;
+    a.lhsnz1 = p.lhsnz1;
+    const auto& store = memory::kymnz;
+    a.mmnz = store.mmnz;
+    a.mmnz1 = store.mmnz1;
+    a.mmnz2 = store.mmnz2;
+    a.cpdoac = complementarity::cp.cpdoac;
+    a.dopostsimpass1 = run_files::psimmod1.dopostsimpass1;
+    multistep::kywfsl(a, errmes);
+    p.mastermuststop = false;
+    p.stopreason.assign(70, ' ');
+    p.masterjumpsto.assign(10, ' ');
+    const std::int32_t visibility = base::kydebg.on(179) ? 3 : 7;
+    const auto& cl = cmdline_settings;
+    for (std::int32_t k = 1; k <= 3; ++k) {
+        if (!ms.dokmstslbyslave[static_cast<std::size_t>(k)]) continue;
+        multistep::kystsl(k, visibility, cl.automaticaccuracysetcommandline, cl.ludectransposesetcommandline, errmes);
+        ms.doingkmstslbyslave[static_cast<std::size_t>(k)] = true;
+    }
+    p.servants_started = true;
+}
+
+// D.3 A servant's first step: the rest of its job information with the
+// master's solution of the step, this step's shares of the shocks of its
+// calculation, and the size of the step's results for the next step's checks.
+void servant_first_step(pass_loops& p) {
+    std::string& errmes = zvmain1.errmes;
+    const auto& jw = memory::jwinc1;
+    auto& j5 = memory::jwinc5;
+    multistep::servant_job_info& info = p.servant_job;
+    multistep::kyrjsl("rest", jw.totrow, info, errmes);
+    multistep::mslave.thisslaveksint = info.ksinttodo;
+    multistep::mslave.thisslaveksinta = info.ksintatouse;
+    p.sidone = info.sidone;
+    p.silen = info.silen;
+    p.sitot = info.sitot;
+    p.lhsnz1 = info.lhsnz1;
+    run_opts.use48 = info.use48;
+    complementarity::cp.cpdoac = info.mastercpdoac;
+    // The totals of the shocks, then this step's share of them.
+    const int swkun = files::kyun1.swkun;
+    files::zvrew(swkun, errmes);
+    int n = 0;
+    const std::span<float> shock(j5.shock.values());
+    shocks::read_swk_shocks(swkun, complementarity::cp.cpdoac ? "SHCI" : "SHOC", shock, "MMSHK", n, errmes);
+    j5.tshock = n;
+    const shocks::step_position pos = shock_step_position(p);
+    const shocks::complementarity_step cp = shock_complementarity_step();
+    shocks::kypshk(pos, cp, shocks::shocked_of(jw), j5.tshock, shock, base::kydebg, errmes);
+    double sum = 0.0;
+    for (std::int32_t i = 1; i <= jw.totrow; ++i) sum += static_cast<double>(std::fabs(j5.cumcol(i, 1)));
+    p.prevas = static_cast<float>(sum);
 }
 
 }  // namespace
@@ -256,6 +362,11 @@ phase simulation_start(pass_loops& p) {
 // B. The solve, then C.1 to C.4.
 phase solve(pass_loops& p) {
     std::string& errmes = zvmain1.errmes;
+    // A servant's first step was solved by its master.
+    if (multistep::mslave.isslave && p.kstepa == 1) {
+        servant_first_step(p);
+        return phase::after_solve;
+    }
     // B.1 The multi-step solutions in memory (from their work file when they
     // live there).
     std::int32_t ntoread = 0;
@@ -346,11 +457,21 @@ phase after_solve(pass_loops& p) {
         memory::allmnz("d", (*p.shared_capacities)[0], (*p.shared_capacities)[1], errmes);
         p.shared_capacities.reset();
     }
+    // D.1 A master's servants start once the first step of the attempt is
+    // solved (the approximate complementarity run has none).
+    auto& ms = multistep::mslave;
+    const bool first_step = p.kstepa == 1 && p.kmstsl == 1 && !closing_extrapolation(p);
+    if (ms.ismaster && first_step && !complementarity::cp.cpdoap) start_servants(p);
     // D.2 The elapsed time up to the first solve of the attempt (since the
     // subinterval's stamp; no later line of the run reads a newer stamp).
-    if (p.kstepa == 1 && p.kmstsl == 1 && !closing_extrapolation(p)) {
+    if (first_step && !ms.isslave) {
         base::zvrelaps("Elapsed time to do up to first solve (this subinterval) is", "", "", "", p.subinterval.year,
                        p.subinterval.day, p.subinterval.seconds, errmes);
+    }
+    // D.4 The rest of calculation 1 given to a servant.
+    if (ms.ismaster && first_step && ms.dokmstslbyslave[1]) {
+        say(" [Skipping rest of first multi-step calc since will be done by a servant.]");
+        return phase::calculation_head;
     }
     return phase::backsolve;
 }

@@ -48,6 +48,7 @@ struct kyeqb_arguments {
     std::string keepaddingrupivcmffile = "   ";   // 3
     std::string modifypivotinfocmffile = "     "; // 5
     bool likeserv1 = false, likeserv2 = false;
+    bool isslave = false;              // this run is a servant of a master
     std::string prognv;                // the program's identity text (70)
 };
 

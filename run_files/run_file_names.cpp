@@ -191,7 +191,7 @@ void kyondf_names(const run_file_facts& facts, run_file_names& names, input::zvc
     } else {
         std::string sln;
         if (facts.isslave) {
-            sln = trimmed(facts.thisslaveoutputfile);
+            sln = trimmed(facts.thisslavesolutionfile);
         } else {
             const std::string value = statement_value("solution file =", 4, found, cm, errmes);
             if (found) {

@@ -42,7 +42,7 @@ struct run_file_facts {
     bool extrap = false;    // several multi-step calculations
     bool udcsetcommandline = false;
     bool isslave = false;   // this process is a servant
-    std::string thisslaveoutputfile;
+    std::string thisslavesolutionfile;
     int thisslavekmstsl = 0;
     std::string cmdfil;     // the Command file's name
     // Settings of the solution-method stretch and the run options.

@@ -136,7 +136,7 @@ void kyondf(kyondf_arguments& args, input::zvcm_module& cm, std::string& errmes)
     facts.extrap = args.ms.extrap;
     facts.udcsetcommandline = args.words.udcsetcommandline;
     facts.isslave = args.isslave;
-    facts.thisslaveoutputfile = args.thisslaveoutputfile;
+    facts.thisslavesolutionfile = args.thisslavesolutionfile;
     facts.thisslavekmstsl = args.thisslavekmstsl;
     facts.cmdfil = base::zvbas1_variables.cmdfil;
     facts.method = args.ms.method;

@@ -89,9 +89,11 @@ struct kyondf_arguments {
     bool usedoublec = false;  // coefficients held in double precision
     bool cpskac = false;      // "complementarity do_acc_run = no ;" was given
     bool rnwterrinit = false, rnwterrend = false;  // Newton error reports
-    // Servant facts (a servant's files are named by its master).
+    // Servant facts (a servant's files are named by its master): its
+    // Solution file, its shock work file (the master's Top-Solution file)
+    // and the copies of the master's work files.
     bool isslave = false;
-    std::string thisslaveoutputfile, thisslaveslcinfofile, thisslavepwkfile, thisslaveiwkfile,
+    std::string thisslavesolutionfile, thisslaveswkfile, thisslaveslcinfofile, thisslavepwkfile, thisslaveiwkfile,
         thisslavepnsfile, thisslaveensfile, thisslavesbtfile;
     std::int32_t thisslavekmstsl = 0;
     // Command-line words meant for kyondf.

@@ -271,6 +271,7 @@ void kyondf_open_work_files(kyondf_arguments& args, input::zvcm_module& cm, std:
         kb.uwfil = n.uwfil;
         open_xac_file(args, errmes);
         base::zvsefo(false);
+        if (args.isslave) n.swkfil = cut(trimmed(args.thisslaveswkfile));
         kb.swkfil = n.swkfil;
         open_or_stop(un.swkun, n.swkfil, args.isslave ? "old" : "new", "unformatted", lg.swkop,
                      "E-Unable to open SWK file", errmes);

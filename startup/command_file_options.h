@@ -56,6 +56,11 @@ struct command_file_options {
     // go to module kybas1 (doasch, homotypetocheck), read by the data actions.
     bool ismaster = false;
     int numberslaves = 0, maxnumberslaves = 0;
+    // Set by the run driver before the statements are read: this run is a
+    // servant, which logs to its own LOG file and reads no servants
+    // statement.
+    bool isslave = false;
+    std::string thisslavelogfile;
     // Thread counts for formulas, submatrices, backsolves and updates.
     int numthreadsforfm = 1, numthreadsforsm = 1, numthreadsforbs = 1, numthreadsforud = 1;
     void reset() { *this = command_file_options{}; }

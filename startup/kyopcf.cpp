@@ -99,7 +99,8 @@ struct queries {
     }
 };
 
-void log_file_statements(queries& q, std::string_view prognv, run_options& ro, std::string& errmes) {
+void log_file_statements(queries& q, std::string_view prognv, run_options& ro, const command_file_options& co,
+                         std::string& errmes) {
     std::string both_name;
     std::string only_name;
     const bool both = q.word("log file", 4, both_name);
@@ -109,11 +110,15 @@ void log_file_statements(queries& q, std::string_view prognv, run_options& ro, s
         stop_explained(errmes);
         return;
     }
-    if (!both && !only) {
+    // A servant logs to the terminal and to its own LOG file in its work
+    // directory, whatever the statements say: its master appends that file
+    // to its own LOG.
+    const bool servant = co.isslave;
+    if (!both && !only && !servant) {
         return;
     }
-    const char mode = both ? 'b' : 'l';
-    std::string name = both ? both_name : only_name;
+    const char mode = (both || servant) ? 'b' : 'l';
+    std::string name = servant ? co.thisslavelogfile : both ? both_name : only_name;
 
     char logch = 'n';
     int logun = 0;
@@ -132,9 +137,9 @@ void log_file_statements(queries& q, std::string_view prognv, run_options& ro, s
     int lcmroot = 0;
     files::kycmrt(cmrtok, cmroot, lcmroot, errmes);
     const std::string root(base::trim_right(cmroot));
-    input::zvreps("cmf", true, root, name, errmes);
+    if (!servant) input::zvreps("cmf", true, root, name, errmes);
     name = std::string(base::trim_right(name));
-    if (base::fold_lower(name) == "yes") {
+    if (!servant && base::fold_lower(name) == "yes") {
         if (!cmrtok) {
             say(mode == 'b' ? "\\\\n %% \"log file = yes ;\" statement not allowed\\\\n    because Command file name does "
                               "not end with \".CMF\"."
@@ -582,7 +587,10 @@ void initialise_statements(queries& q, command_file_options& co, std::string& er
 void servants_and_versions(queries& q, command_file_options& co, bool ismastersetcommandline,
                            int numberslavessetcommandline) {
     char letter = ' ';
-    if (ismastersetcommandline) {
+    // A servant is never a master: its servants statement is not read.
+    if (co.isslave) {
+        co.ismaster = false;
+    } else if (ismastersetcommandline) {
         co.ismaster = true;
         co.numberslaves = co.maxnumberslaves = numberslavessetcommandline;
         say("[Will be master with " + std::to_string(numberslavessetcommandline) + " servants (from command line)]");
@@ -638,7 +646,7 @@ void kyopcf(std::string_view caller, std::string_view prognv, run_options& ro, c
     queries q{errmes};
 
     // 3. The LOG file.
-    log_file_statements(q, prognv, ro, errmes);
+    log_file_statements(q, prognv, ro, co, errmes);
 
     // 4. Simulation.
     char letter = ' ';

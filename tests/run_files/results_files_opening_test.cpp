@@ -93,7 +93,7 @@ protected:
         facts.pgdsim = args.pgdsim;
         facts.pgdms = true;
         facts.isslave = args.isslave;
-        facts.thisslaveoutputfile = args.thisslaveoutputfile;
+        facts.thisslavesolutionfile = args.thisslavesolutionfile;
         facts.thisslavekmstsl = 2;
         facts.cmdfil = "sim.cmf";
         facts.method = args.ms.method;
@@ -359,7 +359,7 @@ TEST_F(ResultsFilesOpeningTest, AServantOpensOnlyItsMastersSlcInformation) {
     open_axt();
     write_har("servant-1.slcinfo");
     args.isslave = true;
-    args.thisslaveoutputfile = "servant-1.sl4";
+    args.thisslavesolutionfile = "servant-1.sl4";
     args.thisslaveslcinfofile = "servant-1.slcinfo";
     const Outcome o = open_files("udc file = yes ;\n");
     ASSERT_FALSE(o.stopped()) << o.message() << o.out;
@@ -380,7 +380,7 @@ TEST_F(ResultsFilesOpeningTest, AServantOpensOnlyItsMastersSlcInformation) {
     start_run();
     open_axt();
     args.isslave = true;
-    args.thisslaveoutputfile = "servant-2.sl4";
+    args.thisslavesolutionfile = "servant-2.sl4";
     args.thisslaveslcinfofile = "servant-2.slcinfo";
     const Outcome missing = open_files("");
     ASSERT_TRUE(missing.stopped());

@@ -126,7 +126,7 @@ TEST_F(RunFileNamesTest, NamesFromStatements) {
         {"solution file = out ;\n", "sim.cmf",
          [](auto& f) {
              f.isslave = true;
-             f.thisslaveoutputfile = "ms2.sl4";
+             f.thisslavesolutionfile = "ms2.sl4";
              f.thisslavekmstsl = 2;
          },
          [](auto& n) {
@@ -258,7 +258,7 @@ TEST_F(RunFileNamesTest, FaultsStopTheRun) {
          [](auto& f) { f.pgdods = true; }, "E-File name clash: sim.eq4", 1},
         {"", "sim.cmf", [](auto& f) {
              f.isslave = true;
-             f.thisslaveoutputfile = "ms.sl4";
+             f.thisslavesolutionfile = "ms.sl4";
              f.thisslavekmstsl = 1;
          },
          "E-Unexpected ThisSlaveKMSTSL value", 4},

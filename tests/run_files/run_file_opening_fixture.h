@@ -91,7 +91,7 @@ protected:
             f.rnwterrend = a.rnwterrend;
             f.extrap = a.ms.extrap;
             f.isslave = a.isslave;
-            f.thisslaveoutputfile = a.thisslaveoutputfile;
+            f.thisslavesolutionfile = a.thisslavesolutionfile;
             f.thisslavekmstsl = a.thisslavekmstsl;
             f.cmdfil = with_command_file ? cmfname : "";
             f.method = a.ms.method;

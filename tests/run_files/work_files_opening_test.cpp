@@ -156,7 +156,8 @@ TEST_F(WorkFilesOpening, ServantOpensTheFilesItsMasterPrepared) {
     run_files::kyondf_arguments a = simulation();
     a.isslave = true;
     a.thisslavekmstsl = 2;
-    a.thisslaveoutputfile = "sim-ms2.sl4";
+    a.thisslavesolutionfile = "sim-ms2.sl4";
+    a.thisslaveswkfile = "sim-ms2.swk";
     a.thisslavepwkfile = "master.pwk";
     a.thisslaveiwkfile = "master.iwk";
     a.rnwterrend = true;  // the IWK file is used
@@ -228,7 +229,7 @@ TEST_F(WorkFilesOpening, DisplayFileNamesAndRecordLength) {
         {"display file = out.txt ;\n", "sim.cmf", "out.txt", nullptr},
         {"", "run.cmf", "run.dis", nullptr},
         {"display file = <cmf>-d.lst ;\n", "run.cmf", "run-d.lst", nullptr},
-        {"", "sim.cmf", "", [](auto& a) { a.isslave = true; a.thisslavekmstsl = 2; a.thisslaveoutputfile = "s2"; }},
+        {"", "sim.cmf", "", [](auto& a) { a.isslave = true; a.thisslavekmstsl = 2; a.thisslavesolutionfile = "s2"; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cmf + c.cmfname);

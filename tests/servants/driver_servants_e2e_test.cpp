@@ -1,0 +1,160 @@
+// The run driver's master and servant branches, end to end on the toy model:
+// a master run that gives its later multi-step calculations to servant copies
+// of the program writes the same Solution file and the same updated data as
+// the run without servants, ends without error, appends each servant's log to
+// its own and leaves no servant work directory behind.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/toy_files.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace driver_servants_e2e_test {
+
+namespace fs = std::filesystem;
+
+// TEMP, where a master makes its servants' work directories, set to a
+// directory of the test's own for as long as the object lives.
+class drvsrv_scoped_temp {
+public:
+    explicit drvsrv_scoped_temp(const fs::path& dir) {
+        if (const char* old = std::getenv("TEMP")) saved_ = old;
+        ::setenv("TEMP", dir.c_str(), 1);
+    }
+    ~drvsrv_scoped_temp() {
+        if (saved_) {
+            ::setenv("TEMP", saved_->c_str(), 1);
+        } else {
+            ::unsetenv("TEMP");
+        }
+    }
+    drvsrv_scoped_temp(const drvsrv_scoped_temp&) = delete;
+    drvsrv_scoped_temp& operator=(const drvsrv_scoped_temp&) = delete;
+
+private:
+    std::optional<std::string> saved_;
+};
+
+// One simulation of the toy: its steps, its subintervals, and the servants
+// statement of the master run.
+struct drvsrv_case {
+    std::string name;
+    std::string steps;
+    int subintervals;
+    // The line of the master's LOG for each calculation a servant did.
+    std::vector<int> servant_calculations;
+    bool one_servant_line;
+};
+
+std::string drvsrv_command_file(const drvsrv_case& c, bool master) {
+    std::string cmf =
+        "auxiliary files = toy ;\nverbal description = Toy: p_X up 10 percent ;\nmethod = gragg ;\n"
+        "steps = " + c.steps + " ;\nsubintervals = " + std::to_string(c.subintervals) +
+        " ;\nfile TOYDATA = toydata.har ;\nupdated file TOYDATA = toyupd.har ;\n"
+        "exogenous p_X ;\nrest endogenous ;\nshock p_X = uniform 10 ;\nlog file = sim.log ;\n";
+    if (master) cmf += "servants = 2 ;\n";
+    return cmf;
+}
+
+class DriverServants : public toy_e2e::FileLayerTest, public ::testing::WithParamInterface<drvsrv_case> {
+protected:
+    // Runs the simulation in dir, as a master when asked; the run must end
+    // without error.
+    void run_in(const fs::path& dir, bool master, test_support::program_result& run) {
+        ASSERT_NO_FATAL_FAILURE(toy_e2e::run_toy_simulation(dir, drvsrv_command_file(GetParam(), master), run));
+    }
+
+    test_support::temp_dir plain{"drvsrv-plain"};
+    test_support::temp_dir served{"drvsrv-served"};
+    test_support::temp_dir scratch{"drvsrv-scratch"};
+};
+
+// Every header of two Header Array files holds the same values, bit for bit,
+// except those that say where and when a file was written: the working
+// directory (WDIR) and the creation and history stamps (XXCD, XXHS). The
+// master's Command file (CMDF) holds one more line, its servants statement.
+void drvsrv_expect_same_headers(const fs::path& alone, const fs::path& master) {
+    const toy_e2e::HarReader a(alone);
+    const toy_e2e::HarReader b(master, 933);
+    const std::vector<std::string> names = a.header_names();
+    ASSERT_FALSE(names.empty()) << alone;
+    EXPECT_EQ(b.header_names(), names) << master;
+    for (const std::string& h : names) {
+        if (h == "WDIR" || h == "XXCD" || h == "XXHS") continue;
+        const toy_e2e::HarReader::Shape shape = a.shape(h, ' ');
+        if (shape.type == 'c') {
+            const std::vector<std::string> sa = a.strings(h);
+            std::vector<std::string> sb = b.strings(h);
+            if (h == "CMDF") {
+                ASSERT_EQ(sb.size(), sa.size() + 1) << h;
+                EXPECT_EQ(sb.back(), "servants = 2 ;") << h;
+                sb.pop_back();
+            }
+            EXPECT_EQ(sb, sa) << h;
+            continue;
+        }
+        const toy_e2e::HarReader::Whole wa = a.whole(h), wb = b.whole(h);
+        EXPECT_EQ(wb.dims, wa.dims) << h;
+        EXPECT_EQ(wb.ints, wa.ints) << h;
+        ASSERT_EQ(wb.reals.size(), wa.reals.size()) << h;
+        for (std::size_t k = 0; k < wa.reals.size(); ++k) {
+            EXPECT_EQ(std::memcmp(&wb.reals[k], &wa.reals[k], sizeof(float)), 0)
+                << h << "(" << k << "): " << wb.reals[k] << " and " << wa.reals[k];
+        }
+    }
+}
+
+// The Solution file and the updated data of the master run are those of the
+// run without servants.
+TEST_P(DriverServants, MasterRunWritesTheResultsOfTheRunWithoutServants) {
+    test_support::program_result alone, master;
+    ASSERT_NO_FATAL_FAILURE(run_in(plain.path(), false, alone));
+    {
+        const drvsrv_scoped_temp temp(scratch.path());
+        ASSERT_NO_FATAL_FAILURE(run_in(served.path(), true, master));
+    }
+    drvsrv_expect_same_headers(plain.path() / "sim.sl4", served.path() / "sim.sl4");
+    drvsrv_expect_same_headers(plain.path() / "toyupd.har", served.path() / "toyupd.har");
+}
+
+// The master appends the log of each servant to its own, tells which
+// servants it uses, and removes every servant's work directory at its end.
+TEST_P(DriverServants, MasterLogsItsServantsAndLeavesNoWorkDirectory) {
+    test_support::program_result master;
+    {
+        const drvsrv_scoped_temp temp(scratch.path());
+        ASSERT_NO_FATAL_FAILURE(run_in(served.path(), true, master));
+    }
+    const std::string log = served.read("sim.log");
+    for (int k : GetParam().servant_calculations) {
+        const std::string n = std::to_string(k);
+        EXPECT_TRUE(e2e::has(log, " &&& SERVANT LOG && Begin servant log file for multi-step calculation number " + n +
+                                      "."))
+            << n;
+        EXPECT_TRUE(e2e::has(log, " [Servant doing multi-step calculation " + n) ||
+                    e2e::has(log, " [Waiting for multi-step calculation " + n + " to finish.]"))
+            << n;
+    }
+    EXPECT_EQ(e2e::has(log, " [Will only use one servant since only doing 2 multi-step calculations.]"),
+              GetParam().one_servant_line);
+    EXPECT_TRUE(e2e::has(log, "Maximum residual ratio from this servant is"));
+    EXPECT_TRUE(fs::is_empty(scratch.path())) << "a servant's work directory remains";
+    for (const auto& entry : fs::directory_iterator(served.path())) {
+        EXPECT_EQ(entry.path().filename().string().find("-ms"), std::string::npos) << entry.path();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Toy, DriverServants,
+    ::testing::Values(drvsrv_case{"Gragg246TwoSubintervals", "2 4 6", 2, {2, 3}, false},
+                      drvsrv_case{"Gragg24OneServant", "2 4", 1, {2}, true}),
+    [](const ::testing::TestParamInfo<drvsrv_case>& info) { return info.param.name; });
+
+}  // namespace driver_servants_e2e_test
