@@ -21,8 +21,10 @@
 // executed.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -147,6 +149,18 @@ std::set<std::string> sv_everything_in(const fs::path& dir) {
     return names;
 }
 
+// The text of a file of /proc; empty when the process has gone meanwhile.
+std::string sv_proc_text(const fs::path& file) {
+    std::string text;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return text;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    return text;
+}
+
 // The processes whose command line holds a word starting with "-servant"
 // and naming a directory below `scratch`: the servants of one run.
 std::vector<pid_t> sv_servant_pids(const fs::path& scratch) {
@@ -155,8 +169,7 @@ std::vector<pid_t> sv_servant_pids(const fs::path& scratch) {
     for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
         const std::string leaf = it->path().filename().string();
         if (leaf.empty() || leaf.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream in(it->path() / "cmdline", std::ios::binary);
-        const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string line = sv_proc_text(it->path() / "cmdline");
         std::size_t at = 0;
         while (at < line.size()) {
             const std::size_t stop = std::min(line.find('\0', at), line.size());
