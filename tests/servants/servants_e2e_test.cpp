@@ -242,10 +242,14 @@ std::size_t sv_count(const std::string& text, const std::string& part) {
     return n;
 }
 
+// The line with which a servant that has done its calculation ends its log.
+const std::string sv_servant_residual_line = " Maximum residual ratio from this servant is ";
+
 // The LOG holds, for each calculation k of `calculations`, at least
-// `launches` servant logs, each between its begin and end lines and not
-// empty, and none for any other calculation.
-void sv_expect_servant_logs(const std::string& log, const std::vector<int>& calculations, int launches) {
+// `launches` servant logs, each between its begin and end lines and holding
+// `each`, and none for any other calculation.
+void sv_expect_servant_logs(const std::string& log, const std::vector<int>& calculations, int launches,
+                            const std::string& each = sv_servant_residual_line) {
     for (int k = 1; k <= 3; ++k) {
         SCOPED_TRACE("calculation " + std::to_string(k));
         const bool served = std::find(calculations.begin(), calculations.end(), k) != calculations.end();
@@ -262,7 +266,7 @@ void sv_expect_servant_logs(const std::string& log, const std::vector<int>& calc
             const std::size_t next = log.find(begin, at + 1);
             EXPECT_TRUE(next == std::string::npos || close < next) << "a servant log is not closed";
             const std::string inside = log.substr(at + begin.size(), close - at - begin.size());
-            EXPECT_NE(inside.find_first_not_of(" \r\n&"), std::string::npos) << "an empty servant log";
+            EXPECT_TRUE(has(inside, each)) << inside;
         }
     }
 }
@@ -351,9 +355,13 @@ TEST_P(SvSameResults, EveryResultEqualsTheRunWithoutServants) {
         EXPECT_TRUE(has(b.out, c.both)) << b.out;
     }
 
+    // The command line, which a word asking for servants changes, is the
+    // run's identity too.
+    std::set<std::string> skipped = sv_run_identity_headers;
+    if (!c.master_words.empty()) skipped.insert("CMDL");
     for (const std::string& f : sv_result_files(c.program)) {
         SCOPED_TRACE(f);
-        sv_expect_same_headers(plain.run.path() / f, served.run.path() / f);
+        sv_expect_same_headers(plain.run.path() / f, served.run.path() / f, skipped);
     }
     for (const std::string& f : sv_text_files(c.program)) {
         EXPECT_EQ(sv_without_time_stamps(served.run.read(f)), sv_without_time_stamps(plain.run.read(f))) << f;
@@ -423,9 +431,9 @@ TEST(SvTemporaryDirectory, APathAServantCouldNotTakeIsRefused) {
 
 // A servant killed with SIGKILL while it does its calculation (the last of
 // Euler 2, 4 and 100 steps of Brantel): the master sees its process end
-// without its Finished file, reports it and ends with a user error; no
-// servant directory or process is left. A master that hangs is killed by the
-// wait's limit, which fails the test.
+// without its Finished file, reports it with its exit status and ends with a
+// user error; no servant directory or process is left. A master that hangs
+// is killed by the wait's limit, which fails the test.
 TEST(SvServantFaults, AServantKilledInTheMiddleEndsTheMasterWithAnError) {
     const sv_place place;
     model::brantel::write_synthetic_data(e2e::brantel_description(), place.run.path());
@@ -459,6 +467,8 @@ TEST(SvServantFaults, AServantKilledInTheMiddleEndsTheMasterWithAnError) {
     EXPECT_EQ(r.exit_status, 1) << r.out;
     EXPECT_TRUE(has(r.out, " %% Sorry, it seems that the servant running multi-step calculation 3")) << r.out;
     EXPECT_TRUE(has(r.out, "has terminated abnormally.")) << r.out;
+    // Its exit status, as the shell would give it: 128 plus SIGKILL's 9.
+    EXPECT_TRUE(has(r.out, "exit status 137")) << r.out;
     EXPECT_TRUE(has(r.out, "E-Servant job has terminated abnormally")) << r.out;
     EXPECT_FALSE(has(r.out, e2e::run_completed));
     EXPECT_TRUE(sv_everything_in(place.scratch.path()).empty());
