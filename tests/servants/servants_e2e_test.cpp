@@ -3,9 +3,11 @@
 // directory of its own with a temporary directory (TEMP) of its own.
 //
 // A run with servants must give what the run without gives: every header of
-// the Solution file, the updated data (and for Brantel the SLC file and the
-// post-simulation results) record for record, bit for bit, apart from the
-// headers that hold the run's time stamps, its paths and its Command file;
+// the Solution file, the SLC file and the updated data (and for Brantel of
+// the post-simulation results) record for record, bit for bit, apart from
+// the headers that hold the run's time stamps, its paths and its Command
+// file, and the text files of Brantel's WRITE statements but for their time
+// stamps;
 // its LOG holds each servant's log between the "&&& SERVANT LOG &&" lines;
 // nothing of the servants is left (no work directory in TEMP, no extra file
 // beside the run's own, no servant process). The files are read here record
@@ -18,7 +20,8 @@
 // after 6 Euler steps, but not after 2 or 4) has its message reported by the
 // master; Command and Solution files whose names hold blanks, quotes, ";",
 // "$(...)" and backquotes run as any other, and nothing of a name is
-// executed.
+// executed; a temporary directory whose path a servant could not be given
+// is refused.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -385,9 +388,9 @@ TEST_P(SvSameResults, EveryResultEqualsTheRunWithoutServants) {
     EXPECT_FALSE(has(b.out, c.note == sv_one_servant_note ? sv_one_calculation_note : sv_one_servant_note))
         << b.out;
 
-    // Nothing of the servants remains: the same files as the run without
-    // (the LOG aside), nothing in TEMP that the run without did not leave,
-    // no servant process.
+    // Nothing of the servants remains: the same files as the run without,
+    // nothing in TEMP that the run without did not leave, no servant
+    // process.
     EXPECT_EQ(sv_everything_in(served.run.path()), sv_everything_in(plain.run.path()));
     EXPECT_EQ(sv_everything_in(served.scratch.path()), sv_everything_in(plain.scratch.path()));
     EXPECT_TRUE(sv_servant_pids(served.scratch.path()).empty());
