@@ -1130,7 +1130,8 @@ std::optional<phase> servant_skips(const pass_loops& p) {
 // on, after its first pass for the first (which the master solves itself).
 std::optional<phase> master_at_pass_head(pass_loops& p) {
     auto& ms = multistep::mslave;
-    if (!ms.ismaster) return std::nullopt;
+    // (The post-simulation job, after the simulation, is the master's own.)
+    if (!ms.ismaster || run_files::psimmod1.postsimjob) return std::nullopt;
     std::string& errmes = zvmain1.errmes;
     const std::int32_t nmstsl = memory::jwinc5.nmstsl;
     const bool autac0 = complementarity::cp.autac0;
@@ -1152,7 +1153,10 @@ std::optional<phase> master_at_pass_head(pass_loops& p) {
         master_resumes_at(p);
         return phase::end_of_step;
     }
-    const bool given_away = p.kmstsl >= 1 && p.kmstsl <= 3 && ms.dokmstslbyslave[static_cast<std::size_t>(p.kmstsl)];
+    // (The approximate run of a complementarity simulation is the master's
+    // own: its servants do the accurate run.)
+    const bool given_away = !complementarity::cp.cpdoap && p.kmstsl >= 1 && p.kmstsl <= 3 &&
+                            ms.dokmstslbyslave[static_cast<std::size_t>(p.kmstsl)];
     if (given_away && (p.kmstsl > 1 || p.kstepa > 1)) return phase::calculation_head;
     return std::nullopt;
 }

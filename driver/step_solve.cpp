@@ -461,7 +461,8 @@ phase after_solve(pass_loops& p) {
     // solved (the approximate complementarity run has none).
     auto& ms = multistep::mslave;
     const bool first_step = p.kstepa == 1 && p.kmstsl == 1 && !closing_extrapolation(p);
-    if (ms.ismaster && first_step && !complementarity::cp.cpdoap) start_servants(p);
+    const bool servants_step = ms.ismaster && first_step && !run_files::psimmod1.postsimjob;
+    if (servants_step && !complementarity::cp.cpdoap) start_servants(p);
     // D.2 The elapsed time up to the first solve of the attempt (since the
     // subinterval's stamp; no later line of the run reads a newer stamp).
     if (first_step && !ms.isslave) {
@@ -469,7 +470,7 @@ phase after_solve(pass_loops& p) {
                        p.subinterval.day, p.subinterval.seconds, errmes);
     }
     // D.4 The rest of calculation 1 given to a servant.
-    if (ms.ismaster && first_step && ms.dokmstslbyslave[1]) {
+    if (servants_step && !complementarity::cp.cpdoap && ms.dokmstslbyslave[1]) {
         say(" [Skipping rest of first multi-step calc since will be done by a servant.]");
         return phase::calculation_head;
     }

@@ -16,6 +16,7 @@
 #include "base/callinfo.h"
 #include "base/fixed_text.h"
 #include "base/kybas1.h"
+#include "base/output.h"
 #include "base/run_state.h"
 #include "base/run_switches.h"
 #include "base/str.h"

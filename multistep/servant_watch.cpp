@@ -130,6 +130,46 @@ void watch_ended_early(std::size_t k, std::string& errmes) {
     }
 }
 
+// Servant k's process, when there is one: a servant that has not finished is
+// told to stop, then asked to end by a signal, then ended by force, each
+// after a grace period; it is reaped, and its handles and flag are cleared.
+void watch_end_servant(std::size_t k, std::string& errmes) {
+    mslave_module& m = mslave;
+    const std::int32_t handle = m.slaveprocesshandle[k];
+    if (handle == 0) return;
+    std::int32_t exitcode = 0;
+    auto ended = [&m, k, handle, &exitcode, &errmes] {
+        return platform::zvisjobdone(m.slavethreadhandle[k], handle, 0, exitcode, errmes) == 1;
+    };
+    bool done = ended();
+    if (!done && !signal_file_exists(m.slavefinishedfile[k])) {
+        try {
+            std::string ignored;
+            write_signal_file("KYCSSF", "SLAVSF", m.slavestopfile[k], "slave-stop", ignored, false);
+        } catch (const base::RunEnd&) {
+            // Already stopping: the servant is ended by a signal below.
+        }
+    }
+    for (int poll = 0; !done && poll < watch_stop_grace_polls; ++poll) {
+        platform::zvsleep(1000);
+        done = ended();
+    }
+    if (!done) {
+        platform::zvendjob(handle, false);
+        for (int poll = 0; !done && poll < watch_term_grace_polls; ++poll) {
+            platform::zvsleep(1000);
+            done = ended();
+        }
+    }
+    if (!done) {
+        platform::zvendjob(handle, true);
+        platform::zvisjobdone(m.slavethreadhandle[k], handle, watch_kill_reap_ms, exitcode, errmes);
+    }
+    m.slaveprocesshandle[k] = 0;
+    m.slavethreadhandle[k] = 0;
+    m.doingkmstslbyslave[k] = false;
+}
+
 }  // namespace
 
 std::vector<std::string> servant_argument_words(std::int32_t thiskmstsl, bool automaticaccuracysetcommandline,
@@ -163,6 +203,9 @@ void kystsl(std::int32_t thiskmstsl, std::int32_t visibility, bool automaticaccu
     const std::size_t k = servant_index(thiskmstsl, "KYSTSL", errmes);
     mslave_module& m = mslave;
     const std::string kt = watch_num(thiskmstsl);
+    // The servant of an earlier subinterval has finished: its process is
+    // reaped before a new one takes its place.
+    watch_end_servant(k, errmes);
 
     std::string opsys;
     base::zvwopsys(opsys);
@@ -387,42 +430,7 @@ void stop_and_wait_for_servants(std::string& errmes) {
     static bool running = false;
     if (running) return;
     running = true;
-    mslave_module& m = mslave;
-    for (std::size_t k = 1; k <= 3; ++k) {
-        const std::int32_t handle = m.slaveprocesshandle[k];
-        if (handle == 0) continue;
-        std::int32_t exitcode = 0;
-        auto ended = [&m, k, handle, &exitcode, &errmes] {
-            return platform::zvisjobdone(m.slavethreadhandle[k], handle, 0, exitcode, errmes) == 1;
-        };
-        bool done = ended();
-        if (!done && !signal_file_exists(m.slavefinishedfile[k])) {
-            try {
-                std::string ignored;
-                write_signal_file("KYCSSF", "SLAVSF", m.slavestopfile[k], "slave-stop", ignored, false);
-            } catch (const base::RunEnd&) {
-                // Already stopping: the servant is ended by a signal below.
-            }
-        }
-        for (int poll = 0; !done && poll < watch_stop_grace_polls; ++poll) {
-            platform::zvsleep(1000);
-            done = ended();
-        }
-        if (!done) {
-            platform::zvendjob(handle, false);
-            for (int poll = 0; !done && poll < watch_term_grace_polls; ++poll) {
-                platform::zvsleep(1000);
-                done = ended();
-            }
-        }
-        if (!done) {
-            platform::zvendjob(handle, true);
-            platform::zvisjobdone(m.slavethreadhandle[k], handle, watch_kill_reap_ms, exitcode, errmes);
-        }
-        m.slaveprocesshandle[k] = 0;
-        m.slavethreadhandle[k] = 0;
-        m.doingkmstslbyslave[k] = false;
-    }
+    for (std::size_t k = 1; k <= 3; ++k) watch_end_servant(k, errmes);
     running = false;
 }
 

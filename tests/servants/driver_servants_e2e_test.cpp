@@ -78,7 +78,7 @@ protected:
 
 // Every header of two Header Array files holds the same values, bit for bit,
 // except those that say where and when a file was written: the working
-// directory (WDIR) and the creation and history stamps (XXCD, XXHS). The
+// directory (WDIR) and the creation and history stamps (XXCD, XXHS, XXTD). The
 // master's Command file (CMDF) holds one more line, its servants statement.
 void drvsrv_expect_same_headers(const fs::path& alone, const fs::path& master) {
     const toy_e2e::HarReader a(alone);
@@ -87,7 +87,7 @@ void drvsrv_expect_same_headers(const fs::path& alone, const fs::path& master) {
     ASSERT_FALSE(names.empty()) << alone;
     EXPECT_EQ(b.header_names(), names) << master;
     for (const std::string& h : names) {
-        if (h == "WDIR" || h == "XXCD" || h == "XXHS") continue;
+        if (h == "WDIR" || h == "XXCD" || h == "XXHS" || h == "XXTD") continue;
         const toy_e2e::HarReader::Shape shape = a.shape(h, ' ');
         if (shape.type == 'c') {
             const std::vector<std::string> sa = a.strings(h);
@@ -156,5 +156,100 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(drvsrv_case{"Gragg246TwoSubintervals", "2 4 6", 2, {2, 3}, false},
                       drvsrv_case{"Gragg24OneServant", "2 4", 1, {2}, true}),
     [](const ::testing::TestParamInfo<drvsrv_case>& info) { return info.param.name; });
+
+// The word that bounds a master's wait for a silent servant takes a whole
+// number of seconds, at least 1.
+TEST(DriverServantsWords, ServantWaitTakesAPositiveWholeNumberOfSeconds) {
+    struct word_case {
+        std::string word;
+        int exit_status;
+    };
+    for (const word_case& c : {word_case{"-servwait=0", 1}, word_case{"-servwait=ten", 1},
+                               word_case{"-servwait", 1}, word_case{"-servwait=30", 0}}) {
+        SCOPED_TRACE(c.word);
+        test_support::temp_dir dir{"drvsrv-words"};
+        fs::copy_file(toy_e2e::example("toydata.har"), dir.path() / "toydata.har");
+        dir.write("sim.cmf", drvsrv_command_file(drvsrv_case{"", "2 4 6", 1, {}, false}, false));
+        const test_support::program_result run =
+            test_support::run_program({toy_e2e::toy_built(), "-cmf", "sim.cmf", c.word}, dir.path().string());
+        ASSERT_TRUE(run.exited) << run.failure << run.out;
+        EXPECT_EQ(run.exit_status, c.exit_status) << run.out;
+        EXPECT_EQ(e2e::has(run.out, "(E-servwait string not a positive integer)"), c.exit_status != 0) << run.out;
+    }
+}
+
+// The Brantel model's Gragg example, edited: its method statement replaced,
+// statements added after the example's own, and the servants statement in
+// the master's run. The runs reuse no pivots from step to step ("NRP = yes
+// ;"): a run without servants starts each later calculation from the pivots
+// of the calculation before it, which a servant, running beside that
+// calculation, cannot have; with them reused the results agree only to the
+// last bits.
+struct drvsrv_brantel_case {
+    std::string name;
+    std::string method;
+    std::string statements;
+    // Command-line words of both runs (the master's servants get them too).
+    std::vector<std::string> words;
+};
+
+class DriverServantsBrantel : public toy_e2e::FileLayerTest,
+                              public ::testing::WithParamInterface<drvsrv_brantel_case> {
+protected:
+    void run_in(const test_support::temp_dir& dir, bool master, test_support::program_result& run) {
+        const fs::path examples = e2e::binary_dir() / "examples";
+        for (const char* leaf : {"sets.har", "basedata.har", "params.har", "gragg.cmf"}) {
+            ASSERT_TRUE(fs::exists(examples / leaf)) << "build the target brantel_examples";
+            fs::copy_file(examples / leaf, dir.path() / leaf);
+        }
+        std::string cmf = dir.read("gragg.cmf");
+        const std::string gragg = "method = gragg ;";
+        ASSERT_NE(cmf.find(gragg), std::string::npos);
+        cmf.replace(cmf.find(gragg), gragg.size(), "method = " + GetParam().method + " ;");
+        cmf += "NRP = yes ;\n" + GetParam().statements;
+        if (master) cmf += "servants = 2 ;\n";
+        dir.write("gragg.cmf", cmf);
+        std::vector<std::string> args{e2e::built(), "-cmf", "gragg.cmf"};
+        args.insert(args.end(), GetParam().words.begin(), GetParam().words.end());
+        run = test_support::run_program(args, dir.path().string());
+        ASSERT_TRUE(run.started) << run.failure;
+        ASSERT_TRUE(run.exited) << "signal " << run.signal << "\n" << run.out;
+        ASSERT_EQ(run.exit_status, 0) << run.out;
+    }
+
+    test_support::temp_dir plain{"drvsrv-bplain"};
+    test_support::temp_dir served{"drvsrv-bserved"};
+    test_support::temp_dir scratch{"drvsrv-bscratch"};
+};
+
+// The Solution file, the updated base data and the post-simulation results
+// of the master run are those of the run without servants, and no servant
+// work directory remains.
+TEST_P(DriverServantsBrantel, MasterRunWritesTheResultsOfTheRunWithoutServants) {
+    test_support::program_result alone, master;
+    ASSERT_NO_FATAL_FAILURE(run_in(plain, false, alone));
+    {
+        const drvsrv_scoped_temp temp(scratch.path());
+        ASSERT_NO_FATAL_FAILURE(run_in(served, true, master));
+    }
+    for (const char* leaf : {"gragg.sl4", "gragg_basedata.har", "gragg_results.har"}) {
+        SCOPED_TRACE(leaf);
+        drvsrv_expect_same_headers(plain.path() / leaf, served.path() / leaf);
+    }
+    EXPECT_TRUE(fs::is_empty(scratch.path())) << "a servant's work directory remains";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Brantel, DriverServantsBrantel,
+    ::testing::Values(drvsrv_brantel_case{"Gragg246", "gragg", ""},
+                      drvsrv_brantel_case{"Euler246ThreeSubintervals", "euler", "subintervals = 3 ;\n"},
+                      drvsrv_brantel_case{"GraggAutomaticAccuracy", "gragg",
+                                          "automatic accuracy = yes ;\naccuracy figures = 6 ;\n"
+                                          "accuracy percent = 100 ;\nsubintervals = 2 ;\n"},
+                      // The first subinterval fails its accuracy test once
+                      // and is redone shorter.
+                      drvsrv_brantel_case{"GraggAutomaticAccuracyRedo", "gragg",
+                                          "automatic accuracy = yes ;\nsubintervals = 2 ;\n", {"-aaflsi=1"}}),
+    [](const ::testing::TestParamInfo<drvsrv_brantel_case>& info) { return info.param.name; });
 
 }  // namespace driver_servants_e2e_test

@@ -299,6 +299,10 @@ protected:
     // servant: its files written with the arguments as adjust leaves them,
     // then the master's files closed, as the servant finds them.
     void master_writes_for(int k, const std::function<void(multistep::kywfsl_args&)>& adjust = {}) {
+        const Outcome o = master_writes(k, adjust);
+        ASSERT_FALSE(o.stopped()) << o.message() << o.out;
+    }
+    Outcome master_writes(int k, const std::function<void(multistep::kywfsl_args&)>& adjust) {
         reset_modules();
         for (int j = 1; j <= 3; ++j) {
             fs::remove_all("w" + std::to_string(j));
@@ -314,10 +318,11 @@ protected:
         multistep::kywfsl_args a = args_for(f);
         if (adjust) adjust(a);
         const Outcome o = write_for(a);
-        ASSERT_FALSE(o.stopped()) << o.message() << o.out;
+        if (o.stopped()) return o;
         for (const int unit : {f.slcun, f.swkun, f.axsun, f.axtun, f.pwkun, f.sbtun, f.iwkun, f.ensun, f.pnsun}) {
             input_test::close_unit(unit);
         }
+        return o;
     }
 
     static Outcome read_job(std::string_view action, std::int32_t totrow, multistep::servant_job_info& info) {
@@ -392,6 +397,33 @@ TEST_F(ServantDataFiles, TheFirstStepResultsAreThoseOfTheServantsCalculation) {
         for (auto& dir : {"w1", "w2", "w3"}) {
             EXPECT_EQ(fs::is_empty(dir), dir != "w" + std::to_string(k)) << dir;
         }
+    }
+}
+
+TEST_F(ServantDataFiles, AMasterThatCannotHandOverItsFilesStops) {
+    struct row {
+        const char* what;
+        std::function<void(multistep::kywfsl_args&)> adjust;
+        const char* stop;
+        int exit_code;
+    };
+    const std::vector<row> rows{
+        {"another program's caller code", [](multistep::kywfsl_args& a) { a.caller = "zz"; },
+         "E-Unexpected CALLER:zz", 4},
+        {"the SLC file not open", [](multistep::kywfsl_args& a) { a.slcop = false; }, "E-Expect SLCOP to be true", 4},
+        {"the work directory gone", [](multistep::kywfsl_args&) { fs::remove_all("w2"); }, "E-Unable to copy file",
+         1},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        base::reset_termination();
+        const Outcome o = master_writes(2, r.adjust);
+        ASSERT_TRUE(o.stopped()) << o.out;
+        EXPECT_EQ(o.message(), r.stop);
+        EXPECT_EQ(o.exit_code(), r.exit_code);
+        input_test::InputTest::fresh();
+        base::reset_termination();
+        headers::register_header_array_layer();
     }
 }
 

@@ -33,9 +33,10 @@ protected:
         });
     }
     void TearDown() override {
-        platform::set_sleeper(old_sleeper_);
+        on_sleep_ = nullptr;
         std::string errmes;
         multistep::stop_and_wait_for_servants(errmes);
+        platform::set_sleeper(old_sleeper_);
         reset();
     }
     static void reset() {
