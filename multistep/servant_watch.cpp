@@ -37,16 +37,24 @@ namespace multistep {
 
 namespace {
 
-// Seconds (polls) the master gives a servant told to stop before it is asked
-// to end by a signal, and again before it is ended by force.
-constexpr int watch_stop_grace_polls = 10;
-constexpr int watch_term_grace_polls = 10;
+// Every wait for a servant polls every 50 milliseconds: a servant's start,
+// its end and its stop are seen at once, so a master gains the time of the
+// calculations it gives away also on a run of a few seconds. The bounds of
+// the waits are kept in seconds and counted in polls.
+constexpr std::int32_t watch_poll_ms = 50;
+constexpr int watch_polls_per_second = 1000 / watch_poll_ms;
+void watch_nap() { platform::zvnap(watch_poll_ms); }
+// Polls the master gives a servant told to stop (10 seconds) before it is
+// asked to end by a signal, and again before it is ended by force.
+constexpr int watch_stop_grace_polls = 10 * watch_polls_per_second;
+constexpr int watch_term_grace_polls = 10 * watch_polls_per_second;
 // Longest wait, in milliseconds, for a servant ended by force to be reaped.
 constexpr std::int32_t watch_kill_reap_ms = 10000;
-// Tests of the Running file after a launch.
-constexpr int watch_running_tests = 101;
-// Polls without a Running file after which a watched servant did not run.
-constexpr int watch_not_running_polls = 10;
+// Tests of the Running file after a launch (about 101 seconds).
+constexpr int watch_running_tests = 101 * watch_polls_per_second;
+// Polls without a Running file (about 10 seconds) after which a watched
+// servant did not run.
+constexpr int watch_not_running_polls = 10 * watch_polls_per_second;
 
 void watch_say(const std::string& line) { base::say(base::str(line)); }
 
@@ -151,13 +159,13 @@ void watch_end_servant(std::size_t k, std::string& errmes) {
         }
     }
     for (int poll = 0; !done && poll < watch_stop_grace_polls; ++poll) {
-        platform::zvsleep(1000);
+        watch_nap();
         done = ended();
     }
     if (!done) {
         platform::zvendjob(handle, false);
         for (int poll = 0; !done && poll < watch_term_grace_polls; ++poll) {
-            platform::zvsleep(1000);
+            watch_nap();
             done = ended();
         }
     }
@@ -226,7 +234,6 @@ void kystsl(std::int32_t thiskmstsl, std::int32_t visibility, bool automaticaccu
         watch_say(" [Before starting servant to do multi-step calculation " + kt + " ,\\\\n   master started waiting " +
                   watch_time_and_date() + ".]");
     if (base::kydebg.on(240)) watch_say(" " + watch_time_and_date() + " -- starting servant [KYSTSL]");
-    platform::zvsleep(2000);
     if (base::kydebg.on(202)) {
         std::string shown = program;
         for (const std::string& w : words) shown += " " + w;
@@ -245,7 +252,7 @@ void kystsl(std::int32_t thiskmstsl, std::int32_t visibility, bool automaticaccu
 
     int failed = 0;
     for (;;) {
-        platform::zvsleep(1000);
+        watch_nap();
         if (signal_file_exists(m.slaverunningfile[k])) break;
         std::int32_t exitcode = 0;
         const bool ended = platform::zvisjobdone(threadhandle, processhandle, 0, exitcode, errmes) == 1;
@@ -284,7 +291,7 @@ void kymwsf(std::int32_t nmstsl, bool autac0, bool& repmastservelapsed, bool& ma
         int notrunning = 0;
         int startyear = -1, startday = -1, startseconds = -1;
         std::int64_t logsize = watch_log_size(k);
-        std::int32_t quietpolls = 0;
+        std::int64_t quietpolls = 0;
         // The master stop files, read with local stop variables.
         auto read_stop_files = [&] {
             bool localmuststop = false;
@@ -311,7 +318,7 @@ void kymwsf(std::int32_t nmstsl, bool autac0, bool& repmastservelapsed, bool& ma
             }
             if (m.masteruseszvisjobdone && m.slaveprocesshandle[k] != 0) {
                 std::int32_t exitcode = 0;
-                if (platform::zvisjobdone(m.slavethreadhandle[k], m.slaveprocesshandle[k], 300, exitcode, errmes) ==
+                if (platform::zvisjobdone(m.slavethreadhandle[k], m.slaveprocesshandle[k], 0, exitcode, errmes) ==
                     1) {
                     // It may have written its stop and Finished files just
                     // before it ended.
@@ -341,13 +348,13 @@ void kymwsf(std::int32_t nmstsl, bool autac0, bool& repmastservelapsed, bool& ma
             if (size != logsize) {
                 logsize = size;
                 quietpolls = 0;
-            } else if (++quietpolls >= m.servantwaitseconds) {
+            } else if (++quietpolls >= static_cast<std::int64_t>(m.servantwaitseconds) * watch_polls_per_second) {
                 watch_say("\\\\n %% Sorry, the servant running multi-step calculation " + kt +
                           "\\\\n   has written nothing to its LOG file for " + watch_num(m.servantwaitseconds) +
                           " seconds, so is stopped.");
                 detail::stop("KYMWSF", errmes, "E-Servant stopped answering", base::user_err_id);
             }
-            platform::zvsleep(100);
+            watch_nap();
             firstpoll = false;
         }
         if (m.doingkmstslbyslave[k]) {

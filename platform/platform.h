@@ -115,6 +115,11 @@ std::int32_t zvisjobdone(std::int32_t threadhandle, std::int32_t processhandle, 
 // names no running job of this process.
 std::int32_t zvendjob(std::int32_t processhandle, bool force);
 
+// A pause shorter than a second, for the polls of a wait that must answer
+// soon. It goes through the sleeper too: an installed sleeper is given 0
+// seconds; the default one pauses the milliseconds.
+void zvnap(std::int32_t milliseconds);
+
 // Caption of the operating system from uname(): system name, release and
 // machine, at most 128 characters; "Unknwon/ Error retrieving info" when the
 // system does not say.

@@ -218,10 +218,27 @@ void zvsleep(std::int32_t waitmilliseconds) {
     current_sleeper()(zvsleep_seconds(waitmilliseconds));
 }
 
+namespace {
+// Whether no test has installed a sleeper of its own.
+bool& default_sleeper_in_use() {
+    static bool in_use = true;
+    return in_use;
+}
+}  // namespace
+
 sleeper set_sleeper(sleeper new_sleeper) {
     sleeper old = std::move(current_sleeper());
+    default_sleeper_in_use() = !new_sleeper;
     current_sleeper() = new_sleeper ? std::move(new_sleeper) : sleeper(block_for);
     return old;
+}
+
+void zvnap(std::int32_t milliseconds) {
+    if (!default_sleeper_in_use()) {
+        current_sleeper()(0);
+        return;
+    }
+    if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 std::string zvosversionwmic() {

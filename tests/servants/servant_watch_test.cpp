@@ -222,8 +222,8 @@ TEST_F(ServantWatch, ServantThatNeverRunsIsGivenUpAndStopped) {
     ASSERT_TRUE(end);
     EXPECT_EQ(end->message, "E-Servant did not start running");
     EXPECT_TRUE(printed("did not start running.")) << out_;
-    // The 2-second pause before the launch and 101 tests of the Running file.
-    EXPECT_EQ(sleeps_, 1 + 101);
+    // About 101 seconds of tests of the Running file, one every 50 ms.
+    EXPECT_EQ(sleeps_, 101 * 20);
     const std::int32_t pid = mslave.slaveprocesshandle[2];
     ASSERT_NE(pid, 0);
     std::string errmes;
@@ -404,8 +404,9 @@ TEST_F(ServantWatch, ServantWithoutRunningFileDidNotActuallyRun) {
     ASSERT_TRUE(end);
     EXPECT_EQ(end->message, "E-Servant job did not actually run");
     EXPECT_TRUE(printed("actually run.")) << out_;
-    // Ten polls without the Running file are borne; the eleventh is not.
-    EXPECT_EQ(sleeps_, 10);
+    // Ten seconds of polls (one every 50 ms) without the Running file are
+    // borne; the next poll is not.
+    EXPECT_EQ(sleeps_, 10 * 20);
 }
 
 TEST_F(ServantWatch, ServantWhoseLogStaysTheSameIsGivenUp) {
@@ -424,18 +425,19 @@ TEST_F(ServantWatch, ServantWhoseLogStaysTheSameIsGivenUp) {
         write_file(log, "start\n");
         on_sleep_ = [this, c, log, finished](std::int32_t) {
             if (c.log_grows) std::ofstream(log, std::ios::app) << "step " << sleeps_ << "\n";
-            if (sleeps_ == 20) write_file(finished, "Finished\n");
+            if (sleeps_ == 200) write_file(finished, "Finished\n");
         };
         const auto end = wait();
         if (c.log_grows) {
             ASSERT_FALSE(end) << end->message;
-            EXPECT_EQ(sleeps_, 20);
+            EXPECT_EQ(sleeps_, 200);
         } else {
             ASSERT_TRUE(end);
             EXPECT_EQ(end->exit_code, 1);
             EXPECT_EQ(end->message, "E-Servant stopped answering");
             EXPECT_TRUE(printed("has written nothing to its LOG file for 5 seconds")) << out_;
-            EXPECT_EQ(sleeps_, 4);
+            // Five seconds of polls, one every 50 ms, find the LOG unchanged.
+            EXPECT_EQ(sleeps_, 5 * 20 - 1);
         }
     }
 }
