@@ -587,9 +587,13 @@ TEST_F(ServantDataFiles, ABrokenClosureAndShockFileIsRefusedNamingIt) {
             shocks::kyresl(unit, uma28, e);
         });
         ASSERT_TRUE(o.stopped()) << o.out;
-        if (r.stop != nullptr) EXPECT_EQ(o.message(), r.stop);
+        if (r.stop != nullptr) {
+            EXPECT_EQ(o.message(), r.stop);
+        }
         EXPECT_EQ(o.exit_code(), r.exit_code);
-        if (r.stop != nullptr) EXPECT_TRUE(o.has("bad.swk")) << o.out;
+        if (r.stop != nullptr) {
+            EXPECT_TRUE(o.has("bad.swk")) << o.out;
+        }
         EXPECT_EQ(uma28, -1.0F);
         files::clseq(unit, "delete", errmes);
         int u = unit;
@@ -599,7 +603,7 @@ TEST_F(ServantDataFiles, ABrokenClosureAndShockFileIsRefusedNamingIt) {
 
 // ---- the job information ---------------------------------------------------------------------
 
-TEST_F(ServantDataFiles, JobInformationReadsBackPieceByPiece) {
+TEST_F(ServantDataFiles, JobInformationReadsBackActionByAction) {
     prepare_master();
     const master_files f = open_master_files();
     multistep::mslave.dokmstslbyslave[2] = true;
@@ -804,7 +808,9 @@ TEST_F(ServantDataFiles, TheServantsUpdatedCoefficientsGoWhereTheMasterLooksForT
         ASSERT_FALSE(o.stopped()) << o.message() << o.out;
         EXPECT_EQ(mastername, "master-4-3.uc7");
         EXPECT_EQ(fs::exists(mastername), r.servant_wrote);
-        if (r.servant_wrote) EXPECT_EQ(file_bytes(mastername), file_bytes(servantname));
+        if (r.servant_wrote) {
+            EXPECT_EQ(file_bytes(mastername), file_bytes(servantname));
+        }
     }
 }
 
@@ -842,7 +848,9 @@ TEST_F(ServantDataFiles, ASlaveOutputFileMissingOrNotOfTheRunIsAUserError) {
         ASSERT_TRUE(o.stopped());
         EXPECT_EQ(o.message(), r.stop);
         EXPECT_EQ(o.exit_code(), 1);
-        if (r.line != nullptr) EXPECT_TRUE(o.has(r.line)) << o.out;
+        if (r.line != nullptr) {
+            EXPECT_TRUE(o.has(r.line)) << o.out;
+        }
     }
 }
 

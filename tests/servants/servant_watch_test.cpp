@@ -477,10 +477,10 @@ TEST_F(ServantWatch, ServantLogIsAppendedToTheMastersLog) {
         " &&& SERVANT LOG && End of servant log file for multi-step calculation number 2.",
     };
     std::size_t at = 0;
-    for (const std::string& piece : in_order) {
-        const std::size_t found = text.find(piece, at);
-        ASSERT_NE(found, std::string::npos) << piece << "\n---\n" << text;
-        at = found + piece.size();
+    for (const std::string& line : in_order) {
+        const std::size_t found = text.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n---\n" << text;
+        at = found + line.size();
     }
 
     mslave.ismaster = false;
