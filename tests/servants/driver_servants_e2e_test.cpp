@@ -252,9 +252,9 @@ protected:
     test_support::temp_dir scratch{"drvsrv-bscratch"};
 };
 
-// The Solution file, the updated base data and the post-simulation results
-// of the master run are those of the run without servants, and no servant
-// work directory remains.
+// The Solution and SLC files, the updated base data and the post-simulation
+// results of the master run are those of the run without servants, and no
+// servant work directory remains.
 TEST_P(DriverServantsBrantel, MasterRunWritesTheResultsOfTheRunWithoutServants) {
     test_support::program_result alone, master;
     ASSERT_NO_FATAL_FAILURE(run_in(plain, false, alone));
@@ -262,7 +262,7 @@ TEST_P(DriverServantsBrantel, MasterRunWritesTheResultsOfTheRunWithoutServants) 
         const drvsrv_scoped_temp temp(scratch.path());
         ASSERT_NO_FATAL_FAILURE(run_in(served, true, master));
     }
-    for (const char* leaf : {"gragg.sl4", "gragg_basedata.har", "gragg_results.har"}) {
+    for (const char* leaf : {"gragg.sl4", "gragg.slc", "gragg_basedata.har", "gragg_results.har"}) {
         SCOPED_TRACE(leaf);
         drvsrv_expect_same_headers(plain.path() / leaf, served.path() / leaf);
     }
