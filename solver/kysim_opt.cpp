@@ -728,12 +728,13 @@ void kysim_opt(equations::kyeqb_arguments& a, const equations::kyeqb_pass_state&
     s.firstcalcinsint = s.veryfirststep && a.ksinta == 1;
     copy_zvlu_settings();
     lu::cplog9.cpstatechprevstep = pass.cpstatechprevstep;
-    // The first factorisation of every multi-step calculation (the first
-    // step of calculation 1; a later calculation solves its first step with
-    // calculation 1's decomposition and factorises first at its second)
-    // analyses afresh: the results of a calculation must not depend on which
-    // process did the one before it, and a servant does its calculation in a
-    // process of its own.
+    // The analysis reuses the permutations and pivots of the one before it,
+    // but never across multi-step calculations: the first factorisation of
+    // each calculation (its first pass; in a later calculation, whose first
+    // pass takes calculation 1's, its second) analyses afresh. A
+    // calculation's results then do not depend on which calculation came
+    // before it in this process, and a servant, which does its calculation
+    // alone, computes the same values as the master would have.
     const bool first_factorisation_of_calculation =
         (pass.kmstsl == 1 && a.kstepa == 1) || (pass.kmstsl > 1 && a.kstepa == 2);
     if (!pass.rupiv || first_factorisation_of_calculation) lu::m_ma50flo.attempt_reuse = false;
