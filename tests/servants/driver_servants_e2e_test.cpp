@@ -94,7 +94,7 @@ void drvsrv_expect_same_headers(const fs::path& alone, const fs::path& master) {
             std::vector<std::string> sb = b.strings(h);
             if (h == "CMDF") {
                 ASSERT_EQ(sb.size(), sa.size() + 1) << h;
-                EXPECT_EQ(sb.back(), "servants = 2 ;") << h;
+                EXPECT_EQ(sb.back().rfind("servants = ", 0), 0U) << sb.back();
                 sb.pop_back();
             }
             EXPECT_EQ(sb, sa) << h;
@@ -173,9 +173,7 @@ TEST(DriverServantsQuota, MasterRunWritesTheResultsOfTheRunWithoutServants) {
             fs::copy_file(examples / leaf, dir->path() / leaf);
         }
     }
-    // (No pivots reused from step to step, as for Brantel below.)
-    plain.write("quota.cmf", plain.read("quota.cmf") + "NRP = yes ;\n");
-    served.write("quota.cmf", served.read("quota.cmf") + "NRP = yes ;\nservants = 2 ;\n");
+    served.write("quota.cmf", served.read("quota.cmf") + "servants = 2 ;\n");
     const test_support::program_result alone =
         test_support::run_program({program, "-cmf", "quota.cmf"}, plain.path().string());
     ASSERT_EQ(alone.exit_status, 0) << alone.out;
@@ -215,17 +213,14 @@ TEST(DriverServantsWords, ServantWaitTakesAPositiveWholeNumberOfSeconds) {
 
 // The Brantel model's Gragg example, edited: its method statement replaced,
 // statements added after the example's own, and the servants statement in
-// the master's run. The runs reuse no pivots from step to step ("NRP = yes
-// ;"): a run without servants starts each later calculation from the pivots
-// of the calculation before it, which a servant, running beside that
-// calculation, cannot have; with them reused the results agree only to the
-// last bits.
+// the master's run.
 struct drvsrv_brantel_case {
     std::string name;
     std::string method;
     std::string statements;
     // Command-line words of both runs (the master's servants get them too).
     std::vector<std::string> words;
+    int servants = 2;
 };
 
 class DriverServantsBrantel : public toy_e2e::FileLayerTest,
@@ -241,8 +236,8 @@ protected:
         const std::string gragg = "method = gragg ;";
         ASSERT_NE(cmf.find(gragg), std::string::npos);
         cmf.replace(cmf.find(gragg), gragg.size(), "method = " + GetParam().method + " ;");
-        cmf += "NRP = yes ;\n" + GetParam().statements;
-        if (master) cmf += "servants = 2 ;\n";
+        cmf += GetParam().statements;
+        if (master) cmf += "servants = " + std::to_string(GetParam().servants) + " ;\n";
         dir.write("gragg.cmf", cmf);
         std::vector<std::string> args{e2e::built(), "-cmf", "gragg.cmf"};
         args.insert(args.end(), GetParam().words.begin(), GetParam().words.end());
@@ -257,9 +252,9 @@ protected:
     test_support::temp_dir scratch{"drvsrv-bscratch"};
 };
 
-// The Solution file, the updated base data and the post-simulation results
-// of the master run are those of the run without servants, and no servant
-// work directory remains.
+// The Solution and SLC files, the updated base data and the post-simulation
+// results of the master run are those of the run without servants, and no
+// servant work directory remains.
 TEST_P(DriverServantsBrantel, MasterRunWritesTheResultsOfTheRunWithoutServants) {
     test_support::program_result alone, master;
     ASSERT_NO_FATAL_FAILURE(run_in(plain, false, alone));
@@ -267,7 +262,7 @@ TEST_P(DriverServantsBrantel, MasterRunWritesTheResultsOfTheRunWithoutServants) 
         const drvsrv_scoped_temp temp(scratch.path());
         ASSERT_NO_FATAL_FAILURE(run_in(served, true, master));
     }
-    for (const char* leaf : {"gragg.sl4", "gragg_basedata.har", "gragg_results.har"}) {
+    for (const char* leaf : {"gragg.sl4", "gragg.slc", "gragg_basedata.har", "gragg_results.har"}) {
         SCOPED_TRACE(leaf);
         drvsrv_expect_same_headers(plain.path() / leaf, served.path() / leaf);
     }
@@ -277,6 +272,8 @@ TEST_P(DriverServantsBrantel, MasterRunWritesTheResultsOfTheRunWithoutServants) 
 INSTANTIATE_TEST_SUITE_P(
     Brantel, DriverServantsBrantel,
     ::testing::Values(drvsrv_brantel_case{"Gragg246", "gragg", ""},
+                      drvsrv_brantel_case{"Gragg246OneServant", "gragg", "", {}, 1},
+                      drvsrv_brantel_case{"Gragg246TwoSubintervals", "gragg", "subintervals = 2 ;\n"},
                       drvsrv_brantel_case{"Euler246ThreeSubintervals", "euler", "subintervals = 3 ;\n"},
                       drvsrv_brantel_case{"GraggAutomaticAccuracy", "gragg",
                                           "automatic accuracy = yes ;\naccuracy figures = 6 ;\n"
