@@ -61,23 +61,25 @@ inline std::filesystem::path example(const std::string& leaf) { return e2e::bina
 
 inline std::string toy_description_path() { return std::string(BRANTEL_SOURCE_DIR) + "/models/toy/toy.desc"; }
 
-// A copy of the program `toy` in directory `dir` whose auxiliary files (written
-// beside it) give coefficient `coef` the required range `range` (such as
-// "LE3.1"); returns the copy's path.
+// A copy of the program `toy` (or of its variant `program_name`, described by the
+// model description `description`) in directory `dir` whose auxiliary files
+// (written beside it) give coefficient `coef` the required range `range` (such
+// as "LE3.1"); returns the copy's path.
 inline std::filesystem::path toy_with_range(const std::filesystem::path& dir, const std::string& coef,
-                                            const std::string& range) {
-    tools::ModelDescription d = tools::load_model_description(toy_description_path());
+                                            const std::string& range, const std::string& program_name = "toy",
+                                            const std::string& description = toy_description_path()) {
+    tools::ModelDescription d = tools::load_model_description(description);
     auto c = std::find_if(d.coefs.begin(), d.coefs.end(), [&](const tools::DescCoef& k) { return k.name == coef; });
     EXPECT_NE(c, d.coefs.end()) << coef;
     if (c == d.coefs.end()) return {};
     c->rangetest = 'y';
     c->range = range;
     const tools::AuxIdentity id(model::toy::toy_identity);
-    tools::write_axs(d, (dir / "toy.axs").string(), id);
-    tools::write_axt(d, (dir / "toy.axt").string(), id, nullptr, model::toy::toy_identity);
+    tools::write_axs(d, (dir / (program_name + ".axs")).string(), id);
+    tools::write_axt(d, (dir / (program_name + ".axt")).string(), id, nullptr, model::toy::toy_identity);
     files::reset_file_layer();
-    const std::filesystem::path program = dir / "toy";
-    std::filesystem::copy_file(toy_built(), program);
+    const std::filesystem::path program = dir / program_name;
+    std::filesystem::copy_file(toy_built(program_name), program);
     return program;
 }
 
