@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,8 @@ struct drvsrv_case {
     std::vector<int> servant_calculations;
     bool one_servant_line;
 };
+
+void PrintTo(const drvsrv_case& c, std::ostream* os) { *os << c.name; }
 
 std::string drvsrv_command_file(const drvsrv_case& c, bool master) {
     std::string cmf =
@@ -223,6 +226,8 @@ struct drvsrv_brantel_case {
     int servants = 2;
 };
 
+void PrintTo(const drvsrv_brantel_case& c, std::ostream* os) { *os << c.name; }
+
 class DriverServantsBrantel : public toy_e2e::FileLayerTest,
                               public ::testing::WithParamInterface<drvsrv_brantel_case> {
 protected:
@@ -271,13 +276,14 @@ TEST_P(DriverServantsBrantel, MasterRunWritesTheResultsOfTheRunWithoutServants) 
 
 INSTANTIATE_TEST_SUITE_P(
     Brantel, DriverServantsBrantel,
-    ::testing::Values(drvsrv_brantel_case{"Gragg246", "gragg", ""},
+    ::testing::Values(drvsrv_brantel_case{"Gragg246", "gragg", "", {}},
                       drvsrv_brantel_case{"Gragg246OneServant", "gragg", "", {}, 1},
-                      drvsrv_brantel_case{"Gragg246TwoSubintervals", "gragg", "subintervals = 2 ;\n"},
-                      drvsrv_brantel_case{"Euler246ThreeSubintervals", "euler", "subintervals = 3 ;\n"},
+                      drvsrv_brantel_case{"Gragg246TwoSubintervals", "gragg", "subintervals = 2 ;\n", {}},
+                      drvsrv_brantel_case{"Euler246ThreeSubintervals", "euler", "subintervals = 3 ;\n", {}},
                       drvsrv_brantel_case{"GraggAutomaticAccuracy", "gragg",
                                           "automatic accuracy = yes ;\naccuracy figures = 6 ;\n"
-                                          "accuracy percent = 100 ;\nsubintervals = 2 ;\n"},
+                                          "accuracy percent = 100 ;\nsubintervals = 2 ;\n",
+                                          {}},
                       // The first subinterval fails its accuracy test once
                       // and is redone shorter.
                       drvsrv_brantel_case{"GraggAutomaticAccuracyRedo", "gragg",
