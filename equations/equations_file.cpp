@@ -18,6 +18,7 @@
 #include "base/termination.h"
 #include "equations/description_headers.h"
 #include "equations/header_forms.h"
+#include "equations/homogeneity_check.h"
 #include "files/file_handles.h"
 #include "files/file_reports.h"
 #include "files/unit_runtime.h"
@@ -236,10 +237,10 @@ void kyoreq(kyoreq_arguments& a, bool& kpeqs, std::string& errmes) {
         }
     }
 
-    // ---- the homogeneity check belongs to a later stage of the program
+    // ---- the homogeneity check of the equations, on the sorted nonzeros
     const char homo = base::kybas1.homotypetocheck;
     if (homo == 'n' || homo == 'r') {
-        stop(routine, "E-The homogeneity check kyhomot is not built yet", base::user_err_id, errmes);
+        kyhomot(a.eqnz, a.eqcoef, a.eqrow, a.colptr, a.totrow, a.totcol, a.prognv, errmes);
     }
 }
 
