@@ -1213,7 +1213,7 @@ void refuse_runs_not_built() {
     }
     // (The Command file's homogeneity simulation letter is kept with its
     // other statements.)
-    if (input::kybas1_cmf.autohomosimtodo != ' ' || base::kybas1.homotypetocheck != ' ') {
+    if (input::kybas1_cmf.autohomosimtodo != ' ') {
         refuse("carry out automated homogeneity checks", "E-Automated homogeneity checks are not built yet");
     }
     if (s.does.pgdsim && memory::kymemwf.csshm) {
