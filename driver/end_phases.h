@@ -35,6 +35,11 @@ void shock_solution_report();
 // keeps its Solution file.
 void write_cumulative_solutions(pass_loops& p, std::string_view routine);
 
+// The accuracy of the subinterval's figures (kyface "endint") and, with
+// three calculations, its shock check (kycshs "endint"), once the subinterval
+// has been solved in a simulation.
+void subinterval_accuracy_faces(pass_loops& p);
+
 // The start of a step (a pass, or a Newton correction, which comes back to
 // the data part without the pass head): the range-test and solve flags of
 // the previous step cleared, the step timer started, and ctrthr, fstpas and

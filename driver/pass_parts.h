@@ -21,8 +21,8 @@ shocks::step_position shock_step_position(const pass_loops& p);
 // The complementarity state those routines read.
 shocks::complementarity_step shock_complementarity_step();
 
-// Stops a run that asks for something not built yet (the path method,
-// automated homogeneity checks, shared coefficient memory), before any pass.
+// Stops a run that asks for something not built yet (automated homogeneity
+// checks, shared coefficient memory), before any pass.
 void refuse_runs_not_built();
 
 // The top of the Solution file (kyssim) with `action`.

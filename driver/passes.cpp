@@ -1199,18 +1199,14 @@ void servant_first_pass(pass_loops& p) {
 
 }  // namespace
 
-// The refusals of runs that need parts not built yet (the path method,
-// automated homogeneity checks, shared coefficient memory): made once the
+// The refusals of runs that need parts not built yet (automated
+// homogeneity checks, shared coefficient memory): made once the
 // run's files are open, before any pass, so that no result is written.
 void refuse_runs_not_built() {
     const auto& s = run_set_up_data;
-    const auto& ms = s.ondf.ms;
     const auto refuse = [](std::string_view what, std::string_view message) {
         stop_not_built("\\\\n %% This program cannot yet " + std::string(what) + ".", message);
     };
-    if (s.does.pgdsim && base::trim_right(ms.method) == "path") {
-        refuse("end a run of the path method", "E-The path method is not built yet");
-    }
     // (The Command file's homogeneity simulation letter is kept with its
     // other statements.)
     if (input::kybas1_cmf.autohomosimtodo != ' ') {

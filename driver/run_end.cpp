@@ -262,10 +262,12 @@ phase end_of_run(pass_loops& p) {
     auto& ps = run_files::psimmod1;
     std::string& errmes = zvmain1.errmes;
 
-    // A With automatic accuracy the cumulative solution is written once the
-    // last subinterval is accepted; otherwise it was written with the last
-    // backsolve. (The path method is refused at start-up.)
-    if (run_files::accuracy.autacc) write_cumulative_solutions(p, "KYJWEND1");
+    // A With automatic accuracy or the path method the cumulative solution is
+    // written once the last subinterval is accepted; otherwise it was written
+    // with the last backsolve.
+    if (run_files::accuracy.autacc || base::trim_right(s.ondf.ms.method) == "path") {
+        write_cumulative_solutions(p, "KYJWEND1");
+    }
 
     // B
     if (s.does.pgdsim && files::kylg1.slnop) {

@@ -147,7 +147,14 @@ phase update(pass_loops& p) {
     base::zvsefo(jw.echo1);
     base::zvseha(jw.echo1 ? "on" : "off", errmes);
     k1.units.wrfsno = update_work_file(p.kstepa, p.npassa, p.extrap, p.kmstsl);
-    // (9: the path method ends its subintervals before any update.)
+    // 9 With the path method and automatic accuracy, a subinterval that was
+    // not accepted, or that does not reach the whole shock, has no update:
+    // the loops are left for its accuracy figures and decision.
+    if (base::trim_right(s.ondf.ms.method) == "path" && run_files::accuracy.autacc &&
+        (!p.accok || p.sitot < 1.0)) {
+        if (s.does.pgdsim) subinterval_accuracy_faces(p);
+        return phase::subinterval_decision;
+    }
 
     // 10, 11
     run_files::kyocuf(k1.units.wrfsno, s.oadf.extuf, s.oadf.extif, s.oadf.ucshm, errmes);

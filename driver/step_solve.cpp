@@ -345,13 +345,15 @@ phase simulation_start(pass_loops& p) {
     // A.3 The top of the Solution file at the first step of the run. A
     // closure analysis ends its run inside kyssim. A run that gives up its
     // simulation ends here with no results, through the last reports of the
-    // run, which close its files. (The path method is not built.)
+    // run, which close its files. A run of the path method ends there too:
+    // this program takes no steps of that method and writes no results for
+    // it, but keeps the Solution file with its top.
     if (s.does.pgdsim && p.ksinta == 1 && p.kstepa == 1 && p.kmstsl == 1 && memory::nwnz.nmnzal == 1) {
         write_solution_file_top(run_files::psimmod1.dopostsim ? "notstss" : "all", p);
         if (s.abtsim) return phase::run_total_cpu;
         if (base::trim_right(s.ondf.ms.method) == "path") {
-            stop_not_built("\\\\n %% This program cannot yet end a run of the path method.",
-                           "E-The path method is not built yet");
+            files::kylg1.kpsln = true;
+            return phase::run_total_cpu;
         }
     }
     // A.4 The closing calculations solve no step.

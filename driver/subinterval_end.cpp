@@ -149,12 +149,19 @@ phase end_of_subinterval(pass_loops& p) {
     complementarity_end_of_subinterval(p);
     // B.5
     if (!s.does.pgdsim) return phase::subinterval_decision;
-    multistep::kyface("endint", 'b', nmstsl, acc.autacc, p.ksint, p.nsint, multistep::mmfig, p.dnpfig, p.vnpfig,
-                      errmes);
+    subinterval_accuracy_faces(p);
+    return phase::subinterval_decision;
+}
+
+void subinterval_accuracy_faces(pass_loops& p) {
+    const auto& s = run_set_up_data;
+    const std::int32_t nmstsl = memory::jwinc5.nmstsl;
+    std::string& errmes = zvmain1.errmes;
+    multistep::kyface("endint", 'b', nmstsl, run_files::accuracy.autacc, p.ksint, p.nsint, multistep::mmfig,
+                      p.dnpfig, p.vnpfig, errmes);
     if (p.ctx.contsi && nmstsl == 3) {
         multistep::kycshs("endint", files::kyun1.swkun, p.kmstsl, p.ksint, s.pgdocpsim, p.sidone, p.silen, errmes);
     }
-    return phase::subinterval_decision;
 }
 
 phase subinterval_decision(pass_loops& p) {

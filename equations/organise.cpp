@@ -51,8 +51,10 @@ void stop(std::string& errmes, std::string_view message, int kind, std::optional
 }
 
 // The routines of later work that this pass would call next.
-void not_built(std::string_view routine, std::string& errmes) {
-    stop(errmes, "E-" + std::string(routine) + " is not built yet", base::user_err_id);
+// A routine of a higher library that the program registers at start-up and
+// that a pass needs: missing, it is a fault of the program.
+void not_registered(std::string_view what, std::string& errmes) {
+    stop(errmes, "E-" + std::string(what) + " is not registered", base::prog_err_id);
 }
 
 // While organising, the singular-LHS context is lifted, so that no failure of
@@ -325,7 +327,7 @@ void kyeqb(kyeqb_arguments& a, const kyeqb_pass_state& pass, std::string& errmes
 
             if (pass.calcnewterr || (a.usenwt && !j1.pgdsim)) {
                 if (registered_newton_report == nullptr) {
-                    not_built("kyrele", errmes);
+                    not_registered("The Newton error report (kyrele)", errmes);
                     return;
                 }
                 registered_newton_report(pass.kstep, pass.ksint, a.newtan, errmes);
@@ -336,7 +338,7 @@ void kyeqb(kyeqb_arguments& a, const kyeqb_pass_state& pass, std::string& errmes
         if (base::kydebg.on(259) && run_files::kyrun1.fstpas && pass.fmrhsc) {
             check_columns(store.eqcol(), store.eqnz, j1.totcol, true, "EQCol out of range", errmes);
             if (registered_step_solvers.kytearcve == nullptr) {
-                not_built("kytearcve", errmes);
+                not_registered("The tear-case export (kytearcve)", errmes);
                 return;
             }
             // The export only writes files: the run goes on to the step solver.

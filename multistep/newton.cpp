@@ -11,6 +11,7 @@
 #include "base/positions.h"
 #include "base/str.h"
 #include "base/fixed_text.h"
+#include "memory/lhs_nonzeros.h"
 #include "memory/solution_arrays.h"
 #include "memory/variable_lists.h"
 #include "lu/row_labels.h"
@@ -92,6 +93,10 @@ void kyrele(const newton_report_when& when, int numcvc, std::span<const std::str
     } else {
         newton_say("\\\\n Newton error terms (at the start of this subinterval).");
     }
+    if (when.terms_unavailable) {
+        newton_say(" (Not available: this pass filed only the endogenous columns of its equations.)");
+        return;
+    }
 
     // The rows beyond what newterr holds have no term: a program error, never
     // a read past the array.
@@ -122,10 +127,65 @@ void kyrele(const newton_report_when& when, int numcvc, std::span<const std::str
     }
 }
 
+bool kyrele_terms(int numcvc, std::span<const std::string> cvcnam, std::span<const std::int32_t> cvcncp,
+                  std::span<const std::int32_t> colptr, std::int32_t totcol, std::span<const float> eqcoef,
+                  std::span<const std::int32_t> eqrow, std::int32_t eqnz, std::int32_t totrow,
+                  std::span<float> newterr, std::string& errmes) {
+    bool found = false;
+    int pos = 0;
+    base::gicfd("$del_Newton", static_cast<int>(cvcnam.size()), cvcnam, 1, numcvc, found, pos, errmes);
+    if (!found || pos < 1 || static_cast<std::size_t>(pos) > cvcncp.size() || cvcncp[detail::at(pos)] != 1) {
+        return false;
+    }
+    // Its column follows the components of the condensed variables before it.
+    std::int64_t col = 1;
+    for (int v = 1; v < pos; ++v) col += cvcncp[detail::at(v)];
+    const auto outside = [&errmes] {
+        detail::stop("KYRELE", errmes, "E-Newton column outside the LHS", base::prog_err_id);
+    };
+    if (col > totcol || static_cast<std::size_t>(col) > colptr.size() || totrow < 0 ||
+        static_cast<std::size_t>(totrow) > newterr.size() || eqnz < 0 ||
+        static_cast<std::size_t>(eqnz) > eqcoef.size() || static_cast<std::size_t>(eqnz) > eqrow.size()) {
+        outside();
+        return false;
+    }
+    const auto c = static_cast<std::int32_t>(col);
+    const std::int32_t first = colptr[detail::at(c)];
+    std::int32_t last = eqnz;
+    if (c < totcol) {
+        if (static_cast<std::size_t>(c) + 1 > colptr.size()) {
+            outside();
+            return false;
+        }
+        last = colptr[detail::at(c + 1)] - 1;
+    }
+    if (first < 1 || last > eqnz) {
+        outside();
+        return false;
+    }
+    std::fill(newterr.begin(), newterr.begin() + totrow, 0.0F);
+    for (std::int32_t k = first; k <= last; ++k) {
+        const std::int32_t row = eqrow[detail::at(k)];
+        if (row < 1 || row > totrow) {
+            outside();
+            return false;
+        }
+        newterr[detail::at(row)] += eqcoef[detail::at(k)];
+    }
+    return true;
+}
+
 void kyrele(std::int32_t kstep, std::int32_t ksint, char newtan, std::int32_t totrow, float nwtres,
             std::string& errmes) {
     const auto& j1 = memory::jwinc1;
-    const newton_report_when when{kstep, ksint, newtan, run_files::psimmod1.postsimjob};
+    auto& j5 = memory::jwinc5;
+    newton_report_when when{kstep, ksint, newtan, run_files::psimmod1.postsimjob};
+    when.terms_unavailable = j1.fmrhsc;
+    if (!j1.fmrhsc) {
+        auto& store = memory::kymnz;
+        kyrele_terms(j1.numcvc, j1.cvcnam.values(), j1.cvcncp.values(), j5.colptr.values(), j1.totcol,
+                     store.eqcoef(), store.eqrow(), store.eqnz, totrow, j5.newterr.values(), errmes);
+    }
     const auto label = [&errmes](std::int32_t row) {
         std::string text(256, ' ');
         int length = 0;

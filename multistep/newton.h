@@ -52,7 +52,23 @@ struct newton_report_when {
     std::int32_t ksint = 1;  // the subinterval
     char newtan = ' ';       // "n" during a correction pass
     bool postsimjob = false; // the post-simulation job (after the simulation)
+    // The pass filed its equations in right-hand-side mode: its LHS holds
+    // only the endogenous columns, so no Newton column gave the terms.
+    bool terms_unavailable = false;
 };
+
+// The Newton error terms from the Newton variable's column of the LHS sorted
+// by column (eqcoef and eqrow in column order, column j from colptr(j) to
+// colptr(j+1) - 1 and the last column, totcol, to eqnz): newterr(row) is the
+// sum of that column's entries in the row, 0 where it has none. The columns
+// are the condensed variables' components in order (names cvcnam, component
+// counts cvcncp, numcvc of them). False, with newterr untouched, when there
+// is no "$del_Newton" of exactly one component. Pointers or rows outside the
+// arrays stop the run with "E-Newton column outside the LHS" (program error).
+bool kyrele_terms(int numcvc, std::span<const std::string> cvcnam, std::span<const std::int32_t> cvcncp,
+                  std::span<const std::int32_t> colptr, std::int32_t totcol, std::span<const float> eqcoef,
+                  std::span<const std::int32_t> eqrow, std::int32_t eqnz, std::int32_t totrow,
+                  std::span<float> newterr, std::string& errmes);
 
 // kyrele: reports the Newton error terms newterr (one per LHS row, totrow
 // rows) of the condensed system. Nothing is written when the condensed
@@ -60,14 +76,17 @@ struct newton_report_when {
 // "$del_Newton" of exactly one component; only a line when the variable is
 // missing. Rows whose term exceeds nwtres in magnitude are listed, named by
 // row_label(row); then the sum of magnitudes, the norm and the row of the
-// largest term (4-byte arithmetic). Never stops the run.
+// largest term (4-byte arithmetic). With when.terms_unavailable only the
+// heading and a line saying so are written. Never stops the run.
 void kyrele(const newton_report_when& when, int numcvc, std::span<const std::string> cvcnam,
             std::span<const std::int32_t> cvcncp, std::span<const float> newterr, std::int32_t totrow, float nwtres,
             const std::function<std::string(std::int32_t)>& row_label, std::string& errmes);
 
-// kyrele with the run's own tables: the condensed variables of module jwinc1,
-// the error terms of module jwinc5, the equation labels of the model (zveqn1)
-// and the post-simulation flag of the run.
+// kyrele with the run's own tables: the terms worked out into module
+// jwinc5's newterr from the LHS of the pass (kyrele_terms) when the pass
+// filed and sorted its whole LHS (fmrhsc false), then reported with the
+// condensed variables of module jwinc1, the equation labels of the model
+// (zveqn1) and the post-simulation flag of the run.
 void kyrele(std::int32_t kstep, std::int32_t ksint, char newtan, std::int32_t totrow, float nwtres,
             std::string& errmes);
 

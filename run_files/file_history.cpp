@@ -43,20 +43,25 @@ std::string at_least_one(std::string_view text) {
 std::string simulation_line(std::int32_t nmstsl, std::span<const std::int32_t> mstsl, std::string_view method,
                             bool& known) {
     known = true;
-    if (nmstsl == 1 && mstsl[0] == 1) return "Simulation used Johansen's method.";
+    const std::string_view m = base::trim_right(method);
+    // A path-method run also makes one calculation of one step; it is not a
+    // Johansen simulation, so it keeps the general form with a phrase of its
+    // own.
+    if (nmstsl == 1 && mstsl[0] == 1 && m != "path") return "Simulation used Johansen's method.";
     std::string line = "A ";
     for (std::int32_t k = 0; k < nmstsl; ++k) {
         if (k > 0) line += ",";
         line += std::to_string(mstsl[static_cast<std::size_t>(k)]);
     }
     line += "-step simulation using ";
-    const std::string_view m = base::trim_right(method);
     if (m == "euler") {
         line += "Euler's method.";
     } else if (m == "midpt") {
         line += "the midpoint method.";
     } else if (m == "gragg") {
         line += "Gragg's method.";
+    } else if (m == "path") {
+        line += "the path method.";
     } else {
         known = false;
     }

@@ -26,12 +26,14 @@ inline constexpr std::size_t lenhistoryline = 60;
 //   dmstsl   in   capacity of mstsl
 //   nmstsl   in   number of multi-step calculations
 //   mstsl    in   the number of steps of each calculation
-//   method   in   the solution method ("euler", "midpt", "gragg"; trailing
-//                 blanks ignored)
+//   method   in   the solution method ("euler", "midpt", "gragg", "path";
+//                 trailing blanks ignored)
 //   errmes   work message text
+// One calculation of one step is a Johansen simulation, except with the
+// path method, whose line is "A 1-step simulation using the path method.".
 // An unknown kind stops the run with "E-Unexpected FTYPE: " and the kind; a
-// simulation line with a method it has no phrase for (also "path") stops it
-// with "E-Unexpected METHOD"; both are program errors.
+// simulation line with a method it has no phrase for stops it with
+// "E-Unexpected METHOD"; both are program errors.
 void kywhs(int lunit, std::string_view ftype, std::string_view prognv, std::int32_t dmstsl, std::int32_t nmstsl,
            std::span<const std::int32_t> mstsl, std::string_view method, std::string& errmes);
 

@@ -171,7 +171,7 @@ TEST_F(Organise, StopsOfThePass) {
          "E-NZSHM,SVEF,PGDSIM problem", ""},
         {"no E2K work file", [](equations::kyeqb_arguments&, equations::kyeqb_pass_state&) { equations::e2wk.use2un = false; }, "E-The E2K work file is not in use",
          ""},
-        {"Newton terms", [](equations::kyeqb_arguments&, equations::kyeqb_pass_state& pass) { pass.calcnewterr = true; }, "E-kyrele is not built yet", ""},
+        {"Newton terms", [](equations::kyeqb_arguments&, equations::kyeqb_pass_state& pass) { pass.calcnewterr = true; }, "E-The Newton error report (kyrele) is not registered", ""},
         {"default solver", [](equations::kyeqb_arguments&, equations::kyeqb_pass_state&) { memory::jwinc1.pgdsim = true; }, "E-The step solver (kysim_opt) is not registered", ""},
         {"classic solver",
          [](equations::kyeqb_arguments&, equations::kyeqb_pass_state& pass) {
@@ -195,7 +195,7 @@ TEST_F(Organise, StopsOfThePass) {
              pass.fmrhsc = true;
              base::kydebg.DEBG[258] = 1;
          },
-         "E-kytearcve is not built yet", ""},
+         "E-The tear-case export (kytearcve) is not registered", ""},
     };
     for (const stop_case& sc : cases) {
         reset();

@@ -70,7 +70,9 @@ TEST_F(FileHistoryTest, SimulationLines) {
         std::string line4;  // empty: no simulation line
     };
     const Case cases[] = {
-        {"sl4", {1}, "path  ", "This Solution file was created", "Simulation used Johansen's method."},
+        {"sl4", {1}, "euler ", "This Solution file was created", "Simulation used Johansen's method."},
+        {"sl4", {1}, "path  ", "This Solution file was created", "A 1-step simulation using the path method."},
+        {"header", {2, 4}, "path", "This updated data file was created", "A 2,4-step simulation using the path method."},
         {"sl4", {2, 4, 6}, "gragg ", "This Solution file was created", "A 2,4,6-step simulation using Gragg's method."},
         {"header", {4}, "midpt", "This updated data file was created",
          "A 4-step simulation using the midpoint method."},
@@ -146,7 +148,7 @@ TEST_F(FileHistoryTest, UnknownKindsAndMethodsStopTheRun) {
     };
     const Case cases[] = {
         {"sl5  ", {1}, "gragg ", "E-Unexpected FTYPE: sl5"},
-        {"sl4", {2, 4}, "path  ", "E-Unexpected METHOD"},
+        {"sl4", {2, 4}, "pathx ", "E-Unexpected METHOD"},
         {"text", {3}, "newton", "E-Unexpected METHOD"},
     };
     for (const Case& c : cases) {

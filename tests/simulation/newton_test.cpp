@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -237,6 +238,103 @@ TEST(Kyrele, WithoutTheNewtonVariableOfOneComponentNothingIsReported) {
     const stop_capture::Stop t = two.report({1, 1, 'u', false}, {5.0F}, 0.0F);
     EXPECT_EQ(t.exit_code, -1);
     EXPECT_EQ(t.out, "");
+}
+
+// ---- kyrele's terms from the LHS ----------------------------------------------
+
+// A column-sorted LHS of 4 rows over the columns of report_model: p_X in
+// columns 1 and 2, the Newton variable in column 3, p_Y in 4 and 5. The
+// Newton column has -4 in row 1 and two parts, 2.5 and 0.5, in row 3.
+struct newton_lhs {
+    std::vector<float> eqcoef{1.0F, 2.0F, 3.0F, -4.0F, 2.5F, 0.5F, 1.0F, 7.0F};
+    std::vector<std::int32_t> eqrow{1, 2, 2, 1, 3, 3, 4, 1};
+    std::vector<std::int32_t> colptr{1, 3, 4, 7, 8};
+    std::int32_t totcol = 5;
+    std::int32_t totrow = 4;
+};
+
+stop_capture::Stop newton_terms_of(const report_model& m, const newton_lhs& l, std::vector<float>& newterr,
+                                   bool& found) {
+    return stop_capture::stop_of([&] {
+        std::string errmes;
+        found = multistep::kyrele_terms(static_cast<int>(m.cvcnam.size()), m.cvcnam, m.cvcncp, l.colptr, l.totcol,
+                                        l.eqcoef, l.eqrow, static_cast<std::int32_t>(l.eqcoef.size()), l.totrow,
+                                        newterr, errmes);
+    });
+}
+
+TEST(KyreleTerms, EachRowTakesTheSumOfTheNewtonColumnsEntriesInIt) {
+    const report_model m;
+    const newton_lhs l;
+    // What an earlier pass left is not kept.
+    std::vector<float> newterr(6, 9.0F);
+    bool found = false;
+    const stop_capture::Stop s = newton_terms_of(m, l, newterr, found);
+    ASSERT_EQ(s.exit_code, -1) << s.message;
+    EXPECT_TRUE(found);
+    EXPECT_EQ(newterr, (std::vector<float>{-4.0F, 0.0F, 3.0F, 0.0F, 9.0F, 9.0F}));
+}
+
+TEST(KyreleTerms, TheLastColumnRunsToTheLastEntry) {
+    report_model last;
+    last.cvcnam = {"p_X", "$del_Newton"};
+    last.cvcncp = {2, 1};
+    newton_lhs l;
+    l.eqcoef = {1.0F, 2.0F, 5.0F, -0.25F};
+    l.eqrow = {1, 2, 2, 3};
+    l.colptr = {1, 2, 3};
+    l.totcol = 3;
+    l.totrow = 3;
+    std::vector<float> newterr(3, 0.0F);
+    bool found = false;
+    ASSERT_EQ(newton_terms_of(last, l, newterr, found).exit_code, -1);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(newterr, (std::vector<float>{0.0F, 5.0F, -0.25F}));
+}
+
+TEST(KyreleTerms, NoNewtonVariableOfOneComponentLeavesTheTermsAlone) {
+    report_model two;
+    two.cvcncp = {2, 2, 2};
+    std::vector<float> newterr(4, 1.5F);
+    bool found = true;
+    EXPECT_EQ(newton_terms_of(two, newton_lhs{}, newterr, found).exit_code, -1);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(newterr, std::vector<float>(4, 1.5F));
+}
+
+TEST(KyreleTerms, PointersOrRowsOutsideTheArraysStopTheRun) {
+    const report_model m;
+    const std::vector<std::function<void(newton_lhs&)>> faults = {
+        [](newton_lhs& l) { l.eqrow[4] = 5; },       // a row beyond totrow
+        [](newton_lhs& l) { l.colptr[3] = 12; },     // past the last entry
+        [](newton_lhs& l) { l.colptr.resize(2); },   // the column has no pointer
+        [](newton_lhs& l) { l.totrow = 9; },         // more rows than terms
+    };
+    for (std::size_t k = 0; k < faults.size(); ++k) {
+        SCOPED_TRACE(k);
+        newton_lhs l;
+        faults[k](l);
+        std::vector<float> newterr(4, 0.0F);
+        bool found = false;
+        const stop_capture::Stop s = newton_terms_of(m, l, newterr, found);
+        EXPECT_EQ(s.exit_code, 4);
+        EXPECT_EQ(s.message, "E-Newton column outside the LHS");
+    }
+}
+
+// A pass that filed only the endogenous columns has no Newton column: the
+// report says so under its heading instead of showing terms.
+TEST(Kyrele, WithoutTheNewtonColumnTheReportSaysTheTermsAreNotAvailable) {
+    const report_model m;
+    multistep::newton_report_when when{2, 1, 'n', false};
+    when.terms_unavailable = true;
+    const stop_capture::Stop s = m.report(when, {0.0F, 3.0F}, 0.0F);
+    EXPECT_EQ(s.exit_code, -1);
+    EXPECT_TRUE(has(s.out, "Newton error terms (as at the start of this Newton correction step).")) << s.out;
+    EXPECT_TRUE(has(s.out, " (Not available: this pass filed only the endogenous columns of its equations.)"))
+        << s.out;
+    EXPECT_FALSE(has(s.out, "Newton error =")) << s.out;
+    EXPECT_FALSE(has(s.out, "Sum of absolute values")) << s.out;
 }
 
 }  // namespace newton_test
