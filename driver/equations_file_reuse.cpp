@@ -50,6 +50,14 @@ void set_tables_from_slc_file(std::string& errmes) {
     // grow to its numbers.
     std::int32_t numstf = 0, numssf = 0, nssmpf = 0;
     equations::kyntb1(bcvun, st.numst, ss.numss, numstf, numssf, nssmpf, errmes);
+    // Sets may be added to a model's own (they come after them), subsets
+    // not: a file with other subsets was written for another model.
+    if (numssf != ss.numss) {
+        say("\\\\n The SLC file '" + std::string(base::trim_right(s.ondf.names.bcvfil)) + "' has " +
+            std::to_string(numssf) + " subsets but the model has " + std::to_string(ss.numss) + ".");
+        say("\\\\n Rerun this, creating the Equations and BCV files from scratch.\\\\n");
+        stop_run("E-Incompatible BCV file", base::user_err_id);
+    }
     if (numstf > st.mmnst) model_tables::allst("d", numstf, errmes);
     base::incpar(numstf, st.mmnst, "MMNST", errmes);
     if (numssf > ss.mmnss) model_tables::allss("d", numssf, errmes);
@@ -85,6 +93,7 @@ void lhs_store_from_equations_file(std::int32_t xmnrow, std::int32_t xmncol, std
     if (sizes.nvar != memory::jwinc1.numcvc || sizes.nequat != xmnrow || sizes.numcol != xmncol) {
         say("\\\\n Is count mismatch between some features of the\\\\n  Equations file being used and the Auxiliary "
             "files.");
+        say(" (The Equations file is '" + std::string(base::trim_right(s.ondf.names.eqsfil)) + "'.)");
         stop_run("E-Equations file does not fit the Auxiliary files", base::user_err_id);
     }
     store.eqnz = sizes.eqnz;
