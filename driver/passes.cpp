@@ -826,8 +826,9 @@ void after_preliminary_pass(pass_loops& p) {
     const bool sized = pgdoeq || s.doclos || co.wrsvi;
     const bool simulation_arrays = pgdsim || s.doshck;
 
-    // A.1 (With shared coefficient memory every coefficient would be freed
-    // here; A.8 allocates them again, and none is allocated before it.)
+    // A.1 With shared coefficient memory the coefficients of the
+    // preliminary pass go (A.8 allocates them again at the sizes now known).
+    if (memory::kymemwf.csshm) model::kydaac(errmes);
     memory::kyapr1(jw.prelim, jw.didpre, errmes);
     // A.2, A.3
     memory::kyapr2("ky", sized, pgdsim, p.sizes, errmes);
@@ -1241,9 +1242,6 @@ void refuse_runs_not_built() {
     // other statements.)
     if (input::kybas1_cmf.autohomosimtodo != ' ' || base::kybas1.homotypetocheck != ' ') {
         refuse("carry out automated homogeneity checks", "E-Automated homogeneity checks are not built yet");
-    }
-    if (s.does.pgdsim && memory::kymemwf.csshm) {
-        refuse("free the coefficients' memory before the solve", "E-Sharing the coefficients' memory is not built yet");
     }
 }
 
