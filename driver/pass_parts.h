@@ -3,6 +3,7 @@
 // first pass and the calls into the multi-step and results libraries.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -51,5 +52,19 @@ void fill_subinterval_levels_values();
 // subtotal work file, their count checked against nsubto; reexamineall has
 // every statement looked at again (a later gathering of the same run).
 void gather_subtotals(bool reexamineall);
+
+// A run that reuses an existing Equations file. The set and subset tables
+// and the set elements taken from the SLC file of the run that wrote it
+// (kyntb1, kyrtb1, kyrtb2), in the preliminary pass.
+void set_tables_from_slc_file(std::string& errmes);
+
+// After the preliminary pass: every coefficient allocated, the Equations
+// file's counts checked against the condensed system (xmnrow rows, xmncol
+// columns) and the LHS store allocated for its nonzeros.
+void lhs_store_from_equations_file(std::int32_t xmnrow, std::int32_t xmncol, std::string& errmes);
+
+// In pass 1: the pre-simulation coefficient values read from the SLC file,
+// which is then closed and kept.
+void coefficients_from_slc_file(const pass_loops& p, std::string& errmes);
 
 }  // namespace driver

@@ -569,7 +569,7 @@ bool closure_block(pass_loops& p) {
     // E.7
     if (s.abtsim && !s.does.svef) return false;
     if (co.wrcli) closure::write_information_file("cli", base::trim_right(co.clifil), errmes);
-    // (Reusing an existing Equations file stops before the closure.)
+    if (!s.does.pgdsim && s.ondf.usoebc) return false;
     shock_point(p, false);
     return true;
 }
@@ -675,18 +675,25 @@ phase data_part(pass_loops& p) {
         p.docbc = false;
         return phase::equations;
     }
-    if (s.ondf.usoebc) {
-        stop_not_built("\\\\n %% This program cannot yet reuse an existing Equations file.",
-                       "E-Reusing an existing Equations file is not built yet");
+    // B.3 A run that reuses an existing Equations file computes nothing in
+    // its preliminary pass and its first pass of the first attempt: the sets
+    // and the pre-simulation coefficient values are those the SLC file of
+    // the run that wrote the Equations file holds.
+    p.docbc = !(s.ondf.usoebc && (jw.prelim || (p.kstepa == 1 && p.kmstsl == 1 && p.ksinta == 1)));
+    if (!p.docbc) {
+        if (jw.prelim) {
+            if (!jw.didpre) set_tables_from_slc_file(errmes);
+            return phase::after_preliminary;
+        }
+        coefficients_from_slc_file(p, errmes);
     }
-    p.docbc = true;
 
     // C. The statement flags: in the preliminary pass, the first pass of
     // the run, every pass of the post-simulation job, the extra pass of a
     // run that writes a UDC file, and any other pass until they are settled.
     const bool first_of_run = p.kstepa == 1 && p.kmstsl == 1 && p.ksint == 1;
     const bool udc_pass = p.udcpas && s.ondf.names.wrudc;
-    if (jw.prelim || first_of_run || ps.postsimjob || udc_pass || !p.flags_settled) {
+    if (jw.prelim || (first_of_run && p.docbc) || ps.postsimjob || udc_pass || !p.flags_settled) {
         choose_statements(errmes);
         const auto& co = startup::cmf_options;
         if (!jw.prelim && !first_of_run && (s.does.pgdocp || (!s.ondf.ms.usenwt && !co.rnwterrend))) {
@@ -727,6 +734,18 @@ phase data_part(pass_loops& p) {
         if ((s.does.pgdoeq || s.doclos || startup::cmf_options.wrsvi) && closure_noxssw && !p.szendn) {
             if (!closure_block(p)) return phase::run_total_cpu;
         }
+    }
+    // D.6, F.3 With the values of an earlier run the shocks follow at once
+    // (the levels values are among the values read), then the values are
+    // written as the run asks and the pass goes on with its equations.
+    if (!p.docbc) {
+        p.lsactp = "1 ";
+        p.lsacno = 0;
+        shock_point(p, false);
+        shock_point(p, true);
+        if (!extra_data_actions(p)) return phase::run_total_cpu;
+        write_coefficient_values(p);
+        return phase::equations;
     }
     // D.4 to D.11, F
     if (!reads_and_formulas(p)) return phase::run_total_cpu;
@@ -807,8 +826,9 @@ void after_preliminary_pass(pass_loops& p) {
     const bool sized = pgdoeq || s.doclos || co.wrsvi;
     const bool simulation_arrays = pgdsim || s.doshck;
 
-    // A.1 (With shared coefficient memory every coefficient would be freed
-    // here; A.8 allocates them again, and none is allocated before it.)
+    // A.1 With shared coefficient memory the coefficients of the
+    // preliminary pass go (A.8 allocates them again at the sizes now known).
+    if (memory::kymemwf.csshm) model::kydaac(errmes);
     memory::kyapr1(jw.prelim, jw.didpre, errmes);
     // A.2, A.3
     memory::kyapr2("ky", sized, pgdsim, p.sizes, errmes);
@@ -939,10 +959,14 @@ void after_preliminary_pass(pass_loops& p) {
         }
         if (svfm[0] == 'y') data::kychmmtog(errmes);
     }
-    // A.10 The memory table without the LHS store (reusing an Equations file
-    // stops earlier).
-    memory::kytmem(run_files::accuracy.autacc, ms.nsint, pgdsim, s.does.svef, 1, 1, 1, 1, 1, 1, run_opts.use48,
-                   memory::kynzbg.lhsnzbig, errmes);
+    // A.10 The memory table without the LHS store; a run that reuses an
+    // Equations file knows its LHS now and has the store made for it.
+    if (s.ondf.usoebc) {
+        lhs_store_from_equations_file(x.xmnrow, x.xmncol, errmes);
+    } else {
+        memory::kytmem(run_files::accuracy.autacc, ms.nsint, pgdsim, s.does.svef, 1, 1, 1, 1, 1, 1, run_opts.use48,
+                       memory::kynzbg.lhsnzbig, errmes);
+    }
     // A.11 The model's variable and updated-value arrays.
     if (pgdsim) {
         model::model_procedures& model = model::registered_model_procedures();
@@ -963,8 +987,11 @@ void lhs_store_for_pass(const pass_loops& p) {
     // its approximate run. A servant's first equations are those of its
     // second step: its master solved the first.)
     const bool servant = multistep::mslave.isslave;
-    const bool first_allocation = servant ? p.kstepa == 2
-                                          : p.kstepa == 1 && p.kmstsl == 1 && p.ksinta == 1 && !complementarity::cp.cpdoac;
+    // (A run that reuses an Equations file made its store after the
+    // preliminary pass.)
+    const bool first_allocation =
+        servant ? p.kstepa == 2
+                : p.kstepa == 1 && p.kmstsl == 1 && p.ksinta == 1 && !complementarity::cp.cpdoac && !s.ondf.usoebc;
     if (first_allocation) {
         if (base::kydebg.on(95)) {
             float rmbyte = 0.0F;
@@ -1212,9 +1239,6 @@ void refuse_runs_not_built() {
     if (input::kybas1_cmf.autohomosimtodo != ' ') {
         refuse("carry out automated homogeneity checks", "E-Automated homogeneity checks are not built yet");
     }
-    if (s.does.pgdsim && memory::kymemwf.csshm) {
-        refuse("free the coefficients' memory before the solve", "E-Sharing the coefficients' memory is not built yet");
-    }
 }
 
 phase run_entry(pass_loops& p) {
@@ -1426,9 +1450,10 @@ phase pass_reentry(pass_loops& p) {
     // (The elapsed time of a calculation, E.7, is reported by no line of this
     // program.)
 
-    // E.8 The preliminary pass finds every size anew.
-    if (jw.prelim && !s.ondf.usoebc) {
-        memory::kybpre(errmes);
+    // E.8 The preliminary pass finds every size anew (a run that reuses an
+    // Equations file takes them from the SLC file of the run that wrote it).
+    if (jw.prelim) {
+        if (!s.ondf.usoebc) memory::kybpre(errmes);
         memory::allchcsmem(memory::jwinc4.chcsmem.allocated() ? "d" : "p", 1, errmes);
         memory::allchcsmemps(memory::psimmod2.chcsmemps.allocated() ? "d" : "p", 1, errmes);
         memory::allcow("p", 1, errmes);

@@ -144,6 +144,9 @@ struct pass_loops {
     bool saved_echo1 = false;
     // The LHS capacities before the solve, given back after it (shared memory).
     std::optional<std::array<std::int32_t, 2>> shared_capacities;
+    // The coefficient values are on the Update Work file and their memory is
+    // given back while the step is solved (shared coefficient memory).
+    bool coefficients_away = false;
     // Warnings about equations not well satisfied, at the start of the
     // attempt, and those of accepted subintervals.
     std::int32_t nwens_at_attempt = 0;

@@ -46,8 +46,10 @@ equations::kyeqb_arguments step_solver_arguments_for(const pass_loops& p) {
         .cpalsc = co.cpalsc, .ludecomposetranspose = co.ludecomposetranspose,
         // extras: left at its default (the step solver does not read it).
         // The LHS entries of the first step: a servant has them from its
-        // master (the step solver of any other run counts them itself).
-        .lhsnz1 = multistep::mslave.isslave ? p.lhsnz1 : 0,
+        // master, any other run kept them from its own first step. The
+        // pivots of that step are reused with them in the later
+        // calculations.
+        .lhsnz1 = p.lhsnz1,
         .prevas = p.prevas,
         .keepaddingrupivcmffile = base::pad_to(co.keepaddingrupivcmffile, 3),
         .modifypivotinfocmffile = base::pad_to(co.modifypivotinfocmffile, 5),

@@ -327,6 +327,21 @@ void fill_subinterval_levels_values() {
 }
 
 
+namespace {
+
+// The coefficients allocated again and their values read back from the
+// Update Work file, which is then deleted.
+void bring_coefficients_back(pass_loops& p) {
+    std::string& errmes = zvmain1.errmes;
+    const auto& s = run_set_up_data;
+    model::kyalanpc(errmes);
+    data::kyrwcv("r", "u", files::kyun1.uwun, s.ondf.names.uwfil, p.ksint, p.kmstsl, files::kylg1.uwkop, false,
+                 errmes);
+    p.coefficients_away = false;
+}
+
+}  // namespace
+
 // A. The start of the simulation phase.
 phase simulation_start(pass_loops& p) {
     std::string& errmes = zvmain1.errmes;
@@ -334,13 +349,22 @@ phase simulation_start(pass_loops& p) {
     const auto& mw = memory::kymemwf;
     // A.1
     p.simulation.start(errmes);
-    // A.2 Memory given back before the solve, in an ordinary pass. (Runs
-    // that share the coefficients' memory are refused before the first
-    // pass.) With shared LHS memory and an Equations file saved, the
-    // coefficients are kept: nothing would bring them back for the rest of
-    // the run.
+    // A.2 Memory given back before the solve, in an ordinary pass: the
+    // coefficients' values go to the Update Work file (they come back after
+    // the solve, C.8), or, in a run that saves an Equations file and does
+    // not simulate, they are not needed again.
     p.shared_capacities.reset();
     const bool ordinary = !closing_extrapolation(p) && !closing_pass_of_one_calculation(p) && !post_simulation_pass();
+    if (ordinary) {
+        if (mw.csshm && s.does.pgdsim) {
+            data::kyrwcv("w", "u", files::kyun1.uwun, s.ondf.names.uwfil, p.ksint, p.kmstsl, files::kylg1.uwkop,
+                         false, errmes);
+            model::kydaac(errmes);
+            p.coefficients_away = true;
+        } else if (mw.nzshm && s.does.svef) {
+            model::kydaac(errmes);
+        }
+    }
     if (ordinary && mw.nzshm) p.shared_capacities = std::array<std::int32_t, 2>{memory::kymnz.mmnz, memory::kymnz.mmnz1};
     // A.3 The top of the Solution file at the first step of the run. A
     // closure analysis ends its run inside kyssim. A run that gives up its
@@ -407,6 +431,8 @@ phase solve(pass_loops& p) {
     if (!errmes.empty() && errmes.front() == 'E') {
         if (lu::kysin1.lhsing && run_files::accuracy.autacc && p.kstep > 1) {
             errmes.assign(errmes.size(), ' ');
+            // The subinterval is redone from the values it started with.
+            if (p.coefficients_away) bring_coefficients_back(p);
             say("\\\\n (Will redo this subinterval to try to avoid this singularity.)\\\\n");
             p.ctx.contsi = false;
             return phase::end_of_step;
@@ -459,6 +485,7 @@ phase after_solve(pass_loops& p) {
         memory::allmnz("d", (*p.shared_capacities)[0], (*p.shared_capacities)[1], errmes);
         p.shared_capacities.reset();
     }
+    if (p.coefficients_away) bring_coefficients_back(p);
     // D.1 A master's servants start once the first step of the attempt is
     // solved (the approximate complementarity run has none).
     auto& ms = multistep::mslave;

@@ -20,4 +20,11 @@ void kyalanpcv2(bool doalloc, bool doinit, std::string& errmes) {
 
 void kyalanpc(std::string& errmes) { kyalanpcv2(true, true, errmes); }
 
+void kydaac(std::string& errmes) {
+    const auto& cs = model_tables::cs;
+    for (int csno = 1; csno <= cs.numcs; ++csno) {
+        if (cs.csisallocated(csno)) kyda1c(csno, errmes);
+    }
+}
+
 }  // namespace model

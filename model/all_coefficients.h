@@ -13,4 +13,8 @@ void kyalanpcv2(bool doalloc, bool doinit, std::string& errmes);
 // kyalanpcv2(true, true): every coefficient of the simulation part exists.
 void kyalanpc(std::string& errmes);
 
+// Frees every allocated coefficient, in number order (kyda1c): their memory
+// is given back while the step is solved.
+void kydaac(std::string& errmes);
+
 }  // namespace model

@@ -151,6 +151,9 @@ void kycdf(char phase, data_file_units& u, const data_file_closing& run, std::st
         const bool updated = !model || fl.fludst(i) == 'y' || is_wuv(i);
         if (phase == 'u') {
             if (!run.ucshm || !(u.rdfsno == 3 || u.rdfsno == 4) || !updated) continue;
+            // The updated values of a step stay in memory when no update
+            // wrote them to this file: there is nothing to delete.
+            if (afs(i, u.rdfsno) == 'n') continue;
             handle_file(i, u.rdfsno, phase, u, run, errmes);
         } else {
             if (base::kydebg.on(6) || run.cpdoap || !updated) continue;

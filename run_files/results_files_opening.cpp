@@ -18,6 +18,7 @@
 #include "base/run_switches.h"
 #include "base/str.h"
 #include "base/termination.h"
+#include "files/closers.h"
 #include "files/file_reports.h"
 #include "files/openers.h"
 #include "files/prompting_openers.h"
@@ -74,6 +75,20 @@ void open_equations_file(kyondf_arguments& args, std::string& errmes) {
             return;
         }
         lg.eqsop = true;
+        // The records of a file in the older "4b" form are found by their
+        // positions: such a file is read on stream access.
+        bool isha = false;
+        files::getzvishafile(un.eqsun, isha, errmes);
+        if (!isha) {
+            files::clseq(un.eqsun, "keep", errmes);
+            int acrecl = 0;
+            bool openok = false;
+            files::opseq(un.eqsun, n.eqsfil, "old", "stream", 0, acrecl, openok, errmes);
+            if (!openok) {
+                stop(errmes, "E-Could not open Equations file ");
+                return;
+            }
+        }
         std::string model(static_cast<std::size_t>(base::llmodel), ' ');
         std::string modid(static_cast<std::size_t>(base::llmodelidentifier), ' ');
         std::int32_t vers = 1;
