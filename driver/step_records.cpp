@@ -45,9 +45,10 @@ equations::kyeqb_arguments step_solver_arguments_for(const pass_loops& p) {
         .cpdoac = complementarity::cp.cpdoac,
         .cpalsc = co.cpalsc, .ludecomposetranspose = co.ludecomposetranspose,
         // extras: left at its default (the step solver does not read it).
-        // The LHS entries of the first step: a servant has them from its
-        // master (the step solver of any other run counts them itself).
-        .lhsnz1 = multistep::mslave.isslave ? p.lhsnz1 : 0,
+        // The LHS entries of the first step's stored pattern: a servant has
+        // them from its master, any other run from its own first step (a
+        // later calculation that reuses that pattern reads it back by them).
+        .lhsnz1 = p.lhsnz1,
         .prevas = p.prevas,
         .keepaddingrupivcmffile = base::pad_to(co.keepaddingrupivcmffile, 3),
         .modifypivotinfocmffile = base::pad_to(co.modifypivotinfocmffile, 5),
