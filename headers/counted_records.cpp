@@ -80,15 +80,15 @@ std::string check_message(std::string_view code) {
 // user error: the records come from a file, so a failure means a damaged file.
 void check(bool ok, long long a, long long b, std::string_view code, std::string& /*errmes*/) {
     if (ok) return;
-    base::zv_to_out_n("t", 0, "\\n %% One integer with value ", std::to_string(a),
-                      "\\b  should not have been greater than ", std::to_string(b), ".\\n");
+    base::zv_to_out_n("t", 0, "\\\\n %% One integer with value ", std::to_string(a),
+                      "\\\\b  should not have been greater than ", std::to_string(b), ".\\\\n");
     stop("CHECK", check_message(code), base::user_err_id);
 }
 
 void check_eq(long long a, long long b, std::string_view code, std::string& /*errmes*/) {
     if (a == b) return;
-    base::zv_to_out_n("t", 0, "\\n %% One integer with value ", std::to_string(a),
-                      "\\b  should have been equal to ", std::to_string(b), ".\\n");
+    base::zv_to_out_n("t", 0, "\\\\n %% One integer with value ", std::to_string(a),
+                      "\\\\b  should have been equal to ", std::to_string(b), ".\\\\n");
     stop("CHECK", check_message(code), base::user_err_id);
 }
 
@@ -167,7 +167,7 @@ void read_counted(std::string_view caller, int unit, std::int32_t dimarr, std::o
         check(0 <= nhere, 0, nhere, "E 1 210", errmes);
         check(nhere <= rtotal, nhere, rtotal, "E 1 220", errmes);
         if (filpb && *tfilpb != *filpb) {
-            base::zv_to_out_n("t", 0, "\\n %% Text '", *tfilpb, "' should have been equal to '", *filpb, "'.");
+            base::zv_to_out_n("t", 0, "\\\\n %% Text '", *tfilpb, "' should have been equal to '", *filpb, "'.");
             stop(caller, check_message("E 2 225"), base::user_err_id);
         }
         if (static_cast<std::int64_t>(p.size() - nfill - 12) < static_cast<std::int64_t>(nhere) * arr.es) {

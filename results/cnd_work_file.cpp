@@ -64,7 +64,7 @@ void write_cnd_work_file(std::string_view name, const component_list& cmnd, cons
 }
 
 component_list read_cnd_list(std::string_view name, std::string_view header, std::span<const int> vectle,
-                             int listcap, std::string& errmes) {
+                             int listcap, std::string& errmes, std::string_view caller) {
     component_list l;
     l.counts.assign(vectle.size(), 0);
     l.list.assign(static_cast<std::size_t>(std::max(listcap, 1)), 0);
@@ -73,7 +73,7 @@ component_list read_cnd_list(std::string_view name, std::string_view header, std
     bool openok = false;
     files::opflpn(cnd.unit(), name, "old", "unformatted", openok, errmes);
     if (!openok) {
-        stop("KYCMST", errmes, "E-Unable to open CND Work file", base::user_err_id);
+        stop(caller, errmes, "E-Unable to open CND Work file", base::user_err_id);
         return l;
     }
     cnd.opened();

@@ -23,8 +23,9 @@ void write_cnd_work_file(std::string_view name, const component_list& cmnd, cons
                          std::string& errmes);
 
 // Reads the list named header ("CMND" or "SLXR") over the numbvc bvc variables
-// with vectle their component counts; list capacity listcap.
+// with vectle their component counts; list capacity listcap. A file that
+// cannot be opened stops the run as a failure of routine `caller`.
 component_list read_cnd_list(std::string_view name, std::string_view header, std::span<const int> vectle,
-                             int listcap, std::string& errmes);
+                             int listcap, std::string& errmes, std::string_view caller = "KYCMST");
 
 }  // namespace results

@@ -22,6 +22,7 @@
 #include "input/component_lists.h"
 #include "memory/memory_figures.h"
 #include "memory/solution_arrays.h"
+#include "memory/solution_work_files.h"
 #include "model_tables/coefficient_tables.h"
 #include "results/cnd_work_file.h"
 #include "results/results_support.h"
@@ -134,11 +135,6 @@ void kycmst(int slnun, char ssl, int numbvc, std::span<const int> bvcncp, int /*
     const bool four_b = base::trim_right(base::zvbas1_variables.programslfilewritetype) == "4b";
     int mmrlr = 0;
     base::zvbnf1("mmrlr", mmrlr, errmes);
-    if (n_total > nsubto && memory::kymemwf.usemstsolwk) {
-        stop(routine, errmes, "E-Individual solutions from the MSTSOL work file are not built yet",
-             base::user_err_id);
-        return;
-    }
     // 3.
     const int p_size = four_b ? 1 : solutions_per_group(n_total, base::kydebg.on(172));
     const int tbcol = j5.tbcol;
@@ -232,8 +228,11 @@ void kycmst(int slnun, char ssl, int numbvc, std::span<const int> bvcncp, int /*
             read_end_solution(ensun, m, solution, errmes);
             if (failed(errmes)) return;
         } else if (m <= n_total) {
+            // Column 1 of calculation c, from memory or from the MSTSOL
+            // work file where the run keeps the multi-step solutions.
             const int c = ssl == 'a' ? m - nsubto : j5.nmstsl;
-            for (int k = 1; k <= tbcol; ++k) solution[at(k)] = j5.mstsol(k, 1, c);
+            memory::readpartmstsol(1, c, static_cast<std::int32_t>(solution.size()), solution, errmes);
+            if (failed(errmes)) return;
         } else {
             for (int k = 1; k <= tbcol; ++k) solution[at(k)] = j5.endsol(k);
         }
