@@ -5,6 +5,7 @@
 // individual solutions and checks them against the toy's closed form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -202,29 +203,44 @@ protected:
     test_support::temp_dir dir{"fourbtoy"};
 };
 
-TEST_F(FourbToy, TheProgramsReadersGiveTheValuesOfTheHaRun) {
+// Reads the "ha" file's levels, cumulative and individual solutions (n of
+// them) and expects the program's readers to find the same in the "4b" file;
+// gives the number of retained components.
+std::size_t fourb_expect_same_results(const fs::path& ha_path, const fs::path& fb_path, int n) {
     std::vector<float> levb, leva, cums;
     std::vector<std::vector<float>> individual;
     std::vector<std::string> stds;
-    std::vector<std::int32_t> cmnd;
     {
-        const toy_e2e::HarReader ha(dir.path() / "ha.sl4");
+        const toy_e2e::HarReader ha(ha_path);
         levb = ha.reals("LEVB");
         leva = ha.reals("LEVA");
         cums = ha.reals("CUMS");
-        for (const char* h : {"001S", "002S", "003S"}) individual.push_back(ha.reals(h));
+        for (int m = 1; m <= n; ++m) individual.push_back(ha.reals("00" + std::to_string(m) + "S"));
         stds = ha.strings("STDS");
-        cmnd = ha.ints("CMND");
     }
-    FourbProjectReader fb(dir.path() / "fb.sl4");
+    EXPECT_FALSE(cums.empty());
+    FourbProjectReader fb(fb_path);
     EXPECT_EQ(fb.write_type(), "4b");
     EXPECT_EQ(fb.reals("LEVB"), levb);
     EXPECT_EQ(fb.reals("LEVA"), leva);
     EXPECT_EQ(fb.cumulative(), cums);
     std::vector<std::string> descriptions;
     EXPECT_EQ(fb.solutions(descriptions), individual);
-    ASSERT_EQ(descriptions.size(), stds.size());
-    for (std::size_t k = 0; k < stds.size(); ++k) EXPECT_EQ(base::trim_right(descriptions[k]), stds[k]);
+    EXPECT_EQ(descriptions.size(), stds.size());
+    for (std::size_t k = 0; k < std::min(stds.size(), descriptions.size()); ++k) {
+        EXPECT_EQ(base::trim_right(descriptions[k]), stds[k]);
+    }
+    return cums.size();
+}
+
+TEST_F(FourbToy, TheProgramsReadersGiveTheValuesOfTheHaRun) {
+    EXPECT_EQ(fourb_expect_same_results(dir.path() / "ha.sl4", dir.path() / "fb.sl4", 3), 7U);
+    std::vector<std::int32_t> cmnd;
+    {
+        const toy_e2e::HarReader ha(dir.path() / "ha.sl4");
+        cmnd = ha.ints("CMND");
+    }
+    FourbProjectReader fb(dir.path() / "fb.sl4");
     int total = -1;
     const std::vector<int> counts = fb.list_counts("CMND", total);
     EXPECT_EQ(std::vector<std::int32_t>(counts.begin(), counts.end()), cmnd);
@@ -317,32 +333,14 @@ TEST_F(FourbBrantel, TheProgramsReadersGiveTheValuesOfTheHaRun) {
     fourb_run(dir.path(), program(), "fb", cmf + "debug options = 184 ;\n");
     files::reset_file_layer();
     headers::reset_headers_state();
-    std::vector<float> levb, leva, cums;
-    std::vector<std::vector<float>> individual;
-    {
-        const toy_e2e::HarReader ha(dir.path() / "ha.sl4");
-        levb = ha.reals("LEVB");
-        leva = ha.reals("LEVA");
-        cums = ha.reals("CUMS");
-        for (const char* h : {"001S", "002S"}) individual.push_back(ha.reals(h));
-    }
-    ASSERT_FALSE(cums.empty());
-    {
-        FourbProjectReader fb(dir.path() / "fb.sl4");
-        EXPECT_EQ(fb.write_type(), "4b");
-        EXPECT_EQ(fb.reals("LEVB"), levb);
-        EXPECT_EQ(fb.reals("LEVA"), leva);
-        EXPECT_EQ(fb.cumulative(), cums);
-        std::vector<std::string> descriptions;
-        EXPECT_EQ(fb.solutions(descriptions), individual);
-    }
+    const std::size_t retained = fourb_expect_same_results(dir.path() / "ha.sl4", dir.path() / "fb.sl4", 2);
     files::reset_file_layer();
     headers::reset_headers_state();
     const FourbFile own(dir.path() / "fb.sl4");
     std::int32_t c = 0;
     const std::vector<FourbSolution> lv = fourb_records::read_solutions(own, "STLV", c);
     ASSERT_EQ(lv.size(), 3U);
-    EXPECT_EQ(static_cast<std::size_t>(c), cums.size());
+    EXPECT_EQ(static_cast<std::size_t>(c), retained);
 }
 
 }  // namespace fourb_solution_file_test
