@@ -7,7 +7,6 @@
 
 #include "base/callinfo.h"
 #include "base/convert.h"
-#include "base/facts.h"
 #include "base/debug_switches.h"
 #include "base/output.h"
 #include "base/reporters.h"
@@ -133,8 +132,6 @@ void kycmst(int slnun, char ssl, int numbvc, std::span<const int> bvcncp, int /*
         if (failed(errmes)) return;
     }
     const bool four_b = base::trim_right(base::zvbas1_variables.programslfilewritetype) == "4b";
-    int mmrlr = 0;
-    base::zvbnf1("mmrlr", mmrlr, errmes);
     // 3.
     const int p_size = four_b ? 1 : solutions_per_group(n_total, base::kydebg.on(172));
     const int tbcol = j5.tbcol;
@@ -159,17 +156,6 @@ void kycmst(int slnun, char ssl, int numbvc, std::span<const int> bvcncp, int /*
     const auto r_size = static_cast<std::size_t>(r_count);
 
     // The "4b" form: counted vectors, each record led by four blanks.
-    const auto counted_ints = [&](std::span<const int> values) {
-        std::vector<int> room(values.begin(), values.end());
-        const auto n = static_cast<std::int32_t>(room.size());
-        if (room.empty()) room.push_back(0);
-        headers::wr1i1b(slnun, static_cast<std::int32_t>(room.size()), room, 1, n, mmrlr, filler, errmes);
-    };
-    const auto counted_reals = [&](std::vector<float> values) {
-        const auto n = static_cast<std::int32_t>(values.size());
-        if (values.empty()) values.push_back(0.0F);
-        headers::wr1r1b(slnun, static_cast<std::int32_t>(values.size()), values, 1, n, mmrlr, filler, errmes);
-    };
     const auto two_ints = [&](std::int32_t a, std::int32_t b) {
         const std::array<std::int32_t, 2> v{a, b};
         put_filled_record(routine, slnun, std::as_bytes(std::span<const std::int32_t>(v)), errmes);
@@ -249,7 +235,7 @@ void kycmst(int slnun, char ssl, int numbvc, std::span<const int> bvcncp, int /*
             hf::write_name_record(routine, slnun, "CUMS", errmes);
             put_filled_value(routine, slnun, static_cast<std::int32_t>(r_count), errmes);
             two_ints(0, 0);
-            counted_reals(retained);
+            put_counted_reals(slnun, retained, errmes);
             if (failed(errmes)) return;
             base::zv_to_out_1("t", 0, base::str(std::string(nl) + " (Final cumulative solution written to Solution file.)"));
             break;
@@ -305,9 +291,9 @@ void kycmst(int slnun, char ssl, int numbvc, std::span<const int> bvcncp, int /*
             two_ints(0, m);
             const std::string desc = padded(description, lldesc);
             put_filled_record(routine, slnun, std::as_bytes(std::span<const char>(desc.data(), desc.size())), errmes);
-            counted_ints(bvc_counts);
-            counted_ints(list_entries);
-            counted_reals(retained);
+            put_counted_ints(slnun, bvc_counts, errmes);
+            put_counted_ints(slnun, list_entries, errmes);
+            put_counted_reals(slnun, retained, errmes);
             if (failed(errmes)) return;
             base::zv_to_out_1("t", 0, base::str(std::string(nl) + " Subtotal " + std::to_string(m) + " written to Solution file."));
             continue;

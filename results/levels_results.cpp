@@ -11,7 +11,6 @@
 
 #include "base/callinfo.h"
 #include "base/convert.h"
-#include "base/facts.h"
 #include "base/output.h"
 #include "base/reporters.h"
 #include "base/termination.h"
@@ -48,7 +47,6 @@ void copy_coefficient(std::int32_t csno, int capacity, std::span<float> v, int f
 }
 
 constexpr std::string_view lv_routine = "WRLSL4";
-constexpr std::string_view lv_filler = "    ";
 constexpr std::size_t lv_lldesc = 77;
 
 // What the record form of the levels results is written from.
@@ -63,38 +61,10 @@ struct levels_4b_input {
     int tcnlst;
 };
 
-void lv_counted_chars(int unit, std::string chars, std::string& errmes) {
-    int mmrlch = 0;
-    base::zvbnf1("mmrlch", mmrlch, errmes);
-    const auto n = static_cast<std::int32_t>(chars.size());
-    if (chars.empty()) chars.push_back(' ');
-    headers::wr1c1b(unit, static_cast<std::int32_t>(chars.size()),
-                    headers::fixed_strings{std::span<char>(chars.data(), chars.size()), 1}, 1, n, mmrlch,
-                    lv_filler, errmes);
-}
-
-void lv_counted_ints(int unit, std::span<const std::int32_t> values, std::string& errmes) {
-    int mmrlr = 0;
-    base::zvbnf1("mmrlr", mmrlr, errmes);
-    std::vector<std::int32_t> room(values.begin(), values.end());
-    const auto n = static_cast<std::int32_t>(room.size());
-    if (room.empty()) room.push_back(0);
-    headers::wr1i1b(unit, static_cast<std::int32_t>(room.size()), room, 1, n, mmrlr, lv_filler, errmes);
-}
-
-void lv_counted_reals(int unit, std::span<const float> values, std::string& errmes) {
-    int mmrlr = 0;
-    base::zvbnf1("mmrlr", mmrlr, errmes);
-    std::vector<float> room(values.begin(), values.end());
-    const auto n = static_cast<std::int32_t>(room.size());
-    if (room.empty()) room.push_back(0.0F);
-    headers::wr1r1b(unit, static_cast<std::int32_t>(room.size()), room, 1, n, mmrlr, lv_filler, errmes);
-}
-
 // A header-name record followed by one counted real vector.
 void lv_named_reals(int unit, std::string_view name, std::span<const float> values, std::string& errmes) {
     equations::header_forms::write_name_record(lv_routine, unit, name, errmes);
-    lv_counted_reals(unit, values, errmes);
+    put_counted_reals(unit, values, errmes);
 }
 
 // The three levels solutions (pre-simulation, post-simulation, change) over
@@ -159,9 +129,9 @@ void write_levels_solutions_4b(int unit, const levels_4b_input& in, std::string&
         put_filled_record(lv_routine, unit, std::as_bytes(std::span<const std::int32_t>(number)), errmes);
         const std::string desc = results::padded(descriptions[static_cast<std::size_t>(k - 1)], lv_lldesc);
         put_filled_record(lv_routine, unit, std::as_bytes(std::span<const char>(desc.data(), desc.size())), errmes);
-        lv_counted_ints(unit, cnd.counts, errmes);
-        lv_counted_ints(unit, std::span<const int>(cnd.list).first(static_cast<std::size_t>(cnd.total)), errmes);
-        lv_counted_reals(unit, values, errmes);
+        put_counted_ints(unit, cnd.counts, errmes);
+        put_counted_ints(unit, std::span<const int>(cnd.list).first(static_cast<std::size_t>(cnd.total)), errmes);
+        put_counted_reals(unit, values, errmes);
         if (base::failed(errmes)) return;
     }
 }
@@ -173,7 +143,7 @@ void write_levels_4b(int unit, std::string_view which, const levels_4b_input& in
     if (all) equations::header_forms::write_name_record(lv_routine, unit, "LV61", errmes);
     if (all || which == "v") {
         equations::header_forms::write_name_record(lv_routine, unit, "LVOK", errmes);
-        lv_counted_chars(unit, std::string(in.vclvc1.begin(), in.vclvc1.end()), errmes);
+        put_counted_chars(unit, std::string_view(in.vclvc1.data(), in.vclvc1.size()), errmes);
     }
     if (all || which == "L") {
         lv_named_reals(unit, "LINS", in.endsol.first(static_cast<std::size_t>(std::max(in.tbcol, 0))), errmes);

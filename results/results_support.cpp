@@ -1,8 +1,10 @@
 #include "results/results_support.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
+#include "base/facts.h"
 #include "base/fixed_text.h"
 #include "base/termination.h"
 #include "files/closers.h"
@@ -29,6 +31,43 @@ void put_filled_record(std::string_view routine, int unit, std::span<const std::
     if (status != files::io_ok) {
         stop(routine, errmes, "E-Error writing the Solution file", base::write_err_id, status, unit);
     }
+}
+
+namespace {
+
+constexpr std::string_view support_filler = "    ";
+
+std::int32_t record_fact(std::string_view fact, std::string& errmes) {
+    int value = 0;
+    base::zvbnf1(fact, value, errmes);
+    return value;
+}
+
+}  // namespace
+
+void put_counted_ints(int unit, std::span<const std::int32_t> values, std::string& errmes) {
+    std::vector<std::int32_t> room(values.begin(), values.end());
+    const auto n = static_cast<std::int32_t>(room.size());
+    if (room.empty()) room.push_back(0);
+    headers::wr1i1b(unit, static_cast<std::int32_t>(room.size()), room, 1, n, record_fact("mmrlr", errmes),
+                    support_filler, errmes);
+}
+
+void put_counted_reals(int unit, std::span<const float> values, std::string& errmes) {
+    std::vector<float> room(values.begin(), values.end());
+    const auto n = static_cast<std::int32_t>(room.size());
+    if (room.empty()) room.push_back(0.0F);
+    headers::wr1r1b(unit, static_cast<std::int32_t>(room.size()), room, 1, n, record_fact("mmrlr", errmes),
+                    support_filler, errmes);
+}
+
+void put_counted_chars(int unit, std::string_view chars, std::string& errmes) {
+    std::string room(chars);
+    const auto n = static_cast<std::int32_t>(room.size());
+    if (room.empty()) room.push_back(' ');
+    headers::wr1c1b(unit, static_cast<std::int32_t>(room.size()),
+                    headers::fixed_strings{std::span<char>(room.data(), room.size()), 1}, 1, n,
+                    record_fact("mmrlch", errmes), support_filler, errmes);
 }
 
 scoped_unit::scoped_unit(std::string_view description, std::string& errmes) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -28,6 +29,13 @@ template <class T>
 void put_filled_value(std::string_view routine, int unit, const T& value, std::string& errmes) {
     put_filled_record(routine, unit, std::as_bytes(std::span<const T>(&value, 1)), errmes);
 }
+
+// One array of the "4b" record form as counted records, each led by four
+// blanks: 4-byte integers or reals (at most mmrlr values a record), or
+// one-character strings (at most mmrlch characters a record).
+void put_counted_ints(int unit, std::span<const std::int32_t> values, std::string& errmes);
+void put_counted_reals(int unit, std::span<const float> values, std::string& errmes);
+void put_counted_chars(int unit, std::string_view chars, std::string& errmes);
 
 // A unit taken with a description ("CNDWKU", "BASSLU"), closed with "keep" if
 // still open and freed however the scope ends.

@@ -22,7 +22,7 @@ struct solution_top_lists {
 };
 
 // Writes the top (VCNM .. PCUM, and CUMS of zeros when analyse_closure) on
-// unit in form writetype ("ha"; "4b" stops as not built). cumans: the
+// unit in form writetype ("ha" or "4b"). cumans: the
 // cumulative answer of CINA ('b' or 'y'). A second top in the run is refused.
 void write_solution_top(int unit, std::string_view writetype, const solution_top_lists& lists, char cumans,
                         bool analyse_closure, std::string& errmes);
