@@ -7,6 +7,7 @@
 // multi-step and subtotal solutions.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <span>

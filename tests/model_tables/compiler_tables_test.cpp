@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <numeric>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "base/fixed_text.h"
@@ -105,13 +104,17 @@ TEST_F(CompilerTables, IndexTableGrowsAllItsColumnsTogether) {
     EXPECT_EQ(table.inmap(2), 0);
     EXPECT_EQ(table.inocsm(1), ' ');
 
-    for (const auto& [action, message, code] : std::vector<std::tuple<std::string, std::string, int>>{
-             {"p", "E-in", 1}, {"x", "E-Unexpected ACTION", 4}}) {
-        SCOPED_TRACE(action);
-        out = capture([a = action] { fhanin(a, 4, 4, "E-in"); });
+    struct index_refusal {
+        std::string action;
+        std::string message;
+        int exit_code;
+    };
+    for (const index_refusal& c : std::vector<index_refusal>{{"p", "E-in", 1}, {"x", "E-Unexpected ACTION", 4}}) {
+        SCOPED_TRACE(c.action);
+        out = capture([&c] { fhanin(c.action, 4, 4, "E-in"); });
         ASSERT_TRUE(out.end);
-        EXPECT_EQ(out.end->exit_code, code);
-        EXPECT_EQ(out.end->message, message);
+        EXPECT_EQ(out.end->exit_code, c.exit_code);
+        EXPECT_EQ(out.end->message, c.message);
         run_capture::reset_run();
     }
     // Growing a table that was never allocated: the deallocation report.
