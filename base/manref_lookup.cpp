@@ -254,21 +254,15 @@ void zvimanrefs() {
 
 // Row of the tag (0-based), compared exactly with the shorter padded.
 int find_row(const table& t, std::string_view id) {
-    for (int r = 0; r < t.n; ++r) {
-        if (trim_right(t.id[static_cast<std::size_t>(r)]) == trim_right(id)) {
-            return r;
+    const auto rows = std::min<std::size_t>(static_cast<std::size_t>(std::max(t.n, 0)), t.id.size());
+    for (std::size_t r = 0; r < rows; ++r) {
+        if (trim_right(t.id[r]) == trim_right(id)) {
+            return static_cast<int>(r);
         }
     }
     return -1;
 }
 
-int zvfindmanrefid(std::string_view id) {
-    const int row = find_row(mr().builtin, id);
-    if (row < 0) {
-        stop("ZVFindManRefID", "E-ManRef identifier not found:" + std::string(id));
-    }
-    return row;
-}
 
 void zvwhichmanref(std::string_view manrefid, std::string& secno, std::string& longtext, bool& haveextramess,
                    std::array<std::string, note_count>& notes) {
@@ -277,16 +271,21 @@ void zvwhichmanref(std::string_view manrefid, std::string& secno, std::string& l
         note = std::string(note_length, ' ');
     }
     haveextramess = false;
-    const int i = zvfindmanrefid(manrefid);
-    if (i < 0) {
+    std::string ignored;
+    int address = 0;
+    zvfindmanrefid(manrefid, address, ignored);
+    if (address < 1) {
         return;
     }
-    const auto row = static_cast<std::size_t>(i);
+    const auto row = static_cast<std::size_t>(address - 1);
     secno = m.builtin.sectionno[row];
     longtext = m.builtin.text[row];
     const std::string web = "    " + std::string(zvmanwebaddress) + ".";
     if (m.havehtmmanrefs) {
-        const int j = find_row(m.htm, manrefid);
+        bool found = false;
+        int local = 0;
+        zvfindhtmmanrefid(manrefid, found, local, ignored);
+        const int j = found ? local - 1 : -1;
         if (m.htm.creation_date == m.builtin.creation_date) {
             if (j >= 0) {
                 secno = m.htm.sectionno[static_cast<std::size_t>(j)];
@@ -405,6 +404,19 @@ void set_up_once() {
 }
 
 }  // namespace
+
+void zvfindmanrefid(std::string_view id, int& idaddress, std::string& /*errmes*/) {
+    idaddress = find_row(mr().builtin, id) + 1;
+    if (idaddress < 1) {
+        stop("ZVFindManRefID", "E-ManRef identifier not found:" + std::string(id));
+    }
+}
+
+void zvfindhtmmanrefid(std::string_view id, bool& foundid, int& idaddress, std::string& /*errmes*/) {
+    // The rows of a copy that was not read to its end are not used.
+    idaddress = mr().havehtmmanrefs ? find_row(mr().htm, id) + 1 : 0;
+    foundid = idaddress >= 1;
+}
 
 void set_manual_table_loader(manual_table_loader l) { loader() = std::move(l); }
 

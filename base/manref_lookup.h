@@ -47,6 +47,18 @@ void manrefr2l(std::string_view manrefid, std::string_view oldmess, int reqmaxll
                std::string& manrefmess1, int& lenmanrefmess1, int lhmargin2, std::string& manrefmess2,
                int& lenmanrefmess2, std::string& errmes);
 
+// The row (from 1) of the tag in the built-in table: the first row whose tag
+// equals it exactly, case counting, the shorter of the two padded with
+// blanks. A tag in no row ends the run as a program error ("E-ManRef
+// identifier not found:" and the tag).
+void zvfindmanrefid(std::string_view id, int& idaddress, std::string& errmes);
+
+// The same search in the index of the local manual copy read when the
+// tables were set up (none when no copy was read completely): foundid tells
+// whether the tag is there, idaddress its first row (from 1; 0 when it is
+// not). Never stops the run.
+void zvfindhtmmanrefid(std::string_view id, bool& foundid, int& idaddress, std::string& errmes);
+
 // A date yyyymmdd as "27 September 2018" (pstring, 17 characters) and its length.
 void zvmrcdps(std::int32_t dateint, std::string& pstring, int& lenpstring);
 

@@ -669,9 +669,8 @@ phase data_part(pass_loops& p) {
         return phase::equations;
     }
     // B.5 A subinterval redone from the first step's stored entries: its
-    // first pass goes straight to the equations (the path method is
-    // refused before the first pass).
-    if (p.rustp1 && p.kstepa == 1 && p.kmstsl == 1) {
+    // first pass goes straight to the equations (not with the path method).
+    if (base::trim_right(s.ondf.ms.method) != "path" && p.rustp1 && p.kstepa == 1 && p.kmstsl == 1) {
         p.docbc = false;
         return phase::equations;
     }

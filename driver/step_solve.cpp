@@ -7,6 +7,7 @@
 // multi-step and subtotal solutions.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -62,6 +63,7 @@
 #include "results/levels_results.h"
 #include "results/results_state.h"
 #include "results/simulation_start.h"
+#include "run_files/data_files.h"
 #include "run_files/run_file_opening.h"
 #include "run_files/run_state.h"
 #include "run_files/solution_method.h"
@@ -377,6 +379,10 @@ phase simulation_start(pass_loops& p) {
         if (s.abtsim) return phase::run_total_cpu;
         if (base::trim_right(s.ondf.ms.method) == "path") {
             files::kylg1.kpsln = true;
+            // The updated data files were created to prove they can be
+            // written; no update will fill them, so they do not stay behind
+            // looking like results.
+            run_files::remove_unwritten_data_files();
             return phase::run_total_cpu;
         }
     }

@@ -72,6 +72,14 @@ void fhavrs(std::string_view action, int desval, int minval, std::string_view er
     blank_letters(cs_lists.csvrst);
 }
 
+void fhanin(std::string_view action, int desval, int minval, std::string_view errmes) {
+    grow_group("FHANIN", action, table.mmnin, desval, minval, errmes, table.innam, table.inmap, table.inlsbn,
+               table.inblsbn, table.inocsm, table.indexinloop, table.extin);
+    blank_texts(table.innam, lengths::llin);
+    blank_letters(table.inocsm);
+    blank_letters(table.indexinloop);
+}
+
 // ---- grow routines with "p", "d" that leave a large enough list alone ----
 
 void fhalvcoccinfo(std::string_view action, int desval, int minval, std::string_view errmes) {

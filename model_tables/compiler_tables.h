@@ -1,5 +1,5 @@
 // Tables that the model compiler shares with the solver library: module
-// `table` (variable-equation table, omitted variables, zero-divide defaults,
+// `table` (index table, variable-equation table, omitted variables, zero-divide defaults,
 // default value/price/quantity types), the grow routines of several list
 // arrays of the statement tables, the initialisers that give a fresh entry of
 // a statement table its first values, the names of the generated model arrays
@@ -10,8 +10,8 @@
 // empty here. Two things are read all the same: the writer of
 // condensed-equation information takes the model name modnam/lmodnm of
 // fhcddec (lmodnm stays 0, so the name is empty), and the extra-statement
-// compiler reads index names from the one index-name table the Auxiliary
-// Table reader fills (so module `table` keeps no index table of its own).
+// compiler reads index names from the index-name table the Auxiliary Table
+// reader fills, not from the empty index table of module `table`.
 #pragma once
 
 #include <array>
@@ -33,6 +33,19 @@ inline constexpr int mmstel = 1;
 
 // Module table.
 struct table_module {
+    // Index table IN (capacity mmnin, numin in use). The model compiler fills
+    // it; in this program it stays empty, and the index names of the run are
+    // those the Auxiliary Table reader keeps (jwinc5_index).
+    column<std::string> innam;      // lengths::llin characters, the index name
+    column<std::int32_t> inmap;
+    column<std::int32_t> inlsbn;
+    column<std::int32_t> inblsbn;
+    column<char> inocsm;
+    column<char> indexinloop;
+    column<std::int32_t> extin;
+    int mmnin = 0;
+    int numin = 0;
+
     // Variable-equation table BST (capacity mmnbst, numbst in use).
     column<std::int32_t> bstvrn;    // variable number
     column<std::int32_t> bsteqn;    // equation number
@@ -174,6 +187,8 @@ void fhabst(std::string_view action, int desval, int minval, std::string_view er
 void fhacsf(std::string_view action, int desval, int minval, std::string_view errmes);  // fmcsi (mmncsf)
 void fhasmv(std::string_view action, int desval, int minval, std::string_view errmes);  // csmvc (dcsmvc)
 void fhacst(std::string_view action, int desval, int minval, std::string_view errmes);  // csstn (mmcstn)
+// innam, inmap, inlsbn, inblsbn, inocsm, indexinloop, extin (mmnin)
+void fhanin(std::string_view action, int desval, int minval, std::string_view errmes);
 // csvrst (dcsvrs); "d" and "dnc" with desval not above dcsvrs change nothing.
 void fhavrs(std::string_view action, int desval, int minval, std::string_view errmes);
 // Actions "p", "d"; any action but "p" with desval not above the capacity changes nothing.

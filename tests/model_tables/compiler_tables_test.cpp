@@ -55,6 +55,76 @@ TEST_F(CompilerTables, GrowWithDKeepsTheOldEntriesAndWithDncLosesThem) {
     EXPECT_EQ(table.omtvrn(10), 0);
 }
 
+// The index table IN: seven columns grown together, fresh texts and letters
+// blank, the old entries kept by "d" and lost by "dnc".
+TEST_F(CompilerTables, IndexTableGrowsAllItsColumnsTogether) {
+    EXPECT_EQ(table.mmnin, 0);
+    EXPECT_EQ(table.numin, 0);
+    EXPECT_FALSE(table.innam.allocated());
+    auto out = capture([] { fhanin("p", 2, 2, "E-in"); });
+    ASSERT_FALSE(out.end);
+    EXPECT_EQ(table.mmnin, 2);
+    const auto index_sizes = [] {
+        return std::vector<int>{table.innam.size(),  table.inmap.size(),       table.inlsbn.size(),
+                                table.inblsbn.size(), table.inocsm.size(),     table.indexinloop.size(),
+                                table.extin.size()};
+    };
+    EXPECT_EQ(index_sizes(), std::vector<int>(7, 2));
+    EXPECT_EQ(table.innam(2), std::string(12, ' '));
+    EXPECT_EQ(table.inocsm(1), ' ');
+    EXPECT_EQ(table.indexinloop(2), ' ');
+    table.innam(1) = base::pad_to("c", 12);
+    table.innam(2) = base::pad_to("r", 12);
+    table.inmap(2) = 7;
+    table.inlsbn(1) = 3;
+    table.inblsbn(2) = 4;
+    table.inocsm(1) = 'y';
+    table.indexinloop(2) = 'n';
+    table.extin(1) = 9;
+
+    out = capture([] { fhanin("d", 5, 3, "E-in"); });
+    ASSERT_FALSE(out.end);
+    EXPECT_EQ(table.mmnin, 5);
+    EXPECT_EQ(index_sizes(), std::vector<int>(7, 5));
+    EXPECT_EQ(table.innam(1), base::pad_to("c", 12));
+    EXPECT_EQ(table.innam(2), base::pad_to("r", 12));
+    EXPECT_EQ(table.innam(5), std::string(12, ' '));
+    EXPECT_EQ(table.inmap(2), 7);
+    EXPECT_EQ(table.inlsbn(1), 3);
+    EXPECT_EQ(table.inblsbn(2), 4);
+    EXPECT_EQ(table.inocsm(1), 'y');
+    EXPECT_EQ(table.indexinloop(2), 'n');
+    EXPECT_EQ(table.extin(1), 9);
+    EXPECT_EQ(table.extin(3), 0);
+    EXPECT_EQ(table.numin, 0);
+
+    out = capture([] { fhanin("dnc", 5, 3, "E-in"); });
+    ASSERT_FALSE(out.end);
+    EXPECT_EQ(table.innam(1), std::string(12, ' '));
+    EXPECT_EQ(table.inmap(2), 0);
+    EXPECT_EQ(table.inocsm(1), ' ');
+
+    struct index_refusal {
+        std::string action;
+        std::string message;
+        int exit_code;
+    };
+    for (const index_refusal& c : std::vector<index_refusal>{{"p", "E-in", 1}, {"x", "E-Unexpected ACTION", 4}}) {
+        SCOPED_TRACE(c.action);
+        out = capture([&c] { fhanin(c.action, 4, 4, "E-in"); });
+        ASSERT_TRUE(out.end);
+        EXPECT_EQ(out.end->exit_code, c.exit_code);
+        EXPECT_EQ(out.end->message, c.message);
+        run_capture::reset_run();
+    }
+    // Growing a table that was never allocated: the deallocation report.
+    reset_all();
+    out = capture([] { fhanin("d", 4, 4, "E-in"); });
+    ASSERT_TRUE(out.end);
+    EXPECT_EQ(out.end->exit_code, 4);
+    EXPECT_EQ(out.end->message, "E-Trying to deallocate something not allocated");
+}
+
 TEST_F(CompilerTables, SomeMembersLeaveALargeEnoughListAlone) {
     auto out = capture([] {
         fhalvcoccinfo("p", 3, 3, "E-occ");

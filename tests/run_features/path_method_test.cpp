@@ -90,6 +90,8 @@ TEST_F(PathMethod, UnderDebugOption130TheRunEndsAfterTheTopOfItsSolutionFile) {
     ASSERT_GE(history.size(), 4U);
     EXPECT_EQ(history[0], "This Solution file was created");
     EXPECT_EQ(history[3], "A 1-step simulation using the path method.");
+    // No update fills the updated data file: it is not left behind.
+    EXPECT_FALSE(fs::exists(dir.path() / "toyupd.har")) << r.out;
     // The shocks are those of the Command file.
     ASSERT_TRUE(test_support::open_header_file(unit, sl4));
     const std::vector<float> shocks = test_support::reals_of(unit, "SHOC");
