@@ -40,6 +40,11 @@ std::string toy_simulation(const std::string& tag, const std::string& method_lin
            "exogenous p_X ;\nrest endogenous ;\nshock p_X = 10 20 ;\n";
 }
 
+// The statements of the run that saves its files, and of one that starts
+// from the files saved under `name`.
+const std::string saving = "equations file = saved ;\nsolution file = saved ;\n";
+std::string reusing(const std::string& name) { return "use equations file " + name + " ;\nsolution file = again ;\n"; }
+
 // The toy's data beside the Command files of the test.
 struct ToyDir : test_support::temp_dir {
     ToyDir() : temp_dir("eqreuse") {
@@ -72,14 +77,14 @@ TEST_P(EqreuseSameResults, RunFromTheSavedFilesWritesTheSameSolutionAndUpdatedDa
     const ReuseCase& c = GetParam();
     ToyDir dir;
     const test_support::program_result first =
-        dir.run("first.cmf", toy_simulation("first", c.method_lines) + "equations file = saved ;\nsolution file = saved ;\n");
+        dir.run("first.cmf", toy_simulation("first", c.method_lines) + saving);
     expect_success(first);
     ASSERT_TRUE(has(first.out, "(Writing the Equations file.)")) << first.out;
     ASSERT_TRUE(fs::exists(dir.path() / "saved.eq4"));
     ASSERT_TRUE(fs::exists(dir.path() / "saved.slc"));
 
     const test_support::program_result again =
-        dir.run("again.cmf", toy_simulation("again", c.method_lines) + "use equations file saved ;\nsolution file = again ;\n");
+        dir.run("again.cmf", toy_simulation("again", c.method_lines) + reusing("saved"));
     expect_success(again);
     EXPECT_TRUE(has(again.out, "(Using existing Equations file '" + (dir / "saved.eq4") + "'.)")) << again.out;
     EXPECT_TRUE(has(again.out, "(Using existing SLC file '" + (dir / "saved.slc") + "'.)")) << again.out;
@@ -112,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A copy of the saved files under another name, the Equations file changed
 // by `damage`.
-void copy_damaged(const ToyDir& dir, const std::string& to, void (*damage)(std::string&, const eqreuse_files::har_contents&)) {
+using damage_fn = void (*)(std::string&, const eqreuse_files::har_contents&);
+void copy_damaged(const ToyDir& dir, const std::string& to, damage_fn damage) {
     std::ifstream in(dir.path() / "saved.eq4", std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const auto records = eqreuse_files::read_har(dir.path() / "saved.eq4");
@@ -129,7 +135,7 @@ void put_int(std::string& bytes, std::int64_t at, std::int32_t value) {
 
 struct DamageCase {
     std::string name;
-    void (*damage)(std::string&, const eqreuse_files::har_contents&);
+    damage_fn damage;
     std::string message;  // the stop or a line of the report
 };
 void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
@@ -140,12 +146,11 @@ class EqreuseUnusableFile : public testing::TestWithParam<DamageCase> {};
 TEST_P(EqreuseUnusableFile, IsAUserErrorNamingTheFileAndLeavesNoSolutionFile) {
     const DamageCase& c = GetParam();
     ToyDir dir;
-    expect_success(dir.run("first.cmf", toy_simulation("first", "method = johansen ;\n") +
-                                             "equations file = saved ;\nsolution file = saved ;\n"));
+    expect_success(dir.run("first.cmf", toy_simulation("first", "method = johansen ;\n") + saving));
     copy_damaged(dir, "damaged", c.damage);
 
     const test_support::program_result r = dir.run(
-        "again.cmf", toy_simulation("again", "method = johansen ;\n") + "use equations file damaged ;\nsolution file = again ;\n");
+        "again.cmf", toy_simulation("again", "method = johansen ;\n") + reusing("damaged"));
     ASSERT_TRUE(r.exited) << r.out;
     EXPECT_EQ(r.exit_status, 1) << r.out;
     EXPECT_TRUE(has(r.out, dir / "damaged.eq4")) << r.out;
@@ -202,7 +207,7 @@ TEST(EqreuseBrantel, ItsFilesServeNeitherItselfNorAnotherModel) {
         fs::copy_file(brantel.path() / (std::string("saved") + f), dir.path() / (std::string("brantel") + f));
     }
     const test_support::program_result r = dir.run(
-        "again.cmf", toy_simulation("again", "method = johansen ;\n") + "use equations file brantel ;\nsolution file = again ;\n");
+        "again.cmf", toy_simulation("again", "method = johansen ;\n") + reusing("brantel"));
     ASSERT_TRUE(r.exited) << r.out;
     EXPECT_EQ(r.exit_status, 1) << r.out;
     EXPECT_TRUE(has(r.out, "The SLC file '" + (dir / "brantel.slc") + "' has ")) << r.out;
