@@ -34,10 +34,11 @@ std::string toy_program() { return (e2e::binary_dir() / "models" / "toy" / "toy"
 // A simulation of the toy: p_X shocked, everything else endogenous, the
 // updated data in <tag>upd.har. A run from an existing Equations file has
 // no levels results, so neither run asks for them.
-std::string toy_simulation(const std::string& tag, const std::string& method_lines) {
+std::string toy_simulation(const std::string& tag, const std::string& method_lines,
+                           const std::string& shock = "shock p_X = 10 20 ;\n") {
     return "auxiliary files = toy ;\nfile TOYDATA = toydata.har ;\nupdated file TOYDATA = " + tag + "upd.har ;\n"
            "verbal description = toy from an existing Equations file ;\nlevels results = no ;\n" + method_lines +
-           "exogenous p_X ;\nrest endogenous ;\nshock p_X = 10 20 ;\n";
+           "exogenous p_X ;\nrest endogenous ;\n" + shock;
 }
 
 // The statements of the run that saves its files, and of one that starts
@@ -67,6 +68,7 @@ void expect_success(const test_support::program_result& r) {
 struct ReuseCase {
     std::string name;
     std::string method_lines;  // the solution method and any option, in both runs
+    std::string shock = "shock p_X = 10 20 ;\n";
 };
 void PrintTo(const ReuseCase& c, std::ostream* os) { *os << c.name; }
 
@@ -77,14 +79,14 @@ TEST_P(EqreuseSameResults, RunFromTheSavedFilesWritesTheSameSolutionAndUpdatedDa
     const ReuseCase& c = GetParam();
     ToyDir dir;
     const test_support::program_result first =
-        dir.run("first.cmf", toy_simulation("first", c.method_lines) + saving);
+        dir.run("first.cmf", toy_simulation("first", c.method_lines, c.shock) + saving);
     expect_success(first);
     ASSERT_TRUE(has(first.out, "(Writing the Equations file.)")) << first.out;
     ASSERT_TRUE(fs::exists(dir.path() / "saved.eq4"));
     ASSERT_TRUE(fs::exists(dir.path() / "saved.slc"));
 
     const test_support::program_result again =
-        dir.run("again.cmf", toy_simulation("again", c.method_lines) + reusing("saved"));
+        dir.run("again.cmf", toy_simulation("again", c.method_lines, c.shock) + reusing("saved"));
     expect_success(again);
     EXPECT_TRUE(has(again.out, "(Using existing Equations file '" + (dir / "saved.eq4") + "'.)")) << again.out;
     EXPECT_TRUE(has(again.out, "(Using existing SLC file '" + (dir / "saved.slc") + "'.)")) << again.out;
@@ -110,7 +112,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ReuseCase{"Johansen", "method = johansen ;\n"},
                     ReuseCase{"Gragg246", "method = gragg ;\nsteps = 2 4 6 ;\n"},
                     ReuseCase{"Euler24TwoSubintervals", "method = euler ;\nsteps = 2 4 ;\nsubintervals = 2 ;\n"},
-                    ReuseCase{"Gragg246RecordForm", "method = gragg ;\nsteps = 2 4 6 ;\ndebug options = 184 ;\n"}),
+                    ReuseCase{"Gragg246RecordForm", "method = gragg ;\nsteps = 2 4 6 ;\ndebug options = 184 ;\n"},
+                    // Shocks given as final levels need the levels values,
+                    // which the SLC file holds.
+                    ReuseCase{"GivenAsFinalLevels", "method = euler ;\nsteps = 3 ;\n", "final_level p_X = 2.5 5 ;\n"}),
     [](const testing::TestParamInfo<ReuseCase>& i) { return i.param.name; });
 
 // ---- files that cannot be used -----------------------------------------------------
