@@ -26,7 +26,9 @@
 #include "equations/description_headers.h"
 #include "equations/equations_file.h"
 #include "files/closers.h"
+#include "files/file_reports.h"
 #include "files/run_files.h"
+#include "files/unit_runtime.h"
 #include "lu/step_records.h"
 #include "memory/lhs_nonzeros.h"
 #include "memory/sizing_reports.h"
@@ -53,7 +55,9 @@ void set_tables_from_slc_file(std::string& errmes) {
     // Sets may be added to a model's own (they come after them), subsets
     // not: a file with other subsets was written for another model.
     if (numssf != ss.numss) {
-        say("\\\\n The SLC file '" + std::string(base::trim_right(s.ondf.names.bcvfil)) + "' has " +
+        files::unit_inquiry file;
+        files::inquire_unit(bcvun, file);
+        say("\\\\n The SLC file '" + file.full_name + "' has " +
             std::to_string(numssf) + " subsets but the model has " + std::to_string(ss.numss) + ".");
         say("\\\\n Rerun this, creating the Equations and BCV files from scratch.\\\\n");
         stop_run("E-Incompatible BCV file", base::user_err_id);
@@ -93,7 +97,8 @@ void lhs_store_from_equations_file(std::int32_t xmnrow, std::int32_t xmncol, std
     if (sizes.nvar != memory::jwinc1.numcvc || sizes.nequat != xmnrow || sizes.numcol != xmncol) {
         say("\\\\n Is count mismatch between some features of the\\\\n  Equations file being used and the Auxiliary "
             "files.");
-        say(" (The Equations file is '" + std::string(base::trim_right(s.ondf.names.eqsfil)) + "'.)");
+        std::string ignored;
+        files::zviefn(0, files::kyun1.eqsun, "The Equations file is", ignored);
         stop_run("E-Equations file does not fit the Auxiliary files", base::user_err_id);
     }
     store.eqnz = sizes.eqnz;

@@ -23,7 +23,7 @@ shocks::step_position shock_step_position(const pass_loops& p);
 shocks::complementarity_step shock_complementarity_step();
 
 // Stops a run that asks for something not built yet (automated homogeneity
-// checks, shared coefficient memory), before any pass.
+// checks), before any pass.
 void refuse_runs_not_built();
 
 // The top of the Solution file (kyssim) with `action`.

@@ -1226,7 +1226,7 @@ void servant_first_pass(pass_loops& p) {
 }  // namespace
 
 // The refusals of runs that need parts not built yet (automated
-// homogeneity checks, shared coefficient memory): made once the
+// homogeneity checks): made once the
 // run's files are open, before any pass, so that no result is written.
 void refuse_runs_not_built() {
     const auto& s = run_set_up_data;

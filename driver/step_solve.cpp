@@ -367,7 +367,9 @@ phase simulation_start(pass_loops& p) {
             model::kydaac(errmes);
         }
     }
-    if (ordinary && mw.nzshm) p.shared_capacities = std::array<std::int32_t, 2>{memory::kymnz.mmnz, memory::kymnz.mmnz1};
+    if (ordinary && mw.nzshm) {
+        p.shared_capacities = std::array<std::int32_t, 2>{memory::kymnz.mmnz, memory::kymnz.mmnz1};
+    }
     // A.3 The top of the Solution file at the first step of the run. A
     // closure analysis ends its run inside kyssim. A run that gives up its
     // simulation ends here with no results, through the last reports of the

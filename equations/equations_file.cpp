@@ -25,6 +25,7 @@
 #include "headers/classic_access.h"
 #include "headers/classic_headers.h"
 #include "headers/counted_records.h"
+#include "headers/har_files.h"
 #include "headers/model_identity.h"
 #include "headers/xxnb_xxwt.h"
 #include "lu/empty_rows.h"
@@ -417,6 +418,23 @@ void rdneq(int eqsun, bool knowreadtype, std::string_view readtype, rdneq_sizes&
         stop(routine, "E-Unexpected ThisReadType:" + form, base::prog_err_id, errmes);
     }
 
+    // The headers of the matrix must all be there: a file without one of them
+    // is damaged or is not an Equations file.
+    // (A file in the "4b" form has no index: its counted headers are looked
+    // for one by one.)
+    for (const std::string_view header : {"VARS", "NROW", "NONZ", "RPOS", "CPTR"}) {
+        bool there = false;
+        if (form == "ha") {
+            there = headers::file_has_header(eqsun, header);
+        } else if (header == "NONZ" || header == "CPTR") {
+            std::int32_t entries = 0;
+            headers::rhmdv2(eqsun, form, header, false, there, entries, errmes);
+        } else {
+            continue;
+        }
+        if (!there) hf::bad_file(routine, eqsun, "E-Header " + std::string(header) + " missing", errmes);
+    }
+
     rdneqsl(eqsun, true, form, sizes.nvar, sizes.nvarstn, sizes.maxncp, sizes.stav, sizes.numst, sizes.numstel,
             sizes.stelav, sizes.vcalav, sizes.ssinav, sizes.numss, sizes.nssmp, errmes);
 
@@ -445,6 +463,16 @@ void rdneq(int eqsun, bool knowreadtype, std::string_view readtype, rdneq_sizes&
 // ---------------------------------------------------------------------------
 // rdeq4
 // ---------------------------------------------------------------------------
+
+namespace {
+
+// The line that names a damaged Equations file before the stop.
+void name_the_file(int unit) {
+    std::string ignored;
+    files::zviefn(0, unit, "The damaged Equations file is", ignored);
+}
+
+}  // namespace
 
 void rdeq4(int eqsuni, std::int32_t mmvnme, std::string_view name1, std::int32_t mmtote, std::string_view /*name3*/,
            std::int32_t llicn, std::string_view name4, std::int32_t llirn, std::string_view name5,
@@ -522,6 +550,7 @@ void rdeq4(int eqsuni, std::int32_t mmvnme, std::string_view name1, std::int32_t
             say(std::string(nl) + " **STOP because a row is out of range.");
             say(" When I = " + digits(i) + " IRN(I) = " + digits(r));
             say(" but number of equations is " + digits(nequat) + "." + std::string(nl));
+            name_the_file(eqsuni);
             stop(routine, "E--TYPE: 2", base::user_err_id, errmes);
         }
     }
@@ -531,6 +560,7 @@ void rdeq4(int eqsuni, std::int32_t mmvnme, std::string_view name1, std::int32_t
             say(" **STOP because inconsistent column pointer (COLPTR) input.");
             say(" When I = " + digits(j) + " COLPTR(I) = " + digits(ptr(j)));
             say(" but COLPTR(I+1) = " + digits(ptr(j + 1)) + "." + std::string(nl));
+            name_the_file(eqsuni);
             stop(routine, "E--TYPE: 2", base::user_err_id, errmes);
         }
     }

@@ -306,7 +306,7 @@ TEST(StartupE2E, FurtherOptionStatementsAndTheClassicSolverPath) {
                   data_files_with_update);
     dir.write_data();
     const program_result r = dir.run({"-cmf", "e.cmf"});
-    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.exit_status, 0) << r.out;
     for (const std::string& line : {
              std::string(" (Duplicate headers on any file are not a fatal error.\n  A warning only will be issued.)"),
              std::string(" (Complmentarities: redo_step_min_fraction set at 0.9000000.)"),
@@ -326,9 +326,11 @@ TEST(StartupE2E, FurtherOptionStatementsAndTheClassicSolverPath) {
     EXPECT_TRUE(has(r.out, " %% INFORMATION. Ignoring servants statement in Command file since only doing 1 "
                            "multi-step calculation.\n    [Will not be a master.]"))
         << r.out;
-    // A simulation that shares the coefficients' memory is refused before
-    // its first pass: that sharing is not built yet.
-    EXPECT_TRUE(has(r.out, "(E-Sharing the coefficients' memory is not built yet)")) << r.out;
+    // The simulation shares the coefficients' memory: their values wait on
+    // the Update Work file while the step is solved.
+    EXPECT_TRUE(has(r.out, "(Writing the Update Work file.)")) << r.out;
+    EXPECT_TRUE(has(r.out, "(Reading the Update Work file.)")) << r.out;
+    EXPECT_TRUE(has(r.out, "(The program has completed without error.)")) << r.out;
 }
 
 }  // namespace
