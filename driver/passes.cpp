@@ -85,6 +85,7 @@
 #include "multistep/newton.h"
 #include "multistep/shock_check.h"
 #include "multistep/xac_file.h"
+#include "results/homogeneity_simulation.h"
 #include "results/results_state.h"
 #include "results/simulation_start.h"
 #include "run_files/data_files.h"
@@ -1200,7 +1201,7 @@ void servant_first_pass(pass_loops& p) {
 }  // namespace
 
 // The refusals of runs that need parts not built yet (the path method,
-// automated homogeneity checks, shared coefficient memory): made once the
+// shared coefficient memory): made once the
 // run's files are open, before any pass, so that no result is written.
 void refuse_runs_not_built() {
     const auto& s = run_set_up_data;
@@ -1210,11 +1211,6 @@ void refuse_runs_not_built() {
     };
     if (s.does.pgdsim && base::trim_right(ms.method) == "path") {
         refuse("end a run of the path method", "E-The path method is not built yet");
-    }
-    // (The Command file's homogeneity simulation letter is kept with its
-    // other statements.)
-    if (input::kybas1_cmf.autohomosimtodo != ' ') {
-        refuse("carry out automated homogeneity checks", "E-Automated homogeneity checks are not built yet");
     }
     if (s.does.pgdsim && memory::kymemwf.csshm) {
         refuse("free the coefficients' memory before the solve", "E-Sharing the coefficients' memory is not built yet");
@@ -1402,9 +1398,14 @@ phase pass_reentry(pass_loops& p) {
             }
             copy_end_of_simulation_solution();
         }
-        // (An automated homogeneity simulation to check is refused before
-        // the first pass.)
-        if (ps.postsimpass3) write_solution_file_top("juststss", p);
+        if (ps.postsimpass3) {
+            write_solution_file_top("juststss", p);
+            // An automated homogeneity simulation is checked once the set
+            // block is on the Solution file.
+            if (s.does.pgdsim && input::kybas1_cmf.autohomosimtodo != ' ' && files::kylg1.slnop) {
+                results::kythsim(files::kyun1.slnun, files::kylg1.slnop, zvmain1.errmes);
+            }
+        }
         if (p.kstep >= 2) p.rnwtpasend = false;
     }
     // E.3 The flags of an earlier pass's solve are cleared.
