@@ -148,4 +148,38 @@ TEST_F(HomogeneitySimulation, MissingSiblingProgramSkipsTheComparisonAndTheRunGo
     EXPECT_EQ(sl4.reals("CUMS").size(), 7U);
 }
 
+// Brantel has a post-simulation job: the check comes in its last pass, once
+// the set block is on the Solution file, and finds the model's synthetic
+// data not homogeneous in all nominal prices.
+class HomogeneitySimulationBrantel : public e2e::ProgramCopyTest {
+protected:
+    HomogeneitySimulationBrantel() : ProgramCopyTest("homosim-brantel") {}
+};
+
+TEST_F(HomogeneitySimulationBrantel, NominalSimulationIsCheckedInThePostSimulationJob) {
+    for (const char* sibling : {"wimtag2b", "brevix", "qorlen"}) {
+        fs::copy_file(e2e::binary_dir() / "tools" / sibling, dir.path() / sibling);
+    }
+    std::string cmf = e2e::data_files;
+    cmf.replace(cmf.find("shock p_POP = uniform 1 ;\n"), std::string("shock p_POP = uniform 1 ;\n").size(), "");
+    const auto run = run_cmf("sim.cmf", cmf + "updated file BASEDATA = basedata_upd.har ;\nlog file = sim.log ;\n"
+                                             "method = johansen ;\nhomogeneity simulation = nominal ;\n");
+    ASSERT_TRUE(run.exited) << run.out;
+    ASSERT_EQ(run.exit_status, 0) << run.out;
+    const auto postsim = run.out.find("---> Starting the Post-sim Job");
+    const auto check = run.out.find(" Checking automated homogeneity sim results");
+    ASSERT_NE(postsim, std::string::npos) << run.out;
+    ASSERT_NE(check, std::string::npos) << run.out;
+    EXPECT_LT(postsim, check);
+    EXPECT_TRUE(has(run.out, "Next auto homo sim shock statement is  \"shock p_POP = uniform 1.0 ;\"")) << run.out;
+    const auto at = run.out.find("Max error for percent-change variables is ");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_GT(std::stof(run.out.substr(at + 42)), 0.0F);
+    const std::string log = dir.read("sim.log");
+    const auto begin = log.find("&&& Begin Qorlen output file.");
+    ASSERT_NE(begin, std::string::npos) << log;
+    EXPECT_TRUE(has(log.substr(begin), " Largest difference ")) << log.substr(begin);
+    EXPECT_TRUE(exists("sim-nhomo-expected.sl4"));
+}
+
 }  // namespace
