@@ -19,6 +19,7 @@
 #include "headers/labelled_arrays.h"
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/e2e/toy_files.h"
+#include "tests/run_features/homogeneity_fixture.h"
 #include "tools/aux_writer.h"
 #include "tools/model_description.h"
 
@@ -26,10 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using e2e::has;
-
-std::string homocheck_desc(const std::string& leaf) {
-    return std::string(BRANTEL_SOURCE_DIR) + "/models/toy/" + leaf;
-}
 
 // The set names and element names of a labelled header.
 struct homocheck_labels {
@@ -85,19 +82,9 @@ protected:
     test_support::temp_dir dir{"homocheck"};
     test_support::program_result run;
 
-    // A copy of `program` in the test's directory, with auxiliary files
-    // written from `description` after `edit`.
     std::string program_copy(const std::string& program, const std::string& description,
                              const std::function<void(tools::ModelDescription&)>& edit) {
-        tools::ModelDescription d = tools::load_model_description(homocheck_desc(description));
-        if (edit) edit(d);
-        const tools::AuxIdentity id(model::toy::toy_identity);
-        tools::write_axs(d, (dir.path() / (program + ".axs")).string(), id);
-        tools::write_axt(d, (dir.path() / (program + ".axt")).string(), id, nullptr, model::toy::toy_identity);
-        files::reset_file_layer();
-        const fs::path copy = dir.path() / program;
-        fs::copy_file(toy_e2e::toy_built(program), copy);
-        return copy.string();
+        return homogeneity_tests::program_copy(dir.path(), program, description, edit);
     }
 
     // Runs the program on the toy's data with a check of the kind `test`

@@ -13,11 +13,13 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/e2e/toy_files.h"
+#include "tests/run_features/homogeneity_fixture.h"
 
 namespace {
 
@@ -29,19 +31,16 @@ protected:
     test_support::temp_dir dir{"homosim"};
     test_support::program_result run;
 
-    // Copies `program` with its auxiliary files and the sibling programs
-    // (all but `leave_out`) into the test's directory, and runs it on the
-    // toy's data as an automated homogeneity simulation of kind `test`.
-    void simulate(const std::string& program, const std::string& test, const std::string& leave_out = "") {
+    // Copies `program` with its auxiliary files (from its description after
+    // `edit`) and the homogeneity programs (all but `leave_out`) into the
+    // test's directory, and runs it on the toy's data as an automated
+    // homogeneity simulation of kind `test`; the run must end without error.
+    void simulate(const std::string& program, const std::string& test, const std::string& leave_out = "",
+                  const std::function<void(tools::ModelDescription&)>& edit = nullptr) {
         ASSERT_TRUE(fs::exists(toy_e2e::example("toydata.har"))) << "build the target toy_examples";
         fs::copy_file(toy_e2e::example("toydata.har"), dir.path() / "toydata.har");
-        for (const std::string& f : {program, program + ".axs", program + ".axt"}) {
-            fs::copy_file(toy_e2e::toy_built(f), dir.path() / f);
-        }
-        for (const std::string sibling : {"wimtag2b", "brevix", "qorlen"}) {
-            if (sibling == leave_out) continue;
-            fs::copy_file(e2e::binary_dir() / "tools" / sibling, dir.path() / sibling);
-        }
+        homogeneity_tests::program_copy(dir.path(), program, program + ".desc", edit);
+        homogeneity_tests::copy_siblings(dir.path(), leave_out);
         dir.write("sim.cmf", "auxiliary files = " + program +
                                  " ;\nfile TOYDATA = toydata.har ;\nupdated file TOYDATA = toyupd.har ;\n"
                                  "log file = sim.log ;\nverbal description = automated check ;\n"
@@ -157,9 +156,7 @@ protected:
 };
 
 TEST_F(HomogeneitySimulationBrantel, NominalSimulationIsCheckedInThePostSimulationJob) {
-    for (const char* sibling : {"wimtag2b", "brevix", "qorlen"}) {
-        fs::copy_file(e2e::binary_dir() / "tools" / sibling, dir.path() / sibling);
-    }
+    homogeneity_tests::copy_siblings(dir.path());
     std::string cmf = e2e::data_files;
     cmf.replace(cmf.find("shock p_POP = uniform 1 ;\n"), std::string("shock p_POP = uniform 1 ;\n").size(), "");
     const auto run = run_cmf("sim.cmf", cmf + "updated file BASEDATA = basedata_upd.har ;\nlog file = sim.log ;\n"
@@ -180,6 +177,27 @@ TEST_F(HomogeneitySimulationBrantel, NominalSimulationIsCheckedInThePostSimulati
     ASSERT_NE(begin, std::string::npos) << log;
     EXPECT_TRUE(has(log.substr(begin), " Largest difference ")) << log.substr(begin);
     EXPECT_TRUE(exists("sim-nhomo-expected.sl4"));
+}
+
+// c_T without a levels coefficient and p_S without a type: neither gets an
+// expected result (both keep 999999 in the Values file), the run says why,
+// and the comparison leaves their three results out.
+TEST_F(HomogeneitySimulation, ResultsItCannotWorkOutKeepTheUnknownValue) {
+    const auto edit = [](tools::ModelDescription& d) {
+        d.vars[3].levels = 0;
+        d.vars[4].vpq = 'u';
+    };
+    ASSERT_NO_FATAL_FAILURE(simulate("toy_homo", "real", "", edit));
+    EXPECT_TRUE(has(run.out, " %%WARNING. Cannot work out expected homogeneity result for change variable"))
+        << run.out;
+    EXPECT_TRUE(has(run.out, "  \"c_T\" since its pre-sim levels value is not known.")) << run.out;
+    EXPECT_TRUE(has(run.out, " %%WARNING. VPQType of variable \"p_S\" has not been specified.")) << run.out;
+    EXPECT_TRUE(has(run.out, "  These variables have been given value ")) << run.out;
+    EXPECT_TRUE(has(run.out, " Note that the Qorlen output file below only contains")) << run.out;
+    EXPECT_TRUE(has(run.out, "Max error for change variables is 0.000000 (variable \"p_X\").")) << run.out;
+    toy_e2e::HarReader val(dir.path() / "sim-rhomo.val");
+    EXPECT_EQ(val.reals("CUMS"), (std::vector<float>{1, 1, 1, 1, 999999.0F, 999999.0F, 999999.0F}));
+    EXPECT_TRUE(has(log, " Results not compared (expected value not known): 3.")) << log;
 }
 
 }  // namespace
