@@ -275,6 +275,24 @@ TEST_F(HomogeneityCheck, LabelsTheReportWithTheEquationsAndTheirSets) {
     EXPECT_EQ(et.sets, (std::vector<std::string>{"Details"}));
 }
 
+// In a simulation the report takes the Solution file's name, and the run
+// goes on to its results.
+TEST_F(HomogeneityCheck, InASimulationTheReportIsNamedAfterTheSolutionFile) {
+    const std::string program = program_copy("toy_homo", "toy_homo.desc", nullptr);
+    fs::copy_file(toy_e2e::example("toydata.har"), dir.path() / "toydata.har");
+    dir.write("run.cmf", "auxiliary files = toy_homo ;\nfile TOYDATA = toydata.har ;\n"
+                         "updated file TOYDATA = toyupd.har ;\nsolution file = result ;\n"
+                         "verbal description = check in a simulation ;\nmethod = johansen ;\n"
+                         "exogenous p_X ;\nrest endogenous ;\nshock p_X = uniform 1 ;\nhomogeneity check = nominal ;\n");
+    run = test_support::run_program({program, "-cmf", "run.cmf"}, dir.path().string());
+    ASSERT_TRUE(run.exited) << run.out;
+    ASSERT_EQ(run.exit_status, 0) << run.out;
+    EXPECT_TRUE(fs::exists(dir.path() / "result-nhomo-check.har")) << run.out;
+    EXPECT_FALSE(fs::exists(dir.path() / "run-nhomo-check.har"));
+    toy_e2e::HarReader sl4(dir.path() / "result.sl4");
+    EXPECT_EQ(sl4.reals("CUMS").size(), 7U);
+}
+
 // The ratio of a row and the names of long equations, as the report gives them.
 TEST(HomogeneityCheckParts, RatioOfARowAndShortenedEquationNames) {
     std::string errmes;
