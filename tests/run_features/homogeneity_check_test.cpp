@@ -196,6 +196,21 @@ std::vector<homocheck_case> homocheck_cases() {
           "MaxEqSum=0.000000 for \"E_Y\""},
          "v",
          "u"},
+        // c_T without a levels coefficient: its term in E_T is not worked
+        // out, leaving -Z's sum -20.
+        {"ChangeWithoutLevels",
+         "toy_homo",
+         "toy_homo.desc",
+         "real",
+         [](tools::ModelDescription& d) { d.vars[3].levels = 0; },
+         {{{0, 0}, {12, 18}, {1, 0, 0, 0, 12}},
+          {{0, 0}, {16, 24}, {1, 0, 0, 0, 16}},
+          {{-20}, {20}, {0, 1, -20, 1, 20}}},
+         {" %%WARNING. No levels values for variable \"c_T\"",
+          "%%WARNING. Equation block \"E_T\" not properly tested due to", "MaxErrorOkBlocks=0.000000 for \"\"",
+          "MaxEqSum=0.000000 for \"E_Y\""},
+         "v",
+         "v"},
     };
 }
 
@@ -291,6 +306,20 @@ TEST_F(HomogeneityCheck, InASimulationTheReportIsNamedAfterTheSolutionFile) {
     EXPECT_FALSE(fs::exists(dir.path() / "run-nhomo-check.har"));
     toy_e2e::HarReader sl4(dir.path() / "result.sl4");
     EXPECT_EQ(sl4.reals("CUMS").size(), 7U);
+}
+
+// A type letter the check does not know is a program error naming the
+// variable.
+TEST_F(HomogeneityCheck, AnUnknownTypeLetterStopsTheRun) {
+    const std::string program =
+        program_copy("toy_homo", "toy_homo.desc", [](tools::ModelDescription& d) { d.vars[1].vpq = 'x'; });
+    fs::copy_file(toy_e2e::example("toydata.har"), dir.path() / "toydata.har");
+    dir.write("check.cmf", "auxiliary files = toy_homo ;\nfile TOYDATA = toydata.har ;\nsimulation = no ;\n"
+                           "homogeneity check = nominal ;\n");
+    run = test_support::run_program({program, "-cmf", "check.cmf"}, dir.path().string());
+    ASSERT_TRUE(run.exited) << run.out;
+    EXPECT_EQ(run.exit_status, 4) << run.out;
+    EXPECT_TRUE(has(run.out, "(E-Unexpexted VPQType: x for p_Y)")) << run.out;
 }
 
 // The ratio of a row and the names of long equations, as the report gives them.
