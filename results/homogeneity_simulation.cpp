@@ -48,7 +48,13 @@ using base::say;
 }
 
 std::string thsim_real(float value) { return base::s2c(base::str_from_re(value)); }
-std::string thsim_quoted(std::string_view name) { return "\"" + std::string(base::trim_right(name)) + "\""; }
+std::string thsim_quoted(std::string_view name) {
+    const std::string_view trimmed = base::trim_right(name);
+    std::string quoted(1, '"');
+    quoted.append(trimmed.data(), trimmed.size());
+    quoted += '"';
+    return quoted;
+}
 
 bool thsim_has_results(char status) { return status == 'c' || status == 'b'; }
 
