@@ -22,10 +22,6 @@ shocks::step_position shock_step_position(const pass_loops& p);
 // The complementarity state those routines read.
 shocks::complementarity_step shock_complementarity_step();
 
-// Stops a run that asks for something not built yet (automated homogeneity
-// checks), before any pass.
-void refuse_runs_not_built();
-
 // The top of the Solution file (kyssim) with `action`.
 void write_solution_file_top(std::string_view action, const pass_loops& p);
 

@@ -85,6 +85,7 @@
 #include "multistep/newton.h"
 #include "multistep/shock_check.h"
 #include "multistep/xac_file.h"
+#include "results/homogeneity_simulation.h"
 #include "results/results_state.h"
 #include "results/simulation_start.h"
 #include "run_files/data_files.h"
@@ -1225,21 +1226,6 @@ void servant_first_pass(pass_loops& p) {
 
 }  // namespace
 
-// The refusals of runs that need parts not built yet (automated
-// homogeneity checks): made once the
-// run's files are open, before any pass, so that no result is written.
-void refuse_runs_not_built() {
-    const auto& s = run_set_up_data;
-    const auto refuse = [](std::string_view what, std::string_view message) {
-        stop_not_built("\\\\n %% This program cannot yet " + std::string(what) + ".", message);
-    };
-    // (The Command file's homogeneity simulation letter is kept with its
-    // other statements.)
-    if (input::kybas1_cmf.autohomosimtodo != ' ') {
-        refuse("carry out automated homogeneity checks", "E-Automated homogeneity checks are not built yet");
-    }
-}
-
 phase run_entry(pass_loops& p) {
     const auto& s = run_set_up_data;
     // The results and the shock checks of the run start afresh.
@@ -1421,9 +1407,14 @@ phase pass_reentry(pass_loops& p) {
             }
             copy_end_of_simulation_solution();
         }
-        // (An automated homogeneity simulation to check is refused before
-        // the first pass.)
-        if (ps.postsimpass3) write_solution_file_top("juststss", p);
+        if (ps.postsimpass3) {
+            write_solution_file_top("juststss", p);
+            // An automated homogeneity simulation is checked once the set
+            // block is on the Solution file.
+            if (s.does.pgdsim && input::kybas1_cmf.autohomosimtodo != ' ' && files::kylg1.slnop) {
+                results::kythsim(files::kyun1.slnun, files::kylg1.slnop, zvmain1.errmes);
+            }
+        }
         if (p.kstep >= 2) p.rnwtpasend = false;
     }
     // E.3 The flags of an earlier pass's solve are cleared.
@@ -1608,7 +1599,6 @@ void walk_phases(pass_loops& p) {
 
 void run_passes() {
     BRANTEL_CALLINFO("ZAZUVI");
-    refuse_runs_not_built();
     pass_loops p;
     walk_phases(p);
 }

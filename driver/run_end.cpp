@@ -44,6 +44,8 @@
 #include "memory/lhs_nonzeros.h"
 #include "memory/memory_figures.h"
 #include "memory/sizing_reports.h"
+#include "results/homogeneity_simulation.h"
+#include "input/command_file.h"
 #include "memory/solution_arrays.h"
 #include "memory/solution_work_files.h"
 #include "memory/variable_lists.h"
@@ -275,9 +277,10 @@ phase end_of_run(pass_loops& p) {
         equations::wrvctp(files::kyun1.slnun, base::zvbas1_variables.programslfilewritetype, "b", jw.numbvc,
                           all_of(jw.bvctp), errmes);
     }
-    if (s.does.pgdsim && base::kybas1.autohomosimtodo != ' ' && !ps.dopostsim) {
-        stop_not_built("\\\\n %% This program cannot yet test an automated homogeneity simulation.",
-                       "E-Automated homogeneity simulations are not built yet");
+    // An automated homogeneity simulation is checked once its results are
+    // on the Solution file (after the post-simulation job when there is one).
+    if (s.does.pgdsim && input::kybas1_cmf.autohomosimtodo != ' ' && !ps.dopostsim && files::kylg1.slnop) {
+        results::kythsim(files::kyun1.slnun, files::kylg1.slnop, errmes);
     }
 
     // C.7 The first arrival starts the post-simulation job as one more

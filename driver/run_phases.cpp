@@ -41,11 +41,6 @@ namespace {
 
 [[noreturn]] void stop_run(std::string_view message, int kind) { end_run("ZAZUVI", message, kind); }
 
-[[noreturn]] void stop_not_built(std::string_view explanation, std::string_view message) {
-    say(explanation);
-    end_run(startup::program_name, message, base::user_err_id);
-}
-
 [[noreturn]] void driver_program_error(std::string_view message) { end_run("ZAZUVI", message, base::prog_err_id); }
 
 std::string_view phase_name(phase at) {

@@ -264,10 +264,6 @@ using base::say;
 // result is left looking complete and the work files are removed.
 [[noreturn]] void stop_run(std::string_view message, int kind);
 
-// The stop of a run that reached a part not built yet: the explanation, then
-// stop_run with the message as a user error.
-[[noreturn]] void stop_not_built(std::string_view explanation, std::string_view message);
-
 // A run-time check of the driver that failed: a program error of the run
 // driver ("ZAZUVI"), files closed as by stop_run.
 [[noreturn]] void driver_program_error(std::string_view message);

@@ -32,9 +32,9 @@ protected:
     program_result run(const std::string& cmf) const { return run_cmf("sim.cmf", cmf); }
 };
 
-// Every stop after the data files are bound: the refusal, before any pass,
-// of a run that needs a part not built yet, and an option check after the
-// binding. The new data
+// Every stop after the data files are bound: the refusal, in the first
+// pass, of the user's shock in an automated homogeneity simulation, and an
+// option check after the binding. The new data
 // file (only its Creation Information) and the empty updated file go; the
 // inputs stay as they were.
 TEST_F(OutputNames, AStoppedRunLeavesNoDataFileItNeverWrote) {
@@ -44,8 +44,9 @@ TEST_F(OutputNames, AStoppedRunLeavesNoDataFileItNeverWrote) {
         std::string stop;
     };
     const std::vector<Case> cases = {
-        {"stop before the first pass", "method = euler ;\nsteps = 2 ;\nhomogeneity check = real ;\n",
-         "(E-Automated homogeneity checks are not built yet)"},
+        {"stop in the first pass, before a step is solved",
+         "method = euler ;\nsteps = 2 ;\nhomogeneity simulation = real ;\n",
+         "(E-Normal shocks not allowed with auto homo sim)"},
         {"stop on an option check after the binding",
          "method = gragg ;\nsteps = 2 4 6 ;\nsubintervals = 2 ;\nSSL = all ;\n",
          "(E-SSL/SUP incompatible with more than one subinterval)"},

@@ -279,8 +279,10 @@ TEST_F(EquationsFile, WithoutSavingNothingIsWrittenAndASecondWriteStops) {
         int exit_code;
         std::string message;
     };
+    // (A homogeneity check hands the sorted system to kyhomot, which refuses
+    // model tables that do not describe it: this fixture has none.)
     for (const stop_case& c : std::vector<stop_case>{{true, ' ', 1, 4, "E-Equations file written twice"},
-                                                     {false, 'n', 1, 1, "E-The homogeneity check kyhomot is not built yet"},
+                                                     {false, 'n', 1, 4, "E-Rows of the condensed equations differ from TOTROW"},
                                                      {false, ' ', 4, 4, "E-Stored row or column out of range"}}) {
         system_fixture t({1.0F, 2.0F}, {c.bad_row, 2}, {1, 2});
         equations::kyoreq_module.written = c.written;

@@ -19,6 +19,7 @@
 #include "headers/labelled_arrays.h"
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/e2e/toy_files.h"
+#include "tests/run_features/homogeneity_fixture.h"
 #include "tools/aux_writer.h"
 #include "tools/model_description.h"
 
@@ -26,10 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using e2e::has;
-
-std::string homocheck_desc(const std::string& leaf) {
-    return std::string(BRANTEL_SOURCE_DIR) + "/models/toy/" + leaf;
-}
 
 // The set names and element names of a labelled header.
 struct homocheck_labels {
@@ -85,19 +82,9 @@ protected:
     test_support::temp_dir dir{"homocheck"};
     test_support::program_result run;
 
-    // A copy of `program` in the test's directory, with auxiliary files
-    // written from `description` after `edit`.
     std::string program_copy(const std::string& program, const std::string& description,
                              const std::function<void(tools::ModelDescription&)>& edit) {
-        tools::ModelDescription d = tools::load_model_description(homocheck_desc(description));
-        if (edit) edit(d);
-        const tools::AuxIdentity id(model::toy::toy_identity);
-        tools::write_axs(d, (dir.path() / (program + ".axs")).string(), id);
-        tools::write_axt(d, (dir.path() / (program + ".axt")).string(), id, nullptr, model::toy::toy_identity);
-        files::reset_file_layer();
-        const fs::path copy = dir.path() / program;
-        fs::copy_file(toy_e2e::toy_built(program), copy);
-        return copy.string();
+        return homogeneity_tests::program_copy(dir.path(), program, description, edit);
     }
 
     // Runs the program on the toy's data with a check of the kind `test`
@@ -209,6 +196,21 @@ std::vector<homocheck_case> homocheck_cases() {
           "MaxEqSum=0.000000 for \"E_Y\""},
          "v",
          "u"},
+        // c_T without a levels coefficient: its term in E_T is not worked
+        // out, leaving -Z's sum -20.
+        {"ChangeWithoutLevels",
+         "toy_homo",
+         "toy_homo.desc",
+         "real",
+         [](tools::ModelDescription& d) { d.vars[3].levels = 0; },
+         {{{0, 0}, {12, 18}, {1, 0, 0, 0, 12}},
+          {{0, 0}, {16, 24}, {1, 0, 0, 0, 16}},
+          {{-20}, {20}, {0, 1, -20, 1, 20}}},
+         {" %%WARNING. No levels values for variable \"c_T\"",
+          "%%WARNING. Equation block \"E_T\" not properly tested due to", "MaxErrorOkBlocks=0.000000 for \"\"",
+          "MaxEqSum=0.000000 for \"E_Y\""},
+         "v",
+         "v"},
     };
 }
 
@@ -286,6 +288,38 @@ TEST_F(HomogeneityCheck, LabelsTheReportWithTheEquationsAndTheirSets) {
     EXPECT_EQ(ez.elements, (std::vector<std::string>{"AGR", "MAN", "EqSum", "EqRatio", "SumABSTerms", "AllTerm1Not0"}));
     const homocheck_labels et = homocheck_read_labels(report("real"), "0003", dims3);
     EXPECT_EQ(et.sets, (std::vector<std::string>{"Details"}));
+}
+
+// In a simulation the report takes the Solution file's name, and the run
+// goes on to its results.
+TEST_F(HomogeneityCheck, InASimulationTheReportIsNamedAfterTheSolutionFile) {
+    const std::string program = program_copy("toy_homo", "toy_homo.desc", nullptr);
+    fs::copy_file(toy_e2e::example("toydata.har"), dir.path() / "toydata.har");
+    dir.write("run.cmf", "auxiliary files = toy_homo ;\nfile TOYDATA = toydata.har ;\n"
+                         "updated file TOYDATA = toyupd.har ;\nsolution file = result ;\n"
+                         "verbal description = check in a simulation ;\nmethod = johansen ;\n"
+                         "exogenous p_X ;\nrest endogenous ;\nshock p_X = uniform 1 ;\nhomogeneity check = nominal ;\n");
+    run = test_support::run_program({program, "-cmf", "run.cmf"}, dir.path().string());
+    ASSERT_TRUE(run.exited) << run.out;
+    ASSERT_EQ(run.exit_status, 0) << run.out;
+    EXPECT_TRUE(fs::exists(dir.path() / "result-nhomo-check.har")) << run.out;
+    EXPECT_FALSE(fs::exists(dir.path() / "run-nhomo-check.har"));
+    toy_e2e::HarReader sl4(dir.path() / "result.sl4");
+    EXPECT_EQ(sl4.reals("CUMS").size(), 7U);
+}
+
+// A type letter the check does not know is a program error naming the
+// variable.
+TEST_F(HomogeneityCheck, AnUnknownTypeLetterStopsTheRun) {
+    const std::string program =
+        program_copy("toy_homo", "toy_homo.desc", [](tools::ModelDescription& d) { d.vars[1].vpq = 'x'; });
+    fs::copy_file(toy_e2e::example("toydata.har"), dir.path() / "toydata.har");
+    dir.write("check.cmf", "auxiliary files = toy_homo ;\nfile TOYDATA = toydata.har ;\nsimulation = no ;\n"
+                           "homogeneity check = nominal ;\n");
+    run = test_support::run_program({program, "-cmf", "check.cmf"}, dir.path().string());
+    ASSERT_TRUE(run.exited) << run.out;
+    EXPECT_EQ(run.exit_status, 4) << run.out;
+    EXPECT_TRUE(has(run.out, "(E-Unexpexted VPQType: x for p_Y)")) << run.out;
 }
 
 // The ratio of a row and the names of long equations, as the report gives them.

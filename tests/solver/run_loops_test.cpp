@@ -353,37 +353,25 @@ INSTANTIATE_TEST_SUITE_P(
                     faces_case{"absent", {}, false, {0, 0, 0, 0}}),
     [](const testing::TestParamInfo<faces_case>& i) { return std::string(i.param.name); });
 
-// Runs that need parts not built yet are refused once their files are
-// open, before any pass, as user errors.
-struct refusal_case {
-    const char* name;
-    std::string statements;
-    std::string what;
-    std::string message;
-};
-void PrintTo(const refusal_case& c, std::ostream* os) { *os << c.name; }
-
-class RunLoopsRefusal : public RunLoopsTest, public testing::WithParamInterface<refusal_case> {};
-
-TEST_P(RunLoopsRefusal, IsMadeBeforeAnyPass) {
-    const refusal_case& c = GetParam();
-    const data_test::Outcome out = run_loops(c.statements);
-    EXPECT_EQ(out.message(), c.message) << out.text();
+// An automated homogeneity simulation makes its own shocks: the user's
+// shock statement is refused once it has been read, when the simulation
+// starts in the first step, before that step is solved.
+TEST_F(RunLoopsTest, AnAutomatedHomogeneitySimulationRefusesTheUsersShocks) {
+    const data_test::Outcome out = run_loops("method = euler ;\nsteps = 2 ;\nhomogeneity simulation = real ;\n");
+    EXPECT_EQ(out.message(), "E-Normal shocks not allowed with auto homo sim") << out.text();
     EXPECT_EQ(out.exit_code(), 1);
-    EXPECT_TRUE(out.has_line(" %% This program cannot yet " + c.what + ".")) << out.text();
-    EXPECT_TRUE(passes.empty());
+    EXPECT_EQ(passes, (std::vector<pass_at>{{1, 0, 0, false}, {1, 1, 1, false}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    NotBuilt, RunLoopsRefusal,
-    testing::Values(refusal_case{"homogeneity_simulation",
-                                 "method = euler ;\nsteps = 2 ;\nhomogeneity simulation = real ;\n",
-                                 "carry out automated homogeneity checks",
-                                 "E-Automated homogeneity checks are not built yet"},
-                    refusal_case{"homogeneity_check", "method = euler ;\nsteps = 2 ;\nhomogeneity check = real ;\n",
-                                 "carry out automated homogeneity checks",
-                                 "E-Automated homogeneity checks are not built yet"}),
-    [](const testing::TestParamInfo<refusal_case>& i) { return std::string(i.param.name); });
+// The homogeneity check of the equations runs when the first step's LHS is
+// assembled and leaves the passes as they are.
+TEST_F(RunLoopsTest, TheHomogeneityCheckLeavesThePassesAsTheyAre) {
+    const data_test::Outcome out = run_loops("method = euler ;\nsteps = 2 ;\nhomogeneity check = real ;\n");
+    ASSERT_EQ(out.message(), "E-Test stop at the end of the subinterval") << out.text();
+    EXPECT_EQ(passes, (std::vector<pass_at>{{1, 0, 0, false}, {1, 1, 1, false}, {1, 2, 2, false}, {2, 1, 1, false}}));
+    EXPECT_NE(out.text().find("Begin checking REAL homogeneity"), std::string::npos) << out.text();
+    EXPECT_NE(out.text().find("Finished checking REAL homogeneity"), std::string::npos) << out.text();
+}
 
 // The whole Johansen run: it ends without error, keeping its Solution file
 // (written at the closing pass) and the updated data.
