@@ -142,12 +142,13 @@ struct sv_place {
     test_support::temp_dir scratch{"sv-temp"};
 };
 
-// Everything below dir (directories too), as paths relative to it.
+// Everything below dir (directories too), as paths relative to it. Taken
+// lexically: a file the running program removes meanwhile is not an error.
 std::set<std::string> sv_everything_in(const fs::path& dir) {
     std::set<std::string> names;
     std::error_code ec;
     for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        names.insert(fs::relative(it->path(), dir).string());
+        names.insert(it->path().lexically_relative(dir).string());
     }
     return names;
 }
