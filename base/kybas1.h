@@ -244,7 +244,6 @@ struct kybas1_module {
 
     // Switches from the Command file's options (one letter each, blank when unset).
     char doasch = ' ';
-    char autohomosimtodo = ' ';
     char homotypetocheck = ' ';
 
     // Largest residual ratios over the whole simulation.
