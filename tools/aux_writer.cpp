@@ -1015,7 +1015,7 @@ void write_axt(const ModelDescription& d, const std::string& path, const AuxIden
     f.strings("VCLC", std::vector<std::string>(d.vars.size()), 16);
     f.letters("VCVT", column_of(d.vars, [](const DescVar& v) { return v.vpq; }));
     f.ints("VCBE", column_of(d.vars, [](const DescVar& v) { return v.stat == 'b' ? v.bseq : 0; }));
-    f.letters("VCTP", std::vector<char>(d.vars.size(), 'n'));
+    f.letters("VCTP", column_of(d.vars, [](const DescVar& v) { return v.change; }));
     f.letters("VCHO", std::vector<char>(d.vars.size(), 'n'));
     std::vector<char> cvtp, bvtp;
     for (std::size_t k = 0; k < d.vars.size(); ++k) {

@@ -227,6 +227,9 @@ TEST_F(ToySimulation, TheSolutionFileHoldsTheTopTheResultsAndTheLevelsInOrder) {
     // p_S (p_X is exogenous) from positions 1, 3, 5 and 6.
     EXPECT_EQ(sl4.strings("VCNM"), (std::vector<std::string>{"p_X", "p_Y", "p_Z", "c_T", "p_S", "f_Y"}));
     EXPECT_EQ(sl4.strings("VARS"), (std::vector<std::string>{"p_X", "p_Y", "p_Z", "c_T", "p_S"}));
+    // Each variable's kind of change, as the description gives it: c_T is an
+    // ordinary change, the others percentage changes.
+    EXPECT_EQ(sl4.strings("VCT0"), (std::vector<std::string>{"p", "p", "p", "c", "p", "p"}));
     EXPECT_EQ(sl4.ints("PSHK"), (std::vector<std::int32_t>{1, 0, 0, 0, 0}));
     EXPECT_EQ(sl4.strings("CINA"), (std::vector<std::string>{"y", "n"}));
     EXPECT_EQ(sl4.ints("PCUM"), (std::vector<std::int32_t>{0, 1, 3, 5, 6}));

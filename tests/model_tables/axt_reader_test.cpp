@@ -465,7 +465,7 @@ TEST_F(AxtReaderTest, FixtureModelFillsVariablesAndEquations) {
         {"vclevc width", widths(vc.vclevc, 3), "16 16 16"},
         {"vcvpqtype", shown(vc.vcvpqtype, 3), "npn"},
         {"vcbseq", shown(vc.vcbseq, 3), "0 0 2"},
-        {"vctp", shown(vc.vctp, 3), "nnn"},
+        {"vctp", shown(vc.vctp, 3), "ppp"},  // every variable a percentage change
         {"vchasios", shown(vc.vchasios, 3), "nnn"},
         {"cvctp", shown(cvctp, 2), "pp"},  // change types: percentage changes
         {"bvctp", shown(bvctp, 3), "ppp"},  // the condensed variables and y
