@@ -217,8 +217,8 @@ phase run_phase(phase at, pass_loops& p);
 extern std::function<void(phase, const pass_loops&)> phase_observer;
 
 // Walks the phases from the run's entry until a phase ends the run (every
-// end throws). run_passes() first refuses the runs that need parts not built
-// yet, then walks them; tests may walk them directly.
+// end throws). run_passes() walks them for the run; tests may walk them
+// directly.
 [[noreturn]] void walk_phases(pass_loops& p);
 
 // The stretches of Parts of the loop heads, the pass and the solve

@@ -119,7 +119,7 @@ const step_solver_procedures& step_solvers();
 // The report of the Newton error terms (kyrele) sits in a library above this
 // one: the program registers it at start-up. kyeqb calls it with the pass
 // (kstep, ksint) and the Newton answer of the step when the pass computes the
-// Newton error terms; unregistered, such a pass stops as not built.
+// Newton error terms; unregistered, such a pass stops as a program error.
 using newton_report_procedure = void (*)(std::int32_t kstep, std::int32_t ksint, char newtan, std::string& errmes);
 void register_newton_report(newton_report_procedure procedure);
 

@@ -74,8 +74,7 @@ protected:
         ASSERT_TRUE(run.exited) << "signal " << run.signal << "\n" << run.out;
     }
 
-    // The run wrote its Equations file and stopped with no error but, while
-    // the end of a run without simulation is not built, the one that says so.
+    // The run wrote its Equations file and stopped with no error.
     void expect_equations_written() const {
         const std::string& out = run.out;
         const std::string eq = (fs::canonical(dir.path()) / "toy_equations.eq4").string();
@@ -88,9 +87,7 @@ protected:
         }
         std::istringstream lines(out);
         for (std::string line; std::getline(lines, line);) {
-            if (has(line, "(E-") || has(line, "(E ")) {
-                EXPECT_TRUE(has(line, "not built yet")) << line << "\n" << out;
-            }
+            EXPECT_FALSE(has(line, "(E-") || has(line, "(E ")) << line << "\n" << out;
         }
         EXPECT_TRUE(fs::exists(eq));
     }

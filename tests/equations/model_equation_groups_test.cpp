@@ -1,6 +1,6 @@
 // The model interface's equation groups: a model without groups refuses any
-// group number, and the Brantel model's seven groups, not built yet, stop the
-// run with the program error that names them.
+// group number, and the Brantel model's seven groups, run without the model's
+// tables, stop the run with the program error that names what is missing.
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -1,6 +1,6 @@
 // Organising a pass's equations on a tiny store: the sort by column with its
-// pointers, the VCLE header of the Solution file, the stops of the pass (the
-// step solver and the other routines of later work stop as not built yet),
+// pointers, the VCLE header of the Solution file, the stops of the pass (a
+// routine of a higher library that is not registered is a program error),
 // and the singular-LHS context, which is back after the pass.
 #include <gtest/gtest.h>
 
@@ -205,10 +205,8 @@ TEST_F(Organise, StopsOfThePass) {
         sc.change(a, pass);
         const stop_capture::Stop s = stop_capture::stop_of([&] { equations::kyeqb(a, pass, errmes); });
         EXPECT_EQ(s.message, sc.message) << sc.what;
-        // A part of the program not built yet is a user error; the others are
-        // faults of the program.
-        const bool not_built = sc.message.find("not built yet") != std::string::npos;
-        EXPECT_EQ(s.exit_code, not_built ? 1 : 4) << sc.what;
+        // Each is a fault of the program.
+        EXPECT_EQ(s.exit_code, 4) << sc.what;
         if (!sc.printed.empty()) { EXPECT_NE(s.out.find(sc.printed), std::string::npos) << sc.what << "\n" << s.out; }
     }
 }

@@ -82,7 +82,7 @@ TEST_F(BrantelStepTest, GraggFirstStepGivesASolutionForEachCalculation) {
     }
     set_up_brantel_run("gragg3.cmf");
     const phase_stop::stop_at stop(driver::phase::backsolve);
-    const data_test::Outcome out = run([] { phase_stop::walk_phases_without_refusals(); });
+    const data_test::Outcome out = run([] { driver::run_passes(); });
     ASSERT_EQ(out.message(), phase_stop::after_first_solve) << out.text();
     EXPECT_TRUE(out.has_line(" (Cumulative solution obtained.)")) << out.text();
     EXPECT_TRUE(out.has_line(" (Second cumulative solution obtained.)")) << out.text();

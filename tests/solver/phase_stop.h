@@ -32,11 +32,5 @@ public:
 // The message of a run stopped just after its first step was solved.
 inline const std::string after_first_solve = message(driver::phase::backsolve);
 
-// The phases of a run from its entry, without the refusals of runs that need
-// parts not built yet (for looking at the first steps of such a run).
-[[noreturn]] inline void walk_phases_without_refusals() {
-    driver::pass_loops p;
-    driver::walk_phases(p);
-}
 
 }  // namespace phase_stop

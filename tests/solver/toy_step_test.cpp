@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/driver.h"
 #include "lu/step_records.h"
 #include "lu/wqiflg.h"
 #include "memory/solution_arrays.h"
@@ -58,9 +59,9 @@ protected:
 
     // Runs the toy's Johansen simulation with p_X exogenous and shocked by
     // (3, 4), the statements given added, up to the backsolve of its first
-    // step, and returns how it ended. With several multi-step calculations,
-    // which a run refuses before its first pass, the phases are walked
-    // without that refusal, to look at the first steps of every calculation.
+    // step, and returns how it ended. With several multi-step calculations
+    // the run's passes are walked from their entry, to look at the first
+    // steps of every calculation.
     data_test::Outcome run_step(const std::string& statements, const std::string& method = "method = johansen ;\n",
                                 bool several_calculations = false) {
         std::ofstream("step.cmf", std::ios::binary)
@@ -68,7 +69,7 @@ protected:
             << "verbal description = toy step ;\n" << method
             << "exogenous p_X ;\nrest endogenous ;\nshock p_X = 3 4 ;\n" << statements;
         const phase_stop::stop_at stop(driver::phase::backsolve);
-        if (several_calculations) return run_toy("step.cmf", [] { phase_stop::walk_phases_without_refusals(); });
+        if (several_calculations) return run_toy("step.cmf", [] { driver::run_passes(); });
         return run_toy("step.cmf");
     }
 
