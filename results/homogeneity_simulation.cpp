@@ -13,6 +13,7 @@
 #include "base/fixed_text.h"
 #include "base/kybas1.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/run_switches.h"
 #include "base/str.h"
 #include "base/termination.h"
