@@ -671,7 +671,7 @@ phase data_part(pass_loops& p) {
     }
     // B.5 A subinterval redone from the first step's stored entries: its
     // first pass goes straight to the equations (not with the path method).
-    if (base::trim_right(s.ondf.ms.method) != "path" && p.rustp1 && p.kstepa == 1 && p.kmstsl == 1) {
+    if (!path_method_run() && p.rustp1 && p.kstepa == 1 && p.kmstsl == 1) {
         p.docbc = false;
         return phase::equations;
     }

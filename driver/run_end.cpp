@@ -37,6 +37,7 @@
 #include "files/run_files.h"
 #include "files/units.h"
 #include "headers/classic_access.h"
+#include "input/command_file.h"
 #include "lu/step_records.h"
 #include "lu/wqrsid.h"
 #include "memory/character_stores.h"
@@ -44,8 +45,6 @@
 #include "memory/lhs_nonzeros.h"
 #include "memory/memory_figures.h"
 #include "memory/sizing_reports.h"
-#include "results/homogeneity_simulation.h"
-#include "input/command_file.h"
 #include "memory/solution_arrays.h"
 #include "memory/solution_work_files.h"
 #include "memory/variable_lists.h"
@@ -60,6 +59,7 @@
 #include "results/avc_file.h"
 #include "results/coefficient_files.h"
 #include "results/cumulative_solutions.h"
+#include "results/homogeneity_simulation.h"
 #include "results/levels_results.h"
 #include "run_files/run_file_opening.h"
 #include "run_files/run_state.h"
@@ -267,7 +267,7 @@ phase end_of_run(pass_loops& p) {
     // A With automatic accuracy or the path method the cumulative solution is
     // written once the last subinterval is accepted; otherwise it was written
     // with the last backsolve.
-    if (run_files::accuracy.autacc || base::trim_right(s.ondf.ms.method) == "path") {
+    if (run_files::accuracy.autacc || path_method_run()) {
         write_cumulative_solutions(p, "KYJWEND1");
     }
 

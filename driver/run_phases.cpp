@@ -43,6 +43,8 @@ namespace {
 
 [[noreturn]] void driver_program_error(std::string_view message) { end_run("ZAZUVI", message, base::prog_err_id); }
 
+bool path_method_run() { return base::trim_right(run_set_up_data.ondf.ms.method) == "path"; }
+
 std::string_view phase_name(phase at) {
     switch (at) {
         case phase::run_entry: return "run_entry";

@@ -268,4 +268,7 @@ using base::say;
 // driver ("ZAZUVI"), files closed as by stop_run.
 [[noreturn]] void driver_program_error(std::string_view message);
 
+// The run solves by the path method (offered under debug option 130).
+bool path_method_run();
+
 }  // namespace driver

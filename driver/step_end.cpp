@@ -150,7 +150,7 @@ phase update(pass_loops& p) {
     // 9 With the path method and automatic accuracy, a subinterval that was
     // not accepted, or that does not reach the whole shock, has no update:
     // the loops are left for its accuracy figures and decision.
-    if (base::trim_right(s.ondf.ms.method) == "path" && run_files::accuracy.autacc &&
+    if (path_method_run() && run_files::accuracy.autacc &&
         (!p.accok || p.sitot < 1.0)) {
         if (s.does.pgdsim) subinterval_accuracy_faces(p);
         return phase::subinterval_decision;

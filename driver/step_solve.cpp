@@ -379,7 +379,7 @@ phase simulation_start(pass_loops& p) {
     if (s.does.pgdsim && p.ksinta == 1 && p.kstepa == 1 && p.kmstsl == 1 && memory::nwnz.nmnzal == 1) {
         write_solution_file_top(run_files::psimmod1.dopostsim ? "notstss" : "all", p);
         if (s.abtsim) return phase::run_total_cpu;
-        if (base::trim_right(s.ondf.ms.method) == "path") {
+        if (path_method_run()) {
             files::kylg1.kpsln = true;
             // The updated data files were created to prove they can be
             // written; no update will fill them, so they do not stay behind
