@@ -8,6 +8,7 @@
 #include "base/output.h"
 #include "base/run_switches.h"
 #include "platform/platform.h"
+#include "startup/openmp_threads.h"
 
 namespace startup {
 
@@ -62,9 +63,9 @@ void zv_echo_omp_info(std::string& errmes) {
     BRANTEL_CALLINFO("zv_echo_omp_info");
     (void)errmes;
     say(" BLAS library: " + std::string(blas_library_name));
-    // The program runs its parallel loops on as many threads as there are
-    // logical processors.
-    const int threads = platform::getnumlogicalproc();
+    // The program's parallel loops run on as many threads as the OpenMP
+    // runtime gives them.
+    const std::int32_t threads = openmp_max_threads();
     base::zv_to_out_2("t", 0, " OPENMP number of threads: ", std::to_string(threads));
 }
 

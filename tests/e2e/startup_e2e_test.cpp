@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/e2e/e2e_fixture.h"
+#include "tests/support/scoped_env.h"
 
 namespace fs = std::filesystem;
 using e2e::data_files_with_update;
@@ -95,6 +96,18 @@ TEST(StartupE2E, CommandLineErrorsEndWithTheirMessageAndStatusOne) {
         EXPECT_EQ(r.exit_status, 1) << c.message;
         EXPECT_TRUE(has(r.out, "(" + c.message + ")")) << c.message << "\n" << r.out;
         EXPECT_TRUE(has(r.out, "(The program terminated with an error.)")) << c.message;
+    }
+}
+
+// The thread count echoed at the start is the OpenMP runtime's, which
+// OMP_NUM_THREADS sets: not the processor count.
+TEST(StartupE2E, ThreadCountEchoFollowsOmpNumThreads) {
+    ProgramDir dir;
+    for (const char* threads : {"1", "2", "3"}) {
+        const test_support::scoped_env omp("OMP_NUM_THREADS", threads);
+        const program_result r = dir.run({"-cmf", "missing.cmf"});
+        ASSERT_TRUE(r.exited) << r.failure;
+        EXPECT_TRUE(has(r.out, "  OPENMP number of threads: " + std::string(threads) + "\n")) << r.out;
     }
 }
 
