@@ -92,7 +92,7 @@ void wr2drs(std::string& rowst, std::int32_t rowint, const display_labelling& la
 }
 
 void wr2d1r(std::string_view dtype, int lout, int ndec, int valwid, std::string_view rowst,
-            std::span<const float> rval, std::span<const std::int32_t> ival, std::span<const double> dval,
+            std::span<const float> rval, std::span<const std::int64_t> ival, std::span<const double> dval,
             int nval, std::string& errmes) {
     BRANTEL_CALLINFO("WR2D1R");
     using namespace display_rows_detail;

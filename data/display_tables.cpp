@@ -34,16 +34,13 @@ struct matrix_view {
     T at(std::int64_t r, std::int64_t c) const { return data[static_cast<std::size_t>((c - 1) * rows + (r - 1))]; }
 };
 
-// 32-bit integer sums wrap around instead of overflowing.
-std::int32_t add_wrapping(std::int32_t a, std::int32_t b) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-
-// A row's values in the type of the data, with its row total.
+// A row's values in the type of the data, with its row total. Integer
+// totals are summed in 64 bits: a sum of 32-bit values that passes their
+// range is shown (or, when too wide for its field, starred), never wrapped.
 struct row_totals {
     float r = 0.0F;
     double d = 0.0;
-    std::int32_t i = 0;
+    std::int64_t i = 0;
     bool operator==(const row_totals& other) const = default;
 };
 
@@ -70,12 +67,12 @@ struct table_call {
     std::string* errmes = nullptr;
     // The row values handed to the row writer.
     std::array<float, display_mmnc + 1> rval{};
-    std::array<std::int32_t, display_mmnc + 1> ival{};
+    std::array<std::int64_t, display_mmnc + 1> ival{};
     std::array<double, display_mmnc + 1> dval{};
     row_totals rowt;
     row_totals previous_rowt;
     double mattot = 0.0;
-    std::int32_t imttot = 0;
+    std::int64_t imttot = 0;
 
     bool shows_row_totals() const {
         return block.sloop == 1 || (block.lastcl == 1 && (conten == 1 || conten == 5));
@@ -97,7 +94,7 @@ struct table_call {
             switch (kind) {
                 case 'r': rowt.r += rm.at(r, c); break;
                 case 'd': rowt.d += dm.at(r, c); break;
-                default: rowt.i = add_wrapping(rowt.i, im.at(r, c)); break;
+                default: rowt.i += im.at(r, c); break;
             }
         }
     }
@@ -122,7 +119,7 @@ struct table_call {
 
     void write_line(std::string_view label, int nval) {
         wr2d1r(std::string_view(&kind, 1), lout, ndec, valwid, label, std::span<const float>(rval),
-               std::span<const std::int32_t>(ival), std::span<const double>(dval), nval, *errmes);
+               std::span<const std::int64_t>(ival), std::span<const double>(dval), nval, *errmes);
     }
 
     // Prints row r of the block.
@@ -234,10 +231,10 @@ struct table_call {
             int nval = 0;
             for (std::int32_t c = block.firstc; c <= block.lastc; ++c, ++nval) {
                 if (kind == 'i') {
-                    std::int32_t t = 0;
-                    for (std::int32_t r = s1; r <= e1; ++r) t = add_wrapping(t, im.at(r, c));
+                    std::int64_t t = 0;
+                    for (std::int32_t r = s1; r <= e1; ++r) t += im.at(r, c);
                     ival[nval] = t;
-                    imttot = add_wrapping(imttot, t);
+                    imttot += t;
                 } else {
                     double t = 0.0;
                     for (std::int32_t r = s1; r <= e1; ++r) {
@@ -266,7 +263,7 @@ struct table_call {
                     switch (kind) {
                         case 'r': mattot += static_cast<double>(rm.at(r, c)); break;
                         case 'd': mattot += dm.at(r, c); break;
-                        default: imttot = add_wrapping(imttot, im.at(r, c)); break;
+                        default: imttot += im.at(r, c); break;
                     }
                 }
             }

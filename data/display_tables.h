@@ -166,10 +166,11 @@ void wr2drs(std::string& rowst, std::int32_t rowint, const display_labelling& la
             const heading_set_tables& sets, std::string& errmes);
 
 // Writes one row line on unit lout: the label rowst followed by the first nval
-// values of rval, ival or dval (as dtype says), each in valwid + 1
+// values of rval, ival or dval (as dtype says; integers in 64 bits, for the
+// totals of 32-bit values), each in valwid + 1
 // characters, reals with ndec decimals and exact zeros marked with "*".
 void wr2d1r(std::string_view dtype, int lout, int ndec, int valwid, std::string_view rowst,
-            std::span<const float> rval, std::span<const std::int32_t> ival, std::span<const double> dval,
+            std::span<const float> rval, std::span<const std::int64_t> ival, std::span<const double> dval,
             int nval, std::string& errmes);
 
 }  // namespace data

@@ -156,10 +156,10 @@ TEST_F(DisplayTables, RowLinesWriteEachNumberFormInItsField) {
     for (const row_case& c : cases) {
         SCOPED_TRACE(c.fields);
         std::vector<float> r;
-        std::vector<std::int32_t> i;
+        std::vector<std::int64_t> i;
         for (const double v : c.values) {
             r.push_back(static_cast<float>(v));
-            i.push_back(static_cast<std::int32_t>(v));
+            i.push_back(static_cast<std::int64_t>(v));
         }
         const std::string label = "  LABEL          ";
         const std::string bytes = on_file([&](int unit) {
@@ -306,6 +306,30 @@ TEST_F(DisplayTables, NamedTableWithTotalsAndACompressedRun) {
     EXPECT_EQ(t.pgefmt[4], 9);
     EXPECT_EQ(t.pgefmt[2], 1);
     EXPECT_EQ(t.cntfmt[0], 1);
+}
+
+// Integer totals past the 32-bit range are shown as they are, not wrapped
+// round to a negative number; a total too wide for its eleven characters is
+// starred.
+TEST_F(DisplayTables, IntegerTotalsPastThe32BitRangeAreNotWrapped) {
+    const std::int32_t big = 2'000'000'000;
+    display_heading_tables t = tables_with({58, 80, 1, 0, 0, 9}, {1, 1, 1, 0}, {9, 0, 1, 0, 1});
+    const std::string bytes = on_file([&](int unit) { table(unit, 'i', integers({big, big, big, 7}, 2), 2, 2, t); });
+    EXPECT_EQ(bytes, R"(
+  COLUMN                1           2        ROW
+  ROW                                        TOTALS
+         1        2000000000  2000000000  4000000000
+         2        2000000000           7  2000000007
+   COLUMN
+   TOTALS         4000000000  2000000007  6000000007
+)");
+    // Sixty times the value: the matrix total of twelve digits does not fit,
+    // while the row totals (eleven digits) still do.
+    const std::vector<std::int32_t> sixty(60, big);
+    const std::string wide = on_file([&](int unit) { table(unit, 'i', integers(sixty, 10), 10, 6, t); });
+    EXPECT_NE(wide.find(" 12000000000\n"), std::string::npos) << wide;
+    EXPECT_NE(wide.find("***********\n"), std::string::npos) << wide;
+    EXPECT_EQ(wide.find('-'), std::string::npos) << wide;
 }
 
 TEST_F(DisplayTables, ColumnBlocksRepeatTheMainHeadingFromItsSecondLine) {
