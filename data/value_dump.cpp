@@ -63,7 +63,9 @@ void kydcuvalls(std::string_view csvctp, const dump_position& at, int dumpun, st
             if (current) {
                 if (!cs.csisallocated(j)) continue;
                 if (pass3 ? cs.cspostsim(j) == 'n' : cs.cspostsim(j) == 'y') continue;
-            } else if (cs.csiufm(j) != 'y') {
+            } else if (cs.csiufm(j) != 'y' || !cs.csucisallocated(j)) {
+                // An updated coefficient whose updated values are not held
+                // has none to dump.
                 continue;
             }
             write(csvctp, current ? 'C' : 'U', j, cs.csnam(j));

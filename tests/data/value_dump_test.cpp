@@ -71,9 +71,14 @@ TEST_F(ValueDump, EachGroupHoldsOnlyTheObjectsItCovers) {
     const int unallocated = add_coefficient("NONE", 'r', {b});
     const int post = add_coefficient("POST", 'r', {b}, 'n', 'y');
     fill("cs", post, {7, 8});
+    // An updated coefficient without updated values in memory stands in the
+    // current values' group, not in the updated values' group.
+    const int not_held = add_coefficient("UNHELD", 'r', {b}, 'y');
+    fill("cs", not_held, {13, 14});
     const int updated = add_coefficient("UPD", 'r', {b}, 'y');
     fill("cs", updated, {9, 10});
     fill("uc", updated, {11, 12});
+    model_tables::cs.csucisallocated(not_held) = false;
     const int condensed = add_variable("v_c", {a}, 'c');
     fill("vc", condensed, {1, 2, 3});
     const int backsolved = add_variable("v_b", {b}, 'b');
@@ -85,7 +90,8 @@ TEST_F(ValueDump, EachGroupHoldsOnlyTheObjectsItCovers) {
     const auto number = [](int n) { return std::to_string(n); };
     run_files::psimmod1.postsimpass3 = false;
     EXPECT_EQ(dump({"cs", "uc", "vc"}, {2, 1, 3, false, false}),
-              (std::vector<std::string>{"I2M1S3C" + number(kept), "I2M1S3C" + number(updated),
+              (std::vector<std::string>{"I2M1S3C" + number(kept), "I2M1S3C" + number(not_held),
+                                        "I2M1S3C" + number(updated),
                                         "I2M1S3U" + number(updated),
                                         "I2M1S3V" + number(condensed), "I2M1S3V" + number(backsolved)}));
     // Post-simulation pass 3: the post-simulation coefficients alone.
