@@ -1,10 +1,12 @@
 #include "data/logical_files.h"
 
-#include "files/unit_runtime.h"
-#include "run_files/run_state.h"
-
+#include "base/fixed_text.h"
 #include "files/kycofl.h"
+#include "files/unit_runtime.h"
+#include "files/units.h"
 #include "model_tables/file_tables.h"
+#include "run_files/run_state.h"
+#include "text_data/text_data.h"
 
 namespace data {
 
@@ -37,6 +39,53 @@ void kycofl_logical(std::string_view name, int unit, std::int32_t& lfnop, char l
         for (int k = 1; k <= model_tables::fl_slots && k <= static_cast<int>(row.size()); ++k) {
             fl.afs(f)(k) = row[static_cast<std::size_t>(k - 1)];
         }
+    }
+}
+
+namespace {
+
+// What the text file `name` holds after byte `position`, read on a unit of
+// its own.
+std::optional<std::string> text_after(const std::string& name, std::int64_t position, std::string& errmes) {
+    int unit = 0;
+    files::zvunit("new", unit, errmes);
+    files::open_request request;
+    request.name = name;
+    request.status = files::open_status::old_file;
+    request.action = files::open_action::read;
+    std::optional<std::string> rest;
+    if (files::open_unit(unit, request) == files::io_ok) {
+        std::string line;
+        files::unit_inquiry info;
+        while (files::inquire_unit(unit, info) == files::io_ok && info.position < position) {
+            if (files::read_line(unit, line) != files::io_ok) break;
+        }
+        rest = text_data::text_after_last_read(unit);
+        files::close_unit(unit);
+    }
+    files::zvunit("end", unit, errmes);
+    return rest;
+}
+
+}  // namespace
+
+void warn_of_unread_text_data(std::string& errmes) {
+    const auto& fl = model_tables::fl;
+    const auto& units = run_files::kyrun1.units;
+    const auto name_of = [&](int file) { return std::string(base::trim_right(fl.afn(file)(units.rdfsno))); };
+    const auto warn = [](const std::string& name, const std::string& rest) {
+        text_data::warn_of_unread_text("text data file", name, rest, "the last array that the run reads from it");
+    };
+    // The text files that the read unit left for another file, from where
+    // their reads stopped; then the one still open on it, read on to its end.
+    for (const auto& [file, position] : units.text_read_positions) {
+        if (file == units.lfnord) continue;
+        const std::string name = name_of(file);
+        if (name.empty()) continue;
+        if (const auto rest = text_after(name, position, errmes)) warn(name, *rest);
+    }
+    if (units.lfnord >= 1 && units.lfnord <= fl.numfl && fl.flfm(units.lfnord) == 't') {
+        if (const auto rest = text_data::text_after_last_read(units.rdun)) warn(name_of(units.lfnord), *rest);
     }
 }
 

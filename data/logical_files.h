@@ -16,4 +16,10 @@ namespace data {
 void kycofl_logical(std::string_view name, int unit, std::int32_t& lfnop, char lffop, char type, std::int32_t file,
                     std::int32_t column, std::string& errmes, char form = 'h');
 
+// After the reads of the run's first pass, before the data files are closed:
+// warns of every text data file read in it that holds more after the last
+// array the run reads from it. The file still open on the read unit is read
+// to its end.
+void warn_of_unread_text_data(std::string& errmes);
+
 }  // namespace data

@@ -35,6 +35,7 @@
 #include "closure/component_tables_fill.h"
 #include "closure/information_files.h"
 #include "data/dispatch.h"
+#include "data/logical_files.h"
 #include "data/low_memory.h"
 #include "data/next_pass_values.h"
 #include "data/statement_choice.h"
@@ -765,7 +766,10 @@ phase data_part(pass_loops& p) {
     // simulation, the levels values at the start of the subinterval are kept
     // for its accurate run.
     if (p.kstepa == 1 && p.kmstsl == 1 && s.dolevl && complementarity::cp.cpdoap) fill_subinterval_levels_values();
-    // G.4 The data files of the pass are closed.
+    // G.4 The data files of the pass are closed. The first pass has read
+    // every array the run takes from its text data files: what they hold
+    // beyond those is said.
+    if (run_files::kyrun1.fstpas && !jw.prelim && !ps.postsimjob) data::warn_of_unread_text_data(errmes);
     close_data_files('c', p, errmes);
     if (complementarity::cp.cpdoac) complementarity::cp.cpfstpasdoneaccrun = true;
     // G.5

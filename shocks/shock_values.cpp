@@ -330,6 +330,11 @@ void read_file(shock_statement& st, const value_source& src, std::string& errmes
                 return;
             }
             done = true;
+            // Only the first array gives the shocks: anything after it is
+            // said, since the user may have meant it to count.
+            if (const auto rest = text_data::text_after_last_read(shf.unit)) {
+                text_data::warn_of_unread_text("shock file", fname, *rest, "its first array");
+            }
         }
     } else if (fs.hasslice) {
         std::int32_t slicedim = 0;

@@ -24,6 +24,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -327,5 +328,20 @@ void rwr7tx(seven_dim_transfer& t, bool& doneok, std::string& errmes);
 // Reads rddim dimensions of sizes rdsz into work from position workst.
 void r7rvtx(int actun, std::string_view dftopt, const ints7& rdsz, std::int32_t rddim, std::span<float> work,
             std::int32_t workst, bool& doneok, std::string& errmes);
+
+// ---------------------------------------------------------------------------
+// What follows the last array read
+// ---------------------------------------------------------------------------
+
+// Reads the rest of the text file open on `unit`, from where the last read
+// stopped, and returns the first line that holds more than blanks and
+// comments (trimmed), or nothing when there is none.
+std::optional<std::string> text_after_last_read(int unit);
+
+// The warning (counted as an input warning) that the file of the kind named
+// holds `line` and more after what the run reads of it ("the last array that
+// the run reads from it", "its first array").
+void warn_of_unread_text(std::string_view file_kind, std::string_view file_name, std::string_view line,
+                         std::string_view what_is_read);
 
 }  // namespace text_data

@@ -36,8 +36,7 @@ using e2e::has;
 // The build's examples directory copied into dir (Command files, data and
 // text files), with extra statements appended to Command file cmf when
 // given, and the program run there on cmf.
-test_support::program_result run_example(const test_support::temp_dir& dir, const std::string& cmf,
-                                         const std::string& replace_from = {}, const std::string& replace_to = {}) {
+void copy_examples(const test_support::temp_dir& dir) {
     const fs::path examples = e2e::binary_dir() / "examples";
     for (const fs::directory_entry& e : fs::directory_iterator(examples)) {
         const std::string ext = e.path().extension().string();
@@ -45,6 +44,11 @@ test_support::program_result run_example(const test_support::temp_dir& dir, cons
             fs::copy_file(e.path(), dir.path() / e.path().filename(), fs::copy_options::overwrite_existing);
         }
     }
+}
+
+test_support::program_result run_example(const test_support::temp_dir& dir, const std::string& cmf,
+                                         const std::string& replace_from = {}, const std::string& replace_to = {}) {
+    copy_examples(dir);
     if (!replace_from.empty()) {
         std::string statements = dir.read(cmf);
         const std::size_t at = statements.find(replace_from);
@@ -267,6 +271,52 @@ TEST(TextDataE2E, BadTextDataStopsTheRunNamingTheFile) {
         EXPECT_TRUE(has(r.out, "bad.txt")) << r.out;
         EXPECT_FALSE(has(r.out, e2e::run_completed)) << r.out;
         EXPECT_FALSE(fs::exists(dir.path() / "johansen.sl4"));
+    }
+}
+
+// The readers take the arrays of a text file in order and stop after the
+// last one they need: what a file holds beyond it is said in a warning, and
+// the run goes on to the same results. Comments and blank lines are nothing.
+TEST(TextDataE2E, TextAfterTheLastArrayReadIsWarnedOf) {
+    if (test_support::sanitizer_build) GTEST_SKIP() << "four whole simulations: too slow under the sanitizers";
+    struct Case {
+        std::string name;
+        std::string file;       // of the text example's, added to
+        std::string added;
+        std::string warning;    // empty: none
+    };
+    const std::vector<Case> cases = {
+        {"nothing added", "", "", ""},
+        {"a line after the base data", "basedata.txt", "garbage here\n",
+         "  %%WARNING. The text data file \"basedata.txt\"\n   holds more after the last array that the run reads "
+         "from it, from the line\n   garbage here\n   The run does not read it.\n"},
+        {"a second array in the shock file", "pop_shock.txt", "\n! the next one\n3 real ;\n1 2 3\n",
+         "  %%WARNING. The shock file \"pop_shock.txt\"\n   holds more after its first array, from the line\n"
+         "   3 real ;\n   The run does not read it.\n"},
+        {"comments and blank lines only", "basedata.txt", "\n  ! nothing more\n\n\t\n", ""},
+    };
+    std::vector<double> plain;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::temp_dir dir("text-rest");
+        copy_examples(dir);
+        if (!c.file.empty()) dir.write(c.file, dir.read(c.file) + c.added);
+        const test_support::program_result r =
+            test_support::run_program({e2e::built(), "-cmf", "johansen_text.cmf"}, fs::canonical(dir.path()).string());
+        ASSERT_TRUE(r.exited) << r.failure;
+        EXPECT_EQ(r.exit_status, 0) << r.out;
+        EXPECT_TRUE(has(r.out, e2e::run_completed)) << r.out;
+        if (c.warning.empty()) {
+            EXPECT_FALSE(has(r.out, "%%WARNING")) << r.out;
+        } else {
+            EXPECT_TRUE(has(r.out, c.warning)) << r.out;
+            EXPECT_TRUE(has(r.out, "(There was 1 input warning.)")) << r.out;
+        }
+        // The same results as the run on the files as they are.
+        const std::vector<double> results = header_values(dir.path() / "johansen_text.sl4", "CUMS");
+        ASSERT_FALSE(results.empty());
+        if (plain.empty()) plain = results;
+        EXPECT_EQ(results, plain);
     }
 }
 
