@@ -9,16 +9,11 @@
 namespace startup {
 
 std::int32_t openmp_max_threads() {
-    // Every thread of one parallel region over all available threads stores
-    // the same value; it is read once the region has ended.
-    int threads = 1;
-#pragma omp parallel shared(threads)
-    {
-        const int max_threads = omp_get_max_threads();
-#pragma omp atomic write
-        threads = max_threads;
-    }
-    return threads;
+    // Asked outside a parallel region, the runtime gives the team size that
+    // a parallel region would have, without starting the team's threads: a
+    // run that starts none keeps to one thread, and the program's file can
+    // be replaced as soon as the run has ended.
+    return omp_get_max_threads();
 }
 
 }  // namespace startup

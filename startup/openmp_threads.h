@@ -5,7 +5,7 @@
 
 namespace startup {
 
-// `omp_get_max_threads` as a parallel region sees it: OMP_NUM_THREADS when
+// The team size of a parallel region (`omp_get_max_threads`): OMP_NUM_THREADS when
 // it is set, else the runtime's default (the processor count).
 std::int32_t openmp_max_threads();
 
