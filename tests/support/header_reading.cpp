@@ -54,8 +54,11 @@ std::vector<std::string> names_of(int unit, const std::string& header) {
     std::string lname, errmes;
     headers::getcvn(unit, header, arr, static_cast<std::int32_t>(arr.count()), 1, n, chl, lname, errmes);
     std::vector<std::string> out;
+    // Each string stands in a slot of `width` characters, its first chl of
+    // them read from the file.
+    const auto used = static_cast<std::size_t>(std::clamp(chl, 0, width));
     for (int k = 0; k < n; ++k) {
-        std::string e(room.data() + static_cast<std::size_t>(k) * chl, static_cast<std::size_t>(chl));
+        std::string e(room.data() + static_cast<std::size_t>(k) * w, used);
         out.push_back(e.substr(0, e.find_last_not_of(' ') + 1));
     }
     return out;

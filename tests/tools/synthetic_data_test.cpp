@@ -90,6 +90,29 @@ protected:
 std::vector<std::string> elements(const tools::ModelDescription& d, int set) { return d.set(set)->elements; }
 
 // The listed sets that the data rely on, as the description gives them.
+// The test reader of character headers takes strings of any length: each
+// from its own slot, also when the strings are shorter than the slots.
+TEST_F(SyntheticDataTest, TheNameReaderTakesShortStringsFromTheirOwnSlots) {
+    const std::filesystem::path file = dir / "short.har";
+    {
+        files::open_request rq;
+        rq.name = file.string();
+        rq.status = files::open_status::replace;
+        rq.access = files::access_kind::stream;
+        rq.form = files::form_kind::unformatted;
+        ASSERT_EQ(files::open_unit(kUnit, rq), files::io_ok);
+        headers::ensure_har_file_index(kUnit);
+        std::string four = "abcdwxyz1234";
+        std::string errmes;
+        headers::putcv(kUnit, "SHRT", headers::fixed_strings{four, 4}, 3, 1, 3, 4, "three short names", errmes);
+        headers::remove_har_file_index(kUnit);
+        ASSERT_EQ(files::close_unit(kUnit), files::io_ok);
+    }
+    Open open(file);
+    ASSERT_TRUE(open.ok);
+    EXPECT_EQ(names("SHRT"), (std::vector<std::string>{"abcd", "wxyz", "1234"}));
+}
+
 TEST_F(SyntheticDataTest, ListedSetsAreThoseTheFormulasNeed) {
     const std::vector<std::string> regions = elements(desc, 1);
     EXPECT_EQ(regions.size(), 17u);
