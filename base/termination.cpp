@@ -381,6 +381,8 @@ int errors_passed_over() { return ts().passed_over; }
 
 void reset_termination() {
     ts() = termination_state{};
+    // The run's record of an internal error, which decides its exit status.
+    zvbas1_variables.zvinternalerroroccurred = false;
     reset_warning_counts();
 }
 

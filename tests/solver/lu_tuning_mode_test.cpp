@@ -14,6 +14,7 @@
 #include "base/registry.h"
 #include "lu/m_ma50flo.h"
 #include "memory/lhs_nonzeros.h"
+#include "run_files/run_file_opening.h"
 #include "solver/step_harness.h"
 #include "sparse/ma48.h"
 #include "tests/base/stop_capture.h"
@@ -70,6 +71,9 @@ struct tuning_run {
 };
 
 tuning_run tune(const solver::step_harness& h, scripted_clock& sc, std::string* errmes_out = nullptr) {
+    // The tuning run ends the run, closing the run's files it finds open:
+    // none are, whatever an earlier test of the program left behind.
+    run_files::opened_run_files = {};
     solver::kysim_state st;
     const auto args = h.arguments(1);
     const auto pass = h.pass_state(1);
