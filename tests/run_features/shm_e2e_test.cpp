@@ -99,9 +99,17 @@ INSTANTIATE_TEST_SUITE_P(
                     // The pivots of the first step reused in the later
                     // calculations.
                     ShmCase{"ToyEuler24", false, "method = euler ;\nsteps = 2 4 ;\n"},
+                    // The accuracy codes and movement records of every
+                    // solution column wait on their work files between the
+                    // subintervals.
+                    ShmCase{"ToyGragg246TwoSubintervals", false, "method = gragg ;\nsteps = 2 4 6 ;\nsubintervals = 2 ;\n"},
+                    ShmCase{"ToyEuler246AutomaticAccuracy", false,
+                            "method = euler ;\nsteps = 2 4 6 ;\nautomatic accuracy = yes ;\n"},
                     ShmCase{"BrantelJohansen", true, "method = johansen ;\n"},
                     ShmCase{"BrantelGragg246", true,
-                            "method = gragg ;\nsteps = 2 4 6 ;\npivots keep adding MA48 = yes ;\n"}),
+                            "method = gragg ;\nsteps = 2 4 6 ;\npivots keep adding MA48 = yes ;\n"},
+                    ShmCase{"BrantelEuler246TwoSubintervals", true,
+                            "method = euler ;\nsteps = 2 4 6 ;\nsubintervals = 2 ;\npivots keep adding MA48 = yes ;\n"}),
     [](const testing::TestParamInfo<ShmCase>& i) { return i.param.name; });
 
 // A run that saves its Equations file and does not simulate frees the
