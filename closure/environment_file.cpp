@@ -147,7 +147,14 @@ void rdensl(int rdunit, bool justnumcvcfile, int& numcvcfile, int mmcomp, std::s
     headers::zvflwt("rd", rdunit, wt, errmes);
     if (failed(errmes)) return;
     if (base::pad_to(wt, 2) != "ha") {
-        stop(me, errmes, "E-Can only read HA Solution file", base::prog_err_id);
+        // The file comes from an earlier run that wrote it in the older
+        // record form: the user's choice of file, not a fault of the program.
+        files::unit_inquiry info;
+        const bool named = files::inquire_unit(rdunit, info) == files::io_ok && info.opened;
+        const std::string file = named ? std::string(base::trim_right(info.full_name)) : std::string();
+        base::say("\\\\n %% The Solution file '" + file + "'\\\\n   is not a Header Array file, so no closure can be "
+                  "taken from it.");
+        stop(me, errmes, "E-Can only read HA Solution file", base::user_err_id);
         return;
     }
     try {

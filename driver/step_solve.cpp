@@ -587,7 +587,13 @@ phase backsolve(pass_loops& p) {
             // The accuracy codes and the movement arrays, from their work
             // files when they live there, around the extrapolation.
             const auto& mw = memory::kymemwf;
-            if (mw.usefgawk) memory::kyarfga(j5.tvnfga > 0, errmes);
+            if (mw.usefgawk) {
+                // Room for the code of every solution column, as without the
+                // work file; the codes come back once the file holds them.
+                const bool on_file = j5.tvnfga > 0;
+                j5.tvnfga = j5.tbcol;
+                memory::kyarfga(on_file, errmes);
+            }
             if (mw.usemvwk) memory::kyarmv(true, errmes);
             if (!(accurate_subtotals_on_approximate && ksubto > 1)) {
                 multistep::kypext(p.isextp, j5.nmstsl, p.kmstsl, p.ksint, p.nsint, ksubto, false, run_opts.scpvoc,

@@ -23,6 +23,7 @@
 #include "files/openers.h"
 #include "files/prompting_openers.h"
 #include "files/run_files.h"
+#include "files/unit_runtime.h"
 #include "files/units.h"
 #include "headers/classic_access.h"
 #include "headers/classic_headers.h"
@@ -61,6 +62,21 @@ void stamp(int unit, const std::string& tmdate, std::string_view lname, std::str
     headers::zvflwt("wr", unit, type, errmes);
     std::int32_t numberofblanks = base::zvfilenumberblanks;
     headers::zvflnb("wr", unit, numberofblanks, errmes);
+}
+
+// An existing SLC file is read only through its Header Array index: an
+// empty file, or one that is not a Header Array file, has none.
+void refuse_slc_file_without_headers(int bcvun, std::string& errmes) {
+    bool isha = false;
+    files::getzvishafile(bcvun, isha, errmes);
+    if (isha) return;
+    files::unit_inquiry info;
+    files::inquire_unit(bcvun, info);
+    const std::string name = trimmed(info.full_name);
+    say(std::string(nl) + " %% The existing SLC file '" + name + "'" + std::string(nl) +
+        "   is empty or is not a Header Array file." + std::string(nl) +
+        "   [Rerun the simulation that saves the Equations and SLC files.]");
+    stop(errmes, "E-Existing SLC file is not a Header Array file");
 }
 
 // ---- the Equations file, existing or new, and the model identity
@@ -105,6 +121,7 @@ void open_equations_file(kyondf_arguments& args, std::string& errmes) {
         lg.bcvop = true;
         args.usoebc = true;
         files::zviefn(0, un.bcvun, "Using existing SLC file", errmes);
+        refuse_slc_file_without_headers(un.bcvun, errmes);
         return;
     }
 

@@ -37,6 +37,19 @@ namespace {
 
 using namespace kyondf_detail;
 
+// A run from an existing Equations file takes its LHS from that file and
+// cannot work out subtotals: the two statements are refused together before
+// any file is opened.
+void refuse_subtotals_with_existing_equations_file(const run_file_facts& facts, const run_file_names& names,
+                                                    std::string& errmes) {
+    if (!names.usoebc || facts.nsubto <= 0) return;
+    say(std::string(nl) + " %% Subtotals cannot be calculated in a run that starts" + std::string(nl) +
+        "   from an existing Equations file." + std::string(nl) +
+        "   [Remove the \"subtotal\" statements or the" + std::string(nl) +
+        "    \"use equations file\" statement from your Command file.]");
+    stop(errmes, "E-Subtotals and reusing old Eq file not compatible");
+}
+
 }  // namespace
 
 void kyondf_take_units(std::string& errmes) {
@@ -145,6 +158,7 @@ void kyondf(kyondf_arguments& args, input::zvcm_module& cm, std::string& errmes)
     facts.nsubto = args.nsubto;
     facts.pgdocp = args.pgdocp;
     kyondf_names(facts, args.names, cm, errmes);
+    refuse_subtotals_with_existing_equations_file(facts, args.names, errmes);
     args.svef = args.names.svef;
     args.usoebc = args.names.usoebc;
 

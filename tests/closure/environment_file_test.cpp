@@ -156,14 +156,15 @@ TEST_F(SolutionClosure, DamagedOrUnsuitableFilesStop) {
         std::function<void(ClosureFiles::solution_file&)> change;
         int mmcomp;
         const char* message;
+        int exit_code;  // 1 for a file of the wrong form, 4 for inconsistent contents
     };
     const std::vector<row> rows = {
-        {"4b file", [](auto& s) { s.write_type = "4b"; }, 10, "E-Can only read HA Solution file"},
+        {"4b file", [](auto& s) { s.write_type = "4b"; }, 10, "E-Can only read HA Solution file", 1},
         {"backsolved exogenous", [](auto& s) { s.orex = {1, 1, 2}; s.orel = {2, 1, 1, 4}; }, 10,
-         "E-Expect EXCMPFile=0"},
-        {"extra condensed status", [](auto& s) { s.vcs0 = "cbcc"; }, 10, "E-KCONDPLUSBS,NUMBVCFILE problem"},
-        {"too few statuses", [](auto& s) { s.vcs0 = "cooo"; }, 10, "E-KCONDPLUSBS,NUMBVCFILE problem"},
-        {"work list too small", [](auto&) {}, 3, "E-MMCOMP too small"},
+         "E-Expect EXCMPFile=0", 4},
+        {"extra condensed status", [](auto& s) { s.vcs0 = "cbcc"; }, 10, "E-KCONDPLUSBS,NUMBVCFILE problem", 4},
+        {"too few statuses", [](auto& s) { s.vcs0 = "cooo"; }, 10, "E-KCONDPLUSBS,NUMBVCFILE problem", 4},
+        {"work list too small", [](auto&) {}, 3, "E-MMCOMP too small", 4},
     };
     int k = 0;
     for (const row& t : rows) {
@@ -177,7 +178,7 @@ TEST_F(SolutionClosure, DamagedOrUnsuitableFilesStop) {
         const Outcome o = read(name, false, r, numcvc, t.mmcomp);
         ASSERT_TRUE(o.stopped()) << o.out;
         EXPECT_EQ(o.message(), t.message);
-        EXPECT_EQ(o.exit_code(), 4);  // an internal consistency error
+        EXPECT_EQ(o.exit_code(), t.exit_code);
         fresh();
     }
 }

@@ -247,6 +247,37 @@ TEST_F(FourbToy, TheProgramsReadersGiveTheValuesOfTheHaRun) {
     EXPECT_EQ(total, 0);
 }
 
+// A closure can be taken only from a Header Array Solution file: a policy
+// closure analysis against the "4b" file is a user error that names the
+// file, where the same analysis against the "ha" file goes through to its end.
+TEST_F(FourbToy, APolicyClosureAnalysisAgainstItIsAUserErrorNamingTheFile) {
+    for (const std::string base : {"ha", "fb"}) {
+        SCOPED_TRACE(base);
+        const std::string name = "policy" + base;
+        std::ofstream(dir.path() / (name + ".cmf"))
+            << "auxiliary files = toy ;\nverbal description = policy closure against " << base
+            << " ;\nfile TOYDATA = toydata.har ;\nupdated file TOYDATA = " << name
+            << "upd.har ;\nexogenous p_X ;\nrest endogenous ;\nshock p_X = uniform 10 ;\n"
+               "method = euler ;\nsteps = 2 ;\nsimulation = policy-closure-analyse ;\n"
+               "base analyse-closure file = "
+            << base << " ;\n";
+        const test_support::program_result r =
+            test_support::run_program({toy_e2e::toy_built(), "-cmf", name + ".cmf"}, dir.path().string());
+        ASSERT_TRUE(r.exited) << r.out;
+        EXPECT_EQ(r.exit_status, 1) << r.out;
+        EXPECT_FALSE(e2e::has(r.out, "internal program error")) << r.out;
+        const bool refused = base == "fb";
+        EXPECT_EQ(e2e::has(r.out, "  %% The Solution file '" + (dir / "fb.sl4") + "'"), refused) << r.out;
+        EXPECT_EQ(e2e::has(r.out, "    is not a Header Array file, so no closure can be taken from it."), refused)
+            << r.out;
+        EXPECT_EQ(e2e::has(r.out, "(E-Can only read HA Solution file)"), refused) << r.out;
+        EXPECT_EQ(e2e::has(r.out, "  %% Have now completed the \"simulation = policy-closure-analyse ;\" case."),
+                  !refused)
+            << r.out;
+        if (refused) EXPECT_FALSE(fs::exists(dir.path() / (name + ".sl4")));
+    }
+}
+
 TEST_F(FourbToy, ARecordReaderFindsTheLevelsAndTheIndividualSolutions) {
     const FourbFile fb(dir.path() / "fb.sl4");
     // The levels results stand at the end, in this order.

@@ -31,6 +31,7 @@ struct ShmCase {
     std::string name;
     bool brantel = false;
     std::string method_lines;  // in both runs
+    bool redone = false;       // automatic accuracy redoes the first subinterval
 };
 void PrintTo(const ShmCase& c, std::ostream* os) { *os << c.name; }
 
@@ -80,6 +81,9 @@ TEST_P(ShmSameResults, SharingMemoryChangesNoResult) {
     EXPECT_FALSE(has(plain.out, "(Writing the Update Work file.)")) << plain.out;
     EXPECT_FALSE(has(shared.out, "UNABLE TO OPEN")) << shared.out;
     EXPECT_FALSE(fs::exists(dir.path() / "shared.uwk"));
+    for (const auto* r : {&plain, &shared}) {
+        EXPECT_EQ(has(r->out, "+++>  Redoing subinterval number 1"), c.redone) << r->out;
+    }
 
     const auto a = eqreuse_files::read_har(dir.path() / "plain.sl4");
     const auto b = eqreuse_files::read_har(dir.path() / "shared.sl4");
@@ -99,9 +103,23 @@ INSTANTIATE_TEST_SUITE_P(
                     // The pivots of the first step reused in the later
                     // calculations.
                     ShmCase{"ToyEuler24", false, "method = euler ;\nsteps = 2 4 ;\n"},
+                    // The accuracy codes and movement records of every
+                    // solution column wait on their work files between the
+                    // subintervals (and the result turns of the subtotals).
+                    ShmCase{"ToyGragg246TwoSubintervalsSubtotals", false,
+                            "method = gragg ;\nsteps = 2 4 6 ;\nsubintervals = 2 ;\n"
+                            "subtotal p_X(\"AGR\") = agr ;\nsubtotal p_X = all ;\n"},
+                    ShmCase{"ToyEuler246AutomaticAccuracyRedone", false,
+                            "method = euler ;\nsteps = 2 4 6 ;\nautomatic accuracy = yes ;\n"
+                            "accuracy criterion = solution ;\naccuracy figures = 6 ;\naccuracy percent = 100 ;\n"
+                            "minimum subinterval length = 0.3 ;\nminimum subinterval fails = continue ;\n",
+                            true},
                     ShmCase{"BrantelJohansen", true, "method = johansen ;\n"},
                     ShmCase{"BrantelGragg246", true,
-                            "method = gragg ;\nsteps = 2 4 6 ;\npivots keep adding MA48 = yes ;\n"}),
+                            "method = gragg ;\nsteps = 2 4 6 ;\npivots keep adding MA48 = yes ;\n"},
+                    ShmCase{"BrantelEuler246TwoSubintervals", true,
+                            "method = euler ;\nsteps = 2 4 6 ;\nsubintervals = 2 ;\n"
+                            "pivots keep adding MA48 = yes ;\n"}),
     [](const testing::TestParamInfo<ShmCase>& i) { return i.param.name; });
 
 // A run that saves its Equations file and does not simulate frees the

@@ -135,8 +135,14 @@ protected:
         headers::zvflwt("wr", unit, wt, errmes);
         headers::wmodel(unit, "ha", "brantel", 7, "The Brantel model, test edition", errmes);
         headers::clnwhf(unit, "keep", errmes);
+        // The SLC file carries its write type, as the program writes it.
+        files::opflpn(unit, stem + ".slc", "new", "header", ok, errmes);
+        ASSERT_TRUE(ok);
+        headers::zvflwt("wr", unit, wt, errmes);
+        const std::vector<std::int32_t> values{1, 2, 3};
+        headers::putiv(unit, "AAAA", values, 3, 1, 3, 1, "Three numbers", errmes);
+        headers::clnwhf(unit, "keep", errmes);
         files::zvunit("end", unit, errmes);
-        write_har(stem + ".slc");
     }
 
     run_files::kyondf_arguments args;
