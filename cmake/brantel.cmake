@@ -1,6 +1,6 @@
 # The standard headers that nearly every source of the libraries includes,
-# precompiled once and shared by the libraries: parsing them again for each
-# source was a large part of the build.
+# precompiled once and shared by the libraries, so that no source parses them
+# again.
 set(BRANTEL_LIBRARY_PCH_HEADERS
   <algorithm> <array> <cmath> <cstdint> <cstdio> <cstring> <functional> <optional>
   <span> <string> <string_view> <vector>)
@@ -9,24 +9,15 @@ add_library(brantel_library_pch OBJECT ${PROJECT_BINARY_DIR}/library_pch.cpp)
 target_compile_options(brantel_library_pch PRIVATE ${BRANTEL_UBSAN_OPTIONS})
 target_precompile_headers(brantel_library_pch PRIVATE ${BRANTEL_LIBRARY_PCH_HEADERS})
 
-# The code where the tests spend most of their time, when the build as a whole
-# is compiled without optimisation (the sanitizer build): the libraries and
-# the sources below then compile with BRANTEL_HOT_OPTIONS (.ci/run gives -O1).
-# Under the sanitizers, the Header Array layer, the file units, the table
-# layer, the foundation and the auxiliary-file tools ran most of the tests'
-# time unoptimised, every accessor of a container a call of its own; these
-# few compile at -O1 in a fraction of what the whole library set would take.
-# Sources compiled separately in a library that is otherwise not optimised
-# parse their headers themselves: a precompiled header is made at one level.
-set(BRANTEL_HOT_OPTIONS "" CACHE STRING "Compile options of the code the tests spend most of their time in")
-set(BRANTEL_HOT_LIBRARIES base files headers model_tables tools)
-set(BRANTEL_HOT_SOURCES
-  models/brantel/backsolve_terms.cpp
-  models/brantel/eqgroup5to7_a.cpp
-  models/brantel/eqgroup5to7_b.cpp
-  models/brantel/eqgroup5to7_c.cpp
-  models/brantel/eqgroup5to7_terms.cpp
-)
+# Code to optimise in a build that is otherwise not optimised (CI's sanitizer
+# build sets these in .ci/sanitizer.cmake): the libraries named in
+# BRANTEL_HOT_LIBRARIES and the sources (relative to the project) named in
+# BRANTEL_HOT_SOURCES compile with BRANTEL_HOT_OPTIONS. Sources compiled
+# separately in a library that is otherwise not optimised parse their headers
+# themselves: a precompiled header is made at one level.
+set(BRANTEL_HOT_OPTIONS "" CACHE STRING "Compile options of the code named hot")
+set(BRANTEL_HOT_LIBRARIES "" CACHE STRING "Libraries (by folder) that compile with BRANTEL_HOT_OPTIONS")
+set(BRANTEL_HOT_SOURCES "" CACHE STRING "Sources that compile with BRANTEL_HOT_OPTIONS")
 if(BRANTEL_HOT_OPTIONS)
   add_library(brantel_library_hot_pch OBJECT ${PROJECT_BINARY_DIR}/library_pch.cpp)
   target_compile_options(brantel_library_hot_pch PRIVATE ${BRANTEL_UBSAN_OPTIONS} ${BRANTEL_HOT_OPTIONS})
