@@ -284,7 +284,7 @@ TEST(EnvironmentFaultsBrantel, AFailedSolutionFileWriteLeavesNoWorkFileAndNoUnfi
 // The disk full before the run writes anything, so that the temporary LOG
 // is the first file to meet it: the report of the file that then fails
 // names that file and gives its message, never the LOG's, and the stop has
-// its message. Once with a file-size limit of 4 KB, where the copy of the
+// its message. Once with a file-size limit of 2 KB, where the copy of the
 // Auxiliary Statement file fails in TEMP, and once on a filesystem of its
 // own that the inputs fill, where the elements file fails (skipped where no
 // filesystem can be mounted).
@@ -326,7 +326,7 @@ TEST(EnvironmentFaultsBrantel, AFullDiskMetFirstByTheLogNamesTheFileThatFailed) 
     const std::string too_large = std::strerror(EFBIG);
     const std::string no_space = std::strerror(ENOSPC);
     const disk_case cases[] = {
-        {"a file-size limit", inputs.string(), 4096, nullptr,
+        {"a file-size limit", inputs.string(), 2048, nullptr,
          "The system refused a write to file '" + scratch.string() + "/zv", "(E-Bad Write of axs copy)"},
         {"a full filesystem", run_dir, RLIM_INFINITY, &full_filesystem,
          "The system refused a write to file 'johansen.el2' (" + no_space + ").", "(E-Error in write)"},
