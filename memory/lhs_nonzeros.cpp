@@ -78,13 +78,13 @@ bool try_assign(std::vector<T>& v, std::int64_t n, T fill) {
     return true;
 }
 
-// "the LHS nonzero store with MMNZ=a, MMNZ1=b and MMNZ2=c entries (N bytes)":
-// the arrays of one allocation, for the report of its failure.
 // The bytes of the three arrays of one allocation.
 std::int64_t store_bytes(std::int64_t a, std::int64_t b, std::int64_t c) {
     return (a + c) * static_cast<std::int64_t>(sizeof(int)) + b * static_cast<std::int64_t>(sizeof(float));
 }
 
+// "the LHS nonzero store with MMNZ=a, MMNZ1=b and MMNZ2=c entries (N bytes)":
+// the arrays of one allocation, for the report of its failure.
 std::string store_text(std::int64_t a, std::int64_t b, std::int64_t c) {
     const std::int64_t bytes = store_bytes(a, b, c);
     return "the LHS nonzero store with MMNZ=" + std::to_string(a) + ", MMNZ1=" + std::to_string(b) +
