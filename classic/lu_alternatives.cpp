@@ -31,8 +31,10 @@
 #include "lu/lu_file_common.h"
 #include "lu/step_records.h"
 #include "memory/lhs_nonzeros.h"
+#include "memory/memory_figures.h"
 #include "memory/scratch_work_file.h"
 #include "memory/solution_arrays.h"
+#include "run_files/run_file_opening.h"
 #include "solver/step_stages.h"
 #include "sparse/ma28.h"
 #include "sparse/ma48.h"
@@ -283,8 +285,11 @@ void testlualternatives(kysim_call& c, std::string& errmes) {
     }
     lhs.close(errmes);
     alt.lhstrunit = 0;
-    // The run ends here, before the end of the run would tidy its files: the
-    // scratch files registered for deletion go now, as at any other stop.
+    // The run ends here, before the end of the run would tidy its files. It
+    // has simulated nothing, so it leaves neither results nor work files
+    // behind, only the report above; the scratch files registered for
+    // deletion go now, as at any other stop.
+    run_files::discard_run_files_without_simulation(memory::kymemwf.cndwkfil);
     files::close_registered_files();
     base::zvstop(errmes);
 }

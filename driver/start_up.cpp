@@ -1,6 +1,7 @@
 // The first stretch of the run driver: the call stack, the defaults of the run
 // options, the start routine, the driver's own command-line words and the
 // run-options screen.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -31,11 +32,13 @@
 #include "input/command_file.h"
 #include "memory/solution_work_files.h"
 #include "memory/variable_lists.h"
+#include "memory/work_array.h"
 #include "model/model_procedures.h"
 #include "multistep/mslave.h"
 #include "multistep/newton.h"
 #include "multistep/extrapolate_value.h"
 #include "multistep/shock_check.h"
+#include "platform/platform.h"
 #include "results/results_state.h"
 #include "run_files/run_file_opening.h"
 #include "solver/kysim_zv.h"
@@ -401,6 +404,14 @@ void start_up(const std::vector<std::string>& args) {
     // The SET and FILE statement parsers of the extra statements reach the
     // set routines and name rules of the data layer through their hooks.
     data::register_set_statement_services();
+    // The LHS store is held against the memory the system can still give:
+    // its available physical memory and free swap.
+    memory::set_free_memory_query([]() -> std::optional<std::int64_t> {
+        platform::t_memorystatus mem;
+        platform::mem_stat(mem);
+        if (mem.dwtotalphys == 0) return std::nullopt;
+        return static_cast<std::int64_t>(std::min<std::uint64_t>(mem.dwavailpagefile, INT64_MAX));
+    });
     equations::register_newton_report([](std::int32_t kstep, std::int32_t ksint, char newtan, std::string& errmes) {
         multistep::kyrele(kstep, ksint, newtan, memory::jwinc1.totrow, startup::cmf_options.nwtres, errmes);
     });

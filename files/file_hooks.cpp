@@ -131,7 +131,14 @@ void register_file_layer_with_base() {
             base::error_stop("ZV_TO_OUT_1", "E-Error writing to unit", base::write_err_id, status, unit_nr);
         }
     });
-    base::set_unit_flusher([](int unit_nr) { flush_unit(unit_nr); });
+    // The flush of a message line reports no failure: the file's close does.
+    // So a failed flush leaves the saved message of the failure being
+    // reported as it was: a disk that the LOG filled first would otherwise
+    // name the LOG in the report of the file that could not be written.
+    base::set_unit_flusher([](int unit_nr) {
+        const std::string saved = base::zvbas1_variables.iomsgstring;
+        if (flush_unit(unit_nr) != io_ok) base::zvbas1_variables.iomsgstring = saved;
+    });
     base::set_unit_name_inquirer([](int unit_nr) -> std::optional<std::string> {
         unit_inquiry info;
         if (inquire_unit(unit_nr, info) != io_ok || !info.opened || !info.named) {

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "base/reporters.h"
 #include "base/termination.h"
 #include "files/unit_runtime.h"
 
@@ -15,6 +16,8 @@ void fhgtrc(int unit, std::int64_t recno, std::string& record, std::string& errm
     const int status = read_direct(unit, recno, bytes);
     if (status == io_end) return;
     if (status != io_ok) {
+        // The stop names what failed: never an empty "(E-)".
+        base::set_errmes(errmes, "E-Error in read");
         base::error_stop("FHGTRC", errmes, base::read_err_id, status, unit);
         return;
     }
@@ -25,7 +28,10 @@ void fhgtrc(int unit, std::int64_t recno, std::string& record, std::string& errm
 void fhptrc(int unit, std::int64_t recno, std::string_view record, std::string& errmes) {
     const auto* first = reinterpret_cast<const std::byte*>(record.data());
     const int status = write_direct(unit, recno, std::span<const std::byte>(first, record.size()));
-    if (status != io_ok) base::error_stop("FHPTRC", errmes, base::write_err_id, status, unit);
+    if (status != io_ok) {
+        base::set_errmes(errmes, "E-Error in write");
+        base::error_stop("FHPTRC", errmes, base::write_err_id, status, unit);
+    }
 }
 
 }  // namespace files

@@ -1,6 +1,7 @@
 // Record-format conversion of unformatted files.
 #include "headers/record_format.h"
 
+#include <algorithm>
 #include <array>
 #include <fcntl.h>
 #include <unistd.h>
@@ -251,16 +252,23 @@ void zvlahcvb(std::string_view filnam, bool echcon, bool& isconv, std::string& c
     bool other = false;
     zvtclf(reads_lahey ? "fuq" : "laq", filnam, "", "", true, doneok, other, errmes);
     if (!other) return;
+    // One conversion: a file whose records do not read in the other format
+    // will not read on a second try either. Such a file is the user's, so
+    // its failure is a user error that names it; the copy begun is removed.
     std::string tmp;
     bool ok = false;
-    int tries = 0;
-    for (tries = 1; tries <= 30 && !ok; ++tries) {
-        zvlahtmn(".tmg", tmp, errmes);
-        zvtclf(reads_lahey ? "fuj" : "lah", filnam, reads_lahey ? "lah" : "fuj", tmp, true, doneok, ok, errmes);
-    }
+    zvlahtmn(".tmg", tmp, errmes);
+    zvtclf(reads_lahey ? "fuj" : "lah", filnam, reads_lahey ? "lah" : "fuj", tmp, true, doneok, ok, errmes);
     if (!ok) {
-        base::zv_to_out_n("t", 0, "ThisTry=", std::to_string(tries - 1));
-        stop("ZVLAHCVB", "E-Could not do file conversion", base::prog_err_id);
+        auto& copies = state().copies;
+        std::error_code ec;
+        std::filesystem::remove(tmp, ec);
+        copies.erase(std::remove(copies.begin(), copies.end(), tmp), copies.end());
+        const char* from = reads_lahey ? "Fujitsu" : "Lahey";
+        base::zv_to_out_n("t", 0, "\\\\n %% File \\\\b\"", std::string(filnam), "\" looks like a ", from,
+                          " file but cannot be converted:\\\\n    its record lengths do not agree.",
+                          " It may be damaged or not a Header Array file.\\\\n");
+        stop("ZVLAHCVB", "E-Could not do file conversion", base::user_err_id);
     }
     isconv = true;
     convnm = tmp;

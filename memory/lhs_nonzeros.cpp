@@ -78,11 +78,15 @@ bool try_assign(std::vector<T>& v, std::int64_t n, T fill) {
     return true;
 }
 
+// The bytes of the three arrays of one allocation.
+std::int64_t store_bytes(std::int64_t a, std::int64_t b, std::int64_t c) {
+    return (a + c) * static_cast<std::int64_t>(sizeof(int)) + b * static_cast<std::int64_t>(sizeof(float));
+}
+
 // "the LHS nonzero store with MMNZ=a, MMNZ1=b and MMNZ2=c entries (N bytes)":
 // the arrays of one allocation, for the report of its failure.
 std::string store_text(std::int64_t a, std::int64_t b, std::int64_t c) {
-    const std::int64_t bytes =
-        (a + c) * static_cast<std::int64_t>(sizeof(int)) + b * static_cast<std::int64_t>(sizeof(float));
+    const std::int64_t bytes = store_bytes(a, b, c);
     return "the LHS nonzero store with MMNZ=" + std::to_string(a) + ", MMNZ1=" + std::to_string(b) +
            " and MMNZ2=" + std::to_string(c) + " entries (" + std::to_string(bytes) + " bytes)";
 }
@@ -152,7 +156,11 @@ void kymnz_module::allmnz2(std::string_view action, std::int32_t n1, std::int32_
     // A size below 0 (an unset start value) must never reach the allocator.
     if (n1 < 0 || n3 < 0) return program_stop(routine, "E-Negative MMNZ size", errmes);
 
+    // A store that the memory the system can still give does not hold fails
+    // as an allocation does, before any of it is taken: the system would
+    // grant the addresses and then end the process while they are filled.
     const auto allocate_all = [&](std::int32_t a, std::int32_t b, std::int32_t c) {
+        if (const std::optional<std::int64_t> free = free_memory(); free && store_bytes(a, b, c) > *free) return false;
         if (try_assign(eqrow_, a, 0) && try_assign(eqcol_, c, 0) && try_assign(eqcoef_, b, new_eqcoef_fill))
             return true;
         release_main();

@@ -1,11 +1,22 @@
-// The allocation ceiling shared by the work arrays.
+// The allocation ceiling shared by the work arrays, and the query of the
+// memory the system can still give.
 #include "memory/work_array.h"
 
 namespace memory {
 
 namespace {
 std::optional<std::int64_t> ceiling;
+std::function<std::optional<std::int64_t>()> free_memory_query;
 }  // namespace
+
+void set_free_memory_query(std::function<std::optional<std::int64_t>()> query) {
+    free_memory_query = std::move(query);
+}
+
+std::optional<std::int64_t> free_memory() {
+    if (!free_memory_query) return std::nullopt;
+    return free_memory_query();
+}
 
 void set_allocation_ceiling(std::optional<std::int64_t> bytes) { ceiling = bytes; }
 

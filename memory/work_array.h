@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <new>
 #include <optional>
@@ -30,6 +31,15 @@ using model_tables::column;
 // allocation fail; unset (the default) means as much as the system gives.
 void set_allocation_ceiling(std::optional<std::int64_t> bytes);
 std::optional<std::int64_t> allocation_ceiling();
+
+// The bytes of memory that the system can still give the process (the
+// available physical memory and the free swap), as the program asks the
+// operating system through the query it registers at start-up; nothing when
+// no query is registered or the system does not say. A store larger than
+// this is refused before it is filled: filling it would take the machine's
+// memory until the system ends the process.
+void set_free_memory_query(std::function<std::optional<std::int64_t>()> query);
+std::optional<std::int64_t> free_memory();
 
 // Whether `count` elements of `element_size` bytes may be asked for: the count
 // is not negative (a negative extent has already been taken as 0), the byte

@@ -229,7 +229,13 @@ void kyondf_names(const run_file_facts& facts, run_file_names& names, input::zvc
                 input::cmpyn("udc file", names.wrudc, "Will produce UDC file", "Will not produce UDC file", cm, errmes);
             }
             input::cmpyn("avc file", names.wravc, "Will produce AVC file", "Will not produce AVC file", cm, errmes);
-            if (names.wravc && !(names.doslc && names.wrudc)) {
+            // The averages are read back from the new SLC file at the end of
+            // the run, so an SLC file that is given up ("slc file = no ;")
+            // cannot serve: refused here rather than after the simulation.
+            if (names.wravc && !(names.doslc && !names.delnewslc && names.wrudc)) {
+                if (names.doslc && names.delnewslc) {
+                    say(std::string(nl) + " %% \"AVC file = yes ;\" needs the SLC file that \"slc file = no ;\" gives up.");
+                }
                 say(std::string(nl) + " %% Can only write AVC file if producing both SLC and UDC files." +
                     std::string(nl));
                 stop(errmes, "E-AVC/SLC/UDC problem");

@@ -305,6 +305,12 @@ TEST(E2eClassicToy, TheAlternativesTestFactorisesSixWaysAndEndsTheRun) {
     EXPECT_FALSE(has(run.r.out, e2e::cumulative_solution_line)) << run.r.out;
     EXPECT_FALSE(has(run.r.out, "pass number 2 of")) << run.r.out;
     EXPECT_TRUE(run.cums.empty()) << run.r.out;
+    // Having simulated nothing, the run leaves no Solution, SLC or updated
+    // data file and none of its work files: only what it read.
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(run.dir.path())) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"sim.cmf", "toydata.har"})) << run.r.out;
 }
 
 // DEBG(2): after the factorisation the block report of MA48 brackets its

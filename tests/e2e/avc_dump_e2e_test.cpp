@@ -233,19 +233,21 @@ TEST_F(BrantelAvc, AnAvcFileNamedLikeAnInputIsRefusedBeforeAnythingIsWritten) {
 }
 
 // "slc file = no" gives the new SLC file up after the first pass, so the
-// averages have no values before the simulation to read: the run stops at
-// them with a user error, and the AVC file, never completed, is not left
-// behind (the complete UDC file is).
-TEST_F(BrantelAvc, AnAvcFileWithoutItsSlcFileStopsAndIsNotLeftBehind) {
-    if (test_support::sanitizer_build) GTEST_SKIP() << "a whole Brantel simulation";
+// averages would have no values before the simulation to read: the
+// combination is refused while the run names its files, before anything is
+// simulated or written.
+TEST_F(BrantelAvc, AnAvcFileWithoutItsSlcFileIsRefusedBeforeAnythingIsWritten) {
     ASSERT_NO_FATAL_FAILURE(use_program_with_numucs());
     ASSERT_NO_FATAL_FAILURE(run_with("udc file = yes ;\navc file = yes ;\nslc file = no ;\n"));
     EXPECT_EQ(run.exit_status, 1) << run.out;
-    EXPECT_TRUE(has(run.out, " (Writing Average values of all Coefficients to AVC file.)\n")) << run.out;
-    EXPECT_TRUE(has(run.out, "(E-Unable to reopen SLC file)")) << run.out;
-    EXPECT_FALSE(fs::exists(dir.path() / "johansen.avc"));
-    EXPECT_FALSE(fs::exists(dir.path() / "johansen.slc"));
-    EXPECT_TRUE(fs::exists(dir.path() / "johansen.udc"));
+    EXPECT_TRUE(has(run.out, " %% \"AVC file = yes ;\" needs the SLC file that \"slc file = no ;\" gives up.\n"))
+        << run.out;
+    EXPECT_TRUE(has(run.out, " %% Can only write AVC file if producing both SLC and UDC files.\n")) << run.out;
+    EXPECT_TRUE(has(run.out, "(E-AVC/SLC/UDC problem)")) << run.out;
+    EXPECT_FALSE(has(run.out, "Writing Average values")) << run.out;
+    for (const char* leaf : {"johansen.sl4", "johansen.slc", "johansen.udc", "johansen.avc", "johansen_basedata.har"}) {
+        EXPECT_FALSE(fs::exists(dir.path() / leaf)) << leaf;
+    }
 }
 
 // ---- the dump of the toy's two Euler steps -----------------------------------

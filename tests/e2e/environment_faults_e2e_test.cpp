@@ -12,7 +12,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -26,6 +28,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -35,6 +38,7 @@
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/e2e/toy_files.h"
 #include "tests/support/run_program.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/sanitizer_build.h"
 #include "tests/support/temp_dir.h"
 
@@ -46,9 +50,11 @@ namespace fs = std::filesystem;
 // `out` and standard input from /dev/null; the limit `limit_value` of
 // `resource` (RLIMIT_FSIZE: bytes a file may have; RLIMIT_AS: bytes of
 // address space; -1: no limit) is set in the child before the program
-// starts. Returns the child's process id, or -1.
+// starts, and then in_child, when given, which may change what the child
+// sees before it goes to workdir (false: the child ends with status 127).
+// Returns the child's process id, or -1.
 pid_t start_program(const std::vector<std::string>& args, const std::string& workdir, int out, int resource,
-                    rlim_t limit_value) {
+                    rlim_t limit_value, const std::function<bool()>& in_child = {}) {
     // The program's path made absolute, so that it does not depend on workdir.
     std::vector<std::string> words = args;
     words.front() = fs::absolute(words.front()).string();
@@ -62,7 +68,8 @@ pid_t start_program(const std::vector<std::string>& args, const std::string& wor
         limit.rlim_cur = limit_value;
         limit.rlim_max = limit_value;
         const int in = ::open("/dev/null", O_RDONLY);
-        if ((resource >= 0 && ::setrlimit(resource, &limit) != 0) || ::chdir(workdir.c_str()) != 0 || in < 0 ||
+        if ((resource >= 0 && ::setrlimit(resource, &limit) != 0) || (in_child && !in_child()) ||
+            ::chdir(workdir.c_str()) != 0 || in < 0 ||
             ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0) {
             ::_exit(127);
         }
@@ -76,16 +83,19 @@ pid_t start_program(const std::vector<std::string>& args, const std::string& wor
 
 // Runs args in workdir with the limit `limit_value` of `resource` set in the
 // child before the program starts; standard output and error go to one pipe
-// (a pipe has no size limit), standard input is /dev/null.
+// (a pipe has no size limit), standard input is /dev/null; in_child as for
+// start_program. The largest
+// resident size the program reached, in kilobytes, goes to max_rss_kb.
 test_support::program_result run_with_limit(const std::vector<std::string>& args, const std::string& workdir,
-                                            int resource, rlim_t limit_value) {
+                                            int resource, rlim_t limit_value, long* max_rss_kb = nullptr,
+                                            const std::function<bool()>& in_child = {}) {
     test_support::program_result result;
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
         result.failure = std::strerror(errno);
         return result;
     }
-    const pid_t pid = start_program(args, workdir, fds[1], resource, limit_value);
+    const pid_t pid = start_program(args, workdir, fds[1], resource, limit_value, in_child);
     ::close(fds[1]);
     if (pid < 0) {
         ::close(fds[0]);
@@ -114,8 +124,10 @@ test_support::program_result run_with_limit(const std::vector<std::string>& args
     }
     ::close(fds[0]);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    struct rusage usage {};
+    while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
     }
+    if (max_rss_kb != nullptr) *max_rss_kb = usage.ru_maxrss;
     if (WIFEXITED(status)) {
         result.exited = true;
         result.exit_status = WEXITSTATUS(status);
@@ -269,6 +281,82 @@ TEST(EnvironmentFaultsBrantel, AFailedSolutionFileWriteLeavesNoWorkFileAndNoUnfi
         << r.out;
 }
 
+// The disk full before the run writes anything, so that the temporary LOG
+// is the first file to meet it: the report of the file that then fails
+// names that file and gives its message, never the LOG's, and the stop has
+// its message. Once with a file-size limit of 2 KB, where the copy of the
+// Auxiliary Statement file fails in TEMP, and once on a filesystem of its
+// own that the inputs fill, where the elements file fails (skipped where no
+// filesystem can be mounted).
+TEST(EnvironmentFaultsBrantel, AFullDiskMetFirstByTheLogNamesTheFileThatFailed) {
+    test_support::temp_dir dir("envfaultsd");
+    const fs::path inputs = dir.path() / "inputs";
+    const fs::path run = dir.path() / "run";
+    const fs::path scratch = dir.path() / "scratch";
+    for (const fs::path& p : {inputs, run, scratch}) fs::create_directory(p);
+    std::uintmax_t pages = 0;
+    for (const char* leaf : {"sets.har", "basedata.har", "params.har", "johansen.cmf"}) {
+        ASSERT_TRUE(fs::exists(toy_e2e::example(leaf))) << "build the target brantel_examples";
+        fs::copy_file(toy_e2e::example(leaf), inputs / leaf);
+        pages += (fs::file_size(inputs / leaf) + 4095) / 4096;
+    }
+    const test_support::scoped_env temp("TEMP", scratch.string());
+
+    // In the child: a mount table of its own, and on `run` a filesystem
+    // exactly as large as the inputs copied onto it.
+    const std::string run_dir = run.string();
+    const std::string size = "size=" + std::to_string(pages * 4096);
+    const std::function<bool()> full_filesystem = [&] {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", run_dir.c_str(), "tmpfs", 0, size.c_str()) != 0) {
+            ::_exit(126);
+        }
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(inputs, ec)) fs::copy_file(e.path(), run / e.path().filename(), ec);
+        return !ec;
+    };
+    struct disk_case {
+        const char* name;
+        std::string workdir;
+        rlim_t file_size_limit;  // RLIM_INFINITY: none
+        const std::function<bool()>* in_child;
+        std::string refused;  // the report of the file that failed
+        std::string stop;
+    };
+    const std::string too_large = std::strerror(EFBIG);
+    const std::string no_space = std::strerror(ENOSPC);
+    const disk_case cases[] = {
+        {"a file-size limit", inputs.string(), 2048, nullptr,
+         "The system refused a write to file '" + scratch.string() + "/zv", "(E-Bad Write of axs copy)"},
+        {"a full filesystem", run_dir, RLIM_INFINITY, &full_filesystem,
+         "The system refused a write to file 'johansen.el2' (" + no_space + ").", "(E-Error in write)"},
+    };
+    for (const disk_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test_support::program_result r =
+            run_with_limit({e2e::built(), "-cmf", "johansen.cmf"}, c.workdir, RLIMIT_FSIZE, c.file_size_limit,
+                           nullptr, c.in_child != nullptr ? *c.in_child : std::function<bool()>{});
+        ASSERT_TRUE(r.started) << r.failure;
+        ASSERT_TRUE(r.exited) << "ended by signal " << r.signal << "\n" << r.out;
+        if (c.in_child != nullptr && r.exit_status == 126) {
+            GTEST_SKIP() << "no filesystem of its own can be mounted here";
+        }
+        EXPECT_EQ(r.exit_status, 1) << r.out;
+        const std::size_t end = r.out.find(end_line);
+        ASSERT_NE(end, std::string::npos) << r.out;
+        const std::string report = r.out.substr(0, end);
+        EXPECT_TRUE(e2e::has(report, " %% I/O library error message is:\n " + c.refused)) << r.out;
+        EXPECT_FALSE(e2e::has(report, "The system refused a write to file 'zvxx1.log'")) << r.out;
+        EXPECT_TRUE(e2e::has(report, c.stop + "\n")) << r.out;
+        EXPECT_FALSE(e2e::has(report, "(E-)")) << r.out;
+        EXPECT_FALSE(e2e::has(r.out, internal_error)) << r.out;
+        if (c.file_size_limit != RLIM_INFINITY) {
+            EXPECT_TRUE(e2e::has(report, "(" + too_large + ").")) << r.out;
+            EXPECT_TRUE(fs::is_empty(scratch)) << "a temporary copy is left in TEMP";
+        }
+    }
+}
+
 // A working folder where no file can be created: the temporary name cannot
 // be made, and the report says why. As root, permissions are not enforced,
 // so the run goes to a folder of the system where nobody may create a file
@@ -318,49 +406,83 @@ TEST_F(EnvironmentFaults, AShockHeaderNotOnItsFileEndsTheRunWithNothingAfterTheE
     EXPECT_FALSE(e2e::has(r.out.substr(end), "There is no file connected")) << r.out;
 }
 
+// Bytes of memory the system can still give (its available memory and free
+// swap), as /proc/meminfo tells; 0 when it does not say.
+std::uint64_t free_memory_bytes() {
+    std::ifstream in("/proc/meminfo");
+    std::uint64_t total = 0;
+    std::string key;
+    std::uint64_t kb = 0;
+    std::string unit;
+    while (in >> key >> kb) {
+        std::getline(in, unit);
+        if (key == "MemAvailable:" || key == "SwapFree:") total += kb * 1024;
+    }
+    return total;
+}
+
 // Start sizes of the LHS store that cannot be had: a size that does not fit
 // the store's 4-byte capacities is refused where it is read, naming the
-// largest allowed; one whose memory is not there (the address space limited
-// to 4 GB, the store asking 24 GB) ends the run as a user error that names
-// the store and its size, never as a crash or an internal error, and at
-// once, without taking the memory first.
+// largest allowed; one whose memory is not there ends the run as a user
+// error that names the store and its size, never as a crash or an internal
+// error, and at once, without taking the memory first: with the address
+// space limited to 4 GB, the store asking 24 GB, and with no limit at all on
+// a machine that has less than 24 GB to give, where the store is held
+// against the system's memory before it is filled.
 TEST_F(EnvironmentFaults, StartSizesOfTheLHSStoreBeyondWhatThereIsAreClearUserErrors) {
+    enum class memory { not_asked, address_space_limited, beyond_the_machine };
     struct Case {
         const char* statement;
-        bool limit_address_space;
+        memory limit;
         std::vector<std::string> expected;
     };
+    const std::vector<std::string> store_refused = {
+        "Starting with MMNZ=2000000000, MMNZ1=2000000000, MMNZ2=2000000000.",
+        "\n  %% Cannot allocate the LHS nonzero store with MMNZ=2000000000, MMNZ1=2000000000 and "
+        "MMNZ2=2000000000 entries (24000000000 bytes).",
+        " %% Unable to allocate sufficient memory.", "(ERROR RETURN FROM ROUTINE:ALLMNZ2)", "(E-Insufficient memory)"};
     const Case cases[] = {
-        {"start with MMNZ = 2147483648 ;", false,
+        {"start with MMNZ = 2147483648 ;", memory::not_asked,
          {"After \"start with MMNZ =\", largest integer allowed is 2147483647.", "(E-Integer is too large)"}},
-        {"start with MMNZ1 = 99999999999 ;", false,
+        {"start with MMNZ1 = 99999999999 ;", memory::not_asked,
          {"After \"start with MMNZ1 =\", largest integer allowed is 2147483647.", "(E-Integer is too large)"}},
-        {"start with MMNZ = 2000000000 ;", true,
-         {"Starting with MMNZ=2000000000, MMNZ1=2000000000, MMNZ2=2000000000.",
-          "\n  %% Cannot allocate the LHS nonzero store with MMNZ=2000000000, MMNZ1=2000000000 and "
-          "MMNZ2=2000000000 entries (24000000000 bytes).",
-          " %% Unable to allocate sufficient memory.", "(ERROR RETURN FROM ROUTINE:ALLMNZ2)",
-          "(E-Insufficient memory)"}},
+        {"start with MMNZ = 2000000000 ;", memory::address_space_limited, store_refused},
+        {"start with MMNZ = 2000000000 ;", memory::beyond_the_machine, store_refused},
     };
+    // The store of 24 GB is beyond this machine when it has less to give,
+    // with room to spare for the rest of the run.
+    const bool store_beyond_the_machine = free_memory_bytes() + (std::uint64_t{1} << 30) < 24000000000u;
+    bool skipped = false;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.statement);
-        if (c.limit_address_space && !address_space_limit_usable) continue;
+        SCOPED_TRACE(std::string(c.statement) + (c.limit == memory::beyond_the_machine ? " (no limit)" : ""));
+        if ((c.limit == memory::address_space_limited && !address_space_limit_usable) ||
+            (c.limit == memory::beyond_the_machine && !store_beyond_the_machine)) {
+            skipped = true;
+            continue;
+        }
         write_cmf("final_level p_X = 3 6 ;\n" + std::string(c.statement) + "\n");
         const std::vector<std::string> args{toy_e2e::toy_built(), "-cmf", "sim.cmf"};
-        // The statements refused where they are read ask for no memory.
+        long max_rss_kb = 0;
         const test_support::program_result r =
-            c.limit_address_space ? run_with_limit(args, dir.path().string(), RLIMIT_AS, rlim_t{4000000000})
-                                  : test_support::run_program(args, dir.path().string());
+            c.limit == memory::address_space_limited
+                ? run_with_limit(args, dir.path().string(), RLIMIT_AS, rlim_t{4000000000})
+                : run_with_limit(args, dir.path().string(), -1, 0, &max_rss_kb);
         ASSERT_TRUE(r.started) << r.failure;
         ASSERT_TRUE(r.exited) << "ended by signal " << r.signal << "\n" << r.out;
         EXPECT_EQ(r.exit_status, 1) << r.out;
         for (const std::string& line : c.expected) EXPECT_TRUE(e2e::has(r.out, line)) << line << "\n" << r.out;
         EXPECT_TRUE(e2e::has(r.out, end_line)) << r.out;
         EXPECT_FALSE(e2e::has(r.out, internal_error)) << r.out;
+        // The statements refused where they are read, and the store beyond
+        // the machine, take no memory to speak of (a toy run needs far less
+        // than 1 GB).
+        if (c.limit != memory::address_space_limited) {
+            EXPECT_LT(max_rss_kb, 1L << 20) << r.out;
+        }
     }
-    if (!address_space_limit_usable) {
-        GTEST_SKIP() << "the store beyond the memory there is: a sanitizer build cannot run under a limit of "
-                        "the address space";
+    if (skipped) {
+        GTEST_SKIP() << "the store beyond the memory there is: a sanitizer build cannot run under a limit of the "
+                        "address space, and a machine with 24 GB to give has room for the store";
     }
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/e2e/e2e_fixture.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -117,6 +118,37 @@ TEST_F(HostileInput, ABadLetterInTheTableFilesCsowHeaderIsADamagedFile) {
     EXPECT_TRUE(has(r.out, axt.filename().string())) << r.out;
     EXPECT_TRUE(has(r.out, "holds the letter 'x' at entry 2, where \"y\" or \"n\" is expected.")) << r.out;
     EXPECT_FALSE(has(r.out, "INTERNAL")) << r.out;
+}
+
+// A data file whose first byte (0xFD) makes it a file of the other record
+// layout, but whose one record's markers disagree: the conversion is tried
+// once, and the run ends as a user error that names the file, leaving no
+// converted copy in TEMP.
+TEST_F(HostileInput, ADamagedFileOfTheOtherRecordLayoutIsTriedOnceAndNamed) {
+    const fs::path scratch = dir.path() / "scratch";
+    fs::create_directory(scratch);
+    const test_support::scoped_env temp("TEMP", scratch.string());
+    {
+        std::ofstream out(dir.path() / "basedata.har", std::ios::binary | std::ios::trunc);
+        for (const unsigned char b : {0xfd, 0x10, 0x13, 0x13, 0x13, 0x55, 0x13}) out.put(static_cast<char>(b));
+    }
+    const std::vector<std::string> before = names();
+    dir.write("sim.cmf", data_files + "method = johansen ;\n");
+    const program_result r = run({"-cmf", "sim.cmf"});
+    expect_ended(r, 1);
+    EXPECT_TRUE(has(r.out, " %% File \"basedata.har\" looks like a Lahey file but cannot be converted:")) << r.out;
+    EXPECT_TRUE(has(r.out, "(E-Could not do file conversion)")) << r.out;
+    EXPECT_FALSE(has(r.out, "ThisTry=")) << r.out;
+    EXPECT_FALSE(has(r.out, "Please notify")) << r.out;
+    EXPECT_TRUE(has(r.out, "(The program terminated with an error.)")) << r.out;
+    EXPECT_TRUE(fs::is_empty(scratch)) << "a converted copy is left in TEMP";
+    // Nothing of the run is left but what every stopped run keeps: the
+    // Display file and the LOG of the run.
+    std::vector<std::string> after = names();
+    for (const char* kept : {"sim.cmf", "sim.dis", "zvxx1.log"}) {
+        after.erase(std::remove(after.begin(), after.end(), kept), after.end());
+    }
+    EXPECT_EQ(after, before) << r.out;
 }
 
 // A run without a Command file asks on its terminal; with a pipe that never

@@ -39,6 +39,11 @@ bool is_finding(const std::optional<base::RunEnd>& end);
 // end of a case is a finding.
 void abort_on_finding(const std::optional<base::RunEnd>& end);
 
+// A file that fuzzing found: its first byte 0xFD makes it a file of the other
+// record layout, and its one record's trailing marker (0x13) disagrees with
+// its leading one (0x10, a 4-byte record), so it cannot be converted.
+inline const std::vector<std::uint8_t> unconvertible_other_layout = {0xfd, 0x10, 0x13, 0x13, 0x13, 0x55, 0x13};
+
 // The whole of a file, byte for byte; empty when there is none.
 std::vector<std::uint8_t> read_bytes(const std::filesystem::path& file);
 // Writes a file, byte for byte, replacing what it held.

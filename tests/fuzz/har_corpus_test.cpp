@@ -33,6 +33,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(make_directories("har_corpus", "har"));
         har_fuzz::prepare(work.string());
         seeds = har_fuzz::write_seed_corpus(corpus.string());
+        // Inputs that fuzzing found start the fuzzer's corpus as well.
+        fuzz_support::write_bytes(corpus / "unconvertible_other_layout.har", fuzz_support::unconvertible_other_layout);
     }
     static void TearDownTestSuite() {
         har_fuzz::reset_state();
@@ -71,6 +73,37 @@ TEST_F(HarSeedCorpus, AStoppedReadLeavesNothingForTheNext) {
     std::size_t left = 0;
     for (const auto& e : fs::directory_iterator(work)) left += e.path().filename() != "input.har" && e.path() != corpus;
     EXPECT_EQ(left, 0u);
+}
+
+// Inputs that fuzzing found, each with the outcome the run must have: a user
+// error, tried once, that names nothing left behind.
+TEST_F(HarSeedCorpus, FindingsEndAsUserErrors) {
+    const struct {
+        const char* name;
+        bytes file;
+        const char* message;
+    } findings[] = {
+        // Of the other record layout, but damaged: once converted 30 times
+        // over and then ended as an internal program error.
+        {"unconvertible_other_layout", read_bytes(corpus / "unconvertible_other_layout.har"),
+         "E-Could not do file conversion"},
+    };
+    for (const auto& f : findings) {
+        SCOPED_TRACE(f.name);
+        testing::internal::CaptureStdout();
+        const har_fuzz::read_outcome out = har_fuzz::read_har_bytes(f.file);
+        const std::string said = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(out.end);
+        EXPECT_FALSE(fuzz_support::is_finding(out.end));
+        EXPECT_EQ(out.end->exit_code, 1);
+        EXPECT_EQ(out.end->message, f.message);
+        // The report names the file that could not be converted.
+        EXPECT_NE(said.find("input.har\" looks like a Lahey file but cannot be converted"), std::string::npos) << said;
+        // No converted copy, begun or finished, is left in TEMP.
+        std::size_t left = 0;
+        for (const auto& e : fs::directory_iterator(work)) left += e.path().extension() == ".tmg";
+        EXPECT_EQ(left, 0u);
+    }
 }
 
 // The records of a seed, each cut short and with its length markers and the

@@ -114,6 +114,8 @@ protected:
             if (HasFatalFailure()) break;
         }
         testing::internal::GetCapturedStdout();
+        // Inputs that fuzzing found start the fuzzer's corpus as well.
+        fuzz_support::write_bytes(corpus / "unconvertible_other_layout.lu", fuzz_support::unconvertible_other_layout);
     }
     static void TearDownTestSuite() {
         lu_fuzz::reset_state();
@@ -209,6 +211,9 @@ TEST_F(LuSeedCorpus, FindingsEndAsUserErrors) {
         // XXWT's strings of length 0: no write form at all, once taken for
         // the program's own fault.
         {"xxwt_length_0", with_i4(ha, payload_of(ha, 1) + 88, 0), "E-Unexpected WriteType:"},
+        // Of the other record layout, but damaged: once converted 30 times
+        // over and then taken for the program's own fault.
+        {"unconvertible_other_layout", seed_bytes("unconvertible_other_layout.lu"), "E-Could not do file conversion"},
     };
     for (const auto& f : findings) {
         SCOPED_TRACE(f.name);

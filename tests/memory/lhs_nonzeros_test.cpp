@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/debug_switches.h"
@@ -151,6 +153,48 @@ TEST_F(LhsStoreTest, HeadroomTriesWhenMemoryIsShort) {
                                   "MMNZ2=1000 entries (12000 bytes)."));
     EXPECT_TRUE(printed(out, "(ERROR RETURN FROM ROUTINE:ALLMNZ2)"));
     EXPECT_FALSE(kymnz.allocated());
+}
+
+// The memory the system can still give bounds the whole store, three arrays
+// together, before any of it is taken: a request beyond it fails as an
+// allocation does, try by try.
+TEST_F(LhsStoreTest, AStoreBeyondTheFreeMemoryIsRefusedBeforeItIsTaken) {
+    struct Case {
+        const char* action;
+        std::int64_t free;      // bytes the system can still give
+        std::int32_t capacity;  // after the request of 1000 entries each; 0: refused
+        int failed_tries;
+    };
+    const Case cases[] = {
+        {"p", 12000, 1000, 0},  // 3 arrays of 1000 4-byte entries fit exactly
+        {"p", 11999, 0, 0},
+        {"e", 14400, 1100, 0},  // 1.2 fits: 1.1 kept
+        {"e", 13200, 1050, 1},  // 1.1 fits: 1.05 kept
+        {"e", 11999, 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.action) + " " + std::to_string(c.free));
+        memory::reset_lhs_nonzeros();
+        std::string errmes;
+        if (std::string_view(c.action) == "e") kymnz.allmnz("p", 10, 10, errmes);
+        memory::set_free_memory_query([&c] { return std::optional<std::int64_t>(c.free); });
+        const auto out = run_capture::capture([&] { kymnz.allmnz2(c.action, 1000, 1000, 1000, errmes); });
+        memory::set_free_memory_query({});
+        for (int t = 1; t <= 3; ++t)
+            EXPECT_EQ(printed(out, "(ALLMNZ2 - TRY " + std::to_string(t) + " did not work)"), t <= c.failed_tries)
+                << "try " << t;
+        if (c.capacity > 0) {
+            ASSERT_FALSE(out.end) << out.end->message;
+            expect_capacities(c.capacity, c.capacity, c.capacity);
+            continue;
+        }
+        ASSERT_TRUE(out.end);
+        EXPECT_EQ(out.end->exit_code, 1);
+        EXPECT_EQ(out.end->message, "E-Insufficient memory");
+        EXPECT_TRUE(printed_line(out, "  %% Cannot allocate the LHS nonzero store with MMNZ=1000, MMNZ1=1000 and "
+                                      "MMNZ2=1000 entries (12000 bytes)."));
+        EXPECT_FALSE(kymnz.allocated());
+    }
 }
 
 TEST_F(LhsStoreTest, AllocationRequestsThatAreRefused) {
