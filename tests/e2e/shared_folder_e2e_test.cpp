@@ -3,9 +3,11 @@
 // and text files: one of them runs, each of the others is refused as soon as
 // it comes to a file that the first writes, with a user error naming the
 // file, and leaves that run's files as they are. Eight Command files that
-// name outputs of their own all run as they would alone. Every run's outputs
-// are compared with those of a lone run of the example in a folder of its
-// own; no run changes an input, and no lock is left behind.
+// name outputs of their own all run as they would alone. A run that comes to
+// a file another process holds leaves it untouched, and once that process is
+// killed the next run goes ahead. Every run's outputs are compared with those
+// of a lone run of the example in a folder of its own; no run changes an
+// input, and no lock is left behind.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,10 +21,12 @@
 #include <vector>
 
 #include "tests/e2e/e2e_fixture.h"
+#include "tests/support/claiming_child.h"
 #include "tests/support/file_digest.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
+namespace shared_folder_e2e {
 namespace {
 
 namespace fs = std::filesystem;
@@ -203,4 +207,40 @@ TEST_F(SharedFolderE2E, EightRunsWithOutputsOfTheirOwnAllRunAsTheyWouldAlone) {
     EXPECT_TRUE(runs.folder.lock_files().empty()) << runs.folder.lock_files().front();
 }
 
+// A file held by another process, as a run that writes it holds it: the run
+// that comes to it is refused and leaves it as it is; killed with SIGKILL,
+// the holder leaves its lock file but no lock, and the next run goes ahead,
+// writes all its outputs and takes the lock file away.
+TEST_F(SharedFolderE2E, AFileHeldByAKilledRunIsFreeForTheNextRun) {
+    const run_folder folder("shared-folder-held");
+    const std::vector<std::string> cmfs = folder.write_copies("g", shipped_example());
+    const std::string& cmf = cmfs.front();
+    folder.dir.write("gragg_basedata.har", "being written by another run");
+    const std::map<std::string, std::string> before = folder.contents(read_by(cmfs));
+    const auto run = [&] {
+        return test_support::run_program({folder.program(), "-cmf", cmf}, folder.dir.path().string());
+    };
+
+    test_support::claiming_child other(folder.dir / "gragg_basedata.har");
+    ASSERT_TRUE(other.took());
+    const test_support::program_result refused = run();
+    ASSERT_TRUE(refused.exited) << refused.failure << " signal " << refused.signal;
+    EXPECT_EQ(refused.exit_status, 1) << refused.out;
+    EXPECT_TRUE(has(refused.out, " %% The file \"gragg_basedata.har\"\n     is in use by another run of this program"))
+        << refused.out;
+    EXPECT_TRUE(has(refused.out, "(E-File in use by another run)")) << refused.out;
+    EXPECT_EQ(folder.dir.read("gragg_basedata.har"), "being written by another run");
+    EXPECT_EQ(folder.lock_files(), std::vector<std::string>{".gragg_basedata.har.lock"});
+
+    other.kill();
+    const test_support::program_result next = run();
+    ASSERT_TRUE(next.exited) << next.failure << " signal " << next.signal;
+    EXPECT_EQ(next.exit_status, 0) << next.out;
+    EXPECT_TRUE(has(next.out, e2e::run_completed)) << next.out;
+    expect_as_lone(folder, cmf, "gragg_basedata.har", "gragg_results.har");
+    EXPECT_EQ(folder.contents(read_by(cmfs)), before);
+    EXPECT_TRUE(folder.lock_files().empty()) << folder.lock_files().front();
+}
+
 }  // namespace
+}  // namespace shared_folder_e2e

@@ -5,63 +5,21 @@
 // removes a file that is not a lock file.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/output_claims.h"
+#include "tests/support/claiming_child.h"
 #include "tests/support/temp_dir.h"
 
+namespace output_claims_test {
 namespace {
 
 namespace fs = std::filesystem;
 using platform::claim_result;
-
-// A child process that claims `name` and then waits until it is killed.
-class claiming_child {
-public:
-    explicit claiming_child(const std::string& name) {
-        int ready[2];
-        if (::pipe(ready) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(ready[0]);
-            int error = 0;
-            const char taken = platform::claim_output_file(name, error) == claim_result::taken ? 'y' : 'n';
-            (void)!::write(ready[1], &taken, 1);
-            for (;;) ::pause();
-        }
-        ::close(ready[1]);
-        char answer = ' ';
-        while (::read(ready[0], &answer, 1) < 0 && errno == EINTR) {
-        }
-        ::close(ready[0]);
-        took_ = answer == 'y';
-    }
-    ~claiming_child() { kill(); }
-    claiming_child(const claiming_child&) = delete;
-    claiming_child& operator=(const claiming_child&) = delete;
-
-    bool took() const { return took_; }
-    // SIGKILL: the child lets go of nothing itself.
-    void kill() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGKILL);
-        int status = 0;
-        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
-        pid_ = -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    bool took_ = false;
-};
+using test_support::claiming_child;
 
 claim_result claim(const std::string& name) {
     int error = 0;
@@ -142,3 +100,4 @@ TEST(OutputClaims, OwnClaimsAreKeptUntilLetGoAndOnlyLockFilesAreUsed) {
 }
 
 }  // namespace
+}  // namespace output_claims_test
