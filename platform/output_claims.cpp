@@ -131,23 +131,6 @@ claim_result claim_output_file(const std::string& name, int& error) {
     return claim_result::unavailable;
 }
 
-bool claimed_by_another_run(const std::string& name) {
-    const std::string lock = claim_lock_file(name);
-    if (lock.empty()) return false;
-    claim_table& table = claims();
-    {
-        const std::lock_guard<std::mutex> guard(table.mutex);
-        if (::getpid() == table.owner && table.held.contains(lock)) return false;
-    }
-    const int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return false;
-    // A shared lock is refused exactly while another holds the claim; it
-    // goes again with the descriptor.
-    const bool held = lock_now(fd, LOCK_SH) != 0 && errno == EWOULDBLOCK;
-    ::close(fd);
-    return held;
-}
-
 void release_output_claim(const std::string& name) {
     const std::string lock = claim_lock_file(name);
     claim_table& table = claims();

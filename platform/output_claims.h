@@ -30,10 +30,6 @@ enum class claim_result {
 // process. `error` is the errno of an unavailable claim, else 0.
 claim_result claim_output_file(const std::string& name, int& error);
 
-// Whether another process holds a claim on `name` now. A name that this
-// process has claimed, or that nobody claims, gives false.
-bool claimed_by_another_run(const std::string& name);
-
 // Lets go of this process's claim on `name`, if it has one, and removes its
 // lock file.
 void release_output_claim(const std::string& name);

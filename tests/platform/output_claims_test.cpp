@@ -38,7 +38,6 @@ TEST(OutputClaims, ANameHeldByAnotherProcessIsRefusedUnderEverySpellingUntilThat
     for (const std::string& spelling : {name, dir / "sub/../out.har", dir / "link.har"}) {
         SCOPED_TRACE(spelling);
         EXPECT_EQ(claim(spelling), claim_result::held_elsewhere);
-        EXPECT_TRUE(platform::claimed_by_another_run(spelling));
     }
     // Another name in the same folder is free.
     EXPECT_EQ(claim(dir / "other.har"), claim_result::taken);
@@ -49,9 +48,7 @@ TEST(OutputClaims, ANameHeldByAnotherProcessIsRefusedUnderEverySpellingUntilThat
     const std::string lock = platform::claim_lock_file(name);
     EXPECT_EQ(lock, dir / ".out.har.lock");
     EXPECT_TRUE(fs::exists(lock));
-    EXPECT_FALSE(platform::claimed_by_another_run(name));
     EXPECT_EQ(claim(dir / "link.har"), claim_result::taken);
-    EXPECT_FALSE(platform::claimed_by_another_run(name));
     platform::release_output_claims();
     EXPECT_FALSE(fs::exists(lock));
     EXPECT_FALSE(fs::exists(dir / ".other.har.lock"));
@@ -70,7 +67,6 @@ TEST(OutputClaims, OwnClaimsAreKeptUntilLetGoAndOnlyLockFilesAreUsed) {
     EXPECT_EQ(claim(name), claim_result::taken);
     EXPECT_TRUE(fs::exists(lock));
     EXPECT_FALSE(fs::exists(name));
-    EXPECT_FALSE(platform::claimed_by_another_run(name));
     {
         claiming_child other(name);
         EXPECT_FALSE(other.took());
