@@ -13,6 +13,7 @@
 #include "base/run_state.h"
 #include "base/termination.h"
 #include "files/file_text.h"
+#include "files/openers.h"
 
 namespace files {
 
@@ -230,10 +231,16 @@ void zvtmn2(std::string_view suffix, std::string_view nothis, std::string& fname
         if (equal_ignoring_case(trim_right(candidate), avoid)) {
             continue;
         }
+        // A name that another run has claimed is that run's, even in the
+        // moment in which it has no file.
+        if (!try_claim_output(candidate)) {
+            continue;
+        }
         if (create_exclusively(candidate, other_failure)) {
             fname = candidate;
             return;
         }
+        drop_claim(candidate);
         if (other_failure != 0) {
             break;
         }
@@ -243,9 +250,12 @@ void zvtmn2(std::string_view suffix, std::string_view nothis, std::string& fname
     // The system's reason when it refused a creation (such as a folder that
     // may not be written); without one, every name was taken.
     const int refused = other_failure;
-    if (!equal_ignoring_case(trim_right(fallback), avoid) && create_exclusively(fallback, other_failure)) {
-        fname = fallback;
-        return;
+    if (!equal_ignoring_case(trim_right(fallback), avoid) && try_claim_output(fallback)) {
+        if (create_exclusively(fallback, other_failure)) {
+            fname = fallback;
+            return;
+        }
+        drop_claim(fallback);
     }
     if (other_failure == 0) other_failure = refused;
     out_t("\\\\n %% Unable to find a free name for a temporary file 'zvxxx" + std::string(trim_right(suffix)) +

@@ -175,6 +175,12 @@ void zvcpfl(std::string_view infile, std::string_view outfile, std::string& errm
         note_file_failure("copying " + from + " to " + to);
         stop_run("ZVCPFL", errmes, "E-Copy would replace an input file", base::user_err_id);
     }
+    if (!claim_output(to, errmes)) {
+        out("\\\\n %% Unable to copy file \"" + from + "\" to \"" + to + "\":");
+        out("  another run of this program writes \"" + to + "\".");
+        note_file_failure("copying " + from + " to " + to);
+        stop_run("ZVCPFL", errmes, "E-File in use by another run", base::user_err_id);
+    }
     platform::ic_filename(from);
     std::error_code ec;
     fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);

@@ -63,6 +63,12 @@ void opdir(int unit, std::string_view fname, std::string_view status, std::strin
             set_message(errmes, "E-New file would replace an input file");
             return;
         }
+        if (!claim_output(name, errmes)) {
+            out("\\\\n %% UNABLE TO CREATE NEW FILE \\\\b'" + name + "'.");
+            out(" Another run of this program writes it.");
+            set_message(errmes, "E-File in use by another run");
+            return;
+        }
         bool deleted = false;
         if (finfo.opened) {
             deleted = close_unit(finfo.unit, close_status::remove) == io_ok;

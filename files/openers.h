@@ -19,8 +19,8 @@ struct oseq_record {
     // 0 none specific, 1 in use by another application, 2 existing file not
     // deletable, 3 cannot write in the new file, 4 file does not exist,
     // 5 the new file would replace a file that the run reads, 6 the name is
-    // that of a named pipe, device or socket, 21 and 22 binary file of the
-    // other compiler's layout.
+    // that of a named pipe, device or socket, 7 another run of this program
+    // writes the file, 21 and 22 binary file of the other compiler's layout.
     int omess = 0;
     int openiostat = 0;
     bool openiostatset = false;
@@ -70,6 +70,22 @@ std::string input_use_of(std::string_view name);
 // What the file connected to this unit is to the run when no new file may
 // replace it (one open for reading, or the LOG file), else "".
 std::string connected_use_of(int unit);
+
+// Claims a file that the run is about to write, for the rest of the run (see
+// platform/output_claims.h); a file that another run has claimed stops the
+// run at once as a user error naming the file, or, in a run that is already
+// stopping, gives false. The openers claim every file opened for writing;
+// code that writes a file by other means claims it first.
+bool claim_output(std::string_view name, std::string& errmes);
+// Claims a name that the run means to make its own, such as a temporary
+// file's: false, without a word, when another run holds it. drop_claim lets
+// go of a name the run has not used after all.
+bool try_claim_output(std::string_view name);
+void drop_claim(std::string_view name);
+// A servant takes no claims: its master's cover the run.
+void take_output_claims(bool take);
+// Lets go of every claim and removes the lock files.
+void release_claims();
 
 void reset_openers();
 

@@ -132,6 +132,8 @@ void reset_openers() {
     oseq = oseq_record{};
     zvcvnm = zvcvnm_record{};
     input_names.clear();
+    take_output_claims(true);
+    release_claims();
 }
 
 void opseq(int unit, std::string_view fname, std::string_view status, std::string_view form, int dsrecl,
@@ -193,6 +195,12 @@ void opseq(int unit, std::string_view fname, std::string_view status, std::strin
             set_message(errmes, "E-New file would replace an input file");
             return;
         }
+    }
+    // Another run that writes this file keeps it.
+    if ((is_new || is_wro) && !claim_output(name, errmes)) {
+        oseq.omess = 7;
+        set_message(errmes, "E-File in use by another run");
+        return;
     }
 
     const int npass = is_old ? 1 : 2;

@@ -45,6 +45,8 @@ void special_file_explanation() {
     out("  This program reads and writes only regular files. Please name a regular file.");
 }
 
+void in_use_by_another_run() { out("  Another run of this program writes it."); }
+
 // The explanation lines of a failed opening (all in mode "t").
 void explain_failure(const std::string& name, bool is_new, std::string& errmes) {
     if (is_new) {
@@ -67,6 +69,9 @@ void explain_failure(const std::string& name, bool is_new, std::string& errmes) 
             case 6:
                 special_file_explanation();
                 break;
+            case 7:
+                in_use_by_another_run();
+                break;
             case 0:
                 general_explanation();
                 break;
@@ -86,6 +91,9 @@ void explain_failure(const std::string& name, bool is_new, std::string& errmes) 
                 break;
             case 6:
                 special_file_explanation();
+                break;
+            case 7:
+                in_use_by_another_run();
                 break;
             case 21:
                 out("This file is a Fujitsu binary file. You need to convert it\\\\n to a Lahey binary file before "

@@ -262,6 +262,9 @@ void servant_start_up_names(std::int32_t thiskmstsl, std::string_view workdir, s
     mslave_module& m = mslave;
     m.thisslavekmstsl = thiskmstsl;
     m.isslave = true;
+    // The files a servant writes are its master's run's, claimed by the
+    // master where they are claimed at all.
+    files::take_output_claims(false);
     m.thisslaveworkdir = dir;
     slaveshortnames(errmes);
     names_fill(names_servant_side(), dir, errmes);

@@ -255,8 +255,9 @@ void kywacv(std::string_view stssact_in, std::string_view acttp_in, int udcun, s
         if (results_state.temporary_udc_claimed.insert(name).second) {
             run_files::claim_output_name(name, "temporary UDC file", errmes);
         }
+        // Claimed before the old file goes: another run's file stays.
         std::error_code ignored;
-        std::filesystem::remove(name, ignored);
+        if (files::claim_output(name, errmes)) std::filesystem::remove(name, ignored);
         std::string desc = "UDCTUN";
         files::zvuni2("new", w, desc, errmes);
         bool openok = false;

@@ -1,0 +1,246 @@
+// Runs started together in one folder. Eight copies of the Gragg example
+// under eight Command-file names all write the same updated data, results
+// and text files: one of them runs, each of the others is refused as soon as
+// it comes to a file that the first writes, with a user error naming the
+// file, and leaves that run's files as they are. Eight Command files that
+// name outputs of their own all run as they would alone. A run that comes to
+// a file another process holds leaves it untouched, and once that process is
+// killed the next run goes ahead. Every run's outputs are compared with those
+// of a lone run of the example in a folder of its own; no run changes an
+// input, and no lock is left behind.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/e2e_fixture.h"
+#include "tests/support/claiming_child.h"
+#include "tests/support/file_digest.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace shared_folder_e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::has;
+
+constexpr int run_count = 8;
+// Large enough that a run outlasts the start of all eight by far, small
+// enough for a short test.
+const model::brantel::SyntheticOptions data{1000, 20};
+const std::vector<std::string> inputs = {"sets.har", "basedata.har", "params.har"};
+
+// The Gragg example as shipped: its outputs have fixed names.
+std::string shipped_example() {
+    std::ifstream in(e2e::binary_dir() / "examples" / "gragg.cmf", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The same with every output named after the Command file.
+std::string example_with_own_names() {
+    std::string text = shipped_example();
+    for (std::size_t at = 0; (at = text.find("= gragg_", at)) != std::string::npos;) text.replace(at, 8, "= <cmf>_");
+    return text;
+}
+
+// A folder with the program, its auxiliary files and the synthetic data.
+struct run_folder {
+    explicit run_folder(const std::string& prefix) : dir(prefix) {
+        for (const char* f : {"brantel_old", "brantel_old.axs", "brantel_old.axt"}) {
+            fs::copy_file(e2e::built(f), dir.path() / f);
+        }
+        model::brantel::write_synthetic_data(e2e::brantel_description(), dir.path(), data);
+    }
+    std::string program() const { return (dir.path() / "brantel_old").string(); }
+    // The digest of an output of the run of Command file `cmf`, with the
+    // recorded paths, time stamps and the Command file's name made constant.
+    std::uint64_t digest(const std::string& leaf, const std::string& cmf) const {
+        const fs::path work = fs::canonical(dir.path());
+        return test_support::output_digest(work / leaf,
+                                           {fs::canonical(program()).string(), work.string(), cmf});
+    }
+    std::map<std::string, std::string> contents(const std::vector<std::string>& leaves) const {
+        std::map<std::string, std::string> all;
+        for (const std::string& leaf : leaves) all[leaf] = dir.read(leaf);
+        return all;
+    }
+    // Copies of a Command file, named <stem>1.cmf, <stem>2.cmf, ...
+    std::vector<std::string> write_copies(const std::string& stem, const std::string& cmf) const {
+        std::vector<std::string> names;
+        for (int k = 1; k <= run_count; ++k) {
+            names.push_back(stem + std::to_string(k) + ".cmf");
+            dir.write(names.back(), cmf);
+        }
+        return names;
+    }
+    std::vector<std::string> lock_files() const {
+        std::vector<std::string> found;
+        for (const fs::directory_entry& e : fs::directory_iterator(dir.path())) {
+            const std::string leaf = e.path().filename().string();
+            if (leaf.ends_with(".lock")) found.push_back(leaf);
+        }
+        return found;
+    }
+
+    test_support::temp_dir dir;
+};
+
+// Every file that runs of these Command files read.
+std::vector<std::string> read_by(const std::vector<std::string>& cmfs) {
+    std::vector<std::string> read = inputs;
+    read.insert(read.end(), cmfs.begin(), cmfs.end());
+    return read;
+}
+
+// Eight runs of copies of one Command file, <stem>1.cmf to <stem>8.cmf,
+// started at once in a folder of their own, and what they left.
+struct runs_together {
+    runs_together(const std::string& prefix, const std::string& stem, const std::string& cmf)
+        : folder(prefix), cmfs(folder.write_copies(stem, cmf)), before(folder.contents(read_by(cmfs))) {
+        std::vector<std::unique_ptr<test_support::running_program>> started;
+        for (const std::string& name : cmfs) {
+            started.push_back(std::make_unique<test_support::running_program>(
+                std::vector<std::string>{folder.program(), "-cmf", name}, folder.dir.path().string()));
+        }
+        for (auto& p : started) results.push_back(p->wait(std::chrono::seconds(600)));
+    }
+    bool inputs_unchanged() const { return folder.contents(read_by(cmfs)) == before; }
+
+    const run_folder folder;
+    const std::vector<std::string> cmfs;
+    const std::map<std::string, std::string> before;
+    std::vector<test_support::program_result> results;
+};
+
+class SharedFolderE2E : public testing::Test {
+protected:
+    // A lone run of the example with outputs of its own names, d1.cmf, in a
+    // folder of its own: the outputs every run below must match.
+    static void SetUpTestSuite() {
+        lone = std::make_unique<run_folder>("shared-folder-lone");
+        lone->dir.write("d1.cmf", example_with_own_names());
+        const test_support::program_result r =
+            test_support::run_program({lone->program(), "-cmf", "d1.cmf"}, lone->dir.path().string());
+        lone_ok = r.exited && r.exit_status == 0 && has(r.out, e2e::run_completed);
+        lone_out = r.out;
+    }
+    static void TearDownTestSuite() { lone.reset(); }
+
+    void SetUp() override { ASSERT_TRUE(lone_ok) << "the lone run failed:\n" << lone_out; }
+
+    // The updated data, results and SLC files of the run of `cmf` are those
+    // of the lone run.
+    static void expect_as_lone(const run_folder& folder, const std::string& cmf, const std::string& basedata,
+                               const std::string& results) {
+        const std::string slc = cmf.substr(0, cmf.size() - 4) + ".slc";
+        EXPECT_EQ(folder.digest(basedata, cmf), lone->digest("d1_basedata.har", "d1.cmf")) << basedata;
+        EXPECT_EQ(folder.digest(results, cmf), lone->digest("d1_results.har", "d1.cmf")) << results;
+        EXPECT_EQ(folder.digest(slc, cmf), lone->digest("d1.slc", "d1.cmf")) << slc;
+    }
+
+    static std::unique_ptr<run_folder> lone;
+    static bool lone_ok;
+    static std::string lone_out;
+};
+
+std::unique_ptr<run_folder> SharedFolderE2E::lone;
+bool SharedFolderE2E::lone_ok = false;
+std::string SharedFolderE2E::lone_out;
+
+TEST_F(SharedFolderE2E, OfEightRunsWritingTheSameFilesOneRunsAndTheOthersAreRefusedLeavingItsFiles) {
+    const runs_together runs("shared-folder-same", "g", shipped_example());
+
+    std::string winner;
+    for (std::size_t k = 0; k < runs.cmfs.size(); ++k) {
+        const test_support::program_result& r = runs.results[k];
+        SCOPED_TRACE(runs.cmfs[k]);
+        ASSERT_TRUE(r.exited) << r.failure << " signal " << r.signal << "\n" << r.out;
+        EXPECT_FALSE(has(r.out, "INTERNAL")) << r.out;
+        if (r.exit_status == 0) {
+            EXPECT_TRUE(has(r.out, e2e::run_completed)) << r.out;
+            EXPECT_EQ(winner, "") << "a second run ran:\n" << r.out;
+            winner = runs.cmfs[k];
+            continue;
+        }
+        EXPECT_EQ(r.exit_status, 1) << r.out;
+        EXPECT_TRUE(has(r.out, "(E-File in use by another run)")) << r.out;
+        EXPECT_TRUE(has(r.out, " %% The file \"gragg_")) << r.out;
+        EXPECT_TRUE(has(r.out, "is in use by another run of this program, which writes it.")) << r.out;
+    }
+    ASSERT_NE(winner, "") << "no run ran";
+
+    // The run that ran has all its outputs, as a lone run writes them.
+    for (const char* leaf : {"gragg_tables.csv", "gragg_markets.txt", "gragg_prices.gms", "gragg_basedata.har",
+                             "gragg_results.har"}) {
+        EXPECT_TRUE(fs::exists(runs.folder.dir.path() / leaf)) << leaf;
+    }
+    EXPECT_TRUE(fs::exists(runs.folder.dir.path() / (winner.substr(0, 2) + ".sl4")));
+    expect_as_lone(runs.folder, winner, "gragg_basedata.har", "gragg_results.har");
+    EXPECT_TRUE(runs.inputs_unchanged());
+    EXPECT_TRUE(runs.folder.lock_files().empty()) << runs.folder.lock_files().front();
+}
+
+TEST_F(SharedFolderE2E, EightRunsWithOutputsOfTheirOwnAllRunAsTheyWouldAlone) {
+    const runs_together runs("shared-folder-own", "d", example_with_own_names());
+
+    for (std::size_t k = 0; k < runs.cmfs.size(); ++k) {
+        const test_support::program_result& r = runs.results[k];
+        const std::string& cmf = runs.cmfs[k];
+        SCOPED_TRACE(cmf);
+        ASSERT_TRUE(r.exited) << r.failure << " signal " << r.signal << "\n" << r.out;
+        EXPECT_EQ(r.exit_status, 0) << r.out;
+        EXPECT_TRUE(has(r.out, e2e::run_completed)) << r.out;
+        const std::string stem = cmf.substr(0, 2);
+        expect_as_lone(runs.folder, cmf, stem + "_basedata.har", stem + "_results.har");
+    }
+    EXPECT_TRUE(runs.inputs_unchanged());
+    EXPECT_TRUE(runs.folder.lock_files().empty()) << runs.folder.lock_files().front();
+}
+
+// A file held by another process, as a run that writes it holds it: the run
+// that comes to it is refused and leaves it as it is; killed with SIGKILL,
+// the holder leaves its lock file but no lock, and the next run goes ahead,
+// writes all its outputs and takes the lock file away.
+TEST_F(SharedFolderE2E, AFileHeldByAKilledRunIsFreeForTheNextRun) {
+    const run_folder folder("shared-folder-held");
+    const std::vector<std::string> cmfs = folder.write_copies("g", shipped_example());
+    const std::string& cmf = cmfs.front();
+    folder.dir.write("gragg_basedata.har", "being written by another run");
+    const std::map<std::string, std::string> before = folder.contents(read_by(cmfs));
+    const auto run = [&] {
+        return test_support::run_program({folder.program(), "-cmf", cmf}, folder.dir.path().string());
+    };
+
+    test_support::claiming_child other(folder.dir / "gragg_basedata.har");
+    ASSERT_TRUE(other.took());
+    const test_support::program_result refused = run();
+    ASSERT_TRUE(refused.exited) << refused.failure << " signal " << refused.signal;
+    EXPECT_EQ(refused.exit_status, 1) << refused.out;
+    EXPECT_TRUE(has(refused.out, " %% The file \"gragg_basedata.har\"\n     is in use by another run of this program"))
+        << refused.out;
+    EXPECT_TRUE(has(refused.out, "(E-File in use by another run)")) << refused.out;
+    EXPECT_EQ(folder.dir.read("gragg_basedata.har"), "being written by another run");
+    EXPECT_EQ(folder.lock_files(), std::vector<std::string>{".gragg_basedata.har.lock"});
+
+    other.kill();
+    const test_support::program_result next = run();
+    ASSERT_TRUE(next.exited) << next.failure << " signal " << next.signal;
+    EXPECT_EQ(next.exit_status, 0) << next.out;
+    EXPECT_TRUE(has(next.out, e2e::run_completed)) << next.out;
+    expect_as_lone(folder, cmf, "gragg_basedata.har", "gragg_results.har");
+    EXPECT_EQ(folder.contents(read_by(cmfs)), before);
+    EXPECT_TRUE(folder.lock_files().empty()) << folder.lock_files().front();
+}
+
+}  // namespace
+}  // namespace shared_folder_e2e

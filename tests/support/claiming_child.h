@@ -1,0 +1,59 @@
+// Another process that holds the claim on a file name, as another run of the
+// program holds the files it writes: a child that claims the name and then
+// waits until it is killed with SIGKILL, so that it lets go of nothing
+// itself.
+#pragma once
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/output_claims.h"
+
+namespace test_support {
+
+class claiming_child {
+public:
+    explicit claiming_child(const std::string& name) {
+        int ready[2];
+        if (::pipe(ready) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            int error = 0;
+            const char taken =
+                platform::claim_output_file(name, error) == platform::claim_result::taken ? 'y' : 'n';
+            (void)!::write(ready[1], &taken, 1);
+            for (;;) ::pause();
+        }
+        ::close(ready[1]);
+        char answer = ' ';
+        while (pid_ > 0 && ::read(ready[0], &answer, 1) < 0 && errno == EINTR) {
+        }
+        ::close(ready[0]);
+        took_ = answer == 'y';
+    }
+    ~claiming_child() { kill(); }
+    claiming_child(const claiming_child&) = delete;
+    claiming_child& operator=(const claiming_child&) = delete;
+
+    // Whether the child holds the claim.
+    bool took() const { return took_; }
+    void kill() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool took_ = false;
+};
+
+}  // namespace test_support
