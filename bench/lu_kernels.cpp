@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "base/debug_switches.h"
+#include "base/run_state.h"
 #include "lu/m_ma50flo.h"
 #include "lu/ma48a_clean.h"
 #include "lu/ma48mod.h"
@@ -35,6 +36,14 @@ std::vector<float> later_step_values(const Matrix& mat) {
 void fresh_lhs_store(const Matrix& mat) {
     const int n = mat.n, ne = mat.ne();
     memory::reset_lhs_nonzeros();
+    // A growth of the store during an analysis may switch the run to
+    // compressing inside the analysis and slow its growth rate, for the rest
+    // of the run; a later analysis of the same matrix then compresses where
+    // the first grew and may pick other pivots. Each source and each repeat
+    // starts from the settings a run starts with.
+    const base::zvbas1_variables_module start{};
+    base::zvbas1_variables.compressma48a = start.compressma48a;
+    base::zvbas1_variables.increasemmnzratema48 = start.increasemmnzratema48;
     lu::m_ma50flo.reset();
     lu::ma48mod.reset();
     std::string errmes;

@@ -27,7 +27,8 @@ void fnv_fold(std::uint64_t& h, std::uint32_t w);
 std::vector<float> later_step_values(const Matrix& mat);
 
 // A fresh run's LHS store, sized for mat with the program's headroom, and
-// nothing saved from an earlier analysis. Throws std::runtime_error when the
+// nothing saved from an earlier analysis: the compression policy and the
+// growth rate of the analysis are those a run starts with. Throws std::runtime_error when the
 // matrix needs more than a 4-byte store.
 void fresh_lhs_store(const Matrix& mat);
 

@@ -483,17 +483,43 @@ void choose_pivots_to_reuse(const pivot_source_step& p) {
         lu::kypiv2lh2.piv2lh2valid = false;
         return;
     }
-    if (!(p.rupiv && p.kstepa == 2 && (p.kmstsl > 1 || p.rustp1))) return;
     const auto first_step_pivots = [&kept, &p] {
         kept.pivath = "PIV1";
         kept.lhsath = "LH1 ";
         kept.lhsnzpivot = p.lhsnz1;
     };
+    // Every multi-step calculation starts from the pivots and the pattern of
+    // the first step of its subinterval, never from those of the calculation
+    // this process happened to do before it: a servant, which does one
+    // calculation alone from its master's first step, then computes what the
+    // run without servants computes, bit for bit. So the first step of a
+    // later subinterval carries the previous subinterval's first-step
+    // pattern forward (the master does every first step itself), and step 2
+    // of a later calculation reuses the first step's pivots.
+    if (p.rupiv && p.use48 && p.kstepa == 1 && p.kmstsl == 1 && !p.rustp1) {
+        first_step_pivots();
+        return;
+    }
+    if (!(p.rupiv && p.kstepa == 2 && (p.kmstsl > 1 || p.rustp1))) return;
     if (!p.use48) {
         kept.pivath = "PIV1";
         kept.lhsath = "LH1 ";
         return;
     }
+    if (p.kmstsl > 1) {
+        if (p.keepadding && !p.isslave && p.debg160 == 0) {
+            // (The words that make a run behave like a servant say so.)
+            if (p.likeserv1) {
+                if (p.kmstsl == p.nmstsl) say(" LikeServ1 set so starting this KMSTSL at PIV1, LH1");
+            } else if (p.likeserv2) {
+                say(" LikeServ2 set so starting this KMSTSL at PIV1, LH1");
+            }
+        }
+        first_step_pivots();
+        return;
+    }
+    // Step 2 of a redone subinterval whose first step's LU came back from
+    // the pivot work file.
     if (!(p.keepadding && !p.isslave && p.debg160 == 0)) {
         first_step_pivots();
         return;
@@ -510,7 +536,7 @@ void choose_pivots_to_reuse(const pivot_source_step& p) {
         first_step_pivots();
         return;
     }
-    if (p.rustp1 && !lu::kypiv2lh2.piv2lh2valid) first_step_pivots();
+    if (!lu::kypiv2lh2.piv2lh2valid) first_step_pivots();
 }
 
 void kysim_pass_checks(const kysim_call& c, float& prevas, std::string& errmes) {

@@ -112,8 +112,17 @@ TEST_F(FlowPivots, RedirectionAtTheFirstStepAndAtStepTwoOfALaterCalculation) {
          true, "PIV1", "LH1 ", 11, true},
         {"MA28: the first step's, its count untouched", step([](auto& p) { p.use48 = false; p.keepadding = true; }),
          true, "PIV1", "LH1 ", 40, true},
-        {"keep-adding: the previous step's stay", step([](auto& p) { p.keepadding = true; }), true, "PIV2",
-         "LH2 ", 40, true},
+        {"keep-adding: the first step's, as a servant takes them", step([](auto& p) { p.keepadding = true; }),
+         true, "PIV1", "LH1 ", 11, true},
+        {"keep-adding, first step of a later subinterval: the first step's pattern",
+         step([](auto& p) { p.keepadding = true; p.kstepa = 1; p.kmstsl = 1; p.ksinta = 2; }), true, "PIV1",
+         "LH1 ", 11, true},
+        {"first step of a redone subinterval, its LU from the pivot work file: untouched",
+         step([](auto& p) { p.keepadding = true; p.kstepa = 1; p.kmstsl = 1; p.ksinta = 2; p.rustp1 = true; }),
+         true, "PIV2", "LH2 ", 40, true},
+        {"MA28, first step of a later subinterval: untouched",
+         step([](auto& p) { p.use48 = false; p.kstepa = 1; p.kmstsl = 1; p.ksinta = 2; }), true, "PIV2", "LH2 ",
+         40, true},
         {"keep-adding, redone subinterval, PIV2 not valid: the first step's",
          step([](auto& p) { p.keepadding = true; p.rustp1 = true; p.kmstsl = 1; }), false, "PIV1", "LH1 ", 11,
          false},
@@ -123,8 +132,8 @@ TEST_F(FlowPivots, RedirectionAtTheFirstStepAndAtStepTwoOfALaterCalculation) {
         {"keep-adding, likeserv1 in the last calculation",
          step([](auto& p) { p.keepadding = true; p.likeserv1 = true; p.kmstsl = 3; }), true, "PIV1", "LH1 ", 11,
          true},
-        {"keep-adding, likeserv1 before the last calculation",
-         step([](auto& p) { p.keepadding = true; p.likeserv1 = true; }), true, "PIV2", "LH2 ", 40, true},
+        {"keep-adding, likeserv1 before the last calculation: the first step's, without a word",
+         step([](auto& p) { p.keepadding = true; p.likeserv1 = true; }), true, "PIV1", "LH1 ", 11, true},
         {"keep-adding, likeserv2", step([](auto& p) { p.keepadding = true; p.likeserv2 = true; }), true, "PIV1",
          "LH1 ", 11, true},
         {"step 3 of a later calculation: the previous step's", step([](auto& p) { p.kstepa = 3; }), true, "PIV2",
@@ -144,9 +153,9 @@ TEST_F(FlowPivots, RedirectionAtTheFirstStepAndAtStepTwoOfALaterCalculation) {
         EXPECT_EQ(classic::kysim_kept.lhsath, c.lhsath);
         EXPECT_EQ(classic::kysim_kept.lhsnzpivot, c.lhsnzpivot);
         EXPECT_EQ(lu::kypiv2lh2.piv2lh2valid, c.valid_after);
-        const bool serv = c.step.likeserv1 || c.step.likeserv2;
+        const bool says = (c.step.likeserv1 && c.step.kmstsl == c.step.nmstsl) || c.step.likeserv2;
         EXPECT_EQ(s.out.find("set so starting this KMSTSL at PIV1, LH1") != std::string::npos,
-                  serv && c.pivath == "PIV1")
+                  says && c.pivath == "PIV1")
             << s.out;
     }
 }

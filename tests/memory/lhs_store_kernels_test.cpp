@@ -135,4 +135,71 @@ TEST_F(LhsStoreKernels, TinyRealStoreGivesTheFactorsOfAnAmpleStart) {
     base::zvbas1_variables.reset();
 }
 
+// A sparse banded core of n - width rows with `width` dense border rows and
+// columns: its analysis fills the border and needs several growths of a
+// store that starts at twice its entries.
+Coord bordered_matrix(int n, int width) {
+    Coord c{n, n, {}, {}, {}};
+    const int core = n - width;
+    for (int i = 1; i <= core; ++i) {
+        c.add(i, i, 4.0f + 0.01f * static_cast<float>(i % 7));
+        if (i > 1) c.add(i, i - 1, -1.0f + 0.001f * static_cast<float>(i % 11));
+        if (i < core) c.add(i, i + 1, 0.5f);
+        const int far = 1 + (i * 37) % core;
+        if (far < i - 1 || far > i + 1) c.add(i, far, 0.25f);
+    }
+    for (int r = core + 1; r <= n; ++r) {
+        for (int k = 1; k <= n; ++k) {
+            if (k != r) {
+                c.add(r, k, 0.125f + 0.0625f * static_cast<float>((r + k) % 5));
+                if (k <= core) c.add(k, r, 0.0625f * static_cast<float>(1 + (r * k) % 3));
+            }
+        }
+        c.add(r, r, static_cast<float>(n));
+    }
+    return c;
+}
+
+// A store that grows more than three times during an analysis switches the
+// run to compressing inside the analysis for the rest of the run, so a later
+// analysis of the same matrix in the same run compresses where the first
+// grew. Started from the settings of a new run and a fresh store, as the
+// benchmarks start each source and each repeat, one matrix analysed twice in
+// one process, and again after another matrix, gives the same KEEP, factors
+// and solutions bit for bit.
+TEST_F(LhsStoreKernels, SameMatrixTwiceInOneProcessGivesTheSameFactors) {
+    const Coord a = bordered_matrix(400, 12);
+    const Coord other = sparse_test::random_matrix(23, 60, 2, false);
+    // (A run that asked for the slow growth rate, so that the store grows
+    // often.)
+    const auto fresh_run = [](const Coord& c) {
+        base::zvbas1_variables.reset();
+        base::zvbas1_variables.increasemmnzratema48 = "slow    ";
+        return run_on_store(c, 2 * c.ne());
+    };
+    const Outcome first = fresh_run(a);
+    ASSERT_GE(first.info[0], 0);
+    EXPECT_GT(first.growths, 3);
+    EXPECT_EQ(base::zvbas1_variables.compressma48a, "yes");
+    // The same run goes on compressing: the second analysis grows the store
+    // less than the first did.
+    const Outcome same_run = run_on_store(a, 2 * a.ne());
+    EXPECT_LT(same_run.growths, first.growths);
+
+    const Outcome second = fresh_run(a);
+    ASSERT_GE(fresh_run(other).info[0], 0);
+    const Outcome after_other = fresh_run(a);
+    for (const Outcome* again : {&second, &after_other}) {
+        EXPECT_EQ(again->growths, first.growths);
+        EXPECT_EQ(again->keep, first.keep);
+        EXPECT_EQ(again->row, first.row);
+        EXPECT_EQ(again->col, first.col);
+        EXPECT_EQ(again->info, first.info);
+        EXPECT_EQ(std::memcmp(&again->rinfo_a, &first.rinfo_a, sizeof(float)), 0);
+        EXPECT_EQ(std::memcmp(&again->rinfo_b, &first.rinfo_b, sizeof(float)), 0);
+        for (std::size_t s = 0; s < 2; ++s) EXPECT_TRUE(same_bits(again->solutions[s], first.solutions[s])) << s;
+    }
+    base::zvbas1_variables.reset();
+}
+
 }  // namespace

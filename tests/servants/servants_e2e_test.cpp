@@ -290,6 +290,7 @@ const std::string sv_one_calculation_note =
     "Ignoring servants statement in Command file since only doing 1 multi-step calculation.";
 
 const std::string sv_two_servants = "servants = 2 ;\n";
+const std::string sv_classic = "ZelvaroLU = no ;\n";
 
 struct sv_case {
     const char* name;
@@ -336,6 +337,23 @@ const std::vector<sv_case> sv_cases = {
      .launches = 2},
     {.name = "brantel_euler_one_servant", .program = sv_program::brantel, .statements = sv_euler,
      .servants = "servants = 1 ;\n", .calculations = {3}},
+    // The classic step solver, which reuses pivots from step to step: each
+    // later calculation starts from the first step's pivots, with servants
+    // or without; over two subintervals the first step of the second
+    // carries the first step's pattern forward.
+    {.name = "brantel_classic_gragg_two_servants", .program = sv_program::brantel,
+     .statements = sv_gragg + sv_classic, .servants = sv_two_servants, .calculations = {2, 3}},
+    {.name = "brantel_classic_gragg_two_subintervals", .program = sv_program::brantel,
+     .statements = sv_gragg + sv_classic + "subintervals = 2 ;\n", .servants = sv_two_servants,
+     .calculations = {2, 3}, .launches = 2},
+    {.name = "toy_classic_euler_accuracy_redo", .program = sv_program::toy,
+     .statements = sv_euler + sv_classic + sv_accuracy_redo, .servants = sv_two_servants, .calculations = {2, 3},
+     .launches = 2, .both = "+++>  Redoing subinterval number 1"},
+    // The word that makes a run behave like a servant: the master does
+    // calculation 2 itself and says so.
+    {.name = "brantel_classic_likeserv2", .program = sv_program::brantel, .statements = sv_euler + sv_classic,
+     .servants = "servants = 1 ;\n", .calculations = {3}, .words = {"-likeserv2"},
+     .both = " LikeServ2 set so starting this KMSTSL at PIV1, LH1"},
 };
 
 class SvSameResults : public testing::TestWithParam<sv_case> {};

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/arith.h"
 #include "sparse/ma28.h"
 #include "tests/sparse/ma28_test_support.h"
 
@@ -21,7 +22,12 @@ using ma28_test::Triple;
 class Ma30Kernel : public testing::Test {
 protected:
     void SetUp() override { ma28_test::fresh_records(); }
-    void TearDown() override { ma28_test::fresh_records(); }
+    // (The NaN threshold raises the invalid-operation flag, which the next
+    // arithmetic check of a later test would report as its own.)
+    void TearDown() override {
+        ma28_test::fresh_records();
+        base::reset_ieee();
+    }
 };
 
 TEST_F(Ma30Kernel, ThresholdIsClampedInTheCallersVariable) {

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/arith.h"
 #include "base/run_state.h"
 #include "in_memory_lhs_store.h"
 #include "ma48_test_support.h"
@@ -364,7 +365,10 @@ std::vector<int> speed_meaningful_keep(std::vector<int> keep, int m, int n, int 
 }
 
 TEST(SpeedAnalysis, GrowingFormGrowsAndEndsTheSame) {
+    // The growing form checks the arithmetic flags before each block: none
+    // is left from what ran before.
     base::zvbas1_variables.reset();
+    base::reset_ieee();
     for (const SpeedCase& k : speed_cases()) {
         if (k.c.m != k.c.n || k.name.rfind("singular", 0) == 0) continue;
         SCOPED_TRACE(k.name);
