@@ -157,11 +157,10 @@ void write_saved_file(int savun, bool lu, std::string_view prognv, const saved_c
 }  // namespace
 
 void claim_saved_files(const input::zvcm_module& cm, std::string& errmes) {
-    const std::string modified =
-        run_files::untaken_statement_word(cm, "modify closure from environment file", 6, errmes);
+    const std::string modified = run_files::untaken_statement_word(cm, "modify closure from environment file", 6);
     for (const bool lu : {false, true}) {
         std::string name =
-            trimmed(run_files::untaken_statement_word(cm, lu ? "save lu file" : "save environment file", 4, errmes));
+            trimmed(run_files::untaken_statement_word(cm, lu ? "save lu file" : "save environment file", 4));
         if (name.empty()) continue;
         std::string suffix;
         int lsuf = 0;

@@ -1,5 +1,5 @@
-// register_read_files: the files that the Command file's shock, closure and
-// reuse statements name are protected as inputs as soon as the statements are
+// register_read_files: the files that the Command file's shock, closure,
+// reuse and extra file statements name are protected as inputs as soon as the statements are
 // stored, before the LOG file or any other output is opened, so that no output
 // of the run (updated data, a logical file written, the LOG, Display,
 // Solution and other run files) can replace a file that the run reads later.
@@ -26,13 +26,12 @@ namespace run_files {
 
 namespace {
 
-// The first words of statement k, as the statement queries split them: words
-// are separated by blanks and tabs, and a double quote opens a word that runs
-// to the next one. The statements looked at here name their file within their
+// The first words of text, as the statement queries split them: words are
+// separated by blanks and tabs, and a double quote opens a word that runs to
+// the next one. The statements looked at here name their file within their
 // first words; the final ";" is not a word.
-std::vector<std::string> words_of(const input::zvcm_module& cm, int k) {
+std::vector<std::string> first_words(std::string_view text) {
     constexpr std::size_t most = 16;
-    const std::string text = cm.statement(k);
     std::vector<std::string> words;
     std::size_t i = 0;
     while (words.size() < most) {
@@ -41,14 +40,16 @@ std::vector<std::string> words_of(const input::zvcm_module& cm, int k) {
         const std::size_t start = i;
         if (text[i] == '"') {
             const std::size_t close = text.find('"', i + 1);
-            i = close == std::string::npos ? text.size() : close + 1;
+            i = close == std::string_view::npos ? text.size() : close + 1;
         }
         while (i < text.size() && text[i] != ' ' && text[i] != '\t') ++i;
-        words.push_back(text.substr(start, i - start));
+        words.emplace_back(text.substr(start, i - start));
     }
     if (!words.empty() && words.back() == ";") words.pop_back();
     return words;
 }
+
+std::vector<std::string> words_of(const input::zvcm_module& cm, int k) { return first_words(cm.statement(k)); }
 
 bool is_word(const std::vector<std::string>& words, std::size_t i, std::string_view expected) {
     return i < words.size() && base::fold_lower(words[i]) == expected;
@@ -68,6 +69,31 @@ std::string shock_file_word(const std::vector<std::string>& words) {
     if (is_word(words, i, "select") && is_word(words, i + 1, "from")) i += 2;
     if (!is_word(words, i, "file") || i + 1 >= words.size()) return "";
     return words[i + 1];
+}
+
+// The logical name and the quoted actual name of an extra data file that the
+// run reads: "xfile [(qualifiers)] <logical name> "<file name>" ... ;" with no
+// qualifier NEW or FOR_UPDATES. Empty names when the statement names no file
+// that the run reads (a file named by a "file" statement instead is protected
+// with those).
+std::pair<std::string, std::string> extra_read_file(std::string_view text) {
+    constexpr std::string_view blanks = " \t";
+    // Past the keyword and the qualifiers.
+    std::size_t at = std::min(text.find_first_not_of(blanks), text.size());
+    at = std::min(text.find_first_not_of(blanks, std::min(at + 5, text.size())), text.size());
+    if (at < text.size() && text[at] == '(') {
+        const std::size_t close = text.find(')', at);
+        if (close == std::string_view::npos) return {};
+        std::string qualifiers = base::fold_lower(text.substr(at + 1, close - at - 1));
+        std::replace(qualifiers.begin(), qualifiers.end(), ',', ' ');
+        for (const std::string& q : first_words(qualifiers)) {
+            if (q == "new" || q == "for_updates") return {};
+        }
+        at = close + 1;
+    }
+    const std::vector<std::string> words = first_words(text.substr(at));
+    if (words.size() < 2 || words[1].front() != '"') return {};
+    return {words[0], words[1]};
 }
 
 struct closure_file {
@@ -128,8 +154,7 @@ std::string with_root(std::string word, bool cmrtok, const std::string& cmroot, 
 
 }  // namespace
 
-std::string untaken_statement_word(const input::zvcm_module& cm, std::string_view keywords, int wrdno,
-                                   std::string& errmes) {
+std::string untaken_statement_word(const input::zvcm_module& cm, std::string_view keywords, int wrdno) {
     std::vector<std::string> key;
     for (std::size_t b = 0; b < keywords.size();) {
         const std::size_t e = std::min(keywords.find(' ', b), keywords.size());
@@ -170,6 +195,10 @@ void register_read_files(const input::zvcm_module& cm, std::string& errmes) {
                 const std::string variable = words[1].substr(0, words[1].find('('));
                 register_read(file_name(word, ""), "the shock file for '" + variable + "'");
             }
+        }
+        if (keyword == "xfile") {
+            const auto [logical, actual] = extra_read_file(cm.statement(k));
+            if (!logical.empty()) files::register_input_file(file_name(actual, ""), named_data_file_use(logical));
         }
         const closure_file closure = closure_file_word(words);
         if (!closure.word.empty()) register_read(file_name(closure.word, closure.suffix), closure.use);

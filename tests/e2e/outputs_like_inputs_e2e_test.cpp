@@ -110,11 +110,11 @@ std::string with_name(std::string text, const std::string& name) {
 
 // The line that names the input's use, in the form of the check that refuses
 // the output.
-std::string uses_line(const output_case& c) {
+std::string uses_line(const output_case& c, const std::string& use) {
     const std::string stop = c.stop;
-    if (stop == "(E-Unable to open log file)") return "This program uses that file as " + uses_shock_file + ",";
-    if (stop == "(E-Data file name already in use)") return "is already used for " + uses_shock_file + " that the run reads.";
-    return "which is also " + uses_shock_file + " of this run.";
+    if (stop == "(E-Unable to open log file)") return "This program uses that file as " + use + ",";
+    if (stop == "(E-Data file name already in use)") return "is already used for " + use + " that the run reads.";
+    return "which is also " + use + " of this run.";
 }
 
 class OutputsLikeInputs : public e2e::ProgramCopyTest {
@@ -127,18 +127,20 @@ protected:
         return names;
     }
 
-    // Runs the case with the shock file written under input (read by the run
-    // as shock_path) and checks what the user sees, that the input is
-    // unchanged and that the run wrote nothing.
+    // Runs the case, its output named like input (with contents), the shock
+    // file read as shock_path, the statements extra added, and checks what
+    // the user sees (the input's use among it), that the input is unchanged
+    // and that the run wrote nothing.
     void check_refused(const output_case& c, const std::string& input, const std::string& shock_path,
-                       bool header_array, const std::string& contents) {
+                       bool header_array, const std::string& contents, const std::string& use = uses_shock_file,
+                       const std::string& extra = "") {
         const std::set<std::string> before = files_here();
-        dir.write("case.cmf", command_file(shock_path, header_array, with_name(c.statements, input)));
+        dir.write("case.cmf", command_file(shock_path, header_array, extra + with_name(c.statements, input)));
         const program_result r = run_words({"-cmf", "case.cmf"});
         ASSERT_TRUE(r.exited) << r.failure;
         EXPECT_EQ(r.exit_status, 1) << r.out;
         EXPECT_TRUE(has(r.out, with_name(c.names_output, input))) << r.out;
-        EXPECT_TRUE(has(r.out, uses_line(c))) << r.out;
+        EXPECT_TRUE(has(r.out, uses_line(c, use))) << r.out;
         EXPECT_TRUE(has(r.out, with_name(c.stop, input))) << r.out;
         EXPECT_EQ(dir.read(input), contents);
         // Only the Command file and the temporary LOG that the stop names
@@ -196,6 +198,22 @@ TEST_F(OutputsLikeInputs, AShockFileReachedByASecondNameIsStillRefused) {
         check_refused(*c, input, n.shock_path, n.har, contents);
         fs::remove(dir.path() / n.shock_path);
         fs::remove(dir.path() / input);
+    }
+}
+
+// A data file of the extra statements that the run reads is protected in the
+// same way.
+TEST_F(OutputsLikeInputs, AnExtraDataFileThatTheRunReadsIsRefusedAsAnOutput) {
+    dir.write("pop.txt", text_shock());
+    const std::string contents = dir.read("params.har");
+    for (const char* output : {"Display", "LOG", "Closure Information"}) {
+        SCOPED_TRACE(output);
+        const auto c = std::find_if(cases.begin(), cases.end(),
+                                    [&](const output_case& k) { return k.output == std::string(output); });
+        ASSERT_NE(c, cases.end());
+        dir.write("xin.har", contents);
+        check_refused(*c, "xin.har", "pop.txt", false, contents, "the data file with logical name 'XIN'",
+                      "xfile (old, header) XIN \"xin.har\" ;\n");
     }
 }
 
