@@ -93,11 +93,12 @@ std::string named_data_file_use(std::string_view logical);
 // written, not read. Leaves every statement untaken.
 void register_named_data_files(const input::zvcm_module& cm, std::string& errmes);
 
-// Protects in the same way the files that the shock statements, the closure
-// statements, the reuse of an earlier run's Equations, SLC and LU files and
-// the extra statements' files read name: each is registered as an input with what the run reads it as, so that
-// every output name of the run is checked against it before anything is
-// written. Leaves every statement untaken.
+// Protects in the same way the files that the run reads by its shock
+// statements, its closure statements, its reuse of an earlier run's
+// Equations, SLC and LU files and its extra file statements: each is
+// registered as an input with what the run reads it as, so that every output
+// name of the run is checked against it before anything is written. Leaves
+// every statement untaken.
 void register_read_files(const input::zvcm_module& cm, std::string& errmes);
 
 // Stops the run when an updated data file, or a new data file that the run
