@@ -71,13 +71,20 @@ std::string shock_file_word(const std::vector<std::string>& words) {
     return words[i + 1];
 }
 
-// The logical name and the quoted actual name of an extra data file that the
-// run reads: "xfile [(qualifiers)] <logical name> "<file name>" ... ;" with no
-// qualifier NEW or FOR_UPDATES. Empty names when the statement names no file
-// that the run reads (a file named by a "file" statement instead is protected
-// with those).
-std::pair<std::string, std::string> extra_read_file(std::string_view text) {
+// An extra data file that an "xfile [(qualifiers)] <logical name>
+// "<file name>" ... ;" statement names: its logical name, its quoted actual
+// name and whether a qualifier NEW or FOR_UPDATES makes it a file the run
+// writes. Empty names when the statement gives no actual name (a "file"
+// statement names it instead, and is protected with those).
+struct extra_file {
+    std::string logical;
+    std::string actual;
+    bool written = false;
+};
+
+extra_file extra_file_of(std::string_view text) {
     constexpr std::string_view blanks = " \t";
+    extra_file f;
     // Past the keyword and the qualifiers.
     std::size_t at = std::min(text.find_first_not_of(blanks), text.size());
     at = std::min(text.find_first_not_of(blanks, std::min(at + 5, text.size())), text.size());
@@ -86,14 +93,14 @@ std::pair<std::string, std::string> extra_read_file(std::string_view text) {
         if (close == std::string_view::npos) return {};
         std::string qualifiers = base::fold_lower(text.substr(at + 1, close - at - 1));
         std::replace(qualifiers.begin(), qualifiers.end(), ',', ' ');
-        for (const std::string& q : first_words(qualifiers)) {
-            if (q == "new" || q == "for_updates") return {};
-        }
+        for (const std::string& q : first_words(qualifiers)) f.written = f.written || q == "new" || q == "for_updates";
         at = close + 1;
     }
     const std::vector<std::string> words = first_words(text.substr(at));
     if (words.size() < 2 || words[1].front() != '"') return {};
-    return {words[0], words[1]};
+    f.logical = words[0];
+    f.actual = words[1];
+    return f;
 }
 
 struct closure_file {
@@ -197,8 +204,10 @@ void register_read_files(const input::zvcm_module& cm, std::string& errmes) {
             }
         }
         if (keyword == "xfile") {
-            const auto [logical, actual] = extra_read_file(cm.statement(k));
-            if (!logical.empty()) files::register_input_file(file_name(actual, ""), named_data_file_use(logical));
+            const extra_file f = extra_file_of(cm.statement(k));
+            if (!f.logical.empty() && !f.written) {
+                files::register_input_file(file_name(f.actual, ""), named_data_file_use(f.logical));
+            }
         }
         const closure_file closure = closure_file_word(words);
         if (!closure.word.empty()) register_read(file_name(closure.word, closure.suffix), closure.use);
@@ -223,10 +232,28 @@ void refuse_data_files_named_like_read_files(const input::zvcm_module& cm, std::
     bool cmrtok = false;
     const std::string cmroot = command_file_root(cmrtok, errmes);
     const auto& fl = model_tables::fl;
+    // The name as the data file's reader opens it, checked against every file
+    // read.
+    const auto refuse_if_read = [&](std::string word, const std::string& what) {
+        const std::string name = with_root(std::move(word), cmrtok, cmroot, errmes);
+        for (const auto& [read, use] : run_outputs.read) {
+            if (name.empty() || !detail::same_file(read, name)) continue;
+            detail::refuse_name_in_use(name, what, use + " that the run reads", errmes);
+            return true;
+        }
+        return false;
+    };
     for (int k = 1; k <= cm.ncm; ++k) {
+        // An extra data file that the run writes.
+        const std::vector<std::string> words = words_of(cm, k);
+        if (is_word(words, 0, "xfile")) {
+            extra_file f = extra_file_of(cm.statement(k));
+            base::zvomq(f.actual, errmes);
+            if (f.written && refuse_if_read(f.actual, "new data file with logical name '" + f.logical + "'")) return;
+            continue;
+        }
         // "updated file <logical name> = <name> ;" and, for a logical file
         // that the run writes, "file <logical name> = <name> ;".
-        const std::vector<std::string> words = words_of(cm, k);
         const bool updated = is_word(words, 0, "updated") && is_word(words, 1, "file") && is_word(words, 3, "=");
         if (!updated && !(is_word(words, 0, "file") && is_word(words, 2, "="))) continue;
         const std::size_t at = updated ? 2 : 1;
@@ -237,14 +264,9 @@ void refuse_data_files_named_like_read_files(const input::zvcm_module& cm, std::
         }
         // An unknown logical name is reported where the statement is read.
         if (row == 0 || (!updated && !detail::is_new(row))) continue;
-        const std::string name = with_root(words[at + 2], cmrtok, cmroot, errmes);
-        for (const auto& [read, use] : run_outputs.read) {
-            if (name.empty() || !detail::same_file(read, name)) continue;
-            const std::string what = std::string(updated ? "updated" : "new") + " data file with logical name '" +
-                                     detail::lname(row) + "'";
-            detail::refuse_name_in_use(name, what, use + " that the run reads", errmes);
-            return;
-        }
+        const std::string what =
+            std::string(updated ? "updated" : "new") + " data file with logical name '" + detail::lname(row) + "'";
+        if (refuse_if_read(words[at + 2], what)) return;
     }
 }
 

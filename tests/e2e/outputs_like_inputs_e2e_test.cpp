@@ -78,6 +78,8 @@ const std::vector<output_case> cases = {
      "The name 'NAME' given for the new data file with logical name 'SETLIST'", "(E-Data file name already in use)"},
     {"GAMSDATA", "file GAMSDATA = NAME ;", "shk",
      "The name 'NAME' given for the new data file with logical name 'GAMSDATA'", "(E-Data file name already in use)"},
+    {"extra file", "xfile (new) XHAR \"NAME\" ;", "shk",
+     "The name 'NAME' given for the new data file with logical name 'XHAR'", "(E-Data file name already in use)"},
     {"Display", "display file = NAME ;", "shk", "The Display file would be \"NAME\",", "(E-File name clash: NAME)"},
     {"LOG", "log file = NAME ;", "shk", "UNABLE TO CREATE NEW FILE 'NAME'.", "(E-Unable to open log file)"},
     {"Solution", "solution file = clash ;", "clash.sl4", "The Solution file would be \"NAME\",",
