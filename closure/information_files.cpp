@@ -340,6 +340,10 @@ void kywcli(std::string_view action, std::string_view file_name, int& cliun, con
     files::zviefn(0, cliun, cli ? "Closure Information file is" : "Set/Variable Information file is", e);
 }
 
+void claim_information_file(std::string_view action, std::string_view file_name, std::string& errmes) {
+    run_files::claim_output_name(base::trim_right(file_name), what_file(action), errmes);
+}
+
 void write_information_file(std::string_view action, std::string_view file_name, std::string& errmes) {
     BRANTEL_CALLINFO("KYWCLI");
     if (action != "cli" && action != "svi") {
@@ -351,7 +355,7 @@ void write_information_file(std::string_view action, std::string_view file_name,
     const std::string what = what_file(action);
 
     std::string e;
-    run_files::claim_output_name(name, what, e);
+    claim_information_file(action, name, e);
     if (failed(e)) {
         base::set_errmes(errmes, e);
         return;

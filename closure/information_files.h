@@ -78,6 +78,11 @@ void enwcli(std::string_view action, int cliun, const information_sets& sets, co
 // all the model's variables (action "svi").
 void vncsvi(std::string_view action, int sviun, const information_variables& vars, std::string& errmes);
 
+// Claims file_name as an output of the run, as the file of action "cli" or
+// "svi" (a name that the run reads or that another output has stops the run);
+// claiming it again for the same file later is no clash.
+void claim_information_file(std::string_view action, std::string_view file_name, std::string& errmes);
+
 // The whole file as the run writes it, from the run's tables: action "cli"
 // (after the closure) or "svi" (before it). Claims file_name as an output of
 // the run, then kywcli + vncsvi, then closes the file keeping it.

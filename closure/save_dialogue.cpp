@@ -26,6 +26,7 @@
 #include "headers/xxnb_xxwt.h"
 #include "input/statement_queries.h"
 #include "input/typed_values.h"
+#include "run_files/data_files.h"
 #include "run_files/run_file_names.h"
 #include "startup/terminal_input.h"
 
@@ -90,6 +91,9 @@ private:
     std::string name_;
 };
 
+// What a saved file is to the run, for the claim of its name.
+std::string_view saved_what(bool lu) { return lu ? "LU file" : "Environment file"; }
+
 // A file left incomplete by an error that returned is not kept.
 void discard(int unit) {
     std::string ignored;
@@ -103,7 +107,7 @@ void discard(int unit) {
 bool open_saved_file(bool lu, bool iscmdf, const std::string& name, std::string_view suffix, int savun,
                      bool modenv, std::string_view spfile, std::string_view ensuf, std::string& fname,
                      std::string& errmes) {
-    const std::string_view what = lu ? "LU file" : "Environment file";
+    const std::string_view what = saved_what(lu);
     const std::string kind = open_kind_for_env();
     bool openok = false;
     const int passed_over = base::errors_passed_over();
@@ -151,6 +155,23 @@ void write_saved_file(int savun, bool lu, std::string_view prognv, const saved_c
 }
 
 }  // namespace
+
+void claim_saved_files(const input::zvcm_module& cm, std::string& errmes) {
+    const std::string modified = run_files::untaken_statement_word(cm, "modify closure from environment file", 6);
+    for (const bool lu : {false, true}) {
+        std::string name =
+            trimmed(run_files::untaken_statement_word(cm, lu ? "save lu file" : "save environment file", 4));
+        if (name.empty()) continue;
+        std::string suffix;
+        int lsuf = 0;
+        files::zvsuf(lu ? "lu" : "env", suffix, lsuf, errmes);
+        files::zvomsf(name, suffix, errmes);
+        if (failed(errmes)) return;
+        if (!lu && same_as_modified(name, !modified.empty(), modified, suffix, errmes)) return;
+        run_files::claim_output_name(run_files::with_suffix(trimmed(name), suffix), saved_what(lu), errmes);
+        if (failed(errmes)) return;
+    }
+}
 
 void wqesvzv(bool useolu, bool dosim, int savun, bool ludecomposetranspose, std::string_view prognv,
              const saved_closure& env, bool& savelu, std::string_view spfile, bool modenv, input::zvcm_module& cm,

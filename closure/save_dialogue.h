@@ -41,6 +41,14 @@ void wqesvzv(bool useolu, bool dosim, int savun, bool ludecomposetranspose, std:
              const saved_closure& env, bool& savelu, std::string_view spfile, bool modenv, input::zvcm_module& cm,
              std::string& errmes);
 
+// Claims the names of the Command file's "save environment file" and "save
+// lu file" statements as outputs of the run, as wqesvzv claims them again when
+// it saves, so that a clash with an input or another output stops the run
+// before any output is opened. A saved Environment file named like the one
+// the closure modifies is refused as wqesvzv refuses it. The statements are
+// left untaken.
+void claim_saved_files(const input::zvcm_module& cm, std::string& errmes);
+
 // Settles U: from the old LU file open on luunit when useolu, else from the
 // Command file's "harwell parameter =" (absent: 0.1) or the terminal; then
 // kept within 0.01 to 1 (a clamped value gives a warning).

@@ -68,8 +68,10 @@ void read_command_file() {
         input::zvalcm("d", input::zvcm.ncm, input::zvcm.cmst.empty() ? 1 : input::zvcm.cmst[0], errmes);
         input::kyrcmf(false, errmes);
         input::cmdbop(input::zvcm, base::mmdebg, base::kydebg.DEBG, errmes);
-        // The data files it names are protected before any output is opened.
+        // The data files and the other files it reads are protected before
+        // any output is opened.
         run_files::register_named_data_files(input::zvcm, errmes);
+        run_files::register_read_files(input::zvcm, errmes);
     }
 
     // A7. The extra statements.

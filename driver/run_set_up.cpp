@@ -21,6 +21,8 @@
 #include "base/termination.h"
 #include "base/tlog.h"
 #include "closure/closure.h"
+#include "closure/information_files.h"
+#include "closure/save_dialogue.h"
 #include "complementarity/tolerances.h"
 #include "data/display_pages.h"
 #include "data/element_file.h"
@@ -48,6 +50,7 @@
 #include "run_files/closing_run_files.h"
 #include "run_files/data_files.h"
 #include "results/results_state.h"
+#include "run_files/run_file_names.h"
 #include "run_files/run_file_opening.h"
 #include "shocks/subtotals.h"
 #include "startup/command_file_options.h"
@@ -301,6 +304,23 @@ std::string master_command_file() {
     return ms.mastercmffile;
 }
 
+// The outputs that run options and "save" statements name, claimed with the
+// run's own files before any of these is opened: a name that is one of the
+// run's inputs, or that another output has, stops the run before anything is
+// written. A servant's outputs are its master's to name.
+void claim_named_outputs() {
+    if (multistep::mslave.isslave || !run_opts.iscmdf) return;
+    const startup::command_file_options& co = startup::cmf_options;
+    std::string& errmes = zvmain1.errmes;
+    if (co.wrsvi) closure::claim_information_file("svi", co.svifil, errmes);
+    if (co.wrcli) closure::claim_information_file("cli", co.clifil, errmes);
+    if (co.wrcdi) {
+        run_files::claim_output_name(base::trim_right(co.cdifil), "Condensation Information file", errmes);
+    }
+    closure::claim_saved_files(input::zvcm, errmes);
+    run_files::refuse_data_files_named_like_read_files(input::zvcm, errmes);
+}
+
 // C.1 The solution method and the run's output and work files.
 void open_output_files() {
     auto& s = run_set_up_data;
@@ -310,6 +330,7 @@ void open_output_files() {
     // The submatrix records that outgrow the LHS store always go to the E2K
     // work file.
     run_files::opened_run_files.use2un = true;
+    claim_named_outputs();
     run_files::kyondf(a, input::zvcm, zvmain1.errmes);
     run_files::delete_run_files_at_fatal_stop();
 

@@ -35,6 +35,9 @@ bool is_new(int i);
 // Names equal under the platform's rule: exactly when csen is 1, else with
 // the letters A to Z compared without regard to case.
 bool same_name(std::string_view a, std::string_view b, int csen);
+// Whether two names lead to the same file: the same file on disk, or the same
+// path once made absolute.
+bool same_file(std::string_view a, std::string_view b);
 
 // The next statement beginning with keyword (k, 0 when none is left) and the
 // logical file its word word_no names (returned; 0 when there is no
@@ -71,6 +74,10 @@ struct kyoadf_work {
 // file to be created, for the message.
 void refuse_used_name(const kyoadf_work& w, std::string_view name, int self_row, int self_column,
                       std::string_view what, std::string& errmes);
+
+// Stops the run: the name given for the file that what describes is already
+// used for other.
+void refuse_name_in_use(std::string_view name, std::string_view what, std::string_view other, std::string& errmes);
 
 // Tries whether a new file of that name can be made without destroying a file
 // that already has it: an existing file must be writable and is left as it is;

@@ -93,6 +93,24 @@ std::string named_data_file_use(std::string_view logical);
 // written, not read. Leaves every statement untaken.
 void register_named_data_files(const input::zvcm_module& cm, std::string& errmes);
 
+// Protects in the same way the files that the run reads by its shock
+// statements, its closure statements, its reuse of an earlier run's
+// Equations, SLC and LU files and its extra file statements: each is
+// registered as an input with what the run reads it as, so that every output
+// name of the run is checked against it before anything is written. Leaves
+// every statement untaken.
+void register_read_files(const input::zvcm_module& cm, std::string& errmes);
+
+// Stops the run when an updated data file, or a new data file that the run
+// writes, is named like one of the files that register_read_files recorded,
+// before any run file is opened; the message names both uses.
+void refuse_data_files_named_like_read_files(const input::zvcm_module& cm, std::string& errmes);
+
+// Word wrdno (from 1) of the first stored statement that begins with the
+// words of keywords (case of letters ignored), or "" when there is none; the
+// statement is left untaken for its own reader.
+std::string untaken_statement_word(const input::zvcm_module& cm, std::string_view keywords, int wrdno);
+
 // The data files that kyoadf has created and no pass has written yet: a new
 // file (column 1) holding only its Creation Information, and an updated file
 // (column 2) created empty to prove that it can be written.

@@ -60,10 +60,6 @@ bool same_name(std::string_view a, std::string_view b, int csen) {
     return csen == 1 ? ta == tb : base::equal_ignore_case(ta, tb);
 }
 
-namespace {
-
-// Whether two names lead to the same file: the same file on disk, or the same
-// path once made absolute.
 bool same_file(std::string_view a, std::string_view b) {
     const std::string ta = trimmed(a);
     const std::string tb = trimmed(b);
@@ -78,6 +74,8 @@ bool same_file(std::string_view a, std::string_view b) {
     const fs::path pb = fs::weakly_canonical(fs::absolute(tb, ec), ec);
     return pa == pb;
 }
+
+namespace {
 
 std::string column_use(int j, int k) {
     const int numfl = fl.numfl;
@@ -140,8 +138,12 @@ void refuse_used_name(const kyoadf_work& w, std::string_view name, int self_row,
         other = "the file of updated formula-initial data";
     }
     if (other.empty()) return;
-    say(std::string(nl) + " %% The name '" + n + "' given for the " + std::string(what) + std::string(nl) +
-        "  is already used for " + other + ".");
+    refuse_name_in_use(n, what, other, errmes);
+}
+
+void refuse_name_in_use(std::string_view name, std::string_view what, std::string_view other, std::string& errmes) {
+    say(std::string(nl) + " %% The name '" + std::string(name) + "' given for the " + std::string(what) +
+        std::string(nl) + "  is already used for " + std::string(other) + ".");
     say(" You must choose a different name and rerun this.");
     stop("KYOADF", errmes, "E-Data file name already in use", base::user_err_id);
 }

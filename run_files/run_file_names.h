@@ -16,13 +16,16 @@
 
 namespace run_files {
 
-// The outputs named so far in this run: (full name, what it is).
+// The outputs named so far in this run: (full name, what it is); and the
+// files that the shock, closure and reuse statements read, (full name, what
+// the run reads it as), known from the moment the Command file is stored.
 struct run_outputs_record {
     std::vector<std::pair<std::string, std::string>> claimed;
+    std::vector<std::pair<std::string, std::string>> read;
 };
 inline run_outputs_record run_outputs;
 
-// Forgets every output name.
+// Forgets every output name and every file read.
 void reset_run_outputs();
 
 // Records name as the output `what` ("Solution file", ...). A name that the
