@@ -183,6 +183,9 @@ std::string part_of(const std::string& record, std::size_t from, std::size_t len
 // Record n of the EL2 file into position n of the element store. A record
 // beyond the end of the file leaves the names blank.
 void copy_record(int el2un, int n, std::string& errmes) {
+    // The store may take millions of names: an interrupt ends the run here
+    // as at any routine's entry.
+    base::stop_if_interrupted();
     std::string record(el2_record_length, ' ');
     files::fhgtrc(el2un, n, record, errmes);
     memory::jwinc3.stel(n) = part_of(record, 0, short_length);

@@ -178,6 +178,9 @@ void zvcda(std::string_view action, int numstrings, std::span<const std::string>
         }
         const int lenstring = static_cast<int>(std::min<std::size_t>(longest, 2147483647));
         for (int p = start; p <= numstrings; ++p) {
+            // A list may hold millions of names: an interrupt ends the run
+            // here as at any routine's entry.
+            base::stop_if_interrupted();
             int pos = 0;
             int stat = 0;
             base::zvhashpr(chararray[static_cast<std::size_t>(p - 1)], chararray, numstrings, lenstring,

@@ -130,6 +130,7 @@ void kyelpr(int eltun, std::string_view stnam1, std::string_view stnam2, std::st
         std::string record(lenrecord, ' ');
         const auto read_names = [&](std::int64_t first, std::int32_t count) {
             for (std::int32_t k = 0; k < count; ++k) {
+                base::stop_if_interrupted();
                 if (infile) {
                     record.assign(lenrecord, ' ');
                     files::fhgtrc(eltun, to_int4(first + k, errmes), record, errmes);
@@ -211,6 +212,7 @@ void kyelpr(int eltun, std::string_view stnam1, std::string_view stnam2, std::st
         };
         for (std::int32_t j = 0; j < n2; ++j) {
             for (std::int32_t i = 0; i < n1; ++i) {
+                base::stop_if_interrupted();
                 const std::int64_t k = std::int64_t{j} * size1 + i + 1;
                 std::string shortname(part_of(name1(i), mxch1));
                 shortname += '_';

@@ -311,6 +311,7 @@ void make_storage(std::int32_t s, std::string& errmes) {
         const std::int64_t last = first + std::max<std::int32_t>(st.stszub(u), 0) - 1;
         if (last + n > j3.mmel) kyst_stop("E-Moving later sets beyond the element store", base::prog_err_id, errmes);
         for (std::int64_t p = last; p >= first; --p) {
+            base::stop_if_interrupted();
             j3.stel(static_cast<int>(p + n)) = j3.stel(static_cast<int>(p));
             j3.longstel(static_cast<int>(p + n)) = j3.longstel(static_cast<int>(p));
         }
@@ -345,6 +346,9 @@ void equality_elements(std::int32_t s, std::string& errmes) {
         return;
     }
     for (std::int64_t k = 1; k <= st.ssz(a); ++k) {
+        // Sets of millions of elements pass through these loops: an
+        // interrupt ends the run here as at any routine's entry.
+        base::stop_if_interrupted();
         const std::int64_t to = st.stadd(s) + k - 1;
         if (to > memory::jwinc3.mmel) kyst_stop("mmel < stnew+k1-1", base::prog_err_id, errmes);
         copy_element(st.stadd(a) + k - 1, to);
@@ -356,6 +360,7 @@ void expression_elements(std::int32_t s, const expression_result& r, std::string
     auto& j3 = memory::jwinc3;
     grow_elements(static_cast<std::int64_t>(st.stadd(s)) + r.thissetsize - 1, errmes);
     for (std::int32_t i = 1; i <= r.thissetsize; ++i) {
+        base::stop_if_interrupted();
         j3.stel(st.stadd(s) + i - 1) = k.setexpeltstack(r.neweltstart + i - 1);
         j3.longstel(st.stadd(s) + i - 1) = k.setexplongeltstack(r.neweltstart + i - 1);
     }
@@ -521,6 +526,7 @@ void kyst(std::string_view caller, std::int32_t igno, bool sertab, std::string& 
         auto& j3 = memory::jwinc3;
         grow_elements(static_cast<std::int64_t>(st.stadd(s)) + st.ssz(s) - 1, errmes);
         for (std::int32_t k = 0; k < st.ssz(s); ++k) {
+            base::stop_if_interrupted();
             std::string& longname = j3.longstel(st.stadd(s) + k);
             if (base::trim_right(longname).empty())
                 longname = base::pad_to(j3.stel(st.stadd(s) + k), memory::llstel) +

@@ -264,6 +264,9 @@ void evaluation::push_set(std::int32_t s, std::int32_t pos) {
     }
     std::string record(lenrecord, ' ');
     for (std::int64_t k = 0; k < size; ++k) {
+        // Sets of millions of elements pass here: an interrupt ends the run
+        // here as at any routine's entry.
+        base::stop_if_interrupted();
         const std::int64_t source = stadd + k;
         if (fh_) {
             record.assign(lenrecord, ' ');
@@ -450,6 +453,7 @@ std::int64_t evaluation::do_union(bool disjoint, std::int64_t size1, std::int64_
     build_table(start1, size1, "E-Found duplicate elements when putting set1 into hash table");
     std::int64_t added = 0;
     for (std::int64_t j = 0; j < size2; ++j) {
+        base::stop_if_interrupted();
         const std::string name = elt(start2 + j);
         if (in_table(name, start1, size1, "E-Unexpected STAT value")) {
             if (disjoint) problem_found("disj union", name);
@@ -543,6 +547,7 @@ std::int64_t evaluation::keep_by_membership(bool intersect, std::int64_t size1, 
     const std::int64_t top = m.topsetexpeltstack;
     std::int64_t kept = 0;
     for (std::int64_t i = 0; i < size1; ++i) {
+        base::stop_if_interrupted();
         const std::string name = elt(start1 + i);
         if (in_table(name, start2, size2, statmessage) != intersect) continue;
         const std::string longname = longelt(start1 + i);

@@ -361,6 +361,7 @@ public:
     // ---- direct access
 
     int read_direct(std::int64_t rec, std::span<std::byte> out) {
+        const bool reading_on = last_ == last_op::reading;
         if (int s = check(access_kind::direct, form_, true); s != io_ok) return s;
         std::int64_t offset = 0;
         if (int s = record_offset(rec, offset); s != io_ok) return s;
@@ -368,26 +369,40 @@ public:
         if (file_size < 0) return fail(io_system_error, name_, errno);
         if (offset >= file_size) return fail(io_end, name_);
         if (offset + recl_ > file_size) return fail(io_corrupt_record, name_);
-        if (!reposition(offset)) return fail(io_system_error, name_, errno);
+        // The record after the one read last is read from the stream's
+        // buffer, without positioning the stream again.
+        if (!reading_on || direct_next_ != offset) {
+            if (!reposition(offset)) return fail(io_system_error, name_, errno);
+        }
         last_ = last_op::reading;
+        direct_next_ = -1;
         if (!get_bytes(file_.get(), out.data(), out.size()))
             return fail(io_system_error, name_, errno);
+        direct_next_ = offset + static_cast<std::int64_t>(out.size());
         return io_ok;
     }
 
     int write_direct(std::int64_t rec, std::span<const std::byte> payload) {
+        const bool writing_on = last_ == last_op::writing;
         if (int s = check(access_kind::direct, form_, false); s != io_ok) return s;
         std::int64_t offset = 0;
         if (int s = record_offset(rec, offset); s != io_ok) return s;
         if (static_cast<std::int64_t>(payload.size()) > recl_) return fail(io_record_too_long, name_);
-        if (!reposition(offset)) return fail(io_system_error, name_, errno);
+        // The record after the one written last goes to the stream's buffer
+        // behind it: positioning the stream would hand the buffer to the
+        // system and read the block at the new place, for every record.
+        if (!writing_on || direct_next_ != offset) {
+            if (!reposition(offset)) return fail(io_system_error, name_, errno);
+        }
         last_ = last_op::writing;
+        direct_next_ = -1;
         std::FILE* f = file_.get();
         const int pad = form_ == form_kind::formatted ? ' ' : 0;
         if (!put_bytes(f, payload.data(), payload.size()))
             return fail(io_system_error, name_, errno);
         for (std::int64_t i = static_cast<std::int64_t>(payload.size()); i < recl_; ++i)
             if (std::fputc(pad, f) == EOF) return fail(io_system_error, name_, errno);
+        direct_next_ = offset + recl_;
         return io_ok;
     }
 
@@ -604,6 +619,7 @@ private:
 
     bool reposition(std::int64_t pos) {
         writing_since_position_ = false;
+        direct_next_ = -1;
         if (access_ == access_kind::stream) {
             // What the C stream holds written reaches the file, where the
             // reads look for it.
@@ -666,6 +682,8 @@ private:
     bool at_endfile_ = false;              // a sequential read met the end of file
     std::int64_t position_ = 0;            // of a stream file: the next transfer's offset
     bool stdio_at_position_ = true;        // the C stream of a stream file stands there
+    std::int64_t direct_next_ = -1;        // of a direct file: where the C stream stands after
+                                           // the last record transferred, -1 when not known
     std::vector<std::byte> read_buffer_;   // a stream file's bytes from offset read_at_
     std::int64_t read_at_ = 0;
     std::size_t read_len_ = 0;             // how many of them hold the file's bytes

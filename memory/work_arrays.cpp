@@ -172,21 +172,23 @@ void kyincp(int minsiz, int curval, std::string_view dname, std::string& errmes)
             base::error_stop(routine, "E-curval/MMEL problem", base::prog_err_id);
             return;
         }
-        // Save the names in use.
+        // Save the names in use: moved out and back, so that a store of
+        // millions of names grows without copying each of them twice.
         column<std::string> savedstel;
         column<std::string> savedlongstel;
         if (!allocated_or_stop(try_allocate(savedstel, m.mmel) && try_allocate(savedlongstel, m.mmel), routine, errmes))
             return;
-        std::copy_n(m.stel.values().begin(), curval, savedstel.values().begin());
-        std::copy_n(m.longstel.values().begin(), curval, savedlongstel.values().begin());
+        std::move(m.stel.values().begin(), m.stel.values().begin() + curval, savedstel.values().begin());
+        std::move(m.longstel.values().begin(), m.longstel.values().begin() + curval, savedlongstel.values().begin());
 
         // At least half as large again, so that repeated growth stays cheap.
         const std::int64_t grown = std::max<std::int64_t>(minsiz, curval + curval / 2);
         const int newsize = static_cast<int>(std::min<std::int64_t>(grown, std::numeric_limits<std::int32_t>::max()));
         allel("d", newsize, errmes);
         if (!model_tables::all_allocated(m.stel, m.longstel)) return;
-        std::copy_n(savedstel.values().begin(), curval, m.stel.values().begin());
-        std::copy_n(savedlongstel.values().begin(), curval, m.longstel.values().begin());
+        std::move(savedstel.values().begin(), savedstel.values().begin() + curval, m.stel.values().begin());
+        std::move(savedlongstel.values().begin(), savedlongstel.values().begin() + curval,
+                  m.longstel.values().begin());
         m.mmel = newsize;
         release_group(routine, errmes, savedstel, savedlongstel);
         return;

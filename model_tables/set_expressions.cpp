@@ -3,11 +3,13 @@
 #include "model_tables/set_expressions.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <new>
 #include <span>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/fixed_text.h"
@@ -49,21 +51,18 @@ bool try_allocate(kybas1_array<T>& array, int n, const T& initial = T{}) {
     return false;
 }
 
-// Reallocates an allocated array with newsize entries, copying back the
+// Reallocates an allocated array with newsize entries, moving back the
 // entries that the new size holds; entries above them are `fill`. False when
-// the memory is not there (the array is then released).
+// the memory is not there (the array is then released). The entries are
+// moved, not copied: a stack of millions of element names grows without a
+// second copy of them.
 template <class T>
 bool regrow(kybas1_array<T>& array, int newsize, const T& fill) {
-    std::vector<T> saved;
-    try {
-        saved = array.values();
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
+    std::vector<T> saved = std::move(array.values());
     array.release();
     if (!try_allocate(array, newsize, fill)) return false;
     const std::size_t kept = std::min(saved.size(), array.values().size());
-    std::copy_n(saved.begin(), kept, array.values().begin());
+    std::move(saved.begin(), saved.begin() + static_cast<std::ptrdiff_t>(kept), array.values().begin());
     return true;
 }
 

@@ -191,8 +191,10 @@ void set_parser::range_rule() {
     }
     if (!fhsdec.zvok) return;
 
-    // Generate the elements after the first.
+    // Generate the elements after the first. A range may give millions of
+    // elements: an interrupt ends the run here as at any routine's entry.
     for (std::int64_t j = int1 + 1; j <= int2; ++j) {
+        base::stop_if_interrupted();
         std::string number = std::to_string(j);
         if (a == b && number.size() < a) number.insert(0, a - number.size(), '0');
         const std::string name = stem + number;
@@ -224,6 +226,7 @@ void set_parser::state_after_element() {
         // The list is searched for two equal names (ignoring case).
         std::vector<std::string> names(static_cast<std::size_t>(size));
         for (std::int64_t i = 1; i <= size; ++i) {
+            base::stop_if_interrupted();
             std::string name(setel_short, ' ');
             files::fhgtrc(fhunits.eltun, std::int64_t{out.tpstel} + i, name, ctx.errmes);
             names[static_cast<std::size_t>(i - 1)] = name;

@@ -37,6 +37,8 @@ namespace extra_statements::set_parsing {
 namespace {
 
 constexpr int setex_record = 52;  // an element record: 12 + 40 characters
+// Records of a copied set held in memory at a time.
+constexpr std::int64_t setex_copy_block = 65536;
 
 bool setex_valid_set(int s) { return s >= 1 && s <= model_tables::st.numst; }
 
@@ -182,11 +184,23 @@ void set_parser::copy_form() {
         if (st.stelst(set2) == 'f') {
             st.stelst(k) = 'f';
             st.stadd(k) = out.tpstel + 1;
-            // The whole record is copied, long name included.
-            for (std::int64_t i = 1; i <= st.stszub(set2); ++i) {
-                std::string record(setex_record, ' ');
-                files::fhgtrc(fhunits.eltun, std::int64_t{st.stadd(set2)} + i - 1, record, ctx.errmes);
-                files::fhptrc(fhunits.eltun, std::int64_t{st.stadd(k)} + i - 1, record, ctx.errmes);
+            // The whole record is copied, long name included: a block of
+            // records is read, then written, so that the element file is read
+            // and written in runs of consecutive records.
+            const std::int64_t n = st.stszub(set2);
+            std::vector<std::string> block;
+            for (std::int64_t from = 1; from <= n; from += setex_copy_block) {
+                const std::int64_t to = std::min(n, from + setex_copy_block - 1);
+                block.assign(static_cast<std::size_t>(to - from + 1), std::string(setex_record, ' '));
+                for (std::int64_t i = from; i <= to; ++i) {
+                    base::stop_if_interrupted();
+                    files::fhgtrc(fhunits.eltun, std::int64_t{st.stadd(set2)} + i - 1,
+                                  block[static_cast<std::size_t>(i - from)], ctx.errmes);
+                }
+                for (std::int64_t i = from; i <= to; ++i) {
+                    files::fhptrc(fhunits.eltun, std::int64_t{st.stadd(k)} + i - 1,
+                                  block[static_cast<std::size_t>(i - from)], ctx.errmes);
+                }
             }
         }
         out.iscn = out.iecn = -130;

@@ -145,13 +145,19 @@ void subset_element_inclusion(int s, int b, int sttok, int mmstel, std::span<con
         base::error_stop("FHSSS", ctx.errmes, base::alloc_err_id);
         return;
     }
-    for (int k = 1; k <= nbig; ++k) big.push_back(subset_element(b, k, mmstel, setelt, ctx));
+    // Sets of millions of elements pass here: an interrupt ends the run in
+    // these loops as at any routine's entry.
+    for (int k = 1; k <= nbig; ++k) {
+        base::stop_if_interrupted();
+        big.push_back(subset_element(b, k, mmstel, setelt, ctx));
+    }
 
     auto& hash = base::zvdup1;
     const int slots = static_cast<int>(std::min<std::int64_t>(3 * std::int64_t{nbig}, 2147483647));
     base::allhst(hash.lenhashtable > 0 ? "d" : "p", slots, ctx.errmes);
     int skips = 0;
     for (int k = 1; k <= nbig; ++k) {
+        base::stop_if_interrupted();
         int pos = 0;
         int stat = 0;
         base::zvhashpr(big[static_cast<std::size_t>(k - 1)], big, nbig, subset_element_name_length,
@@ -168,6 +174,7 @@ void subset_element_inclusion(int s, int b, int sttok, int mmstel, std::span<con
     const bool intertemporal = st.sttp(s) == 'i';
     int previous = 0;  // position in the big set of the previous element, 0 when not found
     for (int k = 1; k <= nsmall; ++k) {
+        base::stop_if_interrupted();
         const std::string element = subset_element(s, k, mmstel, setelt, ctx);
         int pos = 0;
         int stat = 0;

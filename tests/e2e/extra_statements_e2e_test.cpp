@@ -7,24 +7,30 @@
 // statements gives a Solution file with the same results; the closure comes
 // right after the last extra write to a new file; a file named like
 // the Command file with the EXS or INX suffix stays as it was; errors in two
-// statements are both reported before the run stops; and the toy model,
-// whose auxiliary files do not allow such statements, refuses them.
+// statements are both reported before the run stops; sets of millions of
+// elements are checked element by element, and SIGTERM while one is written
+// ends the run at once, leaving nothing behind; and the toy model, whose
+// auxiliary files do not allow such statements, refuses them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/e2e/toy_files.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sanitizer_build.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/text_arrays.h"
 
 namespace extra_statements_e2e {
@@ -240,6 +246,89 @@ TEST_F(ExtraStatementsRun, ErrorsOfTwoStatementsAreBothReported) {
     EXPECT_TRUE(has(r.out, "E-Errors found in \"extra\" statements on Command file")) << r.out;
     // Both come before the stop.
     EXPECT_LT(r.out.find(" Unknown set."), r.out.find(" %% Stopping because errors"));
+}
+
+// Sets of two million elements: a numbered range, a copy of it, subsets
+// checked element by element against the copy, and a list whose duplicate
+// lies a million elements apart. Every element is where the range puts it:
+// the last elements of the copy are found, one beyond the range is not, and
+// the duplicate is reported at its two places. One statement with an error
+// stops the run after the checks; the data files stay as they were.
+TEST_F(ExtraStatementsRun, SetsOfMillionsOfElementsAreCheckedElementByElement) {
+    const std::string basedata = dir.read("basedata.har");
+    const std::string cmf = e2e::data_files_with_update + kRun +
+                            "xset BIG (c1 - c2000000) ;\n"
+                            "xset BIG2 = BIG ;\n"
+                            "xset ENDS (c1, c1999999, c2000000) ;\n"
+                            "xsubset ENDS is subset of BIG2 ;\n"
+                            "xset BEYOND (c1999999 - c2000001) ;\n"
+                            "xsubset BEYOND is subset of BIG2 ;\n"
+                            "xset DUP (c1 - c1000000, c500000) ;\n";
+    const program_result r = run_cmf("huge.cmf", cmf);
+    ASSERT_TRUE(r.exited) << r.failure;
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    // Only the two faulty statements are reported.
+    EXPECT_EQ(count_of(r.out, " error in Command file statement number "), 2u) << r.out;
+    EXPECT_TRUE(has(r.out, " Element \"c2000001\" of the first set \"BEYOND\" is not in this set \"BIG2\".")) << r.out;
+    EXPECT_EQ(count_of(r.out, "of the first set"), 1u) << r.out;
+    EXPECT_TRUE(has(r.out, " The same name (ignoring case) \"c500000\" has been used for")) << r.out;
+    EXPECT_TRUE(has(r.out, "element numbers 500000 and 1000001 in this set.")) << r.out;
+    EXPECT_TRUE(has(r.out, "E-Errors found in \"extra\" statements on Command file")) << r.out;
+    EXPECT_FALSE(exists("huge.el2"));
+    EXPECT_EQ(dir.read("huge.cmf"), cmf);
+    EXPECT_EQ(dir.read("basedata.har"), basedata);
+}
+
+// SIGTERM while the largest numbered range is being written to the element
+// file ends the run there, as a user error, and leaves nothing of the run
+// behind: no element file, no EXS or INF file in TEMP or beside the Command
+// file. The Command file and the data files stay as they were.
+TEST_F(ExtraStatementsRun, SigtermWhileAHugeRangeIsWrittenEndsTheRunAndLeavesNothing) {
+    const test_support::temp_dir scratch("extra-statements-temp");
+    const test_support::scoped_env temp("TEMP", scratch.path().string());
+    const std::string basedata = dir.read("basedata.har");
+    const std::string cmf = e2e::data_files_with_update + kRun + "xset BIG (c1 - c10000000) ;\n";
+    dir.write("huge.cmf", cmf);
+    test_support::running_program run({program(), "-cmf", "huge.cmf"}, dir.path().string());
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.wait_for_output("[Starting to check \"extra\" statements on the Command file.]"))
+        << run.out_so_far();
+    // The range's records are being written once the element file holds more
+    // than the model's own: 4 MB is 80,000 of the ten million records.
+    const fs::path el2 = dir.path() / "huge.el2";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::error_code ec;
+    while (std::chrono::steady_clock::now() < deadline &&
+           !(fs::exists(el2, ec) && fs::file_size(el2, ec) > 4'000'000)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_GT(fs::file_size(el2, ec), 4'000'000u) << run.out_so_far();
+    run.send(SIGTERM);
+    // The range is not written on after the signal: the element file, which
+    // the whole range would take to 520 MB, stays near the size it had until
+    // the stop removes it.
+    std::uintmax_t largest = 0;
+    for (std::uintmax_t size = 0; (size = fs::file_size(el2, ec), !ec);) {
+        largest = std::max(largest, size);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_LT(largest, 100'000'000u);
+    const program_result r = run.wait(std::chrono::seconds(300));
+    ASSERT_TRUE(r.exited) << r.failure;
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    EXPECT_TRUE(has(r.out, " %% The run has been interrupted by SIGTERM.")) << r.out;
+    EXPECT_TRUE(has(r.out, "(E-Run interrupted by signal SIGTERM)")) << r.out;
+    // It stopped inside the statement's checks, not after them.
+    EXPECT_TRUE(has(r.out, "(ERROR RETURN FROM ROUTINE:FHSST)")) << r.out;
+    EXPECT_FALSE(has(r.out, "[Finished checking \"extra\" statements")) << r.out;
+    EXPECT_FALSE(fs::exists(el2));
+    for (const fs::directory_entry& e : fs::directory_iterator(scratch.path())) ADD_FAILURE() << "left " << e.path();
+    for (const fs::directory_entry& e : fs::directory_iterator(dir.path())) {
+        const std::string ext = e.path().extension().string();
+        EXPECT_TRUE(ext != ".el2" && ext != ".exs" && ext != ".inx") << "left " << e.path();
+    }
+    EXPECT_EQ(dir.read("huge.cmf"), cmf);
+    EXPECT_EQ(dir.read("basedata.har"), basedata);
 }
 
 // The toy's auxiliary files do not allow extra statements: the first one

@@ -312,6 +312,51 @@ TEST_F(UnitRuntime, FormattedDirectRecordsArePaddedWithBlanks) {
     EXPECT_EQ(get("f.dir"), "abcdeab   ");
 }
 
+// Runs of consecutive records, written and read without positioning the
+// stream between them, mixed with records out of order, a gap, a record
+// rewritten inside a run and reads right after writes: every record read
+// holds what was last written there, and the file holds the records laid
+// end to end.
+TEST_F(UnitRuntime, DirectRunsOfConsecutiveRecords) {
+    constexpr std::int64_t recl = 52;
+    ASSERT_EQ(open(51, "runs.bin", open_status::new_file, access_kind::direct, form_kind::unformatted,
+                   open_action::readwrite, recl), io_ok);
+    std::vector<std::string> expected;  // record n at index n - 1; empty: never written
+    auto name = [](std::int64_t n, char tag) { return std::string(1, tag) + std::to_string(n); };
+    auto put_record = [&](std::int64_t n, char tag) {
+        ASSERT_EQ(write_direct(51, n, bytes(name(n, tag))), io_ok) << n;
+        if (expected.size() < static_cast<std::size_t>(n)) expected.resize(static_cast<std::size_t>(n));
+        std::string padded = name(n, tag);
+        padded.resize(recl, '\0');
+        expected[static_cast<std::size_t>(n - 1)] = padded;
+    };
+    auto check_record = [&](std::int64_t n) {
+        std::vector<std::byte> rec;
+        ASSERT_EQ(read_direct(51, n, rec), io_ok) << n;
+        const std::string& want = expected[static_cast<std::size_t>(n - 1)];
+        EXPECT_EQ(text(rec), want.empty() ? std::string(recl, '\0') : want) << n;
+    };
+
+    for (std::int64_t n = 1; n <= 1000; ++n) put_record(n, 'a');  // a run across many buffers
+    put_record(500, 'b');                                          // rewritten inside the run
+    put_record(501, 'b');                                          // and the run goes on from there
+    put_record(1002, 'c');                                         // after a gap of one record
+    for (std::int64_t n = 1; n <= 1002; ++n) check_record(n);
+    put_record(1003, 'd');  // a write right after a run of reads
+    check_record(1003);     // and a read right after it
+    for (std::int64_t n = 2; n <= 40; n += 2) {
+        check_record(n);
+        put_record(n + 1, 'e');
+    }
+    check_record(3);
+    check_record(1001);
+    ASSERT_EQ(close_unit(51), io_ok);
+
+    std::string file;
+    for (const std::string& r : expected) file += r.empty() ? std::string(recl, '\0') : r;
+    EXPECT_EQ(get("runs.bin"), file);
+}
+
 // ---- stream -----------------------------------------------------------------
 
 TEST_F(UnitRuntime, StreamBytesByOffset) {
