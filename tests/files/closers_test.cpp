@@ -3,8 +3,13 @@
 // of operations that failed for good.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "files/closers.h"
 #include "files/openers.h"
+#include "platform/write_all.h"
 #include "file_layer_fixture.h"
 
 namespace files_test {
@@ -200,6 +205,33 @@ TEST_F(Closers, EndOfRunClosesRegisteredFilesAndTemporaryCopies) {
     EXPECT_TRUE(fs::exists("keep.txt"));
     EXPECT_FALSE(fs::exists("temp.txt"));
     EXPECT_TRUE(files::registered_file_handles().empty());
+}
+
+// The system refuses every write to a file (a full disk): what a file holds
+// in its buffer can never reach it. The terminal still takes its lines.
+ssize_t refused_write(int fd, const void* data, std::size_t n) {
+    if (fd <= 2) return ::write(fd, data, n);
+    errno = ENOSPC;
+    return -1;
+}
+
+// A close that keeps a file whose buffered lines the system refuses fails
+// however often it is tried: it is reported at once, without pauses, and the
+// file, which is not what was written to it, is gone.
+TEST_F(Closers, ACloseThatFailedOnARefusedWriteIsNotTriedAgain) {
+    const int unit = open_new("full.txt");
+    ASSERT_EQ(files::write_line(unit, "a line the disk has no room for"), files::io_ok);
+    platform::set_write_call(refused_write);
+    std::string errmes;
+    const std::string out = output_of([&] { files::clfile(unit, "keep", errmes); });
+    platform::set_write_call(nullptr);
+    EXPECT_EQ(errmes, "E-Error closing unit");
+    EXPECT_EQ(pauses, 0);
+    EXPECT_EQ(out.find("Success with ThisTry"), std::string::npos) << out;
+    EXPECT_NE(out.find("** ERROR closing file attached to unit number     51."), std::string::npos) << out;
+    EXPECT_NE(out.find("[Deleted 'full.txt': it could not be written completely.]"), std::string::npos) << out;
+    EXPECT_FALSE(connected(unit));
+    EXPECT_FALSE(fs::exists("full.txt"));
 }
 
 }  // namespace
