@@ -25,6 +25,7 @@
 #include "files/closers.h"
 #include "files/file_handles.h"
 #include "files/file_names.h"
+#include "files/openers.h"
 #include "files/run_files.h"
 #include "files/unit_runtime.h"
 #include "files/units.h"
@@ -197,6 +198,10 @@ void delete_run_files_at_fatal_stop() {
     // afresh.
     const bool slc_complete = o.slcop && o.kpslc && !o.delnewslc;
     for (const files::file_handle& f : files::registered_file_handles()) {
+        // A file that the run reads (an existing Equations, SLC or LU file,
+        // a data file, ...) is never deleted, whatever unit it is on and
+        // however far the run got before it stopped.
+        if (!files::input_use_of(f.name).empty()) continue;
         if (std::find(units.begin(), units.end(), f.unit) != units.end()) {
             files::set_file_handle(f.unit, f.description, "delete");
         } else if (slc_complete && f.unit == o.slcun) {
