@@ -1,11 +1,13 @@
 // A run that stops never deletes or changes a file it only reads: the toy
 // starting from the Equations, SLC and LU files of an earlier run that are
 // missing, cut short, empty or of another kind stops as a user error, and
-// every file it was given is left byte for byte as it was.
+// every file it was given is left byte for byte as it was. An Equations file
+// and an SLC file that two runs wrote are not used together.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,64 @@ TEST_F(SavedFiles, AStopOfARunFromThemLeavesEveryInputAsItWas) {
         const test_support::program_result first =
             run("first.cmf", toy_simulation("first", "equations file = teq ;\nsolution file = teq ;\nsave LU file tlu ;\n"));
         ASSERT_TRUE(first.exited && first.exit_status == 0) << first.out;
+    }
+}
+
+// The SLC file `leaf` with every creation time it records put one year back,
+// as if an earlier run of the same Command file had written it.
+void created_a_year_earlier(const test_support::temp_dir& dir, const std::string& leaf) {
+    std::string bytes = dir.read(leaf);
+    std::smatch when;
+    ASSERT_TRUE(std::regex_search(bytes, when, std::regex("at [0-9:]{8} on [0-9]{2}-[A-Z]{3}-([0-9]{4})")));
+    const std::string was = when.str(0);
+    const std::string year = std::to_string(std::stoi(when.str(1)) - 1);
+    const std::string earlier = was.substr(0, was.size() - 4) + year;
+    for (std::size_t at = bytes.find(was); at != std::string::npos; at = bytes.find(was, at + 1)) {
+        bytes.replace(at, was.size(), earlier);
+    }
+    dir.write(leaf, bytes);
+}
+
+TEST_F(SavedFiles, AnSlcFileThatAnotherRunWroteIsNotUsedWithTheirEquationsFile) {
+    // Another run, of another Command file, with its own Equations and SLC files.
+    ASSERT_EQ(run("other.cmf", toy_simulation("other", "equations file = tother ;\nsolution file = tother ;\n"))
+                  .exit_status,
+              0);
+    fs::copy_file(dir.path() / "teq.slc", dir.path() / "tlate.slc");
+    created_a_year_earlier(dir, "tlate.slc");
+    struct MatchCase {
+        std::string slc;
+        std::string why;  // empty: the two files are of one run
+    };
+    const std::vector<MatchCase> cases = {
+        {"teq", ""},
+        {"tother", "they were created from different Command files."},
+        {"tlate", "they were created at different times."},
+    };
+    for (const MatchCase& c : cases) {
+        SCOPED_TRACE(c.slc);
+        fs::remove(dir.path() / "again.sl4");
+        const std::string cmf =
+            toy_simulation("again", "use equations file teq ;\nuse slc file " + c.slc + " ;\nsolution file = again ;\n");
+        dir.write("again.cmf", cmf);
+        const std::map<std::string, std::string> before = contents();
+        const test_support::program_result r =
+            test_support::run_program({toy_e2e::toy_built(), "-cmf", "again.cmf"}, dir.path().string());
+        ASSERT_TRUE(r.exited) << r.out;
+        if (c.why.empty()) {
+            EXPECT_EQ(r.exit_status, 0) << r.out;
+            EXPECT_TRUE(fs::exists(dir.path() / "again.sl4"));
+            continue;
+        }
+        EXPECT_EQ(r.exit_status, 1) << r.out;
+        EXPECT_TRUE(has(r.out, " %% The Equations file and the SLC file were not written by the same run:")) << r.out;
+        EXPECT_TRUE(has(r.out, c.why)) << r.out;
+        EXPECT_TRUE(has(r.out, "(E-Equations and SLC files from different runs)")) << r.out;
+        EXPECT_FALSE(fs::exists(dir.path() / "again.sl4"));
+        const std::map<std::string, std::string> after = contents();
+        for (const auto& [leaf, bytes] : before) {
+            EXPECT_TRUE(after.count(leaf) && after.at(leaf) == bytes) << leaf << " is gone or has changed";
+        }
     }
 }
 
