@@ -132,10 +132,13 @@ void describe(std::string_view what, std::string_view name, const run_record& r)
 
 void check_equations_and_slc_match(int eqsun, std::string_view eqsfil, int bcvun, std::string_view bcvfil,
                                    std::string& errmes) {
-    // An Equations file of the older record form holds no history to compare.
-    bool isha = false;
-    files::getzvishafile(eqsun, isha, errmes);
-    if (!isha) return;
+    // Only Header Array files hold what is compared: an Equations file of
+    // the older record form has no history.
+    for (const int unit : {eqsun, bcvun}) {
+        bool isha = false;
+        files::getzvishafile(unit, isha, errmes);
+        if (!isha) return;
+    }
     const run_record eq = record_of(eqsun);
     const run_record slc = record_of(bcvun);
     const std::string why = mismatch(eq, slc);
