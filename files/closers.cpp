@@ -214,6 +214,16 @@ void clseq(int unit, std::string_view status, std::string& errmes) {
     setzvishafile(unit, false, errmes);
 }
 
+void keep_at_stop(int unit, std::string& errmes) {
+    unit_inquiry info;
+    const bool written_to = inquire_unit(unit, info) == io_ok && info.opened && info.named &&
+                            info.action != open_action::read;
+    if (written_to && flush_unit(unit) == io_ok) {
+        zviefn(0, unit, "%%Information. Retained (possibly incomplete) file", errmes);
+    }
+    clfile(unit, "keep", errmes);
+}
+
 void endseq(int unit, std::string_view ftype, bool& endok, std::string& errmes) {
     endok = false;
     const bool as_stream = ftype == "header";

@@ -25,6 +25,7 @@
 #include "files/closers.h"
 #include "files/file_handles.h"
 #include "files/file_names.h"
+#include "files/file_reports.h"
 #include "files/openers.h"
 #include "files/run_files.h"
 #include "files/unit_runtime.h"
@@ -158,6 +159,19 @@ void kyondf_open(kyondf_arguments& args, input::zvcm_module& cm, std::string& er
     kyondf_open_work_files(args, cm, errmes);
 }
 
+namespace {
+
+// The registered file is one that the run reads. It is known by the full name
+// of the file open on its unit (the registry holds names cut to 80
+// characters), or by its registered name when the unit has none open.
+bool is_run_input(const files::file_handle& f) {
+    files::unit_inquiry info;
+    const bool named = files::inquire_unit(f.unit, info) == files::io_ok && info.opened && info.named;
+    return !files::input_use_of(named ? info.full_name : f.name).empty();
+}
+
+}  // namespace
+
 void delete_run_files_at_fatal_stop() {
     const auto& lg = files::kylg1;
     const auto& un = files::kyun1;
@@ -201,7 +215,7 @@ void delete_run_files_at_fatal_stop() {
         // A file that the run reads (an existing Equations, SLC or LU file,
         // a data file, ...) is never deleted, whatever unit it is on and
         // however far the run got before it stopped.
-        if (!files::input_use_of(f.name).empty()) continue;
+        if (is_run_input(f)) continue;
         if (std::find(units.begin(), units.end(), f.unit) != units.end()) {
             files::set_file_handle(f.unit, f.description, "delete");
         } else if (slc_complete && f.unit == o.slcun) {
@@ -301,6 +315,15 @@ void remove_closed_work_files() {
 
 void tidy_run_files_at_stop(std::string_view message) {
     auto& o = opened_run_files;
+    // The Display file is kept at every stop, and named as the end of the
+    // run names it, also when the stop comes outside the run's own closing.
+    if (files::kylg1.dspop) {
+        std::string errmes(message);
+        if (errmes.empty() || errmes.front() != 'E') errmes.insert(0, "E-");
+        files::zviefn(0, o.dspun, "Display file is", errmes);
+        files::clseq(o.dspun, "keep", errmes);
+        files::kylg1.dspop = false;
+    }
     delete_run_files_at_fatal_stop();
     // An SLC file that the run has not finished and that debug option 124
     // keeps: kept, but not under the name of a complete one.

@@ -234,5 +234,66 @@ TEST_F(Closers, ACloseThatFailedOnARefusedWriteIsNotTriedAgain) {
     EXPECT_FALSE(fs::exists("full.txt"));
 }
 
+// At a fatal stop, every file kept is either said to be retained, when the run
+// was writing it, or deleted with a line that says so, when what was written
+// cannot reach it; a file the run only read is closed without a word.
+TEST_F(Closers, AFileKeptAtAStopIsReportedWhenTheRunWasWritingIt) {
+    struct Case {
+        const char* name;
+        bool written;        // opened new and written to, else an existing file only read
+        bool refused;        // the system refuses the writes to it
+        const char* line;    // the line of the stop, "" for none
+        bool kept;
+    };
+    const Case cases[] = {
+        {"written.txt", true, false, "(%%Information. Retained (possibly incomplete) file", true},
+        {"read.txt", false, false, "", true},
+        {"full.txt", true, true, "[Deleted 'full.txt': it could not be written completely.]", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.written) write_file(c.name, "a line\n");
+        int unit = c.written ? open_new(c.name) : open_old(c.name, "old", "formatted");
+        if (c.written) ASSERT_EQ(files::write_line(unit, "what the run wrote"), files::io_ok);
+        if (c.refused) platform::set_write_call(refused_write);
+        std::string errmes;
+        const std::string out = output_of([&] { files::keep_at_stop(unit, errmes); });
+        platform::set_write_call(nullptr);
+        if (*c.line == '\0') {
+            EXPECT_EQ(out, "");
+        } else {
+            EXPECT_NE(out.find(c.line), std::string::npos) << out;
+        }
+        // Never both: a file deleted is not said to be retained.
+        EXPECT_FALSE(c.refused && out.find("Retained") != std::string::npos) << out;
+        EXPECT_FALSE(connected(unit));
+        EXPECT_EQ(fs::exists(c.name), c.kept);
+        EXPECT_EQ(read_file(c.name), c.kept ? (c.written ? "what the run wrote\n" : "a line\n") : "");
+        files::zvunit("end", unit, errmes);
+    }
+}
+
+// A fatal stop closes the files still registered: the one the run was
+// writing is said to be retained, the one it only read is not named.
+TEST_F(Closers, AFatalStopSaysWhichFilesItKeepsThatTheRunWasWriting) {
+    write_file("read.txt", "a line\n");
+    open_old("read.txt", "old", "formatted");
+    const int unit = open_new("written.txt");
+    ASSERT_EQ(files::write_line(unit, "what the run wrote"), files::io_ok);
+    ::testing::internal::CaptureStdout();
+    try {
+        base::error_stop("TEST", "E-Something failed", base::user_err_id);
+    } catch (const base::RunEnd&) {
+    }
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    base::reset_run_switches();
+    const std::size_t retained = out.find("Retained (possibly incomplete) file");
+    ASSERT_NE(retained, std::string::npos) << out;
+    EXPECT_NE(out.find("written.txt'", retained), std::string::npos) << out;
+    EXPECT_EQ(out.find("read.txt"), std::string::npos) << out;
+    EXPECT_EQ(read_file("written.txt"), "what the run wrote\n");
+    EXPECT_EQ(read_file("read.txt"), "a line\n");
+}
+
 }  // namespace
 }  // namespace files_test
