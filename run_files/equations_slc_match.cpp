@@ -8,12 +8,13 @@
 // run as a user error that names both files.
 #include "run_files/equations_slc_match.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "base/fixed_text.h"
 #include "base/output.h"
