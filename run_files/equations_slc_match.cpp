@@ -19,6 +19,7 @@
 #include "base/fixed_text.h"
 #include "base/output.h"
 #include "base/termination.h"
+#include "files/unit_runtime.h"
 #include "files/units.h"
 #include "headers/classic_access.h"
 #include "headers/har_files.h"
@@ -122,10 +123,13 @@ std::string mismatch(const run_record& eq, const run_record& slc) {
     return "";
 }
 
-// The lines that say what a file records.
-void describe(std::string_view what, std::string_view name, const run_record& r) {
-    base::say("   The " + std::string(what) + " '" + std::string(name) + "' was created" +
-              (r.created.empty() ? std::string() : " " + r.created));
+// The lines that say what the file on the unit records; it is named by its
+// full name, as the openings name it.
+void describe(std::string_view what, int unit, std::string_view name, const run_record& r) {
+    files::unit_inquiry info;
+    const bool known = files::inquire_unit(unit, info) == files::io_ok && info.opened && info.named;
+    base::say("   The " + std::string(what) + " '" + (known ? info.full_name : std::string(name)) + "'");
+    if (!r.created.empty()) base::say("     was created " + r.created);
     if (!r.command_file.empty()) base::say("     (" + r.command_file + ")");
 }
 
@@ -145,8 +149,8 @@ void check_equations_and_slc_match(int eqsun, std::string_view eqsfil, int bcvun
     const std::string why = mismatch(eq, slc);
     if (why.empty()) return;
     base::say("\\\\n %% The Equations file and the SLC file were not written by the same run:\\\\n   " + why + ".");
-    describe("Equations file", eqsfil, eq);
-    describe("SLC file", bcvfil, slc);
+    describe("Equations file", eqsun, eqsfil, eq);
+    describe("SLC file", bcvun, bcvfil, slc);
     base::say("   Use the SLC file written with this Equations file, or create both again.\\\\n");
     errmes = "E-Equations and SLC files from different runs";
     base::error_stop("KYONDF", errmes, base::user_err_id);
