@@ -315,15 +315,21 @@ void remove_closed_work_files() {
 
 void tidy_run_files_at_stop(std::string_view message) {
     auto& o = opened_run_files;
-    // The Display file is kept at every stop, and named as the end of the
-    // run names it, also when the stop comes outside the run's own closing.
-    if (files::kylg1.dspop) {
-        std::string errmes(message);
-        if (errmes.empty() || errmes.front() != 'E') errmes.insert(0, "E-");
-        files::zviefn(0, o.dspun, "Display file is", errmes);
-        files::clseq(o.dspun, "keep", errmes);
-        files::kylg1.dspop = false;
-    }
+    std::string fatal(message);
+    if (fatal.empty() || fatal.front() != 'E') fatal.insert(0, "E-");
+    // Closes and keeps a file that the stop keeps whole, naming it as the end
+    // of the run names it, also when the stop comes outside the run's own
+    // closing.
+    const auto keep_named = [&fatal](bool& open, int unit, std::string_view mes) {
+        if (!open) return;
+        std::string errmes = fatal;
+        files::zviefn(0, unit, mes, errmes);
+        files::clseq(unit, "keep", errmes);
+        open = false;
+    };
+    // The Display file is kept at every stop; so is a complete SLC file.
+    keep_named(files::kylg1.dspop, o.dspun, "Display file is");
+    if (o.kpslc && !o.delnewslc) keep_named(o.slcop, o.slcun, "SLC file is");
     delete_run_files_at_fatal_stop();
     // An SLC file that the run has not finished and that debug option 124
     // keeps: kept, but not under the name of a complete one.

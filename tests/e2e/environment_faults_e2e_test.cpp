@@ -263,6 +263,53 @@ TEST_F(EnvironmentFaults, ALogFileThatCannotBeWrittenInFullIsNotPromised) {
     EXPECT_EQ(dir.read("toydata.har"), data);
 }
 
+// A run stopped by a signal in the middle of its steps, outside the run's own
+// closing: every file it leaves, besides its inputs and its temporary LOG, is
+// named after the stop (the complete SLC file as the end of a run names it).
+TEST_F(EnvironmentFaults, AStopBySignalNamesEveryFileItLeaves) {
+    dir.write("sim.cmf", "auxiliary files = toy ;\nverbal description = toy run ;\nfile TOYDATA = toydata.har ;\n"
+                         "updated file TOYDATA = toyupd.har ;\nmethod = euler ;\nsteps = 200000 ;\n"
+                         "exogenous p_X ;\nrest endogenous ;\nfinal_level p_X = 3 6 ;\n");
+    const std::string data = dir.read("toydata.har");
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    const pid_t pid = start_program({toy_e2e::toy_built(), "-cmf", "sim.cmf"}, dir.path().string(), fds[1], -1, 0);
+    ::close(fds[1]);
+    ASSERT_GT(pid, 0);
+    // The signal comes once the third step has begun: the SLC file is
+    // complete by then.
+    const std::string third_step = "(Beginning the backsolve after pass 3 of this";
+    std::string out;
+    bool signalled = false;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        out.append(buffer, static_cast<std::size_t>(n));
+        if (!signalled && e2e::has(out, third_step)) {
+            ::kill(pid, SIGTERM);
+            signalled = true;
+        }
+    }
+    ::close(fds[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    ASSERT_TRUE(signalled) << out;
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << out;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+    const std::size_t stop = out.find("%% The run has been interrupted by SIGTERM.");
+    ASSERT_NE(stop, std::string::npos) << out;
+    EXPECT_NE(out.find("(SLC file is '" + (dir / "sim.slc") + "'.)", stop), std::string::npos) << out.substr(stop);
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+        const std::string leaf = e.path().filename().string();
+        if (leaf == "sim.cmf" || leaf == "toydata.har" || leaf.starts_with("zvxx")) continue;
+        EXPECT_NE(out.find(dir / leaf, stop), std::string::npos) << leaf << " is left without a word\n" << out.substr(stop);
+    }
+    EXPECT_EQ(dir.read("toydata.har"), data);
+}
+
 // The Brantel model's Gragg example (three calculations and a post-simulation
 // part) with its Solution file cut short while its results are written: the
 // run has written its UC files, its CND work file and most of its SLC file,
