@@ -112,6 +112,14 @@ struct file_layer_hooks {
     // existing or new file by full name as a formatted file (opflpn).
     std::function<bool(int unit, std::string_view full_name, std::string_view status, std::string& errmes)>
         open_by_name;
+    // Hands everything written on the unit to the system; false when it
+    // cannot all reach the file (the system has refused a write to it).
+    std::function<bool(int unit)> written_out;
+    // Closes the file on the unit at a fatal stop, keeping it (keep_at_stop):
+    // a file open for writing is reported as retained and possibly
+    // incomplete, or, when what was written to it cannot reach it, deleted
+    // with a line that says so.
+    std::function<void(int unit, std::string& errmes)> keep_at_stop;
 };
 
 void set_file_layer_hooks(file_layer_hooks hooks);

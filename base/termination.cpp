@@ -324,7 +324,11 @@ void close_registered_by_action() {
             continue;
         }
         std::string errmes(llerrmes, ' ');
-        if (h.clfile) {
+        // A file kept at the stop is said to be kept when the run was writing
+        // it: it may be incomplete.
+        if (action == "keep" && h.keep_at_stop) {
+            h.keep_at_stop(e.unit_nr, errmes);
+        } else if (h.clfile) {
             h.clfile(e.unit_nr, action, errmes);
         }
         delete_file_handle(e.unit_nr);
@@ -531,8 +535,9 @@ void close_special_files(const std::string& message) {
 // Step 13: the LOG file's last lines, then it is closed. A temporary LOG that
 // was never copied or kept is kept as the LOG when a message named it to the
 // user or the run ends with an error (the user needs it to see why), and is
-// deleted otherwise.
-void finish_log_file(const std::string& message) {
+// deleted otherwise. Returns false when the LOG could not be written in full:
+// it is then deleted, and the user is told so instead of being sent to it.
+bool finish_log_file(const std::string& message) {
     const file_layer_hooks& h = registered_file_layer_hooks();
     std::string errmes(llerrmes, ' ');
     char logch = 'n';
@@ -544,7 +549,7 @@ void finish_log_file(const std::string& message) {
             if (logch == 'l' || logch == 'b') {
                 zvslog(false, 0, " ", errmes);
             }
-            return;
+            return true;
         }
         keep_temporary_log();
         if ((logch != 'l' && logch != 'b') || logun != temporary_log_unit()) {
@@ -554,24 +559,28 @@ void finish_log_file(const std::string& message) {
         }
     }
     if (logch != 'l' && logch != 'b') {
-        return;
+        return true;
     }
     zvslog(false, 0, " ", errmes);
     bool issil = false;
     zvsil(issil, errmes);
-    if (!issil) {
-        if (h.zviefn) {
-            h.zviefn(0, logun, "Output has also been written to log file", errmes);
-        }
-    }
     std::string tmdate(lltmdate, ' ');
     zvtdc(tmdate, errmes);
     zv_to_out_1("f", logun, str(" "));
     zv_to_out_1("f", logun, str((" This run ended " + std::string(trim_right(tmdate))).substr(0, 75)));
+    // The user is sent to the LOG only once everything written to it has
+    // reached it. One that the system refused to take in full (a full disk, a
+    // file-size limit) is not what the run wrote: its close deletes it and
+    // says so.
+    const bool written = !h.written_out || h.written_out(logun);
+    if (written && !issil && h.zviefn) {
+        h.zviefn(0, logun, "Output has also been written to log file", errmes);
+    }
     if (h.clfile) {
         h.clfile(logun, "keep", errmes);
     }
     delete_file_handle(logun);
+    return written;
 }
 
 // Step 14: the run-report file.
@@ -742,7 +751,7 @@ void zvstop(std::string errmes) {
                  el_errmes);
     }
 
-    finish_log_file(message);
+    const bool log_written = finish_log_file(message);
     write_run_report(message);
 
     // Every file still registered is closed and kept.
@@ -764,6 +773,11 @@ void zvstop(std::string errmes) {
     // A terminal that could not be written to never gives a success.
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || terminal_write_failed()) {
         std::fputs("STOP E-Writing to the terminal failed\n", stderr);
+        exit_code = std::max(exit_code, 1);
+    }
+    // Nor does a LOG file that could not be written in full.
+    if (!log_written) {
+        std::fputs("STOP E-Writing to the LOG file failed\n", stderr);
         exit_code = std::max(exit_code, 1);
     }
     // A signal that came while the end of the run was being written: the

@@ -119,8 +119,19 @@ void zvplog(int logun, std::string& errmes) {
     }
 
     // Each failure stops the run; the second call takes effect only when an
-    // error-handling context passes the first one over.
-    auto fail = [&errmes](std::string_view text, int kind, std::optional<int> status, int unit) {
+    // error-handling context passes the first one over. The LOG file named
+    // has just been created for the copy and holds at most part of the
+    // output: it goes at the stop, so that it is not left looking like the
+    // run's LOG, and the user is told.
+    auto fail = [&errmes, logun, &h](std::string_view text, int kind, std::optional<int> status, int unit) {
+        const std::vector<file_termination>& registered = registered_files();
+        const bool known = std::any_of(registered.begin(), registered.end(),
+                                       [logun](const file_termination& f) { return f.unit_nr == logun; });
+        const std::optional<std::string> name = h.unit_full_name ? h.unit_full_name(logun) : std::nullopt;
+        if (known && name) {
+            set_file_handle(logun, "LOG file not copied", "delete");
+            say("\\\\n (The LOG file '" + *name + "' is deleted:\\\\b the output so far could not be copied into it.)");
+        }
         set_errmes(errmes, text);
         error_stop("ZVPLOG", errmes, kind, status, unit);
         error_stop("ZVPLOG", errmes, user_err_id);

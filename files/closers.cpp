@@ -1,6 +1,7 @@
-// clfile, clseq, endseq, zvrew and zvbsp. Closes are tried four times, one
-// second apart; a close that fails for good is reported, returned in errmes and
-// noted, so that the run cannot end as a success with the file left open.
+// clfile, clseq, endseq, zvrew and zvbsp. A close that fails is tried up to
+// four times, one second apart, while another try can succeed; a close that
+// fails for good is reported, returned in errmes and noted, so that the run
+// cannot end as a success with the file left open.
 #include "files/closers.h"
 
 #include <array>
@@ -101,7 +102,9 @@ void clfile(int unit, std::string_view status, std::string& errmes) {
         return;
     }
 
-    // Close, with retries.
+    // Close, with retries where a retry can succeed: a close that failed on
+    // a refused write, or that let the file go, fails again however often it
+    // is tried, so it is reported at once.
     int thistry = 1;
     int rc = io_ok;
     for (;; ++thistry) {
@@ -109,7 +112,7 @@ void clfile(int unit, std::string_view status, std::string& errmes) {
         if (rc == io_ok) {
             break;
         }
-        if (thistry == maxtries) {
+        if (thistry == maxtries || !close_can_be_retried(unit)) {
             unit_inquiry info;
             inquire_unit(unit, info);
             note_file_failure("closing unit " + std::to_string(unit) +
@@ -209,6 +212,16 @@ void clseq(int unit, std::string_view status, std::string& errmes) {
     clfile(unit, status, errmes);
     if (failed()) return;
     setzvishafile(unit, false, errmes);
+}
+
+void keep_at_stop(int unit, std::string& errmes) {
+    unit_inquiry info;
+    const bool written_to = inquire_unit(unit, info) == io_ok && info.opened && info.named &&
+                            info.action != open_action::read;
+    if (written_to && flush_unit(unit) == io_ok) {
+        zviefn(0, unit, "%%Information. Retained (possibly incomplete) file", errmes);
+    }
+    clfile(unit, "keep", errmes);
 }
 
 void endseq(int unit, std::string_view ftype, bool& endok, std::string& errmes) {

@@ -97,6 +97,8 @@ void register_termination_hooks() {
         opflpn(unit, full_name, status, "formatted", ok, errmes);
         return ok;
     };
+    h.written_out = [](int unit) { return flush_unit(unit) == io_ok; };
+    h.keep_at_stop = [](int unit, std::string& errmes) { keep_at_stop(unit, errmes); };
     base::set_file_layer_hooks(std::move(h));
 }
 

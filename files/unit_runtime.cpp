@@ -205,6 +205,13 @@ public:
         base::zvbas1_variables.iomsgstring = std::move(text);
     }
 
+    // Whether the stream holds a failure: a write that the system refused (a
+    // full disk, a file-size limit) or a transfer that failed. The stream
+    // keeps it, so a close that keeps the file cannot succeed any more.
+    bool stream_failed() const {
+        return (cookie_ != nullptr && cookie_->write_error != 0) || (file_ && std::ferror(file_.get()) != 0);
+    }
+
     // Closes without looking back: for resetting the table.
     void force_close() { file_.reset(); }
 
@@ -885,6 +892,11 @@ int close_unit(int unit, close_status status) {
 
 int flush_unit(int unit) {
     return with_unit(unit, [](unit_file& f) { return f.flush(); });
+}
+
+bool close_can_be_retried(int unit) {
+    const unit_file* file = unit >= 0 ? connected(unit) : nullptr;
+    return file != nullptr && !file->stream_failed();
 }
 
 void reset_units() {

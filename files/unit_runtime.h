@@ -106,6 +106,13 @@ int close_unit(int unit, close_status status = close_status::keep);
 // it even if the process is killed.
 int flush_unit(int unit);
 
+// Whether a close of the unit that failed may succeed when it is tried again:
+// a file is still connected to the unit, and its stream holds no failure. A
+// write that the system refused (a full disk, a file-size limit) stays with
+// the stream, so a close that keeps such a file fails however often it is
+// tried; a close that let the file go cannot be tried again at all.
+bool close_can_be_retried(int unit);
+
 // Closes every unit (keeping the files; scratch files are deleted) and
 // forgets the last message: the state of a fresh process.
 void reset_units();

@@ -33,6 +33,7 @@
 #include "headers/xxnb_xxwt.h"
 #include "run_files/kyondf_messages.h"
 #include "run_files/command_file_headers.h"
+#include "run_files/equations_slc_match.h"
 #include "run_files/file_history.h"
 #include "run_files/identity_headers.h"
 #include "run_files/run_file_opening.h"
@@ -122,6 +123,7 @@ void open_equations_file(kyondf_arguments& args, std::string& errmes) {
         args.usoebc = true;
         files::zviefn(0, un.bcvun, "Using existing SLC file", errmes);
         refuse_slc_file_without_headers(un.bcvun, errmes);
+        check_equations_and_slc_match(un.eqsun, n.eqsfil, un.bcvun, n.bcvfil, errmes);
         return;
     }
 

@@ -25,6 +25,8 @@
 #include "files/closers.h"
 #include "files/file_handles.h"
 #include "files/file_names.h"
+#include "files/file_reports.h"
+#include "files/openers.h"
 #include "files/run_files.h"
 #include "files/unit_runtime.h"
 #include "files/units.h"
@@ -171,6 +173,19 @@ void kyondf_open(kyondf_arguments& args, input::zvcm_module& cm, std::string& er
     kyondf_open_work_files(args, cm, errmes);
 }
 
+namespace {
+
+// The registered file is one that the run reads. It is known by the full name
+// of the file open on its unit (the registry holds names cut to 80
+// characters), or by its registered name when the unit has none open.
+bool is_run_input(const files::file_handle& f) {
+    files::unit_inquiry info;
+    const bool named = files::inquire_unit(f.unit, info) == files::io_ok && info.opened && info.named;
+    return !files::input_use_of(named ? info.full_name : f.name).empty();
+}
+
+}  // namespace
+
 void delete_run_files_at_fatal_stop() {
     const auto& lg = files::kylg1;
     const auto& un = files::kyun1;
@@ -211,6 +226,10 @@ void delete_run_files_at_fatal_stop() {
     // afresh.
     const bool slc_complete = o.slcop && o.kpslc && !o.delnewslc;
     for (const files::file_handle& f : files::registered_file_handles()) {
+        // A file that the run reads (an existing Equations, SLC or LU file,
+        // a data file, ...) is never deleted, whatever unit it is on and
+        // however far the run got before it stopped.
+        if (is_run_input(f)) continue;
         if (std::find(units.begin(), units.end(), f.unit) != units.end()) {
             files::set_file_handle(f.unit, f.description, "delete");
         } else if (slc_complete && f.unit == o.slcun) {
@@ -310,6 +329,21 @@ void remove_closed_work_files() {
 
 void tidy_run_files_at_stop(std::string_view message) {
     auto& o = opened_run_files;
+    std::string fatal(message);
+    if (fatal.empty() || fatal.front() != 'E') fatal.insert(0, "E-");
+    // Closes and keeps a file that the stop keeps whole, naming it as the end
+    // of the run names it, also when the stop comes outside the run's own
+    // closing.
+    const auto keep_named = [&fatal](bool& open, int unit, std::string_view mes) {
+        if (!open) return;
+        std::string errmes = fatal;
+        files::zviefn(0, unit, mes, errmes);
+        files::clseq(unit, "keep", errmes);
+        open = false;
+    };
+    // The Display file is kept at every stop; so is a complete SLC file.
+    keep_named(files::kylg1.dspop, o.dspun, "Display file is");
+    if (o.kpslc && !o.delnewslc) keep_named(o.slcop, o.slcun, "SLC file is");
     delete_run_files_at_fatal_stop();
     // An SLC file that the run has not finished and that debug option 124
     // keeps: kept, but not under the name of a complete one.

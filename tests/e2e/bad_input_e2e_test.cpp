@@ -65,6 +65,13 @@ TEST_F(OutputNames, AStoppedRunLeavesNoDataFileItNeverWrote) {
         EXPECT_FALSE(exists("results.har"));
         EXPECT_FALSE(exists("upd.har"));
         EXPECT_FALSE(has(r.out, "Retained (possibly incomplete) file")) << r.out;
+        // The Display file, which every run keeps, is named when it is
+        // opened and again when the stop keeps it.
+        const std::string display = "(Display file is '" + (dir / "sim.dis") + "'.)";
+        const std::size_t opened = r.out.find(display);
+        ASSERT_NE(opened, std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(display, opened + 1), std::string::npos) << r.out;
+        EXPECT_TRUE(exists("sim.dis"));
         EXPECT_EQ(dir.read("basedata.har"), basedata);
     }
 }

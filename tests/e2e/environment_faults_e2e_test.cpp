@@ -233,6 +233,93 @@ TEST_F(EnvironmentFaults, AWriteRefusedByTheFileSizeLimitIsExplainedBeforeTheEnd
     for (const char* leaf : {"zvxx1.log", "sim.sl4", "sim.slc", "toyupd.har"}) {
         EXPECT_FALSE(fs::exists(dir.path() / leaf)) << leaf << " is left\n" << r.out;
     }
+    // The LOG file named, which nothing could be copied into, is not left
+    // empty, and neither it nor the temporary LOG is promised to the user.
+    EXPECT_FALSE(fs::exists(dir.path() / "sim.log")) << r.out;
+    EXPECT_TRUE(e2e::has(r.out, "(The LOG file '" + (dir / "sim.log") + "' is deleted:")) << r.out;
+    EXPECT_FALSE(e2e::has(r.out, "Output has also been written to log file")) << r.out;
+}
+
+// A LOG file that meets the file-size limit only with its last lines: the
+// run's other outputs are complete, but the LOG is not what the run wrote.
+// It is deleted, and the user is told so instead of being sent to it; the
+// run does not end as a success.
+TEST_F(EnvironmentFaults, ALogFileThatCannotBeWrittenInFullIsNotPromised) {
+    dir.write("sim.cmf", "auxiliary files = toy ;\nverbal description = toy run ;\nfile TOYDATA = toydata.har ;\n"
+                         "updated file TOYDATA = toyupd.har ;\nlog file = sim.log ;\nmethod = euler ;\nsteps = 60 ;\n"
+                         "exogenous p_X ;\nrest endogenous ;\nfinal_level p_X = 3 6 ;\n");
+    const test_support::program_result full =
+        test_support::run_program({toy_e2e::toy_built(), "-cmf", "sim.cmf"}, dir.path().string());
+    ASSERT_TRUE(full.exited && full.exit_status == 0) << full.out;
+    const auto log_size = static_cast<rlim_t>(fs::file_size(dir.path() / "sim.log"));
+    // The LOG is the largest file the run writes.
+    for (const char* leaf : {"sim.sl4", "sim.slc", "toyupd.har"}) {
+        ASSERT_LT(fs::file_size(dir.path() / leaf) + 1000, log_size) << leaf;
+    }
+    for (const char* leaf : {"sim.log", "sim.sl4", "sim.slc", "toyupd.har"}) fs::remove(dir.path() / leaf);
+    const std::string data = dir.read("toydata.har");
+
+    // Room for all but the LOG's last line, which gives the time the run ended.
+    const test_support::program_result r = run_with_limit({toy_e2e::toy_built(), "-cmf", "sim.cmf"},
+                                                          dir.path().string(), RLIMIT_FSIZE, log_size - 25);
+    ASSERT_TRUE(r.started) << r.failure;
+    ASSERT_TRUE(r.exited) << "ended by signal " << r.signal << "\n" << r.out;
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    EXPECT_TRUE(e2e::has(r.out, "(The program has completed without error.)")) << r.out;
+    EXPECT_FALSE(e2e::has(r.out, "Output has also been written to log file")) << r.out;
+    EXPECT_TRUE(e2e::has(r.out, "[Deleted 'sim.log': it could not be written completely.]")) << r.out;
+    EXPECT_TRUE(e2e::has(r.out, "STOP E-Writing to the LOG file failed")) << r.out;
+    EXPECT_FALSE(e2e::has(r.out, internal_error)) << r.out;
+    EXPECT_FALSE(fs::exists(dir.path() / "sim.log"));
+    EXPECT_TRUE(fs::exists(dir.path() / "sim.sl4"));
+    EXPECT_EQ(dir.read("toydata.har"), data);
+}
+
+// A run stopped by a signal in the middle of its steps, outside the run's own
+// closing: every file it leaves, besides its inputs and its temporary LOG, is
+// named after the stop (the complete SLC file as the end of a run names it).
+TEST_F(EnvironmentFaults, AStopBySignalNamesEveryFileItLeaves) {
+    dir.write("sim.cmf", "auxiliary files = toy ;\nverbal description = toy run ;\nfile TOYDATA = toydata.har ;\n"
+                         "updated file TOYDATA = toyupd.har ;\nmethod = euler ;\nsteps = 200000 ;\n"
+                         "exogenous p_X ;\nrest endogenous ;\nfinal_level p_X = 3 6 ;\n");
+    const std::string data = dir.read("toydata.har");
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    const pid_t pid = start_program({toy_e2e::toy_built(), "-cmf", "sim.cmf"}, dir.path().string(), fds[1], -1, 0);
+    ::close(fds[1]);
+    ASSERT_GT(pid, 0);
+    // The signal comes once the third step has begun: the SLC file is
+    // complete by then.
+    const std::string third_step = "(Beginning the backsolve after pass 3 of this";
+    std::string out;
+    bool signalled = false;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        out.append(buffer, static_cast<std::size_t>(n));
+        if (!signalled && e2e::has(out, third_step)) {
+            ::kill(pid, SIGTERM);
+            signalled = true;
+        }
+    }
+    ::close(fds[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    ASSERT_TRUE(signalled) << out;
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << out;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+    const std::size_t stop = out.find("%% The run has been interrupted by SIGTERM.");
+    ASSERT_NE(stop, std::string::npos) << out;
+    EXPECT_NE(out.find("(SLC file is '" + (dir / "sim.slc") + "'.)", stop), std::string::npos) << out.substr(stop);
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+        const std::string leaf = e.path().filename().string();
+        if (leaf == "sim.cmf" || leaf == "toydata.har" || leaf.starts_with("zvxx")) continue;
+        EXPECT_NE(out.find(dir / leaf, stop), std::string::npos) << leaf << " is left without a word\n" << out.substr(stop);
+    }
+    EXPECT_EQ(dir.read("toydata.har"), data);
 }
 
 // The Brantel model's Gragg example (three calculations and a post-simulation

@@ -3,8 +3,13 @@
 // of operations that failed for good.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "files/closers.h"
 #include "files/openers.h"
+#include "platform/write_all.h"
 #include "file_layer_fixture.h"
 
 namespace files_test {
@@ -200,6 +205,94 @@ TEST_F(Closers, EndOfRunClosesRegisteredFilesAndTemporaryCopies) {
     EXPECT_TRUE(fs::exists("keep.txt"));
     EXPECT_FALSE(fs::exists("temp.txt"));
     EXPECT_TRUE(files::registered_file_handles().empty());
+}
+
+// The system refuses every write to a file (a full disk): what a file holds
+// in its buffer can never reach it. The terminal still takes its lines.
+ssize_t refused_write(int fd, const void* data, std::size_t n) {
+    if (fd <= 2) return ::write(fd, data, n);
+    errno = ENOSPC;
+    return -1;
+}
+
+// A close that keeps a file whose buffered lines the system refuses fails
+// however often it is tried: it is reported at once, without pauses, and the
+// file, which is not what was written to it, is gone.
+TEST_F(Closers, ACloseThatFailedOnARefusedWriteIsNotTriedAgain) {
+    const int unit = open_new("full.txt");
+    ASSERT_EQ(files::write_line(unit, "a line the disk has no room for"), files::io_ok);
+    platform::set_write_call(refused_write);
+    std::string errmes;
+    const std::string out = output_of([&] { files::clfile(unit, "keep", errmes); });
+    platform::set_write_call(nullptr);
+    EXPECT_EQ(errmes, "E-Error closing unit");
+    EXPECT_EQ(pauses, 0);
+    EXPECT_EQ(out.find("Success with ThisTry"), std::string::npos) << out;
+    EXPECT_NE(out.find("** ERROR closing file attached to unit number     51."), std::string::npos) << out;
+    EXPECT_NE(out.find("[Deleted 'full.txt': it could not be written completely.]"), std::string::npos) << out;
+    EXPECT_FALSE(connected(unit));
+    EXPECT_FALSE(fs::exists("full.txt"));
+}
+
+// At a fatal stop, every file kept is either said to be retained, when the run
+// was writing it, or deleted with a line that says so, when what was written
+// cannot reach it; a file the run only read is closed without a word.
+TEST_F(Closers, AFileKeptAtAStopIsReportedWhenTheRunWasWritingIt) {
+    struct Case {
+        const char* name;
+        bool written;        // opened new and written to, else an existing file only read
+        bool refused;        // the system refuses the writes to it
+        const char* line;    // the line of the stop, "" for none
+        bool kept;
+    };
+    const Case cases[] = {
+        {"written.txt", true, false, "(%%Information. Retained (possibly incomplete) file", true},
+        {"read.txt", false, false, "", true},
+        {"full.txt", true, true, "[Deleted 'full.txt': it could not be written completely.]", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.written) write_file(c.name, "a line\n");
+        int unit = c.written ? open_new(c.name) : open_old(c.name, "old", "formatted");
+        if (c.written) ASSERT_EQ(files::write_line(unit, "what the run wrote"), files::io_ok);
+        if (c.refused) platform::set_write_call(refused_write);
+        std::string errmes;
+        const std::string out = output_of([&] { files::keep_at_stop(unit, errmes); });
+        platform::set_write_call(nullptr);
+        if (*c.line == '\0') {
+            EXPECT_EQ(out, "");
+        } else {
+            EXPECT_NE(out.find(c.line), std::string::npos) << out;
+        }
+        // Never both: a file deleted is not said to be retained.
+        EXPECT_FALSE(c.refused && out.find("Retained") != std::string::npos) << out;
+        EXPECT_FALSE(connected(unit));
+        EXPECT_EQ(fs::exists(c.name), c.kept);
+        EXPECT_EQ(read_file(c.name), c.kept ? (c.written ? "what the run wrote\n" : "a line\n") : "");
+        files::zvunit("end", unit, errmes);
+    }
+}
+
+// A fatal stop closes the files still registered: the one the run was
+// writing is said to be retained, the one it only read is not named.
+TEST_F(Closers, AFatalStopSaysWhichFilesItKeepsThatTheRunWasWriting) {
+    write_file("read.txt", "a line\n");
+    open_old("read.txt", "old", "formatted");
+    const int unit = open_new("written.txt");
+    ASSERT_EQ(files::write_line(unit, "what the run wrote"), files::io_ok);
+    ::testing::internal::CaptureStdout();
+    try {
+        base::error_stop("TEST", "E-Something failed", base::user_err_id);
+    } catch (const base::RunEnd&) {
+    }
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    base::reset_run_switches();
+    const std::size_t retained = out.find("Retained (possibly incomplete) file");
+    ASSERT_NE(retained, std::string::npos) << out;
+    EXPECT_NE(out.find("written.txt'", retained), std::string::npos) << out;
+    EXPECT_EQ(out.find("read.txt"), std::string::npos) << out;
+    EXPECT_EQ(read_file("written.txt"), "what the run wrote\n");
+    EXPECT_EQ(read_file("read.txt"), "a line\n");
 }
 
 }  // namespace
