@@ -455,9 +455,16 @@ void register_servant_hooks() {
     hooks.thisslavefinishedfile = [] { return mslave.thisslavefinishedfile; };
     hooks.writefinishedfile = [](std::string& message) {
         std::string ignored;
-        if (write_signal_file("WriteSlaveFinishFile", "SLFIN ", mslave.thisslavefinishedfile, "Finished", ignored,
-                              false) == signal_write_outcome::written)
+        const bool written = write_signal_file("WriteSlaveFinishFile", "SLFIN ", mslave.thisslavefinishedfile,
+                                               "Finished", ignored, false) == signal_write_outcome::written;
+        // Every file of the servant is closed by now. A master that has gone
+        // cannot remove the work directory: the servant leaves nothing of
+        // it behind.
+        if (!platform::parent_is_alive()) {
+            servantdeleteownworkfiles();
             return;
+        }
+        if (written) return;
         if (watch_begins_e(message)) return;
         base::assign_fixed(message, "E-Could not open Servant Finished file");
         base::error_stop("WriteSlaveFinishFile", message, base::user_err_id);

@@ -115,6 +115,16 @@ std::int32_t zvisjobdone(std::int32_t threadhandle, std::int32_t processhandle, 
 // names no running job of this process.
 std::int32_t zvendjob(std::int32_t processhandle, bool force);
 
+// A job started by another program follows that program's end: the system
+// sends it SIGTERM when the program that started it ends, however that ends
+// (so its interrupt handling ends it tidily), and parent_is_alive says
+// whether that program still lives. Returns false when the program that
+// started it has already ended, or the system would not send the signal.
+bool end_with_parent();
+// True unless end_with_parent has been called and the program that started
+// this one has ended since.
+bool parent_is_alive();
+
 // A pause shorter than a second, for the polls of a wait that must answer
 // soon. It goes through the sleeper too: an installed sleeper is given 0
 // seconds; the default one pauses the milliseconds.

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysinfo.h>
@@ -362,6 +363,31 @@ std::int32_t zvendjob(std::int32_t processhandle, bool force) {
     // belong to another process.
     if (it == table.jobs.end() || zvjobs_reap(pid, it->second)) return -1;
     return ::kill(pid, force ? SIGKILL : SIGTERM) == 0 ? 0 : -1;
+}
+
+namespace {
+
+// The program that started this one, once this one follows its end; 0
+// before.
+pid_t& followed_parent() {
+    static pid_t parent = 0;
+    return parent;
+}
+
+}  // namespace
+
+bool end_with_parent() {
+    const pid_t parent = ::getppid();
+    followed_parent() = parent;
+    if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0) return false;
+    // A parent that ended before the signal was asked for sends none: this
+    // process has been handed to another parent meanwhile.
+    return ::getppid() == parent;
+}
+
+bool parent_is_alive() {
+    const pid_t parent = followed_parent();
+    return parent == 0 || ::getppid() == parent;
 }
 
 void ic_filename(std::string_view) {}

@@ -479,6 +479,80 @@ TEST(SvServantFaults, AServantKilledInTheMiddleEndsTheMasterWithAnError) {
     EXPECT_TRUE(sv_servant_pids(place.scratch.path()).empty());
 }
 
+// The master killed with SIGKILL while both its servants do their
+// calculations (the last two of Euler 2, 80 and 100 steps of Brantel): each
+// servant sees that its master has gone and ends, removing its work
+// directory with all its scratch files, so that no servant process is left
+// and TEMP holds only what the master itself had put there before it
+// launched its servants (its own scratch file, which a process killed so
+// cannot remove); the servants put nothing in the run's directory either. A
+// servant that goes on with its calculation keeps its process and its
+// directory past the wait below, which fails the test.
+TEST(SvServantFaults, ServantsOfAKilledMasterEndAndLeaveNothing) {
+    const sv_place place;
+    model::brantel::write_synthetic_data(e2e::brantel_description(), place.run.path());
+    place.run.write("sim.cmf", sv_brantel_simulation + "method = euler ;\nsteps = 2 80 100 ;\n" + sv_log_statement +
+                                   sv_two_servants);
+    const std::set<std::string> run_before = sv_everything_in(place.run.path());
+    const test_support::scoped_env temp("TEMP", place.scratch.path().string());
+    test_support::running_program master({e2e::built(), "-cmf", "sim.cmf"}, place.run.path().string());
+    ASSERT_TRUE(master.started());
+
+    // What TEMP holds when the master has made its servants' work
+    // directories; then both servants at work in their calculations (each
+    // has begun an update).
+    std::set<std::string> masters_own;
+    std::vector<fs::path> work_dirs;
+    std::vector<pid_t> servants;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::set<std::string> now = sv_everything_in(place.scratch.path());
+        if (work_dirs.empty()) {
+            for (const std::string& name : now) {
+                if (has(name, "-ms")) {
+                    if (fs::path(name).parent_path().empty()) work_dirs.push_back(place.scratch.path() / name);
+                } else {
+                    masters_own.insert(name);
+                }
+            }
+        }
+        int at_work = 0;
+        for (const fs::path& dir : work_dirs) {
+            std::ifstream in(dir / "servant-log.ms0", std::ios::binary);
+            const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            at_work += has(log, "(Beginning the update after pass") ? 1 : 0;
+        }
+        if (at_work == 2) servants = sv_servant_pids(place.scratch.path());
+        if (servants.size() == 2) break;
+        const std::string so_far = master.out_so_far();
+        if (has(so_far, "(The program terminated with an error.)") || has(so_far, e2e::run_completed)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(work_dirs.size(), 2U) << master.out_so_far();
+    ASSERT_EQ(servants.size(), 2U) << master.out_so_far();
+    master.send(SIGKILL);
+    const test_support::program_result r = master.wait(std::chrono::seconds(60));
+    ASSERT_EQ(r.signal, SIGKILL) << r.out;
+
+    // A servant ends at its next check of its master, long before this wait
+    // is over.
+    const auto servants_gone = [&] {
+        return sv_servant_pids(place.scratch.path()).empty() &&
+               sv_everything_in(place.scratch.path()) == masters_own;
+    };
+    const auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < gone && !servants_gone()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(sv_servant_pids(place.scratch.path()).empty());
+    EXPECT_EQ(sv_everything_in(place.scratch.path()), masters_own);
+    for (const fs::path& dir : work_dirs) EXPECT_FALSE(fs::exists(dir)) << dir;
+    for (const std::string& name : sv_everything_in(place.run.path())) {
+        if (run_before.contains(name)) continue;
+        EXPECT_FALSE(has(name, "servant") || fs::path(name).extension() == ".exs") << name;
+    }
+}
+
 // The toy's Newton variant with Y given the required range Y <= 9.95 and
 // X(AGR) shocked by 60 percent: n Euler steps take Y(AGR) from 4 to
 // 3.2^2 - 1.44 / n, that is 9.52, 9.88 and 10.0 for 2, 4 and 6 steps, and
