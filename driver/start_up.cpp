@@ -138,7 +138,8 @@ void stop_servants_at_fatal_stop() {
 // files are in workdir. From here on a fatal error is also written to the
 // master's stop file, and the Running file tells the master that the servant
 // runs. The servant works from the Command file its master copied into the
-// work directory, and logs to its own LOG file there. It ends when its
+// work directory, and logs to its own LOG file there; its scratch files go
+// there too, so that nothing of it outlives the directory. It ends when its
 // master ends: the system sends it SIGTERM then, and its stop-file checks
 // ask whether the master still lives.
 void servant_set_up(int k, const std::string& workdir) {
@@ -154,6 +155,7 @@ void servant_set_up(int k, const std::string& workdir) {
     std::string when(40, ' ');
     base::zvtdc(when, errmes);
     say(" [Servant Running file created " + std::string(base::trim_right(when)) + ".]");
+    files::scratch_directory.progscratchdir = ms.thisslaveworkdir;
     base::zvbas1_variables.kymnzworkfile = ms.thisslavetgmnzworkfile;
     base::zvbas1_variables.cmfcml = true;
     base::zvbas1_variables.cmdfil = ms.thisslavecmffile;

@@ -434,11 +434,16 @@ TEST(SvTemporaryDirectory, APathAServantCouldNotTakeIsRefused) {
 
 
 // A servant killed with SIGKILL while it does its calculation (the last of
-// Euler 2, 4 and 100 steps of Brantel): the master sees its process end
-// without its Finished file, reports it with its exit status and ends with a
-// user error; no servant directory or process is left. A master that hangs
-// is killed by the wait's limit, which fails the test.
-TEST(SvServantFaults, AServantKilledInTheMiddleEndsTheMasterWithAnError) {
+// Euler 2, 4 and 100 steps of Brantel), as soon as it runs or once it is at
+// work in its calculation (its scratch files made): the master sees its
+// process end without its Finished file, reports it with its exit status and
+// ends with a user error; no servant directory, scratch file or process is
+// left. A master that hangs is killed by the wait's limit, which fails the
+// test.
+class SvServantKilled : public testing::TestWithParam<bool> {};
+
+TEST_P(SvServantKilled, TheMasterEndsWithAnErrorAndNothingIsLeft) {
+    const bool at_work = GetParam();
     const sv_place place;
     model::brantel::write_synthetic_data(e2e::brantel_description(), place.run.path());
     place.run.write("sim.cmf", sv_brantel_simulation + "method = euler ;\nsteps = 2 4 100 ;\n" + sv_log_statement +
@@ -454,7 +459,14 @@ TEST(SvServantFaults, AServantKilledInTheMiddleEndsTheMasterWithAnError) {
     while (servants.empty() && std::chrono::steady_clock::now() < deadline) {
         bool running = false;
         for (const std::string& name : sv_everything_in(place.scratch.path())) {
-            running = running || fs::path(name).filename() == "servant-running.ms0";
+            const fs::path file = place.scratch.path() / name;
+            if (!at_work) {
+                running = running || file.filename() == "servant-running.ms0";
+            } else if (file.filename() == "servant-log.ms0") {
+                std::ifstream in(file, std::ios::binary);
+                const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                running = running || has(log, "(Beginning the update after pass");
+            }
         }
         if (running) servants = sv_servant_pids(place.scratch.path());
         if (!servants.empty()) break;
@@ -475,9 +487,14 @@ TEST(SvServantFaults, AServantKilledInTheMiddleEndsTheMasterWithAnError) {
     EXPECT_TRUE(has(r.out, "exit status 137")) << r.out;
     EXPECT_TRUE(has(r.out, "E-Servant job has terminated abnormally")) << r.out;
     EXPECT_FALSE(has(r.out, e2e::run_completed));
-    EXPECT_TRUE(sv_everything_in(place.scratch.path()).empty());
+    EXPECT_EQ(sv_everything_in(place.scratch.path()), std::set<std::string>{});
     EXPECT_TRUE(sv_servant_pids(place.scratch.path()).empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Moments, SvServantKilled, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& i) {
+                             return std::string(i.param ? "at_work" : "once_running");
+                         });
 
 // The master killed with SIGKILL while both its servants do their
 // calculations (the last two of Euler 2, 80 and 100 steps of Brantel): each
@@ -535,17 +552,22 @@ TEST(SvServantFaults, ServantsOfAKilledMasterEndAndLeaveNothing) {
     ASSERT_EQ(r.signal, SIGKILL) << r.out;
 
     // A servant ends at its next check of its master, long before this wait
-    // is over.
-    const auto servants_gone = [&] {
-        return sv_servant_pids(place.scratch.path()).empty() &&
-               sv_everything_in(place.scratch.path()) == masters_own;
+    // is over. What TEMP holds then that the master had not put there is the
+    // servants'.
+    const auto left_by_servants = [&] {
+        std::set<std::string> left;
+        for (const std::string& name : sv_everything_in(place.scratch.path())) {
+            if (!masters_own.contains(name)) left.insert(name);
+        }
+        return left;
     };
     const auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < gone && !servants_gone()) {
+    while (std::chrono::steady_clock::now() < gone &&
+           !(sv_servant_pids(place.scratch.path()).empty() && left_by_servants().empty())) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EXPECT_TRUE(sv_servant_pids(place.scratch.path()).empty());
-    EXPECT_EQ(sv_everything_in(place.scratch.path()), masters_own);
+    EXPECT_EQ(left_by_servants(), std::set<std::string>{});
     for (const fs::path& dir : work_dirs) EXPECT_FALSE(fs::exists(dir)) << dir;
     for (const std::string& name : sv_everything_in(place.run.path())) {
         if (run_before.contains(name)) continue;
