@@ -93,12 +93,20 @@ std::int32_t zvsleep_seconds(std::int32_t waitmilliseconds);
 using sleeper = std::function<void(std::int32_t seconds)>;
 sleeper set_sleeper(sleeper new_sleeper);
 
+// Window codes of zvlaunchjob: a job in a minimised window of its own, or in
+// one that is shown.
+inline constexpr std::int32_t job_window_minimised = 7;
+inline constexpr std::int32_t job_window_shown = 3;
+
 // Starts the program `program` with the argument vector `arguments` (the
 // program's own name is put first) as a background job, without a shell, in
 // the current directory (workdir, when not blank, is made the job's current
 // directory). Returns 0 when the job was started, -1 when it could not be;
 // processhandle is then the job's process id (0 on failure) and threadhandle
-// 0. visibility is accepted and not used on this system.
+// 0. The job reads the null device. A terminal has no windows: a job shown
+// (job_window_shown) writes its standard output to the caller's; any other
+// writes it to the null device, as a window of its own would keep it off the
+// caller's terminal. Its standard error is always the caller's.
 std::int32_t zvlaunchjob(std::string_view program, const std::vector<std::string>& arguments,
                          std::string_view workdir, std::int32_t visibility, std::int32_t& threadhandle,
                          std::int32_t& processhandle);

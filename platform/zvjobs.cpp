@@ -293,7 +293,7 @@ void mem_stat(t_memorystatus& mem) {
 }
 
 std::int32_t zvlaunchjob(std::string_view program, const std::vector<std::string>& arguments,
-                         std::string_view workdir, [[maybe_unused]] std::int32_t visibility,
+                         std::string_view workdir, std::int32_t visibility,
                          std::int32_t& threadhandle, std::int32_t& processhandle) {
     threadhandle = 0;
     processhandle = 0;
@@ -312,6 +312,8 @@ std::int32_t zvlaunchjob(std::string_view program, const std::vector<std::string
     posix_spawn_file_actions_t actions;
     if (::posix_spawn_file_actions_init(&actions) != 0) return -1;
     bool ready = ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0;
+    if (ready && visibility != job_window_shown)
+        ready = ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0) == 0;
     if (ready && dir != " ") {
         if (dir.find('\0') != std::string::npos) ready = false;
         else ready = ::posix_spawn_file_actions_addchdir_np(&actions, dir.c_str()) == 0;

@@ -400,6 +400,69 @@ TEST_P(SvSameResults, EveryResultEqualsTheRunWithoutServants) {
 INSTANTIATE_TEST_SUITE_P(Runs, SvSameResults, testing::ValuesIn(sv_cases),
                          [](const testing::TestParamInfo<sv_case>& i) { return std::string(i.param.name); });
 
+// ---- where a servant's output goes --------------------------------------------------
+
+// A servant writes its lines to its own LOG file only; the master shows that
+// file where it copies it, between the "&&& SERVANT LOG &&" lines, on its
+// terminal and in its LOG file as its own lines go. Each servant's lines
+// (its running-file line, written before its LOG file opened, and its
+// closing residual line) appear there once each and nowhere else, with a
+// LOG file and without one.
+struct sv_output_case {
+    const char* name;
+    std::string log_statement;  // the master's LOG statement, or none
+    bool on_terminal;           // the master's lines go to its terminal
+};
+
+void PrintTo(const sv_output_case& c, std::ostream* os) { *os << c.name; }
+
+// Every occurrence of `line` in `text` lies inside a servant log of one of
+// `calculations`, and each of those logs holds it exactly once.
+void sv_expect_only_in_servant_logs(const std::string& text, const std::string& line,
+                                    const std::vector<int>& calculations) {
+    std::size_t inside = 0;
+    for (int k : calculations) {
+        SCOPED_TRACE("calculation " + std::to_string(k));
+        const std::size_t begin = text.find(sv_begin_line(k));
+        ASSERT_NE(begin, std::string::npos) << text;
+        const std::size_t end = text.find(sv_end_line(k), begin);
+        ASSERT_NE(end, std::string::npos) << text;
+        const std::size_t n = sv_count(text.substr(begin, end - begin), line);
+        EXPECT_EQ(n, 1U) << line << "\n" << text.substr(begin, end - begin);
+        inside += n;
+    }
+    EXPECT_EQ(sv_count(text, line), inside) << line << " stands outside the servant logs:\n" << text;
+}
+
+class SvServantOutput : public testing::TestWithParam<sv_output_case> {};
+
+TEST_P(SvServantOutput, EachServantLineIsShownOnceWhereTheMasterCopiesItsLog) {
+    const sv_output_case& c = GetParam();
+    const sv_place place;
+    const test_support::program_result r =
+        sv_run(sv_program::toy, place, sv_toy_simulation + sv_gragg + c.log_statement + sv_two_servants);
+    ASSERT_TRUE(r.exited) << r.failure << " signal " << r.signal;
+    ASSERT_EQ(r.exit_status, 0) << r.out;
+    const std::vector<std::string> servant_lines = {" [Servant Running file created ", sv_servant_residual_line};
+    std::vector<std::string> outputs;
+    if (c.on_terminal) outputs.push_back(r.out);
+    if (!c.log_statement.empty()) outputs.push_back(place.run.read("sim.log"));
+    if (!c.on_terminal) {
+        EXPECT_FALSE(has(r.out, "SERVANT LOG")) << r.out;
+        for (const std::string& line : servant_lines) EXPECT_FALSE(has(r.out, line)) << r.out;
+    }
+    for (const std::string& text : outputs) {
+        for (const std::string& line : servant_lines) sv_expect_only_in_servant_logs(text, line, {2, 3});
+    }
+    EXPECT_TRUE(sv_everything_in(place.scratch.path()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Logs, SvServantOutput,
+    testing::Values(sv_output_case{"log_file", sv_log_statement, true}, sv_output_case{"no_log_file", "", true},
+                    sv_output_case{"log_only", "log only = sim.log ;\n", false}),
+    [](const testing::TestParamInfo<sv_output_case>& i) { return std::string(i.param.name); });
+
 // ---- faults -----------------------------------------------------------------------
 
 // A temporary directory whose path holds a blank or a double quote, which
