@@ -14,14 +14,18 @@
 // by record (4-byte length, payload, length; a header starts with its 4-byte
 // name record), apart from the program's own Header Array routines.
 //
+// Each servant's lines reach the user only where the master copies its log,
+// on the master's terminal and in its LOG file as the master's own lines go.
+//
 // The faults: a servant killed with SIGKILL while it works ends the master
-// at once with an error; a servant that meets a user error that the master's
-// own calculations do not meet (an updated value out of its required range
-// after 6 Euler steps, but not after 2 or 4) has its message reported by the
-// master; Command and Solution files whose names hold blanks, quotes, ";",
-// "$(...)" and backquotes run as any other, and nothing of a name is
-// executed; a temporary directory whose path a servant could not be given
-// is refused.
+// at once with an error, and leaves none of its scratch files; a master
+// killed with SIGKILL takes its servants and their work directories with it;
+// a servant that meets a user error that the master's own calculations do
+// not meet (an updated value out of its required range after 6 Euler steps,
+// but not after 2 or 4) has its message reported by the master; Command and
+// Solution files whose names hold blanks, quotes, ";", "$(...)" and
+// backquotes run as any other, and nothing of a name is executed; a
+// temporary directory whose path a servant could not be given is refused.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
