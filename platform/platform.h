@@ -68,6 +68,11 @@ void zvgetcurrentdirectory(std::string& name, bool& foundok,
 void zvgetenvwin32(std::string_view envtoget, std::string& envvalue, std::int32_t& lenenvvalue,
                    bool& foundok, std::size_t envvalue_length = full_name_length);
 
+// Sets the environment variable `name` (trailing blanks ignored) to `value`
+// for the rest of this process. False when the name is blank or holds "=" or
+// a NUL, or the value holds a NUL, or the system refuses.
+bool set_environment_variable(std::string_view name, std::string_view value);
+
 // Whether `thisfile` (trailing blanks ignored; a blank name counts as one
 // blank) names an existing file that is not a directory. knowresult is always
 // true. errmes is not changed.

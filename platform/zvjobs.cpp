@@ -170,6 +170,14 @@ void zvgetcurrentdirectory(std::string& name, bool& foundok, std::size_t name_le
     }
 }
 
+bool set_environment_variable(std::string_view name, std::string_view value) {
+    const std::string key = significant_name(name);
+    if (key == " " || key.find_first_of(std::string_view("=\0", 2)) != std::string::npos) return false;
+    const std::string text(value);
+    if (text.find('\0') != std::string::npos) return false;
+    return ::setenv(key.c_str(), text.c_str(), 1) == 0;
+}
+
 void zvgetenvwin32(std::string_view envtoget, std::string& envvalue, std::int32_t& lenenvvalue,
                    bool& foundok, std::size_t envvalue_length) {
     // The value is fetched into a work buffer of 513 characters, NUL included.

@@ -15,7 +15,8 @@
 // name record), apart from the program's own Header Array routines.
 //
 // Each servant's lines reach the user only where the master copies its log,
-// on the master's terminal and in its LOG file as the master's own lines go.
+// on the master's terminal and in its LOG file as the master's own lines go;
+// a servant makes its temporary and scratch files in its work directory.
 //
 // The faults: a servant killed with SIGKILL while it works ends the master
 // at once with an error, and leaves none of its scratch files; a master
@@ -30,6 +31,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -403,6 +405,78 @@ TEST_P(SvSameResults, EveryResultEqualsTheRunWithoutServants) {
 
 INSTANTIATE_TEST_SUITE_P(Runs, SvSameResults, testing::ValuesIn(sv_cases),
                          [](const testing::TestParamInfo<sv_case>& i) { return std::string(i.param.name); });
+
+// ---- where a servant's files go -----------------------------------------------------
+
+// The names of everything created directly in a directory while the object
+// lives, files made and removed again included, as the system reports them.
+class sv_created_names {
+public:
+    explicit sv_created_names(const fs::path& dir) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (fd_ >= 0) watch_ = ::inotify_add_watch(fd_, dir.c_str(), IN_CREATE | IN_MOVED_TO);
+    }
+    ~sv_created_names() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    sv_created_names(const sv_created_names&) = delete;
+    sv_created_names& operator=(const sv_created_names&) = delete;
+    bool watching() const { return fd_ >= 0 && watch_ >= 0; }
+    // What has been created so far (the system's queue is emptied).
+    std::vector<std::string> names() {
+        alignas(inotify_event) char buffer[1 << 16];
+        for (;;) {
+            const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+            if (n <= 0) break;
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->mask & IN_Q_OVERFLOW) ADD_FAILURE() << "the creations were too many to be reported";
+                if (event->len > 0) names_.emplace_back(event->name);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return names_;
+    }
+
+private:
+    int fd_ = -1;
+    int watch_ = -1;
+    std::vector<std::string> names_;
+};
+
+// A servant makes its temporary and scratch files in its work directory:
+// a run with two servants creates in TEMP, besides the servants' two work
+// directories, as many files as the same run without servants creates there
+// (their names are random, so they are counted).
+class SvTemporaryFiles : public testing::TestWithParam<sv_program> {};
+
+TEST_P(SvTemporaryFiles, AServantMakesNoneOutsideItsWorkDirectory) {
+    const sv_program program = GetParam();
+    const std::string cmf =
+        (program == sv_program::toy ? sv_toy_simulation : sv_brantel_simulation) + sv_gragg + sv_log_statement;
+    std::vector<std::vector<std::string>> created;
+    for (const bool served : {false, true}) {
+        const sv_place place;
+        sv_created_names watch(place.scratch.path());
+        ASSERT_TRUE(watch.watching());
+        const test_support::program_result r = sv_run(program, place, served ? cmf + sv_two_servants : cmf);
+        ASSERT_TRUE(r.exited) << r.failure << " signal " << r.signal;
+        ASSERT_EQ(r.exit_status, 0) << r.out;
+        created.push_back(watch.names());
+    }
+    std::vector<std::string> work_dirs, others;
+    for (const std::string& name : created[1]) (has(name, "-ms") ? work_dirs : others).push_back(name);
+    EXPECT_EQ(work_dirs.size(), 2U);
+    std::string listed;
+    for (const std::string& name : others) listed += " " + name;
+    listed += " /";
+    for (const std::string& name : created[0]) listed += " " + name;
+    EXPECT_EQ(others.size(), created[0].size()) << "with servants /" << listed << " without";
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, SvTemporaryFiles, testing::Values(sv_program::toy, sv_program::brantel),
+                         [](const testing::TestParamInfo<sv_program>& i) {
+                             return std::string(i.param == sv_program::toy ? "toy" : "brantel");
+                         });
 
 // ---- where a servant's output goes --------------------------------------------------
 
