@@ -140,18 +140,28 @@ void stop_servants_at_fatal_stop() {
 // files are in workdir. From here on a fatal error is also written to the
 // master's stop file, and the Running file tells the master that the servant
 // runs. The servant works from the Command file its master copied into the
-// work directory, and logs to its own LOG file there.
+// work directory, and logs to its own LOG file there; its scratch and
+// temporary files go there too, so that nothing of it outlives the
+// directory. It ends when its master ends: the system sends it SIGTERM then,
+// and its stop-file checks ask whether the master still lives.
 void servant_set_up(int k, const std::string& workdir) {
     auto& ms = multistep::mslave;
     ms.isslave = true;
     ms.thisslavekmstsl = k;
+    platform::end_with_parent();
     base::activate_error_handling("IsSlave");
     std::string& errmes = zvmain1.errmes;
     multistep::servant_start_up_names(k, workdir, errmes);
     multistep::writeslaverunningfile(errmes);
+    if (!platform::parent_is_alive()) stop("E-The master program has ended before its servant started");
     std::string when(40, ' ');
     base::zvtdc(when, errmes);
     say(" [Servant Running file created " + std::string(base::trim_right(when)) + ".]");
+    // The work directory is the servant's scratch directory and its
+    // directory for temporary files (TEMP) alike.
+    files::scratch_directory.progscratchdir = ms.thisslaveworkdir;
+    if (!platform::set_environment_variable("TEMP", ms.thisslaveworkdir))
+        stop("E-Could not make the servant's work directory its directory for temporary files");
     base::zvbas1_variables.kymnzworkfile = ms.thisslavetgmnzworkfile;
     base::zvbas1_variables.cmfcml = true;
     base::zvbas1_variables.cmdfil = ms.thisslavecmffile;

@@ -107,11 +107,16 @@ void zvisslavejobfinished(std::int32_t thiskmstsl, bool& jobisfinished, std::str
 void getservantucxfilename(std::int32_t kmstsl, std::int32_t ksint, std::string& filename, std::string& errmes);
 // Removes servant k's work directory and everything in it.
 void masterdeleteslaveworkfiles(std::int32_t thiskmstsl, std::string& errmes);
+// Servant at its end, when its master has gone: removes its own work
+// directory and everything in it, as its master would have. Only a directory
+// that its master made for it (its name that of a work directory of its
+// calculation, its Running file in it) is removed; nothing is reported.
+void servantdeleteownworkfiles();
 
 // Master: writes servant k's stop file.
 void kycssf(std::int32_t thiskmstsl, std::string& errmes);
 // Servant: slavemuststop is true when its stop file exists (the file is then
-// deleted).
+// deleted), or when its master has ended.
 void kyslst(bool& slavemuststop, std::string& errmes);
 // Servant: writes its master stop file; stopreason "fatal" (the line is the
 // fatal message in errmes) or "outrange".

@@ -321,6 +321,23 @@ void masterdeleteslaveworkfiles(std::int32_t thiskmstsl, std::string& errmes) {
                      base::user_err_id);
 }
 
+void servantdeleteownworkfiles() {
+    const mslave_module& m = mslave;
+    if (!m.isslave) return;
+    const std::string dir(base::trim_right(m.thisslaveworkdir));
+    if (dir.empty()) return;
+    // The master names each work directory "<stem>-ms<k>-" and six
+    // characters of its own choice (masterslavefilenames).
+    const std::string leaf = std::filesystem::path(dir).filename().string();
+    const std::string mark = "-ms" + std::to_string(m.thisslavekmstsl) + "-";
+    const std::size_t at = leaf.rfind(mark);
+    if (at == std::string::npos || leaf.size() != at + mark.size() + 6) return;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(std::filesystem::symlink_status(dir, ec))) return;
+    if (!signal_file_exists(m.thisslaverunningfile)) return;
+    std::filesystem::remove_all(dir, ec);
+}
+
 void kycssf(std::int32_t thiskmstsl, std::string& errmes) {
     BRANTEL_CALLINFO("KYCSSF");
     const std::size_t k = servant_index(thiskmstsl, "KYCSSF", errmes);
@@ -333,6 +350,15 @@ void kyslst(bool& slavemuststop, std::string& errmes) {
     BRANTEL_CALLINFO("KYSLST");
     const mslave_module& m = mslave;
     if (!m.isslave) detail::stop("KYSLST", errmes, "E-Non-servant should not call this routine", base::prog_err_id);
+    // A servant whose master has gone ends as one told to stop: no one is
+    // left to read what it would work out, nor to remove its work directory,
+    // which it then removes itself at its end.
+    if (!platform::parent_is_alive()) {
+        slavemuststop = true;
+        base::say(base::str(" [Servant running KMSTSL=" + std::to_string(m.thisslavekmstsl) +
+                            " has lost its master program, so stops.]"));
+        return;
+    }
     slavemuststop = false;
     if (!signal_file_exists(m.thisslave_slavestopfile)) return;
     slavemuststop = true;

@@ -69,6 +69,9 @@ std::string watch_time_and_date() {
     return std::string(base::trim_right(tmdate));
 }
 
+// The longest line of a servant's LOG file that the master passes on.
+constexpr std::size_t watch_log_line_length = 256;
+
 const std::string watch_hint = " [Possibly there was an error in the servant program.]";
 
 std::string watch_exit_line(std::int32_t exitcode) {
@@ -106,6 +109,33 @@ std::string watch_read_master_stop_line(std::size_t k, std::string& errmes) {
     files::zvunit("end", unit, errmes);
     if (line.size() > base::llerrmes) line.resize(base::llerrmes);
     return line;
+}
+
+// Servant k's LOG file on the terminal, each line as it stands, cut as the
+// copy into the LOG file cuts it. A servant that has written no LOG file
+// shows nothing. The opening is not echoed: the copy into the LOG file, when
+// there is one, has echoed it already.
+void watch_show_servant_log(std::size_t k, std::string& errmes) {
+    if (!signal_file_exists(mslave.slavelogfile[k])) return;
+    bool echo = false;
+    base::zvefo(echo, errmes);
+    base::zvsefo(false);
+    int unit = 0;
+    std::string desc = "TXTFIL";
+    files::zvuni2("new", unit, desc, errmes);
+    bool openok = false;
+    files::opflpn(unit, mslave.slavelogfile[k], "old", "formatted", openok, errmes);
+    base::zvsefo(echo);
+    if (openok) {
+        std::string line;
+        while (files::read_line(unit, line) == files::io_ok) {
+            if (line.size() > watch_log_line_length) line.resize(watch_log_line_length);
+            const std::string_view text = base::trim_right(line);
+            base::write_terminal_text(text.empty() ? std::string_view(" ") : text);
+        }
+        files::clfile(unit, "keep", errmes);
+    }
+    files::zvunit("end", unit, errmes);
 }
 
 void watch_fatal_lines(std::size_t k) {
@@ -425,11 +455,13 @@ void kyaslf(std::int32_t thiskmstsl, std::string& errmes) {
     char logch = 'n';
     int logun = 0;
     base::zvlog(logch, logun, errmes);
-    if (logch == 'n') return;
     const std::string kt = watch_num(thiskmstsl);
-    watch_say("Appending servant log from KMSTSL=" + kt + " to master log file");
+    // The servant writes to its LOG file only: its lines reach the master's
+    // terminal and LOG file here, each where the master's own lines go.
+    if (logch != 'n') watch_say("Appending servant log from KMSTSL=" + kt + " to master log file");
     watch_say("\\\\n &&& SERVANT LOG && Begin servant log file for multi-step calculation number " + kt + ".\\\\n");
-    files::zvaptf(logun, m.slavelogfile[k], errmes);
+    if (logch != 'n') files::zvaptf(logun, m.slavelogfile[k], errmes);
+    if (logch != 'l') watch_show_servant_log(k, errmes);
     watch_say("\\\\n &&& SERVANT LOG && End of servant log file for multi-step calculation number " + kt + ".\\\\n");
 }
 
@@ -455,9 +487,16 @@ void register_servant_hooks() {
     hooks.thisslavefinishedfile = [] { return mslave.thisslavefinishedfile; };
     hooks.writefinishedfile = [](std::string& message) {
         std::string ignored;
-        if (write_signal_file("WriteSlaveFinishFile", "SLFIN ", mslave.thisslavefinishedfile, "Finished", ignored,
-                              false) == signal_write_outcome::written)
+        const bool written = write_signal_file("WriteSlaveFinishFile", "SLFIN ", mslave.thisslavefinishedfile,
+                                               "Finished", ignored, false) == signal_write_outcome::written;
+        // Every file of the servant is closed by now. A master that has gone
+        // cannot remove the work directory: the servant leaves nothing of
+        // it behind.
+        if (!platform::parent_is_alive()) {
+            servantdeleteownworkfiles();
             return;
+        }
+        if (written) return;
         if (watch_begins_e(message)) return;
         base::assign_fixed(message, "E-Could not open Servant Finished file");
         base::error_stop("WriteSlaveFinishFile", message, base::user_err_id);

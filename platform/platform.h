@@ -68,6 +68,11 @@ void zvgetcurrentdirectory(std::string& name, bool& foundok,
 void zvgetenvwin32(std::string_view envtoget, std::string& envvalue, std::int32_t& lenenvvalue,
                    bool& foundok, std::size_t envvalue_length = full_name_length);
 
+// Sets the environment variable `name` (trailing blanks ignored) to `value`
+// for the rest of this process. False when the name is blank or holds "=" or
+// a NUL, or the value holds a NUL, or the system refuses.
+bool set_environment_variable(std::string_view name, std::string_view value);
+
 // Whether `thisfile` (trailing blanks ignored; a blank name counts as one
 // blank) names an existing file that is not a directory. knowresult is always
 // true. errmes is not changed.
@@ -93,12 +98,20 @@ std::int32_t zvsleep_seconds(std::int32_t waitmilliseconds);
 using sleeper = std::function<void(std::int32_t seconds)>;
 sleeper set_sleeper(sleeper new_sleeper);
 
+// Window codes of zvlaunchjob: a job in a minimised window of its own, or in
+// one that is shown.
+inline constexpr std::int32_t job_window_minimised = 7;
+inline constexpr std::int32_t job_window_shown = 3;
+
 // Starts the program `program` with the argument vector `arguments` (the
 // program's own name is put first) as a background job, without a shell, in
 // the current directory (workdir, when not blank, is made the job's current
 // directory). Returns 0 when the job was started, -1 when it could not be;
 // processhandle is then the job's process id (0 on failure) and threadhandle
-// 0. visibility is accepted and not used on this system.
+// 0. The job reads the null device. A terminal has no windows: a job shown
+// (job_window_shown) writes its standard output to the caller's; any other
+// writes it to the null device, as a window of its own would keep it off the
+// caller's terminal. Its standard error is always the caller's.
 std::int32_t zvlaunchjob(std::string_view program, const std::vector<std::string>& arguments,
                          std::string_view workdir, std::int32_t visibility, std::int32_t& threadhandle,
                          std::int32_t& processhandle);
@@ -114,6 +127,16 @@ std::int32_t zvisjobdone(std::int32_t threadhandle, std::int32_t processhandle, 
 // when force (SIGKILL). Returns 0 when the signal was sent, -1 when the handle
 // names no running job of this process.
 std::int32_t zvendjob(std::int32_t processhandle, bool force);
+
+// A job started by another program follows that program's end: the system
+// sends it SIGTERM when the program that started it ends, however that ends
+// (so its interrupt handling ends it tidily), and parent_is_alive says
+// whether that program still lives. Returns false when the program that
+// started it has already ended, or the system would not send the signal.
+bool end_with_parent();
+// True unless end_with_parent has been called and the program that started
+// this one has ended since.
+bool parent_is_alive();
 
 // A pause shorter than a second, for the polls of a wait that must answer
 // soon. It goes through the sleeper too: an installed sleeper is given 0

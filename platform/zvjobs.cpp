@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysinfo.h>
@@ -169,6 +170,14 @@ void zvgetcurrentdirectory(std::string& name, bool& foundok, std::size_t name_le
     }
 }
 
+bool set_environment_variable(std::string_view name, std::string_view value) {
+    const std::string key = significant_name(name);
+    if (key == " " || key.find_first_of(std::string_view("=\0", 2)) != std::string::npos) return false;
+    const std::string text(value);
+    if (text.find('\0') != std::string::npos) return false;
+    return ::setenv(key.c_str(), text.c_str(), 1) == 0;
+}
+
 void zvgetenvwin32(std::string_view envtoget, std::string& envvalue, std::int32_t& lenenvvalue,
                    bool& foundok, std::size_t envvalue_length) {
     // The value is fetched into a work buffer of 513 characters, NUL included.
@@ -292,7 +301,7 @@ void mem_stat(t_memorystatus& mem) {
 }
 
 std::int32_t zvlaunchjob(std::string_view program, const std::vector<std::string>& arguments,
-                         std::string_view workdir, [[maybe_unused]] std::int32_t visibility,
+                         std::string_view workdir, std::int32_t visibility,
                          std::int32_t& threadhandle, std::int32_t& processhandle) {
     threadhandle = 0;
     processhandle = 0;
@@ -311,6 +320,8 @@ std::int32_t zvlaunchjob(std::string_view program, const std::vector<std::string
     posix_spawn_file_actions_t actions;
     if (::posix_spawn_file_actions_init(&actions) != 0) return -1;
     bool ready = ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0;
+    if (ready && visibility != job_window_shown)
+        ready = ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0) == 0;
     if (ready && dir != " ") {
         if (dir.find('\0') != std::string::npos) ready = false;
         else ready = ::posix_spawn_file_actions_addchdir_np(&actions, dir.c_str()) == 0;
@@ -362,6 +373,31 @@ std::int32_t zvendjob(std::int32_t processhandle, bool force) {
     // belong to another process.
     if (it == table.jobs.end() || zvjobs_reap(pid, it->second)) return -1;
     return ::kill(pid, force ? SIGKILL : SIGTERM) == 0 ? 0 : -1;
+}
+
+namespace {
+
+// The program that started this one, once this one follows its end; 0
+// before.
+pid_t& followed_parent() {
+    static pid_t parent = 0;
+    return parent;
+}
+
+}  // namespace
+
+bool end_with_parent() {
+    const pid_t parent = ::getppid();
+    followed_parent() = parent;
+    if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0) return false;
+    // A parent that ended before the signal was asked for sends none: this
+    // process has been handed to another parent meanwhile.
+    return ::getppid() == parent;
+}
+
+bool parent_is_alive() {
+    const pid_t parent = followed_parent();
+    return parent == 0 || ::getppid() == parent;
 }
 
 void ic_filename(std::string_view) {}

@@ -110,14 +110,14 @@ void log_file_statements(queries& q, std::string_view prognv, run_options& ro, c
         stop_explained(errmes);
         return;
     }
-    // A servant logs to the terminal and to its own LOG file in its work
-    // directory, whatever the statements say: its master appends that file
-    // to its own LOG.
+    // A servant logs to its own LOG file in its work directory only, whatever
+    // the statements say: its master shows that file where it appends it to
+    // its own output, so the servant's lines never mix with the master's.
     const bool servant = co.isslave;
     if (!both && !only && !servant) {
         return;
     }
-    const char mode = (both || servant) ? 'b' : 'l';
+    const char mode = (both && !servant) ? 'b' : 'l';
     std::string name = servant ? co.thisslavelogfile : both ? both_name : only_name;
 
     char logch = 'n';

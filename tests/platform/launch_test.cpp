@@ -127,6 +127,39 @@ TEST(LaunchJob, ArgumentsArriveUnchangedAndWorkDirectoryIsTheJobs) {
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "injected"));
 }
 
+// A job in a window of its own writes its standard output away from the
+// caller's terminal; a job shown writes it to the caller's. Its standard
+// error is the caller's either way.
+TEST(LaunchJob, OnlyAShownJobWritesToTheCallersOutput) {
+    struct window_case {
+        std::int32_t visibility;
+        bool shown;
+    };
+    for (const window_case c : {window_case{platform::job_window_minimised, false},
+                                window_case{platform::job_window_shown, true}}) {
+        SCOPED_TRACE(c.visibility);
+        // cat copies the file that exists to its output and reports the one
+        // that does not on its error stream.
+        test_support::temp_dir dir("launch-window");
+        dir.write("present", "to-output\n");
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        std::int32_t thread = 0, process = 0;
+        const std::int32_t launched = platform::zvlaunchjob("/bin/cat", {dir / "present", dir / "absent"}, "",
+                                                            c.visibility, thread, process);
+        std::int32_t exitcode = -7;
+        std::string errmes;
+        const std::int32_t done = platform::zvisjobdone(thread, process, launch_bound_ms, exitcode, errmes);
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(launched, 0);
+        ASSERT_EQ(done, 1);
+        EXPECT_EQ(exitcode, 1);
+        EXPECT_EQ(out, c.shown ? "to-output\n" : "");
+        EXPECT_NE(err.find("absent"), std::string::npos) << err;
+    }
+}
+
 TEST(LaunchJob, MissingWorkDirectoryIsNoJob) {
     test_support::temp_dir dir("launch-nodir");
     std::int32_t thread = 0, process = 0;

@@ -75,6 +75,28 @@ TEST(Environment, UnsetEmptyFittingAndTooLong) {
     ::unsetenv("ZVJOBS_TEST_VALUE");
 }
 
+TEST(Environment, SetValuesAreReadBackAndBadNamesRefused) {
+    struct Case { std::string name; std::string value; bool set; };
+    const Case cases[] = {
+        {"ZVJOBS_TEST_SET", "/tmp/work dir", true},
+        {"ZVJOBS_TEST_SET  ", "again", true},  // trailing blanks of the name ignored
+        {"ZVJOBS_TEST_SET", "", true},
+        {"   ", "x", false},
+        {"ZVJOBS=TEST", "x", false},
+        {std::string("ZVJOBS\0TEST", 11), "x", false},
+        {"ZVJOBS_TEST_SET", std::string("a\0b", 3), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::set_environment_variable(c.name, c.value), c.set) << c.name;
+        if (!c.set) continue;
+        const char* now = std::getenv("ZVJOBS_TEST_SET");
+        ASSERT_NE(now, nullptr);
+        EXPECT_EQ(std::string(now), c.value) << c.name;
+    }
+    EXPECT_EQ(std::string(std::getenv("ZVJOBS_TEST_SET")), "");
+    ::unsetenv("ZVJOBS_TEST_SET");
+}
+
 TEST(Existence, FilesAndDirectoriesAreTold) {
     test_support::temp_dir dir;
     const std::string file = (dir.path() / "data.har").string();

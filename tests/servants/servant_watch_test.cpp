@@ -447,12 +447,26 @@ TEST_F(ServantWatch, ServantWhoseLogStaysTheSameIsGivenUp) {
 TEST_F(ServantWatch, ServantLogIsAppendedToTheMastersLog) {
     give({2});
     write_file(name(mslave.slavelogfile, 2), "servant line one\n\nservant line two\n");
-    // No LOG file: nothing is shown or appended.
+    // No LOG file: the servant's log is shown on the terminal, each line as
+    // it stands, between the begin and end lines.
     run([] {
         std::string errmes;
         multistep::kyaslf(2, errmes);
     });
-    EXPECT_EQ(out_, "");
+    EXPECT_EQ(out_,
+              " \n  &&& SERVANT LOG && Begin servant log file for multi-step calculation number 2.\n  \n"
+              "servant line one\n \nservant line two\n"
+              " \n  &&& SERVANT LOG && End of servant log file for multi-step calculation number 2.\n  \n");
+    // A servant that has written no LOG file: the lines alone.
+    fs::remove(name(mslave.slavelogfile, 2));
+    run([] {
+        std::string errmes;
+        multistep::kyaslf(2, errmes);
+    });
+    EXPECT_EQ(out_,
+              " \n  &&& SERVANT LOG && Begin servant log file for multi-step calculation number 2.\n  \n"
+              " \n  &&& SERVANT LOG && End of servant log file for multi-step calculation number 2.\n  \n");
+    write_file(name(mslave.slavelogfile, 2), "servant line one\n\nservant line two\n");
 
     const std::string logname = temp_ / "master.log";
     std::string errmes;
@@ -467,6 +481,8 @@ TEST_F(ServantWatch, ServantLogIsAppendedToTheMastersLog) {
         std::string e;
         multistep::kyaslf(2, e);
     });
+    // LOG file only: nothing on the terminal.
+    EXPECT_FALSE(printed("servant line one")) << out_;
     base::zvslog(false, 0, " ", errmes);
     files::clfile(unit, "keep", errmes);
     const std::string text = read_file(logname);

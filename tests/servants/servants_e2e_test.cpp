@@ -14,18 +14,24 @@
 // by record (4-byte length, payload, length; a header starts with its 4-byte
 // name record), apart from the program's own Header Array routines.
 //
+// Each servant's lines reach the user only where the master copies its log,
+// on the master's terminal and in its LOG file as the master's own lines go;
+// a servant makes its temporary and scratch files in its work directory.
+//
 // The faults: a servant killed with SIGKILL while it works ends the master
-// at once with an error; a servant that meets a user error that the master's
-// own calculations do not meet (an updated value out of its required range
-// after 6 Euler steps, but not after 2 or 4) has its message reported by the
-// master; Command and Solution files whose names hold blanks, quotes, ";",
-// "$(...)" and backquotes run as any other, and nothing of a name is
-// executed; a temporary directory whose path a servant could not be given
-// is refused.
+// at once with an error, and leaves none of its scratch files; a master
+// killed with SIGKILL takes its servants and their work directories with it;
+// a servant that meets a user error that the master's own calculations do
+// not meet (an updated value out of its required range after 6 Euler steps,
+// but not after 2 or 4) has its message reported by the master; Command and
+// Solution files whose names hold blanks, quotes, ";", "$(...)" and
+// backquotes run as any other, and nothing of a name is executed; a
+// temporary directory whose path a servant could not be given is refused.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -418,6 +424,141 @@ TEST_P(SvSameResults, EveryResultEqualsTheRunWithoutServants) {
 INSTANTIATE_TEST_SUITE_P(Runs, SvSameResults, testing::ValuesIn(sv_cases),
                          [](const testing::TestParamInfo<sv_case>& i) { return std::string(i.param.name); });
 
+// ---- where a servant's files go -----------------------------------------------------
+
+// The names of everything created directly in a directory while the object
+// lives, files made and removed again included, as the system reports them.
+class sv_created_names {
+public:
+    explicit sv_created_names(const fs::path& dir) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (fd_ >= 0) watch_ = ::inotify_add_watch(fd_, dir.c_str(), IN_CREATE | IN_MOVED_TO);
+    }
+    ~sv_created_names() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    sv_created_names(const sv_created_names&) = delete;
+    sv_created_names& operator=(const sv_created_names&) = delete;
+    bool watching() const { return fd_ >= 0 && watch_ >= 0; }
+    // What has been created so far (the system's queue is emptied).
+    std::vector<std::string> names() {
+        alignas(inotify_event) char buffer[1 << 16];
+        for (;;) {
+            const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+            if (n <= 0) break;
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->mask & IN_Q_OVERFLOW) ADD_FAILURE() << "the creations were too many to be reported";
+                if (event->len > 0) names_.emplace_back(event->name);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return names_;
+    }
+
+private:
+    int fd_ = -1;
+    int watch_ = -1;
+    std::vector<std::string> names_;
+};
+
+// A servant makes its temporary and scratch files in its work directory:
+// a run with two servants creates in TEMP, besides the servants' two work
+// directories, as many files as the same run without servants creates there
+// (their names are random, so they are counted).
+class SvTemporaryFiles : public testing::TestWithParam<sv_program> {};
+
+TEST_P(SvTemporaryFiles, AServantMakesNoneOutsideItsWorkDirectory) {
+    const sv_program program = GetParam();
+    const std::string cmf =
+        (program == sv_program::toy ? sv_toy_simulation : sv_brantel_simulation) + sv_gragg + sv_log_statement;
+    std::vector<std::vector<std::string>> created;
+    for (const bool served : {false, true}) {
+        const sv_place place;
+        sv_created_names watch(place.scratch.path());
+        ASSERT_TRUE(watch.watching());
+        const test_support::program_result r = sv_run(program, place, served ? cmf + sv_two_servants : cmf);
+        ASSERT_TRUE(r.exited) << r.failure << " signal " << r.signal;
+        ASSERT_EQ(r.exit_status, 0) << r.out;
+        created.push_back(watch.names());
+    }
+    std::vector<std::string> work_dirs, others;
+    for (const std::string& name : created[1]) (has(name, "-ms") ? work_dirs : others).push_back(name);
+    EXPECT_EQ(work_dirs.size(), 2U);
+    std::string listed;
+    for (const std::string& name : others) listed += " " + name;
+    listed += " /";
+    for (const std::string& name : created[0]) listed += " " + name;
+    EXPECT_EQ(others.size(), created[0].size()) << "with servants /" << listed << " without";
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, SvTemporaryFiles, testing::Values(sv_program::toy, sv_program::brantel),
+                         [](const testing::TestParamInfo<sv_program>& i) {
+                             return std::string(i.param == sv_program::toy ? "toy" : "brantel");
+                         });
+
+// ---- where a servant's output goes --------------------------------------------------
+
+// A servant writes its lines to its own LOG file only; the master shows that
+// file where it copies it, between the "&&& SERVANT LOG &&" lines, on its
+// terminal and in its LOG file as its own lines go. Each servant's lines
+// (its running-file line, written before its LOG file opened, and its
+// closing residual line) appear there once each and nowhere else, with a
+// LOG file and without one.
+struct sv_output_case {
+    const char* name;
+    std::string log_statement;  // the master's LOG statement, or none
+    bool on_terminal;           // the master's lines go to its terminal
+};
+
+void PrintTo(const sv_output_case& c, std::ostream* os) { *os << c.name; }
+
+// Every occurrence of `line` in `text` lies inside a servant log of one of
+// `calculations`, and each of those logs holds it exactly once.
+void sv_expect_only_in_servant_logs(const std::string& text, const std::string& line,
+                                    const std::vector<int>& calculations) {
+    std::size_t inside = 0;
+    for (int k : calculations) {
+        SCOPED_TRACE("calculation " + std::to_string(k));
+        const std::size_t begin = text.find(sv_begin_line(k));
+        ASSERT_NE(begin, std::string::npos) << text;
+        const std::size_t end = text.find(sv_end_line(k), begin);
+        ASSERT_NE(end, std::string::npos) << text;
+        const std::size_t n = sv_count(text.substr(begin, end - begin), line);
+        EXPECT_EQ(n, 1U) << line << "\n" << text.substr(begin, end - begin);
+        inside += n;
+    }
+    EXPECT_EQ(sv_count(text, line), inside) << line << " stands outside the servant logs:\n" << text;
+}
+
+class SvServantOutput : public testing::TestWithParam<sv_output_case> {};
+
+TEST_P(SvServantOutput, EachServantLineIsShownOnceWhereTheMasterCopiesItsLog) {
+    const sv_output_case& c = GetParam();
+    const sv_place place;
+    const test_support::program_result r =
+        sv_run(sv_program::toy, place, sv_toy_simulation + sv_gragg + c.log_statement + sv_two_servants);
+    ASSERT_TRUE(r.exited) << r.failure << " signal " << r.signal;
+    ASSERT_EQ(r.exit_status, 0) << r.out;
+    const std::vector<std::string> servant_lines = {" [Servant Running file created ", sv_servant_residual_line};
+    std::vector<std::string> outputs;
+    if (c.on_terminal) outputs.push_back(r.out);
+    if (!c.log_statement.empty()) outputs.push_back(place.run.read("sim.log"));
+    if (!c.on_terminal) {
+        EXPECT_FALSE(has(r.out, "SERVANT LOG")) << r.out;
+        for (const std::string& line : servant_lines) EXPECT_FALSE(has(r.out, line)) << r.out;
+    }
+    for (const std::string& text : outputs) {
+        for (const std::string& line : servant_lines) sv_expect_only_in_servant_logs(text, line, {2, 3});
+    }
+    EXPECT_TRUE(sv_everything_in(place.scratch.path()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Logs, SvServantOutput,
+    testing::Values(sv_output_case{"log_file", sv_log_statement, true}, sv_output_case{"no_log_file", "", true},
+                    sv_output_case{"log_only", "log only = sim.log ;\n", false}),
+    [](const testing::TestParamInfo<sv_output_case>& i) { return std::string(i.param.name); });
+
 // ---- faults -----------------------------------------------------------------------
 
 // A temporary directory whose path holds a blank or a double quote, which
@@ -452,11 +593,16 @@ TEST(SvTemporaryDirectory, APathAServantCouldNotTakeIsRefused) {
 
 
 // A servant killed with SIGKILL while it does its calculation (the last of
-// Euler 2, 4 and 100 steps of Brantel): the master sees its process end
-// without its Finished file, reports it with its exit status and ends with a
-// user error; no servant directory or process is left. A master that hangs
-// is killed by the wait's limit, which fails the test.
-TEST(SvServantFaults, AServantKilledInTheMiddleEndsTheMasterWithAnError) {
+// Euler 2, 4 and 100 steps of Brantel), as soon as it runs or once it is at
+// work in its calculation (its scratch files made): the master sees its
+// process end without its Finished file, reports it with its exit status and
+// ends with a user error; no servant directory, scratch file or process is
+// left. A master that hangs is killed by the wait's limit, which fails the
+// test.
+class SvServantKilled : public testing::TestWithParam<bool> {};
+
+TEST_P(SvServantKilled, TheMasterEndsWithAnErrorAndNothingIsLeft) {
+    const bool at_work = GetParam();
     const sv_place place;
     model::brantel::write_synthetic_data(e2e::brantel_description(), place.run.path());
     place.run.write("sim.cmf", sv_brantel_simulation + "method = euler ;\nsteps = 2 4 100 ;\n" + sv_log_statement +
@@ -472,7 +618,14 @@ TEST(SvServantFaults, AServantKilledInTheMiddleEndsTheMasterWithAnError) {
     while (servants.empty() && std::chrono::steady_clock::now() < deadline) {
         bool running = false;
         for (const std::string& name : sv_everything_in(place.scratch.path())) {
-            running = running || fs::path(name).filename() == "servant-running.ms0";
+            const fs::path file = place.scratch.path() / name;
+            if (!at_work) {
+                running = running || file.filename() == "servant-running.ms0";
+            } else if (file.filename() == "servant-log.ms0") {
+                std::ifstream in(file, std::ios::binary);
+                const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                running = running || has(log, "(Beginning the update after pass");
+            }
         }
         if (running) servants = sv_servant_pids(place.scratch.path());
         if (!servants.empty()) break;
@@ -493,8 +646,92 @@ TEST(SvServantFaults, AServantKilledInTheMiddleEndsTheMasterWithAnError) {
     EXPECT_TRUE(has(r.out, "exit status 137")) << r.out;
     EXPECT_TRUE(has(r.out, "E-Servant job has terminated abnormally")) << r.out;
     EXPECT_FALSE(has(r.out, e2e::run_completed));
-    EXPECT_TRUE(sv_everything_in(place.scratch.path()).empty());
+    EXPECT_EQ(sv_everything_in(place.scratch.path()), std::set<std::string>{});
     EXPECT_TRUE(sv_servant_pids(place.scratch.path()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, SvServantKilled, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& i) {
+                             return std::string(i.param ? "at_work" : "once_running");
+                         });
+
+// The master killed with SIGKILL while both its servants do their
+// calculations (the last two of Euler 2, 80 and 100 steps of Brantel): each
+// servant sees that its master has gone and ends, removing its work
+// directory with all its scratch files, so that no servant process is left
+// and TEMP holds only what the master itself had put there before it
+// launched its servants (its own scratch file, which a process killed so
+// cannot remove); the servants put nothing in the run's directory either. A
+// servant that goes on with its calculation keeps its process and its
+// directory past the wait below, which fails the test.
+TEST(SvServantFaults, ServantsOfAKilledMasterEndAndLeaveNothing) {
+    const sv_place place;
+    model::brantel::write_synthetic_data(e2e::brantel_description(), place.run.path());
+    place.run.write("sim.cmf", sv_brantel_simulation + "method = euler ;\nsteps = 2 80 100 ;\n" + sv_log_statement +
+                                   sv_two_servants);
+    const std::set<std::string> run_before = sv_everything_in(place.run.path());
+    const test_support::scoped_env temp("TEMP", place.scratch.path().string());
+    test_support::running_program master({e2e::built(), "-cmf", "sim.cmf"}, place.run.path().string());
+    ASSERT_TRUE(master.started());
+
+    // What TEMP holds when the master has made its servants' work
+    // directories; then both servants at work in their calculations (each
+    // has begun an update).
+    std::set<std::string> masters_own;
+    std::vector<fs::path> work_dirs;
+    std::vector<pid_t> servants;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::set<std::string> now = sv_everything_in(place.scratch.path());
+        if (work_dirs.empty()) {
+            for (const std::string& name : now) {
+                if (has(name, "-ms")) {
+                    if (fs::path(name).parent_path().empty()) work_dirs.push_back(place.scratch.path() / name);
+                } else {
+                    masters_own.insert(name);
+                }
+            }
+        }
+        int at_work = 0;
+        for (const fs::path& dir : work_dirs) {
+            std::ifstream in(dir / "servant-log.ms0", std::ios::binary);
+            const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            at_work += has(log, "(Beginning the update after pass") ? 1 : 0;
+        }
+        if (at_work == 2) servants = sv_servant_pids(place.scratch.path());
+        if (servants.size() == 2) break;
+        const std::string so_far = master.out_so_far();
+        if (has(so_far, "(The program terminated with an error.)") || has(so_far, e2e::run_completed)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(work_dirs.size(), 2U) << master.out_so_far();
+    ASSERT_EQ(servants.size(), 2U) << master.out_so_far();
+    master.send(SIGKILL);
+    const test_support::program_result r = master.wait(std::chrono::seconds(60));
+    ASSERT_EQ(r.signal, SIGKILL) << r.out;
+
+    // A servant ends at its next check of its master, long before this wait
+    // is over. What TEMP holds then that the master had not put there is the
+    // servants'.
+    const auto left_by_servants = [&] {
+        std::set<std::string> left;
+        for (const std::string& name : sv_everything_in(place.scratch.path())) {
+            if (!masters_own.contains(name)) left.insert(name);
+        }
+        return left;
+    };
+    const auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < gone &&
+           !(sv_servant_pids(place.scratch.path()).empty() && left_by_servants().empty())) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(sv_servant_pids(place.scratch.path()).empty());
+    EXPECT_EQ(left_by_servants(), std::set<std::string>{});
+    for (const fs::path& dir : work_dirs) EXPECT_FALSE(fs::exists(dir)) << dir;
+    for (const std::string& name : sv_everything_in(place.run.path())) {
+        if (run_before.contains(name)) continue;
+        EXPECT_FALSE(has(name, "servant") || fs::path(name).extension() == ".exs") << name;
+    }
 }
 
 // The toy's Newton variant with Y given the required range Y <= 9.95 and
