@@ -103,7 +103,9 @@ void register_read_files(const input::zvcm_module& cm, std::string& errmes);
 
 // Stops the run when an updated data file, or a new data file that the run
 // writes, is named like one of the files that register_read_files recorded,
-// before any run file is opened; the message names both uses.
+// before any run file is opened; the message names both uses. Each such file
+// is claimed for the run here (see files::claim_output), so that a file that
+// another run writes stops this one before it writes anything.
 void refuse_data_files_named_like_read_files(const input::zvcm_module& cm, std::string& errmes);
 
 // Word wrdno (from 1) of the first stored statement that begins with the

@@ -228,20 +228,21 @@ void register_read_files(const input::zvcm_module& cm, std::string& errmes) {
 }
 
 void refuse_data_files_named_like_read_files(const input::zvcm_module& cm, std::string& errmes) {
-    if (run_outputs.read.empty()) return;
     bool cmrtok = false;
     const std::string cmroot = command_file_root(cmrtok, errmes);
     const auto& fl = model_tables::fl;
-    // The name as the data file's reader opens it, checked against every file
-    // read.
-    const auto refuse_if_read = [&](std::string word, const std::string& what) {
+    // The name as the data file's writer opens it: refused when it is one of
+    // the files read, else claimed at once, so that a run that shares the
+    // file with another is refused before it writes anything.
+    const auto refuse_or_claim = [&](std::string word, const std::string& what) {
         const std::string name = with_root(std::move(word), cmrtok, cmroot, errmes);
+        if (name.empty()) return false;
         for (const auto& [read, use] : run_outputs.read) {
-            if (name.empty() || !detail::same_file(read, name)) continue;
+            if (!detail::same_file(read, name)) continue;
             detail::refuse_name_in_use(name, what, use + " that the run reads", errmes);
             return true;
         }
-        return false;
+        return !files::claim_output(name, errmes);
     };
     for (int k = 1; k <= cm.ncm; ++k) {
         // An extra data file that the run writes.
@@ -249,7 +250,7 @@ void refuse_data_files_named_like_read_files(const input::zvcm_module& cm, std::
         if (is_word(words, 0, "xfile")) {
             extra_file f = extra_file_of(cm.statement(k));
             base::zvomq(f.actual, errmes);
-            if (f.written && refuse_if_read(f.actual, "new data file with logical name '" + f.logical + "'")) return;
+            if (f.written && refuse_or_claim(f.actual, "new data file with logical name '" + f.logical + "'")) return;
             continue;
         }
         // "updated file <logical name> = <name> ;" and, for a logical file
@@ -266,7 +267,7 @@ void refuse_data_files_named_like_read_files(const input::zvcm_module& cm, std::
         if (row == 0 || (!updated && !detail::is_new(row))) continue;
         const std::string what =
             std::string(updated ? "updated" : "new") + " data file with logical name '" + detail::lname(row) + "'";
-        if (refuse_if_read(words[at + 2], what)) return;
+        if (refuse_or_claim(words[at + 2], what)) return;
     }
 }
 

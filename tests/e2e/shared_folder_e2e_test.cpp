@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -82,6 +83,11 @@ struct run_folder {
             dir.write(names.back(), cmf);
         }
         return names;
+    }
+    std::set<std::string> leaves() const {
+        std::set<std::string> found;
+        for (const fs::directory_entry& e : fs::directory_iterator(dir.path())) found.insert(e.path().filename().string());
+        return found;
     }
     std::vector<std::string> lock_files() const {
         std::vector<std::string> found;
@@ -223,6 +229,7 @@ TEST_F(SharedFolderE2E, AFileHeldByAKilledRunIsFreeForTheNextRun) {
 
     test_support::claiming_child other(folder.dir / "gragg_basedata.har");
     ASSERT_TRUE(other.took());
+    const std::set<std::string> present = folder.leaves();
     const test_support::program_result refused = run();
     ASSERT_TRUE(refused.exited) << refused.failure << " signal " << refused.signal;
     EXPECT_EQ(refused.exit_status, 1) << refused.out;
@@ -231,6 +238,11 @@ TEST_F(SharedFolderE2E, AFileHeldByAKilledRunIsFreeForTheNextRun) {
     EXPECT_TRUE(has(refused.out, "(E-File in use by another run)")) << refused.out;
     EXPECT_EQ(folder.dir.read("gragg_basedata.har"), "being written by another run");
     EXPECT_EQ(folder.lock_files(), std::vector<std::string>{".gragg_basedata.har.lock"});
+    // Refused before it wrote anything: no Solution, SLC or Display file of
+    // its own either, only the temporary LOG that every stopped run keeps.
+    for (const std::string& leaf : folder.leaves()) {
+        if (present.count(leaf) == 0) EXPECT_TRUE(leaf.starts_with("zvxx") && leaf.ends_with(".log")) << leaf;
+    }
 
     other.kill();
     const test_support::program_result next = run();
