@@ -255,6 +255,7 @@ TEST_F(ExtraStatementsRun, ErrorsOfTwoStatementsAreBothReported) {
 // the duplicate is reported at its two places. One statement with an error
 // stops the run after the checks; the data files stay as they were.
 TEST_F(ExtraStatementsRun, SetsOfMillionsOfElementsAreCheckedElementByElement) {
+    if (test_support::sanitizer_build) GTEST_SKIP() << "two million elements: the release build's";
     const std::string basedata = dir.read("basedata.har");
     const std::string cmf = e2e::data_files_with_update + kRun +
                             "xset BIG (c1 - c2000000) ;\n"

@@ -25,6 +25,7 @@
 #include "tests/support/claiming_child.h"
 #include "tests/support/file_digest.h"
 #include "tests/support/run_program.h"
+#include "tests/support/sanitizer_build.h"
 #include "tests/support/temp_dir.h"
 
 namespace shared_folder_e2e {
@@ -133,6 +134,7 @@ protected:
     // A lone run of the example with outputs of its own names, d1.cmf, in a
     // folder of its own: the outputs every run below must match.
     static void SetUpTestSuite() {
+        if (test_support::sanitizer_build) return;
         lone = std::make_unique<run_folder>("shared-folder-lone");
         lone->dir.write("d1.cmf", example_with_own_names());
         const test_support::program_result r =
@@ -142,7 +144,10 @@ protected:
     }
     static void TearDownTestSuite() { lone.reset(); }
 
-    void SetUp() override { ASSERT_TRUE(lone_ok) << "the lone run failed:\n" << lone_out; }
+    void SetUp() override {
+        if (test_support::sanitizer_build) GTEST_SKIP() << "eight whole Brantel runs at once: the release build's";
+        ASSERT_TRUE(lone_ok) << "the lone run failed:\n" << lone_out;
+    }
 
     // The updated data, results and SLC files of the run of `cmf` are those
     // of the lone run.

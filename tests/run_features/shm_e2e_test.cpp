@@ -20,6 +20,7 @@
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/run_features/eqreuse_har_records.h"
 #include "tests/support/run_program.h"
+#include "tests/support/sanitizer_build.h"
 #include "tests/support/temp_dir.h"
 
 namespace shm_e2e_test {
@@ -54,6 +55,11 @@ class ShmSameResults : public testing::TestWithParam<ShmCase> {};
 
 TEST_P(ShmSameResults, SharingMemoryChangesNoResult) {
     const ShmCase& c = GetParam();
+    // Under the sanitizers the toy's runs take the same paths in a fraction
+    // of the time; one Brantel run is kept.
+    if (test_support::sanitizer_build && c.brantel && c.name != "BrantelJohansen") {
+        GTEST_SKIP() << "whole Brantel runs compared number for number, which the release build checks";
+    }
     e2e::ProgramDir dir("shm");
     std::string program = e2e::built();
     if (c.brantel) {

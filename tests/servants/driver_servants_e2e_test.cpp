@@ -15,6 +15,7 @@
 
 #include "tests/e2e/toy_files.h"
 #include "tests/support/run_program.h"
+#include "tests/support/sanitizer_build.h"
 #include "tests/support/temp_dir.h"
 
 namespace driver_servants_e2e_test {
@@ -224,6 +225,7 @@ struct drvsrv_brantel_case {
     // Command-line words of both runs (the master's servants get them too).
     std::vector<std::string> words;
     int servants = 2;
+    bool under_sanitizers = false;  // run by the sanitizer build too
 };
 
 void PrintTo(const drvsrv_brantel_case& c, std::ostream* os) { *os << c.name; }
@@ -261,6 +263,9 @@ protected:
 // results of the master run are those of the run without servants, and no
 // servant work directory remains.
 TEST_P(DriverServantsBrantel, MasterRunWritesTheResultsOfTheRunWithoutServants) {
+    if (test_support::sanitizer_build && !GetParam().under_sanitizers) {
+        GTEST_SKIP() << "whole Brantel runs compared number for number, which the release build checks";
+    }
     test_support::program_result alone, master;
     ASSERT_NO_FATAL_FAILURE(run_in(plain, false, alone));
     {
@@ -287,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // The first subinterval fails its accuracy test once
                       // and is redone shorter.
                       drvsrv_brantel_case{"GraggAutomaticAccuracyRedo", "gragg",
-                                          "automatic accuracy = yes ;\nsubintervals = 2 ;\n", {"-aaflsi=1"}}),
+                                          "automatic accuracy = yes ;\nsubintervals = 2 ;\n", {"-aaflsi=1"}, 2, true}),
     [](const ::testing::TestParamInfo<drvsrv_brantel_case>& info) { return info.param.name; });
 
 }  // namespace driver_servants_e2e_test

@@ -54,6 +54,7 @@
 #include "tests/e2e/toy_files.h"
 #include "tests/support/file_digest.h"
 #include "tests/support/run_program.h"
+#include "tests/support/sanitizer_build.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
@@ -309,6 +310,7 @@ struct sv_case {
     std::vector<std::string> words{};         // command-line words of both runs
     std::vector<std::string> master_words{};  // command-line words of the run with servants
     std::string both{};                       // a line both runs show
+    bool under_sanitizers = false;            // a Brantel case run by the sanitizer build too
 };
 
 void PrintTo(const sv_case& c, std::ostream* os) { *os << c.name; }
@@ -337,7 +339,7 @@ const std::vector<sv_case> sv_cases = {
     {.name = "toy_servants_word", .program = sv_program::toy, .statements = sv_gragg, .servants = "",
      .calculations = {2, 3}, .master_words = {"-serv2"}},
     {.name = "brantel_gragg_two_servants", .program = sv_program::brantel, .statements = sv_gragg,
-     .servants = sv_two_servants, .calculations = {2, 3}},
+     .servants = sv_two_servants, .calculations = {2, 3}, .under_sanitizers = true},
     {.name = "brantel_gragg_two_subintervals", .program = sv_program::brantel,
      .statements = sv_gragg + "subintervals = 2 ;\n", .servants = sv_two_servants, .calculations = {2, 3},
      .launches = 2},
@@ -366,6 +368,9 @@ class SvSameResults : public testing::TestWithParam<sv_case> {};
 
 TEST_P(SvSameResults, EveryResultEqualsTheRunWithoutServants) {
     const sv_case& c = GetParam();
+    if (test_support::sanitizer_build && c.program == sv_program::brantel && !c.under_sanitizers) {
+        GTEST_SKIP() << "whole Brantel runs compared number for number, which the release build checks";
+    }
     const sv_place plain, served;
     const std::string simulation = c.program == sv_program::toy ? sv_toy_simulation : sv_brantel_simulation;
     const std::string cmf = simulation + c.statements + sv_log_statement;
