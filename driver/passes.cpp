@@ -464,7 +464,7 @@ bool extra_data_actions(pass_loops& p) {
 bool reads_and_formulas(pass_loops& p) {
     BRANTEL_CALLINFO("read_formula_write");
     std::string& errmes = zvmain1.errmes;
-    // No action done yet.
+    // No extra data action done yet in this pass.
     p.lsactp = "1 ";
     p.lsacno = 0;
     // Shocks given as plain values, before the reads.
