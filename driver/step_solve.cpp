@@ -542,9 +542,9 @@ phase backsolve(pass_loops& p) {
             say(std::string(base::trim_right(tmdate)) + " -- starting BACKSOLVE [kyjweqb1]");
         }
     }
-    // The extrapolation reads the previous solutions from their start; an
-    // ordinary backsolve with shared variable memory has the model's
-    // variable arrays made again.
+    // The extrapolation reads the solutions at the end of the last accepted
+    // subinterval from the start of their file; an ordinary backsolve with
+    // shared variable memory has the model's variable arrays made again.
     if (xtp) {
         if (files::kylg1.pnsop) files::zvrew(files::kyun1.pnsun, errmes);
     } else if (!cp1 && memory::kymemwf.vcshm) {
