@@ -96,7 +96,7 @@ std::string read_letters(int axtun, std::string_view header, int count) {
 
 void open_auxiliary_files() {
     auto& errmes = zvmain1.errmes;
-    // B.1 The pass switches.
+    // The pass switches.
     auto& j1 = memory::jwinc1;
     j1.dopre = true;
     j1.runtel = true;
@@ -106,7 +106,7 @@ void open_auxiliary_files() {
     j1.runtsz = true;
     j1.runtcs = true;
 
-    // B.2, B.3 The two files, and the program's informative name.
+    // The two files, and the program's informative name.
     auto& k = base::kybas1;
     startup::kyoaxf(startup::program_code, k.axsfil, k.axtfil, files::kyun1.axsun, files::kyun1.axtun,
                     files::kylg1.axsop, files::kylg1.axtop, run_opts.iscmdf, input::zvcm, errmes);
@@ -129,7 +129,7 @@ void size_and_fill_model_tables() {
     const int axsun = files::kyun1.axsun;
     const int axtun = files::kyun1.axtun;
 
-    // B.5, B.8, B.9 Precision, accuracy and the write type of the run's files.
+    // Precision, accuracy and the write type of the run's files.
     k.usedoubleu = k.usedoublec;
     int machf = 0;
     base::zvbnf1("machf", machf, errmes);
@@ -140,20 +140,20 @@ void size_and_fill_model_tables() {
     base::zvbas1_variables.programenvfilewritetype = write_type;
     base::zvbas1_variables.programeqfilewritetype = write_type;
 
-    // B.11 Random numbers and the starting CPU time.
+    // Random numbers and the starting CPU time.
     base::zvsrnd(axtun, startup::cmf_options.randst, errmes);
     base::zvcpu(model_state.cpustart, errmes);
 
-    // C.1 The header of the statement file.
+    // The header of the statement file.
     auto& h = model_state.axs;
     model_tables::kyraxs(axsun, model_tables::axs_layout_version, h, errmes);
     // No count may size a table beyond what the table file can fill.
     model_tables::check_axs_counts(axsun, h, axt_bytes(axtun), startup::program_name, errmes);
 
-    // C.2 The string-constant work arrays.
+    // The string-constant work arrays.
     memory::allocate_string_constant_arrays(h.mxjwstr, errmes);
 
-    // C.3, C.4 Flags and the switches that follow from the model's size.
+    // Flags and the switches that follow from the model's size.
     if (h.ucshm) {
         model_tables::axs_damaged(
             axsun, startup::program_name,
@@ -180,7 +180,7 @@ void size_and_fill_model_tables() {
         k.datamanipminmem = false;
     }
 
-    // D. Every table at its capacity: the statement file's count plus room
+    // Every table at its capacity: the statement file's count plus room
     // for the Command file's extra statements.
     const auto& x = model_state.extras;
     const int room = 7 * (x.nexds + x.nexwr) + (debug(165) ? 0 : 50);
@@ -241,12 +241,12 @@ void size_and_fill_model_tables() {
     model_tables::eq.neqstn = h.neqstn;
     model_tables::jwinc5_index.numin = h.numin;
 
-    // E.1, E.2 Header Array reads are not echoed while the tables are read.
+    // Header Array reads are not echoed while the tables are read.
     std::string echo_errmes = errmes;
     base::zvseha("off", echo_errmes);
     if (debug(260)) stop("E-Error because DEBG(260) is set", base::user_err_id);
 
-    // E.3 to E.5 The program, its auxiliary files and the library belong together.
+    // The program, its auxiliary files and the library belong together.
     model_state.datext.assign(40, ' ');
     if (!debug(26)) {
         startup::kycaxd(startup::program_code, h.datexs, model_state.datext, axtun,
@@ -263,7 +263,7 @@ void size_and_fill_model_tables() {
     }
     startup::kycgrn(axtun, errmes);
 
-    // E.6 Program flags.
+    // Program flags.
     if (h.lowmem) stop("E-LOWMEM and RUNTSS incompatible", base::user_err_id);
     if (h.pgdoeq && (h.ndewk || h.pgdost || !h.pcshm || !h.skpsmd)) {
         std::string wrong;
@@ -279,7 +279,7 @@ void size_and_fill_model_tables() {
             errmes);
     }
 
-    // E.8 Value-range texts, updates, the tables of the AXT file, mappings.
+    // Value-range texts, updates, the tables of the AXT file, mappings.
     const std::int32_t tpcr = read_integer(axtun, "TPCR");
     model_tables::check_axt_count(axtun, "TPCR", tpcr, startup::program_name, errmes);
     model_tables::cs_range_length.tpcsvr = tpcr;
@@ -328,7 +328,7 @@ void size_and_fill_model_tables() {
         }
     }
 
-    // E.9 A mapping takes the post-simulation flag of its statement.
+    // A mapping takes the post-simulation flag of its statement.
     for (int i = 1; i <= model_tables::ig.numig; ++i) {
         if (model_tables::ig.igtp(i) == "mf") {
             model_tables::mf.mfpostsim(model_tables::ig.igtbn(i)) = model_tables::ig.igpostsim(i);
@@ -336,7 +336,7 @@ void size_and_fill_model_tables() {
     }
     model_tables::kyallmfval("p", 1, errmes);
 
-    // E.10 Integer sets converted to sums, the interpreter's arrays, pointer rank.
+    // Integer sets converted to sums, the interpreter's arrays, pointer rank.
     model_tables::fhkycom1.haveconvertediinstosums = read_letters(axtun, "CITS", 1) == "y";
     if (read_letters(axtun, "SVFM", 1) == "y") {
         memory::allril(at_least_1(h.mxjwrs), at_least_1(h.mxjwis), at_least_1(h.mxjwlg), errmes);
@@ -345,10 +345,10 @@ void size_and_fill_model_tables() {
     }
     model_state.maxdimptrtgprog = read_integer(axtun, "MXDP");
 
-    // E.11 Variables, equations, occurrences and complementarities.
+    // Variables, equations, occurrences and complementarities.
     if (h.pgdoeq || h.pgdost) read_variable_and_equation_tables();
 
-    // E.12 The stack of integer index values, grown later.
+    // The stack of integer index values, grown later.
     memory::kyaiinsvsk("p", 1, 1, errmes);
 }
 

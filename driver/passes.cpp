@@ -214,10 +214,10 @@ void set_pass_state(pass_loops& p) {
     p.ctx.sertab = startup::cmf_options.sertab;
     k1.rcpueachact = startup::cmf_options.rcpueachact;
 
-    // A.5 Zero coefficients kept or ignored, as the run options ask for the
+    // Zero coefficients kept or ignored, as the run options ask for the
     // first step and the later ones.
     jw.kzc = p.kstepa == 1 ? run_opts.kzc1 : run_opts.kzc2;
-    // A.6 The statement echo.
+    // The statement echo.
     const auto& ps = run_files::psimmod1;
     // (A servant's first pass of the first attempt is that of its own
     // calculation.)
@@ -231,7 +231,7 @@ void set_pass_state(pass_loops& p) {
         jw.echo1 = s.does.echall || first_of_attempt;
     }
 
-    // A.8 Right-hand-side mode, except where the pass files the whole LHS:
+    // Right-hand-side mode, except where the pass files the whole LHS:
     // reusing an Equations file in the first subinterval, saving one (or
     // checking homogeneity) in the first pass, debug option 12, or a run
     // without simulation.
@@ -240,7 +240,7 @@ void set_pass_state(pass_loops& p) {
                   ((s.does.svef || base::kybas1.homotypetocheck != ' ') && first_pass) || base::kydebg.on(12) ||
                   !s.does.pgdsim);
 
-    // A.14 The copies of the data files that the pass reads and writes.
+    // The copies of the data files that the pass reads and writes.
     p.calc1 = p.kstepa == 1 && p.kmstsl == 1;
     if (p.kstepa <= 1) {
         k1.units.rdfsno = p.ksint == 1 ? 1 : 8 + p.ksint % 2;
@@ -282,7 +282,7 @@ void set_pass_state(pass_loops& p) {
     d.debug232 = base::kydebg.on(232);
 }
 
-// A.4 Whether the pass works out the Newton error terms of the equations,
+// Whether the pass works out the Newton error terms of the equations,
 // and whether the equations need the Newton variable's submatrices, when the
 // model has that variable.
 void newton_error_of_pass(pass_loops& p) {
@@ -306,7 +306,7 @@ void newton_error_of_pass(pass_loops& p) {
     }
 }
 
-// G.5 The timing lines of the reads and formulas.
+// The timing lines of the reads and formulas.
 void timing_lines(const timer& t, std::string& errmes) {
     if (run_files::kyrun1.rcpueachact) base::kycpu1act("fm", 0.0, -1, 0, errmes);
     float now = 0.0F;
@@ -316,7 +316,7 @@ void timing_lines(const timer& t, std::string& errmes) {
     base::zvrelaps("Elapsed time for reads, formulas etc is:", "", "", "", t.year, t.day, t.seconds, errmes);
 }
 
-// E.8, E.9 The shocks (kyshk) and the subtotal columns (wquist), once in
+// The shocks (kyshk) and the subtotal columns (wquist), once in
 // the run.
 void shocks_and_subtotals(pass_loops& p) {
     std::string& errmes = zvmain1.errmes;
@@ -325,7 +325,7 @@ void shocks_and_subtotals(pass_loops& p) {
     auto& units = run_files::kyrun1.units;
     p.shdone = true;
 
-    // E.8
+    // The shocks.
     shocks::kyshk_args a;
     a.caller = "ky";
     a.swkun = files::kyun1.swkun;
@@ -348,7 +348,7 @@ void shocks_and_subtotals(pass_loops& p) {
     units.lfnowr = a.lfnowr;
     units.lffowr = a.lffowr;
 
-    // E.9 The subtotals, when this run carries them (the two runs of a
+    // The subtotals, when this run carries them (the two runs of a
     // complementarity simulation carry them one at a time).
     auto& j5 = memory::jwinc5;
     if (j5.nsubto <= 0) return;
@@ -404,7 +404,7 @@ void gather_subtotals(bool reexamineall) {
 
 namespace {
 
-// D.6 and D.9: the shocks of the first attempt, before the reads (shocks
+// The shocks of the first attempt, before the reads (shocks
 // given as plain values) or after the formulas that compute the levels values
 // (shocks given as levels, changes or rates: isfnlv).
 void shock_point(pass_loops& p, bool after_levels_formulas) {
@@ -421,7 +421,7 @@ void shock_point(pass_loops& p, bool after_levels_formulas) {
 
 bool closure_block(pass_loops& p);
 
-// F. The extra data actions of the Command file's statements, read from the
+// The extra data actions of the Command file's statements, read from the
 // EXS file in the order they were recorded; the closure and the shocks of the
 // first pass come right after the extra action that kylssw named. False when
 // the run goes straight to its end (the closure set-up gave the simulation
@@ -431,25 +431,25 @@ bool extra_data_actions(pass_loops& p) {
     auto& s = run_set_up_data;
     const bool fstpas = run_files::kyrun1.fstpas;
     for (;;) {
-        // F.1 The closure point reached.
+        // The closure point reached.
         if ((s.does.pgdoeq || s.doclos || startup::cmf_options.wrsvi) && fstpas && !p.szendn &&
             p.lsactp == p.closure_actp && p.lsacno == p.closure_acno) {
             if (!closure_block(p)) return false;
         }
-        // F.2 The shock point reached (also without simulation when the
+        // The shock point reached (also without simulation when the
         // Command file has shock statements).
         if (p.ksinta == 1 && (s.does.pgdsim || s.doshck) && fstpas && !p.shdone && !s.abtsim &&
             p.lsactp == p.shock_actp && p.lsacno >= p.shock_acno) {
             shocks_and_subtotals(p);
         }
-        // F.4 The next recorded action, when there is an EXS file.
+        // The next recorded action, when there is an EXS file.
         if (!s.exsuse) return true;
         p.lsacno = -4;
         p.lsactp = "??";
         std::string actp(2, ' ');
         std::int32_t igno = 0;
         extra_statements::read_exs_record(files::kyun1.exsun, actp, igno, errmes);
-        // F.5, F.6
+        // "dn" ends the recorded actions; any other must be a data action.
         if (actp == "dn") return true;
         if (actp != "ss" && actp != "tr" && actp != "st" && actp != "rd" && actp != "wr" && actp != "ds") {
             driver_program_error("E-Unexpected ThisACTP on extra (EXS) file: " + actp);
@@ -459,18 +459,18 @@ bool extra_data_actions(pass_loops& p) {
     }
 }
 
-// D.4 to D.11: the model's reads, sets and formulas, in model order, then
-// the extra data actions (F). False when the run goes straight to its end.
+// The model's reads, sets and formulas, in model order, then the extra
+// data actions. False when the run goes straight to its end.
 bool reads_and_formulas(pass_loops& p) {
     BRANTEL_CALLINFO("read_formula_write");
     std::string& errmes = zvmain1.errmes;
-    // D.4
+    // No extra data action done yet in this pass.
     p.lsactp = "1 ";
     p.lsacno = 0;
-    // D.6 Shocks given as plain values, before the reads.
+    // Shocks given as plain values, before the reads.
     shock_point(p, false);
 
-    // D.8 to D.10 The formula groups in model order; shocks given as levels
+    // The formula groups in model order; shocks given as levels
     // after group 8, whose formulas give the levels values (a model with
     // fewer groups: after its last).
     model::model_procedures& model = model::registered_model_procedures();
@@ -481,15 +481,15 @@ bool reads_and_formulas(pass_loops& p) {
         if (group == levels_group) shock_point(p, true);
     }
     if (groups == 0) shock_point(p, true);
-    // D.11 The EXS file is read from its start in every pass.
+    // The EXS file is read from its start in every pass.
     p.lsactp = "1 ";
     p.lsacno = 0;
     if (run_set_up_data.exsuse) files::zvrew(files::kyun1.exsun, errmes);
-    // F.
+    // The extra data actions.
     return extra_data_actions(p);
 }
 
-// E. The closure block: the layout of the condensed system, the
+// The closure block: the layout of the condensed system, the
 // Condensation Information file and the list of condensed variables. Runs
 // once in the run. False when the run goes straight to its end: the
 // simulation was given up and the equations are not wanted either.
@@ -502,21 +502,22 @@ bool closure_block(pass_loops& p) {
     auto& eq = model_tables::eq;
     p.szendn = true;
 
-    // E.1
+    // The layout of the condensed system.
     lay_out_condensed_system(errmes);
-    // E.2
+    // The Condensation Information file, when the run asks for it.
     if (co.wrcdi) {
         equations::kycnsi(base::trim_right(co.cdifil), vc.mmnvc, vc.numvc, vc.vcnam.values(), vc.ncp.values(),
                           vc.vcstat.values(), eq.mmneq, eq.numeq, eq.eqnam.values(), eq.neq.values(),
                           eq.eqstat.values(), errmes);
     }
-    // E.3
+    // The list of condensed variables.
     equations::kycvc("c", vc.numvc, vc.vcnam.values(), vc.ncp.values(), vc.vcstat.values(), jw.numcvc,
                      jw.cvcnam.values(), jw.cvcncp.values(), errmes);
-    // E.4
+    // The variables' information file written before the closure is known,
+    // when the run asks for it.
     if (co.wrsvi) closure::write_information_file("svi", base::trim_right(co.svifil), errmes);
 
-    // E.5 The rest runs once, in the first attempt, for a run that simulates,
+    // The rest runs once, in the first attempt, for a run that simulates,
     // reuses an Equations file or has closure statements. A data file still
     // open for writing is closed first.
     if (p.ksinta != 1 || !(s.does.pgdsim || s.ondf.usoebc || s.doclos)) return true;
@@ -531,7 +532,7 @@ bool closure_block(pass_loops& p) {
         units.lffowr = ' ';
     }
 
-    // E.6 The closure. A run that only analyses the closure passes the
+    // The closure. A run that only analyses the closure passes the
     // closure's errors over and goes on to write its files.
     closure::kyen_arguments a;
     a.caller = "ky";
@@ -568,7 +569,9 @@ bool closure_block(pass_loops& p) {
     if (co.solnisclosurepluszeros) errmes.assign(errmes.size(), ' ');
     s.abtsim = r.abtsim;
 
-    // E.7
+    // A simulation given up ends the run unless it saves its equations;
+    // then the closure's information file, and the shocks that follow the
+    // closure.
     if (s.abtsim && !s.does.svef) return false;
     if (co.wrcli) closure::write_information_file("cli", base::trim_right(co.clifil), errmes);
     if (!s.does.pgdsim && s.ondf.usoebc) return false;
@@ -587,12 +590,12 @@ phase data_part(pass_loops& p) {
     const auto& ps = run_files::psimmod1;
     const bool postsim_pass1 = ps.postsimjob && ps.postsimpass1;
 
-    // A.1 The updated values of the previous pass (or of the simulation,
+    // The updated values of the previous pass (or of the simulation,
     // for the post-simulation job) become the current values.
     if (!jw.prelim && ((p.ksint > 1 && !ps.postsimjob) || p.kstepa > 1 || postsim_pass1)) {
         if (!(ps.postsimjob && (ps.postsimpass2 || ps.postsimpass3))) data::kyutcall(errmes);
     }
-    // A.2
+    // What each pass of the post-simulation job does.
     if (ps.postsimjob) {
         if (ps.postsimpass1) {
             say("\\\\n [On this pass, do all reads and formulas, starting from the updated data. This finds the "
@@ -605,25 +608,26 @@ phase data_part(pass_loops& p) {
                 "the MYX file.]\\\\n");
         }
     }
-    // A.3 The approximate run's progress; A.4, A.5, A.6, A.8, A.14
+    // The approximate run's progress, the Newton error terms, and what the
+    // statement routines and data actions read of the pass.
     complementarity_progress(p);
     newton_error_of_pass(p);
     set_pass_state(p);
-    // A.9 Subtotals go neither with an existing Equations file nor with
+    // Subtotals go neither with an existing Equations file nor with
     // Newton corrections.
     if (memory::jwinc5.nsubto > 0) {
         if (s.ondf.usoebc) driver_program_error("E-Subtotals and reusing old Eq file not compatible");
         if (s.ondf.ms.usenwt) driver_program_error("E-Subtotals and Newton's method not compatible");
     }
-    // A.10 The submatrices needed under the closure of this run.
+    // The submatrices needed under the closure of this run.
     complementarity_needed_submatrices(p);
     base::zvsefo(jw.echo1);
-    // A.12 The closing calculations have no data part: the closing pass of
+    // The closing calculations have no data part: the closing pass of
     // a one-calculation run, and the calculation that extrapolates. Before
     // the results of the subinterval are worked out, the end-solution work
     // file of the last accepted subinterval is brought up to date (with
     // zeros in the first subinterval).
-    // A.13 Subtotals worked out on the approximate run of a complementarity
+    // Subtotals worked out on the approximate run of a complementarity
     // simulation: the approximate run carries them all, and it brings the
     // end-solution work file up to date (the accurate run, which carries
     // none, does not).
@@ -651,14 +655,13 @@ phase data_part(pass_loops& p) {
     std::string eha_errmes = errmes;
     base::zvseha(jw.echo1 ? "on" : "off", eha_errmes);
 
-    // B.1 The first pass of a later calculation starts from the coefficient
-    // values of calculation 1. (B.2 belongs to the complementarity runs; B.3,
-    // reusing an Equations file, is refused here.)
+    // The first pass of a later calculation starts from the coefficient
+    // values of calculation 1.
     if (p.kstepa == 1 && p.kmstsl >= 2) {
         p.docbc = false;
         return phase::equations;
     }
-    // B.2 The accurate run of a later subinterval of a complementarity
+    // The accurate run of a later subinterval of a complementarity
     // simulation, and either run of one being redone, start from the
     // coefficient values at the start of the subinterval that its first
     // approximate run kept on the Interval Work file (the values in memory
@@ -670,13 +673,13 @@ phase data_part(pass_loops& p) {
         p.docbc = false;
         return phase::equations;
     }
-    // B.5 A subinterval redone from the first step's stored entries: its
+    // A subinterval redone from the first step's stored entries: its
     // first pass goes straight to the equations (not with the path method).
     if (!path_method_run() && p.rustp1 && p.kstepa == 1 && p.kmstsl == 1) {
         p.docbc = false;
         return phase::equations;
     }
-    // B.3 A run that reuses an existing Equations file computes nothing in
+    // A run that reuses an existing Equations file computes nothing in
     // its preliminary pass and its first pass of the first attempt: the sets
     // and the pre-simulation coefficient values are those the SLC file of
     // the run that wrote the Equations file holds.
@@ -689,7 +692,7 @@ phase data_part(pass_loops& p) {
         coefficients_from_slc_file(p, errmes);
     }
 
-    // C. The statement flags: in the preliminary pass, the first pass of
+    // The statement flags: in the preliminary pass, the first pass of
     // the run, every pass of the post-simulation job, the extra pass of a
     // run that writes a UDC file, and any other pass until they are settled.
     const bool first_of_run = p.kstepa == 1 && p.kmstsl == 1 && p.ksint == 1;
@@ -702,10 +705,10 @@ phase data_part(pass_loops& p) {
         }
     }
 
-    // D.1 The statement data of the groups follow the record "BCBC".
+    // The statement data of the groups follow the record "BCBC".
     std::string tempch(4, ' ');
     headers::posfil(files::kyun1.axsun, "BCBC", tempch, errmes);
-    // D.2 Timer for reads and formulas.
+    // Timer for reads and formulas.
     timer& t = p.formulas;
     t.start(errmes);
     if (run_files::kyrun1.rcpueachact) {
@@ -714,7 +717,7 @@ phase data_part(pass_loops& p) {
     }
     jw.zdzval = 0.0F;
     jw.ndzval = 0.0F;
-    // D.3 Where the closure and the shocks go in the first pass: the closure
+    // Where the closure and the shocks go in the first pass: the closure
     // point, then the shock point (which follows the levels formulas when
     // the shocks need the levels values).
     if (run_files::kyrun1.fstpas && (s.does.pgdoeq || s.doclos)) {
@@ -730,13 +733,13 @@ phase data_part(pass_loops& p) {
         p.closure_acno = closure_no;
         p.shock_actp = shock_type;
         p.shock_acno = shock_no;
-        // D.5 The closure block before the reads; a run whose simulation
+        // The closure block before the reads; a run whose simulation
         // was given up goes to its end.
         if ((s.does.pgdoeq || s.doclos || startup::cmf_options.wrsvi) && closure_noxssw && !p.szendn) {
             if (!closure_block(p)) return phase::run_total_cpu;
         }
     }
-    // D.6, F.3 With the values of an earlier run the shocks follow at once
+    // With the values of an earlier run the shocks follow at once
     // (the levels values are among the values read), then the values are
     // written as the run asks and the pass goes on with its equations.
     if (!p.docbc) {
@@ -748,33 +751,33 @@ phase data_part(pass_loops& p) {
         write_coefficient_values(p);
         return phase::equations;
     }
-    // D.4 to D.11, F
+    // The reads, sets and formulas, then the extra data actions.
     if (!reads_and_formulas(p)) return phase::run_total_cpu;
-    // G.1 The closure block has run in the first pass of a model with
+    // The closure block has run in the first pass of a model with
     // equations, and so have the shocks of a simulation.
     if (run_files::kyrun1.fstpas && s.does.pgdoeq) {
         if (!p.szendn) driver_program_error("E-Expect SZENDN true");
         if (s.does.pgdsim && !s.abtsim && !p.shdone) driver_program_error("E-Expect SHDONE true");
     }
-    // G.2 Updated values kept in memory are freed outside the
+    // Updated values kept in memory are freed outside the
     // post-simulation job.
     if (memory::kymemwf.udcshm && !ps.postsimjob) model::registered_model_procedures().ssdauc(errmes);
-    // G.3 The levels values before the simulation, in pass 1 of the first
+    // The levels values before the simulation, in pass 1 of the first
     // calculation of the run's first attempt.
     if (p.kstepa == 1 && p.kmstsl == 1 && p.ksinta == 1 && s.dolevl) fill_levels_values();
     // In every pass 1 of the approximate run of a complementarity
     // simulation, the levels values at the start of the subinterval are kept
     // for its accurate run.
     if (p.kstepa == 1 && p.kmstsl == 1 && s.dolevl && complementarity::cp.cpdoap) fill_subinterval_levels_values();
-    // G.4 The data files of the pass are closed. The first pass has read
+    // The data files of the pass are closed. The first pass has read
     // every array the run takes from its text data files: what they hold
     // beyond those is said.
     if (run_files::kyrun1.fstpas && !jw.prelim && !ps.postsimjob) data::warn_of_unread_text_data(errmes);
     close_data_files('c', p, errmes);
     if (complementarity::cp.cpdoac) complementarity::cp.cpfstpasdoneaccrun = true;
-    // G.5
+    // The timing lines of the reads and formulas.
     timing_lines(t, errmes);
-    // G.6 The coefficient values of the pass written, then on, in this
+    // The coefficient values of the pass written, then on, in this
     // order.
     write_coefficient_values(p);
     // The coefficient values at the start of a later subinterval, kept on
@@ -814,7 +817,7 @@ bool model_has_levels_results() {
     return false;
 }
 
-// A. After the preliminary pass: the sizes of the coefficients, the equation
+// After the preliminary pass: the sizes of the coefficients, the equation
 // system and the simulation, the memory reports, and the solver's arrays.
 void after_preliminary_pass(pass_loops& p) {
     std::string& errmes = zvmain1.errmes;
@@ -830,11 +833,12 @@ void after_preliminary_pass(pass_loops& p) {
     const bool sized = pgdoeq || s.doclos || co.wrsvi;
     const bool simulation_arrays = pgdsim || s.doshck;
 
-    // A.1 With shared coefficient memory the coefficients of the
-    // preliminary pass go (A.8 allocates them again at the sizes now known).
+    // With shared coefficient memory the coefficients of the preliminary
+    // pass go (they are allocated again below, at the sizes now known). Then
+    // the coefficients' sizes.
     if (memory::kymemwf.csshm) model::kydaac(errmes);
     memory::kyapr1(jw.prelim, jw.didpre, errmes);
-    // A.2, A.3
+    // The sizes of the equation system, then the simulation's totals.
     memory::kyapr2("ky", sized, pgdsim, p.sizes, errmes);
     // Updated coefficients are moved to shared memory only once their Data
     // Work store exists, after these totals: the flag is false here.
@@ -844,7 +848,7 @@ void after_preliminary_pass(pass_loops& p) {
     // (The Data Work arrays, sized from totucmem, come with the updates.)
     j5.tbcol = p.totals.xbncol;
 
-    // A.4 The components of every variable, and the list of condensed and
+    // The components of every variable, and the list of condensed and
     // backsolved variables. The levels values (kylevc) come with the levels
     // results.
     if (pgdoeq) {
@@ -859,10 +863,10 @@ void after_preliminary_pass(pass_loops& p) {
     }
     j5.tlval = 0;
     if (pgdsim && model_has_levels_results()) list_levels_variables();
-    // A.5
+    // The length of the Newton error terms (1: a placeholder).
     const std::int32_t newterr_dim = s.delnewtl ? p.sizes.xmnrow + 2 : 1;
 
-    // A.6 The memory reports.
+    // The memory reports.
     if (jw.dopre) {
         memory::kymem1_inputs in;
         in.doshck = s.doshck;
@@ -908,7 +912,7 @@ void after_preliminary_pass(pass_loops& p) {
         memory::kymem2("ky", pgdoeq, pgdsim, k, errmes);
     }
 
-    // A.7 The solver's arrays (size 1: a placeholder).
+    // The solver's arrays (size 1: a placeholder).
     const bool runtcs = jw.runtcs;
     const bool several = ms.nsint > 1 || run_files::accuracy.autacc;
     const auto& mw = memory::kymemwf;
@@ -947,10 +951,11 @@ void after_preliminary_pass(pass_loops& p) {
     memory::all_sim1(pgdsim && !mw.nzshm ? at_least_1(j5.mmnrow) : 1, errmes);
     memory::all_scal(pgdsim && run_files::accuracy.scaleq && !mw.nzshm ? at_least_1(j5.mmnrow) : 1, errmes);
 
-    // A.8
+    // Every coefficient of the simulation part, unless data manipulation
+    // keeps memory low, and the store of string-valued coefficients.
     if (!base::kybas1.datamaniplowmem && !base::kybas1.datamanipminmem) model::kyalanpc(errmes);
     if (memory::jwinc4.tpchcsmem > 0) memory::allchcsmem("?", memory::jwinc4.tpchcsmem, errmes);
-    // A.9 The evaluator's work arrays, when the statement file keeps them.
+    // The evaluator's work arrays, when the statement file keeps them.
     {
         std::vector<char> svfm(1, ' ');
         std::string lname;
@@ -963,7 +968,7 @@ void after_preliminary_pass(pass_loops& p) {
         }
         if (svfm[0] == 'y') data::kychmmtog(errmes);
     }
-    // A.10 The memory table without the LHS store; a run that reuses an
+    // The memory table without the LHS store; a run that reuses an
     // Equations file knows its LHS now and has the store made for it.
     if (s.ondf.usoebc) {
         lhs_store_from_equations_file(x.xmnrow, x.xmncol, errmes);
@@ -971,7 +976,7 @@ void after_preliminary_pass(pass_loops& p) {
         memory::kytmem(run_files::accuracy.autacc, ms.nsint, pgdsim, s.does.svef, 1, 1, 1, 1, 1, 1, run_opts.use48,
                        memory::kynzbg.lhsnzbig, errmes);
     }
-    // A.11 The model's variable and updated-value arrays.
+    // The model's variable and updated-value arrays.
     if (pgdsim) {
         model::model_procedures& model = model::registered_model_procedures();
         if (!mw.vcshm) model.ssalvc(st.mmnst, all_of(st.ssz), errmes);
@@ -979,7 +984,7 @@ void after_preliminary_pass(pass_loops& p) {
     }
 }
 
-// B. The first allocation of the LHS store, in the first step of the run,
+// The first allocation of the LHS store, in the first step of the run,
 // and the store made ready for this pass's nonzeros.
 void lhs_store_for_pass(const pass_loops& p) {
     std::string& errmes = zvmain1.errmes;
@@ -1061,7 +1066,7 @@ std::int32_t step_shock_vector(const pass_loops& p) {
     return ntoread;
 }
 
-// E. The equations of the pass: the model's equation groups put every
+// The equations of the pass: the model's equation groups put every
 // submatrix into the LHS store (or on the E2K work file).
 void equations_part(pass_loops& p) {
     BRANTEL_CALLINFO("equations");
@@ -1069,15 +1074,16 @@ void equations_part(pass_loops& p) {
     const auto& s = run_set_up_data;
     const auto& co = startup::cmf_options;
 
-    // E.1
+    // The step's shock vector.
     const std::int32_t debg123 = base::kydebg.on(123) ? 1 : 0;
     std::int32_t ntoread = step_shock_vector(p);
-    // E.2
+    // Timer for the equations; the multi-step solutions back in memory, and
+    // the submatrix work arrays at the size of the largest component count.
     timer equations;
     equations.start(errmes);
     memory::kyarmstsol(true, ntoread, debg123, errmes);
     memory::allmco1(at_least_1(p.sizes.xmcomp), errmes);
-    // E.3
+    // A run that only analyses the closure computes no submatrices.
     if (co.solnisclosurepluszeros || co.analysepolclosure) {
         if (co.solnisclosurepluszeros) {
             say(" [This is \"simulation = analyse-closure ;\" run so skipping submatrices.]");
@@ -1086,19 +1092,20 @@ void equations_part(pass_loops& p) {
         }
         return;
     }
-    // E.4
+    // The LHS store starts empty; the equations' statement data follow the
+    // record "BEQS".
     memory::kymnz.eqnz = 0;
     std::string tempch(4, ' ');
     headers::posfil(files::kyun1.axsun, "BEQS", tempch, errmes);
-    // E.5
+    // The start time, under debug option 240.
     if (base::kydebg.on(240)) {
         std::string tmdate(40, ' ');
         base::zvtdc(tmdate, errmes);
         say(std::string(base::trim_right(tmdate)) + " -- starting EQUATIONS [KYJWCOD8]");
     }
-    // E.6
+    // The submatrices' banner.
     if (s.does.pgdoeq) say("\\\\n [Starting KYCSM2W submatrices]");
-    // E.7 The model's equation groups, in order.
+    // The model's equation groups, in order.
     model::equation_group_context ctx;
     ctx.ewkun = files::kyun1.ewkun;
     ctx.kstep = p.kstep;
@@ -1117,9 +1124,9 @@ void equations_part(pass_loops& p) {
         model.run_equation_group(group, ctx, errmes);
     }
     p.strhnz = ctx.strhnz;
-    // E.8
+    // The processor time of each submatrix action, when the run asks for it.
     if (run_files::kyrun1.rcpueachact) base::kycpu1act("sm", 0.0, -1, 0, errmes);
-    // E.9
+    // The timing lines of the equations.
     float now = 0.0F;
     base::zvcpu(now, errmes);
     if (run_opts.rcpu) {
@@ -1131,7 +1138,8 @@ void equations_part(pass_loops& p) {
         base::zvrelaps("Elapsed time for formulas and equations is:", "", "", "", p.formulas.year, p.formulas.day,
                        p.formulas.seconds, errmes);
     }
-    // E.10
+    // The submatrix work arrays shrink again; the multi-step solutions go
+    // back to their work file.
     memory::allmco1(1, errmes);
     memory::kywdmstsol(memory::jwinc5.tbcol, debg123, errmes);
 }
@@ -1140,7 +1148,7 @@ void equations_part(pass_loops& p) {
 
 namespace {
 
-// E.4 Where a servant goes from a pass head outside its own calculation of
+// Where a servant goes from a pass head outside its own calculation of
 // its own subinterval (the preliminary pass is every servant's).
 std::optional<phase> servant_skips(const pass_loops& p) {
     const auto& ms = multistep::mslave;
@@ -1155,7 +1163,7 @@ std::optional<phase> servant_skips(const pass_loops& p) {
     return std::nullopt;
 }
 
-// E.6 A master reads its servants' stop files; when one must stop it, or in
+// A master reads its servants' stop files; when one must stop it, or in
 // the last calculation, it waits for them and reads what each one worked
 // out. A calculation given to a servant is skipped: at once from the second
 // on, after its first pass for the first (which the master solves itself).
@@ -1204,7 +1212,7 @@ void read_servant_closure_and_shocks() {
     shocks::kyresl(files::kyun1.swkun, closure::kypf1.uma28, zvmain1.errmes);
 }
 
-// E.12 A servant's first pass of its calculation: the condensed system, the
+// A servant's first pass of its calculation: the condensed system, the
 // closure and shocks its master prepared, and this step's shock vector; no
 // reads, formulas or equations (the master solved this step).
 void servant_first_pass(pass_loops& p) {
@@ -1240,11 +1248,13 @@ phase run_entry(pass_loops& p) {
     multistep::xac_sections.reset();
     multistep::accuracy_records.reset();
     p.nsint = s.ondf.ms.nsint;
-    // A.1
+    // The calculations of each subinterval: the multi-step ones and a closing
+    // one (the extrapolation, when there are several); whether to
+    // extrapolate.
     const bool simulates_equations = s.does.pgdoeq && s.does.pgdsim;
     p.nmstps = simulates_equations ? memory::jwinc5.nmstsl + 1 : 1;
     p.extrap = simulates_equations && memory::jwinc5.nmstsl > 1;
-    // A.2 The range flag is set once before the first subinterval.
+    // The range flag is set once before the first subinterval.
     p.ksint = p.ksinta = 0;
     p.ctx.ovok = true;
     if (run_files::accuracy.autacc) {
@@ -1257,20 +1267,23 @@ phase run_entry(pass_loops& p) {
 phase subinterval_head(pass_loops& p) {
     const auto& s = run_set_up_data;
     const bool autacc = run_files::accuracy.autacc;
-    // B.1, B.2 (the accurate run of a subinterval has no banner of its own)
+    // The next subinterval and its banner (the accurate run of a subinterval
+    // has no banner of its own).
     ++p.ksint;
     const auto& ms = multistep::mslave;
     if ((p.nsint > 1 || autacc) && !complementarity::cp.cpdoap && !run_files::psimmod1.postsimjob &&
         (!ms.isslave || p.ksint == ms.thisslaveksint)) {
         say("\\\\n +++>  Beginning subinterval number " + std::to_string(p.ksint) + ".");
     }
-    // B.3 The last subinterval ends exactly at the whole shock.
+    // The last subinterval ends exactly at the whole shock.
     if (!autacc) {
         p.sidone = static_cast<double>(p.ksint - 1) / p.nsint;
         p.silen = 1.0 / p.nsint;
         p.sitot = p.ksint == p.nsint ? 1.0 : static_cast<double>(p.ksint) / p.nsint;
     }
-    // B.4
+    // No redo yet; under automatic accuracy the shocked entries of the first
+    // step are kept for one, unless debug option 74 says otherwise or the
+    // first subinterval saves its equations.
     p.strhs = p.rustp1 = p.rhonew = false;
     p.redoing = false;
     if (autacc) p.strhs = !(base::kydebg.on(74) || (p.ksint == 1 && s.does.svef));
@@ -1280,10 +1293,10 @@ phase subinterval_head(pass_loops& p) {
 }
 
 phase attempt_head(pass_loops& p) {
-    // C.1
+    // The next attempt at the subinterval.
     ++p.ksinta;
     p.nwens_at_attempt = lu::wqwens.nwens;
-    // C.2 A servant learns at the start which subinterval it does, and skips
+    // A servant learns at the start which subinterval it does, and skips
     // the others.
     auto& ms = multistep::mslave;
     if (ms.isslave) {
@@ -1308,7 +1321,7 @@ phase attempt_head(pass_loops& p) {
             return phase::subinterval_head;
         }
     }
-    // C.3
+    // Under automatic accuracy, whether this subinterval is the last.
     if (run_files::accuracy.autacc) {
         if (p.sitot >= static_cast<double>(0.9999995F)) {
             p.sitot = 1.0;
@@ -1317,13 +1330,13 @@ phase attempt_head(pass_loops& p) {
             p.nsint = p.ksint + 1;
         }
     }
-    // C.4
+    // The attempt starts as acceptable.
     p.rtsiok = p.cpsiok = true;
     p.ctx.contsi = true;
-    // C.5 The approximate run of the subinterval starts, or the accurate
+    // The approximate run of the subinterval starts, or the accurate
     // run when the approximate one has just ended.
     complementarity_attempt(p);
-    // C.6, C.7
+    // The subinterval's timer; the post-simulation job makes one calculation.
     p.subinterval.start(zvmain1.errmes);
     if (run_files::psimmod1.postsimjob) memory::jwinc5.nmstsl = 1;
     p.kmstsl = 0;
@@ -1333,14 +1346,14 @@ phase attempt_head(pass_loops& p) {
 phase calculation_head(pass_loops& p) {
     const auto& s = run_set_up_data;
     const auto& j5 = memory::jwinc5;
-    // D. The bound is read at every head: a structurally singular LHS in
+    // The bound is read at every head: a structurally singular LHS in
     // the first pass lowers it to the closing calculation.
     ++p.kmstsl;
     if (p.kmstsl > p.nmstps) return phase::end_of_subinterval;
-    // D.1
+    // The calculation's timer.
     p.calculation.start(zvmain1.errmes);
     p.isextp = false;
-    // D.2
+    // The number of passes of the calculation.
     if (s.does.pgdoeq && s.does.pgdsim) {
         if (p.extrap && p.kmstsl == p.nmstps) {
             p.npass = 1;
@@ -1359,18 +1372,18 @@ phase calculation_head(pass_loops& p) {
     }
     if (run_files::psimmod1.postsimjob) p.isextp = false;
     p.npassa = p.npass;
-    // D.3 The preliminary pass comes first in calculation 1 of the run's
+    // The preliminary pass comes first in calculation 1 of the run's
     // first attempt (the accurate complementarity run has no such pass).
     const std::int32_t dn =
         (p.kmstsl == 1 && p.ksinta == 1 && memory::jwinc1.dopre && !complementarity::cp.cpdoac) ? 0 : 1;
     p.kstepa = p.kstep = dn - 1;
-    // D.4 The step length of the approximate run.
+    // The step length of the approximate run.
     complementarity_calculation(p, dn);
     return phase::pass_head;
 }
 
 phase pass_head(pass_loops& p) {
-    // E.1
+    // No extra pass yet; the post-simulation job makes three passes, or one.
     p.udcpas = false;
     auto& ps = run_files::psimmod1;
     if (ps.postsimjob) {
@@ -1391,7 +1404,8 @@ phase pass_reentry(pass_loops& p) {
     const auto& s = run_set_up_data;
     auto& ps = run_files::psimmod1;
 
-    // E.2 (the extra pass of the end of a pass comes back here)
+    // The next pass (the extra pass of the end of a pass comes back here),
+    // and which pass of the post-simulation job it is.
     ps.postsimpass1 = ps.postsimpass2 = ps.postsimpass3 = false;
     ++p.kstep;
     if (ps.postsimjob) {
@@ -1421,7 +1435,7 @@ phase pass_reentry(pass_loops& p) {
         }
         if (p.kstep >= 2) p.rnwtpasend = false;
     }
-    // E.3 The flags of an earlier pass's solve are cleared.
+    // The flags of an earlier pass's solve are cleared.
     p.ctx.range_checked = false;
     memory::nwnz.nwalnz = false;
     lu::kysin1.lhsing = false;
@@ -1429,22 +1443,22 @@ phase pass_reentry(pass_loops& p) {
     ++p.kstepa;
     auto& cs = model_tables::cs;
     for (int csno = 1; csno <= cs.numcs; ++csno) cs.csrangecheckedthisstep(csno) = 'n';
-    // E.4 A servant does only its own calculation of its own subinterval.
+    // A servant does only its own calculation of its own subinterval.
     if (const std::optional<phase> skip = servant_skips(p)) return *skip;
-    // E.5
+    // Debug option 142 pauses master and servants at every pass head.
     if (base::kydebg.on(142) && (multistep::mslave.isslave || multistep::mslave.ismaster)) {
         pause_at_terminal(multistep::mslave.isslave ? "Is servant doing KMSTSL=" +
                                                           std::to_string(multistep::mslave.thisslavekmstsl) +
                                                           ". C/R to continue"
                                                     : std::string("Is master. C/R to continue"));
     }
-    // E.6 A master hears from its servants at every pass head, waits for them
+    // A master hears from its servants at every pass head, waits for them
     // in its last calculation, and skips the calculations it gave away.
     if (const std::optional<phase> next = master_at_pass_head(p)) return *next;
-    // (The elapsed time of a calculation, E.7, is reported by no line of this
+    // (The elapsed time of a calculation is reported by no line of this
     // program.)
 
-    // E.8 The preliminary pass finds every size anew (a run that reuses an
+    // The preliminary pass finds every size anew (a run that reuses an
     // Equations file takes them from the SLC file of the run that wrote it).
     if (jw.prelim) {
         if (!s.ondf.usoebc) memory::kybpre(errmes);
@@ -1459,7 +1473,7 @@ phase pass_reentry(pass_loops& p) {
         p.strhs = false;
     }
 
-    // E.9 The banner; the closing calculations have none here.
+    // The banner; the closing calculations have none here.
     const bool debug_time = base::kydebg.on(240);
     if (jw.prelim) {
         say("\\\\n --->  Beginning the preliminary pass (aimed at sets and subsets).");
@@ -1480,23 +1494,23 @@ phase pass_reentry(pass_loops& p) {
         }
     }
 
-    // E.10
+    // The step's timer; whether this is the run's first pass.
     p.step.start(errmes);
     p.ctrthr = p.ksint > 1 || p.kstepa > 1;
     run_files::kyrun1.fstpas = p.ksint == 1 && p.kmstsl == 1 && p.kstepa == 1;
     data::dispatch_pass.kstep = p.kstep;
-    // E.11 A servant's preliminary pass takes the sets its master worked out.
+    // A servant's preliminary pass takes the sets its master worked out.
     if (multistep::mslave.isslave && jw.prelim) {
         multistep::kyrssl(errmes);
         return phase::after_preliminary;
     }
-    // E.12 A servant's first pass goes straight to the step's solution, which
+    // A servant's first pass goes straight to the step's solution, which
     // its master worked out.
     if (multistep::mslave.isslave && p.kstepa == 1) {
         servant_first_pass(p);
         return phase::simulation_start;
     }
-    // E.13 The state changes of this step and of the previous one.
+    // The state changes of this step and of the previous one.
     complementarity_pass_flags(p);
     // kynewt decides whether this pass is an ordinary step and how many
     // Newton corrections follow it; a Newton correction re-enters the data
@@ -1538,14 +1552,14 @@ phase equations(pass_loops& p) {
 }
 
 phase end_of_pass(pass_loops& p) {
-    // G.1 The approximate run goes on until its whole length is used up;
-    // G.2 other calculations make their planned passes.
+    // The approximate run goes on until its whole length is used up;
+    // other calculations make their planned passes.
     if (complementarity::cp.cpvrsl) {
         if (complementarity_another_step(p)) return phase::pass_head;
     } else if (p.kstep < p.npass) {
         return phase::pass_head;
     }
-    // G.3 One extra pass for the updated coefficient values, once in a
+    // One extra pass for the updated coefficient values, once in a
     // calculation: the extra pass itself ends its calculation here. The
     // closing calculations (that of an extrapolation and the closing pass of
     // a one-calculation run) solve no step and have none: a second closing
@@ -1566,14 +1580,14 @@ phase end_of_calculation(pass_loops& p) {
     // The closing pass of a one-calculation run solved no step and has no
     // multi-step solution of its own: it has no shock check and no CPU lines.
     const bool made_steps = p.kmstsl <= j5.nmstsl;
-    // H.1
-    // (A servant's calculation is checked by its master.)
+    // The shocks checked against the calculation's solution (a servant's
+    // calculation is checked by its master).
     if (s.does.pgdsim && !p.isextp && !run_files::psimmod1.postsimjob && made_steps &&
         !multistep::mslave.isslave) {
         check_shocks_of_calculation(p);
     }
-    // H.2 The elapsed time of the calculation of master and servants has no
-    // line of its own. H.3
+    // The calculation's CPU time; the elapsed time of the calculation of
+    // master and servants has no line of its own.
     float now = 0.0F;
     base::zvcpu(now, errmes);
     if (!p.isextp && made_steps && run_opts.rcpu) {
@@ -1583,14 +1597,14 @@ phase end_of_calculation(pass_loops& p) {
         base::zvrelaps("Elapsed time for all this " + steps + "-step calculation is:", "", "", "", p.calculation.year,
                        p.calculation.day, p.calculation.seconds, errmes);
     }
-    // H.4 A servant's calculation is done: its output for the master, then
+    // A servant's calculation is done: its output for the master, then
     // the end of the run.
     if (multistep::mslave.isslave && p.kmstsl == multistep::mslave.thisslavekmstsl) {
         multistep::kywslo(model_state.axs.numcp, errmes);
         p.sidone = p.sitot = 1.0;
         return phase::run_total_cpu;
     }
-    // H.5
+    // The next calculation.
     return phase::calculation_head;
 }
 

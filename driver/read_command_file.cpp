@@ -80,14 +80,14 @@ void read_command_file() {
 }
 
 void apply_run_options() {
-    // B.4. The run options given as Command-file statements.
+    // The run options given as Command-file statements.
     if (run_opts.iscmdf) {
         startup::kyopcf(startup::program_code, model::registered_model_procedures().identity().identity_text,
                         run_opts, startup::cmf_options, cmdline_settings.ismastersetcommandline,
                         cmdline_settings.numberslavessetcommandline, zvmain1.errmes);
     }
 
-    // B.6. The command line wins over the screen and the Command file.
+    // The command line wins over the screen and the Command file.
     using base::say;
     if (cmdline_settings.ludectransposesetcommandline) {
         startup::cmf_options.ludecomposetranspose = true;
@@ -120,7 +120,7 @@ void apply_run_options() {
         startup::cmf_options.cpalsc = false;
     }
 
-    // B.7. The transpose cannot be factorised with MA28.
+    // The transpose cannot be factorised with MA28.
     if (startup::cmf_options.ludecomposetranspose && !run_opts.use48) {
         say("\\\\n %% Sorry. You cannot LU decompose the tranpose of the LHS Matrix\\\\n   when using the MA28 routines.");
         base::assign_fixed(zvmain1.errmes, "E-Cannot LU decomp tranpose if using MA28");

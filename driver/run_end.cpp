@@ -87,7 +87,7 @@ void without_header_echo(Write write, std::string& errmes) {
     base::zvseha(base::trim_right(eha), errmes);
 }
 
-// C.9 The temporary file of updated FORMULA(INITIAL) values, unless the user
+// The temporary file of updated FORMULA(INITIAL) values, unless the user
 // named it.
 void delete_temporary_suifil(std::string& errmes) {
     const auto& d = run_set_up_data.oadf;
@@ -103,7 +103,7 @@ void delete_temporary_suifil(std::string& errmes) {
     files::zvunit("end", unit, errmes);
 }
 
-// D.13 The post-simulation levels values and the levels headers of the
+// The post-simulation levels values and the levels headers of the
 // Solution file.
 void levels_results(std::string& errmes) {
     const auto& jw = memory::jwinc1;
@@ -119,7 +119,7 @@ void levels_results(std::string& errmes) {
         errmes);
 }
 
-// E.17, E.18 The sizes of the LHS store that were enough, and the
+// The sizes of the LHS store that were enough, and the
 // run-report lines.
 void lhs_store_reports(std::string& errmes) {
     const auto& s = run_set_up_data;
@@ -173,7 +173,7 @@ void lhs_store_reports(std::string& errmes) {
         "memory\".]\\\\n");
 }
 
-// D.10 The accuracy summaries over all subintervals, with the accuracy
+// The accuracy summaries over all subintervals, with the accuracy
 // records read back from their work file around them; nsint is the number of
 // subintervals the run made.
 void overall_accuracy_summaries(std::int32_t nsint, std::string& errmes) {
@@ -187,7 +187,7 @@ void overall_accuracy_summaries(std::int32_t nsint, std::string& errmes) {
     if (usefgawk) memory::dalfga(errmes);
 }
 
-// F.25 The run's files closed as at the end of a run: the Current Step
+// The run's files closed as at the end of a run: the Current Step
 // Subtotals work file has no place among the results and goes first.
 void close_files_of_run(std::string& errmes) {
     auto& o = run_files::opened_run_files;
@@ -264,14 +264,15 @@ phase end_of_run(pass_loops& p) {
     auto& ps = run_files::psimmod1;
     std::string& errmes = zvmain1.errmes;
 
-    // A With automatic accuracy or the path method the cumulative solution is
+    // With automatic accuracy or the path method the cumulative solution is
     // written once the last subinterval is accepted; otherwise it was written
     // with the last backsolve.
     if (run_files::accuracy.autacc || path_method_run()) {
         write_cumulative_solutions(p, "KYJWEND1");
     }
 
-    // B
+    // The change types of the condensed and backsolved variables on the
+    // Solution file.
     if (s.does.pgdsim && files::kylg1.slnop) {
         const auto& jw = memory::jwinc1;
         equations::wrvctp(files::kyun1.slnun, base::zvbas1_variables.programslfilewritetype, "b", jw.numbvc,
@@ -283,7 +284,7 @@ phase end_of_run(pass_loops& p) {
         results::kythsim(files::kyun1.slnun, files::kylg1.slnop, errmes);
     }
 
-    // C.7 The first arrival starts the post-simulation job as one more
+    // The first arrival starts the post-simulation job as one more
     // subinterval.
     if (!ps.dopostsimpass1) return phase::run_summaries;
     if (ps.postsimjob) driver_program_error("E-Unexpected second start of the Post-sim Job");
@@ -338,16 +339,17 @@ phase run_summaries(pass_loops& p) {
     auto& j5 = memory::jwinc5;
     std::string& errmes = zvmain1.errmes;
 
-    // D.10
+    // The accuracy summaries over all subintervals, and on the Solution file.
     if (s.does.pgdsim) {
         if (p.nsint > 1) overall_accuracy_summaries(p.nsint, errmes);
         if (files::kylg1.slnop && j5.nmstsl == 3) {
             equations::zvwiacs("w", files::kyun1.slnun, files::kyun1.slxun, errmes);
         }
     }
-    // D.11
+    // The timing table.
     base::print_time_summary();
-    // D.12
+    // The accumulated linear solution under debug option 116, and the last
+    // check of the shocks against the solution.
     if (s.does.pgdsim && j5.nmstsl == 3) {
         if (files::kylg1.slnop && s.dolevl && base::kydebg.on(116)) {
             without_header_echo(
@@ -359,7 +361,7 @@ phase run_summaries(pass_loops& p) {
         }
         multistep::kycshs("end", files::kyun1.swkun, p.kmstsl, p.ksint, false, p.sidone, p.silen, errmes);
     }
-    // D.13 The levels results, then the complementarities' states over the
+    // The levels results, then the complementarities' states over the
     // whole simulation with their CPINFO headers.
     if (s.dolevl) {
         levels_results(errmes);
@@ -380,18 +382,18 @@ phase run_total_cpu(pass_loops& p) {
     const auto& s = run_set_up_data;
     std::string& errmes = zvmain1.errmes;
 
-    // D.14 (A servant that was told to stop, or met a value out of range,
-    // goes straight to F.21.)
+    // (A servant that was told to stop, or met a value out of range,
+    // comes here straight and has no total CPU line.)
     const bool servant = multistep::mslave.isslave;
     float now = 0.0F;
     if (!p.servant_stopped) {
         base::zvcpu(now, errmes);
         if (run_opts.rcpu) say(" [Total CPU is " + cpu_text(now - model_state.cpustart) + " seconds.]");
     }
-    // E.15 to E.20 are the reports of a run that is not a servant.
+    // The reports of a run that is not a servant.
     if (!servant) final_reports(p);
 
-    // F.21 The results are all written; the run still ends with an error.
+    // The results are all written; the run still ends with an error.
     if (p.orsing) {
         say("\\\\n %% LHS Matrix was structurally singular and have\\\\n   modified one or more equations in order to "
             "solve the model.");
@@ -400,7 +402,7 @@ phase run_total_cpu(pass_loops& p) {
             "results and updated data.\\\\n");
         stop_run("E-LHS Structurally Singular", base::user_err_id);
     }
-    // F.22 The largest residual ratio of the calculations (a ratio that is
+    // The largest residual ratio of the calculations (a ratio that is
     // not a number gives way).
     if (s.does.pgdsim) {
         auto& k = base::kybas1;
@@ -413,42 +415,43 @@ phase run_total_cpu(pass_loops& p) {
                                 : "\\\\n Maximum residual ratio across whole simulation is ") +
             real_text(largest) + "\\\\n");
     }
-    // F.23 A servant's Solution and SLX files stay for its master.
+    // A servant's Solution and SLX files stay for its master.
     if (servant) {
         files::kylg1.kpsln = true;
         files::kylg1.kpslx = true;
     }
-    // F.24
+    // The memory in use, under debug option 95.
     if (base::kydebg.on(95)) {
         float rmbyte = 0.0F;
         memory::zvhmem("at the end", rmbyte, errmes);
     }
-    // F.25
+    // The run's files closed.
     close_files_of_run(errmes);
-    // F.26
+    // The summary of the warnings that equations were not satisfied very
+    // accurately.
     if (s.does.pgdsim && run_opts.wrnens) {
         multistep::wqrens(lu::wqwens.nwens, run_files::accuracy.autacc, p.nwensalloksubint, errmes);
     }
-    // F.27 (after every file is written)
+    // The failed shock checks, once every file is written.
     shock_solution_report();
-    // F.28
+    // A servant's elapsed time, when its master asks for it.
     if (servant && p.repmastservelapsed) {
         const auto& rw = base::zvbas1_variables;
         base::zvrelaps("Elapsed time for servant to do this", " " + int_text(p.npass) + "-pass calculation is:", "",
                        "", rw.runstartyear, rw.runstartdayno, rw.runstartsecondsno, errmes);
     }
-    // F.29
+    // The end of the run.
     base::zvstop(errmes);
 }
 
 namespace {
 
-// E.15 to E.20: the reports at the end of a run that is not a servant.
+// The reports at the end of a run that is not a servant.
 void final_reports(pass_loops& p) {
     std::string& errmes = zvmain1.errmes;
     const auto& times = base::zvbas1_variables;
 
-    // E.15, E.16
+    // The data files closed; a note when the compressions took long.
     close_data_files_at_end(errmes);
     if (times.pgknowscputimes && times.totalcpuforcompressionsma48a > 150.0F) {
         say("\\\\n Total CPU time for compressions in MA48A was about " +
@@ -457,13 +460,13 @@ void final_reports(pass_loops& p) {
             "MMNZ may then be needed).");
         base::manreftt("diz5.5.2.1", "", errmes);
     }
-    // E.17, E.18
+    // The sizes of the LHS store.
     lhs_store_reports(errmes);
-    // E.19
+    // The closing list of convergence problems.
     if (run_files::accuracy.autacc || p.nsint > 1) {
         with_movement_records([&] { multistep::kywmve(errmes); }, errmes);
     }
-    // E.20 Accuracy too low at the end: the run ends with its fatal error
+    // Accuracy too low at the end: the run ends with its fatal error
     // only once its files are complete and closed (the results kept), so
     // that the user can look at what was too inaccurate.
     base::kyerwa(errmes);
@@ -503,12 +506,12 @@ void write_coefficient_values(pass_loops& p) {
                         memory::jwinc1.echo1, st.fstpas, model_state.axs.numcp, st.wrcvl, slcasc,
                         complementarity::cp.cpdoac, errmes);
     }
-    // H.3 The averages complete the AVC file in the last post-simulation
+    // The averages complete the AVC file in the last post-simulation
     // pass, once the SLC and UDC files are complete.
     if (st.wravc && ps.postsimjob && (ps.postsimpass3 || (ps.postsimpass1 && !ps.dopostsimpass3))) {
         results::kywavc(names.udcfil, o.avcun, names.slcfil, model_state.numucs, errmes);
     }
-    // H.4 The dump of the pass's coefficients (and, in post-simulation pass
+    // The dump of the pass's coefficients (and, in post-simulation pass
     // 3, of its variables), in every pass.
     if (o.dumpcuvallsteps) {
         dump_values("cs", p);

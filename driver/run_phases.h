@@ -221,8 +221,8 @@ extern std::function<void(phase, const pass_loops&)> phase_observer;
 // directly.
 [[noreturn]] void walk_phases(pass_loops& p);
 
-// The stretches of Parts of the loop heads, the pass and the solve
-// (passes.cpp, step_solve.cpp).
+// The phases of the loop heads, the pass and the solve (passes.cpp,
+// step_solve.cpp).
 phase run_entry(pass_loops& p);
 phase subinterval_head(pass_loops& p);
 phase attempt_head(pass_loops& p);

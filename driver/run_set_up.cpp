@@ -67,15 +67,15 @@ using namespace detail;
 // The name of the model's Newton variable.
 constexpr std::string_view newton_variable = "$del_Newton";
 
-// A. Tolerances, set elements, extra statements and the program-does flags.
+// Tolerances, set elements, extra statements and the program-does flags.
 void flags_and_extra_statements() {
     auto& s = run_set_up_data;
     auto& errmes = zvmain1.errmes;
     const auto& h = model_state.axs;
 
-    // A.1 The complementarities' tolerances.
+    // The complementarities' tolerances.
     if (h.numcp > 0) complementarity::kycpbt(run_opts.iscmdf, errmes);
-    // A.2 The element names of the fixed sets to the temporary EL2 file; then
+    // The element names of the fixed sets to the temporary EL2 file; then
     // Header Array reads are echoed again.
     auto& st = model_tables::st;
     int el2un = 0;  // unit of the EL2 file, from kyrfe to kytem
@@ -83,7 +83,7 @@ void flags_and_extra_statements() {
     std::string echo_errmes = errmes;
     base::zvseha("on", echo_errmes);
 
-    // A.3 The extra statements of the Command file, checked and recorded,
+    // The extra statements of the Command file, checked and recorded,
     // with the EXS file of their actions. The scratch directory, which holds
     // that file, is named (and, for a data job at minimum memory, made) once,
     // before the model tables are sized.
@@ -102,7 +102,7 @@ void flags_and_extra_statements() {
         for (int f = h.numflo + 1; f <= fl.numfl; ++f) fl.fludst(f) = 'n';
     }
 
-    // A.4 The table counts and capacities.
+    // The table counts and capacities.
     if (base::kydebg.on(81)) {
         const auto pair = [](std::string_view name, int n, std::string_view cap, int m) {
             return std::string(name) + std::to_string(n) + ", " + std::string(cap) + std::to_string(m) + "]";
@@ -114,10 +114,10 @@ void flags_and_extra_statements() {
         say(" [" + pair("NUMWR=", model_tables::wr.numwr, "MMNWR=", model_tables::wr.mmnwr));
         say(" [" + pair("NUMTR=", model_tables::tr.numtr, "MMNTR=", model_tables::tr.mmntr));
     }
-    // A.5 The element store, from the EL2 file, which goes.
+    // The element store, from the EL2 file, which goes.
     data::kytem(st.mmnst, st.numst, st.stelst, st.stadd, st.stszub, el2un, errmes);
 
-    // A.6 The program-does flags: what the model contains, with the options
+    // The program-does flags: what the model contains, with the options
     // that switch work off, and the counts of its displays, writes,
     // assertions and transfers.
     s.does = {.pgdoeq = h.pgdoeq, .pgdsim = h.pgdsim, .pgdoud = h.pgdoud, .pgdocp = h.numcp > 0 && startup::cmf_options.cpalsc,
@@ -133,28 +133,28 @@ void flags_and_extra_statements() {
     startup::kypop(s.does, o, s.counts, errmes);
     run_opts.svef = s.does.svef;
 
-    // A.7 The sets' element-list types as the model gives them, then every
+    // The sets' element-list types as the model gives them, then every
     // set whose elements are now known is marked so.
     for (int i = 1; i <= st.numst; ++i) st.stelstorig(i) = st.stelst(i);
     data::kymels(st.mmnst, st.numst, st.stelst, errmes);
 }
 
-// B. Closure and subtotal statements, and what the program can do.
+// Closure and subtotal statements, and what the program can do.
 void what_the_program_does() {
     auto& s = run_set_up_data;
     auto& errmes = zvmain1.errmes;
     const auto& h = model_state.axs;
     const auto& co = startup::cmf_options;
 
-    // B.1 Closure and shock statements, when the model can simulate.
+    // Closure and shock statements, when the model can simulate.
     s.doclos = false;
     s.doshck = false;
     s.isfnlv = false;
     if (run_opts.iscmdf && s.pgdms) closure::kyclos(s.doclos, s.doshck, s.isfnlv, input::zvcm, errmes);
-    // B.2 Subtotal statements.
+    // Subtotal statements.
     shocks::kycsbt(run_opts.iscmdf, s.does.pgdsim, input::zvcm, s.nsubto, base::kydebg, errmes);
 
-    // B.3 The approximate run of a complementarity simulation as a subtotal.
+    // The approximate run of a complementarity simulation as a subtotal.
     s.cpch2 = ' ';
     if (s.does.pgdocp && co.cpsubtotonapprox) {
         if (co.cpapproxassubtotset == 'n') {
@@ -167,13 +167,13 @@ void what_the_program_does() {
         }
         if (s.cpch2 != ' ') ++s.nsubto;
     }
-    // B.4 A servant of a model with complementarities does no subtotals.
+    // A servant of a model with complementarities does no subtotals.
     if (multistep::mslave.isslave && h.numcp > 0) s.nsubto = 0;
     memory::jwinc5.nsubto = s.nsubto;
     memory::jwinc5.nsubtoac = s.nsubto;
     memory::jwinc5.mmsbt = s.nsubto;
 
-    // B.5 The CPU time of each model action, kept in the model tables.
+    // The CPU time of each model action, kept in the model tables.
     if (co.rcpueachact) {
         model_tables::fm.fmcputime.release();
         model_tables::fhkycom1.vcbscputime.release();
@@ -183,13 +183,13 @@ void what_the_program_does() {
         model_tables::fhkycom1.csudcputime.allocate(std::max(model_tables::cs.mmncs, 1), 0.0f);
     }
 
-    // B.6 Counts only of what exists.
+    // Counts only of what exists.
     s.neqpg = s.does.pgdoeq ? h.neqpg : 0;
     if (!s.does.pgdods) s.counts.ndspg = 0;
     if (!s.does.pgdowr) s.counts.nwrpg = 0;
     if (!s.does.pgdoas) s.counts.naspg = 0;
 
-    // B.7, B.8 The banner and what this run can do.
+    // The banner and what this run can do.
     say("\\\\n++++++++++++++++++++++++++++++++++++++++++++++++++\\\\n This program was written by the Zelvaro program "
         "Myrax \\\\n as described in the Information file\\\\n '" +
         std::string(base::trim_right(h.inffil)) + "'");
@@ -198,7 +198,7 @@ void what_the_program_does() {
     startup::fhcdpd(0, s.neqpg, h.tnumce, h.numeq, s.counts.ndspg, s.counts.nwrpg, s.counts.naspg,
                     model_tables::tr.numtr, h.skpsmd, s.does.pgdsim, s.nacfat, errmes);
     say("\\\\n++++++++++++++++++++++++++++++++++++++++++++++++++");
-    // B.9 Display settings: the page options the run options hold, and the
+    // Display settings: the page options the run options hold, and the
     // page counters at page 1, line 15, from which every display runs on.
     data::kydspi = {.dsppw = run_opts.dsppw, .dsppl = run_opts.dsppl, .dspdec = run_opts.dspdec, .dspcpn = 1,
                     .dspcln = 15};
@@ -234,9 +234,10 @@ run_files::kyondf_arguments kyondf_arguments_of_run() {
         .wrsvi = co.wrsvi, .ndewk = h.ndewk, .usedoublec = base::kybas1.usedoublec,
         // The accurate complementarity run declined, and the Newton error reports.
         // The report at the end needs the Newton variable: without it the
-        // switch is cleared at C.9, so kyondf opens no work file for it. The
-        // equations looked at here are kept by kyondf in any run that asks
-        // for that report, which asks for the one at the start as well.
+        // switch is cleared where the Newton variable is looked for, so kyondf
+        // opens no work file for it. The equations looked at here are kept by
+        // kyondf in any run that asks for that report, which asks for the one
+        // at the start as well.
         .cpskac = co.cpskac, .rnwterrinit = co.rnwterrinit,
         .rnwterrend = co.rnwterrend && newton_variable_position(s.does.pgdoeq, zvmain1.errmes) >= 0,
         // A servant's files are named by its master, in the servant's work
@@ -256,7 +257,7 @@ run_files::kyondf_arguments kyondf_arguments_of_run() {
     };
 }
 
-// C.3 A master: the refusals, the share-out of the multi-step calculations
+// A master: the refusals, the share-out of the multi-step calculations
 // among the servants, and the names of every servant's work directory and
 // files.
 void master_set_up() {
@@ -321,7 +322,7 @@ void claim_named_outputs() {
     run_files::refuse_data_files_named_like_read_files(input::zvcm, errmes);
 }
 
-// C.1 The solution method and the run's output and work files.
+// The solution method and the run's output and work files.
 void open_output_files() {
     auto& s = run_set_up_data;
     auto& a = s.ondf;
@@ -373,7 +374,7 @@ void open_output_files() {
     k.dspfil = a.names.dspfil;
 }
 
-// C.2 The post-simulation switches.
+// The post-simulation switches.
 void post_simulation_switches() {
     auto& s = run_set_up_data;
     auto& p = psimmod1;
@@ -426,7 +427,7 @@ void post_simulation_switches() {
     if (p.dopostsim) p.dopostsimpass1 = p.dopostsimpass2 = p.dopostsimpass3 = true;
 }
 
-// C.3 to C.9 Master, multi-step settings, automatic accuracy, levels and the
+// Master, multi-step settings, automatic accuracy, levels and the
 // Newton variable.
 void accuracy_levels_and_newton() {
     auto& s = run_set_up_data;
@@ -435,7 +436,7 @@ void accuracy_levels_and_newton() {
     auto& co = startup::cmf_options;
     const auto& a = s.ondf;
 
-    // C.3 A master needs a simulation of more than one multi-step
+    // A master needs a simulation of more than one multi-step
     // calculation without shared memory; otherwise its servants statement is
     // ignored.
     if (co.ismaster) {
@@ -455,10 +456,10 @@ void accuracy_levels_and_newton() {
         }
     }
 
-    // C.4 The UDC file needs the first post-simulation pass.
+    // The UDC file needs the first post-simulation pass.
     if (a.names.wrudc) psimmod1.dopostsimpass1 = true;
 
-    // C.5 The multi-step calculations.
+    // The multi-step calculations.
     auto& j5 = memory::jwinc5;
     j5.dmstsl = a.ms.nmstsl;
     j5.nmstsl = a.ms.nmstsl;
@@ -473,18 +474,18 @@ void accuracy_levels_and_newton() {
     // The accuracy summaries start empty in a simulation.
     if (s.does.pgdsim) equations::zvwiacs("i", 0, 0, errmes);
 
-    // C.6 An existing BCV file cannot be used with extra statements.
+    // An existing BCV file cannot be used with extra statements.
     if (model_tables::ig.numig > h.numigo && a.usoebc) {
         say("\\\\n Using existing BCV file is not compatible with\\\\n  extra Myrax-like statements on Command file.");
         stop("E-BCV and extra statements not compatible");
     }
 
-    // C.7 Options that exclude automatic accuracy.
+    // Options that exclude automatic accuracy.
     if (run_files::accuracy.autacc) {
         startup::kycaa(a.ms.usenwt, h.lowmem, false, h.ndewk, h.ucshm, s.does.doud, co.tsup, co.tssl, errmes);
     }
 
-    // C.8 Levels results.
+    // Levels results.
     bool anylev = false;
     if (s.does.pgdoeq) {
         for (int i = 1; i <= model_tables::vc.numvc; ++i) {
@@ -501,7 +502,7 @@ void accuracy_levels_and_newton() {
     if (!s.does.pgdsim) s.does.pgdocp = false;
     s.pgdocpsim = s.does.pgdocp && s.does.pgdsim && !multistep::mslave.isslave;
 
-    // C.9 The Newton variable.
+    // The Newton variable.
     s.delnewti = newton_variable_position(s.does.pgdoeq, errmes);
     s.delnewtl = s.delnewti >= 0;
     if (!s.delnewtl) {
@@ -515,7 +516,7 @@ void accuracy_levels_and_newton() {
     } else if (co.rnwterrend) {
         psimmod1.dopostsimpass1 = true;
     }
-    // C.10 A servant makes post-simulation pass 1 when its master does.
+    // A servant makes post-simulation pass 1 when its master does.
     if (multistep::mslave.isslave) {
         multistep::servant_job_info info;
         multistep::kyrjsl("psp1", 0, info, errmes);
@@ -523,14 +524,14 @@ void accuracy_levels_and_newton() {
     }
 }
 
-// D. The model's data files, and the end of the temporary LOG file.
+// The model's data files, and the end of the temporary LOG file.
 void open_data_files() {
     auto& s = run_set_up_data;
     auto& errmes = zvmain1.errmes;
     const auto& h = model_state.axs;
     const auto& a = s.ondf;
 
-    // D.1 Every logical file bound to actual files.
+    // Every logical file bound to actual files.
     run_files::kyoadf_settings& d = s.oadf;
     d = {
         // The program-does flags.
@@ -553,31 +554,31 @@ void open_data_files() {
     run_files::opened_run_files.nioufl = d.nioufl;
     run_opts.suvfi = d.suvfi;
 
-    // D.2 No data file may have the Display file's name.
+    // No data file may have the Display file's name.
     const std::string dspfil(base::trim_right(a.names.dspfil));
     run_files::kyntds(files::kylg1.dspop, dspfil, std::max(1, static_cast<int>(dspfil.size())), errmes);
 
-    // D.3 The starting capacities of the LHS arrays.
+    // The starting capacities of the LHS arrays.
     auto& start = memory::kystmnz;
     startup::kysnz("ky", run_opts.use48, run_opts.iscmdf, startup::cmf_options.use48orig,
                    run_files::opened_run_files.nzshm, start.stmnz, start.stmnz1, start.stmnz2, input::zvcm, errmes);
-    // D.4 The range-check and assertion warning counters.
+    // The range-check and assertion warning counters.
     base::kyirwa(errmes);
 
-    // D.5 Every variable may be substituted; no read has a text-file order yet.
+    // Every variable may be substituted; no read has a text-file order yet.
     if (s.does.pgdoeq) {
         for (int i = 1; i <= model_tables::vc.numvc; ++i) model_tables::vc.smnd(i) = 'y';
     }
     for (int i = 1; i <= model_tables::rd.numrd; ++i) model_tables::rd.rdtxor(i) = ' ';
 
-    // D.6 The end of the temporary LOG file.
+    // The end of the temporary LOG file.
     std::string echo_errmes = errmes;
     base::zvseha("off", echo_errmes);
     base::zvtlg(run_opts.tlogop, run_opts.kptlog, errmes);
     base::zvseha("on", echo_errmes);
 }
 
-// E.2, E.3 SSL and SUP with subintervals and multi-step calculations.
+// SSL and SUP with subintervals and multi-step calculations.
 void last_checks() {
     auto& co = startup::cmf_options;
     const auto& ms = run_set_up_data.ondf.ms;

@@ -136,7 +136,7 @@ void stop_servants_at_fatal_stop() {
     }
 }
 
-// E. The servant set-up: this run does calculation k for the master whose
+// The servant set-up: this run does calculation k for the master whose
 // files are in workdir. From here on a fatal error is also written to the
 // master's stop file, and the Running file tells the master that the servant
 // runs. The servant works from the Command file its master copied into the
@@ -209,19 +209,19 @@ void read_command_line_words() {
         words.push_back(rw.pgotherwordscommandline[static_cast<std::size_t>(i)]);
     }
 
-    // B. Options on the command line need a Command file (a servant has one
+    // Options on the command line need a Command file (a servant has one
     // in its work directory).
     if (!rw.cmfcml && base::fold_lower(words.front()).compare(0, 8, "-servant") != 0) {
         stop("E-Options on command line allowed only if also have \"-cmf\"");
     }
 
-    // C. Splitting.
+    // Splitting.
     std::vector<word_row> rows;
     for (const std::string& w : words) {
         rows.push_back(split(w));
     }
 
-    // D. Recognition.
+    // Recognition.
     bool isslave = false;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const word_row& r = rows[i];
@@ -368,7 +368,7 @@ void read_command_line_words() {
         }
     }
 
-    // F. Words that are not options.
+    // Words that are not options.
     std::vector<std::string> plain;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (!rows[i].is_option) {
@@ -456,7 +456,7 @@ void start_up(const std::vector<std::string>& args) {
         read_command_line_words();
     }
 
-    // G. The pivot-strategy note and the run-options screen.
+    // The pivot-strategy note and the run-options screen.
     if (base::kydebg.on(47)) {
         if (base::kydebg.on(148) && base::kydebg.on(100)) {
             say(" ** DEBG(100,148) set so get Rel 9 reuse of pivots strategy. **");

@@ -90,14 +90,14 @@ bool post_simulation_pass() {
 // The Solution-file letter of the run: which individual solutions it keeps.
 char solution_letter() { return startup::cmf_options.tssl; }
 
-// B. The step solved by kyeqb, with the pass's position and the run's
+// The step solved by kyeqb, with the pass's position and the run's
 // options. The arguments the step solver changes (scaling, the
 // factorisation routine, the Newton counter and the size of the previous
 // step's shocks) come back to the run and the loops.
 void call_kyeqb(pass_loops& p) {
     auto [arguments, pass] = step_solver_records_for(p);
     {
-        // B.2-B.4 Only the step solver's singular-LHS stops return inside
+        // Only the step solver's singular-LHS stops return inside
         // this context; kyeqb lifts it while it organises.
         const base::ErrorContext singular_lhs("kyjweqb1_sing");
         equations::kyeqb(arguments, pass, zvmain1.errmes);
@@ -105,7 +105,7 @@ void call_kyeqb(pass_loops& p) {
     take_back_step_solver_arguments(arguments, p);
 }
 
-// F.5 The coefficient values of a pass that ran no reads and formulas,
+// The coefficient values of a pass that ran no reads and formulas,
 // read back: from the SLC file in subinterval 1, from the Interval Work file
 // later.
 void read_back_coefficients(const pass_loops& p) {
@@ -120,7 +120,7 @@ void read_back_coefficients(const pass_loops& p) {
     }
 }
 
-// F.5 The backsolve of one result turn and the step added into the
+// The backsolve of one result turn and the step added into the
 // multi-step and subtotal solutions.
 void backsolve_turn(pass_loops& p, std::int32_t ksubto, bool first_turn) {
     std::string& errmes = zvmain1.errmes;
@@ -167,7 +167,7 @@ void backsolve_turn(pass_loops& p, std::int32_t ksubto, bool first_turn) {
     }
 }
 
-// D.1 A master starts its servants at the first step of calculation 1 of
+// A master starts its servants at the first step of calculation 1 of
 // every attempt, once that step is solved: their work directories emptied,
 // their inputs written, then each one launched.
 void start_servants(pass_loops& p) {
@@ -234,7 +234,7 @@ void start_servants(pass_loops& p) {
     p.servants_started = true;
 }
 
-// D.3 A servant's first step: the rest of its job information with the
+// A servant's first step: the rest of its job information with the
 // master's solution of the step, this step's shares of the shocks of its
 // calculation, and the size of the step's results for the next step's checks.
 void servant_first_step(pass_loops& p) {
@@ -344,16 +344,16 @@ void bring_coefficients_back(pass_loops& p) {
 
 }  // namespace
 
-// A. The start of the simulation phase.
+// The start of the simulation phase.
 phase simulation_start(pass_loops& p) {
     std::string& errmes = zvmain1.errmes;
     const auto& s = run_set_up_data;
     const auto& mw = memory::kymemwf;
-    // A.1
+    // The simulation's timer.
     p.simulation.start(errmes);
-    // A.2 Memory given back before the solve, in an ordinary pass: the
+    // Memory given back before the solve, in an ordinary pass: the
     // coefficients' values go to the Update Work file (they come back after
-    // the solve, C.8), or, in a run that saves an Equations file and does
+    // the solve), or, in a run that saves an Equations file and does
     // not simulate, they are not needed again.
     p.shared_capacities.reset();
     const bool ordinary = !closing_extrapolation(p) && !closing_pass_of_one_calculation(p) && !post_simulation_pass();
@@ -370,7 +370,7 @@ phase simulation_start(pass_loops& p) {
     if (ordinary && mw.nzshm) {
         p.shared_capacities = std::array<std::int32_t, 2>{memory::kymnz.mmnz, memory::kymnz.mmnz1};
     }
-    // A.3 The top of the Solution file at the first step of the run. A
+    // The top of the Solution file at the first step of the run. A
     // closure analysis ends its run inside kyssim. A run that gives up its
     // simulation ends here with no results, through the last reports of the
     // run, which close its files. A run of the path method ends there too:
@@ -388,12 +388,14 @@ phase simulation_start(pass_loops& p) {
             return phase::run_total_cpu;
         }
     }
-    // A.4 The closing calculations solve no step.
+    // The closing calculations solve no step.
     if (closing_extrapolation(p) || closing_pass_of_one_calculation(p)) return phase::after_solve;
     return phase::solve;
 }
 
-// B. The solve, then C.1 to C.4.
+// The solve, then what its outcome decides: a one-step run after a
+// structurally singular LHS, the end of a failed run or a redo, the end of a
+// pass that computes the Newton error, the multi-step solutions written back.
 phase solve(pass_loops& p) {
     std::string& errmes = zvmain1.errmes;
     // A servant's first step was solved by its master.
@@ -401,7 +403,7 @@ phase solve(pass_loops& p) {
         servant_first_step(p);
         return phase::after_solve;
     }
-    // B.1 The multi-step solutions in memory (from their work file when they
+    // The multi-step solutions in memory (from their work file when they
     // live there).
     std::int32_t ntoread = 0;
     const std::int32_t debg123 = base::kydebg.on(123) ? 1 : 0;
@@ -409,7 +411,7 @@ phase solve(pass_loops& p) {
     call_kyeqb(p);
     // The classic step solver tells whether it solved modified equations.
     if (classic::orsng.orsing) p.orsing = true;
-    // C.1 A structurally singular LHS solved with modified equations in the
+    // A structurally singular LHS solved with modified equations in the
     // first pass makes the run a one-step run, without extrapolation or
     // Newton corrections.
     if (p.orsing && run_files::kyrun1.fstpas) {
@@ -433,7 +435,7 @@ phase solve(pass_loops& p) {
         if (j5.mstsl.size() > 1) j5.mstsl[1] = 0;
         if (j5.mstsl.size() > 2) j5.mstsl[2] = 0;
     }
-    // C.2 A failed solve ends the run, except a singular LHS after the first
+    // A failed solve ends the run, except a singular LHS after the first
     // step under automatic accuracy, which has the subinterval redone
     // shorter.
     if (!errmes.empty() && errmes.front() == 'E') {
@@ -454,7 +456,7 @@ phase solve(pass_loops& p) {
         }
         stop_run(base::trim_right(errmes), base::user_err_id);
     }
-    // C.3 A pass of the post-simulation job that computes the Newton error
+    // A pass of the post-simulation job that computes the Newton error
     // stops here.
     if (p.rnwtpasend) {
         const auto& ps = run_files::psimmod1;
@@ -462,20 +464,22 @@ phase solve(pass_loops& p) {
         if (!ps.dopostsimpass1) return phase::run_summaries;
         return phase::postsim_end;
     }
-    // C.4
+    // The multi-step solutions back to their work file.
     memory::kywdmstsol(memory::jwinc5.tbcol, debg123, errmes);
     if (memory::nwnz.nwalnz) driver_program_error("E-NWALNZ should never be set now");
     return phase::after_solve;
 }
 
-// C.5 to C.8, D.2: the rest of the simulation phase.
+// The rest of the simulation phase: the CPU lines, the LHS store and the
+// coefficients back to their sizes and values before the solve, the servants
+// started.
 phase after_solve(pass_loops& p) {
     std::string& errmes = zvmain1.errmes;
     const auto& s = run_set_up_data;
     const bool closing = closing_extrapolation(p) || closing_pass_of_one_calculation(p);
-    // C.5
+    // A run that does not simulate ends here.
     if (!s.does.pgdsim || s.abtsim) return phase::run_total_cpu;
-    // C.6
+    // The simulation's timing lines.
     if (run_opts.rcpu && !closing) {
         float now = 0.0F;
         base::zvcpu(now, errmes);
@@ -483,7 +487,7 @@ phase after_solve(pass_loops& p) {
         base::zvrelaps("Elapsed time for simulation is:", "", "", "", p.simulation.year, p.simulation.day,
                        p.simulation.seconds, errmes);
     }
-    // C.7, C.8 With shared LHS memory the store shrinks back to its size
+    // With shared LHS memory the store shrinks back to its size
     // before the solve; the largest sizes are kept for the memory table.
     if (!closing && p.shared_capacities) {
         auto& big = memory::kynzbg;
@@ -494,19 +498,19 @@ phase after_solve(pass_loops& p) {
         p.shared_capacities.reset();
     }
     if (p.coefficients_away) bring_coefficients_back(p);
-    // D.1 A master's servants start once the first step of the attempt is
+    // A master's servants start once the first step of the attempt is
     // solved (the approximate complementarity run has none).
     auto& ms = multistep::mslave;
     const bool first_step = p.kstepa == 1 && p.kmstsl == 1 && !closing_extrapolation(p);
     const bool servants_step = ms.ismaster && first_step && !run_files::psimmod1.postsimjob;
     if (servants_step && !complementarity::cp.cpdoap) start_servants(p);
-    // D.2 The elapsed time up to the first solve of the attempt (since the
+    // The elapsed time up to the first solve of the attempt (since the
     // subinterval's stamp; no later line of the run reads a newer stamp).
     if (first_step && !ms.isslave) {
         base::zvrelaps("Elapsed time to do up to first solve (this subinterval) is", "", "", "", p.subinterval.year,
                        p.subinterval.day, p.subinterval.seconds, errmes);
     }
-    // D.4 The rest of calculation 1 given to a servant.
+    // The rest of calculation 1 given to a servant.
     if (servants_step && !complementarity::cp.cpdoap && ms.dokmstslbyslave[1]) {
         say(" [Skipping rest of first multi-step calc since will be done by a servant.]");
         return phase::calculation_head;
@@ -514,16 +518,16 @@ phase after_solve(pass_loops& p) {
     return phase::backsolve;
 }
 
-// E to G: the backsolve heading, the result turns and what follows them.
+// The backsolve heading, the result turns and what follows them.
 phase backsolve(pass_loops& p) {
     std::string& errmes = zvmain1.errmes;
     auto& jw = memory::jwinc1;
     auto& j5 = memory::jwinc5;
     const bool xtp = closing_extrapolation(p);
     const bool cp1 = closing_pass_of_one_calculation(p);
-    // E.1
+    // The backsolve's timer.
     p.backsolve.start(errmes);
-    // E.2
+    // The heading of the backsolve of an ordinary pass.
     if (!xtp && !cp1) {
         say("\\\\n (Beginning the backsolve after pass " + std::to_string(p.kstepa) + " of this " +
             std::to_string(p.npassa) + "-pass calculation.)");
@@ -538,15 +542,17 @@ phase backsolve(pass_loops& p) {
             say(std::string(base::trim_right(tmdate)) + " -- starting BACKSOLVE [kyjweqb1]");
         }
     }
-    // E.3
+    // The extrapolation reads the solutions at the end of the last accepted
+    // subinterval from the start of their file; an ordinary backsolve with
+    // shared variable memory has the model's variable arrays made again.
     if (xtp) {
         if (files::kylg1.pnsop) files::zvrew(files::kyun1.pnsun, errmes);
     } else if (!cp1 && memory::kymemwf.vcshm) {
         const auto& st = model_tables::st;
         model::registered_model_procedures().ssalvc(st.mmnst, std::span<const int>(st.ssz.values()), errmes);
     }
-    // E.4 The solution arrays in memory (from their work files when they live
-    // there); E.5 (the accurate complementarity run's subtotals are refused).
+    // The solution arrays in memory (from their work files when they live
+    // there).
     p.saved_echo1 = jw.echo1;
     const std::int32_t debg123 = base::kydebg.on(123) ? 1 : 0;
     std::int32_t ntoread = j5.tbcol;
@@ -555,7 +561,7 @@ phase backsolve(pass_loops& p) {
     const auto& runs = complementarity::cp;
     const bool accurate_subtotals_on_approximate = runs.cpdoac && startup::cmf_options.cpsubtotonapprox;
     if (xtp || cp1) {
-        // E.5 The accurate run of a complementarity simulation that carries
+        // The accurate run of a complementarity simulation that carries
         // no subtotals of its own still extrapolates those of its
         // approximate run.
         auto& lg = files::kylg1;
@@ -569,19 +575,19 @@ phase backsolve(pass_loops& p) {
             files::zvrew(files::kyun1.ensun, errmes);
         }
     }
-    // E.6 (the approximate run's current-step subtotals are read again from
-    // the start of their file)
+    // The approximate run's current-step subtotals are read again from the
+    // start of their file.
     const auto& o = run_files::opened_run_files;
     if (o.cstsop && runs.cpdoap && startup::cmf_options.cpsubtotonapprox) files::zvrew(o.cstsun, errmes);
 
-    // F. The result turns: the subtotals first, the total last.
+    // The result turns: the subtotals first, the total last.
     const std::int32_t turns = j5.nsubto + 1;
     for (std::int32_t r = 1; r <= turns; ++r) {
         const bool last = r == turns;
         const std::int32_t ksubto = last ? 1 : r + 1;
-        // F.1
+        // Only the total's turn echoes.
         jw.echo1 = last ? p.saved_echo1 : false;
-        // F.2 The closing pass: the extrapolated (or single) results, and the
+        // The closing pass: the extrapolated (or single) results, and the
         // final write in the last turn of the last subinterval.
         if (xtp || cp1) {
             // The accuracy codes and the movement arrays, from their work
@@ -607,11 +613,12 @@ phase backsolve(pass_loops& p) {
             if (last && p.ksint == p.nsint && !run_files::accuracy.autacc) write_cumulative_solutions(p, "KYJWBS1");
             if (cp1) continue;
         } else {
-            // F.3
+            // The turn's solution of the condensed variables, for the
+            // backsolve.
             multistep::kypbu(p.kstepa, p.kmstsl, ksubto, errmes);
             if (j5.tbcol != p.totals.xbncol) driver_program_error("E-TBCOL,XBNCOL mismatch");
         }
-        // F.4
+        // The time of the last turn; the extrapolation's timing lines.
         float now = 0.0F;
         base::zvcpu(now, errmes);
         p.backsolve_last_turn_cpu = now;
@@ -623,17 +630,17 @@ phase backsolve(pass_loops& p) {
             }
             continue;
         }
-        // F.5
+        // The backsolve of an ordinary pass.
         backsolve_turn(p, ksubto, r == 1);
     }
-    // G.1
+    // The solution arrays back to their work files; the echo as it was.
     if (memory::kymemwf.usesol1wk) memory::kywdsol1(j5.tbcol, jw.method, errmes);
     memory::kywdmstsol(j5.tbcol, debg123, errmes);
     jw.echo1 = p.saved_echo1;
-    // G.2
+    // The closing calculations end here.
     if (xtp) return phase::end_of_pass;
     if (cp1) return phase::end_of_calculation;
-    // G.3
+    // The backsolve's timing lines.
     if (run_files::kyrun1.rcpueachact) base::kycpu1act("bs", 0.0, -1, 0, errmes);
     float after = 0.0F;
     base::zvcpu(after, errmes);
@@ -642,7 +649,7 @@ phase backsolve(pass_loops& p) {
         base::zvrelaps(" Elapsed time for backsolve is:", "", "", "", p.backsolve.year, p.backsolve.day,
                        p.backsolve.seconds, errmes);
     }
-    // G.4
+    // The update phase follows.
     return phase::update;
 }
 

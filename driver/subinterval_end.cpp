@@ -39,7 +39,7 @@ namespace driver {
 
 namespace {
 
-// C.6 The accuracy decision of automatic accuracy (kyacok): the subinterval
+// The accuracy decision of automatic accuracy (kyacok): the subinterval
 // is accepted or to be redone, the length of what comes next, and whether
 // the run must stop. The subinterval may be judged at all only when its range
 // tests asked for no redo, its complementarity states held and its LHS was
@@ -74,7 +74,7 @@ void decide_accuracy(pass_loops& p, std::string& errmes) {
     p.autaccfaillastsidone = forced.autaccfaillastsidone;
 }
 
-// C.7 The movements of the subinterval against those of the earlier ones,
+// The movements of the subinterval against those of the earlier ones,
 // weighted by the part done before it and its own length. Ends the run when
 // the accuracy decision asked to stop.
 void check_movements(const pass_loops& p, double sidone_before, double silen_done, std::string& errmes) {
@@ -86,7 +86,7 @@ void check_movements(const pass_loops& p, double sidone_before, double silen_don
         errmes);
 }
 
-// C.10 A redo reuses the LHS entries the first step of the subinterval kept,
+// A redo reuses the LHS entries the first step of the subinterval kept,
 // unless debug option 74 forbids it or the store is now smaller than they
 // are; the LHS store shared with other phases is set up again at the largest
 // sizes reached.
@@ -112,7 +112,7 @@ phase end_of_subinterval(pass_loops& p) {
     const std::int32_t nmstsl = memory::jwinc5.nmstsl;
     std::string& errmes = zvmain1.errmes;
 
-    // A.1 The updated data of the subinterval; the updated data files after
+    // The updated data of the subinterval; the updated data files after
     // the last one.
     if (extrapolates_updated_data(p.extrap, s.does.doud, p.ksint, p.nsint, nmstsl, complementarity::cp.cpdoap,
                                   startup::cmf_options.cpskac)) {
@@ -131,9 +131,9 @@ phase end_of_subinterval(pass_loops& p) {
                              files::kyun1.axtun, errmes);
         }
     }
-    // A.2
+    // A subinterval given up goes straight to the decision.
     if (!p.ctx.contsi) return phase::subinterval_decision;
-    // A.3 The command line's test switch that gives up the subinterval after
+    // The command line's test switch that gives up the subinterval after
     // the extrapolated updates.
     const auto& cl = cmdline_settings;
     if (cl.csifludexsiset && acc.autacc && p.ksint == cl.csifludexsi && !p.csifludexsi_fired) {
@@ -144,10 +144,10 @@ phase end_of_subinterval(pass_loops& p) {
         return phase::subinterval_decision;
     }
 
-    // B.4 The accurate run's states against its approximate run and the
+    // The accurate run's states against its approximate run and the
     // bounds.
     complementarity_end_of_subinterval(p);
-    // B.5
+    // The accuracy summaries of the subinterval and its shock check.
     if (!s.does.pgdsim) return phase::subinterval_decision;
     subinterval_accuracy_faces(p);
     return phase::subinterval_decision;
@@ -170,7 +170,7 @@ phase subinterval_decision(pass_loops& p) {
     const bool autacc = run_files::accuracy.autacc;
     std::string& errmes = zvmain1.errmes;
 
-    // C.6 The movement checks weigh the subinterval just finished: its start
+    // The movement checks weigh the subinterval just finished: its start
     // and length before the decision moves them on.
     const double sidone_before = p.sidone;
     const double silen_done = p.silen;
@@ -179,11 +179,11 @@ phase subinterval_decision(pass_loops& p) {
     } else if (!p.orsing) {
         p.sidone = p.sitot;
     }
-    // C.7
+    // The movements of the subinterval against those of the earlier ones.
     if (autacc || p.nsint > 1) check_movements(p, sidone_before, silen_done, errmes);
-    // C.8
+    // The data files of the extrapolation closed.
     if (p.isextp && (autacc || p.ksint > 1)) close_data_files('e', p, errmes);
-    // C.9
+    // The subinterval's timing lines.
     float now = 0.0F;
     base::zvcpu(now, errmes);
     if (run_opts.rcpu && (p.nsint > 1 || autacc)) {
@@ -193,7 +193,7 @@ phase subinterval_decision(pass_loops& p) {
                        p.subinterval.year, p.subinterval.day, p.subinterval.seconds, errmes);
     }
     p.loop_ended_normally = true;
-    // C.10 The next attempt at the same subinterval, with the length the
+    // The next attempt at the same subinterval, with the length the
     // decision chose.
     const subinterval_exit exit = after_accuracy_decision(autacc, p.accok, p.sidone);
     if (exit == subinterval_exit::redo) {
@@ -201,15 +201,16 @@ phase subinterval_decision(pass_loops& p) {
         p.redoing = true;
         return phase::attempt_head;
     }
-    // C.11
+    // The accepted subinterval's warnings that equations were not satisfied
+    // very accurately.
     if (autacc) p.nwensalloksubint += lu::wqwens.nwens - p.nwens_at_attempt;
-    // C.12 The approximate run has covered the subinterval: the accurate
+    // The approximate run has covered the subinterval: the accurate
     // run follows, unless it is skipped.
     if (run_set_up_data.does.pgdocp && complementarity::cp.cpdoap) {
         if (startup::cmf_options.cpskac) return phase::end_of_run;
         return complementarity_accurate_run(p);
     }
-    // C.13
+    // The next subinterval, or the end of the run.
     return exit == subinterval_exit::next_subinterval ? phase::subinterval_head : phase::end_of_run;
 }
 

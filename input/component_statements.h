@@ -22,7 +22,7 @@
 
 namespace input {
 
-// A component list (Part of the solver's common vocabulary: counts per
+// A component list (as the solver keeps them everywhere: counts per
 // variable, list, list length); the list span's size is its capacity.
 struct component_list_ref {
     std::span<int> count;

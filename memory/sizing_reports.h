@@ -53,7 +53,7 @@ void kyapr3(std::string_view progcode, bool prelim, bool didpre, bool runtcs, bo
 // errors from routine ZVRPSIZE).
 void zvrpsize(float inputreal, std::string& outputstring, std::string& errmes);
 
-// Inputs of the KYMEM1 estimate (the Part's argument list).
+// Inputs of the KYMEM1 estimate, one field per argument of the routine.
 struct kymem1_inputs {
     bool doshck = false, doeq = false, doeqmd = false, scaleq = false;
     std::int32_t tlval = 0;

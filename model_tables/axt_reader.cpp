@@ -143,7 +143,7 @@ public:
         stop("E-Damaged Auxiliary Table file", base::user_err_id);
     }
 
-    // An internal program error with the Part's own message.
+    // An internal program error with the message the caller gives.
     [[noreturn]] void program_error(std::string_view message) { stop(message, base::prog_err_id); }
 
     [[noreturn]] void stop(std::string_view message, int kind) {

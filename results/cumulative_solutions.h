@@ -8,10 +8,10 @@
 
 namespace results {
 
-// N: the solutions written besides the cumulative one, from the SSL letter
+// The solutions written besides the cumulative one, from the SSL letter
 // ('n', 'l', 'a'); any other letter stops (program error).
 int solutions_besides_cumulative(char ssl, int nsubto, int nmstsl, std::string& errmes);
-// P: the solutions stored together under one group of headers.
+// The solutions stored together under one group of headers.
 int solutions_per_group(int n, bool debug172);
 // The three-digit name of group g ("001").
 std::string group_digits(int g, std::string& errmes);

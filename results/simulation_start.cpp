@@ -100,7 +100,7 @@ void from_command_file(std::string_view olddes, std::string_view newdes, char de
                   c.names, input::zvcm, errmes);
 }
 
-// D: the shock values back from the shock work file; the values read must be
+// The shock values back from the shock work file; the values read must be
 // as many as the components shocked.
 void read_shocks_back(std::string& errmes) {
     auto& j1 = memory::jwinc1;
@@ -125,7 +125,7 @@ void read_shocks_back(std::string& errmes) {
     j5.tshock = total;
 }
 
-// F: the exogenous, endogenous and shocked counts of the bvc variables.
+// The exogenous, endogenous and shocked counts of the bvc variables.
 void bvc_counts(solution_top_lists& lists, std::string& errmes) {
     const auto& vc = model_tables::vc;
     const auto& j1 = memory::jwinc1;
@@ -154,7 +154,7 @@ void bvc_counts(solution_top_lists& lists, std::string& errmes) {
     }
 }
 
-// G: the cumulatively-retained endogenous components.
+// The cumulatively-retained endogenous components.
 component_list cumulatively_retained(const solution_top_lists& lists, bool iscmdf, bool isrec, std::string& errmes) {
     auto& j5 = memory::jwinc5;
     bvc_choice_context c = choice_context();
@@ -187,7 +187,7 @@ component_list cumulatively_retained(const solution_top_lists& lists, bool iscmd
     }
 }
 
-// I: the XAC-retained components.
+// The XAC-retained components.
 component_list xac_retained(const solution_top_lists& lists, bool iscmdf, std::string& errmes) {
     const auto& j1 = memory::jwinc1;
     auto& j5 = memory::jwinc5;
@@ -218,7 +218,7 @@ component_list xac_retained(const solution_top_lists& lists, bool iscmdf, std::s
     return chosen;
 }
 
-// H: the verbal description.
+// The verbal description.
 void verbal_description(bool iscmdf, bool autacc, std::string& errmes) {
     const auto& in = simulation_inputs;
     const auto& j1 = memory::jwinc1;
@@ -240,7 +240,7 @@ void verbal_description(bool iscmdf, bool autacc, std::string& errmes) {
     }
 }
 
-// M: a condensed variable's submatrices are needed when it has an endogenous
+// A condensed variable's submatrices are needed when it has an endogenous
 // or a shocked component.
 void mark_submatrices(std::string& errmes) {
     auto& vc = model_tables::vc;
@@ -252,7 +252,7 @@ void mark_submatrices(std::string& errmes) {
     }
 }
 
-// N: the end of an analyse-closure run: ANCL, the Solution file closed and
+// The end of an analyse-closure run: ANCL, the Solution file closed and
 // kept (and the SLC file kept as written: the message promises both), then a
 // fatal user error.
 void end_analyse_closure(std::string& errmes) {
@@ -284,7 +284,7 @@ void end_analyse_closure(std::string& errmes) {
     stop(routine, errmes, "E-Solution contains closure and zero endogenous values", base::user_err_id);
 }
 
-// O: the CND work file and tcndr.
+// The CND work file and tcndr.
 void write_work_file(const solution_top_lists& lists, const component_list& cmnd, const component_list* slxr,
                      std::string& errmes) {
     write_cnd_work_file(memory::kymemwf.cndwkfil, cmnd, slxr, errmes);
@@ -330,7 +330,7 @@ void kyssim(std::string_view action, bool lhrhdn, char ssl, int /*npassa*/, bool
         return;
     }
     if (act != "juststss") {
-        // A. The accurate run of a subinterval keeps what its approximate run
+        // The accurate run of a subinterval keeps what its approximate run
         // wrote.
         if (cp.cpdoac) return;
         if (cp.cpdoap && cp.cprdos) {
@@ -350,22 +350,24 @@ void kyssim(std::string_view action, bool lhrhdn, char ssl, int /*npassa*/, bool
     component_list xac;
     bool xac_chosen = false;
     if (act != "juststss") {
-        // B.
+        // Whether the run is recorded and has a Command file.
         bool isrec = false;
         bool iscmdf = false;
         base::zvrec(isrec, errmes);
         base::zvcmdf(iscmdf, errmes);
-        // D, E.
+        // The shocks back from their work file; a policy-closure analysis
+        // compares the closure with that of its base.
         if (lhrhdn) read_shocks_back(errmes);
         if (failed(errmes)) return;
         if (co.analysepolclosure) compare_base_closure(errmes);
         if (failed(errmes)) return;
-        // F.
+        // The argument sets of the condensed and backsolved variables, and
+        // their exogenous, endogenous and shocked counts.
         kybvc1(errmes);
         if (failed(errmes)) return;
         bvc_counts(lists, errmes);
         if (failed(errmes)) return;
-        // G.
+        // The cumulatively-retained endogenous components.
         cmnd = cumulatively_retained(lists, iscmdf, isrec, errmes);
         if (failed(errmes)) return;
         cmnd.list.resize(static_cast<std::size_t>(std::max(cmnd.total, 0)));
@@ -374,10 +376,11 @@ void kyssim(std::string_view action, bool lhrhdn, char ssl, int /*npassa*/, bool
         lists.cncount = cmnd.counts;
         lists.cnlist = cmnd.list;
         lists.tcnlst = cmnd.total;
-        // H.
+        // The verbal description.
         verbal_description(iscmdf, autacc, errmes);
         if (failed(errmes)) return;
-        // I.
+        // The XAC-retained components, with several multi-step calculations
+        // or debug option 1.
         if (simulation_inputs.nmsts0 > 1 || base::kydebg.on(1)) {
             xac = xac_retained(lists, iscmdf, errmes);
             if (failed(errmes)) return;
@@ -386,7 +389,7 @@ void kyssim(std::string_view action, bool lhrhdn, char ssl, int /*npassa*/, bool
             memory::jwinc5.tsxlst = xac.total;
             xac_chosen = true;
         }
-        // J, K.
+        // The top of the Solution file.
         write_solution_top(slnun, writetype, lists, cumulative_answer(ssl, memory::jwinc5.nsubtoac), analyse,
                            errmes);
         if (failed(errmes)) return;
@@ -397,17 +400,18 @@ void kyssim(std::string_view action, bool lhrhdn, char ssl, int /*npassa*/, bool
     }
     if (act == "juststss") return;
 
-    // L.
+    // The names, arguments and labels of the condensed and backsolved
+    // variables.
     const auto& vc = model_tables::vc;
     const auto& st = model_tables::st;
     equations::kywcva("b", slnun, writetype, vc.numvc, vc.vcstat.values(), vc.vcnind.values(),
                       memory::jwinc1.dvcstn, vc.vcstn.values(), vc.vclb.values(), vc.vcvpqtype.values(), false,
                       st.mmnst, st.numst, st.stpostsim.values(), errmes);
     if (failed(errmes)) return;
-    // M.
+    // The submatrices needed.
     mark_submatrices(errmes);
     if (failed(errmes)) return;
-    // N, O.
+    // An analyse-closure run ends here; any other writes the CND work file.
     if (analyse) {
         end_analyse_closure(errmes);
         return;

@@ -128,7 +128,7 @@ void kycmf(end_of_run_settings& s, end_of_run_files& r, std::string& errmes) {
     plain(kb.assertfailopen, kb.assertfailunit, kb.numheadassertfailwritten > 0 ? "keep" : "delete");
     retrying(lg.dwkop, un.dwkun, "delete");
 
-    // A: the Equations file.
+    // The Equations file.
     if (lg.eqsop) {
         if (s.usoebc) {
             c.close(un.eqsun, "keep");
@@ -154,7 +154,7 @@ void kycmf(end_of_run_settings& s, end_of_run_files& r, std::string& errmes) {
         lg.eqsop = false;
     }
 
-    // B: a file on the BCV unit.
+    // A file on the BCV unit.
     if (lg.bcvop) {
         if (s.usoebc) {
             c.close(un.bcvun, "keep");
@@ -168,7 +168,7 @@ void kycmf(end_of_run_settings& s, end_of_run_files& r, std::string& errmes) {
         lg.bcvop = false;
     }
 
-    // C: the Solution file.
+    // The Solution file.
     if (lg.slnop && (s.pgdsim || s.pgdoud)) {
         if (s.abtsim) {
             c.close(un.slnun, "delete");
@@ -195,7 +195,7 @@ void kycmf(end_of_run_settings& s, end_of_run_files& r, std::string& errmes) {
     plain(lg.pwkop, un.pwkun, c.kpdlch);
     plain(lg.exsop, un.exsun, "delete");
 
-    // D: the XAC file.
+    // The XAC file.
     if (lg.slxop) {
         if (lg.kpslx) {
             c.report(un.slxun, "Extrapolation accuracy file is");
@@ -213,7 +213,7 @@ void kycmf(end_of_run_settings& s, end_of_run_files& r, std::string& errmes) {
         lg.slxop = false;
     }
 
-    // E: the SLC file.
+    // The SLC file.
     if (r.slcop) {
         if (r.kpslc && !r.delnewslc) {
             c.report(r.slcun, "SLC file is");
@@ -244,7 +244,7 @@ void kycmf(end_of_run_settings& s, end_of_run_files& r, std::string& errmes) {
     plain(lg.ensop, un.ensun, c.kpdlch);
     plain(lg.luop, un.envun, "keep");
 
-    // F: a new LU file still being written.
+    // A new LU file still being written.
     if (lg.savelu) {
         if (!c.fatal) {
             stop("KYCMF", errmes, "E-SAVELU should be false", base::prog_err_id);
@@ -262,7 +262,7 @@ void kycmf(end_of_run_settings& s, end_of_run_files& r, std::string& errmes) {
         }
     }
 
-    // G: the CND work file. After a fatal error it is removed by its name
+    // The CND work file. After a fatal error it is removed by its name
     // (nothing is opened then): a stop does not leave it behind either.
     if (r.iscndwkfil && c.fatal && c.kpdlch == "delete") {
         std::error_code ec;

@@ -97,7 +97,8 @@ bool frames_binary_record(std::string_view name);
 void report_file(kyoadf_work& w, std::string_view kind, std::string_view use, std::string_view logical,
                  std::string_view name, int unit, std::string& errmes);
 
-// The phases of Parts that follow the original and new files.
+// The phases that follow the original and new files: the updated files,
+// then the intermediate files.
 void updated_files_phase(kyoadf_work& w, std::string& errmes);
 void intermediate_files_phase(kyoadf_work& w, std::string& errmes);
 

@@ -167,7 +167,7 @@ void kycop(std::string_view caller, std::string_view prognv, run_options& ro, st
     BRANTEL_CALLINFO("KYCOP");
     const base::zvbas1_variables_module& rw = base::zvbas1_variables;
 
-    // A. Start values.
+    // Start values.
     if (caller != "ky" && caller != "jw") {
         stop(errmes, "E-Unexpected CALLER", base::prog_err_id);
     }
@@ -201,10 +201,10 @@ void kycop(std::string_view caller, std::string_view prognv, run_options& ro, st
     s.basic.tlogop = ro.tlogop;
     s.basic.kptlog = ro.kptlog;
 
-    // B. The menu.
+    // The menu.
     kydop(caller, ro, s, errmes);
 
-    // C. The input loop.
+    // The input loop.
     std::string mes(base::llerrmes, ' ');
     for (;;) {
         std::string select(70, ' ');
@@ -237,7 +237,7 @@ void kycop(std::string_view caller, std::string_view prognv, run_options& ro, st
         mes.assign(base::llerrmes, ' ');
         bool show_mes = true;
 
-        // D. Dispatch: basic options first, then the run options.
+        // Dispatch: basic options first, then the run options.
         bool isbop = false;
         zvbop(curopt, isbop, errmes);
         if (isbop) {
@@ -357,7 +357,7 @@ void kycop(std::string_view caller, std::string_view prognv, run_options& ro, st
         }
     }
 
-    // H. Finish: the working flags become the run's variables.
+    // Finish: the working flags become the run's variables.
     zvsbop2(s.basic.tbat, s.basic.tbpr, false, errmes);
     ro.tlogop = s.basic.tlogop;
     ro.kptlog = s.basic.kptlog;

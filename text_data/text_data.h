@@ -17,7 +17,7 @@
 // array's own dimensions have size 1. Sizes, starts and positions are 8-byte.
 // Character arrays are flat character vectors of fixed-length slots.
 //
-// Failures that the Parts of the format call fatal stop the run through the
+// Failures that the format treats as fatal stop the run through the
 // termination routine (a C++ exception leaves the routine); read failures
 // that the caller decides on come back as doneok false after their messages.
 #pragma once

@@ -74,7 +74,7 @@ struct compile_call {
     current_token tk;
     bool ended = false;  // the statement ended, or the search found its occurrence
 
-    // Local state of the Parts.
+    // State of the statement being compiled, kept across its tokens.
     bool lhsnxt = false, assnxt = false;
     int neall = 0, nvsum = 0;
     bool finexp = false;

@@ -2,9 +2,9 @@
 // pinned on generated matrices of the LHS's shape: a step that reuses the
 // saved structure on unchanged values must give exactly what a fresh
 // analysis gives, and every step's permutations, block table, permuted
-// layout and the bits of a solve with its factors must match a digest taken
-// from the solver as it was before any speed work. A changed pivot, tie-break
-// or order of operations changes the digest.
+// layout and the bits of a solve with its factors must match the digest
+// recorded for it. A changed pivot, tie-break or order of operations changes
+// the digest, so a faster analysis that is not the same one fails here.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -279,7 +279,7 @@ TEST_P(PivotIdentity, FreshAndReusedStepsKeepTheirPivots) {
     EXPECT_EQ(reused_fewer.hash, mc.reused_fewer) << std::hex << reused_fewer.hash;
 }
 
-// Digests taken from the solver before its speed work.
+// The cases, each with the digests recorded for its steps.
 const matrix_case cases[] = {
     {"one_block", 11, 300, 3, 2, 1, false, 0xec90dba4910ac0fcULL, 0xe6641430599abaf5ULL, 0x53b47fd9a9032934ULL,
      0xeff192ac2dc0d989ULL, 0xeff192ac2dc0d989ULL, 0x267ca6498009f83eULL},

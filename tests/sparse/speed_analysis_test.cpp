@@ -1,14 +1,14 @@
-// The fast MA48 analysis gives exactly what the slow one gave: on small hand
-// fixtures, random matrices of several shapes and densities, block, bordered
-// and banded matrices of moderate size, structurally singular and rectangular
-// ones, with ample and with short storage (so that the files are compressed
-// or the analysis gives up), and under several controls, the analysis of
-// sparse/ and the frozen copy of the analysis as it was before it was made
-// fast (speed_reference_*.cpp) leave the same KEEP, A, IRN, JCN, INFO and
-// RINFO, bit for bit; the factorisation and the solve that follow give the
-// same factors and solution; the growing form on the LHS store grows the
-// same way and ends the same; the transversal alone gives the same
-// permutation, structurally singular patterns included.
+// The fast MA48 analysis gives exactly what the reference one gives: on small
+// hand fixtures, random matrices of several shapes and densities, block,
+// bordered and banded matrices of moderate size, structurally singular and
+// rectangular ones, with ample and with short storage (so that the files are
+// compressed or the analysis gives up), and under several controls, the
+// analysis of sparse/ and the reference copy of the analysis without its
+// shortcuts (speed_reference_*.cpp) leave the same KEEP, A, IRN, JCN, INFO and
+// RINFO, bit for bit; the factorisation and the solve that follow give the same
+// factors and solution; the growing form on the LHS store grows the same way
+// and ends the same; the transversal alone gives the same permutation,
+// structurally singular patterns included.
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -146,7 +146,7 @@ std::vector<std::uint32_t> speed_bits(const std::vector<float>& v) {
 
 // ---------------------------------------------------------------------------
 // One analysis, factorisation and solve, with the analysis of sparse/ or the
-// frozen one.
+// reference one.
 
 using speed_analysis_fn = void (*)(int, int, int, int, int, std::span<float>, std::span<int>, std::span<int>,
                                    std::span<int>, const sparse::ma48_cntl&, const sparse::ma48_icntl&,
@@ -239,7 +239,7 @@ void speed_expect_same(const Coord& c, int la, const SpeedControls& ctl, const s
     EXPECT_EQ(now.x, before.x);
 }
 
-// The storage the analysis asked for, found with the frozen analysis.
+// The storage the analysis asked for, found with the reference analysis.
 int speed_needed_la(const Coord& c, const SpeedControls& ctl) {
     int la = 2 * c.ne() + 8;
     for (int attempt = 0; attempt < 40; ++attempt) {
@@ -250,7 +250,7 @@ int speed_needed_la(const Coord& c, const SpeedControls& ctl) {
     return la;
 }
 
-// The smallest storage with which the frozen analysis succeeds (it then
+// The smallest storage with which the reference analysis succeeds (it then
 // compresses its files as often as it can), found by bisection.
 int speed_smallest_la(const Coord& c, const SpeedControls& ctl) {
     int hi = speed_needed_la(c, ctl);

@@ -1,8 +1,8 @@
-// The analysis kernels as they were before they were made fast, kept to prove
-// the fast ones give the same pivots: frozen copies (speed_reference_*.cpp) of
-// the MA48 analysis driver, its block kernel, the transversal and the
-// compression, with the same arguments as the kernels of sparse/. Only the
-// tests that compare the two use them.
+// The reference forms of the analysis kernels, without the shortcuts that make
+// those of sparse/ fast, kept to prove that the fast ones give the same pivots:
+// copies (speed_reference_*.cpp) of the MA48 analysis driver, its block kernel,
+// the transversal and the compression, with the same arguments as the kernels
+// of sparse/. Only the tests that compare the two use them.
 #pragma once
 
 #include <span>

@@ -1,7 +1,8 @@
-// The analysis as it was before it was made fast, kept to prove the fast one
-// gives the same pivots: a frozen copy of sparse/ma48a.cpp, in a namespace of its own,
-// used only by the tests that compare the two. Never edit it to follow the
-// kernels; it stands for what they returned when they were slow.
+// The reference form of the analysis driver, kept to prove that the fast
+// analysis of sparse/ gives the same pivots: a copy of sparse/ma48a.cpp that
+// calls the reference kernels beside it, in a namespace of its own, used only
+// by the tests that compare the two. Never edit it to follow the kernels: it
+// stands for the pivots they must give.
 //
 // ma48a: analysis of a sparse M by N matrix in coordinate form. Drops
 // out-of-range entries, sums duplicates, puts a square matrix in block

@@ -1,7 +1,8 @@
-// The analysis as it was before it was made fast, kept to prove the fast one
-// gives the same pivots: a frozen copy of sparse/ma50a.cpp, in a namespace of its own,
-// used only by the tests that compare the two. Never edit it to follow the
-// kernels; it stands for what they returned when they were slow.
+// The reference form of the block analysis, kept to prove that the fast
+// analysis of sparse/ gives the same pivots: a copy of sparse/ma50a.cpp that
+// scans the long columns instead of keeping the offsets of their rows, in a
+// namespace of its own, used only by the tests that compare the two. Never edit
+// it to follow the kernels: it stands for the pivots they must give.
 //
 // ma50a: analysis of one block (an M by N matrix held by columns) by threshold
 // Markowitz pivoting. Simulates the sparse elimination on the pattern and the

@@ -1,7 +1,8 @@
-// The analysis as it was before it was made fast, kept to prove the fast one
-// gives the same pivots: a frozen copy of sparse/ma50d.cpp, in a namespace of its own,
-// used only by the tests that compare the two. Never edit it to follow the
-// kernels; it stands for what they returned when they were slow.
+// The reference form of the compression, kept to prove that the fast analysis
+// of sparse/ gives the same pivots: a copy of sparse/ma50d.cpp, so that the
+// reference analysis compresses with its own, in a namespace of its own, used
+// only by the tests that compare the two. Never edit it to follow the kernels:
+// it stands for the pivots they must give.
 //
 // ma50d: compresses a file of N rows or columns held in IND (and the values in
 // A when REALS is true) so that its items fill positions 1 .. DISP-1 without

@@ -1,7 +1,8 @@
-// The analysis as it was before it was made fast, kept to prove the fast one
-// gives the same pivots: a frozen copy of sparse/mc21a.cpp, in a namespace of its own,
-// used only by the tests that compare the two. Never edit it to follow the
-// kernels; it stands for what they returned when they were slow.
+// The reference form of the transversal, kept to prove that the fast analysis
+// of sparse/ gives the same pivots: a copy of sparse/mc21a.cpp that calls the
+// reference mc21b, in a namespace of its own, used only by the tests that
+// compare the two. Never edit it to follow the kernels: it stands for the
+// pivots they must give.
 //
 // mc21a: maximum transversal of a sparse pattern given by lines. Splits the
 // caller's work array IW(N,4) into its four columns and calls mc21b.

@@ -1,7 +1,9 @@
-// The analysis as it was before it was made fast, kept to prove the fast one
-// gives the same pivots: a frozen copy of sparse/mc21b.cpp, in a namespace of its own,
-// used only by the tests that compare the two. Never edit it to follow the
-// kernels; it stands for what they returned when they were slow.
+// The reference form of the transversal search, kept to prove that the fast
+// analysis of sparse/ gives the same pivots: a copy of sparse/mc21b.cpp that
+// visits every line in each search, without passing over the dead sets of
+// matched lines, in a namespace of its own, used only by the tests that compare
+// the two. Never edit it to follow the kernels: it stands for the pivots they
+// must give.
 //
 // mc21b: maximum transversal by depth-first search for augmenting paths, with
 // a look-ahead that takes a free index of a line cheaply. On return IPERM(I) is
