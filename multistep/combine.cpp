@@ -1,8 +1,12 @@
 #include "multistep/combine.h"
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <cstddef>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "base/arith.h"
 #include "base/callinfo.h"
@@ -10,6 +14,7 @@
 #include "base/output.h"
 #include "base/positions.h"
 #include "base/reporters.h"
+#include "base/run_state.h"
 #include "base/termination.h"
 #include "closure/component_tables_fill.h"
 #include "memory/solution_arrays.h"
@@ -42,6 +47,100 @@ float combined(char type, bool euler, bool extra_pass, float xf, float df, float
     return static_cast<float>(0.5 * (((l + x) + d) + (d * c) / 100.0));
 }
 
+// Whether a percentage-change result with cumulative value sol1 and step value
+// sol2 looks like a change variable's (8-byte arithmetic).
+bool looks_like_change(double sol1, double sol2) {
+    const double total = std::fabs(sol1) + std::fabs(sol2);
+    return total >= 100.0 && std::fabs(sol1 * sol2) / 100.0 >= 100.0 * total;
+}
+
+constexpr int watched_flags = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
+
+// Components of one variable combined between two looks at the floating-point
+// flags: the saved values of a block take 32 KB.
+constexpr int flag_block = 4096;
+
+// The arrays and the step of one call of kycbsl.
+struct combine_call {
+    memory::work_array<float, 3>& mstsol;
+    memory::work_array<float, 2>& lstsol;
+    std::span<const float> fulsol;
+    std::span<const float> cpmsol;
+    int kmstsl = 1;
+    int ksubto = 1;
+    bool cprdos = false;
+    bool euler = false;
+    bool extra_pass = false;
+    bool lst_used = false;
+};
+
+// C and D of a column as the change-variable test reads them.
+struct column_inputs {
+    float c = 0.0F;
+    float d = 0.0F;
+};
+
+// Stores the new multi-step value of column k of a "c" or "p" variable (and
+// its last value for midpoint and Gragg).
+column_inputs combine_column(const combine_call& call, char type, int k) {
+    float& stored = call.mstsol(k, call.ksubto, call.kmstsl);
+    const float x = stored;
+    const float d = call.fulsol[at(k)];
+    const float c = call.cprdos ? call.cpmsol[at(k)] : call.mstsol(k, 1, call.kmstsl);
+    const float l = call.lst_used ? call.lstsol(k, call.ksubto) : 0.0F;
+    stored = combined(type, call.euler, call.extra_pass, x, d, l, c);
+    if (call.lst_used) call.lstsol(k, call.ksubto) = x;
+    return {c, d};
+}
+
+// Sets scpvoc when the percentage-change result of column k has reached -100:
+// Euler tests the value just stored, the other methods the cumulative value.
+void test_minus_one_hundred(const combine_call& call, int k, bool& scpvoc) {
+    const float tested = call.euler ? call.mstsol(k, call.ksubto, call.kmstsl) : call.mstsol(k, 1, call.kmstsl);
+    if (tested <= -100.0F && !scpvoc) scpvoc = true;
+}
+
+// The first component of a block whose change-variable test fires (0 when
+// none does), with its C and D.
+struct first_change_like {
+    int j = 0;
+    column_inputs at;
+};
+
+// Combines components j0..j1 of the variable whose first column follows
+// `offset`, with no check of the flags: the values each column had before
+// go to saved_x and saved_l, so that the block can be undone. The change-
+// variable test runs, as in the checked loop, on every component up to the
+// first that fires when test_change is set. Kept out of line so that all of
+// the block's arithmetic is done when the caller looks at the flags.
+[[gnu::noinline]] first_change_like combine_block_unchecked(const combine_call& call, char type, int offset, int j0,
+                                                            int j1, bool test_change, bool& scpvoc,
+                                                            std::span<float> saved_x, std::span<float> saved_l) {
+    first_change_like found;
+    for (int j = j0; j <= j1; ++j) {
+        const int k = offset + j;
+        const auto slot = static_cast<std::size_t>(j - j0);
+        saved_x[slot] = call.mstsol(k, call.ksubto, call.kmstsl);
+        if (call.lst_used) saved_l[slot] = call.lstsol(k, call.ksubto);
+        const column_inputs in = combine_column(call, type, k);
+        if (type != 'p') continue;
+        if (test_change && found.j == 0 && looks_like_change(in.c, in.d)) found = {j, in};
+        test_minus_one_hundred(call, k, scpvoc);
+    }
+    return found;
+}
+
+// Puts back the values that combine_block_unchecked saved.
+void undo_block(const combine_call& call, int offset, int j0, int j1, std::span<const float> saved_x,
+                std::span<const float> saved_l) {
+    for (int j = j0; j <= j1; ++j) {
+        const int k = offset + j;
+        const auto slot = static_cast<std::size_t>(j - j0);
+        call.mstsol(k, call.ksubto, call.kmstsl) = saved_x[slot];
+        if (call.lst_used) call.lstsol(k, call.ksubto) = saved_l[slot];
+    }
+}
+
 }  // namespace
 
 backsolved_list current_backsolved_list() {
@@ -65,8 +164,7 @@ void kywnch(std::string_view vcname, double sol1, double sol2, bool& warnch, int
             const backsolved_list& list, std::string& errmes) {
     BRANTEL_CALLINFO("KYWNCH");
     if (!warnch) {
-        const double total = std::fabs(sol1) + std::fabs(sol2);
-        if (total >= 100.0 && std::fabs(sol1 * sol2) / 100.0 >= 100.0 * total) {
+        if (looks_like_change(sol1, sol2)) {
             warnch = true;
             base::zv_to_out_n("t", 0, std::string(" %%WARNING. Should \""), std::string(base::trim_right(vcname)),
                               std::string("\" be a \"Variable (Change)\" in the Myrax file?"));
@@ -115,8 +213,34 @@ void kycbsl(int mbncol, int& tbcol, int dmstsl, memory::work_array<float, 3>& ms
         }
         return;
     }
-    const bool extra_pass = kstep > nstep;
+    const combine_call call{mstsol, lstsol, fulsol, cpmsol, kmstsl, ksubto, cprdos, euler, kstep > nstep, lst_used};
+    std::vector<float> saved_x;
+    std::vector<float> saved_l;
     bool anyfatal = false;
+
+    // Components j0..j1 of variable i with the check of the flags after each,
+    // its reports naming the component.
+    auto combine_checked = [&](int i, char type, const std::string& name, int offset, int j0, int j1, bool& warnch) {
+        for (int j = j0; j <= j1; ++j) {
+            const int k = offset + j;
+            const column_inputs in = combine_column(call, type, k);
+            bool fatal = false;
+            base::zvapsc(false, i, j, "while combining multistep solutions", "  for", list.numbvc, list.bvcnam,
+                         list.bvcnin, list.bvcstn, list.stelst, list.ssz, list.elad, list.stel, ",", false, fatal,
+                         errmes);
+            anyfatal = anyfatal || fatal;
+            if (type != 'p') continue;
+            if (ksubto == 1 && !warnch) kywnch(name, in.c, in.d, warnch, i, j, list, errmes);
+            test_minus_one_hundred(call, k, scpvoc);
+        }
+    };
+
+    // The flags are sticky: a block that leaves them all clear met no problem
+    // on any component, so its checks would have reported nothing and it
+    // stands. Otherwise it is undone and redone with the check after each
+    // component. With an integer overflow pending every check of the
+    // change-variable test reports it, so the checked loop runs throughout.
+    const bool blocks_allowed = !base::zvbas1_variables.intarithproblem;
     int offset = 0;
     for (int i = 1; i <= list.numbvc; ++i) {
         const char type = list.bvctp[at(i)];
@@ -130,32 +254,35 @@ void kycbsl(int mbncol, int& tbcol, int dmstsl, memory::work_array<float, 3>& ms
             stop("KYCBSL", errmes, "E-Not implemented", base::prog_err_id);
             return;
         }
-        for (int j = 1; j <= ncp; ++j) {
-            const int k = offset + j;
-            if (k > tbcol) {
-                stop("KYCBSL", errmes, "E-KMSTSL, KSUBTO or TBCOL out of range", base::prog_err_id);
-                return;
+        // The components whose columns lie within tbcol.
+        const int inside = std::clamp(tbcol - offset, 0, std::max(ncp, 0));
+        if (type == 'n') {
+            for (int j = 1; j <= inside; ++j) mstsol(offset + j, ksubto, kmstsl) = fulsol[at(offset + j)];
+        } else {
+            for (int j0 = 1; j0 <= inside; j0 += flag_block) {
+                const int j1 = std::min(inside, j0 + flag_block - 1);
+                if (!blocks_allowed || std::fetestexcept(watched_flags) != 0) {
+                    combine_checked(i, type, name, offset, j0, j1, warnch);
+                    continue;
+                }
+                saved_x.resize(static_cast<std::size_t>(flag_block));
+                saved_l.resize(call.lst_used ? static_cast<std::size_t>(flag_block) : 0U);
+                const bool scpvoc_before = scpvoc;
+                const first_change_like fired = combine_block_unchecked(
+                    call, type, offset, j0, j1, type == 'p' && ksubto == 1 && !warnch, scpvoc, saved_x, saved_l);
+                if (std::fetestexcept(watched_flags) == 0) {
+                    if (fired.j != 0) kywnch(name, fired.at.c, fired.at.d, warnch, i, fired.j, list, errmes);
+                    continue;
+                }
+                undo_block(call, offset, j0, j1, saved_x, saved_l);
+                scpvoc = scpvoc_before;
+                std::feclearexcept(watched_flags);
+                combine_checked(i, type, name, offset, j0, j1, warnch);
             }
-            float& stored = mstsol(k, ksubto, kmstsl);
-            const float x = stored;
-            const float d = fulsol[at(k)];
-            const float c = cprdos ? cpmsol[at(k)] : mstsol(k, 1, kmstsl);
-            if (type == 'n') {
-                stored = d;
-                continue;
-            }
-            const float l = lst_used ? lstsol(k, ksubto) : 0.0F;
-            stored = combined(type, euler, extra_pass, x, d, l, c);
-            if (lst_used) lstsol(k, ksubto) = x;
-            bool fatal = false;
-            base::zvapsc(false, i, j, "while combining multistep solutions", "  for", list.numbvc, list.bvcnam,
-                         list.bvcnin, list.bvcstn, list.stelst, list.ssz, list.elad, list.stel, ",", false, fatal,
-                         errmes);
-            anyfatal = anyfatal || fatal;
-            if (type != 'p') continue;
-            if (ksubto == 1 && !warnch) kywnch(name, c, d, warnch, i, j, list, errmes);
-            const float tested = euler ? mstsol(k, ksubto, kmstsl) : mstsol(k, 1, kmstsl);
-            if (tested <= -100.0F && !scpvoc) scpvoc = true;
+        }
+        if (inside < ncp) {
+            stop("KYCBSL", errmes, "E-KMSTSL, KSUBTO or TBCOL out of range", base::prog_err_id);
+            return;
         }
         offset += ncp;
     }

@@ -3,16 +3,21 @@
 // warning and the movement statistics.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "base/arith.h"
+#include "base/run_state.h"
 #include "base/termination.h"
 #include "memory/solution_arrays.h"
 #include "memory/work_array.h"
 #include "multistep/combine.h"
 #include "tests/base/stop_capture.h"
+#include "tests/support/manual_table.h"
 
 namespace combine_test {
 
@@ -242,6 +247,148 @@ TEST(Combine, ChangeVariableWarning) {
         }
     }
     base::reset_warning_counts();
+}
+
+// Two variables of 6,000 components over the set CELL (elements c1 ... c6000):
+// xc of type "c" in columns 1 to 6000, xp of type "p" in columns 6001 to
+// 12000. Euler's second of two steps for the cumulative index: every column
+// holds 1 and its step value is 1, except the columns a case plants.
+struct two_variables {
+    static constexpr int n = 6000;
+    std::vector<std::int32_t> ncp{n, n};
+    std::vector<char> tp{'c', 'p'};
+    std::vector<std::string> nam{"xc", "xp"};
+    std::vector<std::int32_t> nind{1, 1};
+    std::vector<std::int32_t> stn{1, 1};
+    std::vector<int> ssz{n};
+    std::vector<int> elad{1};
+    std::vector<std::string> stel;
+    memory::work_array<float, 3> mstsol;
+    memory::work_array<float, 2> lstsol;
+    std::vector<float> fulsol = std::vector<float>(2 * n, 1.0F);
+    bool scpvoc = false;
+
+    two_variables() {
+        for (int e = 1; e <= n; ++e) stel.push_back("c" + std::to_string(e));
+        mstsol.allocate({2 * n, 1, 1}, 1.0F);
+        lstsol.allocate({2 * n, 1}, memory::lstsol_unset);
+    }
+    void combine() {
+        const multistep::backsolved_list l{2, ncp, tp, nam, nind, stn, "k", ssz, elad, stel};
+        int tbcol = 2 * n;
+        std::string errmes;
+        multistep::kycbsl(2 * n, tbcol, 1, mstsol, 1, fulsol, 2 * n, lstsol, false, {}, l, "euler ", 2, 2, 2,
+                          scpvoc, 1, 1, errmes);
+    }
+};
+
+// A problem in one component is reported with that component's name, in the
+// order of the columns, wherever the component lies in its variable; the
+// other components are combined as when nothing went wrong. A component is
+// planted by its column (xc's component e is column e, xp's is 6000 + e) with
+// the value X before the step and the step value D. In xp, X is also the
+// cumulative value C that the change-variable test reads.
+// The report of an arithmetic problem as the terminal shows it: the heading
+// (fatal or a warning), the problems found, where they occurred, and the
+// manual's section on arithmetic problems (no local copy of the manual).
+std::string report(bool fatal, const std::string& problems, const std::string& place, const std::string& item = "") {
+    std::string text = " \n";
+    text += fatal ? "  %% Have encountered the following arithmetic problem(s)\n"
+                  : "  %%WARNING. Have encountered the following arithmetic problem(s)\n";
+    text += "    " + problems + "\n  This problem occurred  " + place + "\n";
+    if (!item.empty()) text += "    for " + item + ".\n";
+    return text +
+           "   [See Section 34.3 of the Zelvaro Manual, \"Reporting arithmetic errors\".]\n   [TopicID:diz9.7.4]\n"
+           "   The reference given above is for the version of ZVMANUAL.HTM dated\n"
+           "   16 December 2026. A local copy of ZVMANUAL.HTM was not found. Download\n"
+           "   the appropriate version at:\n     https://www.brantel-models.example/manual.\n";
+}
+
+// A problem in one component is reported with that component's name, in the
+// order of the columns, wherever the component lies in its variable; the
+// other components are combined as when nothing went wrong. A component is
+// planted by its column (xc's component e is column e, xp's is 6000 + e) with
+// the value X before the step and the step value D. In xp, X is also the
+// cumulative value C that the change-variable test reads.
+TEST(Combine, ArithmeticProblemsAreReportedForTheirComponent) {
+    test_support::install_manual_table();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::string combining = "while combining multistep solutions";
+    const std::string checking = "while checking solutions in subroutine KYWNCH";
+    struct planted {
+        int column;
+        float x, d;
+    };
+    struct problem_case {
+        std::string name;
+        bool fatal;
+        std::vector<planted> columns;
+        int exit_code;
+        std::string message;
+        std::string printed;  // the whole output up to the end of the run, if it ends
+    };
+    const problem_case cases[] = {
+        // 3E38 + 3E38 overflows 4-byte arithmetic in component 5000 of xc.
+        {"overflow", false, {{5000, 3.0E38F, 3.0E38F}}, -1, "",
+         report(false, "arithmetic overflow", combining, "xc(\"c5000\")")},
+        // A NaN that xp carries in from earlier steps raises no flag when it is
+        // combined; the change-variable test of component 5500 (a comparison
+        // of a NaN) raises "invalid operation", and its own check reports it.
+        {"NaN, fatal", true, {{6000 + 5500, nan, 1.0F}}, 1, "E-Arithmetic problem - invalid operation",
+         report(true, "invalid operation", checking)},
+        // Component 3000 of xp fires the change-variable test (C = D = 1E5) and
+        // xp's later components are no longer tested: the NaN of component
+        // 5500 raises "invalid operation" in the test against -100, which the
+        // check after the next component reports.
+        {"warning, overflow, NaN",
+         false,
+         {{5000, 3.0E38F, 3.0E38F}, {6000 + 3000, 1.0E5F, 1.0E5F}, {6000 + 5500, nan, 1.0F}},
+         -1,
+         "",
+         report(false, "arithmetic overflow", combining, "xc(\"c5000\")") +
+             "  %%WARNING. Should \"xp\" be a \"Variable (Change)\" in the Myrax file?\n"
+             "   [Warning generated from results for xp(c3000).]\n" +
+             report(false, "invalid operation", combining, "xp(\"c5501\")")},
+        // With problems fatal, a component's problem is reported, the other
+        // components are combined, and the run stops after the last variable.
+        {"overflow, fatal", true, {{5000, 3.0E38F, 3.0E38F}}, 4,
+         "E-Arithmetic problem encountered during routine KYCBSL",
+         report(true, "arithmetic overflow", combining, "xc(\"c5000\")")},
+    };
+    for (const problem_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        two_variables v;
+        for (const planted& p : c.columns) {
+            v.mstsol(p.column, 1, 1) = p.x;
+            v.fulsol[static_cast<std::size_t>(p.column - 1)] = p.d;
+        }
+        base::reset_ieee();
+        const stop_capture::Stop s = stop_capture::stop_of([&] {
+            base::zvbas1_variables.arithmeticproblemfatal = c.fatal;
+            v.combine();
+        });
+        base::reset_ieee();
+        base::reset_warning_counts();
+        EXPECT_EQ(s.exit_code, c.exit_code) << s.out;
+        EXPECT_EQ(s.message, c.message);
+        if (c.exit_code == -1) {
+            EXPECT_EQ(s.out, c.printed);
+        } else {
+            EXPECT_EQ(s.out.substr(0, c.printed.size()), c.printed) << s.out;
+        }
+        if (s.exit_code == 1) continue;  // stopped inside xp
+        // Every column not planted holds 1 + 1 (xc) or (1 + 1) + 1 x 1 / 100 (xp).
+        int unexpected = 0;
+        for (int k = 1; k <= 2 * two_variables::n; ++k) {
+            bool is_planted = false;
+            for (const planted& p : c.columns) is_planted = is_planted || p.column == k;
+            const float expected = k <= two_variables::n ? 2.0F : static_cast<float>(2.0 + 1.0 / 100.0);
+            if (!is_planted && v.mstsol(k, 1, 1) != expected) ++unexpected;
+        }
+        EXPECT_EQ(unexpected, 0);
+        EXPECT_EQ(v.mstsol(5000, 1, 1), std::numeric_limits<float>::infinity());
+        EXPECT_FALSE(v.scpvoc);
+    }
 }
 
 TEST(Combine, MovementStatisticsOfTheSecondOfFourSteps) {
