@@ -15,6 +15,7 @@
 #include "base/reporters.h"
 #include "base/run_switches.h"
 #include "base/termination.h"
+#include "base/word_table.h"
 #include "base/words.h"
 #include "files/unit_runtime.h"
 #include "headers/classic_checks.h"
@@ -69,6 +70,13 @@ bool type_fits(char expected, char found, std::string& errmes) {
     headers::zvcdt(std::string(1, expected), std::string(1, found), dtok, errmes);
     return dtok;
 }
+
+// The type words of numbers and the type letter of each.
+constexpr base::word_value<char> numeric_types[] = {{"real", 'r'}, {"integer", 'i'}};
+
+// The order words and the data format option each gives.
+constexpr base::word_value<std::string_view> orders[] = {
+    {"col_order", "col"}, {"row_order", "row"}, {"spreadsheet", "sso"}};
 
 }  // namespace hmd_detail
 
@@ -441,13 +449,13 @@ void txhmdf2(int actun, bool knowtp, char& dattp, bool cfchk, const hmd_sets* se
                 ++line.numdim;
                 continue;
             }
-            if (base::equal_ignore_case(word, "real") || base::equal_ignore_case(word, "integer")) {
+            if (const char* numeric_type = base::find_word(hmd_detail::numeric_types, word, base::word_case::ignored)) {
                 if (typefound) {
                     held = "type was specified twice";
                     fail(true);
                     return;
                 }
-                const char tp = base::equal_ignore_case(word, "real") ? 'r' : 'i';
+                const char tp = *numeric_type;
                 if (knowtp) {
                     if (!hmd_detail::type_fits(dattp, tp, errmes)) {
                         fail(false);
@@ -460,17 +468,14 @@ void txhmdf2(int actun, bool knowtp, char& dattp, bool cfchk, const hmd_sets* se
                 foundtp = tp;
                 continue;
             }
-            if (base::equal_ignore_case(word, "col_order") || base::equal_ignore_case(word, "row_order") ||
-                base::equal_ignore_case(word, "spreadsheet")) {
+            if (const std::string_view* order = base::find_word(hmd_detail::orders, word, base::word_case::ignored)) {
                 if (orderfound) {
                     held = "order found specified twice";
                     fail(true);
                     return;
                 }
                 orderfound = true;
-                line.dftopt = base::equal_ignore_case(word, "col_order")   ? "col"
-                              : base::equal_ignore_case(word, "row_order") ? "row"
-                                                                           : "sso";
+                line.dftopt = std::string(*order);
                 continue;
             }
             if (base::equal_ignore_case(word, "header")) {
