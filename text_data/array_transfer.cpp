@@ -253,21 +253,36 @@ void rwrictx(array_transfer& t, bool& doneok, std::string& errmes) {
         return a.chararray[static_cast<std::size_t>((pos - 1) * lenmem + a.charstpos - 1 + c)];
     };
 
-    if (!local && writing) {
+    // Moves the block between the caller's array and the work vector, one
+    // loop for every element type and both directions: into the work vector
+    // before writing, out of it after reading.
+    const auto copy_block = [&](bool into_work) {
+        const auto move = [into_work](auto& caller, auto& kept) {
+            if (into_work) {
+                kept = caller;
+            } else {
+                caller = kept;
+            }
+        };
         walk_block(t.stposarray, t.hmtoreadorwritearray, mult, [&](std::int64_t k, std::int64_t pos) {
             const auto w = static_cast<std::size_t>(k - 1);
             const auto p = static_cast<std::size_t>(pos - 1);
             if (a.usesinglearray) {
-                work.single[w] = a.singlearray[p];
+                move(a.singlearray[p], work.single[w]);
             } else if (a.usedoublearray) {
-                work.dbl[w] = a.doublearray[p];
+                move(a.doublearray[p], work.dbl[w]);
             } else if (a.useintarray) {
-                work.ints[w] = a.intarray[p];
+                move(a.intarray[p], work.ints[w]);
             } else {
-                for (std::int64_t c = 0; c < strchars; ++c) work.chars[w * static_cast<std::size_t>(lenwrite) + static_cast<std::size_t>(c)] = caller_char(pos, c);
+                const std::size_t slot = w * static_cast<std::size_t>(lenwrite);
+                for (std::int64_t c = 0; c < strchars; ++c) {
+                    move(caller_char(pos, c), work.chars[slot + static_cast<std::size_t>(c)]);
+                }
             }
         });
-    }
+    };
+
+    if (!local && writing) copy_block(true);
 
     if (hmd.isrd) {
         read_target target;
@@ -293,21 +308,7 @@ void rwrictx(array_transfer& t, bool& doneok, std::string& errmes) {
         }
         rdricvtx(t.actun, t.dftopt, rqsz, rqdim, target, doneok, errmes);
         if (!doneok) return;
-        if (!local) {
-            walk_block(t.stposarray, t.hmtoreadorwritearray, mult, [&](std::int64_t k, std::int64_t pos) {
-                const auto w = static_cast<std::size_t>(k - 1);
-                const auto p = static_cast<std::size_t>(pos - 1);
-                if (a.usesinglearray) {
-                    a.singlearray[p] = work.single[w];
-                } else if (a.usedoublearray) {
-                    a.doublearray[p] = work.dbl[w];
-                } else if (a.useintarray) {
-                    a.intarray[p] = work.ints[w];
-                } else {
-                    for (std::int64_t c = 0; c < strchars; ++c) caller_char(pos, c) = work.chars[w * static_cast<std::size_t>(lenwrite) + static_cast<std::size_t>(c)];
-                }
-            });
-        }
+        if (!local) copy_block(false);
     }
 
     if (hmd.iswr) {
