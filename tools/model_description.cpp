@@ -479,18 +479,8 @@ void parse_fact_record(const Record& r, ModelDescription& d) {
     parse_tagged_record(r, d.facts, "fact record without a word", "fact '");
 }
 
-// A set: its number, name and origin, and the keys its origin takes.
-void parse_set_record(const Record& r, ModelDescription& d) {
-    r.expect(2, {"from", "elements", "file", "header", "big", "room", "bound", "type", "first", "last", "stem",
-                 "firstcoef", "lastcoef", "expr", "equal", "factors", "ranks", "rankcoef", "rankvar", "order",
-                 "sizecoef", "postsim", "label"});
-    DescSet s;
-    s.number = r.positional_int(0, 1);
-    check_next(r, d.sets, s.number, "set");
-    s.name = r.positional_name(1, kSetName);
-    s.from = r.choice("from", {"list", "file", "condition", "subset", "expression", "equal", "product", "ranked",
-                               "range"});
-    // Each origin takes its own keys and no other origin's.
+// A set's keys that belong to an origin other than its own are refused.
+void refuse_other_origin_keys(const Record& r, const std::string& from) {
     const std::map<std::string, std::vector<const char*>> origin_keys = {
         {"list", {"elements"}},
         {"file", {"file", "header"}},
@@ -502,7 +492,7 @@ void parse_set_record(const Record& r, ModelDescription& d) {
         {"ranked", {"ranks", "rankcoef", "rankvar", "order"}},
         {"range", {"first", "last", "stem", "firstcoef", "lastcoef"}}};
     for (const auto& [origin, keys] : origin_keys) {
-        if (origin == s.from) continue;
+        if (origin == from) continue;
         for (const char* k : keys) {
             if (!r.has(k)) continue;
             if (origin == "range") r.fail("first=, last= and stem= only go with type=i from=range");
@@ -510,26 +500,10 @@ void parse_set_record(const Record& r, ModelDescription& d) {
             r.fail(std::string(k) + "= only goes with from=" + origin);
         }
     }
-    s.elements = r.word_list("elements", kElement);
-    s.file = r.integer("file", 0, 1);
-    s.header = r.text("header", kHeader, "");
-    s.big = r.integer("big", 0, 1);
-    s.room = r.integer("room", 0, 1);
-    s.bound = r.integer("bound", 0, 0);
-    s.type = r.letter("type", 'n', "ni");
-    s.first = r.integer("first", 0, std::numeric_limits<int>::min());
-    s.last = r.integer("last", 0, std::numeric_limits<int>::min());
-    s.stem = r.text("stem", 6, "");
-    s.firstcoef = r.integer("firstcoef", 0, 1);
-    s.lastcoef = r.integer("lastcoef", 0, 1);
-    s.equal = r.integer("equal", 0, 1);
-    s.factors = r.int_list("factors", 1, false);
-    s.ranks = r.integer("ranks", 0, 1);
-    s.rankcoef = r.integer("rankcoef", 0, 1);
-    s.rankvar = r.integer("rankvar", 0, 1);
-    s.sizecoef = r.integer("sizecoef", 0, 1);
-    s.postsim = r.letter("postsim", 'n', "yn");
-    s.label = r.text("label", kLabel, "");
+}
+
+// What the set's origin needs, and what the origin and the type allow together.
+void check_set_origin(const Record& r, const ModelDescription& d, DescSet& s) {
     if (s.from == "list" && s.elements.empty()) r.fail("set from=list needs elements=");
     // Its elements are not known, so only an integer coefficient can give its size.
     if (s.from == "subset" && s.sizecoef == 0) r.fail("set from=subset needs sizecoef=");
@@ -567,6 +541,41 @@ void parse_set_record(const Record& r, ModelDescription& d) {
     if (s.sizecoef != 0 && s.from != "list" && s.from != "file" && s.from != "subset") {
         r.fail("sizecoef= only goes with from=list, file or subset");
     }
+}
+
+// A set: its number, name and origin, and the keys its origin takes.
+void parse_set_record(const Record& r, ModelDescription& d) {
+    r.expect(2, {"from", "elements", "file", "header", "big", "room", "bound", "type", "first", "last", "stem",
+                 "firstcoef", "lastcoef", "expr", "equal", "factors", "ranks", "rankcoef", "rankvar", "order",
+                 "sizecoef", "postsim", "label"});
+    DescSet s;
+    s.number = r.positional_int(0, 1);
+    check_next(r, d.sets, s.number, "set");
+    s.name = r.positional_name(1, kSetName);
+    s.from = r.choice("from", {"list", "file", "condition", "subset", "expression", "equal", "product", "ranked",
+                               "range"});
+    refuse_other_origin_keys(r, s.from);
+    s.elements = r.word_list("elements", kElement);
+    s.file = r.integer("file", 0, 1);
+    s.header = r.text("header", kHeader, "");
+    s.big = r.integer("big", 0, 1);
+    s.room = r.integer("room", 0, 1);
+    s.bound = r.integer("bound", 0, 0);
+    s.type = r.letter("type", 'n', "ni");
+    s.first = r.integer("first", 0, std::numeric_limits<int>::min());
+    s.last = r.integer("last", 0, std::numeric_limits<int>::min());
+    s.stem = r.text("stem", 6, "");
+    s.firstcoef = r.integer("firstcoef", 0, 1);
+    s.lastcoef = r.integer("lastcoef", 0, 1);
+    s.equal = r.integer("equal", 0, 1);
+    s.factors = r.int_list("factors", 1, false);
+    s.ranks = r.integer("ranks", 0, 1);
+    s.rankcoef = r.integer("rankcoef", 0, 1);
+    s.rankvar = r.integer("rankvar", 0, 1);
+    s.sizecoef = r.integer("sizecoef", 0, 1);
+    s.postsim = r.letter("postsim", 'n', "yn");
+    s.label = r.text("label", kLabel, "");
+    check_set_origin(r, d, s);
     std::set<std::string> seen;
     for (const std::string& e : s.elements) {
         if (!seen.insert(e).second) r.fail("element '" + e + "' listed twice");
