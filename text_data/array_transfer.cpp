@@ -70,6 +70,212 @@ void walk_block(const dims15& stpos, const dims15& amounts, const dims15& mult, 
     }
 }
 
+// How a block is written: where its values are, and the choices of the
+// call that shape the lines.
+struct block_layout {
+    bool local = false;        // the values are read in place from the caller's array
+    dims15 mult{};             // the strides of the caller's array
+    std::int64_t ntot = 0;     // the values of the block
+    std::int32_t lenwrite = 1; // characters written per string
+    std::int32_t lenmem = 1;   // characters per string slot of the caller
+    bool addlab = false;       // element label lines
+    std::string_view order;    // "row", "col", "sse" or "sso"
+    std::string setsep;        // the separator of the set names in matrix headings
+    bool ssel = false;         // a spreadsheet with element names
+    bool ssnel = false;        // a spreadsheet without them
+};
+
+// Writes the block matrix by matrix in the order asked for, from the
+// caller's array or from the work vector.
+void write_block(const array_transfer& t, const array_vectors& a, const work_vectors& work, const hmd_result& hmd,
+                 const block_layout& b, std::string& errmes) {
+    using detail::nl;
+    const std::int32_t rqdim = hmd.rqdim;
+    const ints15& rqsz = hmd.rqsz;
+    const bool local = b.local;
+    const dims15& mult = b.mult;
+    const std::int64_t ntot = b.ntot;
+    const std::int32_t lenwrite = b.lenwrite;
+    const std::int32_t lenmem = b.lenmem;
+    const bool addlab = b.addlab;
+    const std::string_view order = b.order;
+    const std::string& setsep = b.setsep;
+    const bool ssel = b.ssel;
+    const bool ssnel = b.ssnel;
+    const bool numbers = !a.usechararray;
+    if (rqdim > 2 && !ssnel) {
+        std::int64_t nmat = 1;
+        for (int i = 3; i <= rqdim; ++i) nmat *= rqsz[static_cast<std::size_t>(i - 1)];
+        std::string chars(200, ' ');
+        int lchar = 0;
+        int two = 2;
+        base::zvcxsz3(two, 2, std::span<const std::int32_t>(rqsz.data(), 2), chars, lchar, errmes);
+        base::zv_to_out_1("u", t.actun,
+                          base::str("! (This array is shown as " + std::to_string(nmat) + " matrices - each of size " +
+                                    chars.substr(0, static_cast<std::size_t>(std::max(lchar, 0))) + ".)" +
+                                    (numbers ? std::string(nl) : std::string())));
+    }
+    if (ntot == 0) {
+        base::zv_to_out_1("u", t.actun, base::str(" ! (Is no data to show.)" + std::string(nl)));
+    } else {
+        // Element bookkeeping: entry 0 stands for no dimension.
+        dims16 orst{};
+        ints16 stn{};
+        dims16 eln{};
+        dims16 meln{};
+        orst[0] = 1;
+        for (int i = 1; i <= all_dims; ++i) {
+            const auto u = static_cast<std::size_t>(i);
+            orst[u] = t.stposarray[u - 1];
+            if (t.usesei) {
+                stn[u] = t.setnoarray[u - 1];
+                eln[u] = t.eltnoarray[u - 1];
+            } else {
+                stn[u] = i <= t.csdim ? 1 : 0;
+                eln[u] = t.stposarray[u - 1];
+            }
+            if (i > t.csdim) {
+                meln[u] = 0;
+            } else if (t.usesei) {
+                if (eln[u] > 0) {
+                    if (t.hmtoreadorwritearray[u - 1] != 1) stop(errmes, "E-Expect ORSZ=1");
+                    meln[u] = eln[u];
+                } else {
+                    if (orst[u] != 1) stop(errmes, "E-Expect ORST=1");
+                    meln[u] = 0;
+                }
+            } else {
+                meln[u] = t.hmtoreadorwritearray[u - 1] == 1 ? orst[u] : 0;
+            }
+        }
+        dims15 thisargposarray{};
+        for (int i = 1; i <= all_dims; ++i) {
+            const auto u = static_cast<std::size_t>(i);
+            thisargposarray[u - 1] = i <= t.csdim ? std::max<std::int64_t>(meln[u], 0) : 1;
+        }
+        std::int64_t skpwk = 0;
+        if (local) {
+            for (int i = 0; i < all_dims; ++i) {
+                skpwk += (t.stposarray[static_cast<std::size_t>(i)] - 1) * mult[static_cast<std::size_t>(i)];
+            }
+        }
+        numeric_source source;
+        source.usesinglearray = a.usesinglearray;
+        source.usedoublearray = a.usedoublearray;
+        source.useintarray = a.useintarray;
+        std::span<const char> strings;
+        std::int32_t cpos = 1;
+        std::int32_t slot = lenwrite;
+        if (local) {
+            source.singlearray = a.singlearray;
+            source.doublearray = a.doublearray;
+            source.intarray = a.intarray;
+            strings = a.chararray;
+            cpos = a.charstpos;
+            slot = lenmem;
+        } else {
+            source.singlearray = work.single;
+            source.doublearray = work.dbl;
+            source.intarray = work.ints;
+            strings = work.chars;
+        }
+        ints15 labelsets{};
+        if (t.usesei) labelsets = t.setnoarray;
+        const auto m = [&](int k) {
+            return static_cast<std::size_t>(std::clamp(hmd.rqmap[static_cast<std::size_t>(k - 1)], 0, 15));
+        };
+        const std::size_t m1 = m(1);
+        const std::size_t m2 = m(2);
+        const std::int64_t r1 = rqsz[0];
+        const std::int64_t r2 = rqsz[1];
+        std::string csexp;
+        int lcsexp = 0;
+        if (order == "col" || (rqdim == 1 && order == "row" && !t.fixdim)) {
+            detail::for_each_matrix(rqdim, rqsz, hmd.rqmap, orst, meln, thisargposarray, [&] {
+                if (rqdim >= 2) {
+                    txsmhd(true, t.actun, t.csdim, t.usesei, t.csname, setsep, stn, meln, hmd.rqmap, rqsz, t.sets,
+                           csexp, lcsexp, errmes);
+                }
+                bool begmat = true;
+                for (std::int64_t i2 = 1; i2 <= r2; ++i2) {
+                    meln[m2] = orst[m2] + i2 - 1;
+                    std::string_view colch = " ";
+                    if (rqdim > 1) {
+                        if (m2 > 0) thisargposarray[m2 - 1] = i2;
+                        colch = "1";
+                    }
+                    if (numbers) {
+                        zvoardie("u", t.actun, source, skpwk + 1, r1, 1, addlab, t.usesei, begmat, "2", colch,
+                                 stn[m2], meln[m2], stn[m1], t.sets, errmes);
+                    } else {
+                        base::zv_to_out_1("u", t.actun,
+                                          base::str("! The entries in column " + std::to_string(i2) +
+                                                    " of this matrix"));
+                        for (std::int64_t i = 1; i <= r1; ++i) {
+                            if (m1 > 0) thisargposarray[m1 - 1] = i;
+                            wronestring(t.actun, skpwk + i, strings, cpos, slot, lenwrite, t.csdim,
+                                        thisargposarray, labelsets, t.sets, errmes);
+                        }
+                    }
+                    begmat = false;
+                    skpwk += r1;
+                }
+                if (numbers) base::zv_to_out_1("u", t.actun, base::str(" "));
+            });
+        } else if (order == "row") {
+            detail::for_each_matrix(rqdim, rqsz, hmd.rqmap, orst, meln, thisargposarray, [&] {
+                if (rqdim >= 2) {
+                    txsmhd(true, t.actun, t.csdim, t.usesei, t.csname, setsep, stn, meln, hmd.rqmap, rqsz, t.sets,
+                           csexp, lcsexp, errmes);
+                }
+                bool begmat = true;
+                for (std::int64_t i1 = 1; i1 <= r1; ++i1) {
+                    meln[m1] = orst[m1] + i1 - 1;
+                    if (m1 > 0) thisargposarray[m1 - 1] = i1;
+                    const std::int64_t stpos = skpwk + i1;
+                    const std::string_view colch = rqdim > 1 ? "2" : " ";
+                    if (numbers) {
+                        zvoardie("u", t.actun, source, stpos, r2, r1, addlab, t.usesei, begmat, "1", colch,
+                                 stn[m1], meln[m1], stn[m2], t.sets, errmes);
+                    } else {
+                        base::zv_to_out_1("u", t.actun,
+                                          base::str("! The entries in row " + std::to_string(i1) +
+                                                    " of this matrix"));
+                        for (std::int64_t j = 1; j <= r2; ++j) {
+                            if (m2 > 0) thisargposarray[m2 - 1] = j;
+                            wronestring(t.actun, stpos + (j - 1) * r1, strings, cpos, slot, lenwrite, t.csdim,
+                                        thisargposarray, labelsets, t.sets, errmes);
+                        }
+                    }
+                    begmat = false;
+                }
+                skpwk += r1 * r2;
+                if (numbers) base::zv_to_out_1("u", t.actun, base::str(" "));
+            });
+        } else if (order == "sso" || order == "sse") {
+            detail::spreadsheet_request r;
+            r.actun = t.actun;
+            r.ssel = ssel;
+            r.ssnel = ssnel;
+            r.csdim = t.csdim;
+            r.rqdim = rqdim;
+            r.rqsz = rqsz;
+            r.rqmap = hmd.rqmap;
+            r.orst = orst;
+            r.stn = stn;
+            r.meln = meln;
+            r.datsep = t.datsep;
+            r.setsep = setsep;
+            r.mcprow = t.mcprow;
+            r.usesei = t.usesei;
+            r.csname = t.csname;
+            detail::write_spreadsheet(r, source, skpwk, thisargposarray, t.sets, errmes);
+        } else {
+            stop(errmes, "E-Bad value of data format option DFTOPT");
+        }
+    }
+}
+
 }  // namespace transfer_detail
 
 void rwrictx(array_transfer& t, bool& doneok, std::string& errmes) {
@@ -253,21 +459,36 @@ void rwrictx(array_transfer& t, bool& doneok, std::string& errmes) {
         return a.chararray[static_cast<std::size_t>((pos - 1) * lenmem + a.charstpos - 1 + c)];
     };
 
-    if (!local && writing) {
+    // Moves the block between the caller's array and the work vector, one
+    // loop for every element type and both directions: into the work vector
+    // before writing, out of it after reading.
+    const auto copy_block = [&](bool into_work) {
+        const auto move = [into_work](auto& caller, auto& kept) {
+            if (into_work) {
+                kept = caller;
+            } else {
+                caller = kept;
+            }
+        };
         walk_block(t.stposarray, t.hmtoreadorwritearray, mult, [&](std::int64_t k, std::int64_t pos) {
             const auto w = static_cast<std::size_t>(k - 1);
             const auto p = static_cast<std::size_t>(pos - 1);
             if (a.usesinglearray) {
-                work.single[w] = a.singlearray[p];
+                move(a.singlearray[p], work.single[w]);
             } else if (a.usedoublearray) {
-                work.dbl[w] = a.doublearray[p];
+                move(a.doublearray[p], work.dbl[w]);
             } else if (a.useintarray) {
-                work.ints[w] = a.intarray[p];
+                move(a.intarray[p], work.ints[w]);
             } else {
-                for (std::int64_t c = 0; c < strchars; ++c) work.chars[w * static_cast<std::size_t>(lenwrite) + static_cast<std::size_t>(c)] = caller_char(pos, c);
+                const std::size_t slot = w * static_cast<std::size_t>(lenwrite);
+                for (std::int64_t c = 0; c < strchars; ++c) {
+                    move(caller_char(pos, c), work.chars[slot + static_cast<std::size_t>(c)]);
+                }
             }
         });
-    }
+    };
+
+    if (!local && writing) copy_block(true);
 
     if (hmd.isrd) {
         read_target target;
@@ -293,196 +514,14 @@ void rwrictx(array_transfer& t, bool& doneok, std::string& errmes) {
         }
         rdricvtx(t.actun, t.dftopt, rqsz, rqdim, target, doneok, errmes);
         if (!doneok) return;
-        if (!local) {
-            walk_block(t.stposarray, t.hmtoreadorwritearray, mult, [&](std::int64_t k, std::int64_t pos) {
-                const auto w = static_cast<std::size_t>(k - 1);
-                const auto p = static_cast<std::size_t>(pos - 1);
-                if (a.usesinglearray) {
-                    a.singlearray[p] = work.single[w];
-                } else if (a.usedoublearray) {
-                    a.doublearray[p] = work.dbl[w];
-                } else if (a.useintarray) {
-                    a.intarray[p] = work.ints[w];
-                } else {
-                    for (std::int64_t c = 0; c < strchars; ++c) caller_char(pos, c) = work.chars[w * static_cast<std::size_t>(lenwrite) + static_cast<std::size_t>(c)];
-                }
-            });
-        }
+        if (!local) copy_block(false);
     }
 
     if (hmd.iswr) {
-        const bool numbers = !a.usechararray;
-        if (rqdim > 2 && !ssnel) {
-            std::int64_t nmat = 1;
-            for (int i = 3; i <= rqdim; ++i) nmat *= rqsz[static_cast<std::size_t>(i - 1)];
-            std::string chars(200, ' ');
-            int lchar = 0;
-            int two = 2;
-            base::zvcxsz3(two, 2, std::span<const std::int32_t>(rqsz.data(), 2), chars, lchar, errmes);
-            base::zv_to_out_1("u", t.actun,
-                              base::str("! (This array is shown as " + std::to_string(nmat) + " matrices - each of size " +
-                                        chars.substr(0, static_cast<std::size_t>(std::max(lchar, 0))) + ".)" +
-                                        (numbers ? std::string(nl) : std::string())));
-        }
-        if (ntot == 0) {
-            base::zv_to_out_1("u", t.actun, base::str(" ! (Is no data to show.)" + std::string(nl)));
-        } else {
-            // Element bookkeeping: entry 0 stands for no dimension.
-            dims16 orst{};
-            ints16 stn{};
-            dims16 eln{};
-            dims16 meln{};
-            orst[0] = 1;
-            for (int i = 1; i <= all_dims; ++i) {
-                const auto u = static_cast<std::size_t>(i);
-                orst[u] = t.stposarray[u - 1];
-                if (t.usesei) {
-                    stn[u] = t.setnoarray[u - 1];
-                    eln[u] = t.eltnoarray[u - 1];
-                } else {
-                    stn[u] = i <= t.csdim ? 1 : 0;
-                    eln[u] = t.stposarray[u - 1];
-                }
-                if (i > t.csdim) {
-                    meln[u] = 0;
-                } else if (t.usesei) {
-                    if (eln[u] > 0) {
-                        if (t.hmtoreadorwritearray[u - 1] != 1) stop(errmes, "E-Expect ORSZ=1");
-                        meln[u] = eln[u];
-                    } else {
-                        if (orst[u] != 1) stop(errmes, "E-Expect ORST=1");
-                        meln[u] = 0;
-                    }
-                } else {
-                    meln[u] = t.hmtoreadorwritearray[u - 1] == 1 ? orst[u] : 0;
-                }
-            }
-            dims15 thisargposarray{};
-            for (int i = 1; i <= all_dims; ++i) {
-                const auto u = static_cast<std::size_t>(i);
-                thisargposarray[u - 1] = i <= t.csdim ? std::max<std::int64_t>(meln[u], 0) : 1;
-            }
-            std::int64_t skpwk = 0;
-            if (local) {
-                for (int i = 0; i < all_dims; ++i) {
-                    skpwk += (t.stposarray[static_cast<std::size_t>(i)] - 1) * mult[static_cast<std::size_t>(i)];
-                }
-            }
-            numeric_source source;
-            source.usesinglearray = a.usesinglearray;
-            source.usedoublearray = a.usedoublearray;
-            source.useintarray = a.useintarray;
-            std::span<const char> strings;
-            std::int32_t cpos = 1;
-            std::int32_t slot = lenwrite;
-            if (local) {
-                source.singlearray = a.singlearray;
-                source.doublearray = a.doublearray;
-                source.intarray = a.intarray;
-                strings = a.chararray;
-                cpos = a.charstpos;
-                slot = lenmem;
-            } else {
-                source.singlearray = work.single;
-                source.doublearray = work.dbl;
-                source.intarray = work.ints;
-                strings = work.chars;
-            }
-            ints15 labelsets{};
-            if (t.usesei) labelsets = t.setnoarray;
-            const auto m = [&](int k) {
-                return static_cast<std::size_t>(std::clamp(hmd.rqmap[static_cast<std::size_t>(k - 1)], 0, 15));
-            };
-            const std::size_t m1 = m(1);
-            const std::size_t m2 = m(2);
-            const std::int64_t r1 = rqsz[0];
-            const std::int64_t r2 = rqsz[1];
-            std::string csexp;
-            int lcsexp = 0;
-            if (order == "col" || (rqdim == 1 && order == "row" && !t.fixdim)) {
-                detail::for_each_matrix(rqdim, rqsz, hmd.rqmap, orst, meln, thisargposarray, [&] {
-                    if (rqdim >= 2) {
-                        txsmhd(true, t.actun, t.csdim, t.usesei, t.csname, setsep, stn, meln, hmd.rqmap, rqsz, t.sets,
-                               csexp, lcsexp, errmes);
-                    }
-                    bool begmat = true;
-                    for (std::int64_t i2 = 1; i2 <= r2; ++i2) {
-                        meln[m2] = orst[m2] + i2 - 1;
-                        std::string_view colch = " ";
-                        if (rqdim > 1) {
-                            if (m2 > 0) thisargposarray[m2 - 1] = i2;
-                            colch = "1";
-                        }
-                        if (numbers) {
-                            zvoardie("u", t.actun, source, skpwk + 1, r1, 1, addlab, t.usesei, begmat, "2", colch,
-                                     stn[m2], meln[m2], stn[m1], t.sets, errmes);
-                        } else {
-                            base::zv_to_out_1("u", t.actun,
-                                              base::str("! The entries in column " + std::to_string(i2) +
-                                                        " of this matrix"));
-                            for (std::int64_t i = 1; i <= r1; ++i) {
-                                if (m1 > 0) thisargposarray[m1 - 1] = i;
-                                wronestring(t.actun, skpwk + i, strings, cpos, slot, lenwrite, t.csdim,
-                                            thisargposarray, labelsets, t.sets, errmes);
-                            }
-                        }
-                        begmat = false;
-                        skpwk += r1;
-                    }
-                    if (numbers) base::zv_to_out_1("u", t.actun, base::str(" "));
-                });
-            } else if (order == "row") {
-                detail::for_each_matrix(rqdim, rqsz, hmd.rqmap, orst, meln, thisargposarray, [&] {
-                    if (rqdim >= 2) {
-                        txsmhd(true, t.actun, t.csdim, t.usesei, t.csname, setsep, stn, meln, hmd.rqmap, rqsz, t.sets,
-                               csexp, lcsexp, errmes);
-                    }
-                    bool begmat = true;
-                    for (std::int64_t i1 = 1; i1 <= r1; ++i1) {
-                        meln[m1] = orst[m1] + i1 - 1;
-                        if (m1 > 0) thisargposarray[m1 - 1] = i1;
-                        const std::int64_t stpos = skpwk + i1;
-                        const std::string_view colch = rqdim > 1 ? "2" : " ";
-                        if (numbers) {
-                            zvoardie("u", t.actun, source, stpos, r2, r1, addlab, t.usesei, begmat, "1", colch,
-                                     stn[m1], meln[m1], stn[m2], t.sets, errmes);
-                        } else {
-                            base::zv_to_out_1("u", t.actun,
-                                              base::str("! The entries in row " + std::to_string(i1) +
-                                                        " of this matrix"));
-                            for (std::int64_t j = 1; j <= r2; ++j) {
-                                if (m2 > 0) thisargposarray[m2 - 1] = j;
-                                wronestring(t.actun, stpos + (j - 1) * r1, strings, cpos, slot, lenwrite, t.csdim,
-                                            thisargposarray, labelsets, t.sets, errmes);
-                            }
-                        }
-                        begmat = false;
-                    }
-                    skpwk += r1 * r2;
-                    if (numbers) base::zv_to_out_1("u", t.actun, base::str(" "));
-                });
-            } else if (order == "sso" || order == "sse") {
-                detail::spreadsheet_request r;
-                r.actun = t.actun;
-                r.ssel = ssel;
-                r.ssnel = ssnel;
-                r.csdim = t.csdim;
-                r.rqdim = rqdim;
-                r.rqsz = rqsz;
-                r.rqmap = hmd.rqmap;
-                r.orst = orst;
-                r.stn = stn;
-                r.meln = meln;
-                r.datsep = t.datsep;
-                r.setsep = setsep;
-                r.mcprow = t.mcprow;
-                r.usesei = t.usesei;
-                r.csname = t.csname;
-                detail::write_spreadsheet(r, source, skpwk, thisargposarray, t.sets, errmes);
-            } else {
-                stop(errmes, "E-Bad value of data format option DFTOPT");
-            }
-        }
+        const block_layout layout{.local = local, .mult = mult, .ntot = ntot, .lenwrite = lenwrite,
+                                  .lenmem = lenmem, .addlab = addlab, .order = order, .setsep = setsep,
+                                  .ssel = ssel, .ssnel = ssnel};
+        write_block(t, a, work, hmd, layout, errmes);
     }
 
     if (t.report && !hmd.isterm) {

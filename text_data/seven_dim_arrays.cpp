@@ -101,6 +101,209 @@ bool set_known(const set_tables& sets, std::int32_t s) {
            sets.stelst[static_cast<std::size_t>(s - 1)] == 'k';
 }
 
+// How the values are written: the sizes as they follow on the file and the
+// choices of the call that shape the lines.
+struct seven_dim_layout {
+    int rqdim = 1;           // dimensions as the values follow them (at most seven)
+    ints7 rqsz{};            // their sizes
+    std::int64_t ntot = 0;   // the values
+    ints15 orsz{};           // the caller's sizes
+    int csdim = 0;           // the dimensions of the coefficient
+    bool addlab = false;     // element label lines
+    std::string_view order;  // "row", "col", "sse" or "sso"
+    std::string setsep;      // the separator of the set names in matrix headings
+    bool ssel = false;       // a spreadsheet with element names
+    bool ssnel = false;      // a spreadsheet without them
+};
+
+// Writes the values of vect matrix by matrix in the order asked for; false
+// when the write is given up.
+bool write_seven_dim(const seven_dim_transfer& t, const hmd_result& hmd, const seven_dim_layout& b,
+                     std::string& errmes) {
+    constexpr std::string_view me = "RWR7TX";
+    const int rqdim = b.rqdim;
+    const ints7& rqsz = b.rqsz;
+    const std::int64_t ntot = b.ntot;
+    const ints15& orsz = b.orsz;
+    const int csdim = b.csdim;
+    const bool addlab = b.addlab;
+    const std::string_view order = b.order;
+    const std::string& setsep = b.setsep;
+    const bool ssel = b.ssel;
+    const bool ssnel = b.ssnel;
+    const int un = t.actun;
+    if (rqdim > 2 && !ssnel) {
+        std::int64_t nmat = 1;
+        for (int k = 2; k < rqdim; ++k) nmat *= rqsz[static_cast<std::size_t>(k)];
+        base::zv_to_out_n("u", un, " ! (This array is shown as ", std::to_string(nmat), " matrices - each of size ",
+                          two_size_text(rqsz[0], rqsz[1], errmes), ".)");
+        base::zv_to_out_1("u", un, "");
+    }
+    if (ntot == 0) {
+        base::zv_to_out_1("u", un, " ! (Is no data to show.)");
+        base::zv_to_out_1("u", un, "");
+    } else {
+        // element positions: index 0 serves the file dimensions that
+        // stand for no argument
+        ints16 stn{};
+        std::array<std::int64_t, 16> orst{};
+        std::array<std::int64_t, 16> eln{};
+        dims16 meln{};
+        orst[0] = 1;
+        for (int k = 1; k <= most_dims; ++k) {
+            const std::size_t kk = static_cast<std::size_t>(k);
+            orst[kk] = t.s[kk - 1];
+            stn[kk] = t.usesei ? t.stn[kk - 1] : (k <= csdim ? 1 : 0);
+            eln[kk] = t.usesei ? t.eln[kk - 1] : t.s[kk - 1];
+        }
+        for (int k = 1; k <= most_dims; ++k) {
+            const std::size_t kk = static_cast<std::size_t>(k);
+            if (k > csdim) {
+                meln[kk] = 0;
+            } else if (t.usesei) {
+                if (eln[kk] > 0) {
+                    if (orsz[kk - 1] != 1) {
+                        stop_run(me, errmes, "E-Expect ORSZ=1", base::prog_err_id);
+                        return false;
+                    }
+                    meln[kk] = eln[kk];
+                } else {
+                    if (orst[kk] != 1) {
+                        stop_run(me, errmes, "E-Expect ORST=1", base::prog_err_id);
+                        return false;
+                    }
+                    meln[kk] = 0;
+                }
+            } else {
+                meln[kk] = orsz[kk - 1] == 1 ? orst[kk] : 0;
+            }
+        }
+        const auto map_of = [&](int filedim) {
+            const int m = filedim <= 15 ? hmd.rqmap[static_cast<std::size_t>(filedim - 1)] : 0;
+            return static_cast<std::size_t>(std::clamp(m, 0, most_dims));
+        };
+        const std::size_t m1 = map_of(1), m2 = map_of(2);
+        const std::int32_t r1 = rqsz[0], r2 = rqsz[1];
+        const bool collayout = order == "col" || (order == "row" && rqdim == 1 && !t.fixdim);
+        const bool rowlayout = order == "row" && !collayout;
+        std::string csexp(512, ' ');
+        int lcsexp = 0;
+
+        // spreadsheet: values per line and the first column
+        const bool firstcol = ssel && !(rqdim <= 1 && r1 <= 1 && !set_known(t.sets, stn[m1]));
+        int mxprow = r2;
+        if (t.mcprow > 0) mxprow = firstcol ? (t.mcprow - 52) / 16 : (t.mcprow - 1) / 16;
+        mxprow = std::max(mxprow, 1);
+
+        std::array<std::int32_t, most_dims> idx{};
+        idx.fill(1);
+        const std::int64_t nmat = ntot / (static_cast<std::int64_t>(r1) * r2);
+        const std::string sep(t.datsep);
+        for (std::int64_t mat = 0; mat < nmat; ++mat) {
+            for (int k = 3; k <= rqdim; ++k) {
+                const std::size_t mk = map_of(k);
+                meln[mk] = orst[mk] + idx[static_cast<std::size_t>(k - 1)] - 1;
+            }
+            const std::int64_t p = static_cast<std::int64_t>(t.vectst) - 1 + mat * r1 * r2;
+            if (collayout || rowlayout) {
+                if (rqdim > 1) {
+                    txsmhd(true, un, csdim, t.usesei, t.csname, setsep, stn, meln, hmd.rqmap, hmd.rqsz, t.sets,
+                           csexp, lcsexp, errmes);
+                    if (base::failed(errmes)) {
+                        return false;
+                    }
+                }
+                const std::string c = rqdim > 1 ? (collayout ? "1" : "2") : " ";
+                const std::int32_t lines = collayout ? r2 : r1;
+                for (std::int32_t l = 1; l <= lines; ++l) {
+                    const std::size_t lm = collayout ? m2 : m1;
+                    meln[lm] = orst[lm] + l - 1;
+                    if (collayout) {
+                        zvoare("u", un, t.vect,
+                               static_cast<std::int32_t>(p + 1 + static_cast<std::int64_t>(l - 1) * r1), r1, 1,
+                               addlab, t.usesei, l == 1, "2", c, stn[m2], static_cast<std::int32_t>(meln[m2]),
+                               stn[m1], t.sets, errmes);
+                    } else {
+                        zvoare("u", un, t.vect, static_cast<std::int32_t>(p + l), r2, r1, addlab, t.usesei, l == 1,
+                               "1", c, stn[m1], static_cast<std::int32_t>(meln[m1]), stn[m2], t.sets, errmes);
+                    }
+                    if (base::failed(errmes)) {
+                        return false;
+                    }
+                }
+            } else {
+                bool headed = false;
+                if (rqdim >= 2 && !ssnel) {
+                    txsmhd(!(rqdim == 2 && ssel), un, csdim, t.usesei, t.csname, setsep, stn, meln, hmd.rqmap,
+                           hmd.rqsz, t.sets, csexp, lcsexp, errmes);
+                    if (base::failed(errmes)) {
+                        return false;
+                    }
+                    headed = true;
+                }
+                std::string corner = "Unknown_Name";
+                if (headed) {
+                    corner = csexp.substr(
+                        0, static_cast<std::size_t>(std::clamp<int>(lcsexp, 0, static_cast<int>(csexp.size()))));
+                    if (corner.size() > 50) corner = corner.substr(0, 47) + ".. ";
+                }
+                const std::int32_t s1 = stn[m1], s2 = stn[m2];
+                if (ssel && rqdim >= 2 && set_known(t.sets, s2)) {
+                    for (std::int32_t c0 = 1; c0 <= r2; c0 += mxprow) {
+                        std::string line = corner;
+                        for (std::int32_t k = c0; k < c0 + mxprow && k <= r2; ++k) {
+                            std::string name;
+                            if (!element_name(t.sets, s2, k, name)) {
+                                stop_run(me, errmes, "E-Element name outside STEL", base::prog_err_id);
+                                return false;
+                            }
+                            line += sep + base::pad_to(name, 12);
+                        }
+                        base::zv_to_out_1("f", un, line);
+                    }
+                }
+                for (std::int32_t i = 1; i <= r1; ++i) {
+                    for (std::int32_t c0 = 1; c0 <= r2; c0 += mxprow) {
+                        std::string line;
+                        bool first = true;
+                        if (firstcol) {
+                            if (c0 == 1) {
+                                std::string name;
+                                if (set_known(t.sets, s1)) {
+                                    if (!element_name(t.sets, s1, i, name)) {
+                                        stop_run(me, errmes, "E-Element name outside STEL", base::prog_err_id);
+                                        return false;
+                                    }
+                                    line = base::pad_to(name, 12);
+                                } else {
+                                    line = "#";
+                                    line += std::to_string(i);
+                                }
+                            } else {
+                                line = std::string(12, ' ');
+                            }
+                            first = false;
+                        }
+                        for (std::int32_t k = c0; k < c0 + mxprow && k <= r2; ++k) {
+                            if (!first) line += sep;
+                            first = false;
+                            line += short_real(t.vect[static_cast<std::size_t>(
+                                p + i + static_cast<std::int64_t>(k - 1) * r1 - 1)]);
+                        }
+                        base::zv_to_out_1("f", un, line);
+                    }
+                }
+            }
+            base::zv_to_out_1("u", un, "");
+            for (int k = 2; k < rqdim; ++k) {
+                if (++idx[static_cast<std::size_t>(k)] <= rqsz[static_cast<std::size_t>(k)]) break;
+                idx[static_cast<std::size_t>(k)] = 1;
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace seven_dim_detail
 
 void r7rvtx(int actun, std::string_view dftopt, const ints7& rdsz, std::int32_t rddim, std::span<float> work,
@@ -375,182 +578,12 @@ void rwr7tx(seven_dim_transfer& t, bool& doneok, std::string& errmes) {
     } else {
         // 14, 16
         if (isar) for_block([&](std::size_t a, std::size_t v) { t.vect[v] = t.arr[a]; });
-        const int un = t.actun;
-        if (rqdim > 2 && !ssnel) {
-            std::int64_t nmat = 1;
-            for (int k = 2; k < rqdim; ++k) nmat *= rqsz[static_cast<std::size_t>(k)];
-            base::zv_to_out_n("u", un, " ! (This array is shown as ", std::to_string(nmat), " matrices - each of size ",
-                              two_size_text(rqsz[0], rqsz[1], errmes), ".)");
-            base::zv_to_out_1("u", un, "");
-        }
-        if (ntot == 0) {
-            base::zv_to_out_1("u", un, " ! (Is no data to show.)");
-            base::zv_to_out_1("u", un, "");
-        } else {
-            // element positions: index 0 serves the file dimensions that
-            // stand for no argument
-            ints16 stn{};
-            std::array<std::int64_t, 16> orst{};
-            std::array<std::int64_t, 16> eln{};
-            dims16 meln{};
-            orst[0] = 1;
-            for (int k = 1; k <= most_dims; ++k) {
-                const std::size_t kk = static_cast<std::size_t>(k);
-                orst[kk] = t.s[kk - 1];
-                stn[kk] = t.usesei ? t.stn[kk - 1] : (k <= csdim ? 1 : 0);
-                eln[kk] = t.usesei ? t.eln[kk - 1] : t.s[kk - 1];
-            }
-            for (int k = 1; k <= most_dims; ++k) {
-                const std::size_t kk = static_cast<std::size_t>(k);
-                if (k > csdim) {
-                    meln[kk] = 0;
-                } else if (t.usesei) {
-                    if (eln[kk] > 0) {
-                        if (orsz[kk - 1] != 1) {
-                            stop_run(me, errmes, "E-Expect ORSZ=1", base::prog_err_id);
-                            doneok = false;
-                            return;
-                        }
-                        meln[kk] = eln[kk];
-                    } else {
-                        if (orst[kk] != 1) {
-                            stop_run(me, errmes, "E-Expect ORST=1", base::prog_err_id);
-                            doneok = false;
-                            return;
-                        }
-                        meln[kk] = 0;
-                    }
-                } else {
-                    meln[kk] = orsz[kk - 1] == 1 ? orst[kk] : 0;
-                }
-            }
-            const auto map_of = [&](int filedim) {
-                const int m = filedim <= 15 ? hmd.rqmap[static_cast<std::size_t>(filedim - 1)] : 0;
-                return static_cast<std::size_t>(std::clamp(m, 0, most_dims));
-            };
-            const std::size_t m1 = map_of(1), m2 = map_of(2);
-            const std::int32_t r1 = rqsz[0], r2 = rqsz[1];
-            const bool collayout = order == "col" || (order == "row" && rqdim == 1 && !t.fixdim);
-            const bool rowlayout = order == "row" && !collayout;
-            std::string csexp(512, ' ');
-            int lcsexp = 0;
-
-            // spreadsheet: values per line and the first column
-            const bool firstcol = ssel && !(rqdim <= 1 && r1 <= 1 && !set_known(t.sets, stn[m1]));
-            int mxprow = r2;
-            if (t.mcprow > 0) mxprow = firstcol ? (t.mcprow - 52) / 16 : (t.mcprow - 1) / 16;
-            mxprow = std::max(mxprow, 1);
-
-            std::array<std::int32_t, most_dims> idx{};
-            idx.fill(1);
-            const std::int64_t nmat = ntot / (static_cast<std::int64_t>(r1) * r2);
-            const std::string sep(t.datsep);
-            for (std::int64_t mat = 0; mat < nmat; ++mat) {
-                for (int k = 3; k <= rqdim; ++k) {
-                    const std::size_t mk = map_of(k);
-                    meln[mk] = orst[mk] + idx[static_cast<std::size_t>(k - 1)] - 1;
-                }
-                const std::int64_t p = static_cast<std::int64_t>(t.vectst) - 1 + mat * r1 * r2;
-                if (collayout || rowlayout) {
-                    if (rqdim > 1) {
-                        txsmhd(true, un, csdim, t.usesei, t.csname, setsep, stn, meln, hmd.rqmap, hmd.rqsz, t.sets,
-                               csexp, lcsexp, errmes);
-                        if (base::failed(errmes)) {
-                            doneok = false;
-                            return;
-                        }
-                    }
-                    const std::string c = rqdim > 1 ? (collayout ? "1" : "2") : " ";
-                    const std::int32_t lines = collayout ? r2 : r1;
-                    for (std::int32_t l = 1; l <= lines; ++l) {
-                        const std::size_t lm = collayout ? m2 : m1;
-                        meln[lm] = orst[lm] + l - 1;
-                        if (collayout) {
-                            zvoare("u", un, t.vect,
-                                   static_cast<std::int32_t>(p + 1 + static_cast<std::int64_t>(l - 1) * r1), r1, 1,
-                                   addlab, t.usesei, l == 1, "2", c, stn[m2], static_cast<std::int32_t>(meln[m2]),
-                                   stn[m1], t.sets, errmes);
-                        } else {
-                            zvoare("u", un, t.vect, static_cast<std::int32_t>(p + l), r2, r1, addlab, t.usesei, l == 1,
-                                   "1", c, stn[m1], static_cast<std::int32_t>(meln[m1]), stn[m2], t.sets, errmes);
-                        }
-                        if (base::failed(errmes)) {
-                            doneok = false;
-                            return;
-                        }
-                    }
-                } else {
-                    bool headed = false;
-                    if (rqdim >= 2 && !ssnel) {
-                        txsmhd(!(rqdim == 2 && ssel), un, csdim, t.usesei, t.csname, setsep, stn, meln, hmd.rqmap,
-                               hmd.rqsz, t.sets, csexp, lcsexp, errmes);
-                        if (base::failed(errmes)) {
-                            doneok = false;
-                            return;
-                        }
-                        headed = true;
-                    }
-                    std::string corner = "Unknown_Name";
-                    if (headed) {
-                        corner = csexp.substr(
-                            0, static_cast<std::size_t>(std::clamp<int>(lcsexp, 0, static_cast<int>(csexp.size()))));
-                        if (corner.size() > 50) corner = corner.substr(0, 47) + ".. ";
-                    }
-                    const std::int32_t s1 = stn[m1], s2 = stn[m2];
-                    if (ssel && rqdim >= 2 && set_known(t.sets, s2)) {
-                        for (std::int32_t c0 = 1; c0 <= r2; c0 += mxprow) {
-                            std::string line = corner;
-                            for (std::int32_t k = c0; k < c0 + mxprow && k <= r2; ++k) {
-                                std::string name;
-                                if (!element_name(t.sets, s2, k, name)) {
-                                    stop_run(me, errmes, "E-Element name outside STEL", base::prog_err_id);
-                                    doneok = false;
-                                    return;
-                                }
-                                line += sep + base::pad_to(name, 12);
-                            }
-                            base::zv_to_out_1("f", un, line);
-                        }
-                    }
-                    for (std::int32_t i = 1; i <= r1; ++i) {
-                        for (std::int32_t c0 = 1; c0 <= r2; c0 += mxprow) {
-                            std::string line;
-                            bool first = true;
-                            if (firstcol) {
-                                if (c0 == 1) {
-                                    std::string name;
-                                    if (set_known(t.sets, s1)) {
-                                        if (!element_name(t.sets, s1, i, name)) {
-                                            stop_run(me, errmes, "E-Element name outside STEL", base::prog_err_id);
-                                            doneok = false;
-                                            return;
-                                        }
-                                        line = base::pad_to(name, 12);
-                                    } else {
-                                        line = "#";
-                                        line += std::to_string(i);
-                                    }
-                                } else {
-                                    line = std::string(12, ' ');
-                                }
-                                first = false;
-                            }
-                            for (std::int32_t k = c0; k < c0 + mxprow && k <= r2; ++k) {
-                                if (!first) line += sep;
-                                first = false;
-                                line += short_real(t.vect[static_cast<std::size_t>(
-                                    p + i + static_cast<std::int64_t>(k - 1) * r1 - 1)]);
-                            }
-                            base::zv_to_out_1("f", un, line);
-                        }
-                    }
-                }
-                base::zv_to_out_1("u", un, "");
-                for (int k = 2; k < rqdim; ++k) {
-                    if (++idx[static_cast<std::size_t>(k)] <= rqsz[static_cast<std::size_t>(k)]) break;
-                    idx[static_cast<std::size_t>(k)] = 1;
-                }
-            }
+        const seven_dim_layout layout{.rqdim = rqdim, .rqsz = rqsz, .ntot = ntot, .orsz = orsz, .csdim = csdim,
+                                      .addlab = addlab, .order = order, .setsep = setsep, .ssel = ssel,
+                                      .ssnel = ssnel};
+        if (!write_seven_dim(t, hmd, layout, errmes)) {
+            doneok = false;
+            return;
         }
     }
 

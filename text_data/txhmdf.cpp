@@ -15,6 +15,7 @@
 #include "base/reporters.h"
 #include "base/run_switches.h"
 #include "base/termination.h"
+#include "base/word_table.h"
 #include "base/words.h"
 #include "files/unit_runtime.h"
 #include "headers/classic_checks.h"
@@ -68,6 +69,141 @@ bool type_fits(char expected, char found, std::string& errmes) {
     bool dtok = false;
     headers::zvcdt(std::string(1, expected), std::string(1, found), dtok, errmes);
     return dtok;
+}
+
+// The type words of numbers and the type letter of each.
+constexpr base::word_value<char> numeric_types[] = {{"real", 'r'}, {"integer", 'i'}};
+
+// The order words and the data format option each gives.
+constexpr base::word_value<std::string_view> orders[] = {
+    {"col_order", "col"}, {"row_order", "row"}, {"spreadsheet", "sso"}};
+
+// The quoted header or long name after its keyword; false with the error
+// in held. startp moves past the closing quote.
+bool read_quoted_name(std::string_view body, int ts, std::string_view word, bool isheader, hmd_line& line,
+                      std::string& held, int& startp) {
+    if (word.front() != '"') {
+        held = "was expecting " + std::string(quote);
+        return false;
+    }
+    const std::size_t close = body.find('"', static_cast<std::size_t>(ts));
+    if (close == std::string_view::npos) {
+        held = "was expecting closing " + std::string(quote);
+        return false;
+    }
+    const std::string_view inside = body.substr(static_cast<std::size_t>(ts), close - static_cast<std::size_t>(ts));
+    if (inside.empty()) {
+        held = "did not expect two adjacent " + std::string(quote);
+        return false;
+    }
+    if (isheader) {
+        if (static_cast<int>(inside.size()) > line.headerlen) {
+            held = "found header name with more than " + std::to_string(line.headerlen) + " characters";
+            return false;
+        }
+        line.header.assign(static_cast<std::size_t>(line.headerlen), ' ');
+        line.header.replace(0, inside.size(), inside);
+        line.hdfnd = true;
+    } else {
+        const std::string_view kept = base::trim_right(inside);
+        if (static_cast<int>(kept.size()) > line.lnamelen) {
+            held = "found a long name with more than " + std::to_string(line.lnamelen) + " characters";
+            return false;
+        }
+        line.lname.assign(static_cast<std::size_t>(line.lnamelen), ' ');
+        line.lname.replace(0, kept.size(), kept);
+        line.lnfnd = true;
+    }
+    startp = static_cast<int>(close) + 2;
+    return true;
+}
+
+// The argument list after the coefficient's name, up to its closing bracket;
+// with cfchk, its sets looked up among those of the coefficients. False with
+// the error in held. startp moves past the closing bracket.
+bool read_argument_list(std::string_view body, int ts, int te, bool cfchk, const hmd_sets* sets, hmd_line& line,
+                        std::string& held, int& startp, std::string& errmes) {
+    using detail::nl;
+    if (te == static_cast<int>(body.size())) {
+        held = " Expecting closing )";
+        return false;
+    }
+    const std::size_t close = body.find(')', static_cast<std::size_t>(te));
+    if (close == std::string_view::npos) {
+        held = " Expecting closing )";
+        return false;
+    }
+    if (close == static_cast<std::size_t>(te)) {
+        held = " Did not expect adjacent brackets ()";
+        return false;
+    }
+    line.argstring =
+        std::string(body.substr(static_cast<std::size_t>(ts - 1), close - static_cast<std::size_t>(ts - 1) + 1));
+    line.argfound = true;
+    base::say(std::string(nl) + " Coefficient = " + line.csname + " " + line.argstring + ". ");
+    startp = static_cast<int>(close) + 2;
+    if (cfchk) {
+        if (sets->dsstnm.empty()) {
+            base::say(" No sets defined for coefficients.");
+            line.cffnd = false;
+            return true;
+        }
+        std::array<int, 15> argcodes{};
+        std::array<std::string, 15> argnames;
+        input::clas_result parsed{0, argcodes, argnames};
+        bool syntok = false, argok = false, fndend = false;
+        int endpos = 0;
+        input::clas("w", line.argstring, static_cast<int>(sets->dsstnm.size()), sets->dsstnm, true, 15,
+                    parsed, syntok, argok, fndend, endpos, true, errmes);
+        if (!syntok) {
+            // The text handed over runs to its closing bracket, so a list
+            // that does not end there is a syntax error within it.
+            held = fndend || line.argstring.back() == ')' ? " Error in syntax for coefficient information"
+                                                          : " Error in finding closing bracket";
+            return false;
+        }
+        line.narg = parsed.narg;
+        for (int j = 0; j < std::min(parsed.narg, 15); ++j) {
+            line.arg[static_cast<std::size_t>(j)] = argcodes[static_cast<std::size_t>(j)];
+            line.arge[static_cast<std::size_t>(j)] = argnames[static_cast<std::size_t>(j)];
+        }
+        if (!argok) {
+            base::say(" Error in set names for coefficient information");
+            line.argok = false;
+        }
+    }
+    return true;
+}
+
+// The sizes of the line against the sets of the coefficient's arguments: a
+// set's own size, 1 for an element. False once a mismatch has been reported.
+bool argument_sizes_fit(const hmd_sets& sets, const hmd_line& line, std::string& errmes) {
+    using detail::nl;
+    for (int j = 1; j <= line.narg; ++j) {
+        const std::int32_t a = line.arg[static_cast<std::size_t>(j - 1)];
+        const std::int32_t size = line.dimsz[static_cast<std::size_t>(j - 1)];
+        if (a > 0) {
+            const std::int64_t setsize = sets.dssetsize[static_cast<std::size_t>(a - 1)];
+            if (setsize != size) {
+                base::say(std::string(nl) + " %% Argument number " + std::to_string(j) + ". Size given as " +
+                          std::to_string(size) + " but");
+                base::say("  set for this argument \"" +
+                          std::string(base::trim_right(sets.dsstnm[static_cast<std::size_t>(a - 1)])) +
+                          "\" has different size " + std::to_string(setsize) + ".");
+                base::set_errmes(errmes, "E-Dimension and set size mismatch");
+                base::error_stop("TXHMDF2", "E-Dimension and set size mismatch", base::user_err_id);
+                return false;
+            }
+        } else if (a < 0 && size != 1) {
+            base::say(std::string(nl) + " %% Argument number " + std::to_string(j) +
+                      ". Size given as " + std::to_string(size) + " but" + std::string(nl) +
+                      "    this argument is shown as an element (so size 1).");
+            base::set_errmes(errmes, "E-set size mismatch for element argument");
+            base::error_stop("TXHMDF2", "E-set size mismatch for element argument", base::user_err_id);
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace hmd_detail
@@ -194,45 +330,10 @@ void txhmdf2(int actun, bool knowtp, char& dattp, bool cfchk, const hmd_sets* se
             if (expheader || explname) {
                 const bool isheader = expheader;
                 expheader = explname = false;
-                if (word.front() != '"') {
-                    held = "was expecting " + std::string(quote);
+                if (!hmd_detail::read_quoted_name(body, ts, word, isheader, line, held, startp)) {
                     fail(true);
                     return;
                 }
-                const std::size_t close = body.find('"', static_cast<std::size_t>(ts));
-                if (close == std::string_view::npos) {
-                    held = "was expecting closing " + std::string(quote);
-                    fail(true);
-                    return;
-                }
-                const std::string_view inside =
-                    body.substr(static_cast<std::size_t>(ts), close - static_cast<std::size_t>(ts));
-                if (inside.empty()) {
-                    held = "did not expect two adjacent " + std::string(quote);
-                    fail(true);
-                    return;
-                }
-                if (isheader) {
-                    if (static_cast<int>(inside.size()) > line.headerlen) {
-                        held = "found header name with more than " + std::to_string(line.headerlen) + " characters";
-                        fail(true);
-                        return;
-                    }
-                    line.header.assign(static_cast<std::size_t>(line.headerlen), ' ');
-                    line.header.replace(0, inside.size(), inside);
-                    line.hdfnd = true;
-                } else {
-                    const std::string_view kept = base::trim_right(inside);
-                    if (static_cast<int>(kept.size()) > line.lnamelen) {
-                        held = "found a long name with more than " + std::to_string(line.lnamelen) + " characters";
-                        fail(true);
-                        return;
-                    }
-                    line.lname.assign(static_cast<std::size_t>(line.lnamelen), ' ');
-                    line.lname.replace(0, kept.size(), kept);
-                    line.lnfnd = true;
-                }
-                startp = static_cast<int>(close) + 2;
                 continue;
             }
             if (explengthval) {
@@ -297,34 +398,7 @@ void txhmdf2(int actun, bool knowtp, char& dattp, bool cfchk, const hmd_sets* se
                         fail(false);
                         return;
                     }
-                    if (line.argok) {
-                        for (int j = 1; j <= line.narg; ++j) {
-                            const std::int32_t a = line.arg[static_cast<std::size_t>(j - 1)];
-                            const std::int32_t size = line.dimsz[static_cast<std::size_t>(j - 1)];
-                            if (a > 0) {
-                                const std::int64_t setsize = sets->dssetsize[static_cast<std::size_t>(a - 1)];
-                                if (setsize != size) {
-                                    base::say(std::string(nl) + " %% Argument number " + std::to_string(j) +
-                                              ". Size given as " + std::to_string(size) + " but");
-                                    base::say("  set for this argument \"" +
-                                              std::string(base::trim_right(sets->dsstnm[static_cast<std::size_t>(a - 1)])) +
-                                              "\" has different size " + std::to_string(setsize) + ".");
-                                    base::set_errmes(errmes, "E-Dimension and set size mismatch");
-                                    base::error_stop("TXHMDF2", "E-Dimension and set size mismatch",
-                                                     base::user_err_id);
-                                    return;
-                                }
-                            } else if (a < 0 && size != 1) {
-                                base::say(std::string(nl) + " %% Argument number " + std::to_string(j) +
-                                          ". Size given as " + std::to_string(size) + " but" + std::string(nl) +
-                                          "    this argument is shown as an element (so size 1).");
-                                base::set_errmes(errmes, "E-set size mismatch for element argument");
-                                base::error_stop("TXHMDF2", "E-set size mismatch for element argument",
-                                                 base::user_err_id);
-                                return;
-                            }
-                        }
-                    }
+                    if (line.argok && !hmd_detail::argument_sizes_fit(*sets, line, errmes)) return;
                 }
                 line.isok = true;
                 return;
@@ -337,58 +411,9 @@ void txhmdf2(int actun, bool knowtp, char& dattp, bool cfchk, const hmd_sets* se
                 continue;
             }
             if (gotcsname && word == "(") {
-                if (te == static_cast<int>(body.size())) {
-                    held = " Expecting closing )";
+                if (!hmd_detail::read_argument_list(body, ts, te, cfchk, sets, line, held, startp, errmes)) {
                     fail(true);
                     return;
-                }
-                const std::size_t close = body.find(')', static_cast<std::size_t>(te));
-                if (close == std::string_view::npos) {
-                    held = " Expecting closing )";
-                    fail(true);
-                    return;
-                }
-                if (close == static_cast<std::size_t>(te)) {
-                    held = " Did not expect adjacent brackets ()";
-                    fail(true);
-                    return;
-                }
-                line.argstring = std::string(body.substr(static_cast<std::size_t>(ts - 1),
-                                                         close - static_cast<std::size_t>(ts - 1) + 1));
-                line.argfound = true;
-                base::say(std::string(nl) + " Coefficient = " + line.csname + " " + line.argstring + ". ");
-                startp = static_cast<int>(close) + 2;
-                if (cfchk) {
-                    if (sets->dsstnm.empty()) {
-                        base::say(" No sets defined for coefficients.");
-                        line.cffnd = false;
-                        continue;
-                    }
-                    std::array<int, 15> argcodes{};
-                    std::array<std::string, 15> argnames;
-                    input::clas_result parsed{0, argcodes, argnames};
-                    bool syntok = false, argok = false, fndend = false;
-                    int endpos = 0;
-                    input::clas("w", line.argstring, static_cast<int>(sets->dsstnm.size()), sets->dsstnm, true, 15,
-                                parsed, syntok, argok, fndend, endpos, true, errmes);
-                    if (!syntok) {
-                        // The text handed over runs to its closing bracket,
-                        // so a list that does not end there is a syntax
-                        // error within it.
-                        held = fndend || line.argstring.back() == ')' ? " Error in syntax for coefficient information"
-                                                                      : " Error in finding closing bracket";
-                        fail(true);
-                        return;
-                    }
-                    line.narg = parsed.narg;
-                    for (int j = 0; j < std::min(parsed.narg, 15); ++j) {
-                        line.arg[static_cast<std::size_t>(j)] = argcodes[static_cast<std::size_t>(j)];
-                        line.arge[static_cast<std::size_t>(j)] = argnames[static_cast<std::size_t>(j)];
-                    }
-                    if (!argok) {
-                        base::say(" Error in set names for coefficient information");
-                        line.argok = false;
-                    }
                 }
                 continue;
             }
@@ -441,13 +466,13 @@ void txhmdf2(int actun, bool knowtp, char& dattp, bool cfchk, const hmd_sets* se
                 ++line.numdim;
                 continue;
             }
-            if (base::equal_ignore_case(word, "real") || base::equal_ignore_case(word, "integer")) {
+            if (const char* numeric_type = base::find_word(hmd_detail::numeric_types, word, base::word_case::ignored)) {
                 if (typefound) {
                     held = "type was specified twice";
                     fail(true);
                     return;
                 }
-                const char tp = base::equal_ignore_case(word, "real") ? 'r' : 'i';
+                const char tp = *numeric_type;
                 if (knowtp) {
                     if (!hmd_detail::type_fits(dattp, tp, errmes)) {
                         fail(false);
@@ -460,17 +485,14 @@ void txhmdf2(int actun, bool knowtp, char& dattp, bool cfchk, const hmd_sets* se
                 foundtp = tp;
                 continue;
             }
-            if (base::equal_ignore_case(word, "col_order") || base::equal_ignore_case(word, "row_order") ||
-                base::equal_ignore_case(word, "spreadsheet")) {
+            if (const std::string_view* order = base::find_word(hmd_detail::orders, word, base::word_case::ignored)) {
                 if (orderfound) {
                     held = "order found specified twice";
                     fail(true);
                     return;
                 }
                 orderfound = true;
-                line.dftopt = base::equal_ignore_case(word, "col_order")   ? "col"
-                              : base::equal_ignore_case(word, "row_order") ? "row"
-                                                                           : "sso";
+                line.dftopt = std::string(*order);
                 continue;
             }
             if (base::equal_ignore_case(word, "header")) {

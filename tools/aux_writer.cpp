@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 #include "base/fixed_text.h"
 #include "base/kybas1.h"
@@ -105,14 +106,14 @@ struct AuxTables {
     std::vector<std::string> gaps;
 };
 
-AuxTables build_tables(const ModelDescription& d) {
-    AuxTables t;
-    auto gap = [&](const std::string& what) { t.gaps.push_back(what); };
+// A gap: something the description does not record, written as a placeholder and reported.
+void note_gap(AuxTables& t, const std::string& what) { t.gaps.push_back(what); }
 
-    // Loops: a begin and an end record each, in statement order, with their
-    // nesting level.
-    // The index table is the description's (index records, loop indices,
-    // then the indices the statement texts add).
+// Loops: a begin and an end record each, in statement order, with their
+// nesting level; and the index table, the description's (index records,
+// loop indices, then the indices the statement texts add). Gives the record
+// number of each loop statement.
+std::map<int, int> tabulate_loops(const ModelDescription& d, AuxTables& t) {
     std::vector<std::string> index_names = d.index_names;
     auto index_number = [&](const std::string& name) {
         for (std::size_t i = 0; i < index_names.size(); ++i) {
@@ -133,8 +134,12 @@ AuxTables build_tables(const ModelDescription& d) {
     t.innam = index_names;
     std::map<int, int> loop_record_of;
     for (std::size_t k = 0; k < t.loops.size(); ++k) loop_record_of[t.loops[k].igno] = static_cast<int>(k) + 1;
+    return loop_record_of;
+}
 
-    // Statements.
+// Statements: kind, place, coefficients, table entry and post-simulation
+// flag of each; a loop statement points at its loop record.
+void tabulate_statements(const ModelDescription& d, const std::map<int, int>& loop_record_of, AuxTables& t) {
     for (const DescStatement& s : d.statements) {
         t.igtp.push_back(s.kind);
         t.iglno.push_back(s.myxline);
@@ -151,13 +156,15 @@ AuxTables build_tables(const ModelDescription& d) {
             t.loop_letter.push_back(' ');
         }
     }
+}
 
-    // Formulas: entry f is the formula of the kind=fm statement with tbn f;
-    // its coefficient is that statement's first.
+// Formulas: entry f is the formula of the kind=fm statement with tbn f;
+// its coefficient is that statement's first.
+void tabulate_formulas(const ModelDescription& d, AuxTables& t) {
     for (const DescStatement& s : d.statements) {
         if (s.kind != "fm") continue;
         if (static_cast<int>(t.fmlscn.size()) < s.tbn) t.fmlscn.resize(s.tbn, 0);
-        if (s.coefs.empty()) gap("formula " + std::to_string(s.tbn) + ": its coefficient is not recorded");
+        if (s.coefs.empty()) note_gap(t, "formula " + std::to_string(s.tbn) + ": its coefficient is not recorded");
         t.fmlscn[s.tbn - 1] = s.coefs.empty() ? 0 : s.coefs.front();
     }
     for (std::size_t f = 1; f <= t.fmlscn.size(); ++f) {
@@ -166,8 +173,10 @@ AuxTables build_tables(const ModelDescription& d) {
         x.number = static_cast<int>(f);
         t.fm.push_back(x);
     }
+}
 
-    // Coefficients.
+// Coefficients: the argument sets of each, and how many are the user's.
+void tabulate_coefficients(const ModelDescription& d, AuxTables& t) {
     for (const DescCoef& c : d.coefs) {
         t.csnind.push_back(static_cast<int>(c.args.size()));
         t.csstn.insert(t.csstn.end(), c.args.begin(), c.args.end());
@@ -184,15 +193,18 @@ AuxTables build_tables(const ModelDescription& d) {
             throw AuxWriteError("fact numucs is outside 0 to the number of coefficients");
         }
     }
+}
 
-    // Sets: listed elements are stored in set order from position 1. A set
-    // made by an operation carries its kind code in both STIS and STIE and
-    // its operands in STSI and STEI; ELST is its origin letter (the program
-    // keeps it as the origin and turns every letter but "u" into "known").
+// Sets: listed elements are stored in set order from position 1. A set
+// made by an operation carries its kind code in both STIS and STIE and
+// its operands in STSI and STEI; ELST is its origin letter (the program
+// keeps it as the origin and turns every letter but "u" into "known").
+void tabulate_sets(const ModelDescription& d, AuxTables& t) {
     int next_position = 1;
     for (const DescSet& s : d.sets) {
         int szub = s.bound, add = 0, szcn = s.sizecoef, elfn = 0, iscn = 0, iecn = 0, isin = 0, iein = 0;
-        std::string elst = "u", szst = "e", stem = s.stem;
+        std::string elst = "u", stem = s.stem;
+        std::string_view szst = "e";  // how the size becomes known: f fixed, c from a coefficient, e otherwise
         // The bound of an operand (declared before this set).
         auto bound_of = [&](int set) -> long long { return t.stszub.at(static_cast<std::size_t>(set) - 1); };
         // An operation reads the elements of its operands, so every operand
@@ -305,11 +317,13 @@ AuxTables build_tables(const ModelDescription& d) {
         t.stisin.push_back(isin);
         t.stiein.push_back(iein);
         t.stelst.push_back(elst);
-        t.stszst.push_back(szst);
+        t.stszst.emplace_back(szst);
         t.stistm.push_back(stem);
     }
+}
 
-    // A relation verified by element names needs the names of both sets.
+// A relation verified by element names needs the names of both sets.
+void check_subset_names(const ModelDescription& d, const AuxTables& t) {
     for (const DescSubset& r : d.subsets) {
         if (r.kind != 'e') continue;
         for (int set : {r.small, r.big}) {
@@ -319,13 +333,15 @@ AuxTables build_tables(const ModelDescription& d) {
             }
         }
     }
+}
 
-    // Variables; condensed ones are numbered in variable order.
+// Variables; condensed ones are numbered in variable order.
+void tabulate_variables(const ModelDescription& d, AuxTables& t) {
     for (const DescVar& v : d.vars) {
-        if (!v.args_known) gap("variable " + v.name + ": argument sets not recorded");
+        if (!v.args_known) note_gap(t, "variable " + v.name + ": argument sets not recorded");
         char stat = v.stat;
         if (stat == '?') {
-            gap("variable " + v.name + ": status not recorded");
+            note_gap(t, "variable " + v.name + ": status not recorded");
             stat = 'o';
         }
         t.vcstat.push_back(stat);
@@ -349,13 +365,15 @@ AuxTables build_tables(const ModelDescription& d) {
             t.xbvcsn += static_cast<int>(v.args.size());
         }
     }
+}
 
-    // Equations.
+// Equations; condensed ones are numbered in equation order.
+void tabulate_equations(const ModelDescription& d, AuxTables& t) {
     for (const DescEquation& e : d.equations) {
-        if (!e.args_known) gap("equation " + e.name + ": argument sets not recorded");
+        if (!e.args_known) note_gap(t, "equation " + e.name + ": argument sets not recorded");
         char stat = e.stat;
         if (stat == '?') {
-            gap("equation " + e.name + ": status not recorded");
+            note_gap(t, "equation " + e.name + ": status not recorded");
             stat = 'e';
         }
         t.eqstat.push_back(stat);
@@ -363,8 +381,10 @@ AuxTables build_tables(const ModelDescription& d) {
         t.eqstn.insert(t.eqstn.end(), e.args.begin(), e.args.end());
         t.ceqno_of.push_back(stat == 'c' ? ++t.numceq : 0);
     }
+}
 
-    // Occurrence information, equation after equation.
+// Occurrence information, equation after equation.
+void tabulate_occurrences(const ModelDescription& d, AuxTables& t) {
     std::map<int, const DescOccurs*> occurs_of;
     for (const DescOccurs& o : d.occurs) occurs_of[o.equation] = &o;
     for (const DescEquation& e : d.equations) {
@@ -397,16 +417,20 @@ AuxTables build_tables(const ModelDescription& d) {
             }
         }
     }
+}
 
-    // Updates.
+// Updates: the coefficient of each and the coefficients and variables it uses.
+void tabulate_updates(const ModelDescription& d, AuxTables& t) {
     for (const DescUpdate& u : d.updates) {
         t.udlscn.push_back(u.coef);
         t.udncvi.push_back(static_cast<int>(u.uses.size()));
         t.udcvip.push_back(static_cast<int>(t.udcvi.size()) + 1);
         t.udcvi.insert(t.udcvi.end(), u.uses.begin(), u.uses.end());
     }
+}
 
-    // Stored submatrices.
+// Stored submatrices; one whose entries are not recorded is a placeholder.
+void tabulate_submatrices(const ModelDescription& d, AuxTables& t) {
     for (const DescSubmatrix& s : d.submatrices) {
         SubmatrixRecord r;
         r.eqno = s.equation;
@@ -415,7 +439,7 @@ AuxTables build_tables(const ModelDescription& d) {
         const std::string where = "stored submatrix " + std::to_string(s.order) + " of " + s.driver;
         if (s.entry.empty()) {
             // Placeholder: the constant 0 at element 1 of each variable argument.
-            gap(where + ": entries not recorded");
+            note_gap(t, where + ": entries not recorded");
             r.vnum = s.variable != 0 ? s.variable : 1;
             r.type = "rc";
             r.constant = "0";
@@ -437,9 +461,25 @@ AuxTables build_tables(const ModelDescription& d) {
         }
         if (r.neqall > 4) throw AuxWriteError(where + ": its equation has more than 4 sets");
         r.cvcno = t.cvcno_of[r.vnum - 1];
-        if (r.ceqno == 0 || r.cvcno == 0) gap(where + ": its equation or variable is not in the condensed system");
+        if (r.ceqno == 0 || r.cvcno == 0) note_gap(t, where + ": its equation or variable is not in the condensed system");
         t.submatrices.push_back(std::move(r));
     }
+}
+
+// Every count and column of both files, table after table.
+AuxTables build_tables(const ModelDescription& d) {
+    AuxTables t;
+    const std::map<int, int> loop_record_of = tabulate_loops(d, t);
+    tabulate_statements(d, loop_record_of, t);
+    tabulate_formulas(d, t);
+    tabulate_coefficients(d, t);
+    tabulate_sets(d, t);
+    check_subset_names(d, t);
+    tabulate_variables(d, t);
+    tabulate_equations(d, t);
+    tabulate_occurrences(d, t);
+    tabulate_updates(d, t);
+    tabulate_submatrices(d, t);
     return t;
 }
 
@@ -705,21 +745,30 @@ RequiredRanges required_ranges(const ModelDescription& d) {
     return r;
 }
 
-}  // namespace
+// The length of a table as the headers count it.
+template <class Table>
+int axt_count(const Table& v) {
+    return static_cast<int>(v.size());
+}
 
-void write_axt(const ModelDescription& d, const std::string& path, const AuxIdentity& id, AuxReport* report,
-               const model::model_identity& program_identity) {
-    const AuxTables t = build_tables(d);
-    if (report) report->gaps = t.gaps;
+// An identity value given in the description, or nullptr.
+const std::vector<std::string>* identity_given(const ModelDescription& d, const char* tag) {
+    auto it = d.identity.find(tag);
+    return it == d.identity.end() ? nullptr : &it->second;
+}
 
-    // Identity values given in the description must be the program's own.
-    auto given = [&](const char* tag) -> const std::vector<std::string>* {
-        auto it = d.identity.find(tag);
-        return it == d.identity.end() ? nullptr : &it->second;
-    };
+// The identity values the description chooses: the bytes per coefficient
+// value and the model source and stored-input file names.
+struct AxtIdentityChoices {
+    int copr = 4;
+    std::vector<std::string> tsfn;
+};
+
+// Identity values given in the description must be the program's own.
+AxtIdentityChoices check_axt_identity(const ModelDescription& d, const model::model_identity& program_identity) {
     const AuxIdentity program(program_identity);
     auto must_equal = [&](const char* tag, const std::vector<std::string>& expected) {
-        const auto* v = given(tag);
+        const auto* v = identity_given(d, tag);
         if (v && *v != expected) {
             throw AuxWriteError(std::string("identity ") + tag + " of the description differs from the program's");
         }
@@ -728,42 +777,41 @@ void write_axt(const ModelDescription& d, const std::string& path, const AuxIden
     must_equal("XXCP", {program.compiler});
     must_equal("DTXT", {program.stamp});
     must_equal("90CD", {program.code90});
-    if (const auto* v = given("XSVN"); v && *v != std::vector<std::string>{std::to_string(program.layout_version)}) {
+    const auto* xsvn = identity_given(d, "XSVN");
+    if (xsvn && *xsvn != std::vector<std::string>{std::to_string(program.layout_version)}) {
         throw AuxWriteError("identity XSVN of the description differs from the program's");
     }
     int copr = 4;
-    if (const auto* v = given("COPR")) {
+    if (const auto* v = identity_given(d, "COPR")) {
         if (v->size() != 1 || ((*v)[0] != "4" && (*v)[0] != "8")) throw AuxWriteError("identity COPR must be 4 or 8");
         copr = std::stoi((*v)[0]);
     }
     std::vector<std::string> tsfn = {"", ""};
-    if (const auto* v = given("TSFN")) {
+    if (const auto* v = identity_given(d, "TSFN")) {
         if (v->size() > 2) throw AuxWriteError("identity TSFN takes at most two names");
         for (std::size_t k = 0; k < v->size(); ++k) tsfn[k] = (*v)[k];
     }
+    return {copr, tsfn};
+}
 
-    // The Header Array layer echoes every header written unless told not to;
-    // the writer works quietly (the setting stays off).
-    {
-        std::string errmes;
-        base::zvseha("off", errmes);
-    }
-    HeaderFile f(path);
-    auto n = [](const auto& v) { return static_cast<int>(v.size()); };
-    const int numst = n(d.sets), numss = n(d.subsets), numcs = n(d.coefs), numfl = n(d.files), numrd = n(d.reads),
-              numwr = n(d.writes), numds = n(d.displays), numtr = n(d.transfers), numfm = n(t.fm),
-              numud = n(d.updates), numig = n(t.igtp), numvc = n(d.vars), numeq = n(d.equations);
-
-    // Identity.
+// The identity of the program that the file is for.
+void write_identity_headers(const AuxIdentity& id, const AxtIdentityChoices& choices, HeaderFile& f) {
     f.matrix("XXPR", {id.program_version, id.release}, 2, 1, "Program version and release");
     f.strings("XXCP", {id.compiler}, 6, "Compiler");
     f.strings("DTXT", {id.stamp}, 40, "Creation time and date");
     f.strings("90CD", {id.code90}, 1, "Code form");
-    f.strings("TSFN", tsfn, 256, "Model source and stored-input file names");
+    f.strings("TSFN", choices.tsfn, 256, "Model source and stored-input file names");
+}
 
-    // Headers the run driver reads itself.
-    f.ints("COPR", {copr}, "Bytes per coefficient value");
-    const RequiredRanges ranges = required_ranges(d);
+// Headers the run driver reads itself.
+void write_run_headers(const ModelDescription& d, const AuxTables& t, const RequiredRanges& ranges,
+                       const AxtIdentityChoices& choices, HeaderFile& f) {
+    f.ints("COPR", {choices.copr}, "Bytes per coefficient value");
+    const int numst = axt_count(d.sets), numss = axt_count(d.subsets), numcs = axt_count(d.coefs),
+              numfl = axt_count(d.files), numrd = axt_count(d.reads), numwr = axt_count(d.writes),
+              numds = axt_count(d.displays), numtr = axt_count(d.transfers), numfm = axt_count(t.fm),
+              numud = axt_count(d.updates), numig = axt_count(t.igtp), numvc = axt_count(d.vars),
+              numeq = axt_count(d.equations);
     f.ints("TPCR", {static_cast<int>(ranges.texts.size())}, "Length of the value-range texts");
     f.ints("PGCN", {numst, numss, numcs, numvc, numeq, numfl, numrd, numwr, numds, numfm, numud, numtr, numig},
            "Program counts");
@@ -774,8 +822,10 @@ void write_axt(const ModelDescription& d, const std::string& path, const AuxIden
     f.ints("UDNC", t.udncvi);
     f.ints("UDCP", t.udcvip);
     f.ints("UDCV", t.udcvi);
+}
 
-    // Statements.
+// Statements: kind, place, coefficients read, post-simulation flag and table entry.
+void write_statement_headers(const AuxTables& t, HeaderFile& f) {
     f.strings("IGTP", t.igtp, 2);
     f.ints("IGLN", t.iglno);
     f.ints("IGCN", t.igcno);
@@ -783,8 +833,10 @@ void write_axt(const ModelDescription& d, const std::string& path, const AuxIden
     f.ints("CSRI", t.csrig);
     f.strings("IGPS", t.igps, 1);
     f.ints("IGTN", t.igtbn);
+}
 
-    // Formulas.
+// Formulas: RAS, initial values and their files, type and random use.
+void write_formula_headers(const AuxTables& t, HeaderFile& f) {
     f.letters("FMHR", column_of(t.fm, [](const DescFormula& x) { return x.ras; }));
     f.ints("FSLM", std::vector<int>(t.fm.size(), 0));
     f.ints("FMLM", {});
@@ -796,9 +848,11 @@ void write_axt(const ModelDescription& d, const std::string& path, const AuxIden
     f.ints("FMIF", column_of(t.fm, [](const DescFormula& x) { return x.initfile; }));
     f.strings("FMIH", column_of(t.fm, [](const DescFormula& x) { return x.initheader; }), 4);
     f.strings("FMIL", column_of(t.fm, [](const DescFormula& x) { return x.initlongname; }), 70);
+}
 
-    // Loops and index names.
-    f.ints("NMLP", {n(t.loops)});
+// Loops and index names.
+void write_loop_headers(const AuxTables& t, HeaderFile& f) {
+    f.ints("NMLP", {axt_count(t.loops)});
     f.ints("LPIG", column_of(t.loops, [](const LoopRecord& x) { return x.igno; }));
     f.ints("LPIN", column_of(t.loops, [](const LoopRecord& x) { return x.index; }));
     f.ints("LPSN", column_of(t.loops, [](const LoopRecord& x) { return x.set; }));
@@ -807,8 +861,11 @@ void write_axt(const ModelDescription& d, const std::string& path, const AuxIden
     f.strings("LPNM", column_of(t.loops, [](const LoopRecord& x) { return x.name; }), 32);
     f.ints("LPLV", column_of(t.loops, [](const LoopRecord& x) { return x.level; }));
     f.strings("INNM", t.innam, 12);
+}
 
-    // Coefficients.
+// Coefficients: names, argument sets, types, updates, set mappings and required ranges.
+void write_coefficient_headers(const ModelDescription& d, const AuxTables& t, const RequiredRanges& ranges,
+                               HeaderFile& f) {
     std::set<int> used_by_updates;
     for (const DescUpdate& u : d.updates) {
         used_by_updates.insert(u.coef);
@@ -852,9 +909,11 @@ void write_axt(const ModelDescription& d, const std::string& path, const AuxIden
                   return std::string(c.domain == 0 ? "  " : c.onto == 'y' ? "o " : "? ");
               }), 2);
     f.letters("CSRC", column_of(d.coefs, [](const DescCoef& c) { return c.rangetest; }));
+}
 
-    // Sets, their element names and, when a set is a set expression, the
-    // four set-expression headers.
+// Sets, their element names and, when a set is a set expression, the
+// four set-expression headers.
+void write_set_headers(const ModelDescription& d, const AuxTables& t, HeaderFile& f) {
     f.strings("STNM", column_of(d.sets, [](const DescSet& s) { return s.name; }), 12);
     f.ints("SZUB", t.stszub);
     f.ints("ELAD", t.stadd);
@@ -879,16 +938,20 @@ void write_axt(const ModelDescription& d, const std::string& path, const AuxIden
         f.ints("NSSG", t.numsetsingleton, "NumSetSingleton");
         f.strings("SSGA", t.setsingletonarray, 12, "SetSingletonArray");
     }
+}
 
-    // Subsets.
+// Subsets: the small and big set, the file and header read, the kind.
+void write_subset_headers(const ModelDescription& d, HeaderFile& f) {
     f.ints("SSLS", column_of(d.subsets, [](const DescSubset& s) { return s.small; }));
     f.ints("SSBS", column_of(d.subsets, [](const DescSubset& s) { return s.big; }));
     f.ints("SSEF", column_of(d.subsets, [](const DescSubset& s) { return s.file; }));
     f.strings("SSEH", column_of(d.subsets, [](const DescSubset& s) { return s.header; }), 4);
     f.letters("SSPS", column_of(d.subsets, [](const DescSubset& s) { return s.postsim; }));
     f.letters("SSTP", column_of(d.subsets, [](const DescSubset& s) { return s.kind; }));
+}
 
-    // Logical files; FLUS has one entry more than there are files.
+// Logical files; FLUS has one entry more than there are files.
+void write_file_headers(const ModelDescription& d, HeaderFile& f) {
     f.letters("FLSM", std::vector<char>(d.files.size(), 'y'));
     f.strings("FLTP", column_of(d.files, [](const DescFile& x) { return x.origin; }), 3);
     f.letters("FLST", column_of(d.files, [](const DescFile& x) { return x.actual.empty() ? 'u' : 'a'; }));
@@ -904,12 +967,15 @@ void write_axt(const ModelDescription& d, const std::string& path, const AuxIden
     std::vector<char> flus = column_of(d.files, [](const DescFile& x) { return x.updated; });
     flus.push_back('n');
     f.letters("FLUS", flus);
+}
 
-    // Reads, transfers, writes and displays. Argument i of statement r holds
-    // a set number, the set written over, or minus the number of an element
-    // fixed there, with the set it counts in beside it (the ...EI matrix). A
-    // statement without a selection runs over the whole declared sets of its
-    // coefficient or variable; a write of a set has no arguments.
+// Reads, transfers, writes and displays. Argument i of statement r holds
+// a set number, the set written over, or minus the number of an element
+// fixed there, with the set it counts in beside it (the ...EI matrix). A
+// statement without a selection runs over the whole declared sets of its
+// coefficient or variable; a write of a set has no arguments.
+void write_statement_argument_headers(const ModelDescription& d, HeaderFile& f) {
+    const int numrd = axt_count(d.reads), numwr = axt_count(d.writes), numds = axt_count(d.displays);
     struct argument_codes {
         std::vector<int> sets, elements;
     };
@@ -989,9 +1055,11 @@ void write_axt(const ModelDescription& d, const std::string& path, const AuxIden
     f.matrix("DSAG", dsargs.sets, numds, 7);
     f.matrix("DSEI", dsargs.elements, numds, 7);
     f.ints("DSCN", column_of(d.displays, [](const DescDisplay& x) { return x.var ? -x.coef : x.coef; }));
+}
 
-    // Mapping functions and the switches read after the tables.
-    f.ints("NOMF", {n(d.mapfns)});
+// Mapping functions and the switches read after the tables.
+void write_mapping_headers(const ModelDescription& d, const AuxTables& t, HeaderFile& f) {
+    f.ints("NOMF", {axt_count(d.mapfns)});
     f.ints("MFDM", column_of(d.mapfns, [](const DescMapfn& x) { return x.domain; }));
     f.ints("MFCD", column_of(d.mapfns, [](const DescMapfn& x) { return x.codomain; }));
     f.letters("MFGT", column_of(d.mapfns, [](const DescMapfn& x) { return x.needed; }));
@@ -1001,8 +1069,10 @@ void write_axt(const ModelDescription& d, const std::string& path, const AuxIden
     for (int k : t.csnind) maxdim = std::max(maxdim, k);
     for (int k : t.vcnind) maxdim = std::max(maxdim, k);
     f.ints("MXDP", {maxdim});
+}
 
-    // Variables.
+// Variables: names, argument sets, status, levels coefficients and change types.
+void write_variable_headers(const ModelDescription& d, const AuxTables& t, HeaderFile& f) {
     f.strings("VCNM", column_of(d.vars, [](const DescVar& v) { return v.name; }), 15);
     f.letters("VCST", t.vcstat);
     f.ints("VNIN", t.vcnind);
@@ -1024,8 +1094,10 @@ void write_axt(const ModelDescription& d, const std::string& path, const AuxIden
     }
     f.letters("CVTP", cvtp);
     f.letters("BVTP", bvtp);
+}
 
-    // Equations and the occurrence information.
+// Equations and the occurrence information.
+void write_equation_headers(const ModelDescription& d, const AuxTables& t, HeaderFile& f) {
     f.strings("EQNM", column_of(d.equations, [](const DescEquation& e) { return e.name; }), 20);
     f.strings("EQLB", column_of(d.equations, [](const DescEquation& e) { return e.label; }), 80);
     f.letters("EQST", t.eqstat);
@@ -1041,60 +1113,103 @@ void write_axt(const ModelDescription& d, const std::string& path, const AuxIden
     f.ints("EOIN", t.eqoccinfo);
     f.ints("VOIN", t.vcoccinfo);
     f.ints("VOSI", t.vcoccsinfo);
+}
 
-    // Complementarities: per complementarity a column of the numbers of its
-    // objects, and its type letters, name and bound texts.
-    {
-        std::vector<int> cpin;
-        std::vector<std::string> cpch;
-        for (const DescComplementarity& x : d.complementarities) {
-            cpin.insert(cpin.end(), {x.var_coef, x.expr_coef, x.var, x.expr_var, x.lower_coef, x.upper_coef, x.dummy,
-                                     x.lower_diff_coef, x.lower_diff, x.upper_diff_coef, x.upper_diff});
-            cpch.push_back(std::string{x.type, x.lower_kind, x.upper_kind} + pad(x.name, 20) + pad(x.lower_text, 20) +
-                           pad(x.upper_text, 20));
-        }
-        f.matrix("CPIN", cpin, 11, n(d.complementarities));
-        f.strings("CPCH", cpch, 63);
+// Complementarities: per complementarity a column of the numbers of its
+// objects, and its type letters, name and bound texts.
+void write_complementarity_headers(const ModelDescription& d, HeaderFile& f) {
+    std::vector<int> cpin;
+    std::vector<std::string> cpch;
+    for (const DescComplementarity& x : d.complementarities) {
+        cpin.insert(cpin.end(), {x.var_coef, x.expr_coef, x.var, x.expr_var, x.lower_coef, x.upper_coef, x.dummy,
+                                 x.lower_diff_coef, x.lower_diff, x.upper_diff_coef, x.upper_diff});
+        cpch.push_back(std::string{x.type, x.lower_kind, x.upper_kind} + pad(x.name, 20) + pad(x.lower_text, 20) +
+                       pad(x.upper_text, 20));
     }
+    f.matrix("CPIN", cpin, 11, axt_count(d.complementarities));
+    f.strings("CPCH", cpch, 63);
+}
 
-    // Text copies: the description's own lines, and the stored-input lines
-    // when the description gives them.
-    {
-        // The lines of the text records are left out: the token headers hold
-        // those statements, and the run copies these lines into every
-        // Solution file.
-        std::vector<bool> in_text;
-        for (const DescText& x : d.texts) {
-            if (static_cast<int>(in_text.size()) < x.last_line + 1) in_text.resize(static_cast<std::size_t>(x.last_line) + 1);
-            for (int k = x.line; k <= x.last_line; ++k) in_text[static_cast<std::size_t>(k)] = true;
-        }
-        std::ifstream in(d.file, std::ios::binary);
-        std::vector<std::string> lines;
-        std::string line;
-        for (std::size_t line_no = 1; in && std::getline(in, line); ++line_no) {
-            if (line_no < in_text.size() && in_text[line_no]) continue;
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            lines.push_back(line.substr(0, std::min<std::size_t>(line.size(), 512)));
-        }
-        std::size_t maxl = 1;
-        for (const std::string& l : lines) maxl = std::max(maxl, trim(l).size());
-        if (!lines.empty()) f.strings("FHFL", lines, static_cast<int>(maxl), "Lines of the Myrax Input file");
+// A copy of the description's own lines.
+void write_description_lines(const ModelDescription& d, HeaderFile& f) {
+    // The lines of the text records are left out: the token headers hold
+    // those statements, and the run copies these lines into every
+    // Solution file.
+    std::vector<bool> in_text;
+    for (const DescText& x : d.texts) {
+        if (static_cast<int>(in_text.size()) < x.last_line + 1) in_text.resize(static_cast<std::size_t>(x.last_line) + 1);
+        for (int k = x.line; k <= x.last_line; ++k) in_text[static_cast<std::size_t>(k)] = true;
     }
-    if (const auto* v = given("STFL")) {
+    std::ifstream in(d.file, std::ios::binary);
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t line_no = 1; in && std::getline(in, line); ++line_no) {
+        if (line_no < in_text.size() && in_text[line_no]) continue;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line.substr(0, std::min<std::size_t>(line.size(), 512)));
+    }
+    std::size_t maxl = 1;
+    for (const std::string& l : lines) maxl = std::max(maxl, trim(l).size());
+    if (!lines.empty()) f.strings("FHFL", lines, static_cast<int>(maxl), "Lines of the Myrax Input file");
+}
+
+// The stored-input lines, when the description gives them.
+void write_stored_input_lines(const ModelDescription& d, HeaderFile& f) {
+    if (const auto* v = identity_given(d, "STFL")) {
         std::size_t maxl = 1;
         for (const std::string& l : *v) maxl = std::max(maxl, trim(l).size());
         f.strings("STFL", *v, static_cast<int>(std::min<std::size_t>(maxl, 512)), "Lines of the STI file used to run Myrax");
     }
-    // The token cells of each statement text, one header per text: a list
-    // of 4-character strings, one cell each, under the name the arithmetic
-    // error report builds from the statement's kind and numbers. They come
-    // last, after every header the run reads at its start. A description
-    // loaded with its texts as written has no cells and gives no such headers.
+}
+
+// The token cells of each statement text, one header per text: a list
+// of 4-character strings, one cell each, under the name the arithmetic
+// error report builds from the statement's kind and numbers. They come
+// last, after every header the run reads at its start. A description
+// loaded with its texts as written has no cells and gives no such headers.
+void write_token_cell_headers(const ModelDescription& d, HeaderFile& f) {
     for (const DescText& x : d.texts) {
         if (x.cells.empty()) continue;
         const std::string header = text_header_name(d, x);
         f.strings(header, x.cells, 4, "Token cells of " + x.kind + " statement " + header);
     }
+}
+
+}  // namespace
+
+void write_axt(const ModelDescription& d, const std::string& path, const AuxIdentity& id, AuxReport* report,
+               const model::model_identity& program_identity) {
+    const AuxTables t = build_tables(d);
+    if (report) report->gaps = t.gaps;
+    const AxtIdentityChoices choices = check_axt_identity(d, program_identity);
+
+    // The Header Array layer echoes every header written unless told not to;
+    // the writer works quietly (the setting stays off).
+    {
+        std::string errmes;
+        base::zvseha("off", errmes);
+    }
+    HeaderFile f(path);
+    const RequiredRanges ranges = required_ranges(d);
+
+    // The headers, table after table; the token cells come last.
+    write_identity_headers(id, choices, f);
+    write_run_headers(d, t, ranges, choices, f);
+    write_statement_headers(t, f);
+    write_formula_headers(t, f);
+    write_loop_headers(t, f);
+    write_coefficient_headers(d, t, ranges, f);
+    write_set_headers(d, t, f);
+    write_subset_headers(d, f);
+    write_file_headers(d, f);
+    write_statement_argument_headers(d, f);
+    write_mapping_headers(d, t, f);
+    write_variable_headers(d, t, f);
+    write_equation_headers(d, t, f);
+    write_complementarity_headers(d, f);
+    write_description_lines(d, f);
+    write_stored_input_lines(d, f);
+    write_token_cell_headers(d, f);
     f.close();
 }
 

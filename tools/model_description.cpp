@@ -17,6 +17,7 @@
 #include "base/convert.h"
 #include "base/fixed_text.h"
 #include "base/kybas1.h"
+#include "base/word_table.h"
 #include "tools/statement_text.h"
 
 namespace tools {
@@ -460,464 +461,560 @@ void tokenise_set_expression(const Record& r, const ModelDescription& d, DescSet
     if (depth != 0) r.fail("set expression: '(' without its ')'");
 }
 
-void parse_record(const Record& r, ModelDescription& d) {
-    const std::string& w = r.word();
-    if (w == "identity") {
-        if (r.positional().empty()) r.fail("identity record without a tag");
-        r.expect(r.positional().size(), {});
-        const std::string& tag = r.positional()[0];
-        if (d.identity.count(tag)) r.fail("identity tag '" + tag + "' given twice");
-        d.identity[tag] = std::vector<std::string>(r.positional().begin() + 1, r.positional().end());
-    } else if (w == "fact") {
-        if (r.positional().empty()) r.fail("fact record without a word");
-        r.expect(r.positional().size(), {});
-        const std::string& tag = r.positional()[0];
-        if (d.facts.count(tag)) r.fail("fact '" + tag + "' given twice");
-        d.facts[tag] = std::vector<std::string>(r.positional().begin() + 1, r.positional().end());
-    } else if (w == "set") {
-        r.expect(2, {"from", "elements", "file", "header", "big", "room", "bound", "type", "first", "last", "stem",
-                     "firstcoef", "lastcoef", "expr", "equal", "factors", "ranks", "rankcoef", "rankvar", "order",
-                     "sizecoef", "postsim", "label"});
-        DescSet s;
-        s.number = r.positional_int(0, 1);
-        check_next(r, d.sets, s.number, "set");
-        s.name = r.positional_name(1, kSetName);
-        s.from = r.choice("from", {"list", "file", "condition", "subset", "expression", "equal", "product", "ranked",
-                                   "range"});
-        // Each origin takes its own keys and no other origin's.
-        const std::map<std::string, std::vector<const char*>> origin_keys = {
-            {"list", {"elements"}},
-            {"file", {"file", "header"}},
-            {"condition", {"big", "room"}},
-            {"subset", {}},
-            {"expression", {"expr"}},
-            {"equal", {"equal"}},
-            {"product", {"factors"}},
-            {"ranked", {"ranks", "rankcoef", "rankvar", "order"}},
-            {"range", {"first", "last", "stem", "firstcoef", "lastcoef"}}};
-        for (const auto& [origin, keys] : origin_keys) {
-            if (origin == s.from) continue;
-            for (const char* k : keys) {
-                if (!r.has(k)) continue;
-                if (origin == "range") r.fail("first=, last= and stem= only go with type=i from=range");
-                if (origin == "list") r.fail("elements= only goes with from=list");
-                r.fail(std::string(k) + "= only goes with from=" + origin);
-            }
+// An identity or fact record: a tag and the words that follow it, each tag once.
+void parse_tagged_record(const Record& r, std::map<std::string, std::vector<std::string>>& into,
+                         const std::string& without_tag, const std::string& given_twice) {
+    if (r.positional().empty()) r.fail(without_tag);
+    r.expect(r.positional().size(), {});
+    const std::string& tag = r.positional()[0];
+    if (into.count(tag)) r.fail(given_twice + tag + "' given twice");
+    into[tag] = std::vector<std::string>(r.positional().begin() + 1, r.positional().end());
+}
+
+void parse_identity_record(const Record& r, ModelDescription& d) {
+    parse_tagged_record(r, d.identity, "identity record without a tag", "identity tag '");
+}
+
+void parse_fact_record(const Record& r, ModelDescription& d) {
+    parse_tagged_record(r, d.facts, "fact record without a word", "fact '");
+}
+
+// A set's keys that belong to an origin other than its own are refused.
+void refuse_other_origin_keys(const Record& r, const std::string& from) {
+    const std::map<std::string, std::vector<const char*>> origin_keys = {
+        {"list", {"elements"}},
+        {"file", {"file", "header"}},
+        {"condition", {"big", "room"}},
+        {"subset", {}},
+        {"expression", {"expr"}},
+        {"equal", {"equal"}},
+        {"product", {"factors"}},
+        {"ranked", {"ranks", "rankcoef", "rankvar", "order"}},
+        {"range", {"first", "last", "stem", "firstcoef", "lastcoef"}}};
+    for (const auto& [origin, keys] : origin_keys) {
+        if (origin == from) continue;
+        for (const char* k : keys) {
+            if (!r.has(k)) continue;
+            if (origin == "range") r.fail("first=, last= and stem= only go with type=i from=range");
+            if (origin == "list") r.fail("elements= only goes with from=list");
+            r.fail(std::string(k) + "= only goes with from=" + origin);
         }
-        s.elements = r.word_list("elements", kElement);
-        s.file = r.integer("file", 0, 1);
-        s.header = r.text("header", kHeader, "");
-        s.big = r.integer("big", 0, 1);
-        s.room = r.integer("room", 0, 1);
-        s.bound = r.integer("bound", 0, 0);
-        s.type = r.letter("type", 'n', "ni");
-        s.first = r.integer("first", 0, std::numeric_limits<int>::min());
-        s.last = r.integer("last", 0, std::numeric_limits<int>::min());
-        s.stem = r.text("stem", 6, "");
-        s.firstcoef = r.integer("firstcoef", 0, 1);
-        s.lastcoef = r.integer("lastcoef", 0, 1);
-        s.equal = r.integer("equal", 0, 1);
-        s.factors = r.int_list("factors", 1, false);
-        s.ranks = r.integer("ranks", 0, 1);
-        s.rankcoef = r.integer("rankcoef", 0, 1);
-        s.rankvar = r.integer("rankvar", 0, 1);
-        s.sizecoef = r.integer("sizecoef", 0, 1);
-        s.postsim = r.letter("postsim", 'n', "yn");
-        s.label = r.text("label", kLabel, "");
-        if (s.from == "list" && s.elements.empty()) r.fail("set from=list needs elements=");
-        // Its elements are not known, so only an integer coefficient can give its size.
-        if (s.from == "subset" && s.sizecoef == 0) r.fail("set from=subset needs sizecoef=");
-        if (s.from == "file") {
-            if (s.file == 0) r.fail("set from=file needs file=");
-            check_header(r, s.header);
-        }
-        if (s.from == "condition" && (s.big == 0 || s.room == 0)) r.fail("set from=condition needs big= and room=");
-        if (s.from == "expression") {
-            s.expr = r.required_text("expr", 2048);
-            tokenise_set_expression(r, d, s);
-        }
-        if (s.from == "equal" && s.equal == 0) r.fail("set from=equal needs equal=");
-        if (s.from == "product" && s.factors.size() != 2) r.fail("set from=product needs factors= with two sets");
-        if (s.from == "ranked") {
-            if (s.ranks == 0) r.fail("set from=ranked needs ranks=");
-            if ((s.rankcoef == 0) == (s.rankvar == 0)) r.fail("set from=ranked needs one of rankcoef= and rankvar=");
-            const std::string order = r.choice("order", {"up", "down"});
-            s.order = order == "up" ? 'u' : 'd';
-        }
-        if (s.from == "range") {
-            if (s.type != 'i') r.fail("set from=range needs type=i");
-            if (!r.has("first") || !r.has("last") || s.stem.empty()) r.fail("set from=range needs first=, last= and stem=");
-            // Without coefficients the size is fixed: the bound can only be it.
-            const long long size = std::max(0LL, static_cast<long long>(s.last) - s.first + 1);
-            if (s.firstcoef == 0 && s.lastcoef == 0 && r.has("bound") && s.bound != size) {
-                r.fail("bound= of a range without coefficients must be its size " + std::to_string(size));
-            }
-        }
-        // The program works out intertemporal sets only from listed names, a
-        // range or an equality; every other origin needs an ordinary set.
-        if (s.type == 'i' && s.from != "list" && s.from != "range" && s.from != "equal") {
-            r.fail("type=i only goes with from=list, range or equal");
-        }
-        if (s.sizecoef != 0 && s.from != "list" && s.from != "file" && s.from != "subset") {
-            r.fail("sizecoef= only goes with from=list, file or subset");
-        }
-        std::set<std::string> seen;
-        for (const std::string& e : s.elements) {
-            if (!seen.insert(e).second) r.fail("element '" + e + "' listed twice");
-        }
-        s.line = r.line();
-        d.sets.push_back(std::move(s));
-    } else if (w == "subset") {
-        r.expect(1, {"small", "big", "kind", "postsim", "file", "header"});
-        DescSubset s;
-        s.number = r.positional_int(0, 1);
-        check_next(r, d.subsets, s.number, "subset");
-        s.small = r.required_integer("small", 1);
-        s.big = r.required_integer("big", 1);
-        if (s.small == s.big) r.fail("a subset relation needs two different sets");
-        s.postsim = r.letter("postsim", 'n', "yn");
-        s.file = r.integer("file", 0, 1);
-        s.header = r.text("header", kHeader, "");
-        if ((s.file == 0) != s.header.empty()) r.fail("a subset read from a file needs both file= and header=");
-        // Element numbers from a file make a BY_NUMBERS subset; without a
-        // file the relation follows from earlier declarations unless given.
-        s.kind = r.letter("kind", s.file != 0 ? 'n' : 's', "ensCf");
-        if ((s.kind == 'n') != (s.file != 0)) r.fail("kind=n goes with file= and header=, and only kind=n does");
-        s.line = r.line();
-        d.subsets.push_back(s);
-    } else if (w == "file") {
-        r.expect(2, {"origin", "form", "actual", "updated", "order", "separator", "label"});
-        DescFile f;
-        f.number = r.positional_int(0, 1);
-        check_next(r, d.files, f.number, "file");
-        f.name = r.positional_name(1, kFileName);
-        f.origin = r.choice("origin", {"old", "new", "und"});
-        f.form = r.required_letter("form", "htgu");
-        f.actual = r.text("actual", kActual, "");
-        f.updated = r.letter("updated", 'n', "yn");
-        // A new text file is written in rows unless its order is given.
-        const bool new_text = f.origin == "new" && f.form == 't';
-        if ((r.has("order") || r.has("separator")) && !new_text) {
-            r.fail("order= and separator= belong to a new text file (origin=new form=t)");
-        }
-        if (new_text) f.order = r.has("order") ? r.choice("order", {"row", "col", "sso", "sse"}) : "row";
-        f.separator = r.letter("separator", ',', "");
-        f.label = r.text("label", kLabel, "");
-        f.line = r.line();
-        d.files.push_back(std::move(f));
-    } else if (w == "coef") {
-        r.expect(2, {"type", "args", "computed", "updated", "vpq", "postsim", "assigned", "domain", "codomain",
-                     "onto", "rangetest", "range", "label"});
-        DescCoef c;
-        c.number = r.positional_int(0, 1);
-        check_next(r, d.coefs, c.number, "coefficient");
-        c.name = r.positional_name(1, kCoefName);
-        c.type = r.required_letter("type", "ri");
-        if (!r.has("args")) r.fail("missing key 'args'");
-        c.args = set_args(r);
-        c.computed = r.choice("computed", {"all", "part", "none"});
-        c.updated = r.letter("updated", 'n', "yn");
-        c.vpq = r.letter("vpq", 'n', "");
-        c.postsim = r.letter("postsim", 'n', "yn");
-        c.assigned = r.letter("assigned", 'y', "");
-        c.domain = r.integer("domain", 0, 1);
-        c.codomain = r.integer("codomain", 0, 1);
-        if ((c.domain == 0) != (c.codomain == 0)) r.fail("a set mapping needs both domain= and codomain=");
-        if (c.domain != 0 && (c.type != 'i' || c.args != std::vector<int>{c.domain})) {
-            r.fail("a set mapping is an integer coefficient over its domain");
-        }
-        c.onto = r.letter("onto", 'n', "yn");
-        if (c.domain == 0 && r.has("onto")) r.fail("onto= only goes with a set mapping (domain= codomain=)");
-        c.rangetest = r.letter("rangetest", 'n', "yn");
-        c.range = r.text("range", kRange, "");
-        if (r.has("range")) check_required_range(r, c.range);
-        c.label = r.text("label", kLabel, "");
-        c.line = r.line();
-        d.coefs.push_back(std::move(c));
-    } else if (w == "var") {
-        r.expect(2, {"args", "stat", "bseq", "levels", "coefs", "vpq", "change", "label"});
-        DescVar v;
-        v.number = r.positional_int(0, 1);
-        check_next(r, d.vars, v.number, "variable");
-        v.name = r.positional_name(1, kVarName);
-        if (!r.has("args")) r.fail("missing key 'args'");
-        v.args_known = r.text("args", 64, "") != "?";
-        if (v.args_known) v.args = set_args(r);
-        v.stat = r.letter("stat", '?', "cbsBo?");
-        v.bseq = r.integer("bseq", 0, 1);
-        if (v.stat == 'b' && v.bseq == 0) r.fail("a backsolved variable names its equation with bseq=");
-        if (v.bseq != 0 && v.stat != 'b' && v.stat != 's') {
-            r.fail("bseq= only goes with a backsolved (b) or substituted (s) variable");
-        }
-        v.coefs_given = r.has("coefs");
-        v.coefs = r.int_list("coefs", 1, false);
-        v.levels = (r.text("levels", 12, "-") == "-") ? 0 : r.integer("levels", 0, 1);
-        v.vpq = r.letter("vpq", 'n', "");
-        v.change = r.letter("change", 'p', "pc");
-        v.label = r.text("label", kLabel, "");
-        v.line = r.line();
-        d.vars.push_back(std::move(v));
-    } else if (w == "stmt") {
-        r.expect(1, {"kind", "tbn", "coefs", "line", "column", "postsim"});
-        const std::string& range = r.positional()[0];
-        std::size_t dots = range.find("..");
-        int from = 0, to = 0;
-        if (dots == std::string::npos) {
-            from = to = r.positional_int(0, 1);
-        } else {
-            Record half(d.file, r.line(), "stmt", {{"", range.substr(0, dots)}, {"", range.substr(dots + 2)}});
-            from = half.positional_int(0, 1);
-            to = half.positional_int(1, 1);
-            if (to < from) r.fail("statement range " + range + " runs backwards");
-        }
-        std::string kind = r.required_text("kind", 2);
-        if (kind.size() != 2) r.fail("statement kind '" + kind + "' must have two letters");
-        int tbn = r.integer("tbn", 0, 1);
-        std::vector<int> coefs = r.int_list("coefs", 1, kind == "fm");
-        if (to > from && !coefs.empty()) r.fail("coefs= only goes with a single statement");
-        for (std::size_t k = 0; k < coefs.size(); ++k) {
-            if (coefs[k] > 0) continue;
-            if (k != 0 || coefs[k] != -1) r.fail("a formula's entries are coefficient numbers, except a first -1");
-        }
-        if (kind == "lp" && tbn != 0) r.fail("a loop statement takes its table number from its loop record");
-        int myx = r.integer("line", 0, 1);
-        int myxcol = r.integer("column", 1, 1);
-        char postsim = r.letter("postsim", 'n', "yn");
-        for (int n = from; n <= to; ++n) {
-            check_next(r, d.statements, n, "statement");
-            DescStatement s;
-            s.number = n;
-            s.kind = kind;
-            s.tbn = tbn == 0 ? 0 : tbn + (n - from);
-            s.coefs = coefs;
-            s.myxline = myx;
-            s.myxcolumn = myxcol;
-            s.postsim = postsim;
-            s.line = r.line();
-            d.statements.push_back(std::move(s));
-        }
-    } else if (w == "read") {
-        r.expect(1, {"coef", "file", "header", "longname", "ifexists", "byelements"});
-        DescRead x;
-        x.number = r.positional_int(0, 1);
-        check_next(r, d.reads, x.number, "read");
-        x.coef = r.required_integer("coef", 1);
-        x.file = r.required_integer("file", 1);
-        x.header = r.required_text("header", kHeader);
-        check_header(r, x.header);
-        x.longname = r.text("longname", kLongName, "");
-        x.ifexists = r.letter("ifexists", 'n', "yn");
-        x.byelements = r.letter("byelements", 'n', "yn") == 'y';
-        x.line = r.line();
-        d.reads.push_back(std::move(x));
-    } else if (w == "write") {
-        r.expect(1, {"coef", "set", "columns", "file", "header", "longname", "label", "var", "args", "table",
-                     "byelements"});
-        DescWrite x;
-        x.number = r.positional_int(0, 1);
-        check_next(r, d.writes, x.number, "write");
-        if (static_cast<int>(r.has("coef")) + static_cast<int>(r.has("set")) + static_cast<int>(r.has("columns")) != 1) {
-            r.fail("a write names one of coef=, set= and columns=");
-        }
-        x.var = r.letter("var", 'n', "yn") == 'y';
-        if (r.has("coef")) x.coef = r.required_integer("coef", 1);
-        if (r.has("set")) {
-            x.set = r.required_integer("set", 1);
-            if (x.var || r.has("args")) r.fail("a write of a set takes neither var= nor args=");
-        }
-        if (r.has("columns")) {
-            x.columns = r.int_list("columns", 1, true);
-            if (x.columns.empty()) r.fail("a table has at least one column");
-            if (r.has("var")) r.fail("a table gives its variables as negative columns, not by var=");
-            x.table = r.letter("table", 'S', "SLN");
-            x.coef = std::abs(x.columns.front());
-            x.var = x.columns.front() < 0;
-        } else if (r.has("table")) {
-            r.fail("table= goes with columns=");
-        }
-        x.byelements = r.letter("byelements", 'n', "yn") == 'y';
-        x.file = r.required_integer("file", 1);
-        x.header = r.text("header", kHeader, "");
-        if (!x.header.empty()) check_header(r, x.header);
-        x.longname = r.text("longname", kLongName, "");
-        x.label = r.text("label", kLabel, "");
-        x.args = argument_items(r);
-        x.line = r.line();
-        d.writes.push_back(std::move(x));
-    } else if (w == "display") {
-        r.expect(1, {"coef", "var", "label", "args"});
-        DescDisplay x;
-        x.number = r.positional_int(0, 1);
-        check_next(r, d.displays, x.number, "display");
-        x.coef = r.required_integer("coef", 1);
-        x.var = r.letter("var", 'n', "yn") == 'y';
-        x.label = r.text("label", kLabel, "");
-        x.args = argument_items(r);
-        x.line = r.line();
-        d.displays.push_back(std::move(x));
-    } else if (w == "update") {
-        r.expect(1, {"coef", "kind", "uses"});
-        DescUpdate x;
-        x.number = r.positional_int(0, 1);
-        check_next(r, d.updates, x.number, "update");
-        x.coef = r.required_integer("coef", 1);
-        x.kind = r.required_letter("kind", "");
-        x.uses = r.int_list("uses", 1, true);
-        x.line = r.line();
-        d.updates.push_back(std::move(x));
-    } else if (w == "equation") {
-        r.expect(2, {"args", "stat", "label"});
-        DescEquation e;
-        e.number = r.positional_int(0, 1);
-        check_next(r, d.equations, e.number, "equation");
-        e.name = r.positional_name(1, kEqName);
-        if (!r.has("args")) r.fail("missing key 'args'");
-        e.args_known = r.text("args", 64, "") != "?";
-        if (e.args_known) e.args = set_args(r);
-        e.stat = r.required_letter("stat", "ceb?");
-        e.label = r.text("label", kLabel, "");
-        e.line = r.line();
-        d.equations.push_back(std::move(e));
-    } else if (w == "submatrix") {
-        r.expect(2, {"eq", "var", "entry", "type", "coef", "const", "sign", "further", "vipos", "vpos", "cipos", "cpos"});
-        auto alias = [&](const char* a, const char* b) -> std::string {
-            if (r.has(a) && r.has(b)) r.fail(std::string(a) + "= and " + b + "= are one key");
-            return r.has(b) ? b : a;
-        };
-        const std::string k_entry = alias("entry", "type"), k_vipos = alias("vipos", "vpos"),
-                          k_cipos = alias("cipos", "cpos");
-        DescSubmatrix s;
-        s.driver = r.positional_name(0, 6);
-        s.order = r.positional_int(1, 1);
-        int expected = 1;
-        for (const DescSubmatrix& o : d.submatrices) expected += (o.driver == s.driver);
-        if (s.order != expected) {
-            r.fail("stored submatrix " + std::to_string(s.order) + " of " + s.driver + " out of order: expected " +
-                   std::to_string(expected));
-        }
-        s.equation = r.required_integer("eq", 1);
-        s.variable = r.required_text("var", 12) == "?" ? 0 : r.required_integer("var", 1);
-        s.further_given = r.has("further");
-        if (r.has(k_entry)) {
-            s.entry = r.choice(k_entry, {"cf", "rc"});
-            if (s.variable == 0) r.fail("a stored submatrix with entries needs its variable");
-            s.sign = r.letter("sign", '+', "+-");
-            s.further = r.int_list("further", 1, false);
-            if (s.further.size() > 4) r.fail("more than 4 further sets");
-            s.vipos = r.int_list(k_vipos, 1, true);
-            if (s.entry == "cf") {
-                s.coef = r.required_integer("coef", 1);
-                s.cipos = r.int_list(k_cipos, 1, true);
-                if (r.has("const")) r.fail("const= only goes with entry=rc");
-            } else {
-                s.constant = r.required_text("const", 20);
-                if (s.constant.empty()) r.fail("empty constant");
-                if (r.has("coef") || r.has(k_cipos)) r.fail("coef= and cipos= only go with entry=cf");
-            }
-        } else {
-            for (const char* k : {"coef", "const", "sign", "further", "vipos", "vpos", "cipos", "cpos"}) {
-                if (r.has(k)) r.fail(std::string(k) + "= needs entry=");
-            }
-        }
-        s.line = r.line();
-        d.submatrices.push_back(std::move(s));
-    } else if (w == "formula") {
-        r.expect(1, {"init", "type", "ras", "random", "initfile", "initheader", "initlongname"});
-        DescFormula f;
-        f.number = r.positional_int(0, 1);
-        if (d.formulas.count(f.number)) r.fail("formula " + std::to_string(f.number) + " given twice");
-        f.init = r.letter("init", 'n', "yn");
-        f.type = r.letter("type", 'u', "ue");
-        f.ras = r.letter("ras", 'n', "yn");
-        f.random = r.letter("random", 'n', "yn");
-        f.initfile = r.integer("initfile", 0, 1);
-        f.initheader = r.text("initheader", kHeader, "");
-        f.initlongname = r.text("initlongname", kLongName, "");
-        if (f.initfile != 0 && f.init != 'y') r.fail("initfile= only goes with init=y");
-        if ((f.initfile == 0) != f.initheader.empty()) r.fail("initfile= and initheader= go together");
-        f.line = r.line();
-        d.formulas[f.number] = f;
-    } else if (w == "index") {
-        r.expect(2, {});
-        DescIndex x;
-        x.number = r.positional_int(0, 1);
-        check_next(r, d.indexes, x.number, "index");
-        x.name = r.positional_name(1, 12);
-        for (const DescIndex& o : d.indexes) {
-            if (o.name == x.name) r.fail("index name '" + x.name + "' given twice");
-        }
-        x.line = r.line();
-        d.indexes.push_back(std::move(x));
-    } else if (w == "loop") {
-        r.expect(2, {"index", "set", "begin", "end"});
-        DescLoop x;
-        x.number = r.positional_int(0, 1);
-        check_next(r, d.loops, x.number, "loop");
-        x.name = r.positional_name(1, 32);
-        x.index = r.required_text("index", 12);
-        if (x.index.empty()) r.fail("empty index name");
-        x.set = r.required_integer("set", 1);
-        x.begin = r.required_integer("begin", 1);
-        x.end = r.required_integer("end", 1);
-        if (x.end <= x.begin) r.fail("a loop ends after it begins");
-        x.line = r.line();
-        d.loops.push_back(std::move(x));
-    } else if (w == "transfer") {
-        r.expect(1, {"from", "to", "header", "ifexists"});
-        DescTransfer x;
-        x.number = r.positional_int(0, 1);
-        check_next(r, d.transfers, x.number, "transfer");
-        x.from = r.required_integer("from", 1);
-        x.to = r.required_integer("to", 1);
-        x.header = r.required_text("header", kHeader);
-        check_header(r, x.header);
-        x.ifexists = r.letter("ifexists", 'n', "yn");
-        x.line = r.line();
-        d.transfers.push_back(std::move(x));
-    } else if (w == "mapfn") {
-        r.expect(1, {"domain", "codomain", "for"});
-        DescMapfn x;
-        x.number = r.positional_int(0, 1);
-        check_next(r, d.mapfns, x.number, "mapping function");
-        x.domain = r.required_integer("domain", 1);
-        x.codomain = r.required_integer("codomain", 1);
-        x.needed = r.letter("for", 't', "tg");
-        x.line = r.line();
-        d.mapfns.push_back(x);
-    } else if (w == "occurs") {
-        r.expect(1, {"vars"});
-        DescOccurs x;
-        x.equation = r.positional_int(0, 1);
-        for (const DescOccurs& o : d.occurs) {
-            if (o.equation == x.equation) r.fail("occurrences of equation " + std::to_string(x.equation) + " given twice");
-        }
-        if (!r.has("vars")) r.fail("missing key 'vars'");
-        occurrence_items(r, "vars", x.vars, x.at);
-        std::set<int> seen;
-        for (int v : x.vars) {
-            if (!seen.insert(v).second) {
-                r.fail("variable " + std::to_string(v) + " listed twice: one item per submatrix (v@a@b for its terms)");
-            }
-        }
-        x.line = r.line();
-        d.occurs.push_back(std::move(x));
-    } else if (w == "closure") {
-        r.expect(0, {"exogenous"});
-        if (d.has_closure) r.fail("the closure is given twice");
-        if (!r.has("exogenous")) r.fail("missing key 'exogenous'");
-        occurrence_items(r, "exogenous", d.closure_exogenous, d.closure_at);
-        std::set<std::pair<int, std::vector<int>>> seen;
-        for (std::size_t k = 0; k < d.closure_exogenous.size(); ++k) {
-            if (!seen.insert({d.closure_exogenous[k], d.closure_at[k]}).second) {
-                r.fail("variable " + std::to_string(d.closure_exogenous[k]) + " listed twice in the closure");
-            }
-        }
-        d.has_closure = true;
-    } else if (w == "complementarity") {
-        parse_complementarity(r, d);
-    } else {
-        r.fail("unknown record word '" + w + "'");
     }
+}
+
+// What the set's origin needs, and what the origin and the type allow together.
+void check_set_origin(const Record& r, const ModelDescription& d, DescSet& s) {
+    if (s.from == "list" && s.elements.empty()) r.fail("set from=list needs elements=");
+    // Its elements are not known, so only an integer coefficient can give its size.
+    if (s.from == "subset" && s.sizecoef == 0) r.fail("set from=subset needs sizecoef=");
+    if (s.from == "file") {
+        if (s.file == 0) r.fail("set from=file needs file=");
+        check_header(r, s.header);
+    }
+    if (s.from == "condition" && (s.big == 0 || s.room == 0)) r.fail("set from=condition needs big= and room=");
+    if (s.from == "expression") {
+        s.expr = r.required_text("expr", 2048);
+        tokenise_set_expression(r, d, s);
+    }
+    if (s.from == "equal" && s.equal == 0) r.fail("set from=equal needs equal=");
+    if (s.from == "product" && s.factors.size() != 2) r.fail("set from=product needs factors= with two sets");
+    if (s.from == "ranked") {
+        if (s.ranks == 0) r.fail("set from=ranked needs ranks=");
+        if ((s.rankcoef == 0) == (s.rankvar == 0)) r.fail("set from=ranked needs one of rankcoef= and rankvar=");
+        const std::string order = r.choice("order", {"up", "down"});
+        s.order = order == "up" ? 'u' : 'd';
+    }
+    if (s.from == "range") {
+        if (s.type != 'i') r.fail("set from=range needs type=i");
+        if (!r.has("first") || !r.has("last") || s.stem.empty()) r.fail("set from=range needs first=, last= and stem=");
+        // Without coefficients the size is fixed: the bound can only be it.
+        const long long size = std::max(0LL, static_cast<long long>(s.last) - s.first + 1);
+        if (s.firstcoef == 0 && s.lastcoef == 0 && r.has("bound") && s.bound != size) {
+            r.fail("bound= of a range without coefficients must be its size " + std::to_string(size));
+        }
+    }
+    // The program works out intertemporal sets only from listed names, a
+    // range or an equality; every other origin needs an ordinary set.
+    if (s.type == 'i' && s.from != "list" && s.from != "range" && s.from != "equal") {
+        r.fail("type=i only goes with from=list, range or equal");
+    }
+    if (s.sizecoef != 0 && s.from != "list" && s.from != "file" && s.from != "subset") {
+        r.fail("sizecoef= only goes with from=list, file or subset");
+    }
+}
+
+// A set: its number, name and origin, and the keys its origin takes.
+void parse_set_record(const Record& r, ModelDescription& d) {
+    r.expect(2, {"from", "elements", "file", "header", "big", "room", "bound", "type", "first", "last", "stem",
+                 "firstcoef", "lastcoef", "expr", "equal", "factors", "ranks", "rankcoef", "rankvar", "order",
+                 "sizecoef", "postsim", "label"});
+    DescSet s;
+    s.number = r.positional_int(0, 1);
+    check_next(r, d.sets, s.number, "set");
+    s.name = r.positional_name(1, kSetName);
+    s.from = r.choice("from", {"list", "file", "condition", "subset", "expression", "equal", "product", "ranked",
+                               "range"});
+    refuse_other_origin_keys(r, s.from);
+    s.elements = r.word_list("elements", kElement);
+    s.file = r.integer("file", 0, 1);
+    s.header = r.text("header", kHeader, "");
+    s.big = r.integer("big", 0, 1);
+    s.room = r.integer("room", 0, 1);
+    s.bound = r.integer("bound", 0, 0);
+    s.type = r.letter("type", 'n', "ni");
+    s.first = r.integer("first", 0, std::numeric_limits<int>::min());
+    s.last = r.integer("last", 0, std::numeric_limits<int>::min());
+    s.stem = r.text("stem", 6, "");
+    s.firstcoef = r.integer("firstcoef", 0, 1);
+    s.lastcoef = r.integer("lastcoef", 0, 1);
+    s.equal = r.integer("equal", 0, 1);
+    s.factors = r.int_list("factors", 1, false);
+    s.ranks = r.integer("ranks", 0, 1);
+    s.rankcoef = r.integer("rankcoef", 0, 1);
+    s.rankvar = r.integer("rankvar", 0, 1);
+    s.sizecoef = r.integer("sizecoef", 0, 1);
+    s.postsim = r.letter("postsim", 'n', "yn");
+    s.label = r.text("label", kLabel, "");
+    check_set_origin(r, d, s);
+    std::set<std::string> seen;
+    for (const std::string& e : s.elements) {
+        if (!seen.insert(e).second) r.fail("element '" + e + "' listed twice");
+    }
+    s.line = r.line();
+    d.sets.push_back(std::move(s));
+}
+
+// A subset relation between two sets, given or read from a file.
+void parse_subset_record(const Record& r, ModelDescription& d) {
+    r.expect(1, {"small", "big", "kind", "postsim", "file", "header"});
+    DescSubset s;
+    s.number = r.positional_int(0, 1);
+    check_next(r, d.subsets, s.number, "subset");
+    s.small = r.required_integer("small", 1);
+    s.big = r.required_integer("big", 1);
+    if (s.small == s.big) r.fail("a subset relation needs two different sets");
+    s.postsim = r.letter("postsim", 'n', "yn");
+    s.file = r.integer("file", 0, 1);
+    s.header = r.text("header", kHeader, "");
+    if ((s.file == 0) != s.header.empty()) r.fail("a subset read from a file needs both file= and header=");
+    // Element numbers from a file make a BY_NUMBERS subset; without a
+    // file the relation follows from earlier declarations unless given.
+    s.kind = r.letter("kind", s.file != 0 ? 'n' : 's', "ensCf");
+    if ((s.kind == 'n') != (s.file != 0)) r.fail("kind=n goes with file= and header=, and only kind=n does");
+    s.line = r.line();
+    d.subsets.push_back(s);
+}
+
+// A logical file: its origin, form and, for a new text file, its order.
+void parse_file_record(const Record& r, ModelDescription& d) {
+    r.expect(2, {"origin", "form", "actual", "updated", "order", "separator", "label"});
+    DescFile f;
+    f.number = r.positional_int(0, 1);
+    check_next(r, d.files, f.number, "file");
+    f.name = r.positional_name(1, kFileName);
+    f.origin = r.choice("origin", {"old", "new", "und"});
+    f.form = r.required_letter("form", "htgu");
+    f.actual = r.text("actual", kActual, "");
+    f.updated = r.letter("updated", 'n', "yn");
+    // A new text file is written in rows unless its order is given.
+    const bool new_text = f.origin == "new" && f.form == 't';
+    if ((r.has("order") || r.has("separator")) && !new_text) {
+        r.fail("order= and separator= belong to a new text file (origin=new form=t)");
+    }
+    if (new_text) f.order = r.has("order") ? r.choice("order", {"row", "col", "sso", "sse"}) : "row";
+    f.separator = r.letter("separator", ',', "");
+    f.label = r.text("label", kLabel, "");
+    f.line = r.line();
+    d.files.push_back(std::move(f));
+}
+
+// A coefficient: its type, its argument sets and how it is computed, updated and tested.
+void parse_coef_record(const Record& r, ModelDescription& d) {
+    r.expect(2, {"type", "args", "computed", "updated", "vpq", "postsim", "assigned", "domain", "codomain",
+                 "onto", "rangetest", "range", "label"});
+    DescCoef c;
+    c.number = r.positional_int(0, 1);
+    check_next(r, d.coefs, c.number, "coefficient");
+    c.name = r.positional_name(1, kCoefName);
+    c.type = r.required_letter("type", "ri");
+    if (!r.has("args")) r.fail("missing key 'args'");
+    c.args = set_args(r);
+    c.computed = r.choice("computed", {"all", "part", "none"});
+    c.updated = r.letter("updated", 'n', "yn");
+    c.vpq = r.letter("vpq", 'n', "");
+    c.postsim = r.letter("postsim", 'n', "yn");
+    c.assigned = r.letter("assigned", 'y', "");
+    c.domain = r.integer("domain", 0, 1);
+    c.codomain = r.integer("codomain", 0, 1);
+    if ((c.domain == 0) != (c.codomain == 0)) r.fail("a set mapping needs both domain= and codomain=");
+    if (c.domain != 0 && (c.type != 'i' || c.args != std::vector<int>{c.domain})) {
+        r.fail("a set mapping is an integer coefficient over its domain");
+    }
+    c.onto = r.letter("onto", 'n', "yn");
+    if (c.domain == 0 && r.has("onto")) r.fail("onto= only goes with a set mapping (domain= codomain=)");
+    c.rangetest = r.letter("rangetest", 'n', "yn");
+    c.range = r.text("range", kRange, "");
+    if (r.has("range")) check_required_range(r, c.range);
+    c.label = r.text("label", kLabel, "");
+    c.line = r.line();
+    d.coefs.push_back(std::move(c));
+}
+
+// A variable: its argument sets, its status in the condensation and its levels coefficient.
+void parse_var_record(const Record& r, ModelDescription& d) {
+    r.expect(2, {"args", "stat", "bseq", "levels", "coefs", "vpq", "change", "label"});
+    DescVar v;
+    v.number = r.positional_int(0, 1);
+    check_next(r, d.vars, v.number, "variable");
+    v.name = r.positional_name(1, kVarName);
+    if (!r.has("args")) r.fail("missing key 'args'");
+    v.args_known = r.text("args", 64, "") != "?";
+    if (v.args_known) v.args = set_args(r);
+    v.stat = r.letter("stat", '?', "cbsBo?");
+    v.bseq = r.integer("bseq", 0, 1);
+    if (v.stat == 'b' && v.bseq == 0) r.fail("a backsolved variable names its equation with bseq=");
+    if (v.bseq != 0 && v.stat != 'b' && v.stat != 's') {
+        r.fail("bseq= only goes with a backsolved (b) or substituted (s) variable");
+    }
+    v.coefs_given = r.has("coefs");
+    v.coefs = r.int_list("coefs", 1, false);
+    v.levels = (r.text("levels", 12, "-") == "-") ? 0 : r.integer("levels", 0, 1);
+    v.vpq = r.letter("vpq", 'n', "");
+    v.change = r.letter("change", 'p', "pc");
+    v.label = r.text("label", kLabel, "");
+    v.line = r.line();
+    d.vars.push_back(std::move(v));
+}
+
+// A statement or a numbered range of statements of one kind.
+void parse_stmt_record(const Record& r, ModelDescription& d) {
+    r.expect(1, {"kind", "tbn", "coefs", "line", "column", "postsim"});
+    const std::string& range = r.positional()[0];
+    std::size_t dots = range.find("..");
+    int from = 0, to = 0;
+    if (dots == std::string::npos) {
+        from = to = r.positional_int(0, 1);
+    } else {
+        Record half(d.file, r.line(), "stmt", {{"", range.substr(0, dots)}, {"", range.substr(dots + 2)}});
+        from = half.positional_int(0, 1);
+        to = half.positional_int(1, 1);
+        if (to < from) r.fail("statement range " + range + " runs backwards");
+    }
+    std::string kind = r.required_text("kind", 2);
+    if (kind.size() != 2) r.fail("statement kind '" + kind + "' must have two letters");
+    int tbn = r.integer("tbn", 0, 1);
+    std::vector<int> coefs = r.int_list("coefs", 1, kind == "fm");
+    if (to > from && !coefs.empty()) r.fail("coefs= only goes with a single statement");
+    for (std::size_t k = 0; k < coefs.size(); ++k) {
+        if (coefs[k] > 0) continue;
+        if (k != 0 || coefs[k] != -1) r.fail("a formula's entries are coefficient numbers, except a first -1");
+    }
+    if (kind == "lp" && tbn != 0) r.fail("a loop statement takes its table number from its loop record");
+    int myx = r.integer("line", 0, 1);
+    int myxcol = r.integer("column", 1, 1);
+    char postsim = r.letter("postsim", 'n', "yn");
+    for (int n = from; n <= to; ++n) {
+        check_next(r, d.statements, n, "statement");
+        DescStatement s;
+        s.number = n;
+        s.kind = kind;
+        s.tbn = tbn == 0 ? 0 : tbn + (n - from);
+        s.coefs = coefs;
+        s.myxline = myx;
+        s.myxcolumn = myxcol;
+        s.postsim = postsim;
+        s.line = r.line();
+        d.statements.push_back(std::move(s));
+    }
+}
+
+// A read of a coefficient from a header of a file.
+void parse_read_record(const Record& r, ModelDescription& d) {
+    r.expect(1, {"coef", "file", "header", "longname", "ifexists", "byelements"});
+    DescRead x;
+    x.number = r.positional_int(0, 1);
+    check_next(r, d.reads, x.number, "read");
+    x.coef = r.required_integer("coef", 1);
+    x.file = r.required_integer("file", 1);
+    x.header = r.required_text("header", kHeader);
+    check_header(r, x.header);
+    x.longname = r.text("longname", kLongName, "");
+    x.ifexists = r.letter("ifexists", 'n', "yn");
+    x.byelements = r.letter("byelements", 'n', "yn") == 'y';
+    x.line = r.line();
+    d.reads.push_back(std::move(x));
+}
+
+// A write of a coefficient, a set or a table of columns to a file.
+void parse_write_record(const Record& r, ModelDescription& d) {
+    r.expect(1, {"coef", "set", "columns", "file", "header", "longname", "label", "var", "args", "table",
+                 "byelements"});
+    DescWrite x;
+    x.number = r.positional_int(0, 1);
+    check_next(r, d.writes, x.number, "write");
+    if (static_cast<int>(r.has("coef")) + static_cast<int>(r.has("set")) + static_cast<int>(r.has("columns")) != 1) {
+        r.fail("a write names one of coef=, set= and columns=");
+    }
+    x.var = r.letter("var", 'n', "yn") == 'y';
+    if (r.has("coef")) x.coef = r.required_integer("coef", 1);
+    if (r.has("set")) {
+        x.set = r.required_integer("set", 1);
+        if (x.var || r.has("args")) r.fail("a write of a set takes neither var= nor args=");
+    }
+    if (r.has("columns")) {
+        x.columns = r.int_list("columns", 1, true);
+        if (x.columns.empty()) r.fail("a table has at least one column");
+        if (r.has("var")) r.fail("a table gives its variables as negative columns, not by var=");
+        x.table = r.letter("table", 'S', "SLN");
+        x.coef = std::abs(x.columns.front());
+        x.var = x.columns.front() < 0;
+    } else if (r.has("table")) {
+        r.fail("table= goes with columns=");
+    }
+    x.byelements = r.letter("byelements", 'n', "yn") == 'y';
+    x.file = r.required_integer("file", 1);
+    x.header = r.text("header", kHeader, "");
+    if (!x.header.empty()) check_header(r, x.header);
+    x.longname = r.text("longname", kLongName, "");
+    x.label = r.text("label", kLabel, "");
+    x.args = argument_items(r);
+    x.line = r.line();
+    d.writes.push_back(std::move(x));
+}
+
+// A display of a coefficient or variable.
+void parse_display_record(const Record& r, ModelDescription& d) {
+    r.expect(1, {"coef", "var", "label", "args"});
+    DescDisplay x;
+    x.number = r.positional_int(0, 1);
+    check_next(r, d.displays, x.number, "display");
+    x.coef = r.required_integer("coef", 1);
+    x.var = r.letter("var", 'n', "yn") == 'y';
+    x.label = r.text("label", kLabel, "");
+    x.args = argument_items(r);
+    x.line = r.line();
+    d.displays.push_back(std::move(x));
+}
+
+// An update of a coefficient and the coefficients and variables it uses.
+void parse_update_record(const Record& r, ModelDescription& d) {
+    r.expect(1, {"coef", "kind", "uses"});
+    DescUpdate x;
+    x.number = r.positional_int(0, 1);
+    check_next(r, d.updates, x.number, "update");
+    x.coef = r.required_integer("coef", 1);
+    x.kind = r.required_letter("kind", "");
+    x.uses = r.int_list("uses", 1, true);
+    x.line = r.line();
+    d.updates.push_back(std::move(x));
+}
+
+// An equation: its argument sets and its status.
+void parse_equation_record(const Record& r, ModelDescription& d) {
+    r.expect(2, {"args", "stat", "label"});
+    DescEquation e;
+    e.number = r.positional_int(0, 1);
+    check_next(r, d.equations, e.number, "equation");
+    e.name = r.positional_name(1, kEqName);
+    if (!r.has("args")) r.fail("missing key 'args'");
+    e.args_known = r.text("args", 64, "") != "?";
+    if (e.args_known) e.args = set_args(r);
+    e.stat = r.required_letter("stat", "ceb?");
+    e.label = r.text("label", kLabel, "");
+    e.line = r.line();
+    d.equations.push_back(std::move(e));
+}
+
+// A stored submatrix of an equation: its variable and its entries.
+void parse_submatrix_record(const Record& r, ModelDescription& d) {
+    r.expect(2, {"eq", "var", "entry", "type", "coef", "const", "sign", "further", "vipos", "vpos", "cipos", "cpos"});
+    auto alias = [&](const char* a, const char* b) -> std::string {
+        if (r.has(a) && r.has(b)) r.fail(std::string(a) + "= and " + b + "= are one key");
+        return r.has(b) ? b : a;
+    };
+    const std::string k_entry = alias("entry", "type"), k_vipos = alias("vipos", "vpos"),
+                      k_cipos = alias("cipos", "cpos");
+    DescSubmatrix s;
+    s.driver = r.positional_name(0, 6);
+    s.order = r.positional_int(1, 1);
+    int expected = 1;
+    for (const DescSubmatrix& o : d.submatrices) expected += (o.driver == s.driver);
+    if (s.order != expected) {
+        r.fail("stored submatrix " + std::to_string(s.order) + " of " + s.driver + " out of order: expected " +
+               std::to_string(expected));
+    }
+    s.equation = r.required_integer("eq", 1);
+    s.variable = r.required_text("var", 12) == "?" ? 0 : r.required_integer("var", 1);
+    s.further_given = r.has("further");
+    if (r.has(k_entry)) {
+        s.entry = r.choice(k_entry, {"cf", "rc"});
+        if (s.variable == 0) r.fail("a stored submatrix with entries needs its variable");
+        s.sign = r.letter("sign", '+', "+-");
+        s.further = r.int_list("further", 1, false);
+        if (s.further.size() > 4) r.fail("more than 4 further sets");
+        s.vipos = r.int_list(k_vipos, 1, true);
+        if (s.entry == "cf") {
+            s.coef = r.required_integer("coef", 1);
+            s.cipos = r.int_list(k_cipos, 1, true);
+            if (r.has("const")) r.fail("const= only goes with entry=rc");
+        } else {
+            s.constant = r.required_text("const", 20);
+            if (s.constant.empty()) r.fail("empty constant");
+            if (r.has("coef") || r.has(k_cipos)) r.fail("coef= and cipos= only go with entry=cf");
+        }
+    } else {
+        for (const char* k : {"coef", "const", "sign", "further", "vipos", "vpos", "cipos", "cpos"}) {
+            if (r.has(k)) r.fail(std::string(k) + "= needs entry=");
+        }
+    }
+    s.line = r.line();
+    d.submatrices.push_back(std::move(s));
+}
+
+// The properties of a formula: initial value, type, RAS and random use, and where an initial value is read.
+void parse_formula_record(const Record& r, ModelDescription& d) {
+    r.expect(1, {"init", "type", "ras", "random", "initfile", "initheader", "initlongname"});
+    DescFormula f;
+    f.number = r.positional_int(0, 1);
+    if (d.formulas.count(f.number)) r.fail("formula " + std::to_string(f.number) + " given twice");
+    f.init = r.letter("init", 'n', "yn");
+    f.type = r.letter("type", 'u', "ue");
+    f.ras = r.letter("ras", 'n', "yn");
+    f.random = r.letter("random", 'n', "yn");
+    f.initfile = r.integer("initfile", 0, 1);
+    f.initheader = r.text("initheader", kHeader, "");
+    f.initlongname = r.text("initlongname", kLongName, "");
+    if (f.initfile != 0 && f.init != 'y') r.fail("initfile= only goes with init=y");
+    if ((f.initfile == 0) != f.initheader.empty()) r.fail("initfile= and initheader= go together");
+    f.line = r.line();
+    d.formulas[f.number] = f;
+}
+
+// An index name of the model.
+void parse_index_record(const Record& r, ModelDescription& d) {
+    r.expect(2, {});
+    DescIndex x;
+    x.number = r.positional_int(0, 1);
+    check_next(r, d.indexes, x.number, "index");
+    x.name = r.positional_name(1, 12);
+    for (const DescIndex& o : d.indexes) {
+        if (o.name == x.name) r.fail("index name '" + x.name + "' given twice");
+    }
+    x.line = r.line();
+    d.indexes.push_back(std::move(x));
+}
+
+// A loop: its index, its set and its begin and end statements.
+void parse_loop_record(const Record& r, ModelDescription& d) {
+    r.expect(2, {"index", "set", "begin", "end"});
+    DescLoop x;
+    x.number = r.positional_int(0, 1);
+    check_next(r, d.loops, x.number, "loop");
+    x.name = r.positional_name(1, 32);
+    x.index = r.required_text("index", 12);
+    if (x.index.empty()) r.fail("empty index name");
+    x.set = r.required_integer("set", 1);
+    x.begin = r.required_integer("begin", 1);
+    x.end = r.required_integer("end", 1);
+    if (x.end <= x.begin) r.fail("a loop ends after it begins");
+    x.line = r.line();
+    d.loops.push_back(std::move(x));
+}
+
+// A transfer of a header from one file to another.
+void parse_transfer_record(const Record& r, ModelDescription& d) {
+    r.expect(1, {"from", "to", "header", "ifexists"});
+    DescTransfer x;
+    x.number = r.positional_int(0, 1);
+    check_next(r, d.transfers, x.number, "transfer");
+    x.from = r.required_integer("from", 1);
+    x.to = r.required_integer("to", 1);
+    x.header = r.required_text("header", kHeader);
+    check_header(r, x.header);
+    x.ifexists = r.letter("ifexists", 'n', "yn");
+    x.line = r.line();
+    d.transfers.push_back(std::move(x));
+}
+
+// A mapping function between two sets.
+void parse_mapfn_record(const Record& r, ModelDescription& d) {
+    r.expect(1, {"domain", "codomain", "for"});
+    DescMapfn x;
+    x.number = r.positional_int(0, 1);
+    check_next(r, d.mapfns, x.number, "mapping function");
+    x.domain = r.required_integer("domain", 1);
+    x.codomain = r.required_integer("codomain", 1);
+    x.needed = r.letter("for", 't', "tg");
+    x.line = r.line();
+    d.mapfns.push_back(x);
+}
+
+// The variables that occur in an equation, one item per submatrix.
+void parse_occurs_record(const Record& r, ModelDescription& d) {
+    r.expect(1, {"vars"});
+    DescOccurs x;
+    x.equation = r.positional_int(0, 1);
+    for (const DescOccurs& o : d.occurs) {
+        if (o.equation == x.equation) r.fail("occurrences of equation " + std::to_string(x.equation) + " given twice");
+    }
+    if (!r.has("vars")) r.fail("missing key 'vars'");
+    occurrence_items(r, "vars", x.vars, x.at);
+    std::set<int> seen;
+    for (int v : x.vars) {
+        if (!seen.insert(v).second) {
+            r.fail("variable " + std::to_string(v) + " listed twice: one item per submatrix (v@a@b for its terms)");
+        }
+    }
+    x.line = r.line();
+    d.occurs.push_back(std::move(x));
+}
+
+// The closure: the exogenous variables and their components.
+void parse_closure_record(const Record& r, ModelDescription& d) {
+    r.expect(0, {"exogenous"});
+    if (d.has_closure) r.fail("the closure is given twice");
+    if (!r.has("exogenous")) r.fail("missing key 'exogenous'");
+    occurrence_items(r, "exogenous", d.closure_exogenous, d.closure_at);
+    std::set<std::pair<int, std::vector<int>>> seen;
+    for (std::size_t k = 0; k < d.closure_exogenous.size(); ++k) {
+        if (!seen.insert({d.closure_exogenous[k], d.closure_at[k]}).second) {
+            r.fail("variable " + std::to_string(d.closure_exogenous[k]) + " listed twice in the closure");
+        }
+    }
+    d.has_closure = true;
+}
+
+// The record words of a description and the reader of each.
+using record_parser = void (*)(const Record&, ModelDescription&);
+constexpr base::word_value<record_parser> record_parsers[] = {
+    {"identity", parse_identity_record},
+    {"fact", parse_fact_record},
+    {"set", parse_set_record},
+    {"subset", parse_subset_record},
+    {"file", parse_file_record},
+    {"coef", parse_coef_record},
+    {"var", parse_var_record},
+    {"stmt", parse_stmt_record},
+    {"read", parse_read_record},
+    {"write", parse_write_record},
+    {"display", parse_display_record},
+    {"update", parse_update_record},
+    {"equation", parse_equation_record},
+    {"submatrix", parse_submatrix_record},
+    {"formula", parse_formula_record},
+    {"index", parse_index_record},
+    {"loop", parse_loop_record},
+    {"transfer", parse_transfer_record},
+    {"mapfn", parse_mapfn_record},
+    {"occurs", parse_occurs_record},
+    {"closure", parse_closure_record},
+    {"complementarity", parse_complementarity},
+};
+
+void parse_record(const Record& r, ModelDescription& d) {
+    const record_parser* parse = base::find_word(record_parsers, r.word());
+    if (parse == nullptr) r.fail("unknown record word '" + r.word() + "'");
+    (*parse)(r, d);
 }
 
 // Whether set small is set big or a subset of it through the subset records.
@@ -1089,83 +1186,67 @@ void check_complementarities(const ModelDescription& d) {
 }
 
 // Cross-references, checked once every record is read.
-void check_references(ModelDescription& d) {
-    auto fail = [&](int line, const std::string& reason) { throw DescriptionError(d.file, line, reason); };
-    auto nsets = static_cast<int>(d.sets.size());
-    auto set_ok = [&](int n) { return n >= 1 && n <= nsets; };
-    auto check_sets = [&](int line, const std::vector<int>& args, const std::string& what) {
+// The cross-references of a parsed description: every number that names a
+// set, subset, file, coefficient, variable, equation or statement names one
+// that exists and fits. The steps run in a fixed order, so that of several
+// faults the same one is always the one reported.
+class DescriptionReferences {
+public:
+    explicit DescriptionReferences(ModelDescription& description)
+        : d(description), nsets(static_cast<int>(description.sets.size())) {}
+
+    void check_all() {
+        check_set_sources();
+        check_argument_sets();
+        check_reads();
+        check_writes();
+        check_displays();
+        check_updates();
+        check_set_coefficients();
+        check_other_references();
+        check_occurrences();
+        check_submatrices();
+        check_formulas();
+        check_loops();
+        check_statement_entries();
+        check_statement_lists();
+        check_every_entry_owned();
+    }
+
+private:
+    ModelDescription& d;
+    int nsets;
+    int nfm = 0;                                   // the kind=fm statements
+    std::map<std::string, int> sizes;              // entries of each statement kind's table
+    std::map<std::string, std::set<int>> owned;    // the entries that statements point at
+
+    [[noreturn]] void fail(int line, const std::string& reason) const { throw DescriptionError(d.file, line, reason); }
+    template <class Table>
+    static int count(const Table& table) {
+        return static_cast<int>(table.size());
+    }
+    bool set_ok(int n) const { return n >= 1 && n <= nsets; }
+    void check_sets(int line, const std::vector<int>& args, const std::string& what) const {
         for (int a : args) {
             if (!set_ok(a)) fail(line, what + " names set " + std::to_string(a) + ", which does not exist");
         }
-    };
-    auto count = [](const auto& table) { return static_cast<int>(table.size()); };
-    for (const DescSet& s : d.sets) {
-        if (s.from == "file" && s.file > count(d.files)) fail(s.line, "set " + s.name + " reads a file that does not exist");
-        if (s.from == "condition") {
-            if (!set_ok(s.big)) fail(s.line, "set " + s.name + " tests a set that does not exist");
-            if (s.room > count(d.subsets)) fail(s.line, "set " + s.name + " keeps its flags in a missing subset");
-        }
     }
-    for (const DescSubset& s : d.subsets) {
-        check_sets(s.line, {s.small, s.big}, "subset " + std::to_string(s.number));
-    }
-    // Sets made from other sets use sets declared before them.
-    for (const DescSet& s : d.sets) {
-        std::vector<int> operands = s.factors;
-        if (s.equal != 0) operands.push_back(s.equal);
-        if (s.ranks != 0) operands.push_back(s.ranks);
-        for (int o : operands) {
-            if (o < 1 || o >= s.number) {
-                fail(s.line, "set " + s.name + " is made from set " + std::to_string(o) + ", which is not declared before it");
-            }
-        }
-        if (s.from == "condition" && s.room >= 1) {
-            const DescSubset& room = d.subsets[s.room - 1];
-            if (room.small != s.number || room.big != s.big || room.kind != 'f') {
-                fail(s.line, "set " + s.name + " keeps its flags in subset " + std::to_string(s.room) +
-                                 ", which must be small=" + std::to_string(s.number) + " big=" + std::to_string(s.big) +
-                                 " kind=f");
-            }
-        }
-    }
-    for (const DescSubset& s : d.subsets) {
-        const DescSet& small = d.sets[s.small - 1];
-        if (s.kind == 'f' && !(small.from == "condition" && small.room == s.number)) {
-            fail(s.line, "subset " + std::to_string(s.number) + " of kind f must be the room= of its conditional small set");
-        }
-        if (s.kind == 'C' && !(small.from == "expression" && small.codes.size() == 3 && small.codes[0] == s.big &&
-                               small.codes[1] == base::complementint && small.codes[2] > 0)) {
-            fail(s.line, "subset " + std::to_string(s.number) + " of kind C needs a small set from=expression expr=\"" +
-                             d.sets[s.big - 1].name + " - <set>\"");
-        }
-    }
-    for (const DescCoef& c : d.coefs) {
-        check_sets(c.line, c.args, "coefficient " + c.name);
-        if (c.codomain != 0) check_sets(c.line, {c.codomain}, "coefficient " + c.name);
-    }
-    for (const DescVar& v : d.vars) {
-        check_sets(v.line, v.args, "variable " + v.name);
-        if (v.levels > count(d.coefs)) fail(v.line, "variable " + v.name + " takes its levels from a missing coefficient");
-        if (v.bseq > count(d.equations)) fail(v.line, "variable " + v.name + " is backsolved from a missing equation");
-    }
-    for (const DescEquation& e : d.equations) check_sets(e.line, e.args, "equation " + e.name);
-    auto check_coef = [&](int line, int c, const std::string& what) {
+    void check_coef(int line, int c, const std::string& what) const {
         if (c < 1 || c > count(d.coefs)) fail(line, what + " names coefficient " + std::to_string(c) + ", which does not exist");
-    };
-    auto check_file = [&](int line, int f, const std::string& what) {
-        if (f < 1 || f > count(d.files)) fail(line, what + " names file " + std::to_string(f) + ", which does not exist");
-    };
-    for (const DescRead& x : d.reads) {
-        check_coef(x.line, x.coef, "read " + std::to_string(x.number));
-        check_file(x.line, x.file, "read " + std::to_string(x.number));
     }
-    auto within = [&](int small, int big) { return set_within(d, small, big); };
+    void check_file(int line, int f, const std::string& what) const {
+        if (f < 1 || f > count(d.files)) fail(line, what + " names file " + std::to_string(f) + ", which does not exist");
+    }
+    void check_var(int line, int v, const std::string& what) const {
+        if (v < 1 || v > count(d.vars)) fail(line, what + " names variable " + std::to_string(v) + ", which does not exist");
+    }
+    bool within(int small, int big) const { return set_within(d, small, big); }
     // The argument sets of a coefficient (var false) or variable.
-    auto object_args = [&](bool var, int n) -> const std::vector<int>& { return var ? d.vars[n - 1].args : d.coefs[n - 1].args; };
+    const std::vector<int>& object_args(bool var, int n) const { return var ? d.vars[n - 1].args : d.coefs[n - 1].args; }
     // The part written or displayed: one item per argument, each the
     // argument's set or a subset of it, an element of a listed set.
-    auto check_arguments = [&](int line, std::vector<DescArgument>& items, const std::vector<int>& args,
-                               const std::string& what) {
+    void check_arguments(int line, std::vector<DescArgument>& items, const std::vector<int>& args,
+                         const std::string& what) const {
         if (items.empty()) return;
         if (items.size() != args.size()) {
             fail(line, what + " gives " + std::to_string(items.size()) + " arguments for an array of " +
@@ -1186,119 +1267,10 @@ void check_references(ModelDescription& d) {
             }
             a.element_number = static_cast<int>(at - set.elements.begin()) + 1;
         }
-    };
-    for (DescWrite& x : d.writes) {
-        const std::string what = "write " + std::to_string(x.number);
-        check_file(x.line, x.file, what);
-        const DescFile& file = d.files[x.file - 1];
-        if (file.form == 'h' && x.header.empty()) fail(x.line, what + " to a Header Array file needs header=");
-        if (x.set != 0) {
-            check_sets(x.line, {x.set}, what);
-            if (file.form == 'g') fail(x.line, what + " writes a set to a GAMS file, which takes coefficients only");
-            continue;
-        }
-        std::vector<int> columns = x.columns;
-        if (columns.empty()) columns.push_back(x.var ? -x.coef : x.coef);
-        for (int c : columns) {
-            if (c > 0) check_coef(x.line, c, what);
-            if (c < 0 && -c > count(d.vars)) fail(x.line, what + " names a missing variable");
-        }
-        const std::vector<int>& args = object_args(x.var, x.coef);
-        check_arguments(x.line, x.args, args, what);
-        if (x.table != 'n') {
-            if (file.origin != "new" || file.form != 't' || (file.order != "sso" && file.order != "sse")) {
-                fail(x.line, what + " is a table, which goes to a new text file of order sso or sse");
-            }
-            if (args.size() > 2) fail(x.line, what + " is a table over more than 2 arguments");
-            for (int c : columns) {
-                const std::vector<int>& other = object_args(c < 0, std::abs(c));
-                if (other.size() != args.size()) {
-                    fail(x.line, what + ": every column of a table has as many arguments as the first");
-                }
-                for (std::size_t k = 0; k < args.size(); ++k) {
-                    const int written = x.args.empty() ? args[k] : x.args[k].set;
-                    if (!within(written, other[k])) {
-                        fail(x.line, what + ": argument " + std::to_string(k + 1) + " of the table is not within set " +
-                                         std::to_string(other[k]) + " of column " + std::to_string(c));
-                    }
-                }
-            }
-        }
-        if (file.form == 'g' && (x.var || x.table != 'n')) {
-            fail(x.line, what + " to a GAMS file writes one coefficient, not a variable or a table");
-        }
-        const bool mapping = !x.var && d.coefs[x.coef - 1].domain != 0;
-        if (x.byelements && !mapping) fail(x.line, what + " writes element names of a coefficient that is no set mapping");
-    }
-    for (DescDisplay& x : d.displays) {
-        const std::string what = "display " + std::to_string(x.number);
-        if (x.var) {
-            if (x.coef > count(d.vars)) fail(x.line, what + " names a missing variable");
-        } else {
-            check_coef(x.line, x.coef, what);
-        }
-        check_arguments(x.line, x.args, object_args(x.var, x.coef), what);
-    }
-    for (const DescUpdate& u : d.updates) {
-        check_coef(u.line, u.coef, "update " + std::to_string(u.number));
-        for (int k : u.uses) {
-            if (k > 0) check_coef(u.line, k, "update " + std::to_string(u.number));
-            if (k < 0 && -k > count(d.vars)) fail(u.line, "update " + std::to_string(u.number) + " uses a missing variable");
-        }
-    }
-    auto check_var = [&](int line, int v, const std::string& what) {
-        if (v < 1 || v > count(d.vars)) fail(line, what + " names variable " + std::to_string(v) + ", which does not exist");
-    };
-    for (const DescSet& s : d.sets) {
-        if (s.sizecoef != 0) check_coef(s.line, s.sizecoef, "set " + s.name);
-        // The first and last numbers add the first value of an integer coefficient.
-        for (int c : {s.firstcoef, s.lastcoef}) {
-            if (c == 0) continue;
-            check_coef(s.line, c, "set " + s.name);
-            if (d.coefs[c - 1].type != 'i') fail(s.line, "set " + s.name + " adds coefficient " + std::to_string(c) + ", which is not an integer");
-        }
-        // Ranking values: one real per element of the set ranked.
-        if (s.rankcoef != 0) {
-            check_coef(s.line, s.rankcoef, "set " + s.name);
-            const DescCoef& c = d.coefs[s.rankcoef - 1];
-            if (c.type != 'r' || c.args != std::vector<int>{s.ranks}) {
-                fail(s.line, "set " + s.name + " is ranked by coefficient " + c.name + ", which is not real over set " +
-                                 std::to_string(s.ranks) + " alone");
-            }
-        }
-        if (s.rankvar != 0) {
-            check_var(s.line, s.rankvar, "set " + s.name);
-            const DescVar& v = d.vars[s.rankvar - 1];
-            if (!v.args_known || v.args != std::vector<int>{s.ranks}) {
-                fail(s.line, "set " + s.name + " is ranked by variable " + v.name + ", which is not over set " +
-                                 std::to_string(s.ranks) + " alone");
-            }
-        }
-    }
-    for (const DescRead& x : d.reads) {
-        if (x.byelements && d.coefs[x.coef - 1].domain == 0) {
-            fail(x.line, "read " + std::to_string(x.number) + " reads element names into a coefficient that is no set mapping");
-        }
-    }
-    for (const DescSubset& s : d.subsets) {
-        if (s.file != 0) check_file(s.line, s.file, "subset " + std::to_string(s.number));
-    }
-    for (const DescVar& v : d.vars) {
-        for (int c : v.coefs) check_coef(v.line, c, "variable " + v.name);
-    }
-    for (const DescDisplay& x : d.displays) {
-        if (x.var) check_var(x.line, x.coef, "display " + std::to_string(x.number));
-    }
-    for (const DescTransfer& x : d.transfers) {
-        check_file(x.line, x.from, "transfer " + std::to_string(x.number));
-        check_file(x.line, x.to, "transfer " + std::to_string(x.number));
-    }
-    for (const DescMapfn& x : d.mapfns) {
-        check_sets(x.line, {x.domain, x.codomain}, "mapping function " + std::to_string(x.number));
     }
     // An item's one-element sets must each fix one argument of its variable.
-    auto check_items = [&](int line, const std::vector<int>& vars, const std::vector<std::vector<int>>& at,
-                           const std::string& what) {
+    void check_items(int line, const std::vector<int>& vars, const std::vector<std::vector<int>>& at,
+                     const std::string& what) const {
         for (std::size_t k = 0; k < vars.size(); ++k) {
             check_var(line, vars[k], what);
             for (int s : at[k]) {
@@ -1310,140 +1282,361 @@ void check_references(ModelDescription& d) {
                 }
             }
         }
-    };
-    for (const DescOccurs& o : d.occurs) {
-        if (o.equation > count(d.equations)) fail(o.line, "occurrences of a missing equation");
-        check_items(o.line, o.vars, o.at, "equation " + std::to_string(o.equation));
     }
-    check_items(0, d.closure_exogenous, d.closure_at, "the closure");
-    for (DescSubmatrix& s : d.submatrices) {
-        if (s.equation > count(d.equations)) fail(s.line, "stored submatrix names a missing equation");
-        if (s.variable > count(d.vars)) fail(s.line, "stored submatrix names a missing variable");
-        if (s.entry.empty()) continue;
-        const DescEquation& e = d.equations[s.equation - 1];
-        const DescVar& v = d.vars[s.variable - 1];
-        if (!e.args_known || !v.args_known) {
-            fail(s.line, "a stored submatrix with entries needs the argument sets of its equation and variable");
-        }
-        if (e.args.size() > 4) fail(s.line, "a stored submatrix's equation has more than 4 sets");
-        if (!s.further_given) {
-            // The sets of loops 5 to 8: those of the arguments they index.
-            std::map<int, int> set_of_loop;
-            for (std::size_t k = 0; k < s.vipos.size() && k < v.args.size(); ++k) {
-                if (s.vipos[k] >= 5) set_of_loop.emplace(s.vipos[k], v.args[k]);
+
+    // The origins of the sets and subsets: the files, sets and subsets they name,
+    // sets made only from sets declared before them, and the subsets that
+    // conditional and complement sets need.
+    void check_set_sources() {
+        for (const DescSet& s : d.sets) {
+            if (s.from == "file" && s.file > count(d.files)) fail(s.line, "set " + s.name + " reads a file that does not exist");
+            if (s.from == "condition") {
+                if (!set_ok(s.big)) fail(s.line, "set " + s.name + " tests a set that does not exist");
+                if (s.room > count(d.subsets)) fail(s.line, "set " + s.name + " keeps its flags in a missing subset");
             }
-            if (s.entry == "cf" && s.coef >= 1 && s.coef <= count(d.coefs)) {
-                const DescCoef& c = d.coefs[s.coef - 1];
-                for (std::size_t k = 0; k < s.cipos.size() && k < c.args.size(); ++k) {
-                    if (s.cipos[k] >= 5) set_of_loop.emplace(s.cipos[k], c.args[k]);
+        }
+        for (const DescSubset& s : d.subsets) {
+            check_sets(s.line, {s.small, s.big}, "subset " + std::to_string(s.number));
+        }
+        // Sets made from other sets use sets declared before them.
+        for (const DescSet& s : d.sets) {
+            std::vector<int> operands = s.factors;
+            if (s.equal != 0) operands.push_back(s.equal);
+            if (s.ranks != 0) operands.push_back(s.ranks);
+            for (int o : operands) {
+                if (o < 1 || o >= s.number) {
+                    fail(s.line, "set " + s.name + " is made from set " + std::to_string(o) + ", which is not declared before it");
                 }
             }
-            for (int loop = 5; loop <= 8 && set_of_loop.count(loop); ++loop) s.further.push_back(set_of_loop[loop]);
-            if (set_of_loop.size() != s.further.size()) fail(s.line, "the further loops must be 5, 6, ... in turn");
-        }
-        check_sets(s.line, s.further, "stored submatrix");
-        const int neqall = static_cast<int>(e.args.size());
-        const int nxvall = static_cast<int>(s.further.size());
-        auto check_positions = [&](const std::vector<int>& pos, std::size_t nargs, const std::string& what) {
-            if (pos.size() != nargs) {
-                fail(s.line, what + " needs " + std::to_string(nargs) + " positions, found " + std::to_string(pos.size()));
+            if (s.from == "condition" && s.room >= 1) {
+                const DescSubset& room = d.subsets[s.room - 1];
+                if (room.small != s.number || room.big != s.big || room.kind != 'f') {
+                    fail(s.line, "set " + s.name + " keeps its flags in subset " + std::to_string(s.room) +
+                                     ", which must be small=" + std::to_string(s.number) + " big=" + std::to_string(s.big) +
+                                     " kind=f");
+                }
             }
-            for (int p : pos) {
-                bool ok = p < 0 || (p >= 1 && p <= neqall) || (p >= 5 && p <= 4 + nxvall);
-                if (!ok) fail(s.line, what + " position " + std::to_string(p) + " names no loop");
+        }
+        for (const DescSubset& s : d.subsets) {
+            const DescSet& small = d.sets[s.small - 1];
+            if (s.kind == 'f' && !(small.from == "condition" && small.room == s.number)) {
+                fail(s.line, "subset " + std::to_string(s.number) + " of kind f must be the room= of its conditional small set");
             }
-        };
-        check_positions(s.vipos, v.args.size(), "vipos");
-        if (s.entry == "cf") {
-            check_coef(s.line, s.coef, "stored submatrix");
-            check_positions(s.cipos, d.coefs[s.coef - 1].args.size(), "cipos");
-        }
-    }
-    // Formula attributes belong to the formulas of the kind=fm statements.
-    const int nfm = static_cast<int>(std::count_if(d.statements.begin(), d.statements.end(),
-                                                   [](const DescStatement& s) { return s.kind == "fm"; }));
-    for (const auto& [n, f] : d.formulas) {
-        if (n > nfm) fail(f.line, "formula " + std::to_string(n) + " has no kind=fm statement");
-        if (f.initfile != 0) check_file(f.line, f.initfile, "formula " + std::to_string(n));
-    }
-    // Loops: their begin and end statements are the kind=lp statements, each
-    // owned once, and two loops either nest or follow each other.
-    std::set<int> loop_statements;
-    for (const DescLoop& l : d.loops) {
-        check_sets(l.line, {l.set}, "loop " + l.name);
-        for (int ig : {l.begin, l.end}) {
-            const DescStatement* st = d.statement(ig);
-            if (st == nullptr || st->kind != "lp") {
-                fail(l.line, "loop " + l.name + " names statement " + std::to_string(ig) + ", which is not of kind lp");
+            if (s.kind == 'C' && !(small.from == "expression" && small.codes.size() == 3 && small.codes[0] == s.big &&
+                                   small.codes[1] == base::complementint && small.codes[2] > 0)) {
+                fail(s.line, "subset " + std::to_string(s.number) + " of kind C needs a small set from=expression expr=\"" +
+                                 d.sets[s.big - 1].name + " - <set>\"");
             }
-            if (!loop_statements.insert(ig).second) fail(l.line, "statement " + std::to_string(ig) + " is in two loops");
-        }
-        for (const DescLoop& o : d.loops) {
-            bool crosses = (o.begin < l.begin && l.begin < o.end && o.end < l.end);
-            if (crosses) fail(l.line, "loops " + o.name + " and " + l.name + " overlap without nesting");
         }
     }
-    for (const DescStatement& s : d.statements) {
-        if (s.kind == "lp" && !loop_statements.count(s.number)) {
-            fail(s.line, "statement " + std::to_string(s.number) + " of kind lp belongs to no loop");
+
+    // The argument sets of coefficients, variables and equations, and the
+    // levels coefficient and backsolving equation of each variable.
+    void check_argument_sets() {
+        for (const DescCoef& c : d.coefs) {
+            check_sets(c.line, c.args, "coefficient " + c.name);
+            if (c.codomain != 0) check_sets(c.line, {c.codomain}, "coefficient " + c.name);
+        }
+        for (const DescVar& v : d.vars) {
+            check_sets(v.line, v.args, "variable " + v.name);
+            if (v.levels > count(d.coefs)) fail(v.line, "variable " + v.name + " takes its levels from a missing coefficient");
+            if (v.bseq > count(d.equations)) fail(v.line, "variable " + v.name + " is backsolved from a missing equation");
+        }
+        for (const DescEquation& e : d.equations) check_sets(e.line, e.args, "equation " + e.name);
+    }
+
+    // The coefficient and file of each read.
+    void check_reads() {
+        for (const DescRead& x : d.reads) {
+            check_coef(x.line, x.coef, "read " + std::to_string(x.number));
+            check_file(x.line, x.file, "read " + std::to_string(x.number));
         }
     }
-    // Statements point at the entries of their kind's table; each entry of the
-    // tables below is owned by exactly one statement.
-    const std::map<std::string, int> sizes = {{"st", count(d.sets)},    {"ss", count(d.subsets)}, {"rd", count(d.reads)},
-                                              {"wr", count(d.writes)},  {"ds", count(d.displays)}, {"fl", count(d.files)},
-                                              {"ud", count(d.updates)}, {"eq", count(d.equations)},
-                                              {"fm", nfm},              {"tr", count(d.transfers)}};
-    std::map<std::string, std::set<int>> owned;
-    for (const DescStatement& s : d.statements) {
-        for (int c : s.coefs) {
-            if (c != -1) check_coef(s.line, c, "statement " + std::to_string(s.number));
-        }
-        auto it = sizes.find(s.kind);
-        if (it == sizes.end()) continue;
-        if (s.tbn < 1 || s.tbn > it->second) {
-            fail(s.line, "statement " + std::to_string(s.number) + " of kind " + s.kind + " points at entry " +
-                             std::to_string(s.tbn) + ", which does not exist");
-        }
-        if (!owned[s.kind].insert(s.tbn).second) {
-            fail(s.line, "statement " + std::to_string(s.number) + " points at " + s.kind + " entry " +
-                             std::to_string(s.tbn) + ", which another statement owns");
-        }
-    }
-    // A WRITE or DISPLAY statement lists what the statement choice marks as
-    // needed: the coefficient written or displayed, a table's coefficients,
-    // nothing for a set or a variable. A WRITE may list nothing (it then
-    // marks nothing); a DISPLAY of a coefficient lists exactly it.
-    for (const DescStatement& s : d.statements) {
-        std::vector<int> expected;
-        if (s.kind == "wr" && s.coefs.empty()) continue;
-        if (s.kind == "wr") {
-            const DescWrite& x = d.writes[s.tbn - 1];
-            for (int c : x.columns) {
-                if (c > 0) expected.push_back(c);
+
+    // Each write: its file, what it writes, its part and, for a table, its columns.
+    void check_writes() {
+        for (DescWrite& x : d.writes) {
+            const std::string what = "write " + std::to_string(x.number);
+            check_file(x.line, x.file, what);
+            const DescFile& file = d.files[x.file - 1];
+            if (file.form == 'h' && x.header.empty()) fail(x.line, what + " to a Header Array file needs header=");
+            if (x.set != 0) {
+                check_sets(x.line, {x.set}, what);
+                if (file.form == 'g') fail(x.line, what + " writes a set to a GAMS file, which takes coefficients only");
+                continue;
             }
-            if (x.columns.empty() && x.set == 0 && !x.var) expected.push_back(x.coef);
-        } else if (s.kind == "ds") {
-            const DescDisplay& x = d.displays[s.tbn - 1];
-            if (x.var) continue;
-            expected.push_back(x.coef);
-        } else {
-            continue;
-        }
-        if (s.coefs != expected) {
-            std::string list;
-            for (int c : expected) list += (list.empty() ? "" : ",") + std::to_string(c);
-            fail(s.line, "statement " + std::to_string(s.number) + " of kind " + s.kind + " must list coefs=" +
-                             (list.empty() ? std::string("-") : list));
+            std::vector<int> columns = x.columns;
+            if (columns.empty()) columns.push_back(x.var ? -x.coef : x.coef);
+            for (int c : columns) {
+                if (c > 0) check_coef(x.line, c, what);
+                if (c < 0 && -c > count(d.vars)) fail(x.line, what + " names a missing variable");
+            }
+            const std::vector<int>& args = object_args(x.var, x.coef);
+            check_arguments(x.line, x.args, args, what);
+            if (x.table != 'n') {
+                if (file.origin != "new" || file.form != 't' || (file.order != "sso" && file.order != "sse")) {
+                    fail(x.line, what + " is a table, which goes to a new text file of order sso or sse");
+                }
+                if (args.size() > 2) fail(x.line, what + " is a table over more than 2 arguments");
+                for (int c : columns) {
+                    const std::vector<int>& other = object_args(c < 0, std::abs(c));
+                    if (other.size() != args.size()) {
+                        fail(x.line, what + ": every column of a table has as many arguments as the first");
+                    }
+                    for (std::size_t k = 0; k < args.size(); ++k) {
+                        const int written = x.args.empty() ? args[k] : x.args[k].set;
+                        if (!within(written, other[k])) {
+                            fail(x.line, what + ": argument " + std::to_string(k + 1) + " of the table is not within set " +
+                                             std::to_string(other[k]) + " of column " + std::to_string(c));
+                        }
+                    }
+                }
+            }
+            if (file.form == 'g' && (x.var || x.table != 'n')) {
+                fail(x.line, what + " to a GAMS file writes one coefficient, not a variable or a table");
+            }
+            const bool mapping = !x.var && d.coefs[x.coef - 1].domain != 0;
+            if (x.byelements && !mapping) fail(x.line, what + " writes element names of a coefficient that is no set mapping");
         }
     }
-    for (const auto& [kind, n] : sizes) {
-        if (n > 0 && static_cast<int>(owned[kind].size()) != n) {
-            fail(0, "not every " + kind + " entry has its statement (" + std::to_string(owned[kind].size()) + " of " +
-                        std::to_string(n) + ")");
+
+    // Each display: what it shows and its part.
+    void check_displays() {
+        for (DescDisplay& x : d.displays) {
+            const std::string what = "display " + std::to_string(x.number);
+            if (x.var) {
+                if (x.coef > count(d.vars)) fail(x.line, what + " names a missing variable");
+            } else {
+                check_coef(x.line, x.coef, what);
+            }
+            check_arguments(x.line, x.args, object_args(x.var, x.coef), what);
         }
     }
-}
+
+    // Each update: its coefficient and what it uses.
+    void check_updates() {
+        for (const DescUpdate& u : d.updates) {
+            check_coef(u.line, u.coef, "update " + std::to_string(u.number));
+            for (int k : u.uses) {
+                if (k > 0) check_coef(u.line, k, "update " + std::to_string(u.number));
+                if (k < 0 && -k > count(d.vars)) fail(u.line, "update " + std::to_string(u.number) + " uses a missing variable");
+            }
+        }
+    }
+
+    // The coefficients and variables that give sets their size, ends and ranking.
+    void check_set_coefficients() {
+        for (const DescSet& s : d.sets) {
+            if (s.sizecoef != 0) check_coef(s.line, s.sizecoef, "set " + s.name);
+            // The first and last numbers add the first value of an integer coefficient.
+            for (int c : {s.firstcoef, s.lastcoef}) {
+                if (c == 0) continue;
+                check_coef(s.line, c, "set " + s.name);
+                if (d.coefs[c - 1].type != 'i') fail(s.line, "set " + s.name + " adds coefficient " + std::to_string(c) + ", which is not an integer");
+            }
+            // Ranking values: one real per element of the set ranked.
+            if (s.rankcoef != 0) {
+                check_coef(s.line, s.rankcoef, "set " + s.name);
+                const DescCoef& c = d.coefs[s.rankcoef - 1];
+                if (c.type != 'r' || c.args != std::vector<int>{s.ranks}) {
+                    fail(s.line, "set " + s.name + " is ranked by coefficient " + c.name + ", which is not real over set " +
+                                     std::to_string(s.ranks) + " alone");
+                }
+            }
+            if (s.rankvar != 0) {
+                check_var(s.line, s.rankvar, "set " + s.name);
+                const DescVar& v = d.vars[s.rankvar - 1];
+                if (!v.args_known || v.args != std::vector<int>{s.ranks}) {
+                    fail(s.line, "set " + s.name + " is ranked by variable " + v.name + ", which is not over set " +
+                                     std::to_string(s.ranks) + " alone");
+                }
+            }
+        }
+    }
+
+    // Element-name reads, subset files, the coefficients of variables, displayed
+    // variables, transfers and mapping functions.
+    void check_other_references() {
+        for (const DescRead& x : d.reads) {
+            if (x.byelements && d.coefs[x.coef - 1].domain == 0) {
+                fail(x.line, "read " + std::to_string(x.number) + " reads element names into a coefficient that is no set mapping");
+            }
+        }
+        for (const DescSubset& s : d.subsets) {
+            if (s.file != 0) check_file(s.line, s.file, "subset " + std::to_string(s.number));
+        }
+        for (const DescVar& v : d.vars) {
+            for (int c : v.coefs) check_coef(v.line, c, "variable " + v.name);
+        }
+        for (const DescDisplay& x : d.displays) {
+            if (x.var) check_var(x.line, x.coef, "display " + std::to_string(x.number));
+        }
+        for (const DescTransfer& x : d.transfers) {
+            check_file(x.line, x.from, "transfer " + std::to_string(x.number));
+            check_file(x.line, x.to, "transfer " + std::to_string(x.number));
+        }
+        for (const DescMapfn& x : d.mapfns) {
+            check_sets(x.line, {x.domain, x.codomain}, "mapping function " + std::to_string(x.number));
+        }
+    }
+
+    // The variables that occur in each equation, and those of the closure.
+    void check_occurrences() {
+        for (const DescOccurs& o : d.occurs) {
+            if (o.equation > count(d.equations)) fail(o.line, "occurrences of a missing equation");
+            check_items(o.line, o.vars, o.at, "equation " + std::to_string(o.equation));
+        }
+        check_items(0, d.closure_exogenous, d.closure_at, "the closure");
+    }
+
+    // Each stored submatrix: its equation, variable, further sets and loop positions.
+    void check_submatrices() {
+        for (DescSubmatrix& s : d.submatrices) {
+            if (s.equation > count(d.equations)) fail(s.line, "stored submatrix names a missing equation");
+            if (s.variable > count(d.vars)) fail(s.line, "stored submatrix names a missing variable");
+            if (s.entry.empty()) continue;
+            const DescEquation& e = d.equations[s.equation - 1];
+            const DescVar& v = d.vars[s.variable - 1];
+            if (!e.args_known || !v.args_known) {
+                fail(s.line, "a stored submatrix with entries needs the argument sets of its equation and variable");
+            }
+            if (e.args.size() > 4) fail(s.line, "a stored submatrix's equation has more than 4 sets");
+            if (!s.further_given) {
+                // The sets of loops 5 to 8: those of the arguments they index.
+                std::map<int, int> set_of_loop;
+                for (std::size_t k = 0; k < s.vipos.size() && k < v.args.size(); ++k) {
+                    if (s.vipos[k] >= 5) set_of_loop.emplace(s.vipos[k], v.args[k]);
+                }
+                if (s.entry == "cf" && s.coef >= 1 && s.coef <= count(d.coefs)) {
+                    const DescCoef& c = d.coefs[s.coef - 1];
+                    for (std::size_t k = 0; k < s.cipos.size() && k < c.args.size(); ++k) {
+                        if (s.cipos[k] >= 5) set_of_loop.emplace(s.cipos[k], c.args[k]);
+                    }
+                }
+                for (int loop = 5; loop <= 8 && set_of_loop.count(loop); ++loop) s.further.push_back(set_of_loop[loop]);
+                if (set_of_loop.size() != s.further.size()) fail(s.line, "the further loops must be 5, 6, ... in turn");
+            }
+            check_sets(s.line, s.further, "stored submatrix");
+            const int neqall = static_cast<int>(e.args.size());
+            const int nxvall = static_cast<int>(s.further.size());
+            auto check_positions = [&](const std::vector<int>& pos, std::size_t nargs, const std::string& what) {
+                if (pos.size() != nargs) {
+                    fail(s.line, what + " needs " + std::to_string(nargs) + " positions, found " + std::to_string(pos.size()));
+                }
+                for (int p : pos) {
+                    bool ok = p < 0 || (p >= 1 && p <= neqall) || (p >= 5 && p <= 4 + nxvall);
+                    if (!ok) fail(s.line, what + " position " + std::to_string(p) + " names no loop");
+                }
+            };
+            check_positions(s.vipos, v.args.size(), "vipos");
+            if (s.entry == "cf") {
+                check_coef(s.line, s.coef, "stored submatrix");
+                check_positions(s.cipos, d.coefs[s.coef - 1].args.size(), "cipos");
+            }
+        }
+    }
+
+    void check_formulas() {
+        // Formula attributes belong to the formulas of the kind=fm statements.
+        nfm = static_cast<int>(std::count_if(d.statements.begin(), d.statements.end(),
+                                             [](const DescStatement& s) { return s.kind == "fm"; }));
+        for (const auto& [n, f] : d.formulas) {
+            if (n > nfm) fail(f.line, "formula " + std::to_string(n) + " has no kind=fm statement");
+            if (f.initfile != 0) check_file(f.line, f.initfile, "formula " + std::to_string(n));
+        }
+    }
+
+    void check_loops() {
+        // Loops: their begin and end statements are the kind=lp statements, each
+        // owned once, and two loops either nest or follow each other.
+        std::set<int> loop_statements;
+        for (const DescLoop& l : d.loops) {
+            check_sets(l.line, {l.set}, "loop " + l.name);
+            for (int ig : {l.begin, l.end}) {
+                const DescStatement* st = d.statement(ig);
+                if (st == nullptr || st->kind != "lp") {
+                    fail(l.line, "loop " + l.name + " names statement " + std::to_string(ig) + ", which is not of kind lp");
+                }
+                if (!loop_statements.insert(ig).second) fail(l.line, "statement " + std::to_string(ig) + " is in two loops");
+            }
+            for (const DescLoop& o : d.loops) {
+                bool crosses = (o.begin < l.begin && l.begin < o.end && o.end < l.end);
+                if (crosses) fail(l.line, "loops " + o.name + " and " + l.name + " overlap without nesting");
+            }
+        }
+        for (const DescStatement& s : d.statements) {
+            if (s.kind == "lp" && !loop_statements.count(s.number)) {
+                fail(s.line, "statement " + std::to_string(s.number) + " of kind lp belongs to no loop");
+            }
+        }
+    }
+
+    void check_statement_entries() {
+        // Statements point at the entries of their kind's table; each entry of the
+        // tables below is owned by exactly one statement.
+        sizes = {{"st", count(d.sets)},    {"ss", count(d.subsets)}, {"rd", count(d.reads)},
+                 {"wr", count(d.writes)},  {"ds", count(d.displays)}, {"fl", count(d.files)},
+                 {"ud", count(d.updates)}, {"eq", count(d.equations)},
+                 {"fm", nfm},              {"tr", count(d.transfers)}};
+        for (const DescStatement& s : d.statements) {
+            for (int c : s.coefs) {
+                if (c != -1) check_coef(s.line, c, "statement " + std::to_string(s.number));
+            }
+            auto it = sizes.find(s.kind);
+            if (it == sizes.end()) continue;
+            if (s.tbn < 1 || s.tbn > it->second) {
+                fail(s.line, "statement " + std::to_string(s.number) + " of kind " + s.kind + " points at entry " +
+                                 std::to_string(s.tbn) + ", which does not exist");
+            }
+            if (!owned[s.kind].insert(s.tbn).second) {
+                fail(s.line, "statement " + std::to_string(s.number) + " points at " + s.kind + " entry " +
+                                 std::to_string(s.tbn) + ", which another statement owns");
+            }
+        }
+    }
+
+    void check_statement_lists() {
+        // A WRITE or DISPLAY statement lists what the statement choice marks as
+        // needed: the coefficient written or displayed, a table's coefficients,
+        // nothing for a set or a variable. A WRITE may list nothing (it then
+        // marks nothing); a DISPLAY of a coefficient lists exactly it.
+        for (const DescStatement& s : d.statements) {
+            std::vector<int> expected;
+            if (s.kind == "wr" && s.coefs.empty()) continue;
+            if (s.kind == "wr") {
+                const DescWrite& x = d.writes[s.tbn - 1];
+                for (int c : x.columns) {
+                    if (c > 0) expected.push_back(c);
+                }
+                if (x.columns.empty() && x.set == 0 && !x.var) expected.push_back(x.coef);
+            } else if (s.kind == "ds") {
+                const DescDisplay& x = d.displays[s.tbn - 1];
+                if (x.var) continue;
+                expected.push_back(x.coef);
+            } else {
+                continue;
+            }
+            if (s.coefs != expected) {
+                std::string list;
+                for (int c : expected) list += (list.empty() ? "" : ",") + std::to_string(c);
+                fail(s.line, "statement " + std::to_string(s.number) + " of kind " + s.kind + " must list coefs=" +
+                                 (list.empty() ? std::string("-") : list));
+            }
+        }
+    }
+
+    // Every entry of the statement kinds' tables has its statement.
+    void check_every_entry_owned() {
+        for (const auto& [kind, n] : sizes) {
+            if (n > 0 && static_cast<int>(owned[kind].size()) != n) {
+                fail(0, "not every " + kind + " entry has its statement (" + std::to_string(owned[kind].size()) + " of " +
+                            std::to_string(n) + ")");
+            }
+        }
+    }
+};
+
+void check_references(ModelDescription& d) { DescriptionReferences(d).check_all(); }
 
 // Whether a line begins the record word "text".
 bool starts_text_record(std::string_view line) {

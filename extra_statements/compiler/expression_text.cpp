@@ -13,6 +13,7 @@
 #include "base/output.h"
 #include "base/reporters.h"
 #include "base/termination.h"
+#include "base/word_table.h"
 #include "extra_statements/compiler/stacks.h"
 #include "extra_statements/compiler/token_cells.h"
 #include "extra_statements/compiler/token_readers.h"
@@ -135,50 +136,36 @@ void push_text_mode(char entry, std::string& errmes) {
     stack_entry(s.mosk, s.tpmosk, "FHCNDM2", "mode stack") = entry;
 }
 
-// The texts of the operators that have one fixed text; false for others.
+// The operators whose text is always the same, and that text.
+constexpr base::word_value<std::string_view> fixed_operator_texts[] = {
+    {"SM", " * "},    {"*", " * "},     {"R+", " + "},    {"V+", " + "},    {"R-", " - "},   {"V-", " - "},
+    {"RN", "-"},      {"VN", "-"},      {"RP", " "},      {":=", " = "},    {"/", " / "},    {"^", "^"},
+    {"LE", " LE "},   {"LT", " LT "},   {"GE", " GE "},   {"GT", " GT "},   {"EQ", " EQ "},  {"NE", " NE "},
+    {"NOT", " NOT "}, {"AND", " AND "}, {"OR", " OR  "},  {"IN", "IN "},    {"ESUM", ")"},   {"ECE", ")"},
+    {"EPROD", ")"},   {"EMAXS", ")"},   {"EMINS", ")"},   {",", " , "},     {";", " ; "},    {"!", " ! "},
+    {"BEQ", ""},      {"EEQ", ""},      {"BFM", ""},      {"EFM", ""},      {"BUD", ""},     {"EUD", ""},
+    {"BFARG", ""},    {"EFARG", ""},    {"EALL", ""}};
+
+// The sums and their kin, and the names they are written with.
+constexpr base::word_value<std::string_view> sum_operator_names[] = {
+    {"RSUM", "SUM"}, {"VSUM", "SUM"}, {"RPROD", "PROD"}, {"MAXS", "MAXS"}, {"MINS", "MINS"}};
+
+// The texts of the operators that have one text, the brackets included (they
+// cycle through three shapes by depth); false for others.
 bool fixed_operator_text(std::string_view op, int& brtype, std::string& add) {
     if (op == "(") {
         add = brtype == 1 ? "{" : brtype == 2 ? "[" : "(";
         brtype = brtype % 3 + 1;
-    } else if (op == ")") {
+        return true;
+    }
+    if (op == ")") {
         add = brtype == 1 ? ")" : brtype == 2 ? "}" : "]";
         brtype = brtype == 1 ? 3 : brtype - 1;
-    } else if (op == "SM" || op == "*") {
-        add = " * ";
-    } else if (op == "R+" || op == "V+") {
-        add = " + ";
-    } else if (op == "R-" || op == "V-") {
-        add = " - ";
-    } else if (op == "RN" || op == "VN") {
-        add = "-";
-    } else if (op == "RP") {
-        add = " ";
-    } else if (op == ":=") {
-        add = " = ";
-    } else if (op == "/") {
-        add = " / ";
-    } else if (op == "^") {
-        add = "^";
-    } else if (op == "LE" || op == "LT" || op == "GE" || op == "GT" || op == "EQ" || op == "NE") {
-        add = " " + std::string(op) + " ";
-    } else if (op == "NOT" || op == "AND" || op == "OR") {
-        add = " " + base::pad_to(op, 3) + " ";
-    } else if (op == "IN") {
-        add = "IN ";
-    } else if (op == "ESUM" || op == "ECE" || op == "EPROD" || op == "EMAXS" || op == "EMINS") {
-        add = ")";
-    } else if (op == ",") {
-        add = " , ";
-    } else if (op == ";") {
-        add = " ; ";
-    } else if (op == "!") {
-        add = " ! ";
-    } else if (op == "BEQ" || op == "EEQ" || op == "BFM" || op == "EFM" || op == "BUD" || op == "EUD" ||
-               op == "BFARG" || op == "EFARG" || op == "EALL") {
-        add.clear();
-    } else {
-        return false;
+        return true;
     }
+    const std::string_view* text = base::find_word(fixed_operator_texts, op);
+    if (text == nullptr) return false;
+    add = *text;
     return true;
 }
 
@@ -233,8 +220,8 @@ void fhcndm2(std::string_view caller, int unit, int maxsiz, std::span<const std:
                 add = "(ALL," + index + "," + shown_name(names.stnam, names.mmnst, tksetn, "Set");
                 add += tkcond ? ": " : ") ";
                 if (tkcond) push_text_mode('a', errmes);
-            } else if (op == "RSUM" || op == "VSUM" || op == "RPROD" || op == "MAXS" || op == "MINS") {
-                const std::string shown = op == "RSUM" || op == "VSUM" ? "SUM" : op == "RPROD" ? "PROD" : op;
+            } else if (const std::string_view* name = base::find_word(sum_operator_names, op)) {
+                const std::string shown(*name);
                 const std::string set = shown_name(names.stnam, names.mmnst, tksetn, "Set");
                 if (tkindn < 0) {
                     add = "SUM(*" + pointer_digits(-tkindn) + "," + set;

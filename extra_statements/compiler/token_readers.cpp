@@ -11,6 +11,7 @@
 #include "base/output.h"
 #include "base/reporters.h"
 #include "base/termination.h"
+#include "base/word_table.h"
 #include "extra_statements/compiler/token_cells.h"
 
 namespace extra_statements {
@@ -78,24 +79,15 @@ bool take_digits(std::string_view cell, int from, int to, std::string& digits, b
     return true;
 }
 
+// The integer forms of the operators and the real forms they are read as.
+constexpr base::word_value<std::string_view> integer_form_operators[] = {
+    {"ISUM", "RSUM"}, {"IPROD", "RPROD"}, {"IMAXS", "MAXS"}, {"IMINS", "MINS"}, {"BICE", "BCE"}};
+
 // The integer-form renaming of the operators.
 void rename_integer_form(std::string& tkop) {
-    const std::string_view name = base::trim_right(tkop);
-    std::string_view to;
-    if (name == "ISUM") {
-        to = "RSUM";
-    } else if (name == "IPROD") {
-        to = "RPROD";
-    } else if (name == "IMAXS") {
-        to = "MAXS";
-    } else if (name == "IMINS") {
-        to = "MINS";
-    } else if (name == "BICE") {
-        to = "BCE";
-    } else {
-        return;
-    }
-    tkop = base::pad_to(to, lltkop);
+    const std::string_view* to = base::find_word(integer_form_operators, base::trim_right(tkop));
+    if (to == nullptr) return;
+    tkop = base::pad_to(*to, lltkop);
 }
 
 bool is_sum_like(std::string_view op) {

@@ -8,12 +8,14 @@
 #include "extra_statements/parsers/file_statement.h"
 
 #include <string>
+#include <string_view>
 
 #include "base/facts.h"
 #include "base/fixed_text.h"
 #include "base/manref_lookup.h"
 #include "base/positions.h"
 #include "base/termination.h"
+#include "base/word_table.h"
 #include "extra_statements/parsers/set_services.h"
 #include "model_tables/file_tables.h"
 #include "model_tables/lengths.h"
@@ -25,6 +27,27 @@ namespace {
 constexpr const char* file_statement_qualifier_line =
     " Expected file qualifier [OLD/NEW], [HEADER/TEXT/GAMS],\\\\n  [COL_ORDER/ROW_ORDER/SPREADSHEET/SSE] or "
     "'SEPARATOR'.";
+
+// A qualifier word of the list: what it settles, and the value it stores
+// there (the file's origin, its form letter or its output order).
+struct file_qualifier {
+    enum class kind { origin, form, order, separator };
+    kind what;
+    std::string_view value;
+};
+
+constexpr base::word_value<file_qualifier> file_qualifiers[] = {
+    {"OLD", {file_qualifier::kind::origin, "old"}},
+    {"NEW", {file_qualifier::kind::origin, "new"}},
+    {"FOR_UPDATES", {file_qualifier::kind::origin, "wuv"}},
+    {"HEADER", {file_qualifier::kind::form, "h"}},
+    {"TEXT", {file_qualifier::kind::form, "t"}},
+    {"GAMS", {file_qualifier::kind::form, "g"}},
+    {"COL_ORDER", {file_qualifier::kind::order, "col"}},
+    {"ROW_ORDER", {file_qualifier::kind::order, "row"}},
+    {"SPREADSHEET", {file_qualifier::kind::order, "sso"}},
+    {"SSE", {file_qualifier::kind::order, "sse"}},
+    {"SEPARATOR", {file_qualifier::kind::separator, ""}}};
 
 // What has been read of the statement so far.
 struct file_statement_progress {
@@ -78,21 +101,13 @@ bool file_statement_qualifier(const std::string& token, int sttok, int fln, file
     auto& fl = model_tables::fl;
     const std::string word = base::fold_upper(token);
     next = 4;
-    enum class kind { origin, form, order, separator, none };
-    kind k = kind::none;
-    if (word == "OLD" || word == "NEW" || word == "FOR_UPDATES") {
-        k = kind::origin;
-    } else if (word == "HEADER" || word == "TEXT" || word == "GAMS") {
-        k = kind::form;
-    } else if (word == "COL_ORDER" || word == "ROW_ORDER" || word == "SPREADSHEET" || word == "SSE") {
-        k = kind::order;
-    } else if (word == "SEPARATOR") {
-        k = kind::separator;
-    }
-    if (k == kind::none) {
+    const file_qualifier* q = base::find_word(file_qualifiers, word);
+    if (q == nullptr) {
         file_statement_syntax(sttok, file_statement_qualifier_line, ctx);
         return false;
     }
+    using kind = file_qualifier::kind;
+    const kind k = q->what;
     ++p.qualifiers;
     if (k == kind::separator) next = 8;
     if (!fhpflags.semchk) return true;
@@ -103,7 +118,7 @@ bool file_statement_qualifier(const std::string& token, int sttok, int fln, file
                 file_statement_semantic(sttok, " File origin [OLD/NEW] has already been specified.", ctx);
             } else {
                 p.origin_given = true;
-                fl.fltyp(fln) = word == "OLD" ? "old" : word == "NEW" ? "new" : "wuv";
+                fl.fltyp(fln) = std::string(q->value);
             }
             if (word == "FOR_UPDATES") {
                 file_statement_semantic(
@@ -116,7 +131,7 @@ bool file_statement_qualifier(const std::string& token, int sttok, int fln, file
                                         ctx);
             } else {
                 p.form_given = true;
-                fl.flfm(fln) = word == "HEADER" ? 'h' : word == "TEXT" ? 't' : 'g';
+                fl.flfm(fln) = q->value.front();
             }
             if (word == "GAMS" && fl.fltyp(fln) != "new") {
                 file_statement_semantic(sttok, " This is only valid for a NEW file.", ctx);
@@ -133,14 +148,9 @@ bool file_statement_qualifier(const std::string& token, int sttok, int fln, file
                                         ctx);
             } else {
                 p.order_given = true;
-                if (word == "COL_ORDER") {
-                    fl.fltoo(fln) = "col";
-                } else if (word == "ROW_ORDER") {
-                    fl.fltoo(fln) = "row";
-                } else {
-                    fl.fltoo(fln) = word == "SSE" ? "sse" : "sso";
-                    fl.flspsp(fln) = ',';
-                }
+                fl.fltoo(fln) = std::string(q->value);
+                // The spreadsheet orders start with a comma as their separator.
+                if (q->value == "sse" || q->value == "sso") fl.flspsp(fln) = ',';
             }
             break;
         case kind::separator:
@@ -152,8 +162,6 @@ bool file_statement_qualifier(const std::string& token, int sttok, int fln, file
                 file_statement_semantic(sttok, "Spreadsheet output separator character has already been specified.",
                                         ctx);
             }
-            break;
-        case kind::none:
             break;
     }
     return true;

@@ -12,6 +12,7 @@
 #include <limits>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "base/callinfo.h"
 #include "base/convert.h"
@@ -22,6 +23,7 @@
 #include "base/positions.h"
 #include "base/reporters.h"
 #include "base/termination.h"
+#include "base/word_table.h"
 #include "base/words.h"
 #include "extra_statements/compiler/expression_text.h"
 #include "extra_statements/parsers/file_location.h"
@@ -49,6 +51,9 @@ std::string quoted(std::string_view text) { return "\"" + std::string(base::trim
 std::string trimmed(std::string_view text) { return std::string(base::trim_right(text)); }
 
 bool is_op(const set_parser& p, std::string_view op) { return p.type == 'o' && base::trim_right(p.token) == op; }
+
+// The qualifiers of a set and the type letter each gives it.
+constexpr base::word_value<char> set_qualifiers[] = {{"INTERTEMPORAL", 'i'}, {"NON_INTERTEMPORAL", 'n'}};
 
 bool is_word(const set_parser& p, std::string_view word) {
     if (p.type != 'n' && p.type != 'o') return false;
@@ -428,10 +433,8 @@ void set_parser::state_end() {
 void set_parser::state_qualifier() {
     if (type != 'n') return syntax_error();
     auto& st = model_tables::st;
-    if (is_word(*this, "INTERTEMPORAL")) {
-        st.sttp(k) = 'i';
-    } else if (is_word(*this, "NON_INTERTEMPORAL")) {
-        st.sttp(k) = 'n';
+    if (const char* settype = base::find_word(set_qualifiers, token, base::word_case::ignored)) {
+        st.sttp(k) = *settype;
     } else {
         st.sttp(k) = 'u';
         semantic_at_token();

@@ -12,6 +12,7 @@
 #include "base/fixed_text.h"
 #include "base/positions.h"
 #include "base/termination.h"
+#include "base/word_table.h"
 #include "extra_statements/compiler/expression_text.h"
 #include "extra_statements/parsers/argument_tables.h"
 #include "extra_statements/parsers/element_arguments.h"
@@ -61,6 +62,10 @@ std::string ga_index_name(int indno) {
         base::trim_right(argument_tables::entry(index.innam, indno, index.innam.size(), ga_routine, "INNAM")));
 }
 
+// The statements whose arguments are read here, and how messages name them.
+constexpr base::word_value<std::string_view> ga_statement_kinds[] = {
+    {"rd", "Read statement"}, {"wr", "Write statement"}, {"ds", "Display statement"}};
+
 bool ga_is_operator(char type, const std::string& token, std::string_view op) {
     return type == 'o' && base::trim_right(token) == op;
 }
@@ -74,19 +79,13 @@ void fhsga(std::string_view igtype, int cvno, char which, bool ckastp, bool ckal
            int mmstel, std::span<std::string> setelt, token_store& cells, int osttok, const index_stack& stack,
            statement_context& ctx) {
     BRANTEL_CALLINFO("FHSGA");
-    const std::string_view kind = base::trim_right(igtype);
-    std::string statementdesc;
-    if (kind == "rd") {
-        statementdesc = "Read statement";
-    } else if (kind == "wr") {
-        statementdesc = "Write statement";
-    } else if (kind == "ds") {
-        statementdesc = "Display statement";
-    } else {
+    const std::string_view* kind = base::find_word(ga_statement_kinds, base::trim_right(igtype));
+    if (kind == nullptr) {
         // Declarations, equations, formulas and updates are the model compiler's.
         ga_stop("E-Unexpected IGTYPE: " + std::string(igtype));
         return;
     }
+    const std::string statementdesc(*kind);
     if (which != 'c' && which != 'v' && which != ' ') {
         ga_stop("E-Unexpected WHICH");
         return;

@@ -9,6 +9,7 @@
 #include "base/fixed_text.h"
 #include "base/positions.h"
 #include "base/termination.h"
+#include "base/word_table.h"
 #include "extra_statements/parsers/parser_services.h"
 #include "extra_statements/parsers/statement_reader.h"
 #include "extra_statements/compiler/expression_text.h"
@@ -133,6 +134,17 @@ bool transfer_is_word(char type, std::string_view token, std::string_view word) 
     return type == 'n' && base::equal_ignore_case(token, word);
 }
 
+// The words that name all unread or all unwritten headers, and the entries
+// that stand for them in the transfer table.
+constexpr base::word_value<std::string_view> transfer_all_words[] = {{"UNREAD", transfer_all_unread},
+                                                                     {"UNWRITTEN", transfer_all_unwritten}};
+
+// The header entry of UNREAD or UNWRITTEN, or nullptr for any other token.
+const std::string_view* transfer_all_of(char type, std::string_view token) {
+    if (type != 'n') return nullptr;
+    return base::find_word(transfer_all_words, token, base::word_case::ignored);
+}
+
 }  // namespace
 
 void fhstr(bool& eof, int& tbn, statement_context& ctx) {
@@ -188,11 +200,8 @@ void fhstr(bool& eof, int& tbn, statement_context& ctx) {
                             transfer_semantic(sttok, " Headers must contain an nonblank character.", ctx);
                         tr.trhd(entry) = transfer_header_field(word);
                         state = transfer_want_from;
-                    } else if (transfer_is_word(type, word, "UNREAD")) {
-                        tr.trhd(entry) = std::string(transfer_all_unread);
-                        state = transfer_want_from;
-                    } else if (transfer_is_word(type, word, "UNWRITTEN")) {
-                        tr.trhd(entry) = std::string(transfer_all_unwritten);
+                    } else if (const std::string_view* all = transfer_all_of(type, word)) {
+                        tr.trhd(entry) = std::string(*all);
                         state = transfer_want_from;
                     } else {
                         syntax = true;
