@@ -55,6 +55,32 @@
 // cells), and the peak memory against the model's own arrays, each against
 // its goal (exponent at most 1.1; wall within 20 times the floor at 100,000
 // cells over 100 markets). The goals are reported, not asserted.
+//
+// bench_simulation [--threads N,...] --compare [--baseline PROGRAM]
+// [--baseline-label TEXT] [cells markets]... runs the Gragg example at each
+// size given (the sizes of --floor when none is; smaller ones for a quick
+// look) with a baseline program on one thread and then with this program on
+// each thread count (1, and 8 where at least 8 cores are available, when
+// --threads gives none), in the same run on the same machine. The baseline is
+// a bench_simulation built from an earlier commit with this file in place of
+// its own (bench/build_baseline.cmake; by default bf0ba5d's, where that
+// script leaves it), so that both are measured by the same code. One CSV line
+// per run: the program and thread count, the columns of a plain run, then the
+// simulation's passes, the wall microseconds per cell and pass, the most
+// bytes of the coefficients, updated values, variables, the three at once
+// and the LHS store, and the digest of all the run's output files. After the
+// CSV, lines starting with "#" give each run's wall time, phase split, time
+// per cell and pass, peak memory with its main consumers and digest, the
+// speed against the baseline and against one thread, whether the digests of
+// every output agree (the files that differ are named), and each goal met or
+// missed: one thread at least 2x faster than the baseline at 100,000 x 100;
+// 8 threads at least 4x faster than one at 100,000 x 100, and 1,000,000 x 100
+// in under 180 s on 8 threads (with at least 8 cores); every output's digest
+// equal for every thread count and to the baseline's. A goal whose size was
+// not run is reported as not measured, with the ratio at the largest size run
+// at 100 markets.
+#include <spawn.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -69,6 +95,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -88,6 +116,7 @@
 #include "model_tables/coefficient_tables.h"
 #include "models/brantel/groups.h"
 #include "run_files/run_state.h"
+#include "tests/support/file_digest.h"
 #include "tools/model_description.h"
 #include "models/brantel/synthetic_data.h"
 
@@ -149,8 +178,9 @@ std::array<double, part_count> part_seconds{};
 double before_first_phase = 0.0;
 
 // The bytes of the model's own arrays: coefficients, updated values,
-// variables, and all three at once.
-constexpr int array_kinds = 4;
+// variables, and all three at once; then the LHS store (its three arrays and
+// the threads' copies).
+constexpr int array_kinds = 5;
 using array_bytes = std::array<std::int64_t, array_kinds>;
 
 std::int64_t family_bytes(model::array_family& family, int count) {
@@ -164,19 +194,39 @@ std::int64_t family_bytes(model::array_family& family, int count) {
     return bytes;
 }
 
-// What the model's arrays hold now.
+std::int64_t lhs_store_bytes() {
+    const memory::kymnz_module& store = memory::kymnz;
+    std::int64_t bytes = 0;
+    if (store.allocated()) {
+        bytes += static_cast<std::int64_t>(store.mmnz) * static_cast<std::int64_t>(sizeof(int)) +
+                 static_cast<std::int64_t>(store.mmnz1) * static_cast<std::int64_t>(sizeof(float)) +
+                 static_cast<std::int64_t>(store.mmnz2) * static_cast<std::int64_t>(sizeof(int));
+    }
+    for (const memory::lhs_thread_store& copy : store.threads) {
+        if (!copy.allocated) continue;
+        bytes += static_cast<std::int64_t>(copy.eqrow.size() * sizeof(int) + copy.eqcol.size() * sizeof(int) +
+                                           copy.eqcoef.size() * sizeof(float));
+    }
+    return bytes;
+}
+
+// What the model's arrays and the LHS store hold now.
 array_bytes model_array_bytes() {
     auto* storage = dynamic_cast<model::table_storage*>(&model::registered_model_procedures());
     if (storage == nullptr) return {};
     array_bytes b{family_bytes(storage->coefficients(), model_tables::cs.numcs),
                   family_bytes(storage->updated_values(), model_tables::cs.numcs),
-                  family_bytes(storage->variables(), model_tables::vc.numvc), 0};
+                  family_bytes(storage->variables(), model_tables::vc.numvc), 0, lhs_store_bytes()};
     b[3] = b[0] + b[1] + b[2];
     return b;
 }
 
 // The most that each kind held at a phase change.
 array_bytes most_array_bytes{};
+
+// The passes of the simulation (the preliminary pass among them; the
+// post-simulation job's left out).
+std::int64_t simulation_passes = 0;
 
 // The parts of the run a phase's time goes to, from the loops as they stand
 // when the phase begins (-1: none). The calculation counter is moved on by
@@ -233,6 +283,7 @@ phase_parts parts_of(driver::phase at, const driver::pass_loops& p) {
         close_current(clock_type::now());
         current = static_cast<int>(at);
         current_parts = parts_of(at, p);
+        if (at == driver::phase::pass_head && !run_files::psimmod1.postsimjob) ++simulation_passes;
         const array_bytes now = model_array_bytes();
         for (std::size_t k = 0; k < now.size(); ++k) most_array_bytes[k] = std::max(most_array_bytes[k], now[k]);
     };
@@ -246,6 +297,7 @@ phase_parts parts_of(driver::phase at, const driver::pass_loops& p) {
     for (const double s : phase_seconds) times << s << '\n';
     for (const double s : part_seconds) times << s << '\n';
     for (const std::int64_t b : most_array_bytes) times << b << '\n';
+    times << simulation_passes << '\n';
     times.close();
     std::_Exit(times ? code : 91);
 }
@@ -257,13 +309,76 @@ struct run_record {
     double wall = 0.0;
     long maxrss_kb = 0;
     std::vector<double> seconds;  // before the first phase, every phase, every part
-    array_bytes arrays{};         // the most the model's arrays held
+    array_bytes arrays{};         // the most the model's arrays and the LHS store held
+    std::int64_t passes = 0;      // the simulation's passes
+    // The digest of every file the run wrote (its terminal output and the
+    // phase times left out), by name, and one digest of them all.
+    std::map<std::string, std::uint64_t> file_digests;
+    std::uint64_t digest = 0;
 };
 
 constexpr std::size_t seconds_count = 1 + phase_count + part_count;
 
-run_record run_simulation(const tools::ModelDescription& d, const model::brantel::SyntheticOptions& size,
-                          const simulation& sim) {
+// The program that makes a run: a bench_simulation (this one, or one built
+// from another commit's sources), started as "PROGRAM --run DIR" with
+// OMP_NUM_THREADS set to `threads` (0: the variable as this process has it).
+// A fresh process, not a fork of this one, so that the thread count is read
+// by a runtime that starts with it.
+struct run_program {
+    fs::path path;
+    std::string label;
+    int threads = 0;
+};
+
+run_program this_program(int threads) {
+    return {fs::canonical("/proc/self/exe"), "this", threads};
+}
+
+// The environment of the run: this process's, with OMP_NUM_THREADS as the
+// program asks.
+std::vector<std::string> run_environment(const run_program& program) {
+    std::vector<std::string> env;
+    constexpr std::string_view threads_variable = "OMP_NUM_THREADS=";
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string_view entry(*e);
+        if (program.threads > 0 && entry.starts_with(threads_variable)) continue;
+        env.emplace_back(entry);
+    }
+    if (program.threads > 0) env.push_back(std::string(threads_variable) + std::to_string(program.threads));
+    return env;
+}
+
+// The files in dir, by name.
+std::set<std::string> files_in(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+    return names;
+}
+
+// The digests of the files the run wrote, with the time stamps made constant
+// and the paths that the files record (the program's and the working
+// directory's) blanked, the longer first.
+void digest_outputs(const run_program& program, const fs::path& dir, const std::set<std::string>& before,
+                    run_record& r) {
+    std::vector<std::string> paths = {program.path.string(), fs::absolute(program.path).string(), dir.string(),
+                                      fs::canonical(dir).string()};
+    std::sort(paths.begin(), paths.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    // The child ends without the exit handlers that remove the run's empty
+    // lock files (".<name>.lock", the claims on its outputs): they are left
+    // out, as is every file the run read.
+    const auto lock_file = [](const std::string& name) { return name.starts_with('.') && name.ends_with(".lock"); };
+    std::string all;
+    for (const std::string& name : files_in(dir)) {
+        if (before.contains(name) || name == "terminal.txt" || name == "phases.txt" || lock_file(name)) continue;
+        const std::uint64_t digest = test_support::output_digest(dir / name, paths);
+        r.file_digests[name] = digest;
+        all += name + '=' + std::to_string(digest) + '\n';
+    }
+    r.digest = test_support::fnv1a64(all);
+}
+
+run_record run_simulation(const run_program& program, const tools::ModelDescription& d,
+                          const model::brantel::SyntheticOptions& size, const simulation& sim) {
     char pattern[] = "/tmp/brantel-sim-XXXXXX";
     if (::mkdtemp(pattern) == nullptr) throw std::runtime_error("cannot make a work directory");
     const fs::path dir = pattern;
@@ -280,12 +395,20 @@ run_record run_simulation(const tools::ModelDescription& d, const model::brantel
         fs::remove_all(dir, ec);
         throw;
     }
+    const std::set<std::string> before = files_in(dir);
 
+    std::string path = program.path.string(), run_word = "--run", dir_word = dir.string();
+    std::array<char*, 4> argv{path.data(), run_word.data(), dir_word.data(), nullptr};
+    std::vector<std::string> env = run_environment(program);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
     std::fflush(stdout);
     const clock_type::time_point start = clock_type::now();
-    const pid_t pid = ::fork();
-    if (pid < 0) throw std::runtime_error("cannot fork");
-    if (pid == 0) child_run(dir);
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) {
+        throw std::runtime_error("cannot start " + path);
+    }
     int status = 0;
     struct rusage usage {};
     if (::wait4(pid, &status, 0, &usage) != pid) throw std::runtime_error("cannot wait for the run");
@@ -299,20 +422,22 @@ run_record run_simulation(const tools::ModelDescription& d, const model::brantel
         std::ifstream in(dir / "phases.txt");
         for (double s = 0.0; r.seconds.size() < seconds_count && in >> s;) r.seconds.push_back(s);
         for (std::int64_t& b : r.arrays) in >> b;
+        in >> r.passes;
         complete = static_cast<bool>(in);
     }
     if (!complete || r.seconds.size() != seconds_count) {
-        std::fprintf(stderr, "bench_simulation: %s: no phase times; the run's directory %s is kept\n", sim.name,
-                     dir.c_str());
+        std::fprintf(stderr, "bench_simulation: %s (%s): no phase times; the run's directory %s is kept\n", sim.name,
+                     program.label.c_str(), dir.c_str());
         r.seconds.assign(seconds_count, 0.0);
         r.arrays = {};
         return r;
     }
     if (r.exit_status != 0) {
-        std::fprintf(stderr, "bench_simulation: %s ended with status %d; see %s/terminal.txt\n", sim.name,
-                     r.exit_status, dir.c_str());
+        std::fprintf(stderr, "bench_simulation: %s (%s) ended with status %d; see %s/terminal.txt\n", sim.name,
+                     program.label.c_str(), r.exit_status, dir.c_str());
         return r;
     }
+    digest_outputs(program, dir, before, r);
     std::error_code ec;
     fs::remove_all(dir, ec);
     return r;
@@ -435,7 +560,7 @@ floor_record measure_floor(const tools::ModelDescription& d, const model::brante
 
 // ---- output ---------------------------------------------------------------------
 
-void print_header(bool with_floor) {
+void print_header(bool with_floor, bool compared = false) {
     std::printf("run,cells,markets,exit_status,wall_s,maxrss_kb,start_up_s");
     for (int k = 0; k < phase_count; ++k) {
         std::printf(",%s_s", std::string(driver::phase_name(static_cast<driver::phase>(k))).c_str());
@@ -446,6 +571,10 @@ void print_header(bool with_floor) {
         std::printf(",coefficient_bytes,updated_value_bytes,variable_bytes,model_arrays_bytes,"
                     "maxrss_over_model_arrays,lhs_rows,lhs_entries,floor_analysis_factorise_s,"
                     "floor_refactorise_solve_s,floor_sweeps_s,floor_s,wall_over_floor,floor_backward_error");
+    }
+    if (compared) {
+        std::printf(",passes,us_per_cell_pass,coefficient_bytes,updated_value_bytes,variable_bytes,"
+                    "model_arrays_bytes,lhs_store_bytes,digest");
     }
     std::printf("\n");
 }
@@ -561,21 +690,21 @@ void print_summary(const std::vector<measured_size>& sizes) {
 }
 
 // bench_simulation --floor [cells markets]...
-int floor_main(int argc, char** argv, const tools::ModelDescription& d) {
+int floor_main(const std::vector<std::string>& args, int threads, const tools::ModelDescription& d) {
     std::vector<model::brantel::SyntheticOptions> sizes;
-    if ((argc - 2) % 2 != 0) throw std::invalid_argument("--floor takes pairs of cells and markets");
-    for (int a = 2; a + 1 < argc; a += 2) {
-        sizes.push_back(model::brantel::SyntheticOptions{std::stoll(argv[a]), std::stoll(argv[a + 1])});
+    if ((args.size() - 2) % 2 != 0) throw std::invalid_argument("--floor takes pairs of cells and markets");
+    for (std::size_t a = 2; a + 1 < args.size(); a += 2) {
+        sizes.push_back(model::brantel::SyntheticOptions{std::stoll(args[a]), std::stoll(args[a + 1]), {}});
     }
     if (sizes.empty()) {
-        sizes = {{10000, 100}, {30000, 100}, {100000, 100}, {20000, 2000}};
+        sizes = {{10000, 100, {}}, {30000, 100, {}}, {100000, 100, {}}, {20000, 2000, {}}};
     }
     const simulation& gragg = simulation_named("gragg");
     print_header(true);
     std::fflush(stdout);
     std::vector<measured_size> measured;
     for (const model::brantel::SyntheticOptions& size : sizes) {
-        measured_size m{size, run_simulation(d, size, gragg), {}};
+        measured_size m{size, run_simulation(this_program(threads), d, size, gragg), {}};
         m.floor = measure_floor(d, size, m.run.arrays[0]);
         print_run(gragg, size, m.run);
         print_floor(m.run, m.floor);
@@ -587,6 +716,286 @@ int floor_main(int argc, char** argv, const tools::ModelDescription& d) {
     return 0;
 }
 
+// ---- the side-by-side comparison with a baseline ------------------------------
+
+// The baseline's label and where bench/build_baseline.cmake leaves its
+// program by default.
+constexpr const char* default_baseline_label = "bf0ba5d";
+constexpr const char* default_baseline_program = "/tmp/brantel-baseline-bf0ba5d/src/build/bench/bench_simulation";
+
+// The goals of the comparison.
+constexpr double goal_one_thread_speedup = 2.0;     // over the baseline at 100,000 x 100
+constexpr double goal_eight_thread_speedup = 4.0;   // over one thread at 100,000 x 100
+constexpr int goal_threads = 8;
+constexpr long long goal_large_cells = 1000000;     // at 100 markets, on eight threads
+constexpr double goal_large_seconds = 180.0;
+
+struct compared_size {
+    model::brantel::SyntheticOptions size;
+    run_record baseline;
+    std::vector<std::pair<int, run_record>> runs;  // this program's, by thread count
+};
+
+int available_cores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof(set), &set) != 0) return 1;
+    return CPU_COUNT(&set);
+}
+
+// "1,8" as thread counts, each at least 1.
+std::vector<int> parse_threads(std::string_view list) {
+    std::vector<int> threads;
+    while (!list.empty()) {
+        const std::size_t comma = list.find(',');
+        const std::string word(list.substr(0, comma));
+        std::size_t used = 0;
+        const int n = std::stoi(word, &used);
+        if (used != word.size() || n < 1) throw std::invalid_argument("--threads takes counts of at least 1: " + word);
+        threads.push_back(n);
+        list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+    }
+    if (threads.empty()) throw std::invalid_argument("--threads takes at least one count");
+    return threads;
+}
+
+void print_compared(const std::string& label, int threads, const simulation& sim,
+                    const model::brantel::SyntheticOptions& size, const run_record& r) {
+    std::printf("%s,%d,", label.c_str(), threads);
+    print_run(sim, size, r);
+    const double cell_passes = static_cast<double>(size.cells) * static_cast<double>(r.passes);
+    std::printf(",%lld", static_cast<long long>(r.passes));
+    if (cell_passes > 0.0) {
+        std::printf(",%.4f", 1e6 * r.wall / cell_passes);
+    } else {
+        std::printf(",");
+    }
+    for (const std::int64_t b : r.arrays) std::printf(",%lld", static_cast<long long>(b));
+    std::printf(",%016llx\n", static_cast<unsigned long long>(r.digest));
+    std::fflush(stdout);
+}
+
+double phase_time(const run_record& r, driver::phase at) {
+    return r.seconds[1 + static_cast<std::size_t>(at)];
+}
+
+// One run's figures in a line: wall, phase split, time per cell and pass,
+// peak memory and its main consumers, digest.
+void summarise_run(const compared_size& m, const std::string& who, const run_record& r) {
+    const auto mb = [](std::int64_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); };
+    using driver::phase;
+    constexpr std::array<std::pair<phase, const char*>, 6> named = {{{phase::data_part, "data part"},
+                                                                      {phase::equations, "equations"},
+                                                                      {phase::solve, "solve"},
+                                                                      {phase::backsolve, "backsolve"},
+                                                                      {phase::update, "update"},
+                                                                      {phase::end_of_subinterval, "end of subinterval"}}};
+    std::printf("# %lld x %lld, %s: wall %.3f s (start-up %.3f", static_cast<long long>(m.size.cells),
+                static_cast<long long>(m.size.markets), who.c_str(), r.wall, r.seconds[0]);
+    double other = 0.0;
+    for (int k = 0; k < phase_count; ++k) other += r.seconds[1 + static_cast<std::size_t>(k)];
+    for (const auto& [at, name] : named) {
+        std::printf(", %s %.3f", name, phase_time(r, at));
+        other -= phase_time(r, at);
+    }
+    const double cell_passes = static_cast<double>(m.size.cells) * static_cast<double>(r.passes);
+    std::printf(", other %.3f); %lld passes, %.3f us per cell and pass; peak %.1f MB (coefficients %.1f, updated "
+                "values %.1f, variables %.1f, LHS store %.1f MB); digest %016llx",
+                other, static_cast<long long>(r.passes), cell_passes > 0.0 ? 1e6 * r.wall / cell_passes : 0.0,
+                static_cast<double>(r.maxrss_kb) / 1024.0, mb(r.arrays[0]), mb(r.arrays[1]), mb(r.arrays[2]),
+                mb(r.arrays[4]), static_cast<unsigned long long>(r.digest));
+}
+
+std::string threads_text(int threads) { return std::to_string(threads) + (threads == 1 ? " thread" : " threads"); }
+
+const run_record* run_at(const compared_size& m, int threads) {
+    for (const auto& [n, r] : m.runs) {
+        if (n == threads) return &r;
+    }
+    return nullptr;
+}
+
+// Whether every run of the size wrote the same files with the same bytes as
+// the baseline; the files that differ are named.
+bool digests_agree(const compared_size& m, const std::string& baseline_label) {
+    bool agree = m.baseline.exit_status == 0 && !m.baseline.file_digests.empty();
+    std::string differences;
+    for (const auto& [threads, r] : m.runs) {
+        if (r.exit_status != 0) agree = false;
+        for (const auto& [name, digest] : m.baseline.file_digests) {
+            const auto found = r.file_digests.find(name);
+            if (found == r.file_digests.end() || found->second != digest) {
+                agree = false;
+                differences += " " + name + " (" + threads_text(threads) + ")";
+            }
+        }
+        for (const auto& [name, digest] : r.file_digests) {
+            if (!m.baseline.file_digests.contains(name)) {
+                agree = false;
+                differences += " " + name + " (only " + threads_text(threads) + ")";
+            }
+        }
+    }
+    std::printf("# %lld x %lld: digests of every output %s", static_cast<long long>(m.size.cells),
+                static_cast<long long>(m.size.markets),
+                agree ? "equal for every thread count and to " : "differ from ");
+    std::printf("%s's%s%s\n", baseline_label.c_str(), differences.empty() ? "" : ":", differences.c_str());
+    std::printf("# %lld x %lld: %s's files:", static_cast<long long>(m.size.cells),
+                static_cast<long long>(m.size.markets), baseline_label.c_str());
+    for (const auto& [name, digest] : m.baseline.file_digests) {
+        std::printf(" %s %016llx", name.c_str(), static_cast<unsigned long long>(digest));
+    }
+    std::printf("\n");
+    return agree;
+}
+
+void print_comparison(const std::vector<compared_size>& sizes, const std::string& baseline_label) {
+    bool all_agree = !sizes.empty();
+    for (const compared_size& m : sizes) {
+        summarise_run(m, baseline_label + ", 1 thread", m.baseline);
+        std::printf("\n");
+        const run_record* one = run_at(m, 1);
+        for (const auto& [threads, r] : m.runs) {
+            summarise_run(m, "this program, " + threads_text(threads), r);
+            if (r.wall > 0.0) std::printf("; %.2fx %s's speed", m.baseline.wall / r.wall, baseline_label.c_str());
+            if (one != nullptr && threads != 1 && r.wall > 0.0) std::printf(", %.2fx one thread's", one->wall / r.wall);
+            std::printf("\n");
+        }
+        all_agree = digests_agree(m, baseline_label) && all_agree;
+    }
+
+    const auto find = [&](long long cells, long long markets) -> const compared_size* {
+        for (const compared_size& m : sizes) {
+            if (m.size.cells == cells && m.size.markets == markets) return &m;
+        }
+        return nullptr;
+    };
+    // A goal set at a size not run: the largest size run at the same number
+    // of markets shows the ratio for information.
+    const auto largest_at = [&](long long markets) -> const compared_size* {
+        const compared_size* best = nullptr;
+        for (const compared_size& m : sizes) {
+            if (m.size.markets == markets && (best == nullptr || m.size.cells > best->size.cells)) best = &m;
+        }
+        return best;
+    };
+    const auto verdict = [](bool met) { return met ? "met" : "missed"; };
+    // A speed-up goal at the goal's size: the ratio there, met or missed;
+    // where that size was not run, the ratio at the largest size run at the
+    // same number of markets, for information.
+    const auto speedup_goal = [&](const auto& ratio_of, double goal, const std::string& none) {
+        if (const compared_size* m = find(goal_cells, goal_markets); m != nullptr && !std::isnan(ratio_of(*m))) {
+            const double ratio = ratio_of(*m);
+            std::printf("%.2fx: %s\n", ratio, verdict(ratio >= goal));
+        } else if (const compared_size* l = largest_at(goal_markets); l != nullptr && !std::isnan(ratio_of(*l))) {
+            std::printf("not measured at that size (%.2fx at %lld x %lld)\n", ratio_of(*l),
+                        static_cast<long long>(l->size.cells), static_cast<long long>(l->size.markets));
+        } else {
+            std::printf("not measured (%s)\n", none.c_str());
+        }
+    };
+
+    // One thread against the baseline.
+    const auto one_thread_ratio = [](const compared_size& m) {
+        const run_record* one = run_at(m, 1);
+        return one != nullptr && one->exit_status == 0 && m.baseline.exit_status == 0 && one->wall > 0.0
+                   ? m.baseline.wall / one->wall
+                   : std::nan("");
+    };
+    std::printf("# goal: one thread at least %.0fx faster than %s at %lld x %lld: ", goal_one_thread_speedup,
+                baseline_label.c_str(), goal_cells, goal_markets);
+    speedup_goal(one_thread_ratio, goal_one_thread_speedup,
+                 "no one-thread run at " + std::to_string(goal_markets) + " markets");
+
+    // Eight threads against one.
+    const int cores = available_cores();
+    const auto eight_thread_ratio = [](const compared_size& m) {
+        const run_record* one = run_at(m, 1);
+        const run_record* eight = run_at(m, goal_threads);
+        return one != nullptr && eight != nullptr && one->exit_status == 0 && eight->exit_status == 0 &&
+                       eight->wall > 0.0
+                   ? one->wall / eight->wall
+                   : std::nan("");
+    };
+    std::printf("# goal: %d threads at least %.0fx faster than one thread at %lld x %lld: ", goal_threads,
+                goal_eight_thread_speedup, goal_cells, goal_markets);
+    if (cores < goal_threads) {
+        std::printf("not measured (%d cores available, the goal needs %d)\n", cores, goal_threads);
+    } else {
+        speedup_goal(eight_thread_ratio, goal_eight_thread_speedup,
+                     "no runs on 1 and " + std::to_string(goal_threads) + " threads at " +
+                         std::to_string(goal_markets) + " markets");
+    }
+
+    // The largest size on eight threads.
+    std::printf("# goal: %lld x %lld in under %.0f s on %d threads: ", goal_large_cells, goal_markets,
+                goal_large_seconds, goal_threads);
+    const compared_size* large = find(goal_large_cells, goal_markets);
+    const run_record* large_run = large != nullptr ? run_at(*large, goal_threads) : nullptr;
+    if (cores < goal_threads) {
+        std::printf("not measured (%d cores available, the goal needs %d)\n", cores, goal_threads);
+    } else if (large_run != nullptr && large_run->exit_status == 0) {
+        std::printf("%.1f s: %s\n", large_run->wall, verdict(large_run->wall < goal_large_seconds));
+    } else {
+        std::printf("not measured (no run at that size on %d threads)\n", goal_threads);
+    }
+
+    std::printf("# goal: the step solver's fresh analysis and factorisation, and a reused step, each within 2x of "
+                "KLU's: not measured here (lu_step_bench, built with BRANTEL_BENCH_EXTERNAL_LU=ON)\n");
+    std::printf("# goal: the digests of every output equal for every thread count and to %s's: %s\n",
+                baseline_label.c_str(), sizes.empty() ? "not measured" : verdict(all_agree));
+}
+
+// bench_simulation --compare [--baseline PROGRAM] [--baseline-label TEXT] [cells markets]...
+int compare_main(const std::vector<std::string>& args, const std::vector<int>& thread_counts,
+                 const tools::ModelDescription& d) {
+    run_program baseline{default_baseline_program, default_baseline_label, 1};
+    std::vector<model::brantel::SyntheticOptions> sizes;
+    for (std::size_t a = 2; a < args.size(); ++a) {
+        if ((args[a] == "--baseline" || args[a] == "--baseline-label") && a + 1 < args.size()) {
+            if (args[a] == "--baseline") {
+                baseline.path = args[a + 1];
+            } else {
+                baseline.label = args[a + 1];
+            }
+            ++a;
+        } else if (a + 1 < args.size()) {
+            sizes.push_back(model::brantel::SyntheticOptions{std::stoll(args[a]), std::stoll(args[a + 1]), {}});
+            ++a;
+        } else {
+            throw std::invalid_argument("--compare takes pairs of cells and markets");
+        }
+    }
+    if (sizes.empty()) sizes = {{10000, 100, {}}, {30000, 100, {}}, {100000, 100, {}}, {20000, 2000, {}}};
+    if (!fs::exists(baseline.path)) {
+        throw std::invalid_argument("no baseline program " + baseline.path.string() +
+                                    "; build it with: cmake -P bench/build_baseline.cmake");
+    }
+    baseline.path = fs::canonical(baseline.path);
+    std::vector<int> threads = thread_counts;
+    if (threads.empty()) {
+        threads = {1};
+        if (available_cores() >= goal_threads) threads.push_back(goal_threads);
+    }
+
+    const simulation& gragg = simulation_named("gragg");
+    std::printf("program,threads,");
+    print_header(false, true);
+    std::fflush(stdout);
+    std::vector<compared_size> compared;
+    for (const model::brantel::SyntheticOptions& size : sizes) {
+        compared_size m{size, run_simulation(baseline, d, size, gragg), {}};
+        print_compared(baseline.label, baseline.threads, gragg, size, m.baseline);
+        for (const int n : threads) {
+            m.runs.emplace_back(n, run_simulation(this_program(n), d, size, gragg));
+            print_compared("this", n, gragg, size, m.runs.back().second);
+        }
+        compared.push_back(std::move(m));
+    }
+    print_comparison(compared, baseline.label);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -594,31 +1003,55 @@ int main(int argc, char** argv) {
         // The data writer works quietly; the child's run sets its own echo.
         std::string errmes;
         base::zvseha("off", errmes);
-        const bool floor_mode = argc >= 2 && std::string_view(argv[1]) == "--floor";
-        model::brantel::SyntheticOptions size{1000, 100};
-        if (!floor_mode) {
-            if (argc >= 3) {
-                size = model::brantel::SyntheticOptions{std::stoll(argv[1]), std::stoll(argv[2])};
-            } else if (argc != 1) {
-                std::fprintf(stderr, "usage: bench_simulation [cells markets [run...]] | --floor [cells markets]...\n");
+        std::vector<std::string> args(argv, argv + argc);
+        if (args.size() == 3 && args[1] == "--run") child_run(args[2]);
+
+        // --threads LIST, anywhere: the runs' thread counts (the first alone
+        // outside --compare).
+        std::vector<int> thread_counts;
+        for (auto at = args.begin() + 1; at != args.end();) {
+            if (*at != "--threads") {
+                ++at;
+                continue;
+            }
+            if (at + 1 == args.end()) throw std::invalid_argument("--threads takes a list of counts");
+            thread_counts = parse_threads(*(at + 1));
+            at = args.erase(at, at + 2);
+        }
+        const int threads = thread_counts.empty() ? 0 : thread_counts.front();
+
+        const bool floor_mode = args.size() >= 2 && args[1] == "--floor";
+        const bool compare_mode = args.size() >= 2 && args[1] == "--compare";
+        model::brantel::SyntheticOptions size{1000, 100, {}};
+        if (!floor_mode && !compare_mode) {
+            if (args.size() >= 3) {
+                size = model::brantel::SyntheticOptions{std::stoll(args[1]), std::stoll(args[2]), {}};
+            } else if (args.size() != 1) {
+                std::fprintf(stderr, "usage: bench_simulation [--threads N] [cells markets [run...]]\n"
+                                     "       bench_simulation [--threads N] --floor [cells markets]...\n"
+                                     "       bench_simulation [--threads N,...] --compare [--baseline PROGRAM] "
+                                     "[--baseline-label TEXT] [cells markets]...\n");
                 return 2;
             }
         }
         // The runs named on the command line, or all of them.
         std::vector<const simulation*> chosen;
-        for (int a = 3; !floor_mode && a < argc; ++a) chosen.push_back(&simulation_named(argv[a]));
+        for (std::size_t a = 3; !floor_mode && !compare_mode && a < args.size(); ++a) {
+            chosen.push_back(&simulation_named(args[a]));
+        }
         if (chosen.empty()) {
             for (const simulation& sim : simulations) chosen.push_back(&sim);
         }
         const tools::ModelDescription d =
             tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc",
                                        tools::statement_texts::as_written);
-        if (floor_mode) return floor_main(argc, argv, d);
+        if (floor_mode) return floor_main(args, threads, d);
+        if (compare_mode) return compare_main(args, thread_counts, d);
 
         print_header(false);
         for (const simulation* sim_at : chosen) {
             const simulation& sim = *sim_at;
-            const run_record r = run_simulation(d, size, sim);
+            const run_record r = run_simulation(this_program(threads), d, size, sim);
             print_run(sim, size, r);
             std::printf("\n");
             std::fflush(stdout);
