@@ -142,19 +142,8 @@ void lay_out_condensed_system(std::string& errmes) {
 
 shocks::step_position shock_step_position(const pass_loops& p) {
     const auto& j5 = memory::jwinc5;
-    shocks::step_position pos;
-    pos.kstep = p.kstep;
-    pos.kstepa = p.kstepa;
-    pos.nstep = p.nstep;
-    pos.ksint = p.ksint;
-    pos.nsint = p.nsint;
-    pos.nmstsl = j5.nmstsl;
-    for (std::size_t k = 0; k < pos.mstsl.size(); ++k) pos.mstsl[k] = j5.mstsl[k];
-    pos.kmstsl = p.kmstsl;
-    pos.autacc = run_files::accuracy.autacc;
-    pos.sidone = p.sidone;
-    pos.silen = p.silen;
-    return pos;
+    return {p.kstep, p.kstepa, p.nstep, p.ksint, p.nsint, j5.nmstsl, j5.mstsl, p.kmstsl, run_files::accuracy.autacc,
+            p.sidone, p.silen};
 }
 
 shocks::complementarity_step shock_complementarity_step() {
