@@ -324,7 +324,7 @@ void shocks_and_subtotals(pass_loops& p) {
     a.shun = files::kyun1.shun;
     a.pgdocp = s.does.pgdocp;
     a.nsint = p.nsint;
-    a.autac0 = complementarity::cp.autac0;
+    a.autac0 = run_files::accuracy.autac0;
     a.ssinav = true;
     a.lfnowr = units.lfnowr;
     a.lffowr = units.lffowr;
@@ -621,7 +621,8 @@ phase data_part(pass_loops& p) {
         auto& j5 = memory::jwinc5;
         const auto& lg = files::kylg1;
         multistep::kyceps(j5.mbncol, std::span<float>(j5.pndsol.values()), files::kyun1.ensun, files::kyun1.pnsun,
-                          lg.ensop, lg.pnsop, j5.tbcol, j5.nsubto, s.cplog4, false, p.ksint, errmes);
+                          lg.ensop, lg.pnsop, j5.tbcol, j5.nsubto, run_files::accuracy.autac0, false, p.ksint,
+                          errmes);
     };
     const bool approximate_subtotals =
         s.does.pgdocp && startup::cmf_options.cpsubtotonapprox && memory::jwinc5.nsubtoac > 0;
@@ -1154,7 +1155,7 @@ std::optional<phase> master_at_pass_head(pass_loops& p) {
     if (!ms.ismaster || run_files::psimmod1.postsimjob) return std::nullopt;
     std::string& errmes = zvmain1.errmes;
     const std::int32_t nmstsl = memory::jwinc5.nmstsl;
-    const bool autac0 = complementarity::cp.autac0;
+    const bool autac0 = run_files::automatic_accuracy_kept();
     multistep::kymsse(nmstsl, autac0, p.mastermuststop, p.stopreason, p.masterjumpsto, p.ctx.contsi, p.rtsiok,
                       errmes);
     if (p.mastermuststop || p.kmstsl == p.nmstps) {
