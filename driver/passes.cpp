@@ -324,7 +324,6 @@ void shocks_and_subtotals(pass_loops& p) {
     a.shun = files::kyun1.shun;
     a.pgdocp = s.does.pgdocp;
     a.nsint = p.nsint;
-    a.autac0 = run_files::accuracy.autac0;
     a.ssinav = true;
     a.lfnowr = units.lfnowr;
     a.lffowr = units.lffowr;
