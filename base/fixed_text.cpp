@@ -12,6 +12,14 @@ void assign_fixed(std::string& field, std::string_view text) {
     field = pad_to(text, field.size());
 }
 
+void put_fixed(std::string& target, std::string_view text) {
+    if (target.empty()) {
+        target = text;
+        return;
+    }
+    assign_fixed(target, text);
+}
+
 std::string fold_lower(std::string_view text) {
     std::string out(text);
     for (char& c : out) {

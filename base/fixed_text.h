@@ -62,6 +62,10 @@ std::string pad_to(std::string_view text, std::size_t length);
 // (field.size()): longer texts are cut, shorter ones blank-padded.
 void assign_fixed(std::string& field, std::string_view text);
 
+// As assign_fixed, except that an empty target (a string of free length
+// rather than a fixed field) takes the whole text.
+void put_fixed(std::string& target, std::string_view text);
+
 // Copies with A to Z folded to a to z, or a to z to A to Z.
 std::string fold_lower(std::string_view text);
 std::string fold_upper(std::string_view text);

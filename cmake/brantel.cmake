@@ -204,6 +204,31 @@ function(brantel_library name)
   target_link_libraries(brantel_${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
+# brantel_model_program(<program> MAIN <source> MODEL <library>
+#   DESCRIPTION <file> AUXWRITER <program> [AUX_TARGET <target>]): a program
+# of a model (the run driver linked with the model's library), with its
+# auxiliary files written from the model description beside it, where the
+# program looks for them. The target that writes them is AUX_TARGET
+# (<program>_auxiliary_files when not given), which the tests that read the
+# files depend on.
+function(brantel_model_program name)
+  cmake_parse_arguments(ARG "" "MAIN;MODEL;DESCRIPTION;AUXWRITER;AUX_TARGET" "" ${ARGN})
+  if(NOT ARG_AUX_TARGET)
+    set(ARG_AUX_TARGET ${name}_auxiliary_files)
+  endif()
+  add_executable(${name} ${ARG_MAIN})
+  target_link_libraries(${name} PRIVATE brantel_driver ${ARG_MODEL})
+  set(aux_stem ${CMAKE_CURRENT_BINARY_DIR}/${name})
+  set(description ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DESCRIPTION})
+  add_custom_command(
+    OUTPUT ${aux_stem}.axs ${aux_stem}.axt
+    COMMAND ${ARG_AUXWRITER} ${description} ${aux_stem}
+    DEPENDS ${ARG_AUXWRITER} ${description}
+    COMMENT "Writing the auxiliary files of ${name}")
+  add_custom_target(${ARG_AUX_TARGET} ALL DEPENDS ${aux_stem}.axs ${aux_stem}.axt)
+  add_dependencies(${name} ${ARG_AUX_TARGET})
+endfunction()
+
 # The test programs spend most of their build time parsing the GoogleTest and
 # standard headers again for every file: one precompiled header, built once and
 # shared by every test program, holds them. In a release build the test code

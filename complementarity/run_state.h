@@ -26,9 +26,6 @@ struct run_state {
     bool cpvrsl = false;
     // cplog3: the step being redone changed no state, so it is lengthened.
     bool cprds2 = false;
-    // cplog4: the Command file's automatic-accuracy setting, kept while the
-    // approximate run switches automatic accuracy off.
-    bool autac0 = false;
     // The Command-file settings (cplog5..cplog8: "complementarity
     // redo_steps", "state/bound_error", "do_acc_run", "subtotals", and the
     // others of the "complementarity" statements) stay where the option

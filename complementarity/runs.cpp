@@ -23,6 +23,7 @@
 #include "input/messages.h"
 #include "memory/solution_arrays.h"
 #include "memory/variable_lists.h"
+#include "run_files/solution_method.h"
 #include "startup/command_file_options.h"
 
 namespace complementarity {
@@ -150,7 +151,7 @@ void kycppr(const kycppr_args& a, std::string& errmes) {
         for (std::int32_t k = 0; k < c.nmsts0; ++k) {
             a.mstsl[static_cast<std::size_t>(k)] = c.mstsl0[static_cast<std::size_t>(k)];
         }
-        *a.autacc = c.autac0;
+        *a.autacc = run_files::accuracy.autac0;
         *a.extrap = runs_kept.extra0;
         *a.dowr = runs_kept.dowr0;
         *a.dods = runs_kept.dods0;

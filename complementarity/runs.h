@@ -51,8 +51,9 @@ struct kycppr_args {
 // steps when the accurate run follows). In the first subinterval it first
 // refuses an old Equations file and "levels results = no" (user errors) and
 // keeps the values it changes. "accurate": the Command file's settings back
-// from complementarity::cp (meth0, nmsts0, mstsl0, autac0) and the kept
-// values, and no Equations file saved.
+// from complementarity::cp (meth0, nmsts0, mstsl0), automatic accuracy as the
+// run started it (run_files::accuracy.autac0) and the kept values, and no
+// Equations file saved.
 void kycppr(const kycppr_args& a, std::string& errmes);
 
 // The values kycppr keeps from its first call, cleared (a new run).

@@ -229,7 +229,7 @@ void kycuv(std::int32_t csno, char when, const std::array<std::int32_t, 7>& dima
     const auto& store = model_tables::cs_lists.csvrst;
     const std::int32_t used = std::min(model_tables::cs_range_length.tpcsvr, store.size());
     // Automatic accuracy in force for the run.
-    const bool autac0 = run_files::accuracy.autacc || run_files::accuracy.autac0;
+    const bool autac0 = run_files::accuracy.autacc || run_files::automatic_accuracy_kept();
     const bool debug = base::kydebg.on(76);
     auto& rc = base::kyrcw1;
     const std::string_view name = base::trim_right(cs.csnam(csno));

@@ -174,8 +174,6 @@ void complementarity_start_up() {
     if (s.does.pgdsim) {
         for (std::size_t k = 0; k < cp.mstsl0.size() && k < ms.mstsl.size(); ++k) cp.mstsl0[k] = ms.mstsl[k];
     }
-    cp.autac0 = run_files::accuracy.autacc;
-    run_files::accuracy.autac0 = cp.autac0;
     if (memory::jwcomp.numcp > 0 && s.does.pgdsim) {
         complementarity::check_cpinfo_limits(s.ondf.names.doslc, zvmain1.errmes);
     }

@@ -97,7 +97,6 @@ struct run_set_up_state {
     char cpch2 = ' ';                     // the approximate run is stored as a subtotal: 'f' or blank
     std::array<std::int32_t, 4> cpin1{};  // nmstsl and the steps of up to three calculations
     std::string cpch1;                    // the method (6 characters)
-    bool cplog4 = false;                  // automatic accuracy on
     bool pgdocpsim = false;               // the simulation handles the model's complementarities
     bool dolevl = false;                  // levels results are produced
     bool delnewtl = false;                // the Newton variable is in the model

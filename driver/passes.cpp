@@ -142,19 +142,8 @@ void lay_out_condensed_system(std::string& errmes) {
 
 shocks::step_position shock_step_position(const pass_loops& p) {
     const auto& j5 = memory::jwinc5;
-    shocks::step_position pos;
-    pos.kstep = p.kstep;
-    pos.kstepa = p.kstepa;
-    pos.nstep = p.nstep;
-    pos.ksint = p.ksint;
-    pos.nsint = p.nsint;
-    pos.nmstsl = j5.nmstsl;
-    for (std::size_t k = 0; k < pos.mstsl.size(); ++k) pos.mstsl[k] = j5.mstsl[k];
-    pos.kmstsl = p.kmstsl;
-    pos.autacc = run_files::accuracy.autacc;
-    pos.sidone = p.sidone;
-    pos.silen = p.silen;
-    return pos;
+    return {p.kstep, p.kstepa, p.nstep, p.ksint, p.nsint, j5.nmstsl, j5.mstsl, p.kmstsl, run_files::accuracy.autacc,
+            p.sidone, p.silen};
 }
 
 shocks::complementarity_step shock_complementarity_step() {
@@ -335,7 +324,6 @@ void shocks_and_subtotals(pass_loops& p) {
     a.shun = files::kyun1.shun;
     a.pgdocp = s.does.pgdocp;
     a.nsint = p.nsint;
-    a.autac0 = complementarity::cp.autac0;
     a.ssinav = true;
     a.lfnowr = units.lfnowr;
     a.lffowr = units.lffowr;
@@ -636,7 +624,8 @@ phase data_part(pass_loops& p) {
         auto& j5 = memory::jwinc5;
         const auto& lg = files::kylg1;
         multistep::kyceps(j5.mbncol, std::span<float>(j5.pndsol.values()), files::kyun1.ensun, files::kyun1.pnsun,
-                          lg.ensop, lg.pnsop, j5.tbcol, j5.nsubto, s.cplog4, false, p.ksint, errmes);
+                          lg.ensop, lg.pnsop, j5.tbcol, j5.nsubto, run_files::accuracy.autac0, false, p.ksint,
+                          errmes);
     };
     const bool approximate_subtotals =
         s.does.pgdocp && startup::cmf_options.cpsubtotonapprox && memory::jwinc5.nsubtoac > 0;
@@ -1173,7 +1162,7 @@ std::optional<phase> master_at_pass_head(pass_loops& p) {
     if (!ms.ismaster || run_files::psimmod1.postsimjob) return std::nullopt;
     std::string& errmes = zvmain1.errmes;
     const std::int32_t nmstsl = memory::jwinc5.nmstsl;
-    const bool autac0 = complementarity::cp.autac0;
+    const bool autac0 = run_files::automatic_accuracy_kept();
     multistep::kymsse(nmstsl, autac0, p.mastermuststop, p.stopreason, p.masterjumpsto, p.ctx.contsi, p.rtsiok,
                       errmes);
     if (p.mastermuststop || p.kmstsl == p.nmstps) {

@@ -299,8 +299,7 @@ phase end_of_run(pass_loops& p) {
     run_files::accuracy.autacc = false;
     // No complementarity run goes on into the post-simulation job.
     auto& runs = complementarity::cp;
-    runs.cpdoap = runs.cpdoac = runs.cpvrsl = runs.autac0 = false;
-    run_files::accuracy.autac0 = false;
+    runs.cpdoap = runs.cpdoac = runs.cpvrsl = false;
     run_set_up_data.does.pgdocp = false;
     p.saved_nmstsl = memory::jwinc5.nmstsl;
     return phase::subinterval_head;

@@ -469,7 +469,7 @@ void accuracy_levels_and_newton() {
     if (s.does.pgdsim) {
         for (std::size_t i = 0; i < a.ms.mstsl.size(); ++i) s.cpin1[i + 1] = a.ms.mstsl[i];
     }
-    s.cplog4 = run_files::accuracy.autacc;
+    run_files::accuracy.autac0 = run_files::accuracy.autacc;
     complementarity_start_up();
     // The accuracy summaries start empty in a simulation.
     if (s.does.pgdsim) equations::zvwiacs("i", 0, 0, errmes);

@@ -108,7 +108,7 @@ phase update(pass_loops& p) {
     if (ms.ismaster) {
         if (base::kydebg.on(142)) pause_at_terminal("Is master. Check the servants before update. C/R to continue");
         const std::int32_t nmstsl_now = memory::jwinc5.nmstsl;
-        const bool autac0 = complementarity::cp.autac0;
+        const bool autac0 = run_files::automatic_accuracy_kept();
         multistep::kymsse(nmstsl_now, autac0, p.mastermuststop, p.stopreason, p.masterjumpsto, p.ctx.contsi,
                           p.rtsiok, errmes);
         if (p.mastermuststop) {
@@ -272,14 +272,15 @@ phase end_of_step(pass_loops& p) {
     // 19 A master about to redo the subinterval stops the servants still at
     // work on it and waits for them.
     auto& ms = multistep::mslave;
-    if (ms.ismaster && complementarity::cp.autac0 && !p.ctx.contsi) {
+    const bool autac0 = run_files::automatic_accuracy_kept();
+    if (ms.ismaster && autac0 && !p.ctx.contsi) {
         say(" [Master about to redo subint. Waiting for servants to finish.]");
         for (std::int32_t k = 1; k <= 3; ++k) {
             if (!ms.doingkmstslbyslave[static_cast<std::size_t>(k)]) continue;
             say(" [Master telling servant doing multi-step calculation " + int_text(k) + " to stop ASAP.]");
             multistep::kycssf(k, errmes);
         }
-        multistep::kymwsf(memory::jwinc5.nmstsl, complementarity::cp.autac0, p.repmastservelapsed,
+        multistep::kymwsf(memory::jwinc5.nmstsl, autac0, p.repmastservelapsed,
                           p.mastermuststop, p.stopreason, p.masterjumpsto, p.ctx.contsi, p.rtsiok, errmes);
         p.mastermuststop = false;
         p.servants_started = false;
@@ -297,7 +298,7 @@ phase end_of_step(pass_loops& p) {
         auto& cp = complementarity::cp;
         if (cp.cpdoap) {
             cp.cpdoap = false;
-            run_files::accuracy.autacc = cp.autac0;
+            run_files::accuracy.autacc = run_files::accuracy.autac0;
         }
         return phase::subinterval_decision;
     }

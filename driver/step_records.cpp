@@ -81,7 +81,7 @@ equations::kyeqb_pass_state step_solver_pass_for(const pass_loops& p) {
         .usoebc = s.ondf.usoebc,
         .rupiv = run_opts.rupiv, .itref = run_opts.itref, .wrnens = run_opts.wrnens,
         .cpdoap = complementarity::cp.cpdoap,
-        .autac0 = s.does.pgdocp ? complementarity::cp.autac0 : run_files::accuracy.autacc,
+        .autac0 = run_files::step_automatic_accuracy(s.does.pgdocp),
         .cpstatechprevstep = complementarity::cp.cpstatechprevstep,
         .cpslen = complementarity::cp.cpslen, .cpslenpreviousstep = complementarity::cp.cpslenpreviousstep,
         .cpvrsl = complementarity::cp.cpvrsl, .cpsdon = complementarity::cp.cpsdon,

@@ -138,7 +138,7 @@ void backsolve_turn(pass_loops& p, std::int32_t ksubto, bool first_turn) {
     equations::kycmpv(vc.numvc, std::span<const char>(vc.vcstat.values()), j5.mbncol,
                       std::span<const float>(j5.endsol.values()), j5.mbncol, std::span<float>(j5.fulsol.values()),
                       jw.echo1, errmes);
-    if (run_set_up_data.cplog4 || p.nsint > 1) {
+    if (run_files::accuracy.autac0 || p.nsint > 1) {
         // The movement arrays, from their work file when they live there.
         const bool on_file = memory::kymemwf.usemvwk;
         if (on_file) {
@@ -284,7 +284,7 @@ void write_solution_file_top(std::string_view action, const pass_loops& p) {
     in.meth0 = std::string(base::trim_right(runs.meth0));
     in.nmsts0 = ms.nmstsl;
     in.mstsl0.assign(ms.mstsl.begin(), ms.mstsl.begin() + std::clamp(ms.nmstsl, 1, static_cast<int>(ms.mstsl.size())));
-    in.autac0 = run_set_up_data.does.pgdocp ? runs.autac0 : run_files::accuracy.autacc;
+    in.autac0 = run_files::step_automatic_accuracy(run_set_up_data.does.pgdocp);
     in.nsint = p.nsint;
     results::kyssim(action, memory::jwinc1.fmrhsc, solution_letter(), p.npassa, run_files::accuracy.autacc,
                     zvmain1.errmes, {runs.cpdoac, runs.cpdoap, runs.cprdos});

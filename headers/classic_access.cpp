@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/callinfo.h"
+#include "base/fixed_text.h"
 #include "base/output.h"
 #include "base/run_state.h"
 #include "base/run_switches.h"
@@ -19,6 +20,8 @@
 #include "headers/read_header_methods.h"
 
 namespace headers {
+
+using base::put_fixed;
 
 namespace {
 
@@ -35,16 +38,6 @@ bool echo_on() {
     base::zveha(eha, errmes);
     const std::string e = trim_right(eha);
     return e == "on" || e == "local";
-}
-
-void put_fixed(std::string& target, std::string_view text) {
-    if (target.empty()) {
-        target = text;
-        return;
-    }
-    const std::size_t n = target.size();
-    target.assign(text.substr(0, std::min(n, text.size())));
-    target.resize(n, ' ');
 }
 
 [[noreturn]] void access_stop(std::string_view caller, const std::string& message, int kind) {

@@ -5,11 +5,14 @@
 #include <array>
 #include <vector>
 
+#include "base/fixed_text.h"
 #include "base/output.h"
 #include "base/size_texts.h"
 #include "base/termination.h"
 
 namespace headers {
+
+using base::put_fixed;
 
 namespace {
 
@@ -25,16 +28,6 @@ template <std::size_t N>
 bool one_of(std::string_view field, const std::array<std::string_view, N>& codes) {
     const std::string_view c = code_of(field);
     return !c.empty() && std::find(codes.begin(), codes.end(), c) != codes.end();
-}
-
-void put_fixed(std::string& target, std::string_view text) {
-    if (target.empty()) {
-        target = text;
-        return;
-    }
-    const std::size_t n = target.size();
-    target.assign(text.substr(0, std::min(n, text.size())));
-    target.resize(n, ' ');
 }
 
 // All the sizes joined by "x" ("1" when there are none). The field has room

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/callinfo.h"
+#include "base/fixed_text.h"
 #include "base/output.h"
 #include "base/termination.h"
 #include "headers/classic_report.h"
@@ -22,7 +23,7 @@
 
 namespace headers {
 
-using labelled::put_fixed;
+using base::put_fixed;
 using labelled::stop;
 
 void getv3hacessd(int readunit, std::string_view header, const dim15& dimarray, const v3_target& target,

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/fixed_text.h"
 #include "base/termination.h"
 
 namespace headers::labelled {
@@ -18,16 +19,6 @@ std::int32_t to_i4(std::string_view caller, std::int64_t v) {
         stop(caller, "E-Array size beyond 4-byte integers", base::prog_err_id);
     }
     return static_cast<std::int32_t>(v);
-}
-
-void put_fixed(std::string& target, std::string_view text) {
-    if (target.empty()) {
-        target = text;
-        return;
-    }
-    const std::size_t n = target.size();
-    target.assign(text.substr(0, std::min(n, text.size())));
-    target.resize(n, ' ');
 }
 
 indexer_ref make_walk(const walk_request& r) {

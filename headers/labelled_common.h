@@ -23,10 +23,6 @@ namespace headers::labelled {
 // integers is a program error of the caller.
 std::int32_t to_i4(std::string_view caller, std::int64_t v);
 
-// The text cut or blank-padded to target's length (the whole text when
-// target is empty).
-void put_fixed(std::string& target, std::string_view text);
-
 // What a walk over a memory vector is made of.
 struct walk_request {
     std::string_view caller;

@@ -8,6 +8,7 @@
 
 #include "base/callinfo.h"
 #include "base/convert.h"
+#include "base/fixed_text.h"
 #include "base/output.h"
 #include "base/run_state.h"
 #include "base/termination.h"
@@ -21,6 +22,8 @@
 
 namespace headers {
 
+using base::put_fixed;
+
 namespace {
 
 constexpr std::string_view modl_long_name = "Model name, version number and model identifier";
@@ -33,16 +36,6 @@ constexpr std::string_view modl_long_name = "Model name, version number and mode
 
 std::string caller_message(const std::string& errmes, std::string_view fallback) {
     return errmes.find_first_not_of(' ') == std::string::npos ? std::string(fallback) : errmes;
-}
-
-void put_fixed(std::string& target, std::string_view text) {
-    if (target.empty()) {
-        target = text;
-        return;
-    }
-    const std::size_t n = target.size();
-    target.assign(text.substr(0, std::min(n, text.size())));
-    target.resize(n, ' ');
 }
 
 bool starts_xx(std::string_view h) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/callinfo.h"
+#include "base/fixed_text.h"
 #include "base/output.h"
 #include "base/reporters.h"
 #include "base/run_state.h"
@@ -17,6 +18,8 @@
 #include "headers/har_format.h"
 
 namespace headers {
+
+using base::put_fixed;
 
 namespace {
 
@@ -39,16 +42,6 @@ std::int32_t i4_at(const std::vector<std::byte>& p, std::size_t at) {
     std::int32_t v = 0;
     std::memcpy(&v, p.data() + at, 4);
     return v;
-}
-
-void put_fixed(std::string& target, std::string_view text) {
-    if (target.empty()) {
-        target = text;
-        return;
-    }
-    const std::size_t n = target.size();
-    target.assign(text.substr(0, std::min(n, text.size())));
-    target.resize(n, ' ');
 }
 
 // One record of the scan; a record that does not fit the file is damaged.

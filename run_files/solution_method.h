@@ -18,6 +18,7 @@
 #include <string>
 
 #include "input/command_file.h"
+#include "run_files/run_state.h"
 
 namespace run_files {
 
@@ -48,8 +49,11 @@ struct method_command_line {
 struct accuracy_settings {
     bool scaleq = false;      // scale the equations before solving
     bool autacc = false;      // automatic accuracy (record kyrcw1)
-    // Automatic accuracy in force for the run: the approximate run of a
-    // complementarity simulation switches autacc off, not this.
+    // Automatic accuracy as the run started it, set once by the run's set-up:
+    // the approximate run of a complementarity simulation and the
+    // post-simulation job switch autacc off, not this. A structurally
+    // singular first step, which makes the run one step without automatic
+    // accuracy, clears it.
     bool autac0 = false;
     std::int32_t accfig = 4;  // accuracy figures, 1 to the "machf" figure
     float accpc = 80.0F;      // accuracy percent, 0 to 100
@@ -62,6 +66,18 @@ struct accuracy_settings {
 // The run's scaling, automatic accuracy and range-test settings, as kyondf
 // decided them.
 inline accuracy_settings accuracy;
+
+// Automatic accuracy kept for the run, though autacc may be off for the
+// moment: as the run started it, except in the post-simulation job, which
+// runs without it.
+inline bool automatic_accuracy_kept() { return accuracy.autac0 && !psimmod1.postsimjob; }
+
+// Automatic accuracy as the step solver and the Solution file see it: in a
+// complementarity simulation (whose approximate run switches autacc off) as
+// the run started it, otherwise as it is now.
+inline bool step_automatic_accuracy(bool complementarity) {
+    return complementarity ? accuracy.autac0 : accuracy.autacc;
+}
 
 // Newton records newtl, newti and newtc as the run driver set them up.
 struct newton_settings {

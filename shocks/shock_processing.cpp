@@ -24,6 +24,7 @@
 #include "memory/solution_arrays.h"
 #include "memory/variable_lists.h"
 #include "model_tables/file_tables.h"
+#include "run_files/solution_method.h"
 #include "shocks/shock_statements.h"
 #include "shocks/shock_support.h"
 #include "shocks/shock_work_file.h"
@@ -286,7 +287,7 @@ void kyshk(kyshk_args& args, std::string& errmes) {
     }
 
     // Step 10: per-column exogenous and shocked flags for complementarity runs.
-    if (args.pgdocp && (args.nsint > 1 || args.autac0)) {
+    if (args.pgdocp && (args.nsint > 1 || run_files::accuracy.autac0)) {
         if (m5.mmncol < tcol) {
             base::zv_to_out_n("t", 0, "DimCPAP=", base::str_from_int(m5.mmncol),
                               " is too small. Needs to be at least TCOL=", base::str_from_int(tcol));

@@ -17,7 +17,6 @@ struct kyshk_args {
     int shun = 0;          // unit for a shock file
     bool pgdocp = false;   // complementarity runs in use
     int nsint = 1;         // subintervals
-    bool autac0 = false;   // automatic accuracy kept for complementarity runs
     bool ssinav = true;    // set and subset information available
     // A logical file left open for writing: closed here (keep), its status
     // in the file-status table set, then lfnowr = 0 and lffowr = ' '.

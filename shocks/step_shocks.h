@@ -26,6 +26,14 @@ namespace shocks {
 
 // Where in the simulation the share is formed.
 struct step_position {
+    step_position() = default;
+    // The position from the loop counters of the run, in the order of the
+    // fields below.
+    step_position(int kstep, int kstepa, int nstep, int ksint, int nsint, int nmstsl,
+                  const std::array<int, memory::mmdmstsl>& mstsl, int kmstsl, bool autacc, double sidone, double silen)
+        : kstep(kstep), kstepa(kstepa), nstep(nstep), ksint(ksint), nsint(nsint), nmstsl(nmstsl), mstsl(mstsl),
+          kmstsl(kmstsl), autacc(autacc), sidone(sidone), silen(silen) {}
+
     int kstep = 1;   // step of the current calculation (1 for its first)
     int kstepa = 1;  // step counter of the run; first-step work when 1
     int nstep = 1;   // N: number of steps of the calculation whose share is formed

@@ -90,19 +90,7 @@ void copy_zvlu_settings() {
 
 // The step's position as the shock partition reads it.
 shocks::step_position step_position_of(const equations::kyeqb_arguments& a, const equations::kyeqb_pass_state& p) {
-    shocks::step_position pos;
-    pos.kstep = p.kstep;
-    pos.kstepa = a.kstepa;
-    pos.nstep = p.nstep;
-    pos.ksint = p.ksint;
-    pos.nsint = p.nsint;
-    pos.nmstsl = p.nmstsl;
-    pos.mstsl = p.mstsl;
-    pos.kmstsl = p.kmstsl;
-    pos.autacc = a.autacc;
-    pos.sidone = a.sidone;
-    pos.silen = a.silen;
-    return pos;
+    return {p.kstep, a.kstepa, p.nstep, p.ksint, p.nsint, p.nmstsl, p.mstsl, p.kmstsl, a.autacc, a.sidone, a.silen};
 }
 
 shocks::complementarity_step complementarity_of(const equations::kyeqb_arguments& a,

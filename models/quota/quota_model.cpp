@@ -13,7 +13,7 @@
 #include "base/fixed_text.h"
 #include "base/termination.h"
 #include "data/components.h"
-#include "model/table_storage.h"
+#include "model/one_group_model.h"
 #include "model_tables/formula_tables.h"
 #include "model_tables/statements.h"
 #include "models/quota/identity.h"
@@ -31,38 +31,6 @@ std::size_t quota_at(std::int64_t i) { return static_cast<std::size_t>(i - 1); }
     base::error_stop(routine, text, base::prog_err_id);
     throw std::logic_error(text);
 }
-
-class quota_model final : public table_storage {
-public:
-    const model_identity& identity() const override { return quota_identity; }
-
-    std::int32_t formula_groups() const override { return 1; }
-    void run_formula_group(std::int32_t group, formula_group_context& ctx, std::string& errmes) override {
-        if (group != 1) {
-            model_procedures::run_formula_group(group, ctx, errmes);
-            return;
-        }
-        m00001(ctx, errmes);
-    }
-
-    std::int32_t equation_groups() const override { return 1; }
-    void run_equation_group(std::int32_t group, equation_group_context& ctx, std::string& errmes) override {
-        if (group != 1) {
-            model_procedures::run_equation_group(group, ctx, errmes);
-            return;
-        }
-        m00002(ctx, errmes);
-    }
-
-    std::int32_t update_groups() const override { return 1; }
-    void run_update_group(std::int32_t group, update_group_context& ctx, std::string& errmes) override {
-        if (group != 1) {
-            model_procedures::run_update_group(group, ctx, errmes);
-            return;
-        }
-        m00003(ctx, errmes);
-    }
-};
 
 // ---- the formulas --------------------------------------------------------
 
@@ -345,6 +313,8 @@ void m00002(equation_group_context& ctx, std::string& errmes) {
              ctx, errmes);
 }
 
-std::unique_ptr<model_procedures> make_quota_model() { return std::make_unique<quota_model>(); }
+std::unique_ptr<model_procedures> make_quota_model() {
+    return std::make_unique<one_group_model>(quota_identity, one_group_drivers{m00001, m00002, nullptr, m00003});
+}
 
 }  // namespace model::quota

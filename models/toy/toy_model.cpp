@@ -9,7 +9,7 @@
 #include "base/reporters.h"
 #include "base/termination.h"
 #include "data/components.h"
-#include "model/table_storage.h"
+#include "model/one_group_model.h"
 #include "model_tables/statements.h"
 #include "models/toy/identity.h"
 
@@ -20,47 +20,6 @@ namespace {
 using formulas::formula_state;
 
 std::size_t at(std::int64_t i) { return static_cast<std::size_t>(i - 1); }
-
-class toy_model final : public table_storage {
-public:
-    explicit toy_model(const toy_groups& groups) : groups_(groups) {}
-
-    const model_identity& identity() const override { return toy_identity; }
-
-    std::int32_t formula_groups() const override { return 1; }
-    void run_formula_group(std::int32_t group, formula_group_context& ctx, std::string& errmes) override {
-        if (group != 1) {
-            model_procedures::run_formula_group(group, ctx, errmes);
-            return;
-        }
-        groups_.formulas(ctx, errmes);
-    }
-
-    std::int32_t equation_groups() const override { return 1; }
-    void run_equation_group(std::int32_t group, equation_group_context& ctx, std::string& errmes) override {
-        if (group != 1) {
-            model_procedures::run_equation_group(group, ctx, errmes);
-            return;
-        }
-        groups_.equations(ctx, errmes);
-    }
-
-    void run_backsolve_group(backsolve_group_context& ctx, std::string& errmes) override {
-        groups_.backsolves(ctx, errmes);
-    }
-
-    std::int32_t update_groups() const override { return 1; }
-    void run_update_group(std::int32_t group, update_group_context& ctx, std::string& errmes) override {
-        if (group != 1) {
-            model_procedures::run_update_group(group, ctx, errmes);
-            return;
-        }
-        groups_.updates(ctx, errmes);
-    }
-
-private:
-    toy_groups groups_;
-};
 
 }  // namespace
 
@@ -142,7 +101,7 @@ void m00002(equation_group_context& ctx, std::string& errmes) {
 }
 
 std::unique_ptr<model_procedures> make_toy_shaped_model(const toy_groups& groups) {
-    return std::make_unique<toy_model>(groups);
+    return std::make_unique<one_group_model>(toy_identity, groups);
 }
 
 std::unique_ptr<model_procedures> make_toy_model() { return make_toy_shaped_model({m00001, m00002, m00003, m00004}); }

@@ -15,6 +15,7 @@
 #include "equations/submatrix_runtime.h"
 #include "formulas/statements.h"
 #include "model/model_procedures.h"
+#include "model/one_group_model.h"
 
 namespace model::toy {
 
@@ -52,12 +53,7 @@ std::unique_ptr<model_procedures> make_toy_model();
 
 // The group drivers of a model of the toy's shape: one formula group, one
 // equation group, the backsolve group and one update group.
-struct toy_groups {
-    void (*formulas)(formula_group_context& ctx, std::string& errmes) = nullptr;
-    void (*equations)(equation_group_context& ctx, std::string& errmes) = nullptr;
-    void (*backsolves)(backsolve_group_context& ctx, std::string& errmes) = nullptr;
-    void (*updates)(update_group_context& ctx, std::string& errmes) = nullptr;
-};
+using toy_groups = one_group_drivers;
 // A model of the toy's identity and storage with these group drivers (the
 // toy itself and its variants).
 std::unique_ptr<model_procedures> make_toy_shaped_model(const toy_groups& groups);

@@ -13,6 +13,11 @@ TEST(FixedText, LengthsPaddingAndCase) {
     std::string field(5, '?');
     base::assign_fixed(field, "xy");
     EXPECT_EQ(field, "xy   ");
+    base::put_fixed(field, "abcdefg");
+    EXPECT_EQ(field, "abcde");
+    std::string free_length;
+    base::put_fixed(free_length, "abc ");
+    EXPECT_EQ(free_length, "abc ");
     EXPECT_EQ(base::fold_upper("aBz-\xE9"), "ABZ-\xE9");
     EXPECT_EQ(base::fold_lower("AbZ[\xC9"), "abz[\xC9");
 }

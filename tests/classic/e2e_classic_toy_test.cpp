@@ -193,13 +193,23 @@ const std::string e2e_singular_closure =
 // be solved for are replaced by an identity: the run does one Euler step,
 // writes the altered equations and variables on the Solution file and ends
 // with the singular LHS as its error. No pivots are stored, reused or
-// reported for a second step.
+// reported for a second step. A run asked for automatic accuracy over two
+// subintervals becomes the same one-step run without it.
 TEST(E2eClassicToy, AStructurallySingularClosureIsSolvedAsModifiedEquationsInOneStep) {
-    for (std::string_view solver : {e2e_classic, e2e_ma28}) {
-        SCOPED_TRACE(std::string(solver));
+    struct Case {
+        std::string_view solver;
+        std::string_view steps;
+    };
+    const Case cases[] = {
+        {e2e_classic, "steps = 4 ;\n"},
+        {e2e_ma28, "steps = 4 ;\n"},
+        {e2e_classic, "steps = 2 4 6 ;\nautomatic accuracy = yes ;\nsubintervals = 2 ;\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.solver) + std::string(c.steps));
         e2e_toy_run run;
         ASSERT_NO_FATAL_FAILURE(e2e_run_toy(run,
-                                            "method = euler ;\nsteps = 4 ;\n" + std::string(solver) +
+                                            "method = euler ;\n" + std::string(c.steps) + std::string(c.solver) +
                                                 "structurally singular solve modified equations = yes ;\n",
                                             e2e_singular_closure));
         EXPECT_EQ(run.r.exit_status, 1) << run.r.out;

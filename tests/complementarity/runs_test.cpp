@@ -13,6 +13,7 @@
 #include "files/unit_runtime.h"
 #include "memory/solution_arrays.h"
 #include "memory/variable_lists.h"
+#include "run_files/solution_method.h"
 #include "startup/command_file_options.h"
 #include "tests/input/input_fixture.h"
 
@@ -31,6 +32,7 @@ protected:
     static void runs_reset() {
         complementarity::cp = complementarity::run_state{};
         complementarity::reset_kycppr();
+        run_files::accuracy = run_files::accuracy_settings{};
         startup::cmf_options = startup::command_file_options{};
         memory::reset_jwinc1();
         memory::reset_jwinc5();
@@ -219,7 +221,7 @@ void runs_keep_command_file_settings(const runs_settings& s) {
     complementarity::cp.meth0 = s.method;
     complementarity::cp.nmsts0 = s.nmstsl;
     complementarity::cp.mstsl0 = s.mstsl;
-    complementarity::cp.autac0 = s.autacc;
+    run_files::accuracy.autac0 = s.autacc;
 }
 
 input_test::Outcome runs_switch(const complementarity::kycppr_args& a) {

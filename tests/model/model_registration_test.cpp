@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "model/callbacks.h"
+#include "model/one_group_model.h"
 #include "tests/model/model_fixture.h"
 #include "models/brantel/identity.h"
 
@@ -72,6 +74,61 @@ TEST_F(ModelRegistration, WithoutAModelTheLibraryStops) {
     EXPECT_EQ(c.end->exit_code, 4);
     EXPECT_EQ(c.end->message, "E-No model code registered");
     EXPECT_FALSE(cs.csisallocated(3));
+}
+
+// What the drivers of the one-group model below were called for.
+std::vector<std::string> g_driver_calls;
+
+// Group 1 of each kind runs the model's own driver, the backsolve group runs
+// its driver when the model has one, and any other group number is a program
+// error that names it.
+TEST_F(ModelRegistration, AOneGroupModelRunsItsDriversForGroupOneOnly) {
+    const model::one_group_drivers drivers{
+        [](model::formula_group_context&, std::string&) { g_driver_calls.emplace_back("formulas"); },
+        [](model::equation_group_context&, std::string&) { g_driver_calls.emplace_back("equations"); },
+        [](model::backsolve_group_context&, std::string&) { g_driver_calls.emplace_back("backsolves"); },
+        [](model::update_group_context&, std::string&) { g_driver_calls.emplace_back("updates"); },
+    };
+    model::formula_group_context formulas;
+    model::equation_group_context equations;
+    model::backsolve_group_context backsolves;
+    model::update_group_context updates;
+    g_driver_calls.clear();
+    model::one_group_model m(model::brantel::brantel_identity, drivers);
+    EXPECT_EQ(&m.identity(), &model::brantel::brantel_identity);
+    EXPECT_EQ(m.formula_groups(), 1);
+    EXPECT_EQ(m.equation_groups(), 1);
+    EXPECT_EQ(m.update_groups(), 1);
+    ok([&] {
+        m.run_formula_group(1, formulas, errmes);
+        m.run_equation_group(1, equations, errmes);
+        m.run_backsolve_group(backsolves, errmes);
+        m.run_update_group(1, updates, errmes);
+    });
+    EXPECT_EQ(g_driver_calls, (std::vector<std::string>{"formulas", "equations", "backsolves", "updates"}));
+
+    g_driver_calls.clear();
+    model::one_group_model no_backsolves(model::brantel::brantel_identity,
+                                         {drivers.formulas, drivers.equations, nullptr, drivers.updates});
+    ok([&] { no_backsolves.run_backsolve_group(backsolves, errmes); });
+    EXPECT_TRUE(g_driver_calls.empty());
+
+    struct Case {
+        std::function<void()> run;
+        const char* message;
+    };
+    const Case cases[] = {
+        {[&] { m.run_formula_group(2, formulas, errmes); }, "E-The model has no formula group 2"},
+        {[&] { m.run_equation_group(0, equations, errmes); }, "E-The model has no equation group 0"},
+        {[&] { m.run_update_group(3, updates, errmes); }, "E-The model has no update group 3"},
+    };
+    for (const Case& c : cases) {
+        const auto outcome = capture(c.run);
+        ASSERT_TRUE(outcome.end) << c.message;
+        EXPECT_EQ(outcome.end->exit_code, 4);
+        EXPECT_EQ(outcome.end->message, c.message);
+    }
+    EXPECT_TRUE(g_driver_calls.empty());
 }
 
 }  // namespace

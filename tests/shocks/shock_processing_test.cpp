@@ -13,6 +13,7 @@
 #include "files/unit_runtime.h"
 #include "files/units.h"
 #include "model_tables/set_tables.h"
+#include "run_files/solution_method.h"
 #include "shocks/shock_work_file.h"
 #include "tests/shocks/shock_list_fixture.h"
 
@@ -193,6 +194,7 @@ protected:
     }
     void TearDown() override {
         model_tables::ss = model_tables::ss_group{};
+        run_files::accuracy = run_files::accuracy_settings{};
         ShockProcessing::TearDown();
     }
     shocks::kyshk_args args;
@@ -248,7 +250,7 @@ TEST_F(ShockProcessingRun, ComplementarityFlagsPerColumn) {
 
     fresh_model();
     args.pgdocp = true;
-    args.autac0 = true;
+    run_files::accuracy.autac0 = true;
     memory::jwinc5.mmncol = 15;
     o = process_file("shock gdp = 3 ;\n");
     EXPECT_EQ(o.message(), "E-DimCPAP too small");
