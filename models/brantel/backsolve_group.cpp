@@ -7,6 +7,7 @@
 
 #include "base/fixed_text.h"
 #include "base/termination.h"
+#include "models/brantel/backsolve_terms.h"
 #include "models/brantel/eqgroup5to7_terms.h"
 #include "models/brantel/groups.h"
 #include "model_tables/set_tables.h"
@@ -42,6 +43,8 @@ void check_backsolve_inputs(std::string& /*errmes*/) {
 
 void m00018(backsolve_group_context& ctx, std::string& errmes) {
     check_backsolve_inputs(errmes);
+    // The backsolves change no coefficient: they share one land table.
+    const backsolve::land_table_pass pass;
     for (const formulas::backsolve_info& row : backsolve_rows) formulas::backsolve_row(row, ctx, errmes);
 }
 

@@ -1,6 +1,8 @@
 // The arrays, partial terms and chosen parts of the Brantel model's backsolves.
 #include "models/brantel/backsolve_terms.h"
 
+#include <cfenv>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -18,6 +20,13 @@ namespace {
     base::error_stop("BACKSOLVE", text, base::prog_err_id);
     throw std::logic_error(text);
 }
+
+// The land table that the backsolves of one run of the group share.
+struct shared_land_table {
+    land_table table;
+    bool in_pass = false;
+};
+shared_land_table shared_land;
 
 std::int32_t set_size(std::int32_t set) {
     const std::int32_t n = model_tables::st.ssz(set);
@@ -45,7 +54,8 @@ arrays::arrays()
     : ng_(set_size(water::kCells)),
       nl_(set_size(water::kLandTypes)),
       c_(kCoefficients, {}),
-      map_(mapping(41, water::kMarkets)) {
+      map_(mapping(41, water::kMarkets)),
+      land_table_(shared_land.in_pass ? &shared_land.table : nullptr) {
     for (const variable_shape& v : kVariables) {
         std::string errmes;
         const auto r = data::variable_storage(v.vcno, errmes).r;
@@ -221,29 +231,87 @@ land_terms land_terms_of(const arrays& d, std::int32_t g, std::int32_t l) {
 
 }  // namespace
 
+namespace {
+
+// The exceptions that a run reports (overflow, division by zero, invalid
+// operation); inexact results and underflows are never reported.
+constexpr int kReported = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
+static_assert(kReported <= 0xFF, "the exceptions of one entry fit in a byte");
+
+// Works out every entry of t from d's coefficients. The reported exceptions
+// that were raised before are kept as they were; the table is worked out
+// once with them cleared, and only when that raised one is it worked out
+// again entry by entry, to record which entry raised which.
+void build_land_table(const arrays& d, land_table& t) {
+    const std::int32_t ng = d.cells(), nl = d.land_types();
+    t.terms.resize(static_cast<std::size_t>(ng) * static_cast<std::size_t>(nl));
+    std::fexcept_t before{};
+    std::fegetexceptflag(&before, kReported);
+    std::feclearexcept(kReported);
+    std::size_t at = 0;
+    for (std::int32_t l = 1; l <= nl; ++l) {
+        for (std::int32_t g = 1; g <= ng; ++g) t.terms[at++] = land_terms_of(d, g, l);
+    }
+    t.raised.clear();
+    if (std::fetestexcept(kReported) != 0) {
+        t.raised.resize(t.terms.size());
+        at = 0;
+        for (std::int32_t l = 1; l <= nl; ++l) {
+            for (std::int32_t g = 1; g <= ng; ++g, ++at) {
+                std::feclearexcept(kReported);
+                t.terms[at] = land_terms_of(d, g, l);
+                t.raised[at] = static_cast<unsigned char>(std::fetestexcept(kReported));
+            }
+        }
+    }
+    std::fesetexceptflag(&before, kReported);
+    t.built = true;
+}
+
+}  // namespace
+
+land_table_pass::land_table_pass() {
+    shared_land.in_pass = true;
+    shared_land.table.built = false;
+}
+
+land_table_pass::~land_table_pass() {
+    shared_land.in_pass = false;
+    shared_land.table.built = false;
+}
+
+const land_table& arrays::built_land_table() const {
+    if (land_table_ == nullptr) {
+        own_land_ = std::make_unique<land_table>();
+        land_table_ = own_land_.get();
+    }
+    if (!land_table_->built) build_land_table(*this, *land_table_);
+    return *land_table_;
+}
+
 const land_terms& arrays::land(std::int32_t g, std::int32_t l) const {
     if (g < 1 || g > ng_ || l < 1 || l > nl_) {
         program_error("E-Land terms asked for at (" + std::to_string(g) + ", " + std::to_string(l) +
                       "), outside the cells and land types");
     }
+    const land_table& t = built_land_table();
     const std::size_t at = cell(g, l);
-    if (land_.empty()) {
-        land_.resize(static_cast<std::size_t>(ng_) * static_cast<std::size_t>(nl_));
-        land_known_.assign(land_.size(), 0);
+    if (!t.raised.empty()) {
+        const int again = t.raised[at] & ~land_raised_;
+        if (again != 0) {
+            std::feraiseexcept(again);
+            land_raised_ |= again;
+        }
     }
-    if (land_known_[at] == 0) {
-        land_[at] = land_terms_of(*this, g, l);
-        land_known_[at] = 1;
-    }
-    return land_[at];
+    return t.terms[at];
 }
 
 double arrays::weight(std::int32_t g, std::int32_t l2) const {
     land(g, l2);  // checks (g, l2), works out the land terms that h_weight reads first, sizes the tables
     const std::size_t at = cell(g, l2);
     if (weight_.empty()) {
-        weight_.resize(land_.size());
-        weight_known_.assign(land_.size(), 0);
+        weight_.resize(land_table_->terms.size());
+        weight_known_.assign(weight_.size(), 0);
     }
     if (weight_known_[at] == 0) {
         weight_[at] = h_weight(*this, g, l2);

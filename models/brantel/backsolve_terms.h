@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -38,6 +39,29 @@ using water::single;
 // backsolve works with, made when the routine starts. A variable array that
 // does not hold as many values as its sets' sizes give is a program error.
 struct land_terms;
+
+// The land terms of every cell and land type, worked out all at once, with
+// the reported floating-point exceptions that working out each of them
+// raised (kept only when the whole table raised one).
+struct land_table {
+    std::vector<land_terms> terms;
+    std::vector<unsigned char> raised;
+    bool built = false;
+};
+
+// While a value of this lives, the backsolves read one land table, built
+// when the first of them asks for a land term and kept until the value ends:
+// the group makes one for each run of its backsolves, whose coefficients do
+// not change between one backsolve and the next. The table's memory stays
+// allocated from one run of the group to the next. Without one, every
+// backsolve builds a table of its own.
+class land_table_pass {
+public:
+    land_table_pass();
+    ~land_table_pass();
+    land_table_pass(const land_table_pass&) = delete;
+    land_table_pass& operator=(const land_table_pass&) = delete;
+};
 
 class arrays {
 public:
@@ -66,9 +90,12 @@ public:
     float pm(std::int32_t g) const { return at(63)[static_cast<std::size_t>(map(g) - 1)]; }
     float s(std::int32_t g, std::int32_t l) const { return v(59, g, l); }
 
-    // The land terms at (g, l), worked out the first time a backsolve asks
-    // for them and kept while it runs: they read coefficients only, which no
-    // backsolve changes, so every later request gets the same values.
+    // The land terms at (g, l), from the land table of the group's run (or
+    // of this backsolve alone): they read coefficients only, which no
+    // backsolve changes, so every request gets the values that working them
+    // out afresh would give. The floating-point exceptions that working out
+    // the terms at (g, l) raised are raised again, so that a backsolve
+    // reports the same problems as when it worked them out itself.
     const land_terms& land(std::int32_t g, std::int32_t l) const;
     // h_weight(g, l2), kept alike: every backsolve value at g sums it over
     // all l2, and it too reads coefficients only.
@@ -88,8 +115,11 @@ private:
     water::arrays c_;
     coefficient_view<std::int32_t> map_;
     std::span<float> vars_[144];
-    mutable std::vector<land_terms> land_;
-    mutable std::vector<unsigned char> land_known_;
+    const land_table& built_land_table() const;
+
+    mutable land_table* land_table_;
+    mutable std::unique_ptr<land_table> own_land_;
+    mutable int land_raised_ = 0;  // the exceptions raised again so far
     mutable std::vector<double> weight_;
     mutable std::vector<unsigned char> weight_known_;
 };

@@ -12,6 +12,7 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -454,17 +455,9 @@ TEST_F(BacksolveGroup, CropPriceCoefficientsAreTheModelsOwn) {
     }
 }
 
-// Rows 11 to 17 against their formulas evaluated here in double from the
-// values the group stored: a term, an index or a row order that differs from
-// the model's shows here (the identity test above cannot see a fault in a
-// formula that a row and its condensed twin share).
-TEST_F(BacksolveGroup, LandAndWaterRowsFollowTheirFormulas) {
-    fill();
-    const Outcome o = run_group();
-    ASSERT_FALSE(o.stopped()) << o.message();
-    std::map<int, std::vector<float>> vars;
-    for (int vcno : {37, 38, 39, 40, 41, 43, 45, 46, 47, 59, 63, 64}) vars[vcno] = variable(vcno);
-
+// p_PLANDgl at every (g, l), evaluated in double from the fixture's
+// coefficients and the values the group stored.
+std::vector<double> pland_in_double(const std::map<int, std::vector<float>>& vars) {
     std::vector<double> pland;
     for (int l = 1; l <= kLand; ++l) {
         for (int g = 1; g <= kCells; ++g) {
@@ -479,7 +472,20 @@ TEST_F(BacksolveGroup, LandAndWaterRowsFollowTheirFormulas) {
             pland.push_back(cell(vars, g, l).s00417(s1, s2, s3));
         }
     }
-    expect_close(widen(vars[43]), pland, "p_PLANDgl");
+    return pland;
+}
+
+// Rows 11 to 17 against their formulas evaluated here in double from the
+// values the group stored: a term, an index or a row order that differs from
+// the model's shows here (the identity test above cannot see a fault in a
+// formula that a row and its condensed twin share).
+TEST_F(BacksolveGroup, LandAndWaterRowsFollowTheirFormulas) {
+    fill();
+    const Outcome o = run_group();
+    ASSERT_FALSE(o.stopped()) << o.message();
+    std::map<int, std::vector<float>> vars;
+    for (int vcno : {37, 38, 39, 40, 41, 43, 45, 46, 47, 59, 63, 64}) vars[vcno] = variable(vcno);
+    expect_close(widen(vars[43]), pland_in_double(vars), "p_PLANDgl");
 
     const struct {
         int vcno;
@@ -683,6 +689,53 @@ TEST_F(BacksolveGroup, AnOverflowIsReportedNamingTheBacksolve) {
         EXPECT_NE(o.text().find("arithmetic overflow"), std::string::npos) << o.text();
         EXPECT_EQ(variable(47)[0] == 7.0F, fatal) << "the last row ran";
         base::reset_ieee();
+    }
+}
+
+
+// The land terms are worked out once for every call of the group: a second
+// call, on other coefficients, stores the land price that they give.
+TEST_F(BacksolveGroup, EachGroupCallReadsTheCoefficientsItIsGiven) {
+    fill();
+    ASSERT_FALSE(run_group().stopped());
+    fill();
+    const Outcome o = run_group();
+    ASSERT_FALSE(o.stopped()) << o.message();
+    std::map<int, std::vector<float>> vars;
+    for (int vcno : {38, 39, 43, 59, 63, 64}) vars[vcno] = variable(vcno);
+    expect_close(widen(vars[43]), pland_in_double(vars), "p_PLANDgl after a second call");
+}
+
+// An overflow in the land terms alone (C00023, which only they read, at the
+// largest float times the terms' factors above one) is reported by every
+// backsolve whose formula reads them, each in its own warning, however many
+// backsolves read the terms before it.
+TEST_F(BacksolveGroup, EveryBacksolveReadingTheLandTermsReportsTheirOverflow) {
+    fill();
+    give(23, std::vector<float>(count(23), std::numeric_limits<float>::max()));
+    base::zvbas1_variables.arithmeticproblemfatal = false;
+    memory::jwinc1.echo1 = true;
+    base::reset_ieee();
+    const Outcome o = run_group();
+    base::reset_ieee();
+    memory::jwinc1.echo1 = false;
+    ASSERT_FALSE(o.stopped()) << o.message();
+
+    // The problems listed after each row's echo line, by the variable it names.
+    const std::string echo = " Backsolving for variable '";
+    std::map<std::string, std::string> listed;
+    std::string variable;
+    for (const std::string& line : o.lines) {
+        if (line.rfind(echo, 0) == 0) {
+            variable = line.substr(echo.size(), line.find(' ', echo.size()) - echo.size());
+            listed[variable];
+        } else if (!variable.empty()) {
+            listed[variable] += line;
+        }
+    }
+    for (const char* name : {"p_zQLANDgl", "p_zQLABORgl", "p_zQSGW_VIRg", "p_zQSRF_VIRg", "p_zQGRD_VIRg", "p_zQSGWg",
+                             "p_zQSRFg", "p_zQGRDg", "p_PCROPgl", "p_QCROPgl", "p_PLANDgl"}) {
+        EXPECT_NE(listed[name].find("arithmetic overflow"), std::string::npos) << name << "\n" << o.text();
     }
 }
 
