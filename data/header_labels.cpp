@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#include <span>
 #include <string>
 
 #include "base/callinfo.h"
@@ -26,15 +27,24 @@ void stop(std::string message, std::string& errmes, int kind = base::prog_err_id
     base::error_stop(routine, errmes, kind);
 }
 
-// Element k (1-based) of set setno, from the element-name store; a position
+// Elements first to first + count - 1 (1-based) of set setno, seen in place
+// in the element-name store: no name is copied, as a labelled set of a grid
+// has one name per cell and each is looked at twice per write. A position
 // outside the store is a program error.
-std::string element_name(int setno, std::int64_t k) {
-    const std::int64_t at = model_tables::st.stadd(setno) + k - 1;
-    if (at < 1 || at > memory::jwinc3.stel.size()) {
+std::span<const std::string> element_names(int setno, std::int64_t first, std::int64_t count) {
+    if (count <= 0) return {};
+    const std::int64_t at = model_tables::st.stadd(setno) + first - 1;
+    const auto& store = memory::jwinc3.stel.values();
+    if (at < 1 || at + count - 1 > static_cast<std::int64_t>(store.size())) {
         std::string errmes;
         stop("E-Element name outside the element store", errmes);
     }
-    return std::string(base::trim_right(memory::jwinc3.stel(static_cast<int>(at))));
+    return std::span<const std::string>(store).subspan(static_cast<std::size_t>(at - 1), static_cast<std::size_t>(count));
+}
+
+// Element k (1-based) of set setno, without its trailing blanks.
+std::string_view element_name(int setno, std::int64_t k) {
+    return base::trim_right(std::string_view(element_names(setno, k, 1).front()));
 }
 
 }  // namespace
@@ -120,7 +130,9 @@ void kyhasecv(std::string_view csvctp, std::int32_t csvcno, bool usearginfo, con
             ++nsets;
             const std::int32_t size = std::max(st.ssz(t), 0);
             nnames += size;
-            for (std::int32_t e = 1; e <= size; ++e) longest = std::max(longest, element_name(t, e).size());
+            for (const std::string& n : element_names(t, 1, size)) {
+                longest = std::max(longest, base::trim_right(std::string_view(n)).size());
+            }
         }
     }
     info.numsetargwitheltshere = nsets;
@@ -138,22 +150,24 @@ void kyhasecv(std::string_view csvctp, std::int32_t csvcno, bool usearginfo, con
     // ---- the names, argument after argument
     std::int64_t placed = 0;
     std::int32_t elements_seen = 0;
-    const auto put = [&](const std::string& n) {
-        info.stel.replace(static_cast<std::size_t>(placed * longest), longest, base::pad_to(n, longest));
+    // The store starts all blank, so each name is copied into the front of
+    // its slot of `longest` characters and the blanks after it stay.
+    const auto put = [&](std::string_view n) {
+        info.stel.replace(static_cast<std::size_t>(placed * longest), n.size(), n);
         ++placed;
     };
     for (int i = 1; i <= nind; ++i) {
         const auto k = static_cast<std::size_t>(i - 1);
         const int t = labelset[k];
         if (info.argstatus[k] == 'e') {
-            const std::string n = element_name(t, argeltno[k]);
+            const std::string_view n = element_name(t, argeltno[k]);
             info.argeltnames[static_cast<std::size_t>(elements_seen)] = base::pad_to(n, 40);
             ++elements_seen;
             info.argelad[k] = placed + 1;
             put(n);
         } else if (info.argstatus[k] == 'k') {
             info.argelad[k] = placed + 1;
-            for (std::int32_t e = 1; e <= std::max(st.ssz(t), 0); ++e) put(element_name(t, e));
+            for (const std::string& n : element_names(t, 1, std::max(st.ssz(t), 0))) put(base::trim_right(std::string_view(n)));
         }
     }
     info.numargwhichareelements = elements_seen;
