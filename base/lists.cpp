@@ -4,6 +4,7 @@
 #include <climits>
 #include <utility>
 
+#include "base/compiler_warnings.h"
 #include "base/container_stop.h"
 
 namespace base {
@@ -277,7 +278,9 @@ void list_ch32_insert(list_ch32& list, std::string_view val, int pos) {
 void list_ch32_delete(list_ch32& list, int pos) { plain_delete(list, pos, "list_ch32_delete"); }
 std::string list_ch32_get(const list_ch32& list, int pos) { return plain_get(list, pos, "list_ch32_get"); }
 void list_ch32_set(list_ch32& list, std::string_view val, int pos) {
+    BRANTEL_GCC_IGNORE_STRING_COPY  // g++ 12 wrongly sees this short string's copy overrun its bounds
     plain_set(list, to_ch32(val), pos, "list_ch32_set");
+    BRANTEL_GCC_IGNORE_END
 }
 std::string list_ch32_top(const list_ch32& list) { return plain_top(list, "list_ch32_top"); }
 std::string list_ch32_pop(list_ch32& list) { return plain_pop(list, "list_ch32_pop"); }

@@ -41,6 +41,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/compiler_warnings.h"
 #include "base/debug_switches.h"
 #include "base/run_switches.h"
 #include "base/termination.h"
@@ -149,6 +150,8 @@ struct classic_source {
 };
 
 // The sources and the repeat count of the command line.
+// g++ 12 wrongly sees the empty optionals read uninitialised when it inlines this into main.
+BRANTEL_GCC_IGNORE("-Wmaybe-uninitialized")
 std::vector<classic_source> classic_sources(int argc, char** argv, int& repeat) {
     std::vector<classic_source> out;
     std::optional<long long> cells, markets;
@@ -171,6 +174,7 @@ std::vector<classic_source> classic_sources(int argc, char** argv, int& repeat) 
     if (out.empty()) out.push_back({"", model::brantel::SyntheticOptions{}});
     return out;
 }
+BRANTEL_GCC_IGNORE_END
 
 }  // namespace
 

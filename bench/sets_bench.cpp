@@ -50,7 +50,7 @@ using model_tables::st;
 
 // Element name number k of a family: a letter and eight digits.
 std::string element_name(char family, std::int64_t k) {
-    char name[16];
+    char name[24];
     std::snprintf(name, sizeof name, "%c%08lld", family, static_cast<long long>(k));
     return name;
 }

@@ -167,7 +167,6 @@ flow_attempt flow_obtain_lu(kysim_call& c, std::string& errmes) {
 // The factors of the path as the solve reads them.
 void flow_solve(kysim_call& c, std::string& errmes) {
     auto& store = memory::kymnz;
-    auto& j5 = memory::jwinc5;
     std::array<float, 3> error{};
     if (c.use28) {
         const lu::lu_factors f = solver::store_factors(c, false, error.data());
@@ -483,7 +482,7 @@ void choose_pivots_to_reuse(const pivot_source_step& p) {
         lu::kypiv2lh2.piv2lh2valid = false;
         return;
     }
-    const auto first_step_pivots = [&kept, &p] {
+    const auto first_step_pivots = [&p] {
         kept.pivath = "PIV1";
         kept.lhsath = "LH1 ";
         kept.lhsnzpivot = p.lhsnz1;

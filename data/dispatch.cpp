@@ -10,6 +10,7 @@
 
 #include "base/callinfo.h"
 #include "base/clock.h"
+#include "base/compiler_warnings.h"
 #include "base/fixed_text.h"
 #include "base/kybas1.h"
 #include "base/non_finite.h"
@@ -103,7 +104,9 @@ using base::say;
 
 std::string trimmed(std::string_view s) { return std::string(trim_right(s)); }
 
+BRANTEL_GCC_IGNORE_STRING_COPY  // g++ 12 wrongly sees this short string's copy overrun its bounds
 std::string quoted(std::string_view s) { return "\"" + trimmed(s) + "\""; }
+BRANTEL_GCC_IGNORE_END
 
 bool is_blank(std::string_view s) { return trim_right(s).empty(); }
 

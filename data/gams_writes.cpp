@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/callinfo.h"
+#include "base/compiler_warnings.h"
 #include "base/format.h"
 #include "data/text_writes.h"
 #include "data/text_writes_detail.h"
@@ -115,7 +116,9 @@ void kywrig(int actun, const gams_values& values, const text_data::set_tables& s
         for (std::int32_t k = 0; k < csdim; ++k) {
             const std::int32_t s = values.stn[static_cast<std::size_t>(k)];
             if (k > 0) v += '.';
+            BRANTEL_GCC_IGNORE_STRING_COPY  // g++ 12 wrongly sees this short string's copy overrun its bounds
             v += "\"" + name_text(name_at(sets.stel, at(sets.elad, s) + i[static_cast<std::size_t>(k)] - 1)) + "\"";
+            BRANTEL_GCC_IGNORE_END
         }
         v += csdim > 0 ? "  " : " ";
         base::append_real(v, value, form);

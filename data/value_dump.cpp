@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/callinfo.h"
+#include "base/compiler_warnings.h"
 #include "base/convert.h"
 #include "base/fixed_text.h"
 #include "base/termination.h"
@@ -27,7 +28,9 @@ std::string digits(std::int32_t value, std::string& errmes) {
 
 // The run-position and pass parts of the header.
 std::string position_part(const dump_position& at, std::string& errmes) {
+    BRANTEL_GCC_IGNORE_STRING_COPY  // g++ 12 wrongly sees this short string's copy overrun its bounds
     std::string s = at.postsimjob ? std::string("PSJ") : "I" + digits(at.ksinta, errmes) + "M" + digits(at.kmstsl, errmes);
+    BRANTEL_GCC_IGNORE_END
     s += at.cpdoap ? "AP" : "S";
     s += digits(at.kstepa, errmes);
     return s;
@@ -43,7 +46,9 @@ std::string cut(std::string s) {
 std::string dump_header_name(const dump_position& at, char letter, std::int32_t number) {
     using namespace value_dump_detail;
     std::string errmes;
+    BRANTEL_GCC_IGNORE_STRING_COPY  // g++ 12 wrongly sees this short string's copy overrun its bounds
     return cut(position_part(at, errmes) + letter + digits(number, errmes));
+    BRANTEL_GCC_IGNORE_END
 }
 
 void kydcuvalls(std::string_view csvctp, const dump_position& at, int dumpun, std::string& errmes) {

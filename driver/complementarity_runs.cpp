@@ -286,7 +286,6 @@ bool complementarity_another_step(pass_loops& p) {
 }
 
 phase complementarity_accurate_run(pass_loops& p) {
-    const auto& s = run_set_up_data;
     const auto& co = startup::cmf_options;
     auto& j5 = memory::jwinc5;
     auto& j1 = memory::jwinc1;

@@ -6,6 +6,7 @@
 
 #include "base/callinfo.h"
 #include "base/clock.h"
+#include "base/compiler_warnings.h"
 #include "base/debug_switches.h"
 #include "base/fixed_text.h"
 #include "base/kybas1.h"
@@ -122,7 +123,9 @@ std::vector<std::string> vcle_lines(std::int32_t& longest, std::string& errmes) 
         std::string kind;
         std::string field;
         if (lev > 0 && lev <= cs.numcs) {
+            BRANTEL_GCC_IGNORE("-Wmaybe-uninitialized")  // g++ 12 wrongly sees the empty string read uninitialised
             kind = cs.csdif(lev) == v ? "lv" : "ol";
+            BRANTEL_GCC_IGNORE_END
             field = cs.csnam(lev);
         } else if (lev == 0) {
             kind = "ln";

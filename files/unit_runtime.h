@@ -85,7 +85,7 @@ struct open_request {
     std::int64_t recl = 0;
     // Scratch files: the directory to create them in; empty means the
     // directory named by TEMP, or /tmp when TEMP is not set.
-    std::string scratch_dir;
+    std::string scratch_dir{};
 };
 
 // Connects the file to `unit` (0 or more), positioned at its start. A file can

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "base/callinfo.h"
+#include "base/compiler_warnings.h"
 #include "base/fixed_text.h"
 #include "base/run_switches.h"
 #include "base/termination.h"
@@ -106,7 +107,9 @@ void zvstil(std::string_view action, char issti, std::string& errch, int& errlno
         ++slot.svecur;
         curlno = slot.svecur;
     } else if (a == "?") {
+        BRANTEL_GCC_IGNORE_STRING_COPY  // g++ 12 wrongly sees this short string's copy overrun its bounds
         store_field(errch, std::string(1, slot.svech));
+        BRANTEL_GCC_IGNORE_END
         errlno = slot.svelno;
         errcno = slot.svecno;
         curlno = slot.svecur;

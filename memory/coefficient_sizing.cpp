@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "base/compiler_warnings.h"
 #include "base/fixed_text.h"
 #include "base/reporters.h"
 #include "base/termination.h"
@@ -66,7 +67,9 @@ void kyapr1(bool prelim, bool& didpre, std::string& errmes) {
                 jwinc4.tpchcsmem += count;
                 break;
             default:
+                BRANTEL_GCC_IGNORE_STRING_COPY  // g++ 12 wrongly sees this short string's copy overrun its bounds
                 stop("KYAPR1", std::string("E-Unexpected CSTP: ") + cs.cstp(csno), base::prog_err_id, errmes);
+                BRANTEL_GCC_IGNORE_END
                 return;
         }
     }

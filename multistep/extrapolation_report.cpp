@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/callinfo.h"
+#include "base/compiler_warnings.h"
 #include "base/debug_switches.h"
 #include "base/facts.h"
 #include "base/fixed_text.h"
@@ -192,7 +193,9 @@ void kyexsl(int slxun, bool slxop, std::span<const float> extsol, std::span<cons
                 if (base::trim_right(vc.vcnam(label_position)) == base::trim_right(j1.bvcnam(bvcno))) break;
             }
             label = std::string(base::trim_right(vc.vclb(label_position)));
+            BRANTEL_GCC_IGNORE_STRING_COPY  // g++ 12 wrongly sees this short string's copy overrun its bounds
             if (label.empty()) label = " ";
+            BRANTEL_GCC_IGNORE_END
             xac_line("");
             xac_line("  -->  Variable " + variable + " " + label);
         }

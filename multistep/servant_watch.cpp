@@ -176,7 +176,7 @@ void watch_end_servant(std::size_t k, std::string& errmes) {
     const std::int32_t handle = m.slaveprocesshandle[k];
     if (handle == 0) return;
     std::int32_t exitcode = 0;
-    auto ended = [&m, k, handle, &exitcode, &errmes] {
+    auto ended = [k, handle, &exitcode, &errmes] {
         return platform::zvisjobdone(m.slavethreadhandle[k], handle, 0, exitcode, errmes) == 1;
     };
     bool done = ended();

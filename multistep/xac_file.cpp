@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/callinfo.h"
+#include "base/compiler_warnings.h"
 #include "base/format.h"
 #include "base/output.h"
 #include "base/str.h"
@@ -84,7 +85,9 @@ void put_value_lines(int unit, std::span<const float> values, std::string& errme
     }
     for (std::size_t first = 0; first < values.size(); first += 5) {
         std::string line;
+        BRANTEL_GCC_IGNORE_STRING_COPY  // g++ 12 wrongly sees this short string's copy overrun its bounds
         for (std::size_t i = first; i < std::min(values.size(), first + 5); ++i) line += " " + value_field(values[i]);
+        BRANTEL_GCC_IGNORE_END
         put_line(unit, line, errmes);
     }
 }
@@ -98,7 +101,9 @@ void put_heading(int unit, std::int32_t kstep, std::int32_t nstep, std::int32_t 
 
 void put_block_title(int unit, std::string_view title, std::string& errmes) {
     put_line(unit, "", errmes);
+    BRANTEL_GCC_IGNORE_STRING_COPY  // g++ 12 wrongly sees this short string's copy overrun its bounds
     put_line(unit, " " + std::string(title), errmes);
+    BRANTEL_GCC_IGNORE_END
 }
 
 void check_offset(int offset, int mbncol, std::string_view which, std::string& errmes) {
@@ -245,7 +250,9 @@ void kyesl(int slnun, std::int32_t kstep, std::int32_t nstep, std::int32_t ksubt
         }
         for (int e = 0; e < c; ++e) {
             const int j = l.slxlst[pos + static_cast<std::size_t>(e)];
+            BRANTEL_GCC_IGNORE_STRING_COPY  // g++ 12 wrongly sees this short string's copy overrun its bounds
             put_line(slnun, " " + base::format_int(j, "I10") + "  " + value_field(fulsol[at(offset + j)]), errmes);
+            BRANTEL_GCC_IGNORE_END
         }
     });
     if (ksubto != 1) return;
@@ -270,7 +277,9 @@ void kyesl(int slnun, std::int32_t kstep, std::int32_t nstep, std::int32_t ksubt
         }
         for (int e = 0; e < c; ++e) {
             const int j = l.slxlst[pos + static_cast<std::size_t>(e)];
+            BRANTEL_GCC_IGNORE_STRING_COPY  // g++ 12 wrongly sees this short string's copy overrun its bounds
             std::string line = " " + base::format_int(j, "I10");
+            BRANTEL_GCC_IGNORE_END
             for (int t = 1; t <= nkinds; ++t) line += "  " + value_field(j5.mstsol(offset + j, t, kmstsl));
             put_line(slnun, line, errmes);
         }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/callinfo.h"
+#include "base/compiler_warnings.h"
 #include "base/debug_switches.h"
 #include "base/output.h"
 #include "base/run_state.h"
@@ -182,7 +183,9 @@ component_list cumulatively_retained(const solution_top_lists& lists, bool iscmd
                  base::inp_non_recov_err_id);
             return chosen;
         }
+        BRANTEL_GCC_IGNORE_STRING_COPY  // g++ 12 wrongly sees this short string's copy overrun its bounds
         base::zv_to_out_1("t", 0, base::str(message + " Please respond again."));
+        BRANTEL_GCC_IGNORE_END
         chosen = empty_list();
     }
 }

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "base/callinfo.h"
+#include "base/compiler_warnings.h"
 #include "base/debug_switches.h"
 #include "base/kybas1.h"
 #include "base/manref_lookup.h"
@@ -244,7 +245,9 @@ void open_memory_file(bool use, const std::string& stem, std::string_view suffix
     wf.open = false;
     name.clear();
     if (!wf.use) return;
+    BRANTEL_GCC_IGNORE_STRING_COPY  // g++ 12 wrongly sees this short string's copy overrun its bounds
     name = cut(stem + std::string(suffix));
+    BRANTEL_GCC_IGNORE_END
     claim_once(name, what, errmes);
     wf.unit = take_unit(desc, errmes);
     open_or_stop(wf.unit, name, "new", "unformatted", wf.open, stop_text, errmes);

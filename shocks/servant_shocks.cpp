@@ -63,7 +63,7 @@ void kyresl(int swkun, float& uma28, std::string& errmes) {
     // The three lists, each tested against the variables' sizes.
     const int nvar = m1.numcvc;
     const std::span<const int> vectle(m1.cvcncp.values().data(), m1.cvcncp.values().size());
-    const auto list_capacity = [&m5](model_tables::column<std::int32_t>& list) {
+    const auto list_capacity = [](model_tables::column<std::int32_t>& list) {
         return servant_shocks_all(list).first(
             static_cast<std::size_t>(std::clamp(m5.mmlist, 0, list.size())));
     };

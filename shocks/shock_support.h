@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/compiler_warnings.h"
 #include "base/output.h"
 #include "base/str.h"
 #include "base/termination.h"
@@ -43,7 +44,9 @@ using base::say;
 inline std::string trim_text(std::string_view text) { return std::string(base::trim_right(text)); }
 
 // The text without its trailing blanks, in double quotes.
+BRANTEL_GCC_IGNORE_STRING_COPY  // g++ 12 wrongly sees this short string's copy overrun its bounds
 inline std::string quoted(std::string_view text) { return "\"" + trim_text(text) + "\""; }
+BRANTEL_GCC_IGNORE_END
 
 }  // namespace statement_text
 

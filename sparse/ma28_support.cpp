@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/compiler_warnings.h"
 #include "base/output.h"
 #include "base/str.h"
 #include "sparse/ma28.h"
@@ -27,7 +28,9 @@ void ma28_records_reset() {
 namespace ma28_detail {
 
 std::string int_field(int value, int w) {
+    BRANTEL_GCC_IGNORE_STRING_COPY  // g++ 12 wrongly sees this short string's copy overrun its bounds
     return base::str_from_int(value, "I" + std::to_string(w)).chars();
+    BRANTEL_GCC_IGNORE_END
 }
 
 std::string int_text(int value) { return base::str_from_int(value).chars(); }

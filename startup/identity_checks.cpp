@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/callinfo.h"
+#include "base/compiler_warnings.h"
 #include "base/fixed_text.h"
 #include "base/kybas1.h"
 #include "base/output.h"
@@ -156,9 +157,11 @@ void kyipnv(std::string_view caller, std::string_view prognv, int axtun, std::st
     files::zvshfn(myx, short_myx, errmes);
     files::zvshfn(sti, short_sti, errmes);
     std::string a = trimmed(abbreviated);
+    BRANTEL_GCC_IGNORE_STRING_COPY  // g++ 12 wrongly sees this short string's copy overrun its bounds
     if (a.empty()) a = " ";
     std::string t = trimmed(short_myx);
     if (t.empty()) t = " ";
+    BRANTEL_GCC_IGNORE_END
     const std::string s = trimmed(short_sti);
     const int la = static_cast<int>(a.size());
     const int lt = static_cast<int>(t.size());

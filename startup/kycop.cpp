@@ -2,6 +2,7 @@
 #include <span>
 
 #include "base/callinfo.h"
+#include "base/compiler_warnings.h"
 #include "base/debug_switches.h"
 #include "base/facts.h"
 #include "base/fixed_text.h"
@@ -77,7 +78,9 @@ void kydop(std::string_view caller, const run_options& ro, const screen_flags& s
     plain(ro.tnud, field("NUD", "Do no final updates"), "           Extra Options Screen");
     plain(ro.tnsm, field("NSM", "Don't do simulation"), "           --------------------");
     plain(ro.usenwt, field("NWT", "Use Newton's method"), "   DTO Display, Terminal/Text write Options");
+    BRANTEL_GCC_IGNORE_STRING_COPY  // g++ 12 wrongly sees this short string's copy overrun its bounds
     say(std::string(base::trim_right("  " + marker(s.tcr) + " CR  Check-on-read options ")));
+    BRANTEL_GCC_IGNORE_END
     zvdbop("", "bot", s.basic, errmes);
 }
 

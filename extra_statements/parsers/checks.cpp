@@ -162,7 +162,7 @@ void check_postsim_letters(std::string& errmes) {
     for (int i = 1; i <= ss.numss; ++i) {
         const char c = ss.sspostsim(i);
         if (c == 'y' || c == 'n') continue;
-        const auto name_of = [&st](int s) {
+        const auto name_of = [](int s) {
             return s >= 1 && s <= st.numst ? std::string(base::trim_right(st.stnam(s))) : std::string();
         };
         base::say(" \\\\n %% SSPOSTSIM(" + checks_num(i) + ")=" + checks_quote + std::string(1, c) + checks_quote +

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/compiler_warnings.h"
 #include "base/reporters.h"
 #include "base/termination.h"
 
@@ -41,7 +42,9 @@ void fhsesc(bool /*echo*/, bool& eof, std::string& errmes) {
 
 void fhsgnl(int& /*lstlno*/, bool /*echo*/, bool& eof, std::string& line, int& length, std::string& errmes) {
     eof = true;
+    BRANTEL_GCC_IGNORE_STRING_COPY  // g++ 12 wrongly sees this short string's copy overrun its bounds
     line = " ";
+    BRANTEL_GCC_IGNORE_END
     length = 0;
     placeholder_report("FHSGNL", errmes);
 }

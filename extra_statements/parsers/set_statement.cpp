@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "base/callinfo.h"
+#include "base/compiler_warnings.h"
 #include "base/convert.h"
 #include "base/fixed_text.h"
 #include "base/kybas1.h"
@@ -46,7 +47,9 @@ namespace {
 constexpr std::string_view setst_set_reference = "diz2.3.1";
 }  // namespace
 
+BRANTEL_GCC_IGNORE_STRING_COPY  // g++ 12 wrongly sees this short string's copy overrun its bounds
 std::string quoted(std::string_view text) { return "\"" + std::string(base::trim_right(text)) + "\""; }
+BRANTEL_GCC_IGNORE_END
 
 std::string trimmed(std::string_view text) { return std::string(base::trim_right(text)); }
 

@@ -53,7 +53,7 @@ struct SyntheticOptions {
     // Logical files (names in lower case) also written as text data files,
     // named after the file in lower case with ".txt": one array for each read
     // of the file, in the order of the reads.
-    std::set<std::string> text_files;
+    std::set<std::string> text_files{};
 };
 
 // The largest sizes accepted: element names must fit in 12 characters and

@@ -197,7 +197,7 @@ TEST(Format, ParsedDescriptorsAndShortestDigits) {
     for (const Case& c : cases) {
         const std::string text = base::format_real_shortest(c.value);
         EXPECT_EQ(text, c.text);
-        if (std::isfinite(c.value)) EXPECT_EQ(std::strtod(text.c_str(), nullptr), c.value) << text;
+        if (std::isfinite(c.value)) { EXPECT_EQ(std::strtod(text.c_str(), nullptr), c.value) << text; }
     }
 }
 

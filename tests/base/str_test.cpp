@@ -151,7 +151,7 @@ TEST(Str, AssignmentsToAndFromFixedTexts) {
     EXPECT_EQ(one[0].chars(), "new ");
 
     str self("keep");
-    self = self;
+    self = *&self;  // itself, through its address
     EXPECT_EQ(self.chars(), "keep");
     base::str_destroy(self);
     EXPECT_FALSE(self.initialised());

@@ -396,7 +396,7 @@ TEST_F(FlowMa28Copy, TheStoresSizesMustHoldTheCopyBelowMa28sRoom) {
         const stop_capture::Stop s = stop_capture::stop_of([&] { classic::kysim_ma28_lhs_copy(c_, errmes); });
         EXPECT_EQ(s.exit_code, 4) << s.out;
         EXPECT_EQ(s.message, k.stop);
-        if (!k.line.empty()) EXPECT_NE(s.out.find(k.line), std::string::npos) << s.out;
+        if (!k.line.empty()) { EXPECT_NE(s.out.find(k.line), std::string::npos) << s.out; }
     }
 }
 
@@ -435,7 +435,7 @@ TEST_F(FlowOldLuFile, TheDecompositionIsReadForTheLhsCountItWasMadeFrom) {
         int exit_code;
         std::string stop;
     };
-    for (const flow_read_case k : {flow_read_case{9, -1, ""}, {8, 1, "E-LHSNZ mismatch on LU file"}}) {
+    for (const flow_read_case& k : {flow_read_case{9, -1, ""}, {8, 1, "E-LHSNZ mismatch on LU file"}}) {
         SCOPED_TRACE(k.lhsnz);
         memory::reset_lhs_nonzeros();
         memory::reset_jwinc5();

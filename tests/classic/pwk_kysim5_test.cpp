@@ -477,8 +477,8 @@ TEST_F(PwkKysim5, SharedStoreReturnsToTheLargestSizesOfTheRun) {
         EXPECT_GE(store.mmnz, t.least);
         EXPECT_GE(store.mmnz1, t.least);
         EXPECT_EQ(store.mmnz2, t.mmnz2);
-        if (!t.analyse) EXPECT_EQ(head(snapshot().a, ne), values);
-        if (t.analyse) EXPECT_EQ(memory::kynzbg.mmnzbig, capacity);
+        if (!t.analyse) { EXPECT_EQ(head(snapshot().a, ne), values); }
+        if (t.analyse) { EXPECT_EQ(memory::kynzbg.mmnzbig, capacity); }
     }
 }
 

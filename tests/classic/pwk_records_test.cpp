@@ -292,7 +292,7 @@ TEST_F(PwkRecords, ReadersRefuseWhatDoesNotFit) {
         } else {
             EXPECT_NE(c.end->exit_code, 0) << c.end->message;
         }
-        if (!bc.text.empty()) EXPECT_TRUE(has_line(c, bc.text)) << c.end->message;
+        if (!bc.text.empty()) { EXPECT_TRUE(has_line(c, bc.text)) << c.end->message; }
         reset_io_after_stop();
     }
 }

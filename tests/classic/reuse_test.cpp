@@ -368,8 +368,9 @@ TEST_F(ReuseTest, NewEntriesAreClassifiedAndDecidedByPolicy) {
             EXPECT_TRUE(has_line(out, more ? "(Unable to reuse pivots - more LHS entries this time)"
                                            : "(Unable to reuse pivots - one entry in new position)"));
         }
-        if (k.modify == "above" && k.in > 0)
+        if (k.modify == "above" && k.in > 0) {
             EXPECT_TRUE(has_line(out, "[Not reusing pivots since are \"new\" entries in"));
+        }
     }
 }
 

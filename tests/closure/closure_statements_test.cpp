@@ -276,7 +276,7 @@ TEST_F(ClosureStatementsTest, ValueClauseErrorsStopWithTheirMessages) {
 // returns at once after the first error, writing nothing more.
 TEST_F(ClosureStatementsTest, AnalyseClosureRunsReturnAtTheFirstError) {
     // enincf on the Command file's statements, its errors passed over
-    const auto analyse = [this](applied& a, const std::string& statements) {
+    const auto analyse = [](applied& a, const std::string& statements) {
         fresh();
         command_file(statements);
         const input::component_tables t = a.c.m.tables();

@@ -240,7 +240,7 @@ TEST_F(MappingWrites, RefusalsStopTheRun) {
         const Outcome o = kywmap(c.flno, c.header, c.form, c.s, 0);
         EXPECT_EQ(o.message(), c.stop) << o.text();
         EXPECT_EQ(o.exit_code(), c.exit);
-        if (!c.line.empty()) EXPECT_TRUE(o.has_line(c.line)) << o.text();
+        if (!c.line.empty()) { EXPECT_TRUE(o.has_line(c.line)) << o.text(); }
     }
 }
 

@@ -246,7 +246,7 @@ TEST_F(SharedFolderE2E, AFileHeldByAKilledRunIsFreeForTheNextRun) {
     // Refused before it wrote anything: no Solution, SLC or Display file of
     // its own either, only the temporary LOG that every stopped run keeps.
     for (const std::string& leaf : folder.leaves()) {
-        if (present.count(leaf) == 0) EXPECT_TRUE(leaf.starts_with("zvxx") && leaf.ends_with(".log")) << leaf;
+        if (present.count(leaf) == 0) { EXPECT_TRUE(leaf.starts_with("zvxx") && leaf.ends_with(".log")) << leaf; }
     }
 
     other.kill();

@@ -254,7 +254,7 @@ TEST_F(Closers, AFileKeptAtAStopIsReportedWhenTheRunWasWritingIt) {
         SCOPED_TRACE(c.name);
         if (!c.written) write_file(c.name, "a line\n");
         int unit = c.written ? open_new(c.name) : open_old(c.name, "old", "formatted");
-        if (c.written) ASSERT_EQ(files::write_line(unit, "what the run wrote"), files::io_ok);
+        if (c.written) { ASSERT_EQ(files::write_line(unit, "what the run wrote"), files::io_ok); }
         if (c.refused) platform::set_write_call(refused_write);
         std::string errmes;
         const std::string out = output_of([&] { files::keep_at_stop(unit, errmes); });

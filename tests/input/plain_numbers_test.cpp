@@ -104,7 +104,7 @@ TEST(PlainNumbers, IntegersMatchTheGeneralReader) {
             EXPECT_EQ(q, g) << w;
         }
         // Every integer the general reader takes in plain form is taken.
-        if (ok && std::string_view(w).find('+') == std::string_view::npos) EXPECT_TRUE(quick) << w;
+        if (ok && std::string_view(w).find('+') == std::string_view::npos) { EXPECT_TRUE(quick) << w; }
     }
 }
 

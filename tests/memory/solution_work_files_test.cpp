@@ -193,11 +193,11 @@ TEST_F(SolutionWorkFiles, Sol1KeepsTheGraggColumnsOnlyForThoseMethods) {
         ASSERT_FALSE(capture([&] { memory::kyarsol1(true, ntoread, c.method, errmes); }).end);
         EXPECT_EQ(ntoread, 3);
         EXPECT_EQ(jwinc5.cpmsol.values()[1], 5.0F);
-        if (c.arrays == 4) EXPECT_EQ(jwinc5.lstsol(3, 2), 9.0F);
+        if (c.arrays == 4) { EXPECT_EQ(jwinc5.lstsol(3, 2), 9.0F); }
         // Without reading, the arrays come back empty (lstsol unset).
         ASSERT_FALSE(capture([&] { memory::kyarsol1(false, ntoread, c.method, errmes); }).end);
         EXPECT_EQ(jwinc5.fulsol.values()[0], 0.0F);
-        if (c.arrays == 4) EXPECT_EQ(jwinc5.lstsol(1, 1), memory::lstsol_unset);
+        if (c.arrays == 4) { EXPECT_EQ(jwinc5.lstsol(1, 1), memory::lstsol_unset); }
     }
 }
 

@@ -274,7 +274,7 @@ TEST_F(FourbToy, APolicyClosureAnalysisAgainstItIsAUserErrorNamingTheFile) {
         EXPECT_EQ(e2e::has(r.out, "  %% Have now completed the \"simulation = policy-closure-analyse ;\" case."),
                   !refused)
             << r.out;
-        if (refused) EXPECT_FALSE(fs::exists(dir.path() / (name + ".sl4")));
+        if (refused) { EXPECT_FALSE(fs::exists(dir.path() / (name + ".sl4"))); }
     }
 }
 

@@ -193,7 +193,7 @@ TEST_F(AutomaticAccuracy, LengthsChosenAfterEachDecision) {
         EXPECT_EQ(d.at.sitot, c.out.sitot);
         EXPECT_TRUE(d.out.has_line(c.line)) << d.out.text();
         // An untestable subinterval gets no accuracy line.
-        if (!c.rtsiok) EXPECT_EQ(d.out.text().find("Accuracy for"), std::string::npos);
+        if (!c.rtsiok) { EXPECT_EQ(d.out.text().find("Accuracy for"), std::string::npos); }
     }
 }
 

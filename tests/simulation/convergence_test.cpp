@@ -119,7 +119,7 @@ TEST_F(Convergence, StopAskedByTheAccuracyDecisionComesAfterTheMerge) {
         set_column(memory::jwinc5.mvsint, {0, 0, 0});
         const data_test::Outcome o = check(autacc, false, true, 2, 0.25, 0.5);
         EXPECT_EQ(o.stopped(), autacc);
-        if (autacc) EXPECT_EQ(o.message(), "E-Insufficient accuracy");
+        if (autacc) { EXPECT_EQ(o.message(), "E-Insufficient accuracy"); }
         const auto& jw = memory::jwinc5;
         EXPECT_EQ(jw.mvmeap.values(), (std::vector<float>{4.0F, 3.0F, 1.0F}));
         EXPECT_EQ(jw.mvsint.values(), (std::vector<std::int32_t>{2, 0, 2}));

@@ -57,7 +57,7 @@ struct one_variable {
     std::vector<char> tp;
     std::vector<std::string> nam{"x              "};
     explicit one_variable(char type) : tp{type} {}
-    multistep::backsolved_list list() const { return {1, ncp, tp, nam, nind, stn}; }
+    multistep::backsolved_list list() const { return {1, ncp, tp, nam, nind, stn, {}, {}, {}, {}}; }
 };
 
 class Kyrext : public data_test::SetFixture {};
@@ -380,7 +380,7 @@ TEST_F(Kypext, DamagedPnsunPairsStop) {
         const Outcome o = call(2, 2, scpvoc);
         EXPECT_EQ(o.message(), c.message);
         EXPECT_EQ(o.exit_code(), 4);
-        if (c.count == 4) EXPECT_EQ(endsol(), std::vector<float>(4, 42.0F)) << c.message;
+        if (c.count == 4) { EXPECT_EQ(endsol(), std::vector<float>(4, 42.0F)) << c.message; }
     }
 }
 

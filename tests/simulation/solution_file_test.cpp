@@ -126,7 +126,7 @@ TEST(SolutionFileRules, ClosureComparisonTable) {
         float v = 0.0F;
         EXPECT_EQ(results::closure_comparison_value(r.base, r.current, 5.0F, 7.0F, v), r.listed)
             << r.base << r.current;
-        if (r.listed) EXPECT_EQ(v, r.value) << r.base << r.current;
+        if (r.listed) { EXPECT_EQ(v, r.value) << r.base << r.current; }
     }
 }
 
@@ -569,7 +569,7 @@ TEST_F(SolutionFile, ComplementarityRunsAtTheStartOfTheSimulation) {
         });
         EXPECT_EQ(o.message(), c.message);
         EXPECT_EQ(o.exit_code(), c.message.empty() ? 0 : 4);
-        if (c.message.empty()) EXPECT_TRUE(o.lines.empty()) << o.text();
+        if (c.message.empty()) { EXPECT_TRUE(o.lines.empty()) << o.text(); }
         EXPECT_FALSE(results::results_state.wrtpsl);
         EXPECT_FALSE(results::results_state.iscndwkfil);
         EXPECT_FALSE(std::filesystem::exists("sim.cdk"));

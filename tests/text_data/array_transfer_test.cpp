@@ -327,8 +327,8 @@ TEST_F(ArrayTransfer, BlocksAwayFromTheStart) {
         for (int p = 1; p <= 20; ++p) {
             const bool in_block = p == 10 || p == 11 || p == 14 || p == 15;
             const auto u = static_cast<std::size_t>(p - 1);
-            if (k == kind::single) EXPECT_EQ(in.s[u], in_block ? out.s[u] : -1.0f) << p;
-            if (k == kind::integer) EXPECT_EQ(in.i[u], in_block ? out.i[u] : -1) << p;
+            if (k == kind::single) { EXPECT_EQ(in.s[u], in_block ? out.s[u] : -1.0f) << p; }
+            if (k == kind::integer) { EXPECT_EQ(in.i[u], in_block ? out.i[u] : -1) << p; }
             if (k == kind::chars) {
                 EXPECT_EQ(std::string(in.c.begin() + 6 * (p - 1), in.c.begin() + 6 * p),
                           in_block ? std::string(out.c.begin() + 6 * (p - 1), out.c.begin() + 6 * p) : "######")
@@ -592,7 +592,7 @@ TEST_F(ArrayTransfer, BadCallsStopTheRun) {
         close(unit);
         EXPECT_EQ(o.message(), k.message);
         EXPECT_EQ(o.exit_code(), 4);
-        if (!k.says.empty()) EXPECT_TRUE(o.has(k.says)) << o.out;
+        if (!k.says.empty()) { EXPECT_TRUE(o.has(k.says)) << o.out; }
     }
 }
 

@@ -100,7 +100,7 @@ TEST_F(HowMuchData, ValidLinesOfEveryKind) {
         EXPECT_EQ(p.line.csname, c.csname);
         EXPECT_EQ(p.line.argfound, !c.argstring.empty());
         EXPECT_EQ(p.line.argstring, c.argstring);
-        if (!c.argstring.empty()) EXPECT_THAT(p.o.out, HasSubstr(" Coefficient = " + c.csname + " " + c.argstring + ".\n"));
+        if (!c.argstring.empty()) { EXPECT_THAT(p.o.out, HasSubstr(" Coefficient = " + c.csname + " " + c.argstring + ".\n")); }
         // The file is left at the line after the one that holds ";".
         EXPECT_EQ(p.after, "NEXT");
     }
@@ -178,7 +178,7 @@ TEST_F(HowMuchData, RefusedLinesShowTheirHelpAndTheLine) {
                                        c.message + ".\n"));
         EXPECT_EQ(p.o.has(ri_help), c.shown == ri || c.shown == both);
         EXPECT_EQ(p.o.has(c_help), c.shown == chr || c.shown == both);
-        if (c.shown == both) EXPECT_LT(p.o.out.find(ri_help), p.o.out.find(c_help));
+        if (c.shown == both) { EXPECT_LT(p.o.out.find(ri_help), p.o.out.find(c_help)); }
         EXPECT_THAT(p.o.out, HasSubstr(" In all cases a semicolon ';' is required at the end."));
         EXPECT_THAT(p.o.out, HasSubstr("Syntax of Zelvaro text data files"));
         EXPECT_THAT(p.o.out, HasSubstr(" [file data.txt, line "));
@@ -442,7 +442,7 @@ TEST_F(HowMuchDataStep, LinesReadAreCheckedAgainstTheCallersSizes) {
             EXPECT_EQ(res.rqsz, c.rqsz);
             EXPECT_EQ(dftopt, c.order);
         }
-        if (!c.shown.empty()) EXPECT_THAT(o.out, HasSubstr(c.shown));
+        if (!c.shown.empty()) { EXPECT_THAT(o.out, HasSubstr(c.shown)); }
     }
     // The string length comes back from the file; txphmd keeps its own.
     fresh();
