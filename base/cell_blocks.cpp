@@ -1,0 +1,76 @@
+// Per-cell loops on the OpenMP threads. See cell_blocks.h. This source alone
+// in the library is compiled with the OpenMP flag (see base/CMakeLists.txt).
+#include "base/cell_blocks.h"
+
+#include <omp.h>
+
+#include <algorithm>
+#include <cfenv>
+#include <exception>
+#include <vector>
+
+namespace base {
+
+int cell_block_count(std::int64_t n) {
+    if (n <= min_block_cells || omp_in_parallel()) return 1;
+    const std::int64_t by_size = (n + min_block_cells - 1) / min_block_cells;
+    return static_cast<int>(std::clamp<std::int64_t>(by_size, 1, std::max(1, omp_get_max_threads())));
+}
+
+cell_block cell_block_at(std::int64_t n, int count, int b) {
+    const std::int64_t base_size = n / count;
+    const std::int64_t longer = n % count;
+    const std::int64_t first = 1 + b * base_size + std::min<std::int64_t>(b, longer);
+    const std::int64_t size = base_size + (b < longer ? 1 : 0);
+    return {b, first, first + size - 1};
+}
+
+namespace detail {
+
+void run_cell_blocks(std::int64_t n, int count, void* body, void (*call)(void*, const cell_block&)) {
+    if (n <= 0) return;
+    if (count <= 1) {
+        call(body, {0, 1, n});
+        return;
+    }
+    // Every block runs under the calling thread's floating-point environment
+    // (rounding, and the flags cleared), and its raised flags are gathered;
+    // the caller's own flags are kept and the gathered ones added to them.
+    std::fenv_t caller{};
+    std::fegetenv(&caller);
+    std::fexcept_t caller_flags{};
+    std::fegetexceptflag(&caller_flags, FE_ALL_EXCEPT);
+    std::vector<int> raised(static_cast<std::size_t>(count), 0);
+    std::vector<std::exception_ptr> thrown(static_cast<std::size_t>(count));
+
+#pragma omp parallel num_threads(count)
+    {
+        const int t = omp_get_thread_num();
+        // A runtime that gives fewer threads than asked leaves the rest of
+        // the blocks to the threads it gave, each in block order.
+        for (int b = t; b < count; b += omp_get_num_threads()) {
+            const auto at = static_cast<std::size_t>(b);
+            std::fesetenv(&caller);
+            std::feclearexcept(FE_ALL_EXCEPT);
+            try {
+                call(body, cell_block_at(n, count, b));
+            } catch (...) {
+                thrown[at] = std::current_exception();
+            }
+            raised[at] = std::fetestexcept(FE_ALL_EXCEPT);
+        }
+    }
+
+    std::fesetenv(&caller);
+    std::fesetexceptflag(&caller_flags, FE_ALL_EXCEPT);
+    int all = 0;
+    for (const int r : raised) all |= r;
+    if (all != 0) std::feraiseexcept(all);
+    for (const std::exception_ptr& e : thrown) {
+        if (e) std::rethrow_exception(e);
+    }
+}
+
+}  // namespace detail
+
+}  // namespace base
