@@ -287,7 +287,7 @@ void kycbsl(int mbncol, int& tbcol, int dmstsl, memory::work_array<float, 3>& ms
         offset += ncp;
     }
     if (anyfatal) {
-        stop("KYCBSL", errmes, "E-Arithmetic problem encountered during routine KYCBSL", base::prog_err_id);
+        stop("KYCBSL", errmes, "E-Arithmetic problem encountered during routine KYCBSL", base::user_err_id);
         return;
     }
     base::zvaprw("while combining solutions in subroutine KYCBSL", "", errmes);

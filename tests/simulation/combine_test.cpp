@@ -365,7 +365,7 @@ TEST(Combine, ArithmeticProblemsAreReportedForTheirComponent) {
              report(false, "invalid operation", combining, "xp(\"c5501\")")},
         // With problems fatal, a component's problem is reported, the other
         // components are combined, and the run stops after the last variable.
-        {"overflow, fatal", true, {{5000, 3.0E38F, 3.0E38F}}, 4,
+        {"overflow, fatal", true, {{5000, 3.0E38F, 3.0E38F}}, 1,
          "E-Arithmetic problem encountered during routine KYCBSL",
          report(true, "arithmetic overflow", combining, "xc(\"c5000\")")},
     };
