@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/e2e_fixture.h"
@@ -111,16 +112,6 @@ TEST(StartupE2E, ThreadCountEchoFollowsOmpNumThreads) {
     }
 }
 
-TEST(StartupE2E, TooManyOtherWordsAreRefused) {
-    ProgramDir dir;
-    dir.write("a.cmf", valid_cmf);
-    std::vector<std::string> args = {"-cmf", "a.cmf"};
-    for (int i = 0; i < 16; ++i) args.push_back("-nps");
-    const program_result r = dir.run(args);
-    EXPECT_EQ(r.exit_status, 1);
-    EXPECT_TRUE(has(r.out, "(E-Too many extra words on the Command line)"));
-}
-
 TEST(StartupE2E, CommandFileRunEchoesIdentityMenuAndStatementsThenStopsClearly) {
     ProgramDir dir;
     dir.write("a.cmf",
@@ -173,16 +164,6 @@ TEST(StartupE2E, CommandFileRunEchoesIdentityMenuAndStatementsThenStopsClearly) 
     EXPECT_TRUE(has(log, "(The program has completed without error.)"));
 }
 
-TEST(StartupE2E, CommandFileErrorStopsAtItsLine) {
-    ProgramDir dir;
-    dir.write("bad.cmf", "method = johansen ;\nno such statement here ;\n");
-    const program_result r = dir.run({"-cmf", "bad.cmf"});
-    EXPECT_EQ(r.exit_status, 1);
-    EXPECT_TRUE(has(r.out, "no such statement here")) << r.out;
-    EXPECT_TRUE(has(r.out, "(The program terminated with an error.)"));
-    EXPECT_FALSE(has(r.out, "not built yet"));
-}
-
 TEST(StartupE2E, DialogueAnsweredAtTerminalIsStoredAndReplayed) {
     ProgramDir dir;
     dir.write("a.cmf", valid_cmf);
@@ -215,25 +196,110 @@ TEST(StartupE2E, DialogueAnsweredAtTerminalIsStoredAndReplayed) {
     EXPECT_TRUE(has(r.out, first_backsolve)) << r.out;
 }
 
-TEST(StartupE2E, EmptyAnswerEndsTheScreenAndTheRunGoesOnWithoutCommandFile) {
-    ProgramDir dir;
-    dir.write("answers.txt", "rqf\n-3\n\n");
-    const program_result r = dir.run({}, "answers.txt");
-    EXPECT_EQ(r.exit_status, 1);
-    EXPECT_TRUE(has(r.out, " Default figures of accuracy changed\n"));
-    // The run goes on to its files, where a model with equations needs a
-    // Command file.
-    EXPECT_TRUE(has(r.out, " %% You must use a Command file when there")) << r.out;
-    EXPECT_TRUE(has(r.out, "(E-Must use Command file)")) << r.out;
-    EXPECT_FALSE(has(r.out, "Reading the Command file"));
+// One run of the program in a directory of its own: the files it finds, its
+// command line and its answers at the terminal in; its exit status and the
+// lines its output must and must not hold out.
+struct RunCase {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;  // (name, text)
+    std::vector<std::string> args;
+    std::string answers;  // the terminal's answers, one a line (empty: none)
+    int exit_status;      // any_failure: any status but 0
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+};
+constexpr int any_failure = -1;
+
+std::vector<std::string> with_sixteen_other_words() {
+    std::vector<std::string> args = {"-cmf", "a.cmf"};
+    for (int i = 0; i < 16; ++i) args.push_back("-nps");
+    return args;
 }
 
-TEST(StartupE2E, EndOfTerminalInputIsAnErrorNeverASuccess) {
-    ProgramDir dir;
-    const program_result r = dir.run({});
-    EXPECT_NE(r.exit_status, 0);
-    EXPECT_TRUE(has(r.out, "Your selection >"));
-    EXPECT_TRUE(has(r.out, "(The program terminated with an error.)"));
+TEST(StartupE2E, RunsThatEndOnTheirOwnLinesAndStatus) {
+    const std::vector<RunCase> cases = {
+        {"too many other words",
+         {{"a.cmf", valid_cmf}},
+         with_sixteen_other_words(),
+         "",
+         1,
+         {"(E-Too many extra words on the Command line)"},
+         {}},
+        {"a Command file error stops at its line",
+         {{"bad.cmf", "method = johansen ;\nno such statement here ;\n"}},
+         {"-cmf", "bad.cmf"},
+         "",
+         1,
+         {"no such statement here", "(The program terminated with an error.)"},
+         {"not built yet"}},
+        // The run goes on to its files, where a model with equations needs a
+        // Command file.
+        {"an empty answer ends the screen and the run goes on without a Command file",
+         {},
+         {},
+         "rqf\n-3\n\n",
+         1,
+         {" Default figures of accuracy changed\n", " %% You must use a Command file when there",
+          "(E-Must use Command file)"},
+         {"Reading the Command file"}},
+        {"the end of terminal input is an error, never a success",
+         {},
+         {},
+         "",
+         any_failure,
+         {"Your selection >", "(The program terminated with an error.)"},
+         {}},
+        {"the transpose cannot be factorised with MA28",
+         {{"a.cmf", valid_cmf}},
+         {"-cmf", "a.cmf", "-tr", "-m28"},
+         "",
+         1,
+         {"[Will LU decompose transpose (command line)]", "[Will use MA28 (command line)]",
+          "(E-Cannot LU decomp tranpose if using MA28)"},
+         {}},
+        // "??" starts with EAA; any answer at the paging prompt stops the help.
+        {"help pages at the selection prompt",
+         {},
+         {},
+         "?bat\n?XYZ\n?kz2\n??\nstop\n?nsc\n",
+         1,
+         {"  ============== BAT  Run in batch ======", "If you select option STI, SIF or ASI then BAT is selected",
+          "  End of help - Returned to main menu", "  Either 'xyz' is not an option or help is not available yet.",
+          "  ============== IZ1 and KZ2  Zero coefficients options ====",
+          "  ============== EAA  Echo all activity ====", "(E-Options NSC/NSE no longer available)"},
+         {"============== CPU  Report CPU times"}},
+        // The redisplay marks the chosen length and decimals, not the width.
+        {"the display options screen",
+         {},
+         {},
+         "dto\ndpw\n69\n150\n-dpw\nddc\n3\ndpl\n60\n?dpn\nxyz\n/\n\n\n",
+         1,
+         {"               DISPLAY/TERMINAL/TEXT FILE OPTIONS",
+          "     --> DPN New page in display files only if needed", "  Your input 69 is lower than expected.",
+          " Display page width changed to 150", " Resetting display page width to its default value of 132",
+          " Resetting number of figures after decimal point indisplays to 3", " Display page length changed to 60",
+          "  ============== DPN  New page in display files only if needed ===", "\n  Invalid option code\n",
+          "         DPW Change page width of display file\n"
+          "     --> DPL Change page length of display file\n"
+          "     --> DDC Change number of figures after decimal point in displays\n",
+          "(E-Must use Command file)"},
+         {}},
+    };
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramDir dir;
+        for (const auto& [name, text] : c.files) dir.write(name, text);
+        if (!c.answers.empty()) dir.write("answers.txt", c.answers);
+        const program_result r = dir.run(c.args, c.answers.empty() ? "" : "answers.txt");
+        ASSERT_TRUE(r.exited) << r.failure;
+        if (c.exit_status == any_failure) {
+            EXPECT_NE(r.exit_status, 0);
+        } else {
+            EXPECT_EQ(r.exit_status, c.exit_status);
+        }
+        for (const std::string& line : c.present) EXPECT_TRUE(has(r.out, line)) << line << "\n" << r.out;
+        for (const std::string& line : c.absent) EXPECT_FALSE(has(r.out, line)) << line << "\n" << r.out;
+    }
 }
 
 }  // namespace
@@ -296,16 +362,6 @@ TEST(StartupE2E, OptionStatementRefusals) {
     EXPECT_TRUE(has(r.out, "(E-\"Log=yes\" problem)"));
 }
 
-TEST(StartupE2E, TransposeCannotBeFactorisedWithMa28) {
-    ProgramDir dir;
-    dir.write("a.cmf", valid_cmf);
-    const program_result r = dir.run({"-cmf", "a.cmf", "-tr", "-m28"});
-    EXPECT_EQ(r.exit_status, 1);
-    EXPECT_TRUE(has(r.out, "[Will LU decompose transpose (command line)]"));
-    EXPECT_TRUE(has(r.out, "[Will use MA28 (command line)]"));
-    EXPECT_TRUE(has(r.out, "(E-Cannot LU decomp tranpose if using MA28)"));
-}
-
 }  // namespace
 
 namespace {
@@ -348,47 +404,4 @@ TEST(StartupE2E, FurtherOptionStatementsAndTheClassicSolverPath) {
 
 }  // namespace
 
-namespace {
 
-TEST(StartupE2E, HelpPagesAtTheSelectionPrompt) {
-    ProgramDir dir;
-    dir.write("answers.txt", "?bat\n?XYZ\n?kz2\n??\nstop\n?nsc\n");
-    const program_result r = dir.run({}, "answers.txt");
-    EXPECT_EQ(r.exit_status, 1);
-    EXPECT_TRUE(has(r.out, "  ============== BAT  Run in batch ======"));
-    EXPECT_TRUE(has(r.out, "If you select option STI, SIF or ASI then BAT is selected"));
-    EXPECT_TRUE(has(r.out, "  End of help - Returned to main menu"));
-    EXPECT_TRUE(has(r.out, "  Either 'xyz' is not an option or help is not available yet."));
-    EXPECT_TRUE(has(r.out, "  ============== IZ1 and KZ2  Zero coefficients options ===="));
-    // "??" starts with EAA; any answer at the paging prompt stops the help.
-    EXPECT_TRUE(has(r.out, "  ============== EAA  Echo all activity ===="));
-    EXPECT_FALSE(has(r.out, "============== CPU  Report CPU times"));
-    EXPECT_TRUE(has(r.out, "(E-Options NSC/NSE no longer available)"));
-}
-
-}  // namespace
-
-namespace {
-
-TEST(StartupE2E, DisplayOptionsScreen) {
-    ProgramDir dir;
-    dir.write("answers.txt", "dto\ndpw\n69\n150\n-dpw\nddc\n3\ndpl\n60\n?dpn\nxyz\n/\n\n\n");
-    const program_result r = dir.run({}, "answers.txt");
-    EXPECT_EQ(r.exit_status, 1);
-    EXPECT_TRUE(has(r.out, "               DISPLAY/TERMINAL/TEXT FILE OPTIONS"));
-    EXPECT_TRUE(has(r.out, "     --> DPN New page in display files only if needed"));
-    EXPECT_TRUE(has(r.out, "  Your input 69 is lower than expected."));
-    EXPECT_TRUE(has(r.out, " Display page width changed to 150"));
-    EXPECT_TRUE(has(r.out, " Resetting display page width to its default value of 132"));
-    EXPECT_TRUE(has(r.out, " Resetting number of figures after decimal point indisplays to 3"));
-    EXPECT_TRUE(has(r.out, " Display page length changed to 60"));
-    EXPECT_TRUE(has(r.out, "  ============== DPN  New page in display files only if needed ==="));
-    EXPECT_TRUE(has(r.out, "\n  Invalid option code\n"));
-    // The redisplay marks the chosen length and decimals, not the width.
-    EXPECT_TRUE(has(r.out, "         DPW Change page width of display file\n"
-                           "     --> DPL Change page length of display file\n"
-                           "     --> DDC Change number of figures after decimal point in displays\n"));
-    EXPECT_TRUE(has(r.out, "(E-Must use Command file)")) << r.out;
-}
-
-}  // namespace
