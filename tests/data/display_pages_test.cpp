@@ -522,6 +522,9 @@ struct SettingCase {
     std::optional<std::int32_t> page, line;
 };
 
+// gtest names the failing case by its name.
+void PrintTo(const SettingCase& c, std::ostream* os) { *os << c.name; }
+
 class DisplayPagesSetting : public DisplayPages, public ::testing::WithParamInterface<SettingCase> {};
 
 TEST_P(DisplayPagesSetting, WritesItsPages) {

@@ -214,6 +214,9 @@ struct ReanalysisCase {
     std::optional<int> blocks, last_block_order;
 };
 
+// gtest names the failing case by its name.
+void PrintTo(const ReanalysisCase& c, std::ostream* os) { *os << c.name; }
+
 class Ma48aCleanReanalysis : public Ma48aCleanTest, public ::testing::WithParamInterface<ReanalysisCase> {};
 
 TEST_P(Ma48aCleanReanalysis, ReusesWhatStillHolds) {
