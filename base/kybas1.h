@@ -8,9 +8,9 @@
 // callbacks hand out the storage of a coefficient or variable.
 //
 // The routines that allocate, grow, read and write the set-expression storage
-// and initialise the pointer records live in model_tables/ (set_expressions.h,
-// run_file_names.h); this header holds only the data, so that the file and
-// input layers can read it too.
+// and initialise the pointer records live in model_tables/
+// (set_expression_store.h, pointers_and_uc_names.h); this header holds only the
+// data, so that the file and input layers can read it too.
 #pragma once
 
 #include <array>

@@ -48,7 +48,7 @@
 #include "bench/brantel_lhs_source.h"
 #include "bench/lu_kernels.h"
 #include "bench/matrix_market.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "lu/m_ma50flo.h"
 #include "memory/lhs_nonzeros.h"
 #include "models/brantel/groups.h"

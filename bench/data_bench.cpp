@@ -58,7 +58,7 @@
 #include "model_tables/coefficient_access.h"
 #include "model_tables/coefficient_tables.h"
 #include "model_tables/set_tables.h"
-#include "run_files/run_state.h"
+#include "run_files/pass_state.h"
 #include "tests/support/layer_reset.h"
 #include "tests/support/manual_table.h"
 #include "tests/support/temp_dir.h"

@@ -22,7 +22,7 @@
 #include "equations/equations_file.h"
 #include "equations/lhs_into_memory.h"
 #include "equations/submatrix_filing.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "files/unit_runtime.h"
 #include "memory/lhs_nonzeros.h"
 #include "memory/variable_lists.h"

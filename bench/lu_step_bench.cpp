@@ -66,7 +66,7 @@
 #endif
 #include "bench/lu_kernels.h"
 #include "bench/matrix_market.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "lu/analysis_timing.h"
 #include "lu/m_ma50flo.h"
 #include "memory/lhs_nonzeros.h"

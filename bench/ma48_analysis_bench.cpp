@@ -27,7 +27,7 @@
 #include "base/termination.h"
 #include "bench/lu_kernels.h"
 #include "bench/matrix_market.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "lu/m_ma50flo.h"
 #include "sparse/ma48.h"
 

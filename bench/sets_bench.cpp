@@ -36,10 +36,10 @@
 #include "memory/variable_lists.h"
 #include "memory/work_arrays.h"
 #include "model_tables/file_tables.h"
-#include "model_tables/set_expressions.h"
+#include "model_tables/set_expression_store.h"
 #include "model_tables/set_tables.h"
-#include "model_tables/statements.h"
-#include "run_files/run_state.h"
+#include "model_tables/statement_table.h"
+#include "run_files/pass_state.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "files/file_names.h"
 #include "files/file_services.h"
 #include "files/openers.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "files/units.h"
 #include "headers/counted_records.h"
 #include "lu/kycsp.h"

@@ -33,7 +33,7 @@
 #include "headers/counted_records.h"
 #include "files/closers.h"
 #include "files/openers.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "files/unit_runtime.h"
 #include "files/units.h"
 #include "lu/lu_file.h"

@@ -28,7 +28,7 @@
 #include "classic/singular.h"
 #include "classic/storage_growth.h"
 #include "files/closers.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "files/unit_runtime.h"
 #include "headers/classic_headers.h"
 #include "lu/lu_file.h"

@@ -18,7 +18,7 @@
 #include "base/reporters.h"
 #include "classic/pivot_records.h"
 #include "classic/reuse_store.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "lu/empty_rows.h"
 #include "lu/row_labels.h"
 #include "memory/lhs_nonzeros.h"

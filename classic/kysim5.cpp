@@ -19,7 +19,7 @@
 #include "base/tlog.h"
 #include "classic/pivot_records.h"
 #include "files/closers.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "input/terminal_lines.h"
 #include "lu/step_records.h"
 #include "lu/wqiflg.h"

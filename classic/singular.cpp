@@ -22,7 +22,7 @@
 #include "base/str.h"
 #include "base/termination.h"
 #include "classic/debug_dumps.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "headers/classic_access.h"
 #include "lu/print_singularity_report.h"
 #include "memory/lhs_nonzeros.h"

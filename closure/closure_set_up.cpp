@@ -13,7 +13,7 @@
 #include "closure/component_tables_fill.h"
 #include "closure/save_dialogue.h"
 #include "files/file_names.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "files/units.h"
 #include "input/messages.h"
 #include "memory/solution_arrays.h"

@@ -254,7 +254,7 @@ set(BRANTEL_TEST_UNITY_SEPARATE
   tests/base/words_test.cpp
   tests/files/units_test.cpp
   tests/headers/objects_test.cpp
-  tests/model_tables/statements_test.cpp
+  tests/model_tables/statement_table_test.cpp
   tests/model_tables/system_sets_test.cpp
   tests/sparse/ma48ag_test.cpp
   tests/sparse/ma48bg_test.cpp

@@ -35,7 +35,7 @@
 #include "base/reporters.h"
 #include "base/str.h"
 #include "base/termination.h"
-#include "complementarity/run_state.h"
+#include "complementarity/run_pair_state.h"
 #include "memory/variable_lists.h"
 #include "memory/work_arrays.h"
 #include "model_tables/set_tables.h"

@@ -17,7 +17,7 @@
 #include "base/output.h"
 #include "base/str.h"
 #include "base/termination.h"
-#include "complementarity/run_state.h"
+#include "complementarity/run_pair_state.h"
 #include "files/closers.h"
 #include "input/component_lists.h"
 #include "input/messages.h"

@@ -20,7 +20,7 @@
 #include "model_tables/coefficient_access.h"
 #include "model_tables/coefficient_tables.h"
 #include "model_tables/set_tables.h"
-#include "model_tables/statements.h"
+#include "model_tables/statement_table.h"
 
 namespace data {
 

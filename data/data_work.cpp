@@ -27,7 +27,7 @@
 #include "memory/variable_lists.h"
 #include "model_tables/coefficient_sizes.h"
 #include "model_tables/coefficient_tables.h"
-#include "model_tables/statements.h"
+#include "model_tables/statement_table.h"
 
 namespace data {
 

@@ -23,7 +23,7 @@
 #include "model/callbacks.h"
 #include "model_tables/coefficient_access.h"
 #include "model_tables/coefficient_tables.h"
-#include "model_tables/run_file_names.h"
+#include "model_tables/pointers_and_uc_names.h"
 #include "model_tables/set_tables.h"
 #include "model_tables/subset_relation.h"
 

@@ -5,7 +5,7 @@
 #include "files/unit_runtime.h"
 #include "files/units.h"
 #include "model_tables/file_tables.h"
-#include "run_files/run_state.h"
+#include "run_files/pass_state.h"
 #include "text_data/text_data.h"
 
 namespace data {

@@ -16,7 +16,7 @@
 #include "data/value_writes.h"
 #include "files/file_names.h"
 #include "files/openers.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "files/unit_runtime.h"
 #include "files/units.h"
 #include "memory/argument_sets.h"
@@ -27,9 +27,9 @@
 #include "model_tables/coefficient_tables.h"
 #include "model_tables/file_tables.h"
 #include "model_tables/set_tables.h"
-#include "model_tables/statements.h"
+#include "model_tables/statement_table.h"
+#include "run_files/pass_state.h"
 #include "run_files/run_file_opening.h"
-#include "run_files/run_state.h"
 #include "run_files/solution_method.h"
 
 namespace data {

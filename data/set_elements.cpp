@@ -28,8 +28,8 @@
 #include "memory/work_arrays.h"
 #include "model/callbacks.h"
 #include "model_tables/set_tables.h"
-#include "model_tables/statements.h"
-#include "run_files/run_state.h"
+#include "model_tables/statement_table.h"
+#include "run_files/pass_state.h"
 
 namespace data {
 

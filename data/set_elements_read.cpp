@@ -24,7 +24,7 @@
 #include "model_tables/file_tables.h"
 #include "model_tables/set_tables.h"
 #include "run_files/data_files.h"
-#include "run_files/run_state.h"
+#include "run_files/pass_state.h"
 
 namespace data::detail {
 

@@ -28,7 +28,7 @@
 #include "files/record_access.h"
 #include "input/command_file.h"
 #include "memory/work_arrays.h"
-#include "model_tables/set_expressions.h"
+#include "model_tables/set_expression_store.h"
 #include "model_tables/set_tables.h"
 
 namespace data {

@@ -19,8 +19,8 @@
 #include "model_tables/compiler_tables.h"
 #include "model_tables/file_tables.h"
 #include "model_tables/formula_tables.h"
-#include "model_tables/statements.h"
-#include "run_files/run_state.h"
+#include "model_tables/statement_table.h"
+#include "run_files/pass_state.h"
 
 namespace data {
 

@@ -25,10 +25,10 @@
 #include "memory/work_arrays.h"
 #include "model_tables/file_tables.h"
 #include "model_tables/set_tables.h"
-#include "model_tables/statements.h"
+#include "model_tables/statement_table.h"
 #include "model_tables/subset_relation.h"
 #include "run_files/data_files.h"
-#include "run_files/run_state.h"
+#include "run_files/pass_state.h"
 
 namespace data {
 

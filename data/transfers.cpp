@@ -18,9 +18,9 @@
 #include "memory/variable_lists.h"
 #include "model_tables/file_tables.h"
 #include "model_tables/set_tables.h"
-#include "model_tables/statements.h"
+#include "model_tables/statement_table.h"
 #include "run_files/data_files.h"
-#include "run_files/run_state.h"
+#include "run_files/pass_state.h"
 
 namespace data {
 

@@ -10,7 +10,7 @@
 #include "base/termination.h"
 #include "data/value_writes.h"
 #include "model_tables/coefficient_tables.h"
-#include "run_files/run_state.h"
+#include "run_files/pass_state.h"
 
 namespace data {
 

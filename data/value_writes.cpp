@@ -28,7 +28,7 @@
 #include "model_tables/coefficient_tables.h"
 #include "model_tables/set_tables.h"
 #include "model_tables/subset_relation.h"
-#include "run_files/run_state.h"
+#include "run_files/pass_state.h"
 #include "text_data/text_data.h"
 
 namespace data {

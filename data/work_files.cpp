@@ -20,7 +20,7 @@
 #include "headers/har_files.h"
 #include "model_tables/coefficient_tables.h"
 #include "model_tables/file_tables.h"
-#include "model_tables/run_file_names.h"
+#include "model_tables/pointers_and_uc_names.h"
 #include "run_files/run_file_opening.h"
 
 namespace data {

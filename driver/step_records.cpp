@@ -8,7 +8,7 @@
 #include <string>
 
 #include "base/fixed_text.h"
-#include "complementarity/run_state.h"
+#include "complementarity/run_pair_state.h"
 #include "driver/driver.h"
 #include "memory/solution_arrays.h"
 #include "memory/variable_lists.h"

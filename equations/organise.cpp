@@ -22,7 +22,7 @@
 #include "equations/lhs_into_memory.h"
 #include "equations/nonzeros_info.h"
 #include "equations/submatrix_filing.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "headers/classic_access.h"
 #include "memory/lhs_nonzeros.h"
 #include "memory/solution_arrays.h"
@@ -32,8 +32,8 @@
 #include "model_tables/coefficient_tables.h"
 #include "model_tables/formula_tables.h"
 #include "model_tables/set_tables.h"
+#include "run_files/pass_state.h"
 #include "run_files/run_file_opening.h"
-#include "run_files/run_state.h"
 #include "sparse/ma28.h"
 
 namespace equations {

@@ -12,7 +12,7 @@
 #include "files/file_reports.h"
 #include "files/openers.h"
 #include "files/units.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "base/registry.h"
 #include "base/run_state.h"
 

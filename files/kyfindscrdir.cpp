@@ -6,7 +6,7 @@
 #include "base/run_switches.h"
 #include "files/file_names.h"
 #include "files/file_text.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 
 namespace files {
 

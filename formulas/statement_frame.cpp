@@ -10,7 +10,7 @@
 #include "base/termination.h"
 #include "formulas/action_context.h"
 #include "memory/variable_lists.h"
-#include "run_files/run_state.h"
+#include "run_files/pass_state.h"
 
 namespace formulas {
 

@@ -28,8 +28,8 @@
 #include "model_tables/coefficient_tables.h"
 #include "model_tables/formula_tables.h"
 #include "model_tables/set_tables.h"
-#include "model_tables/statements.h"
-#include "run_files/run_state.h"
+#include "model_tables/statement_table.h"
+#include "run_files/pass_state.h"
 #include "run_files/solution_method.h"
 
 namespace formulas {

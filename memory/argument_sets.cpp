@@ -11,7 +11,7 @@
 #include "model_tables/file_tables.h"
 #include "model_tables/lengths.h"
 #include "model_tables/set_tables.h"
-#include "model_tables/statements.h"
+#include "model_tables/statement_table.h"
 
 namespace memory {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "model_tables/positions.h"
-#include "model_tables/statements.h"
+#include "model_tables/statement_table.h"
 
 namespace memory {
 

@@ -8,7 +8,7 @@
 #include "base/str.h"
 #include "base/termination.h"
 #include "files/closers.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "files/unit_runtime.h"
 #include "files/units.h"
 

@@ -10,7 +10,7 @@
 #include "model/checks.h"
 #include "model/model_procedures.h"
 #include "model_tables/coefficient_tables.h"
-#include "model_tables/run_file_names.h"
+#include "model_tables/pointers_and_uc_names.h"
 
 namespace model {
 

@@ -3,7 +3,7 @@
 // (ssaluc, ssalvc); every member they do not set refers to a dummy.
 #include "model/callbacks.h"
 #include "model/model_procedures.h"
-#include "model_tables/run_file_names.h"
+#include "model_tables/pointers_and_uc_names.h"
 
 namespace model {
 

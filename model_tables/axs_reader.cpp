@@ -16,7 +16,7 @@
 #include "files/units.h"
 #include "headers/classic_headers.h"
 #include "headers/record_format.h"
-#include "model_tables/statements.h"
+#include "model_tables/statement_table.h"
 
 namespace model_tables {
 

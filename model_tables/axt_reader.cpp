@@ -30,9 +30,9 @@
 #include "model_tables/file_tables.h"
 #include "model_tables/formula_tables.h"
 #include "model_tables/lengths.h"
-#include "model_tables/set_expressions.h"
+#include "model_tables/set_expression_store.h"
 #include "model_tables/set_tables.h"
-#include "model_tables/statements.h"
+#include "model_tables/statement_table.h"
 
 namespace model_tables {
 

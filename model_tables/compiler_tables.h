@@ -20,7 +20,7 @@
 #include <string_view>
 
 #include "model_tables/argument_columns.h"
-#include "model_tables/statements.h"
+#include "model_tables/statement_table.h"
 #include "model_tables/table_group.h"
 
 namespace model_tables {

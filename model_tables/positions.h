@@ -35,7 +35,7 @@ inline kyincf_record kyincf;
 
 // Stores of module fhkycom1 that belong to no table group and that the
 // routines here keep. Stand-in: they belong with the module's other data
-// (fhkycom1_module of statements.h); kept apart here until they move there.
+// (fhkycom1_module of statement_table.h); kept apart here until they move there.
 struct fhkycom1_work_stores {
     // The sets' element starts stadd as 8-byte integers, mmnst entries, 0
     // beyond numst (setupeladi8, dealleladi8).

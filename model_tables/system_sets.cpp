@@ -15,7 +15,7 @@
 #include "base/termination.h"
 #include "model_tables/lengths.h"
 #include "model_tables/mappings.h"
-#include "model_tables/set_expressions.h"
+#include "model_tables/set_expression_store.h"
 #include "model_tables/set_tables.h"
 
 namespace model_tables {

@@ -17,7 +17,7 @@
 #include "base/str.h"
 #include "base/termination.h"
 #include "files/closers.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "files/unit_runtime.h"
 #include "headers/counted_records.h"
 #include "memory/solution_arrays.h"

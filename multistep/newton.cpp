@@ -16,7 +16,7 @@
 #include "memory/variable_lists.h"
 #include "lu/row_labels.h"
 #include "multistep/multistep_support.h"
-#include "run_files/run_state.h"
+#include "run_files/pass_state.h"
 #include "startup/terminal_input.h"
 
 namespace multistep {

@@ -38,7 +38,7 @@
 #include "memory/variable_lists.h"
 #include "memory/work_arrays.h"
 #include "model_tables/file_tables.h"
-#include "model_tables/run_file_names.h"
+#include "model_tables/pointers_and_uc_names.h"
 #include "model_tables/set_tables.h"
 #include "multistep/mslave.h"
 #include "shocks/shock_work_file.h"

@@ -14,7 +14,7 @@
 #include "base/str.h"
 #include "base/termination.h"
 #include "closure/component_list_files.h"
-#include "complementarity/run_state.h"
+#include "complementarity/run_pair_state.h"
 #include "data/component_labels.h"
 #include "memory/memory_figures.h"
 #include "memory/solution_arrays.h"

@@ -11,7 +11,7 @@
 #include "base/positions.h"
 #include "base/reporters.h"
 #include "base/termination.h"
-#include "complementarity/run_state.h"
+#include "complementarity/run_pair_state.h"
 #include "data/value_copies.h"
 #include "headers/counted_records.h"
 #include "memory/solution_arrays.h"

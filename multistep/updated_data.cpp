@@ -38,7 +38,7 @@
 #include "multistep/multistep_support.h"
 #include "model_tables/coefficient_sizes.h"
 #include "model_tables/coefficient_tables.h"
-#include "model_tables/run_file_names.h"
+#include "model_tables/pointers_and_uc_names.h"
 #include "run_files/run_file_opening.h"
 
 namespace multistep {

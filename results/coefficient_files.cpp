@@ -29,11 +29,11 @@
 #include "model_tables/coefficient_tables.h"
 #include "model_tables/file_tables.h"
 #include "model_tables/set_tables.h"
-#include "model_tables/statements.h"
+#include "model_tables/statement_table.h"
 #include "results/results_state.h"
+#include "run_files/pass_state.h"
 #include "run_files/run_file_names.h"
 #include "run_files/run_file_opening.h"
-#include "run_files/run_state.h"
 
 namespace results {
 

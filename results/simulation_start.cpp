@@ -15,7 +15,7 @@
 #include "closure/component_tables_fill.h"
 #include "equations/description_headers.h"
 #include "files/closers.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "headers/classic_access.h"
 #include "headers/classic_headers.h"
 #include "headers/counted_records.h"

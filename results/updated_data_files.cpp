@@ -28,7 +28,7 @@
 #include "model_tables/file_tables.h"
 #include "model_tables/formula_tables.h"
 #include "model_tables/set_tables.h"
-#include "model_tables/statements.h"
+#include "model_tables/statement_table.h"
 #include "run_files/file_history.h"
 
 namespace results {

@@ -15,7 +15,7 @@
 #include "files/file_names.h"
 #include "files/file_reports.h"
 #include "files/openers.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "files/units.h"
 #include "headers/classic_headers.h"
 #include "input/command_file.h"

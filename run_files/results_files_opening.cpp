@@ -22,7 +22,7 @@
 #include "files/file_reports.h"
 #include "files/openers.h"
 #include "files/prompting_openers.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "files/unit_runtime.h"
 #include "files/units.h"
 #include "headers/classic_access.h"

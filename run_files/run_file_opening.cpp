@@ -27,7 +27,7 @@
 #include "files/file_names.h"
 #include "files/file_reports.h"
 #include "files/openers.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "files/unit_runtime.h"
 #include "files/units.h"
 #include "run_files/data_files.h"

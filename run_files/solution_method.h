@@ -18,7 +18,7 @@
 #include <string>
 
 #include "input/command_file.h"
-#include "run_files/run_state.h"
+#include "run_files/pass_state.h"
 
 namespace run_files {
 

@@ -24,7 +24,7 @@
 #include "equations/submatrix_filing.h"
 #include "files/closers.h"
 #include "files/file_reports.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "files/unit_runtime.h"
 #include "lu/empty_rows.h"
 #include "lu/kys3c.h"

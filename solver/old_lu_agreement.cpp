@@ -7,7 +7,7 @@
 #include "base/output.h"
 #include "base/reporters.h"
 #include "base/termination.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "lu/lu_file.h"
 #include "lu/lu_file_common.h"
 #include "solver/stored_decompositions.h"

@@ -10,7 +10,7 @@
 #include "base/reporters.h"
 #include "base/termination.h"
 #include "files/closers.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "lu/lu_file.h"
 #include "lu/step_records.h"
 #include "memory/lhs_nonzeros.h"

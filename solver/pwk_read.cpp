@@ -7,7 +7,7 @@
 #include "base/output.h"
 #include "base/reporters.h"
 #include "files/closers.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "headers/classic_headers.h"
 #include "lu/pivot_work_file.h"
 #include "memory/lhs_nonzeros.h"

@@ -6,7 +6,7 @@
 
 #include "base/debug_switches.h"
 #include "files/closers.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "lu/pivot_work_file.h"
 #include "lu/step_records.h"
 #include "memory/lhs_nonzeros.h"

@@ -8,7 +8,7 @@
 #include "base/termination.h"
 #include "closure/closure.h"
 #include "files/closers.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "files/unit_runtime.h"
 #include "files/units.h"
 #include "lu/analysis_timing.h"

@@ -5,7 +5,7 @@
 #include "base/action_times.h"
 #include "model_tables/coefficient_tables.h"
 #include "model_tables/formula_tables.h"
-#include "model_tables/statements.h"
+#include "model_tables/statement_table.h"
 #include "startup/command_file_options.h"
 #include "startup/start.h"
 

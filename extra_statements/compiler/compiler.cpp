@@ -19,7 +19,7 @@
 #include "extra_statements/compiler/stacks.h"
 #include "extra_statements/compiler/token_cells.h"
 #include "extra_statements/compiler/token_readers.h"
-#include "model_tables/statements.h"
+#include "model_tables/statement_table.h"
 
 namespace extra_statements {
 

@@ -34,7 +34,7 @@
 #include "files/file_handles.h"
 #include "files/file_names.h"
 #include "files/file_services.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "files/unit_runtime.h"
 #include "files/units.h"
 #include "memory/variable_lists.h"
@@ -43,7 +43,7 @@
 #include "model_tables/file_tables.h"
 #include "model_tables/lengths.h"
 #include "model_tables/set_tables.h"
-#include "model_tables/statements.h"
+#include "model_tables/statement_table.h"
 
 namespace extra_statements {
 namespace {

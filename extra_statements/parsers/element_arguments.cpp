@@ -20,7 +20,7 @@
 #include "files/record_access.h"
 #include "model_tables/lengths.h"
 #include "model_tables/set_tables.h"
-#include "model_tables/statements.h"
+#include "model_tables/statement_table.h"
 
 namespace extra_statements {
 

@@ -18,7 +18,7 @@
 #include "model_tables/axt_reader.h"
 #include "model_tables/lengths.h"
 #include "model_tables/set_tables.h"
-#include "model_tables/statements.h"
+#include "model_tables/statement_table.h"
 #include "model_tables/table_group.h"
 
 namespace extra_statements {

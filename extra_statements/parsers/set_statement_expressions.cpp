@@ -27,9 +27,9 @@
 #include "files/record_access.h"
 #include "model_tables/coefficient_tables.h"
 #include "model_tables/lengths.h"
-#include "model_tables/set_expressions.h"
+#include "model_tables/set_expression_store.h"
 #include "model_tables/set_tables.h"
-#include "model_tables/statements.h"
+#include "model_tables/statement_table.h"
 #include "model_tables/subset_relation.h"
 
 namespace extra_statements::set_parsing {

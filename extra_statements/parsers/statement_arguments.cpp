@@ -20,7 +20,7 @@
 #include "extra_statements/parsers/parser_services.h"
 #include "model_tables/axt_reader.h"
 #include "model_tables/coefficient_tables.h"
-#include "model_tables/statements.h"
+#include "model_tables/statement_table.h"
 
 namespace extra_statements {
 

@@ -15,7 +15,7 @@
 #include "data/components.h"
 #include "model/one_group_model.h"
 #include "model_tables/formula_tables.h"
-#include "model_tables/statements.h"
+#include "model_tables/statement_table.h"
 #include "models/quota/identity.h"
 
 namespace model::quota {

@@ -12,7 +12,7 @@
 
 #include "base/termination.h"
 #include "formulas/update_statements.h"
-#include "model_tables/statements.h"
+#include "model_tables/statement_table.h"
 #include "models/quota/quota_model.h"
 
 namespace model::quota {

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "equations/submatrix_runtime.h"
-#include "model_tables/statements.h"
+#include "model_tables/statement_table.h"
 #include "models/toy/toy_model.h"
 
 namespace model::toy_homo {

@@ -10,7 +10,7 @@
 #include "base/termination.h"
 #include "data/components.h"
 #include "model/one_group_model.h"
-#include "model_tables/statements.h"
+#include "model_tables/statement_table.h"
 #include "models/toy/identity.h"
 
 namespace model::toy {

@@ -10,7 +10,7 @@
 
 #include "base/debug_switches.h"
 #include "classic/debug_dumps.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "memory/lhs_nonzeros.h"
 #include "memory/solution_arrays.h"
 #include "tests/classic/singular_tables.h"

@@ -17,7 +17,7 @@
 #include "classic/kysim_state.h"
 #include "files/closers.h"
 #include "files/openers.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "files/units.h"
 #include "lu/step_records.h"
 #include "memory/lhs_nonzeros.h"

@@ -17,7 +17,7 @@
 #include "base/reporters.h"
 #include "classic/kysim3m.h"
 #include "classic/pivot_records.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "memory/lhs_nonzeros.h"
 #include "memory/solution_arrays.h"
 #include "sparse/ma48.h"

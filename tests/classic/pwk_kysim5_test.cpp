@@ -14,7 +14,7 @@
 #include "base/reporters.h"
 #include "classic/kysim5.h"
 #include "classic/pivot_records.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "lu/step_records.h"
 #include "memory/lhs_nonzeros.h"
 #include "memory/solution_arrays.h"

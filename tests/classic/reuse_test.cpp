@@ -25,7 +25,7 @@
 #include "classic/pivot_records.h"
 #include "equations/organise.h"
 #include "files/closers.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "headers/classic_headers.h"
 #include "headers/counted_records.h"
 #include "lu/step_records.h"

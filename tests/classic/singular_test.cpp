@@ -13,7 +13,7 @@
 #include "classic/singular.h"
 #include "files/closers.h"
 #include "files/openers.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "files/units.h"
 #include "memory/lhs_nonzeros.h"
 #include "memory/solution_arrays.h"

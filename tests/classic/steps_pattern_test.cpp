@@ -26,7 +26,7 @@
 #include "equations/submatrix_filing.h"
 #include "memory/lhs_nonzeros.h"
 #include "files/closers.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "files/units.h"
 #include "lu/step_records.h"
 #include "solver/kysim_zv.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/debug_switches.h"
-#include "complementarity/run_state.h"
+#include "complementarity/run_pair_state.h"
 #include "files/closers.h"
 #include "files/unit_runtime.h"
 #include "headers/counted_records.h"

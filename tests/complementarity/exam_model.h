@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "complementarity/run_state.h"
-#include "files/run_files.h"
+#include "complementarity/run_pair_state.h"
+#include "files/program_files.h"
 #include "files/unit_runtime.h"
 #include "files/units.h"
 #include "memory/solution_arrays.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "complementarity/run_state.h"
+#include "complementarity/run_pair_state.h"
 #include "complementarity/runs.h"
 #include "files/unit_runtime.h"
 #include "memory/solution_arrays.h"

@@ -17,7 +17,7 @@
 #include "base/fixed_text.h"
 #include "base/termination.h"
 #include "complementarity/kycps1.h"
-#include "complementarity/run_state.h"
+#include "complementarity/run_pair_state.h"
 #include "memory/variable_lists.h"
 #include "memory/work_arrays.h"
 #include "model_tables/set_tables.h"

@@ -16,7 +16,7 @@
 #include "base/kybas1.h"
 #include "data/arith_expression_report.h"
 #include "files/closers.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "files/unit_runtime.h"
 #include "files/units.h"
 #include "headers/classic_access.h"

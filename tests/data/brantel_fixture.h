@@ -20,7 +20,7 @@
 #include "headers/classic_headers.h"
 #include "headers/read_header_methods.h"
 #include "model_tables/set_tables.h"
-#include "model_tables/statements.h"
+#include "model_tables/statement_table.h"
 #include "tests/data/writer_fixture.h"
 #include "tools/model_description.h"
 #include "models/brantel/synthetic_data.h"

@@ -20,7 +20,7 @@
 #include "base/fixed_text.h"
 #include "memory/work_arrays.h"
 #include "model_tables/set_tables.h"
-#include "model_tables/statements.h"
+#include "model_tables/statement_table.h"
 #include "tests/data/brantel_fixture.h"
 
 namespace data_test {

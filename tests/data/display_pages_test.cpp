@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -508,48 +509,74 @@ TEST_F(DisplayPages, EveryShapeOnPagesThatRunOnFromDisplayToDisplay) {
     EXPECT_TRUE(o.has_line("Displaying X7(COM,REG,ONE,ONE,ONE,ONE,COM)")) << o.text();
 }
 
-// With a new page for each array every display is numbered from page 1 and
-// ends with its footer at the foot of its page; the file's counters are left
-// as they were.
-TEST_F(DisplayPages, ANewPageForEachArrayWithItsFooter) {
-    data::kydspl.dspanp = true;
-    EXPECT_EQ(display({kShowX0, kShowX1}), block(kPagePerArrayX0) + block(kPagePerArray));
-    EXPECT_EQ(data::kydspi.dspcpn, 1);
-    EXPECT_EQ(data::kydspi.dspcln, 15);
+// One display setting changed from the fixture's, the statements carried
+// out, the pages they write and the page and line the file's counters are
+// left at.
+struct SettingCase {
+    const char* name;
+    bool dspanp = false;  // a new page for each array
+    bool d1drow = true;   // one-dimensional arrays as rows
+    bool dspoim = false;  // rows equal to the row before printed all the same
+    std::vector<int> statements;
+    std::vector<const char*> pages;
+    std::optional<std::int32_t> page, line;
+};
+
+// gtest names the failing case by its name.
+void PrintTo(const SettingCase& c, std::ostream* os) { *os << c.name; }
+
+class DisplayPagesSetting : public DisplayPages, public ::testing::WithParamInterface<SettingCase> {};
+
+TEST_P(DisplayPagesSetting, WritesItsPages) {
+    const SettingCase& c = GetParam();
+    data::kydspl.dspanp = c.dspanp;
+    data::kydspl.d1drow = c.d1drow;
+    data::kydspl.dspoim = c.dspoim;
+    std::string expected;
+    for (const char* page : c.pages) expected += block(page);
+    EXPECT_EQ(display(c.statements), expected);
+    if (c.page.has_value()) EXPECT_EQ(data::kydspi.dspcpn, *c.page);
+    if (c.line.has_value()) EXPECT_EQ(data::kydspi.dspcln, *c.line);
 }
 
-// With one-dimensional arrays as columns, X1 is a column of named rows with
-// its column total.
-TEST_F(DisplayPages, AOneDimensionalArrayAsAColumn) {
-    data::kydspl.d1drow = false;
-    EXPECT_EQ(display({kShowX1}), block(kColumn));
-    EXPECT_EQ(data::kydspi.dspcpn, 1);
-    EXPECT_EQ(data::kydspi.dspcln, 31);
-}
-
-// An array over an empty set writes no table; with a page for each array
-// the counters are those of the page it filled.
-TEST_F(DisplayPages, AnArrayOverAnEmptySetSaysThereIsNoData) {
-    struct empty_case {
-        bool dspanp;
-        const char* expected;
-        std::int32_t page, line;
-    };
-    for (const empty_case& c : {empty_case{false, kEmptyRunningOn, 1, 27}, empty_case{true, kEmptyOwnPage, 1, 8}}) {
-        SCOPED_TRACE(c.dspanp);
-        data::kydspi.dspcpn = 1;
-        data::kydspi.dspcln = 15;
-        data::kydspl.dspanp = c.dspanp;
-        EXPECT_EQ(display({kShowXE}), block(c.expected));
-        EXPECT_EQ(data::kydspi.dspcpn, c.page);
-        EXPECT_EQ(data::kydspi.dspcln, c.line);
-    }
-}
-
-TEST_F(DisplayPages, RowsEqualToTheRowBeforeAreAllPrintedWhenAsked) {
-    data::kydspl.dspoim = true;
-    EXPECT_EQ(display({kShowX2}), block(kEveryRow));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DisplayPagesSetting,
+    ::testing::Values(
+        // With a new page for each array every display is numbered from page 1
+        // and ends with its footer at the foot of its page; the file's counters
+        // are left as they were.
+        SettingCase{.name = "ANewPageForEachArrayWithItsFooter",
+                    .dspanp = true,
+                    .statements = {kShowX0, kShowX1},
+                    .pages = {kPagePerArrayX0, kPagePerArray},
+                    .page = 1,
+                    .line = 15},
+        // With one-dimensional arrays as columns, X1 is a column of named rows
+        // with its column total.
+        SettingCase{.name = "AOneDimensionalArrayAsAColumn",
+                    .d1drow = false,
+                    .statements = {kShowX1},
+                    .pages = {kColumn},
+                    .page = 1,
+                    .line = 31},
+        // An array over an empty set writes no table; with a page for each
+        // array the counters are those of the page it filled.
+        SettingCase{.name = "AnArrayOverAnEmptySetSaysThereIsNoData",
+                    .statements = {kShowXE},
+                    .pages = {kEmptyRunningOn},
+                    .page = 1,
+                    .line = 27},
+        SettingCase{.name = "AnArrayOverAnEmptySetOnAPageOfItsOwn",
+                    .dspanp = true,
+                    .statements = {kShowXE},
+                    .pages = {kEmptyOwnPage},
+                    .page = 1,
+                    .line = 8},
+        SettingCase{.name = "RowsEqualToTheRowBeforeAreAllPrintedWhenAsked",
+                    .dspoim = true,
+                    .statements = {kShowX2},
+                    .pages = {kEveryRow}}),
+    [](const ::testing::TestParamInfo<SettingCase>& info) { return std::string(info.param.name); });
 
 // An integer coefficient is shown as integers; the value writer's front end
 // for whole arrays writes to the Display file as the DISPLAY statement does.

@@ -23,7 +23,7 @@
 #include "files/record_access.h"
 #include "files/unit_runtime.h"
 #include "memory/work_arrays.h"
-#include "model_tables/set_expressions.h"
+#include "model_tables/set_expression_store.h"
 #include "model_tables/set_tables.h"
 #include "tests/data/set_fixture.h"
 

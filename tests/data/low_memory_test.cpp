@@ -9,13 +9,13 @@
 
 #include "base/kybas1.h"
 #include "base/range_summary.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "memory/interpreter_arrays.h"
 #include "memory/variable_lists.h"
 #include "model_tables/axt_reader.h"
 #include "model_tables/coefficient_tables.h"
 #include "model_tables/compiler_tables.h"
-#include "model_tables/statements.h"
+#include "model_tables/statement_table.h"
 #include "run_files/solution_method.h"
 #include "tests/data/component_fixture.h"
 

@@ -18,8 +18,8 @@
 #include "memory/variable_lists.h"
 #include "model_tables/file_tables.h"
 #include "model_tables/set_tables.h"
-#include "model_tables/statements.h"
-#include "run_files/run_state.h"
+#include "model_tables/statement_table.h"
+#include "run_files/pass_state.h"
 #include "tests/data/set_fixture.h"
 
 namespace data_test {

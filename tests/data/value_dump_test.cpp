@@ -10,7 +10,7 @@
 #include "files/units.h"
 #include "headers/classic_headers.h"
 #include "model_tables/coefficient_tables.h"
-#include "run_files/run_state.h"
+#include "run_files/pass_state.h"
 #include "tests/data/component_fixture.h"
 #include "tests/data/header_files.h"
 

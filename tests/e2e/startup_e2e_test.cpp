@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/e2e_fixture.h"
@@ -111,16 +112,6 @@ TEST(StartupE2E, ThreadCountEchoFollowsOmpNumThreads) {
     }
 }
 
-TEST(StartupE2E, TooManyOtherWordsAreRefused) {
-    ProgramDir dir;
-    dir.write("a.cmf", valid_cmf);
-    std::vector<std::string> args = {"-cmf", "a.cmf"};
-    for (int i = 0; i < 16; ++i) args.push_back("-nps");
-    const program_result r = dir.run(args);
-    EXPECT_EQ(r.exit_status, 1);
-    EXPECT_TRUE(has(r.out, "(E-Too many extra words on the Command line)"));
-}
-
 TEST(StartupE2E, CommandFileRunEchoesIdentityMenuAndStatementsThenStopsClearly) {
     ProgramDir dir;
     dir.write("a.cmf",
@@ -138,11 +129,6 @@ TEST(StartupE2E, CommandFileRunEchoesIdentityMenuAndStatementsThenStopsClearly) 
         " \n <brantel_old 04-NOV-2024 (a Myrax-generated program)>\n"
         "   This program accesses some of the routines in the Zelvaro software release\n"
         " <Zelvaro Release 12.0.002   December 2018>\n";
-    EXPECT_TRUE(has(out, identity)) << out;
-    EXPECT_TRUE(has(out, "  Full path name of running EXE is: <path>\n"
-                         "  C++ compiler = GFUnix version "));
-    EXPECT_TRUE(has(out, "  BLAS library: OpenBlas\n  OPENMP number of threads: <n>\n"
-                         "  Zelvaro source corresponds to revision 869.\n  Operating System is <caption>\n"));
     const std::string menu_head =
         "                    MYRAX-GENERATED PROGRAM OPTIONS\n"
         "               ( --> indicates those in effect )\n \n"
@@ -154,118 +140,262 @@ TEST(StartupE2E, CommandFileRunEchoesIdentityMenuAndStatementsThenStopsClearly) 
         "   --> CPU Report CPU times            RQF Required figures agreement (extrap)\n"
         "       NRP Don't reuse pivots        NIR Don't do solution iterative refinement\n"
         "                                 --> IZ1 Ignore zero coefficients in step 1\n";
-    EXPECT_TRUE(has(out, menu_head)) << out;
-    EXPECT_TRUE(has(out, "       NWT Use Newton's method      DTO Display, Terminal/Text write Options\n"
-                         "       CR  Check-on-read options\n"));
-    EXPECT_TRUE(has(out, " [Set MinVFaceInt=3 on command line]"));
-    EXPECT_TRUE(has(out, "  (Taking inputs from a command file.)"));
+    for (const std::string& line : {
+             identity,
+             std::string("  Full path name of running EXE is: <path>\n"
+                         "  C++ compiler = GFUnix version "),
+             std::string("  BLAS library: OpenBlas\n  OPENMP number of threads: <n>\n"
+                         "  Zelvaro source corresponds to revision 869.\n  Operating System is <caption>\n"),
+             menu_head,
+             std::string("       NWT Use Newton's method      DTO Display, Terminal/Text write Options\n"
+                         "       CR  Check-on-read options\n"),
+             std::string(" [Set MinVFaceInt=3 on command line]"),
+             std::string("  (Taking inputs from a command file.)"),
+             std::string(" method = johansen ;\n steps = 2 4 6 ;\n"),
+             // The run goes through its step and its backsolve.
+             first_backsolve,
+         }) {
+        EXPECT_TRUE(has(out, line)) << line << "\n" << out;
+    }
     EXPECT_FALSE(has(out, "Your selection >"));
-    EXPECT_TRUE(has(out, " method = johansen ;\n steps = 2 4 6 ;\n"));
-    // The run goes through its step and its backsolve.
-    EXPECT_TRUE(has(out, first_backsolve)) << out;
 
     // The LOG file holds the run's lines, from its header to the completion lines.
     const std::string log = dir.read("run.log");
-    EXPECT_TRUE(has(log, " This Zelvaro log file was created at "));
-    EXPECT_TRUE(has(log, "<brantel_old 04-NOV-2024 (a Myrax-generated program)>"));
-    EXPECT_TRUE(has(log, "MYRAX-GENERATED PROGRAM OPTIONS"));
-    EXPECT_TRUE(has(log, " method = johansen ;"));
-    EXPECT_TRUE(has(log, "(The program has completed without error.)"));
+    for (const char* line : {" This Zelvaro log file was created at ",
+                             "<brantel_old 04-NOV-2024 (a Myrax-generated program)>", "MYRAX-GENERATED PROGRAM OPTIONS",
+                             " method = johansen ;", "(The program has completed without error.)"}) {
+        EXPECT_TRUE(has(log, line)) << line << "\n" << log;
+    }
 }
 
-TEST(StartupE2E, CommandFileErrorStopsAtItsLine) {
-    ProgramDir dir;
-    dir.write("bad.cmf", "method = johansen ;\nno such statement here ;\n");
-    const program_result r = dir.run({"-cmf", "bad.cmf"});
-    EXPECT_EQ(r.exit_status, 1);
-    EXPECT_TRUE(has(r.out, "no such statement here")) << r.out;
-    EXPECT_TRUE(has(r.out, "(The program terminated with an error.)"));
-    EXPECT_FALSE(has(r.out, "not built yet"));
+// One run of the program: the files it finds, its command line and its
+// answers at the terminal in; its exit status, the lines its output must and
+// must not hold, and the Stored-input file it writes, out.
+struct RunCase {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;  // (name, text)
+    std::vector<std::string> args;
+    std::string answers;  // the terminal's answers, one a line (empty: none)
+    int exit_status;      // any_failure: any status but 0
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+    bool data = false;  // the model's data files are there too
+    std::string stored_name, stored_text;
+};
+constexpr int any_failure = -1;
+
+void expect_run(const ProgramDir& dir, const RunCase& c) {
+    SCOPED_TRACE(c.what);
+    for (const auto& [name, text] : c.files) dir.write(name, text);
+    if (c.data) dir.write_data();
+    if (!c.answers.empty()) dir.write("answers.txt", c.answers);
+    const program_result r = dir.run(c.args, c.answers.empty() ? "" : "answers.txt");
+    ASSERT_TRUE(r.exited) << r.failure;
+    if (c.exit_status == any_failure) {
+        EXPECT_NE(r.exit_status, 0);
+    } else {
+        EXPECT_EQ(r.exit_status, c.exit_status);
+    }
+    for (const std::string& line : c.present) EXPECT_TRUE(has(r.out, line)) << line << "\n" << r.out;
+    for (const std::string& line : c.absent) EXPECT_FALSE(has(r.out, line)) << line << "\n" << r.out;
+    if (!c.stored_name.empty()) EXPECT_EQ(dir.read(c.stored_name), c.stored_text);
 }
 
+std::vector<std::string> with_sixteen_other_words() {
+    std::vector<std::string> args = {"-cmf", "a.cmf"};
+    for (int i = 0; i < 16; ++i) args.push_back("-nps");
+    return args;
+}
+
+// A dialogue at the terminal stored on a Stored-input file, and replayed
+// from it, in one directory.
 TEST(StartupE2E, DialogueAnsweredAtTerminalIsStoredAndReplayed) {
-    ProgramDir dir;
-    dir.write("a.cmf", valid_cmf);
-    dir.write("answers.txt", "eaa\nsif\nrec.sti\nzzz\n");
-    // Interactive: eaa is confirmed, sif stores the inputs and turns batch on,
-    // so that the invalid code then ends the run.
-    program_result r = dir.run({}, "answers.txt");
-    EXPECT_EQ(r.exit_status, 1);
-    EXPECT_TRUE(has(r.out, " Echoing all activity\n"));
-    EXPECT_TRUE(has(r.out, " Storing inputs on a file\n"));
-    EXPECT_TRUE(has(r.out, "\n  Invalid option code\n"));
-    EXPECT_EQ(dir.read("rec.sti"), "bat  !  This runs the program in \"batch\" mode\nzzz\n");
-
-    // A complete dialogue recorded, then replayed from the Stored-input file.
-    dir.write("a.cmf", complete_cmf);
-    dir.write_data();
-    dir.write("answers.txt", "sif\nrun.sti\ncpu\ncmf\na.cmf\n");
-    r = dir.run({}, "answers.txt");
-    EXPECT_EQ(r.exit_status, 0);
-    EXPECT_TRUE(has(r.out, first_backsolve)) << r.out;
-    EXPECT_EQ(dir.read("run.sti"), "bat  !  This runs the program in \"batch\" mode\ncpu\ncmf\na.cmf\n");
-
-    r = dir.run({"-sti", "run.sti"});
-    EXPECT_EQ(r.exit_status, 0);
-    EXPECT_TRUE(has(r.out, " Taking inputs from a Stored-input file\n"));
-    EXPECT_TRUE(has(r.out, " Running in batch\n"));
-    EXPECT_TRUE(has(r.out, " Reporting CPU times\n"));
-    EXPECT_TRUE(has(r.out, "  (Taking inputs from a command file.)"));
-    EXPECT_TRUE(has(r.out, " method = johansen ;"));
-    EXPECT_TRUE(has(r.out, first_backsolve)) << r.out;
+    const ProgramDir dir;
+    const std::string batch = "bat  !  This runs the program in \"batch\" mode\n";
+    const std::vector<RunCase> runs = {
+        // Interactive: eaa is confirmed, sif stores the inputs and turns batch
+        // on, so that the invalid code then ends the run.
+        {"the invalid code ends the run in batch",
+         {{"a.cmf", valid_cmf}},
+         {},
+         "eaa\nsif\nrec.sti\nzzz\n",
+         1,
+         {" Echoing all activity\n", " Storing inputs on a file\n", "\n  Invalid option code\n"},
+         {},
+         false,
+         "rec.sti",
+         batch + "zzz\n"},
+        // A complete dialogue recorded, then replayed from the Stored-input file.
+        {"a complete dialogue is recorded",
+         {{"a.cmf", complete_cmf}},
+         {},
+         "sif\nrun.sti\ncpu\ncmf\na.cmf\n",
+         0,
+         {first_backsolve},
+         {},
+         true,
+         "run.sti",
+         batch + "cpu\ncmf\na.cmf\n"},
+        {"the recorded dialogue is replayed",
+         {},
+         {"-sti", "run.sti"},
+         "",
+         0,
+         {" Taking inputs from a Stored-input file\n", " Running in batch\n", " Reporting CPU times\n",
+          "  (Taking inputs from a command file.)", " method = johansen ;", first_backsolve},
+         {}},
+    };
+    for (const RunCase& c : runs) expect_run(dir, c);
 }
 
-TEST(StartupE2E, EmptyAnswerEndsTheScreenAndTheRunGoesOnWithoutCommandFile) {
-    ProgramDir dir;
-    dir.write("answers.txt", "rqf\n-3\n\n");
-    const program_result r = dir.run({}, "answers.txt");
-    EXPECT_EQ(r.exit_status, 1);
-    EXPECT_TRUE(has(r.out, " Default figures of accuracy changed\n"));
-    // The run goes on to its files, where a model with equations needs a
-    // Command file.
-    EXPECT_TRUE(has(r.out, " %% You must use a Command file when there")) << r.out;
-    EXPECT_TRUE(has(r.out, "(E-Must use Command file)")) << r.out;
-    EXPECT_FALSE(has(r.out, "Reading the Command file"));
-}
-
-TEST(StartupE2E, EndOfTerminalInputIsAnErrorNeverASuccess) {
-    ProgramDir dir;
-    const program_result r = dir.run({});
-    EXPECT_NE(r.exit_status, 0);
-    EXPECT_TRUE(has(r.out, "Your selection >"));
-    EXPECT_TRUE(has(r.out, "(The program terminated with an error.)"));
+TEST(StartupE2E, RunsThatEndOnTheirOwnLinesAndStatus) {
+    const std::vector<RunCase> cases = {
+        {"too many other words",
+         {{"a.cmf", valid_cmf}},
+         with_sixteen_other_words(),
+         "",
+         1,
+         {"(E-Too many extra words on the Command line)"},
+         {}},
+        {"a Command file error stops at its line",
+         {{"bad.cmf", "method = johansen ;\nno such statement here ;\n"}},
+         {"-cmf", "bad.cmf"},
+         "",
+         1,
+         {"no such statement here", "(The program terminated with an error.)"},
+         {"not built yet"}},
+        // The run goes on to its files, where a model with equations needs a
+        // Command file.
+        {"an empty answer ends the screen and the run goes on without a Command file",
+         {},
+         {},
+         "rqf\n-3\n\n",
+         1,
+         {" Default figures of accuracy changed\n", " %% You must use a Command file when there",
+          "(E-Must use Command file)"},
+         {"Reading the Command file"}},
+        {"the end of terminal input is an error, never a success",
+         {},
+         {},
+         "",
+         any_failure,
+         {"Your selection >", "(The program terminated with an error.)"},
+         {}},
+        {"the transpose cannot be factorised with MA28",
+         {{"a.cmf", valid_cmf}},
+         {"-cmf", "a.cmf", "-tr", "-m28"},
+         "",
+         1,
+         {"[Will LU decompose transpose (command line)]", "[Will use MA28 (command line)]",
+          "(E-Cannot LU decomp tranpose if using MA28)"},
+         {}},
+        // "??" starts with EAA; any answer at the paging prompt stops the help.
+        {"help pages at the selection prompt",
+         {},
+         {},
+         "?bat\n?XYZ\n?kz2\n??\nstop\n?nsc\n",
+         1,
+         {"  ============== BAT  Run in batch ======", "If you select option STI, SIF or ASI then BAT is selected",
+          "  End of help - Returned to main menu", "  Either 'xyz' is not an option or help is not available yet.",
+          "  ============== IZ1 and KZ2  Zero coefficients options ====",
+          "  ============== EAA  Echo all activity ====", "(E-Options NSC/NSE no longer available)"},
+         {"============== CPU  Report CPU times"}},
+        // The redisplay marks the chosen length and decimals, not the width.
+        {"the display options screen",
+         {},
+         {},
+         "dto\ndpw\n69\n150\n-dpw\nddc\n3\ndpl\n60\n?dpn\nxyz\n/\n\n\n",
+         1,
+         {"               DISPLAY/TERMINAL/TEXT FILE OPTIONS",
+          "     --> DPN New page in display files only if needed", "  Your input 69 is lower than expected.",
+          " Display page width changed to 150", " Resetting display page width to its default value of 132",
+          " Resetting number of figures after decimal point indisplays to 3", " Display page length changed to 60",
+          "  ============== DPN  New page in display files only if needed ===", "\n  Invalid option code\n",
+          "         DPW Change page width of display file\n"
+          "     --> DPL Change page length of display file\n"
+          "     --> DDC Change number of figures after decimal point in displays\n",
+          "(E-Must use Command file)"},
+         {}},
+    };
+    for (const RunCase& c : cases) expect_run(ProgramDir(), c);
 }
 
 }  // namespace
 
 namespace {
 
-TEST(StartupE2E, OptionStatementsAreEchoedAndTheLogFileIsNamedAfterTheCommandFile) {
-    ProgramDir dir;
-    dir.write("sim.cmf",
-              "method = johansen ;\nlog file = yes ;\nCPU = each ;\nNIR = yes ;\nthreads = 4 ;\n"
-              "ZVLUSearchDepth = 0 ;\nZVLUEpsColFilter = 2.5 ;\nRQF = -2 ;\ndisplay width = 70 ;\n" +
-                  data_files_with_update);
-    dir.write_data();
-    const program_result r = dir.run({"-cmf", "sim.cmf"});
-    EXPECT_EQ(r.exit_status, 0);
-    const std::string log = dir.read("sim.log");
-    for (const std::string& line : {
-             std::string("  (Writing output to log file, and also to the terminal.)"),
-             std::string("  (Not doing iterative refinement of solutions.)"),
-             std::string("  [Reporting CPU times]\n  [Reporting CPU times for each action]"),
-             std::string("  (Requiring 0 figures accuracy.)"),
-             std::string("  (Display file width set to 70.)"),
-             std::string("  Using Zelvaro optimized version of LU decompositions\n"),
+// A run of a Command file with option statements and the data files: it
+// succeeds, and its LOG file (or its terminal output) echoes each option.
+struct EchoCase {
+    const char* what;
+    std::string cmf;         // the Command file's name
+    std::string statements;  // its option statements, before the data files
+    std::string log;         // the LOG file to read (empty: the terminal output)
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+};
+
+TEST(StartupE2E, OptionStatementsAreEchoed) {
+    const std::vector<EchoCase> cases = {
+        {"the LOG file is named after the Command file",
+         "sim.cmf",
+         "method = johansen ;\nlog file = yes ;\nCPU = each ;\nNIR = yes ;\nthreads = 4 ;\n"
+         "ZVLUSearchDepth = 0 ;\nZVLUEpsColFilter = 2.5 ;\nRQF = -2 ;\ndisplay width = 70 ;\n",
+         "sim.log",
+         {
+             "  (Writing output to log file, and also to the terminal.)",
+             "  (Not doing iterative refinement of solutions.)",
+             "  [Reporting CPU times]\n  [Reporting CPU times for each action]",
+             "  (Requiring 0 figures accuracy.)",
+             "  (Display file width set to 70.)",
+             "  Using Zelvaro optimized version of LU decompositions\n",
              // The pivot-search settings are kept as given.
-             std::string("  Search depth for LU is set to 0\n  Column Filter threshold is set to 2.500000\n"
-                         "  Harwell paramter for reuse is set to -1.000000\n"),
-         }) {
-        EXPECT_TRUE(has(log, line)) << line << "\n" << log;
+             "  Search depth for LU is set to 0\n  Column Filter threshold is set to 2.500000\n"
+             "  Harwell paramter for reuse is set to -1.000000\n",
+             // The temporary LOG's lines (identity, menu) were copied into the LOG file.
+             "MYRAX-GENERATED PROGRAM OPTIONS",
+             first_backsolve,
+         },
+         {}},
+        {"further options and the classic solver path",
+         "e.cmf",
+         "method = johansen ;\nduplicate headers = warn ;\ncomplementarity redo_step_min_fraction = 0.9 ;\n"
+         "initialise coefficients = 2.5 ;\narithmetic problems = warn ;\nservants = 2 ;\n"
+         "WriteHAV3 = IfNeeded ;\nZelvaroLU = no ;\nshare_memory yes ;\nthreads = 10 ;\n",
+         "",
+         {
+             " (Duplicate headers on any file are not a fatal error.\n  A warning only will be issued.)",
+             " (Complmentarities: redo_step_min_fraction set at 0.9000000.)",
+             "  (Will initialise all coefficients to 2.5.)",
+             "  (Using Pre Release 12 version (HSL LU + reuse of pivots).)\n  [Sharing memory.]\n"
+             " (Will do compressions in MA48A since are sharing memory.)\n"
+             " (Will increase MMNZ at a medium rate in MA48 since are sharing memory.)",
+             "  (Arithmetic problems will not be fatal.)",
+             "  (Will be a master program with 2 servants.)",
+             "  (Will write version 3 header arrays only if needed.)",
+             // A single multi-step calculation needs no servants.
+             " %% INFORMATION. Ignoring servants statement in Command file since only doing 1 "
+             "multi-step calculation.\n    [Will not be a master.]",
+             // The simulation shares the coefficients' memory: their values
+             // wait on the Update Work file while the step is solved.
+             "(Writing the Update Work file.)",
+             "(Reading the Update Work file.)",
+             "(The program has completed without error.)",
+         },
+         // The own pivot search is not in use, so its information block is absent.
+         {"Search depth for LU"}},
+    };
+    for (const EchoCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramDir dir;
+        dir.write(c.cmf, c.statements + data_files_with_update);
+        dir.write_data();
+        const program_result r = dir.run({"-cmf", c.cmf});
+        EXPECT_EQ(r.exit_status, 0) << r.out;
+        const std::string text = c.log.empty() ? r.out : dir.read(c.log);
+        for (const std::string& line : c.present) EXPECT_TRUE(has(text, line)) << line << "\n" << text;
+        for (const std::string& line : c.absent) EXPECT_FALSE(has(text, line)) << line << "\n" << text;
     }
-    // The temporary LOG's lines (identity, menu) were copied into the LOG file.
-    EXPECT_TRUE(has(log, "MYRAX-GENERATED PROGRAM OPTIONS"));
-    EXPECT_TRUE(has(log, first_backsolve)) << log;
 }
 
 TEST(StartupE2E, OptionStatementRefusals) {
@@ -296,99 +426,7 @@ TEST(StartupE2E, OptionStatementRefusals) {
     EXPECT_TRUE(has(r.out, "(E-\"Log=yes\" problem)"));
 }
 
-TEST(StartupE2E, TransposeCannotBeFactorisedWithMa28) {
-    ProgramDir dir;
-    dir.write("a.cmf", valid_cmf);
-    const program_result r = dir.run({"-cmf", "a.cmf", "-tr", "-m28"});
-    EXPECT_EQ(r.exit_status, 1);
-    EXPECT_TRUE(has(r.out, "[Will LU decompose transpose (command line)]"));
-    EXPECT_TRUE(has(r.out, "[Will use MA28 (command line)]"));
-    EXPECT_TRUE(has(r.out, "(E-Cannot LU decomp tranpose if using MA28)"));
-}
-
 }  // namespace
 
-namespace {
 
-TEST(StartupE2E, FurtherOptionStatementsAndTheClassicSolverPath) {
-    ProgramDir dir;
-    dir.write("e.cmf",
-              "method = johansen ;\nduplicate headers = warn ;\ncomplementarity redo_step_min_fraction = 0.9 ;\n"
-              "initialise coefficients = 2.5 ;\narithmetic problems = warn ;\nservants = 2 ;\n"
-              "WriteHAV3 = IfNeeded ;\nZelvaroLU = no ;\nshare_memory yes ;\nthreads = 10 ;\n" +
-                  data_files_with_update);
-    dir.write_data();
-    const program_result r = dir.run({"-cmf", "e.cmf"});
-    EXPECT_EQ(r.exit_status, 0) << r.out;
-    for (const std::string& line : {
-             std::string(" (Duplicate headers on any file are not a fatal error.\n  A warning only will be issued.)"),
-             std::string(" (Complmentarities: redo_step_min_fraction set at 0.9000000.)"),
-             std::string("  (Will initialise all coefficients to 2.5.)"),
-             std::string("  (Using Pre Release 12 version (HSL LU + reuse of pivots).)\n  [Sharing memory.]\n"
-                         " (Will do compressions in MA48A since are sharing memory.)\n"
-                         " (Will increase MMNZ at a medium rate in MA48 since are sharing memory.)"),
-             std::string("  (Arithmetic problems will not be fatal.)"),
-             std::string("  (Will be a master program with 2 servants.)"),
-             std::string("  (Will write version 3 header arrays only if needed.)"),
-         }) {
-        EXPECT_TRUE(has(r.out, line)) << line << "\n" << r.out;
-    }
-    // The own pivot search is not in use, so its information block is absent.
-    EXPECT_FALSE(has(r.out, "Search depth for LU"));
-    // A single multi-step calculation needs no servants.
-    EXPECT_TRUE(has(r.out, " %% INFORMATION. Ignoring servants statement in Command file since only doing 1 "
-                           "multi-step calculation.\n    [Will not be a master.]"))
-        << r.out;
-    // The simulation shares the coefficients' memory: their values wait on
-    // the Update Work file while the step is solved.
-    EXPECT_TRUE(has(r.out, "(Writing the Update Work file.)")) << r.out;
-    EXPECT_TRUE(has(r.out, "(Reading the Update Work file.)")) << r.out;
-    EXPECT_TRUE(has(r.out, "(The program has completed without error.)")) << r.out;
-}
 
-}  // namespace
-
-namespace {
-
-TEST(StartupE2E, HelpPagesAtTheSelectionPrompt) {
-    ProgramDir dir;
-    dir.write("answers.txt", "?bat\n?XYZ\n?kz2\n??\nstop\n?nsc\n");
-    const program_result r = dir.run({}, "answers.txt");
-    EXPECT_EQ(r.exit_status, 1);
-    EXPECT_TRUE(has(r.out, "  ============== BAT  Run in batch ======"));
-    EXPECT_TRUE(has(r.out, "If you select option STI, SIF or ASI then BAT is selected"));
-    EXPECT_TRUE(has(r.out, "  End of help - Returned to main menu"));
-    EXPECT_TRUE(has(r.out, "  Either 'xyz' is not an option or help is not available yet."));
-    EXPECT_TRUE(has(r.out, "  ============== IZ1 and KZ2  Zero coefficients options ===="));
-    // "??" starts with EAA; any answer at the paging prompt stops the help.
-    EXPECT_TRUE(has(r.out, "  ============== EAA  Echo all activity ===="));
-    EXPECT_FALSE(has(r.out, "============== CPU  Report CPU times"));
-    EXPECT_TRUE(has(r.out, "(E-Options NSC/NSE no longer available)"));
-}
-
-}  // namespace
-
-namespace {
-
-TEST(StartupE2E, DisplayOptionsScreen) {
-    ProgramDir dir;
-    dir.write("answers.txt", "dto\ndpw\n69\n150\n-dpw\nddc\n3\ndpl\n60\n?dpn\nxyz\n/\n\n\n");
-    const program_result r = dir.run({}, "answers.txt");
-    EXPECT_EQ(r.exit_status, 1);
-    EXPECT_TRUE(has(r.out, "               DISPLAY/TERMINAL/TEXT FILE OPTIONS"));
-    EXPECT_TRUE(has(r.out, "     --> DPN New page in display files only if needed"));
-    EXPECT_TRUE(has(r.out, "  Your input 69 is lower than expected."));
-    EXPECT_TRUE(has(r.out, " Display page width changed to 150"));
-    EXPECT_TRUE(has(r.out, " Resetting display page width to its default value of 132"));
-    EXPECT_TRUE(has(r.out, " Resetting number of figures after decimal point indisplays to 3"));
-    EXPECT_TRUE(has(r.out, " Display page length changed to 60"));
-    EXPECT_TRUE(has(r.out, "  ============== DPN  New page in display files only if needed ==="));
-    EXPECT_TRUE(has(r.out, "\n  Invalid option code\n"));
-    // The redisplay marks the chosen length and decimals, not the width.
-    EXPECT_TRUE(has(r.out, "         DPW Change page width of display file\n"
-                           "     --> DPL Change page length of display file\n"
-                           "     --> DDC Change number of figures after decimal point in displays\n"));
-    EXPECT_TRUE(has(r.out, "(E-Must use Command file)")) << r.out;
-}
-
-}  // namespace

@@ -233,37 +233,71 @@ TEST_F(CondensationInfo, TrunceqRemovesThePrefix) {
     for (const auto& [name, result] : cases) EXPECT_EQ(equations::trunceq(name), result) << name;
 }
 
+// Caps the size of any file this process writes, while it lives; a write past
+// the cap fails instead of raising SIGXFSZ.
+class file_size_cap {
+public:
+    explicit file_size_cap(rlim_t bytes) {
+        ok_ = getrlimit(RLIMIT_FSIZE, &old_limit_) == 0;
+        old_handler_ = signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = old_limit_;
+        small.rlim_cur = bytes;
+        ok_ = ok_ && setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~file_size_cap() {
+        setrlimit(RLIMIT_FSIZE, &old_limit_);
+        signal(SIGXFSZ, old_handler_);
+    }
+    file_size_cap(const file_size_cap&) = delete;
+    file_size_cap& operator=(const file_size_cap&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    struct rlimit old_limit_ {};
+    void (*old_handler_)(int) = nullptr;
+    bool ok_ = false;
+};
+
 TEST_F(CondensationInfo, FailuresEndTheRunAndLeaveNoFile) {
-    // A name that cannot be opened: a user error.
-    base::RunEnd end = ending([&] { write("no/such/dir/model.cdi"); });
-    EXPECT_EQ(end.message, "E-Unable to open Condensation Info file");
-    EXPECT_EQ(end.exit_code, 1);
-    fresh_run();
-
-    // A status letter that the report does not know: a program error.
-    m.eqs[3].stat = 'x';
-    end = ending([&] { write("bad.cdi"); });
-    EXPECT_EQ(end.message, "E-Invalid equation status value: x");
-    EXPECT_EQ(end.exit_code, 4);
-    EXPECT_FALSE(std::filesystem::exists("bad.cdi"));
-    fresh_run();
-    m.eqs[3].stat = 'e';
-
-    // No file may grow past 1000 bytes: the report (about 2700) fails part
-    // way, while the captured terminal output stays below the limit.
-    struct rlimit old_limit {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-    void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old_limit;
-    small.rlim_cur = 1000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    end = ending([&] { write("full.cdi"); });
-    setrlimit(RLIMIT_FSIZE, &old_limit);
-    signal(SIGXFSZ, old_handler);
-    EXPECT_EQ(end.message.substr(0, 45), "E-Error writing Condensation Information file");
-    EXPECT_NE(end.exit_code, 0);
-    EXPECT_NE(end.exit_code, -1);
-    EXPECT_FALSE(std::filesystem::exists("full.cdi"));
+    struct failure_case {
+        const char* what;
+        std::string file;
+        char e_z_status;            // E_z's status letter ('e' in the model)
+        bool capped;                // no file may grow past 1000 bytes
+        std::string message;
+        bool message_begins;        // the message only begins with the text above
+        int exit_code;              // 0: any status that ends the run
+    };
+    const std::vector<failure_case> cases{
+        {"a name that cannot be opened: a user error", "no/such/dir/model.cdi", 'e', false,
+         "E-Unable to open Condensation Info file", false, 1},
+        {"a status letter that the report does not know: a program error", "bad.cdi", 'x', false,
+         "E-Invalid equation status value: x", false, 4},
+        // The report (about 2700 bytes) fails part way, while the captured
+        // terminal output stays below the limit.
+        {"a write that fails", "full.cdi", 'e', true, "E-Error writing Condensation Information file", true, 0},
+    };
+    for (const failure_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&c != &cases.front()) fresh_run();
+        m.eqs[3].stat = c.e_z_status;
+        base::RunEnd end{-1, ""};
+        if (c.capped) {
+            const file_size_cap cap(1000);
+            ASSERT_TRUE(cap.ok());
+            end = ending([&] { write(c.file); });
+        } else {
+            end = ending([&] { write(c.file); });
+        }
+        EXPECT_EQ(c.message_begins ? end.message.substr(0, c.message.size()) : end.message, c.message);
+        if (c.exit_code == 0) {
+            EXPECT_NE(end.exit_code, 0);
+            EXPECT_NE(end.exit_code, -1);
+        } else {
+            EXPECT_EQ(end.exit_code, c.exit_code);
+        }
+        EXPECT_FALSE(std::filesystem::exists(c.file));
+    }
 }
 
 }  // namespace condensation_info_test

@@ -26,7 +26,7 @@
 #include "model_tables/coefficient_tables.h"
 #include "model_tables/formula_tables.h"
 #include "model_tables/set_tables.h"
-#include "run_files/run_state.h"
+#include "run_files/pass_state.h"
 #include "tests/base/run_capture.h"
 
 namespace submatrix_runtime_test {

@@ -27,7 +27,7 @@
 #include "model_tables/coefficient_tables.h"
 #include "model_tables/formula_tables.h"
 #include "model_tables/set_tables.h"
-#include "model_tables/statements.h"
+#include "model_tables/statement_table.h"
 #include "tests/formulas/group5678_fixture.h"
 
 namespace backsolve_group_test {

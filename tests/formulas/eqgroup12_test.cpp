@@ -25,7 +25,7 @@
 #include "base/arith_report.h"
 #include "equations/submatrix_filing.h"
 #include "equations/submatrix_runtime.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "headers/classic_headers.h"
 #include "memory/lhs_nonzeros.h"
 #include "memory/solution_arrays.h"

@@ -23,7 +23,7 @@
 #include "base/fixed_text.h"
 #include "equations/submatrix_filing.h"
 #include "equations/submatrix_runtime.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "files/unit_runtime.h"
 #include "memory/lhs_nonzeros.h"
 #include "memory/solution_arrays.h"

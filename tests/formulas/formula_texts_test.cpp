@@ -33,7 +33,7 @@
 #include "extra_statements/compiler/program_names.h"
 #include "extra_statements/compiler/stacks.h"
 #include "extra_statements/compiler/token_readers.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "headers/classic_headers.h"
 #include "headers/labelled_arrays.h"
 #include "model_tables/coefficient_tables.h"

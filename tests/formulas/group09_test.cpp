@@ -22,7 +22,7 @@
 #include "models/brantel/group09.h"
 #include "models/brantel/groups.h"
 #include "model_tables/set_tables.h"
-#include "run_files/run_state.h"
+#include "run_files/pass_state.h"
 #include "tests/formulas/group_fixture.h"
 
 // A named namespace: the test program is built in batches of source files,

@@ -20,13 +20,13 @@
 #include "base/fixed_text.h"
 #include "base/kybas1.h"
 #include "data/components.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "formulas/statements.h"
 #include "memory/variable_lists.h"
 #include "model/callbacks.h"
 #include "model_tables/set_tables.h"
-#include "model_tables/statements.h"
-#include "run_files/run_state.h"
+#include "model_tables/statement_table.h"
+#include "run_files/pass_state.h"
 #include "tests/data/brantel_fixture.h"
 
 namespace formula_group_test {

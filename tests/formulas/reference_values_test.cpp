@@ -25,7 +25,7 @@
 #include "models/brantel/group10.h"
 #include "model_tables/coefficient_tables.h"
 #include "model_tables/set_tables.h"
-#include "model_tables/statements.h"
+#include "model_tables/statement_table.h"
 #include "tests/formulas/pass_one_fixture.h"
 #include "tests/support/brantel_reference.h"
 

@@ -27,11 +27,11 @@
 #include "extra_statements/compiler/program_names.h"
 #include "extra_statements/compiler/stacks.h"
 #include "extra_statements/compiler/token_readers.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "headers/classic_headers.h"
 #include "headers/labelled_arrays.h"
 #include "model_tables/coefficient_tables.h"
-#include "model_tables/statements.h"
+#include "model_tables/statement_table.h"
 #include "tests/data/brantel_fixture.h"
 #include "tests/support/sanitizer_build.h"
 

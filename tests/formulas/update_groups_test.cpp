@@ -29,7 +29,7 @@
 #include "model/model_procedures.h"
 #include "model_tables/coefficient_tables.h"
 #include "model_tables/set_tables.h"
-#include "model_tables/statements.h"
+#include "model_tables/statement_table.h"
 #include "tests/data/update_arrays.h"
 #include "tests/formulas/group_fixture.h"
 

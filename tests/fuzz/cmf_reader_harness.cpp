@@ -16,7 +16,7 @@
 #include "extra_statements/compiler/stacks.h"
 #include "extra_statements/parsers/checks.h"
 #include "extra_statements/parsers/statement_reader.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "model_tables/set_tables.h"
 #include "models/brantel/brantel.h"
 #include "base/run_state.h"

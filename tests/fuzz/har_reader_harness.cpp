@@ -7,7 +7,7 @@
 #include "files/closers.h"
 #include "files/file_hooks.h"
 #include "files/openers.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "files/units.h"
 #include "headers/classic_headers.h"
 #include "headers/create_header_methods.h"

@@ -27,7 +27,7 @@
 #include "files/file_handles.h"
 #include "files/file_hooks.h"
 #include "files/openers.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "files/unit_runtime.h"
 #include "files/units.h"
 #include "input/input.h"

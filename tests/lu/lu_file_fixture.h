@@ -18,7 +18,7 @@
 #include "base/run_switches.h"
 #include "base/termination.h"
 #include "files/file_hooks.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "files/unit_runtime.h"
 #include "files/units.h"
 #include "headers/har_hooks.h"

@@ -171,8 +171,9 @@ TEST_F(Ma48aCleanTest, UpperTriangularFixtureLayout) {
     EXPECT_LT(r.solve_residual(), 1e-5);
 }
 
-TEST_F(Ma48aCleanTest, SecondCallReusesEverything) {
-    Coord c;  // [[a,b],[c,d]] plus a third 1x1 block: a 2x2 block and a triangular one
+// [[3,1,1],[1,4,0],[0,0,2]]: a 2x2 block and a triangular 1x1 one.
+inline Coord two_blocks() {
+    Coord c;
     c.m = c.n = 3;
     c.add(1, 1, 3.0f);
     c.add(2, 1, 1.0f);
@@ -180,44 +181,84 @@ TEST_F(Ma48aCleanTest, SecondCallReusesEverything) {
     c.add(2, 2, 4.0f);
     c.add(1, 3, 1.0f);
     c.add(3, 3, 2.0f);
-    const Analysis first(c);
-    EXPECT_EQ(first.info(1), 0);
-    EXPECT_LT(first.solve_residual(), 1e-5);
-    std::optional<Analysis> second;
-    const run_capture::Captured out = run_capture::capture([&] { second.emplace(c); });
-    EXPECT_EQ(out.terminal, terminal({" Reusing permutations for zero free diagonal",
-                                      " Reusing strong connect permutations", " ReUse of pivots successful"}));
-    EXPECT_EQ(second->keep, first.keep);
-    EXPECT_EQ(second->irn, first.irn);
-    EXPECT_EQ(second->jcn, first.jcn);
+    return c;
 }
 
-TEST_F(Ma48aCleanTest, NewEntryBelowSavedBlockRecomputesBlocks) {
+// [[2,1],[0,3]], and the same with the entry (2,1) below the saved blocks.
+inline Coord upper2() {
     Coord c;
     c.m = c.n = 2;
     c.add(1, 1, 2.0f);
     c.add(1, 2, 1.0f);
     c.add(2, 2, 3.0f);
-    const Analysis first(c);
-    EXPECT_EQ(first.info(1), 0);
+    return c;
+}
+inline Coord upper2_with_entry_below() {
+    Coord c = upper2();
     c.add(2, 1, 1.0f);
-    std::optional<Analysis> second;
-    const run_capture::Captured out = run_capture::capture([&] { second.emplace(c); });
-    EXPECT_EQ(out.terminal, terminal({" Reusing permutations for zero free diagonal",
-                                      " Failed reusing strong connect permutation: recomputing pivot structure"}));
-    EXPECT_EQ(second->info(1), 0);
-    EXPECT_EQ(second->K(2 + 10 + 5), 1);  // one block of order 2, not triangular
-    EXPECT_EQ(second->K(2 + 10 + 3), 2);
-    EXPECT_GE(second->K(2 + 10 + 4), 0);
-    EXPECT_LT(second->solve_residual(), 1e-5);
+    return c;
 }
 
-TEST_F(Ma48aCleanTest, ComplementarityChangeStopsReuse) {
-    const Analysis first(u3());
-    lu::cplog9.cpstatechprevstep = true;
-    const run_capture::Captured out = run_capture::capture([&] { const Analysis second(u3()); });
-    EXPECT_TRUE(out.terminal.empty());
+// A second analysis after a first: what it reuses of the saved structure, and
+// what it says of it.
+struct ReanalysisCase {
+    const char* name;
+    Coord (*first)();
+    Coord (*second)();
+    bool solve_first;    // factorise and solve with the first analysis before the second
+    bool state_changed;  // a complementarity state changed in the step before
+    std::vector<std::string> messages;
+    bool same_structure;  // the second gives the first's keep, irn and jcn
+    // Else, when given, the blocks of the second: their number and the order
+    // of the last, which is not triangular.
+    std::optional<int> blocks, last_block_order;
+};
+
+// gtest names the failing case by its name.
+void PrintTo(const ReanalysisCase& c, std::ostream* os) { *os << c.name; }
+
+class Ma48aCleanReanalysis : public Ma48aCleanTest, public ::testing::WithParamInterface<ReanalysisCase> {};
+
+TEST_P(Ma48aCleanReanalysis, ReusesWhatStillHolds) {
+    const ReanalysisCase& p = GetParam();
+    const Analysis first(p.first());
+    EXPECT_EQ(first.info(1), 0);
+    if (p.solve_first) EXPECT_LT(first.solve_residual(), 1e-5);
+    if (p.state_changed) lu::cplog9.cpstatechprevstep = true;
+    const Coord c = p.second();
+    std::optional<Analysis> second;
+    const run_capture::Captured out = run_capture::capture([&] { second.emplace(c); });
+    EXPECT_EQ(out.terminal, terminal(p.messages));
+    if (p.same_structure) {
+        EXPECT_EQ(second->keep, first.keep);
+        EXPECT_EQ(second->irn, first.irn);
+        EXPECT_EQ(second->jcn, first.jcn);
+    }
+    if (p.blocks.has_value()) {
+        const int m = c.m, n = c.n;
+        EXPECT_EQ(second->info(1), 0);
+        EXPECT_EQ(second->K(m + 5 * n + 5), *p.blocks);
+        EXPECT_EQ(second->K(m + 5 * n + 3), *p.last_block_order);
+        EXPECT_GE(second->K(m + 5 * n + 4), 0);
+        EXPECT_LT(second->solve_residual(), 1e-5);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Ma48aCleanReanalysis,
+    ::testing::Values(
+        ReanalysisCase{"SecondCallReusesEverything", two_blocks, two_blocks, true, false,
+                       {" Reusing permutations for zero free diagonal", " Reusing strong connect permutations",
+                        " ReUse of pivots successful"},
+                       true, std::nullopt, std::nullopt},
+        // One block of order 2, not triangular.
+        ReanalysisCase{"NewEntryBelowSavedBlockRecomputesBlocks", upper2, upper2_with_entry_below, false, false,
+                       {" Reusing permutations for zero free diagonal",
+                        " Failed reusing strong connect permutation: recomputing pivot structure"},
+                       false, 1, 2},
+        ReanalysisCase{"ComplementarityChangeStopsReuse", u3, u3, false, true, {}, false, std::nullopt,
+                       std::nullopt}),
+    [](const ::testing::TestParamInfo<ReanalysisCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Ma48aCleanTest, TwoEmptyRowsAreStructurallySingular) {
     Coord c;  // rows 2 and 4 empty

@@ -12,7 +12,7 @@
 #include "model_tables/coefficient_tables.h"
 #include "model_tables/mappings.h"
 #include "model_tables/set_tables.h"
-#include "model_tables/statements.h"
+#include "model_tables/statement_table.h"
 #include "tests/memory/memory_fixture.h"
 
 namespace {

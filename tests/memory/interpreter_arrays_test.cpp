@@ -4,7 +4,7 @@
 
 #include "memory/interpreter_arrays.h"
 #include "model_tables/positions.h"
-#include "model_tables/statements.h"
+#include "model_tables/statement_table.h"
 #include "tests/memory/memory_fixture.h"
 
 namespace {

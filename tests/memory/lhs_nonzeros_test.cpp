@@ -16,7 +16,7 @@
 #include "base/manref_lookup.h"
 #include "base/run_state.h"
 #include "base/termination.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "memory/lhs_nonzeros.h"
 #include "memory/work_array.h"
 #include "platform/interrupts.h"

@@ -17,7 +17,7 @@
 #include "files/units.h"
 #include "headers/har_hooks.h"
 #include "headers/record_format.h"
-#include "model_tables/statements.h"
+#include "model_tables/statement_table.h"
 #include "platform/platform.h"
 #include "tests/base/run_capture.h"
 #include "tests/support/temp_dir.h"

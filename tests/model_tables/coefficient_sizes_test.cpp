@@ -12,7 +12,7 @@
 #include "model_tables/coefficient_sizes.h"
 #include "model_tables/coefficient_tables.h"
 #include "model_tables/set_tables.h"
-#include "model_tables/statements.h"
+#include "model_tables/statement_table.h"
 #include "tests/base/run_capture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "base/fixed_text.h"
 #include "base/kybas1.h"
 #include "model_tables/mappings.h"
-#include "model_tables/set_expressions.h"
+#include "model_tables/set_expression_store.h"
 #include "model_tables/set_tables.h"
 #include "model_tables/system_sets.h"
 #include "tests/base/run_capture.h"

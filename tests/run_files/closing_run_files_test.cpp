@@ -1,5 +1,5 @@
 // Closing the run's files at the end of the run (kycmf).
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "run_files/closing_run_files.h"
 #include "tests/run_files/data_files_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/kybas1.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "files/units.h"
 #include "tests/run_files/run_file_opening_fixture.h"
 

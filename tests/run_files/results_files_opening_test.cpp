@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/clock.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "headers/model_identity.h"
 #include "headers/xxnb_xxwt.h"
 #include "run_files/run_file_opening.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/manref_lookup.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "input/terminal_lines.h"
 #include "tests/support/manual_table.h"
 #include "run_files/run_file_opening.h"

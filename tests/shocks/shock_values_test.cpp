@@ -160,14 +160,18 @@ TEST_F(ShockValues, ListsAndTheirCounts) {
 }
 
 TEST_F(ShockValues, TooManyValuesAreShownAtTheItemAndTooFewAtTheSemicolon) {
-    std::vector<float> shock(8);
-    auto st = value_statement("shock p_x = 2*1.5 3 ;", 1, 2, 2);
-    Outcome o = read(st, shock);
-    EXPECT_EQ(marked_text(o.out).substr(0, 3), "3 ;") << o.out;
-    fresh();
-    st = value_statement("shock p_x = 2*1.5 3 ;", 1, 2, 4);
-    o = read(st, shock);
-    EXPECT_EQ(marked_text(o.out).substr(0, 1), ";") << o.out;
+    struct marker_case {
+        int nextra;
+        std::string marked;  // the text from the marked column on
+    };
+    for (const marker_case& c : {marker_case{2, "3 ;"}, marker_case{4, ";"}}) {
+        SCOPED_TRACE(c.nextra);
+        fresh();
+        std::vector<float> shock(8);
+        auto st = value_statement("shock p_x = 2*1.5 3 ;", 1, 2, c.nextra);
+        const Outcome o = read(st, shock);
+        EXPECT_EQ(marked_text(o.out).substr(0, c.marked.size()), c.marked) << o.out;
+    }
 }
 
 TEST_F(ShockValues, AStopPassedOverEndsTheReadingAtOnce) {
@@ -198,29 +202,40 @@ TEST_F(ShockValues, OneValueForSeveralComponentsSuggestsUniform) {
     }
 }
 
+// Component numbers given out of order: values one for each component are
+// refused; uniform values and arguments with "select from" are not concerned.
 TEST_F(ShockValues, NonUniformValuesNeedIncreasingComponentNumbers) {
-    std::vector<float> shock(8);
-    auto st = value_statement("shock p_x 3 1 = 1 2 ;", 1, 2, 2);
-    st.which = 's';
-    st.isinc = false;
-    Outcome o = read(st, shock);
-    EXPECT_EQ(o.message(), "E-Component numbers not in increasing order");
-    EXPECT_TRUE(o.has("The components of 'p_x' are not in increasing order.")) << o.out;
-
-    // Uniform values and arguments with "select from" are not concerned.
-    fresh();
-    st = value_statement("shock p_x 3 1 = uniform 2 ;", 1, 2, 2);
-    st.which = 's';
-    st.isinc = false;
-    EXPECT_FALSE(read(st, shock).stopped());
-    fresh();
-    st = value_statement("shock p_y(REG) = select from 4 5 ;", 3, 2, 2);
-    st.which = 's';
-    st.isinc = false;
-    st.isarg = true;
-    o = read(st, shock);
-    EXPECT_FALSE(o.stopped()) << o.out;
-    EXPECT_EQ(part(shock, 2, 2), (std::vector<float>{4.0F, 5.0F}));
+    struct order_case {
+        const char* text;
+        int vnum;
+        bool isarg;
+        const char* stop;            // nullptr: read
+        const char* line;            // a line written with the stop
+        std::vector<float> values;   // the values read from position 3 on
+    };
+    const std::vector<order_case> cases{
+        {"shock p_x 3 1 = 1 2 ;", 1, false, "E-Component numbers not in increasing order",
+         "The components of 'p_x' are not in increasing order.", {}},
+        {"shock p_x 3 1 = uniform 2 ;", 1, false, nullptr, nullptr, {}},
+        {"shock p_y(REG) = select from 4 5 ;", 3, true, nullptr, nullptr, {4.0F, 5.0F}},
+    };
+    for (const order_case& c : cases) {
+        SCOPED_TRACE(c.text);
+        fresh();
+        std::vector<float> shock(8);
+        auto st = value_statement(c.text, c.vnum, 2, 2);
+        st.which = 's';
+        st.isinc = false;
+        if (c.isarg) st.isarg = true;
+        const Outcome o = read(st, shock);
+        if (c.stop != nullptr) {
+            EXPECT_EQ(o.message(), c.stop);
+            EXPECT_TRUE(o.has(c.line)) << o.out;
+            continue;
+        }
+        EXPECT_FALSE(o.stopped()) << o.out;
+        if (!c.values.empty()) EXPECT_EQ(part(shock, 2, c.values.size()), c.values);
+    }
 }
 
 TEST_F(ShockValues, WholeArraysAtAHeaderOrOfATextFile) {

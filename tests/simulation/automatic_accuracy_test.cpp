@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/debug_switches.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "files/unit_runtime.h"
 #include "headers/counted_records.h"
 #include "memory/solution_arrays.h"

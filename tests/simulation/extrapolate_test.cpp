@@ -10,7 +10,7 @@
 
 #include "files/closers.h"
 #include "files/openers.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "files/unit_runtime.h"
 #include "files/units.h"
 #include "headers/counted_records.h"

@@ -13,7 +13,7 @@
 #include "headers/classic_headers.h"
 #include "headers/har_files.h"
 #include "model_tables/coefficient_tables.h"
-#include "multistep/levels_results.h"
+#include "multistep/simulation_levels.h"
 #include "results/levels_results.h"
 #include "tests/data/set_fixture.h"
 #include "tests/run_files/header_readback.h"

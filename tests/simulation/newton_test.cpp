@@ -11,7 +11,7 @@
 
 #include "input/terminal_lines.h"
 #include "multistep/newton.h"
-#include "run_files/run_state.h"
+#include "run_files/pass_state.h"
 #include "tests/base/stop_capture.h"
 #include "tests/support/manual_table.h"
 

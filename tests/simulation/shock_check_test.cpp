@@ -12,7 +12,7 @@
 
 #include "base/debug_switches.h"
 #include "base/fixed_text.h"
-#include "complementarity/run_state.h"
+#include "complementarity/run_pair_state.h"
 #include "files/unit_runtime.h"
 #include "headers/classic_headers.h"
 #include "headers/counted_records.h"

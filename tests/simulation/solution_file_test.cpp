@@ -16,7 +16,7 @@
 #include "base/run_state.h"
 #include "files/closers.h"
 #include "files/openers.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "files/units.h"
 #include "files/unit_runtime.h"
 #include "headers/classic_headers.h"

@@ -21,7 +21,7 @@
 #include "model_tables/file_tables.h"
 #include "model_tables/formula_tables.h"
 #include "model_tables/set_tables.h"
-#include "model_tables/statements.h"
+#include "model_tables/statement_table.h"
 #include "results/updated_data_files.h"
 #include "tests/data/header_files.h"
 #include "data/set_mappings.h"

@@ -32,7 +32,7 @@
 #include "equations/submatrix_filing.h"
 #include "files/closers.h"
 #include "files/openers.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "files/unit_runtime.h"
 #include "files/units.h"
 #include "files/file_hooks.h"

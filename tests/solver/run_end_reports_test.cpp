@@ -14,7 +14,7 @@
 #include "base/termination.h"
 #include "driver/driver.h"
 #include "driver/end_phases.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "files/units.h"
 #include "model/model_procedures.h"
 #include "run_files/run_file_opening.h"

@@ -39,7 +39,7 @@
 #include "platform/interrupts.h"
 #include "multistep/accuracy_faces.h"
 #include "run_files/run_file_opening.h"
-#include "run_files/run_state.h"
+#include "run_files/pass_state.h"
 #include "run_files/solution_method.h"
 #include "solver/kysim_zv.h"
 #include "tests/equations/toy_run_fixture.h"

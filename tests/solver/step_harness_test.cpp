@@ -11,7 +11,7 @@
 #include <tuple>
 
 #include "closure/closure.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "lu/empty_rows.h"
 #include "memory/lhs_nonzeros.h"
 #include "memory/solution_arrays.h"

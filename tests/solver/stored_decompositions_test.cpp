@@ -23,7 +23,7 @@
 #include "files/closers.h"
 #include "files/file_hooks.h"
 #include "files/openers.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 #include "files/unit_runtime.h"
 #include "files/units.h"
 #include "headers/har_hooks.h"

@@ -42,7 +42,7 @@
 #include "model_tables/axt_reader.h"
 #include "model_tables/coefficient_tables.h"
 #include "model_tables/set_tables.h"
-#include "model_tables/statements.h"
+#include "model_tables/statement_table.h"
 #include "tests/base/run_capture.h"
 #include "tests/support/layer_reset.h"
 #include "tests/support/manual_table.h"

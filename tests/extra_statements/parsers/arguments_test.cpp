@@ -12,7 +12,7 @@
 #include "extra_statements/parsers/intertemporal_index.h"
 #include "extra_statements/parsers/statement_arguments.h"
 #include "model_tables/set_tables.h"
-#include "model_tables/statements.h"
+#include "model_tables/statement_table.h"
 #include "files/record_access.h"
 #include "files/unit_runtime.h"
 #include "files/units.h"

@@ -72,7 +72,7 @@
 #include "model_tables/coefficient_tables.h"
 #include "model_tables/file_tables.h"
 #include "model_tables/set_tables.h"
-#include "model_tables/statements.h"
+#include "model_tables/statement_table.h"
 #include "tests/base/run_capture.h"
 #include "tests/input/input_fixture.h"
 #include "tests/support/temp_dir.h"

@@ -28,9 +28,9 @@
 #include "files/units.h"
 #include "memory/variable_lists.h"
 #include "memory/work_arrays.h"
-#include "model_tables/set_expressions.h"
+#include "model_tables/set_expression_store.h"
 #include "model_tables/set_tables.h"
-#include "model_tables/statements.h"
+#include "model_tables/statement_table.h"
 #include "tests/extra_statements/parsers/parser_fixture.h"
 #include "tests/support/manual_table.h"
 

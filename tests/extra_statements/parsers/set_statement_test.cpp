@@ -11,7 +11,7 @@
 #include "extra_statements/parsers/statement_reader.h"
 #include "memory/variable_lists.h"
 #include "model_tables/set_tables.h"
-#include "model_tables/statements.h"
+#include "model_tables/statement_table.h"
 #include "tests/extra_statements/parsers/set_fixture.h"
 #include "tests/support/sanitizer_build.h"
 

@@ -22,7 +22,7 @@
 #include "memory/work_arrays.h"
 #include "model_tables/coefficient_tables.h"
 #include "model_tables/file_tables.h"
-#include "model_tables/statements.h"
+#include "model_tables/statement_table.h"
 #include "tests/extra_statements/parsers/parser_fixture.h"
 #include "tests/support/temp_dir.h"
 

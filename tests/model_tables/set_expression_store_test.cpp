@@ -5,14 +5,14 @@
 
 #include "base/kybas1.h"
 #include "headers/classic_access.h"
-#include "model_tables/set_expressions.h"
+#include "model_tables/set_expression_store.h"
 #include "tests/headers/har_test_support.h"
 
 namespace {
 
 using run_capture::capture;
 
-class SetExpressions : public har_test::HarTest {
+class SetExpressionStore : public har_test::HarTest {
 protected:
     void SetUp() override {
         har_test::HarTest::SetUp();
@@ -27,7 +27,7 @@ protected:
 
 std::string name12(const std::string& s) { return base::pad_to(s, 12); }
 
-TEST_F(SetExpressions, StackCapacities) {
+TEST_F(SetExpressionStore, StackCapacities) {
     auto& m = base::kybas1;
     model_tables::kyasetexpstack(true, errmes);
     EXPECT_EQ(m.dimsetexpstack, 2);
@@ -49,7 +49,7 @@ TEST_F(SetExpressions, StackCapacities) {
     EXPECT_NE(out.end->exit_code, 0);
 }
 
-TEST_F(SetExpressions, StacksGrowKeepingTheirEntries) {
+TEST_F(SetExpressionStore, StacksGrowKeepingTheirEntries) {
     auto& m = base::kybas1;
     model_tables::kyasetexpstack(true, errmes);
     m.setexpsizestack(1) = 7;
@@ -69,7 +69,7 @@ TEST_F(SetExpressions, StacksGrowKeepingTheirEntries) {
     EXPECT_EQ(m.setexpopstack(1), 'u');
 }
 
-TEST_F(SetExpressions, CountsGrowWithZeros) {
+TEST_F(SetExpressionStore, CountsGrowWithZeros) {
     auto& m = base::kybas1;
     model_tables::kyantermnsing(5, errmes);
     EXPECT_EQ(m.ntermssetexp.values(), std::vector<int>(5, 0));
@@ -89,7 +89,7 @@ TEST_F(SetExpressions, CountsGrowWithZeros) {
     EXPECT_EQ(m.setsingletonarray(5), name12(""));
 }
 
-TEST_F(SetExpressions, WrongGrowthStops) {
+TEST_F(SetExpressionStore, WrongGrowthStops) {
     struct Case {
         const char* what;
         void (*prepare)(std::string&);
@@ -138,7 +138,7 @@ TEST_F(SetExpressions, WrongGrowthStops) {
     EXPECT_EQ(base::kybas1.setsingletonarray.size(), 4);
 }
 
-TEST_F(SetExpressions, OperatorCodes) {
+TEST_F(SetExpressionStore, OperatorCodes) {
     const std::string ops = "()ui+-\\";
     for (int k = 0; k < 7; ++k) {
         EXPECT_EQ(model_tables::kysetopasint(ops[static_cast<std::size_t>(k)], errmes), -1 - k);
@@ -168,7 +168,7 @@ TEST_F(SetExpressions, OperatorCodes) {
     EXPECT_EQ(out.end->message, "E-Unexpected ThisOpInt");
 }
 
-TEST_F(SetExpressions, HeadersRoundTrip) {
+TEST_F(SetExpressionStore, HeadersRoundTrip) {
     auto& m = base::kybas1;
     // Three sets: set 3 = 1 intersect 2, set 2 has the singletons a and b.
     model_tables::kyantermnsing(4, errmes);
@@ -198,7 +198,7 @@ TEST_F(SetExpressions, HeadersRoundTrip) {
     EXPECT_EQ(m.setsingletonarray.values(), (std::vector<std::string>{name12("a"), name12("b")}));
 }
 
-TEST_F(SetExpressions, FileWithoutSetExpressions) {
+TEST_F(SetExpressionStore, FileWithoutSetExpressions) {
     auto& m = base::kybas1;
     open_new(61, "other.har");
     std::vector<std::int32_t> one{5};
@@ -217,7 +217,7 @@ TEST_F(SetExpressions, FileWithoutSetExpressions) {
     EXPECT_EQ(m.setsingletonarray.size(), 1);
 }
 
-TEST_F(SetExpressions, NegativeCountOnTheFileIsAUserError) {
+TEST_F(SetExpressionStore, NegativeCountOnTheFileIsAUserError) {
     open_new(61, "bad.har");
     std::vector<std::int32_t> counts{3, -5};
     headers::putiv(61, "NTSE", counts, 2, 1, 2, 1, "NTermsSetExp", errmes);
@@ -236,7 +236,7 @@ TEST_F(SetExpressions, NegativeCountOnTheFileIsAUserError) {
 
 namespace {
 
-TEST_F(SetExpressions, NoSetsRoundTrip) {
+TEST_F(SetExpressionStore, NoSetsRoundTrip) {
     auto& m = base::kybas1;
     model_tables::kyantermnsing(2, errmes);
     model_tables::kyasetexparray(1, errmes);

@@ -4,14 +4,14 @@
 
 #include "base/kybas1.h"
 #include "base/run_state.h"
-#include "model_tables/run_file_names.h"
+#include "model_tables/pointers_and_uc_names.h"
 #include "tests/base/run_capture.h"
 
 namespace {
 
 using run_capture::capture;
 
-class RunFileNames : public run_capture::RunTest {
+class PointersAndUcNames : public run_capture::RunTest {
 protected:
     void SetUp() override {
         run_capture::RunTest::SetUp();
@@ -23,7 +23,7 @@ protected:
     }
 };
 
-TEST_F(RunFileNames, UpdatedCoefficientsFileNames) {
+TEST_F(PointersAndUcNames, UpdatedCoefficientsFileNames) {
     struct Case {
         const char* cmf;
         int kmstsl;
@@ -45,7 +45,7 @@ TEST_F(RunFileNames, UpdatedCoefficientsFileNames) {
     }
 }
 
-TEST_F(RunFileNames, NameIsFittedToAFixedField) {
+TEST_F(PointersAndUcNames, NameIsFittedToAFixedField) {
     base::zvbas1_variables.cmdfil = "sim.cmf";
     std::string errmes;
     std::string longfield(16, '#');
@@ -56,7 +56,7 @@ TEST_F(RunFileNames, NameIsFittedToAFixedField) {
     EXPECT_EQ(shortfield, "sim-12");
 }
 
-TEST_F(RunFileNames, UnknownCalculationStops) {
+TEST_F(PointersAndUcNames, UnknownCalculationStops) {
     base::zvbas1_variables.cmdfil = "sim.cmf";
     const auto out = capture([] {
         std::string filename;
@@ -68,7 +68,7 @@ TEST_F(RunFileNames, UnknownCalculationStops) {
     EXPECT_EQ(out.end->message, "E-Unexpected KMSTSL");
 }
 
-TEST_F(RunFileNames, InitialisersPointMembersOneToSevenAtTheDummies) {
+TEST_F(PointersAndUcNames, InitialisersPointMembersOneToSevenAtTheDummies) {
     std::string errmes;
     float real_storage[6] = {1, 2, 3, 4, 5, 6};
     base::tpcsvcrpointers cvrp;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "model_tables/statements.h"
+#include "model_tables/statement_table.h"
 #include "tests/base/run_capture.h"
 
 namespace {
@@ -18,7 +18,7 @@ bool mentions(const run_capture::Captured& out, std::string_view text) {
                        [&](const std::string& line) { return line.find(text) != std::string::npos; });
 }
 
-class Statements : public run_capture::RunTest {
+class StatementTable : public run_capture::RunTest {
 protected:
     void SetUp() override {
         RunTest::SetUp();
@@ -32,7 +32,7 @@ protected:
     }
 };
 
-TEST_F(Statements, AlligGivesEveryColumnItsEntriesAndASecondCallStops) {
+TEST_F(StatementTable, AlligGivesEveryColumnItsEntriesAndASecondCallStops) {
     auto out = capture([] { allig(1, "E-Cannot allocate statements"); });
     ASSERT_FALSE(out.end);
     EXPECT_EQ(ig.mmnig, 1);
@@ -52,7 +52,7 @@ TEST_F(Statements, AlligGivesEveryColumnItsEntriesAndASecondCallStops) {
     EXPECT_TRUE(mentions(out, "ALLIG"));
 }
 
-TEST_F(Statements, GrowRoutinesKeepTheContentsWithDAndDropThemWithDnc) {
+TEST_F(StatementTable, GrowRoutinesKeepTheContentsWithDAndDropThemWithDnc) {
     auto out = capture([] {
         fhacrg("p", 3, 3, "E-csrig");
         allrig(2, "E-unused");
@@ -104,10 +104,10 @@ TEST_F(Statements, GrowRoutinesKeepTheContentsWithDAndDropThemWithDnc) {
 
 // Two nested loops over "reg" (outer) and "com" (inner), and a later loop that
 // uses "reg" again; the index-name table also holds a 12-character name.
-class LoopIndex : public Statements {
+class LoopIndex : public StatementTable {
 protected:
     void SetUp() override {
-        Statements::SetUp();
+        StatementTable::SetUp();
         innam.allocate(4);
         innam.values() = {base::pad_to("reg", 12), base::pad_to("com", 12), "abcdefghijkl", base::pad_to("xyz", 12)};
         capture([] { allig(9, "E-ig"); });
@@ -162,7 +162,7 @@ TEST_F(LoopIndex, AnEmptyStackKnowsNoLoopIndex) {
     EXPECT_EQ(setnumber, -1);
 }
 
-TEST_F(Statements, EnclosingLoopIsTheOutermostBeginAroundTheStatement) {
+TEST_F(StatementTable, EnclosingLoopIsTheOutermostBeginAroundTheStatement) {
     // Loop 3..10 holding loop 5..8, then loop 12..15.
     const std::vector<tploopig> records = {{3, 'b', 1, 1, 10}, {5, 'b', 2, 2, 8}, {8, 'e', 2, 2, 5},
                                            {10, 'e', 1, 1, 3}, {12, 'b', 1, 1, 15}, {15, 'e', 1, 1, 12}};
@@ -176,13 +176,13 @@ TEST_F(Statements, EnclosingLoopIsTheOutermostBeginAroundTheStatement) {
     }
 }
 
-TEST_F(Statements, LoopTablesHaveTheirFixedSizes) {
+TEST_F(StatementTable, LoopTablesHaveTheirFixedSizes) {
     EXPECT_EQ(fhkycom1.loopigarray.capacity(), 600);
     EXPECT_EQ(fhkycom1.loopigstack.capacity(), 500);
     EXPECT_EQ(fhkycom1.loopigarray(600).loopname.size(), 32U);
 }
 
-TEST_F(Statements, FindsmnoFindsTheFirstSubmatrixAndStopsWithoutOne) {
+TEST_F(StatementTable, FindsmnoFindsTheFirstSubmatrixAndStopsWithoutOne) {
     fhkycom1.sminfo.allocate(3);
     fhkycom1.sminfo.values() = {{4, 2}, {7, 2}, {7, 2}};
     // A count above what the list holds is not read past the list.

@@ -1,6 +1,6 @@
 // Set-expression storage of module kybas1: allocation, growth, the operator
 // codes, and the headers that carry the coded expressions.
-#include "model_tables/set_expressions.h"
+#include "model_tables/set_expression_store.h"
 
 #include <algorithm>
 #include <cstddef>

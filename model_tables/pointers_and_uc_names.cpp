@@ -1,5 +1,5 @@
 // Pointer initialisers and the updated-coefficients work-file name.
-#include "model_tables/run_file_names.h"
+#include "model_tables/pointers_and_uc_names.h"
 
 #include <string_view>
 

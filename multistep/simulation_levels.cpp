@@ -1,7 +1,7 @@
 // kylevc, kyfnlv and kyetsp: which listed variables have levels partners, the
 // post-simulation levels values, and the cumulative results put into the
 // model's variable arrays.
-#include "multistep/levels_results.h"
+#include "multistep/simulation_levels.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,6 +1,6 @@
 // Allocators, grow routines and lookups of the statement table IG and of the
 // loop and submatrix tables.
-#include "model_tables/statements.h"
+#include "model_tables/statement_table.h"
 
 #include <algorithm>
 

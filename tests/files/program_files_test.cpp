@@ -1,4 +1,4 @@
-// The run files' shared state: the open and keep flags and the scratch
+// The program files' shared state: the open and keep flags and the scratch
 // directory's name from the Command file's name.
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 
 #include "base/run_state.h"
 #include "base/run_switches.h"
-#include "files/run_files.h"
+#include "files/program_files.h"
 
 namespace {
 
-TEST(RunFiles, KyipflClearsEveryFlag) {
+TEST(ProgramFiles, KyipflClearsEveryFlag) {
     files::kylg1.slnop = true;
     files::kylg1.kpsln = true;
     files::kylg1.ensop = true;
@@ -19,7 +19,7 @@ TEST(RunFiles, KyipflClearsEveryFlag) {
     EXPECT_EQ(std::memcmp(&files::kylg1, &cleared, sizeof cleared), 0);
 }
 
-TEST(RunFiles, ScratchDirectoryNames) {
+TEST(ProgramFiles, ScratchDirectoryNames) {
     struct Case { const char* cmf; const char* dir; };
     const Case cases[] = {
         {"sim.cmf", "sim-xxzvxxx"},
