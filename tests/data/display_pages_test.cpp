@@ -519,7 +519,7 @@ struct SettingCase {
     bool dspoim = false;  // rows equal to the row before printed all the same
     std::vector<int> statements;
     std::vector<const char*> pages;
-    std::optional<std::int32_t> page, line;
+    std::optional<std::int32_t> page{}, line{};
 };
 
 // gtest names the failing case by its name.
@@ -535,8 +535,12 @@ TEST_P(DisplayPagesSetting, WritesItsPages) {
     std::string expected;
     for (const char* page : c.pages) expected += block(page);
     EXPECT_EQ(display(c.statements), expected);
-    if (c.page.has_value()) EXPECT_EQ(data::kydspi.dspcpn, *c.page);
-    if (c.line.has_value()) EXPECT_EQ(data::kydspi.dspcln, *c.line);
+    if (c.page.has_value()) {
+        EXPECT_EQ(data::kydspi.dspcpn, *c.page);
+    }
+    if (c.line.has_value()) {
+        EXPECT_EQ(data::kydspi.dspcln, *c.line);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -180,7 +180,7 @@ struct RunCase {
     std::vector<std::string> present;
     std::vector<std::string> absent;
     bool data = false;  // the model's data files are there too
-    std::string stored_name, stored_text;
+    std::string stored_name{}, stored_text{};
 };
 constexpr int any_failure = -1;
 
@@ -198,7 +198,9 @@ void expect_run(const ProgramDir& dir, const RunCase& c) {
     }
     for (const std::string& line : c.present) EXPECT_TRUE(has(r.out, line)) << line << "\n" << r.out;
     for (const std::string& line : c.absent) EXPECT_FALSE(has(r.out, line)) << line << "\n" << r.out;
-    if (!c.stored_name.empty()) EXPECT_EQ(dir.read(c.stored_name), c.stored_text);
+    if (!c.stored_name.empty()) {
+        EXPECT_EQ(dir.read(c.stored_name), c.stored_text);
+    }
 }
 
 std::vector<std::string> with_sixteen_other_words() {

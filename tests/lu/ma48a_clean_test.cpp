@@ -223,7 +223,9 @@ TEST_P(Ma48aCleanReanalysis, ReusesWhatStillHolds) {
     const ReanalysisCase& p = GetParam();
     const Analysis first(p.first());
     EXPECT_EQ(first.info(1), 0);
-    if (p.solve_first) EXPECT_LT(first.solve_residual(), 1e-5);
+    if (p.solve_first) {
+        EXPECT_LT(first.solve_residual(), 1e-5);
+    }
     if (p.state_changed) lu::cplog9.cpstatechprevstep = true;
     const Coord c = p.second();
     std::optional<Analysis> second;

@@ -234,7 +234,9 @@ TEST_F(ShockValues, NonUniformValuesNeedIncreasingComponentNumbers) {
             continue;
         }
         EXPECT_FALSE(o.stopped()) << o.out;
-        if (!c.values.empty()) EXPECT_EQ(part(shock, 2, c.values.size()), c.values);
+        if (!c.values.empty()) {
+            EXPECT_EQ(part(shock, 2, c.values.size()), c.values);
+        }
     }
 }
 
