@@ -776,6 +776,7 @@ phase data_part(pass_loops& p) {
         data::kyrwcv("w", "b", files::kyun1.iwkun, s.ondf.names.iwkfil, p.ksint, p.kmstsl, files::kylg1.iwkop, false,
                      errmes);
     }
+    // Where the pass goes next; a coefficient out of its range ends the run.
     if (ps.postsimjob && !(ps.postsimpass1 && p.rnwtpasend)) return phase::postsim_pass_end;
     if (udc_pass && !startup::cmf_options.rnwterrend) return phase::end_of_calculation;
     if (!p.ctx.ovok) {

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <new>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "base/callinfo.h"
@@ -286,64 +288,69 @@ void convoldbitstohaseteltinfo(bool coeffdimknown, std::int32_t dim, std::string
     }
 }
 
-void kyhomot(std::int32_t eqnz, std::span<const float> eqcoef, std::span<const std::int32_t> eqrow,
-             std::span<const std::int32_t> colptr, std::int32_t totrow, std::int32_t totcol, std::string_view prognv,
-             std::string& errmes) {
-    BRANTEL_CALLINFO("KYHOMOT");
-    const char test = base::kybas1.homotypetocheck;
-    const auto& eq = model_tables::eq;
-    const auto& st = model_tables::st;
-    const std::string_view kind = test == 'r' ? "REAL" : "NOMINAL";
+namespace {
 
-    // 1
-    say(std::string(homo_nl) + " " + homo_ampersands);
-    say(" Begin checking " + std::string(kind) + " homogeneity");
+// The condensed equations in model order and the first LHS row of each
+// (firstrow is indexed by equation number).
+struct homo_equations {
+    std::vector<int> condensed;
+    std::vector<std::int32_t> firstrow;
+};
 
-    // The arrays must hold what the walk touches.
+// The arrays must hold what the walk touches.
+void homo_check_arrays(std::int32_t eqnz, std::span<const float> eqcoef, std::span<const std::int32_t> eqrow,
+                       std::span<const std::int32_t> colptr, std::int32_t totrow, std::int32_t totcol,
+                       std::string& errmes) {
     const auto nz = static_cast<std::size_t>(std::max(eqnz, 0));
     if (eqnz < 0 || totrow < 0 || totcol < 0 || eqcoef.size() < nz || eqrow.size() < nz ||
         colptr.size() < static_cast<std::size_t>(totcol)) {
         homo_stop("E-LHS arrays shorter than the system", base::prog_err_id, errmes);
     }
+}
 
-    // 2
-    homo_sums w;
+// The row sums and flags, all zero.
+void homo_allocate(std::int32_t totrow, homo_sums& w, std::string& errmes) {
     try {
         w.eqrowsum.assign(static_cast<std::size_t>(totrow), 0.0);
         w.eqrowsumabsterms.assign(static_cast<std::size_t>(totrow), 0.0F);
         w.eqrownotdone.assign(static_cast<std::size_t>(totrow), 0);
-        w.eqblocknotdone.assign(static_cast<std::size_t>(std::max(eq.numeq, 0)), 0);
+        w.eqblocknotdone.assign(static_cast<std::size_t>(std::max(model_tables::eq.numeq, 0)), 0);
     } catch (const std::bad_alloc&) {
         base::error_stop(homo_routine, errmes, base::alloc_err_id, 5014);
         throw base::RunEnd{1, errmes};
     }
+}
 
-    // 3 The condensed equations, their first rows, and the summary's labels.
-    std::vector<int> condensed;
-    std::vector<std::int32_t> firstrow(static_cast<std::size_t>(std::max(eq.numeq, 0)) + 1, 0);
+// The condensed equations, whose rows must make up the LHS's.
+homo_equations homo_condensed_equations(std::int32_t totrow, std::string& errmes) {
+    const auto& eq = model_tables::eq;
+    homo_equations h;
+    h.firstrow.assign(static_cast<std::size_t>(std::max(eq.numeq, 0)) + 1, 0);
     std::int32_t rows = 0;
     for (int e = 1; e <= eq.numeq; ++e) {
         if (eq.eqstat(e) != 'c') continue;
-        condensed.push_back(e);
-        firstrow[static_cast<std::size_t>(e)] = rows + 1;
+        h.condensed.push_back(e);
+        h.firstrow[static_cast<std::size_t>(e)] = rows + 1;
         rows += eq.neq(e);
     }
     if (rows != totrow) homo_stop("E-Rows of the condensed equations differ from TOTROW", base::prog_err_id, errmes);
-    const auto numcondensedeq = static_cast<std::int32_t>(condensed.size());
-    std::vector<std::string> summarylabels;
-    for (const int e : condensed) {
-        summarylabels.push_back(base::pad_to(homogeneity_equation_label(eq.eqnam(e), ".."), homo_llelement));
+    return h;
+}
+
+// The summary's labels: one per condensed equation, then the five columns.
+std::vector<std::string> homo_summary_labels(const homo_equations& h) {
+    std::vector<std::string> labels;
+    for (const int e : h.condensed) {
+        labels.push_back(base::pad_to(homogeneity_equation_label(model_tables::eq.eqnam(e), ".."), homo_llelement));
     }
     for (const char* name : {"AllTerm1Not0", "MaxError", "RelEqSum", "RelEqRat", "RelEqSumABS"}) {
-        summarylabels.push_back(base::pad_to(name, homo_llelement));
+        labels.push_back(base::pad_to(name, homo_llelement));
     }
+    return labels;
+}
 
-    // 4, 5, 6
-    homo_unspecified_types(errmes);
-    homo_row_sums(test, eqnz, eqcoef, eqrow, colptr, totrow, totcol, w, errmes);
-
-    // 7
-    const std::string fname = homo_report_name(test, errmes);
+// Opens the new report file and writes its creation record.
+int homo_open_report(const std::string& fname, std::string_view prognv, std::string& errmes) {
     int unit = 0;
     std::string desc = "HomoRep";
     files::zvuni2("new", unit, desc, errmes);
@@ -351,18 +358,20 @@ void kyhomot(std::int32_t eqnz, std::span<const float> eqcoef, std::span<const s
     files::opflpn(unit, fname, "new", "header", openok, errmes);
     if (!openok) homo_stop("E-Could not open output HA file", base::user_err_id, errmes);
     headers::wrcref(unit, prognv, "header", errmes);
+    return unit;
+}
 
-    // 8
-    homo_type_headers(unit, errmes);
-
-    // 9
+// An equation block is not done when it is not condensed or when a row of it
+// was not tested; the condensed ones are reported.
+void homo_blocks_not_done(const homo_equations& h, homo_sums& w) {
+    const auto& eq = model_tables::eq;
     for (int e = 1; e <= eq.numeq; ++e) {
         auto& notdone = w.eqblocknotdone[static_cast<std::size_t>(e - 1)];
         if (eq.eqstat(e) != 'c') {
             notdone = 1;
             continue;
         }
-        const std::int32_t r0 = firstrow[static_cast<std::size_t>(e)];
+        const std::int32_t r0 = h.firstrow[static_cast<std::size_t>(e)];
         for (std::int32_t r = r0; r < r0 + eq.neq(e); ++r) {
             if (w.eqrownotdone[static_cast<std::size_t>(r - 1)]) notdone = 1;
         }
@@ -371,15 +380,27 @@ void kyhomot(std::int32_t eqnz, std::span<const float> eqcoef, std::span<const s
                 std::string(homo_nl) + "   missing levels values or unknown Value/Price/Quant type.");
         }
     }
+}
 
-    // 10 The summary header.
-    std::vector<float> eqsummary(static_cast<std::size_t>(std::max(numcondensedeq, 1)) * 5, 0.0F);
+// The largest figures that the closing lines report, each with its equation.
+struct homo_maxima {
     float maxerrorokblocks = 0.0F;
     std::string maxerrorokname;
+    float maxrowsum = 0.0F, maxratio = 0.0F;
+    std::string maxrowsumname, maxrationame;
+};
+
+// The summary header: per condensed equation, whether all its terms were
+// used, and its largest error with that row's sum, ratio and sum of terms.
+void homo_write_summary(int unit, const homo_equations& h, const homo_sums& w, std::vector<std::string> labels,
+                        homo_maxima& m, std::string& errmes) {
+    const auto& eq = model_tables::eq;
+    const auto numcondensedeq = static_cast<std::int32_t>(h.condensed.size());
+    std::vector<float> eqsummary(static_cast<std::size_t>(std::max(numcondensedeq, 1)) * 5, 0.0F);
     for (std::int32_t k = 1; k <= numcondensedeq; ++k) {
-        const int e = condensed[static_cast<std::size_t>(k - 1)];
+        const int e = h.condensed[static_cast<std::size_t>(k - 1)];
         float maxerror = 0.0F, releqsum = 0.0F, releqrat = 0.0F, releqsumabs = 0.0F;
-        const std::int32_t r0 = firstrow[static_cast<std::size_t>(e)];
+        const std::int32_t r0 = h.firstrow[static_cast<std::size_t>(e)];
         for (std::int32_t r = r0; r < r0 + eq.neq(e); ++r) {
             const auto row = static_cast<std::size_t>(r - 1);
             const float abssum = w.eqrowsumabsterms[row];
@@ -404,35 +425,33 @@ void kyhomot(std::int32_t eqnz, std::span<const float> eqcoef, std::span<const s
         eqsummary[2 * n + at] = releqsum;
         eqsummary[3 * n + at] = releqrat;
         eqsummary[4 * n + at] = releqsumabs;
-        if (blockdone && maxerror > maxerrorokblocks) {
-            maxerrorokblocks = maxerror;
-            maxerrorokname = eq.eqnam(e);
+        if (blockdone && maxerror > m.maxerrorokblocks) {
+            m.maxerrorokblocks = maxerror;
+            m.maxerrorokname = eq.eqnam(e);
         }
     }
-    {
-        headers::dim15 dims = headers::ones15();
-        dims[0] = numcondensedeq;
-        dims[1] = 5;
-        headers::old_setel_bits flat;
-        flat.acdmkn = true;
-        flat.acdim = 2;
-        flat.csname = base::pad_to("EqSummary", homo_llelement);
-        flat.stknow = true;
-        flat.rdstnm = {base::pad_to("CondEqNames", homo_llelement), base::pad_to("SummaryInfo", homo_llelement)};
-        flat.stno = {1, 2};
-        flat.rdelst = {"k", "k"};
-        flat.elno = {0, 0};
-        flat.rdelad = {1, numcondensedeq + 1};
-        flat.stel = summarylabels;
-        headers::put7re(unit, "0000", eqsummary, dims, headers::ones15(), dims, true, flat,
-                        hf::long_name("Summary across all condensed eq. First col=1 if all terms used"), true,
-                        errmes);
-    }
+    headers::dim15 dims = headers::ones15();
+    dims[0] = numcondensedeq;
+    dims[1] = 5;
+    headers::old_setel_bits flat;
+    flat.acdmkn = true;
+    flat.acdim = 2;
+    flat.csname = base::pad_to("EqSummary", homo_llelement);
+    flat.stknow = true;
+    flat.rdstnm = {base::pad_to("CondEqNames", homo_llelement), base::pad_to("SummaryInfo", homo_llelement)};
+    flat.stno = {1, 2};
+    flat.rdelst = {"k", "k"};
+    flat.elno = {0, 0};
+    flat.rdelad = {1, numcondensedeq + 1};
+    flat.stel = std::move(labels);
+    headers::put7re(unit, "0000", eqsummary, dims, headers::ones15(), dims, true, flat,
+                    hf::long_name("Summary across all condensed eq. First col=1 if all terms used"), true, errmes);
+}
 
-    // 11 One header per condensed equation. Its labels: the model's set
-    // elements, then the four names of the last dimension.
+// The labels of the equation headers: the model's set elements, then the
+// four names of the last dimension.
+std::vector<std::string> homo_element_list(std::int32_t tpstel, std::string& errmes) {
     std::vector<std::string> elementlist;
-    const std::int32_t tpstel = std::max(memory::jwinc1.tpstel, 0);
     const auto& stel = memory::jwinc3.stel.values();
     if (stel.size() < static_cast<std::size_t>(tpstel)) {
         homo_stop("E-Element store shorter than TPSTEL", base::prog_err_id, errmes);
@@ -443,94 +462,146 @@ void kyhomot(std::int32_t eqnz, std::span<const float> eqcoef, std::span<const s
     for (const char* name : {"EqSum", "EqRatio", "SumABSTerms", "AllTerm1Not0"}) {
         elementlist.push_back(base::pad_to(name, homo_llelement));
     }
-    float maxrowsum = 0.0F, maxratio = 0.0F;
-    std::string maxrowsumname, maxrationame;
-    std::int32_t headernumber = 0;
-    for (const int e : condensed) {
-        const std::int32_t r0 = firstrow[static_cast<std::size_t>(e)];
-        const std::int32_t neq = eq.neq(e);
-        const bool blockdone = !w.eqblocknotdone[static_cast<std::size_t>(e - 1)];
-        float maxrowsumhere = 0.0F, maxratiohere = 0.0F;
-        for (std::int32_t r = r0; r < r0 + neq; ++r) {
-            const auto row = static_cast<std::size_t>(r - 1);
-            maxrowsumhere = std::max(maxrowsumhere, std::fabs(static_cast<float>(w.eqrowsum[row])));
-            if (w.eqrowsumabsterms[row] > 0.0F) {
-                maxratiohere =
-                    std::max(maxratiohere, std::fabs(calcratio(w.eqrowsum[row], w.eqrowsumabsterms[row], errmes)));
-            }
-        }
-        if (blockdone) {
-            if (maxrationame.empty()) maxrationame = eq.eqnam(e);
-            if (maxrowsumname.empty()) maxrowsumname = eq.eqnam(e);
-            if (maxrowsumhere > maxrowsum) {
-                maxrowsum = maxrowsumhere;
-                maxrowsumname = eq.eqnam(e);
-            }
-            if (maxratiohere > maxratio) {
-                maxratio = maxratiohere;
-                maxrationame = eq.eqnam(e);
-            }
-        }
-        ++headernumber;
-        const std::int32_t nind = eq.eqnind(e);
-        if (nind > 14) {
-            say("Sorry, cannot write values for equation " + homo_quoted(eq.eqnam(e)) + " to HA file" +
-                std::string(homo_nl) + "  since number of equation arguments is " + std::to_string(nind) + ".");
-            continue;
-        }
-        std::vector<std::int32_t> sizes(homo_slots), setnumbers(homo_slots), addresses(homo_slots),
-            elnumbers(homo_slots);
-        std::vector<std::string> setnames(homo_slots, std::string(12, ' ')), status(homo_slots, " ");
-        model_tables::zvreinf(nind, eq.eqstnp(e), eq.eqstn.values(), st.ssz.values(), st.stnam.values(),
-                              st.stelst.values(), st.stadd.values(), homo_slots, sizes, setnames, setnumbers, status,
-                              addresses, elnumbers, errmes);
-        const auto last = static_cast<std::size_t>(nind);
-        sizes[last] = 4;
-        setnames[last] = base::pad_to("Details", 12);
-        setnumbers[last] = nind + 1;
-        status[last] = "k";
-        addresses[last] = tpstel + 1;
-        elnumbers[last] = 0;
+    return elementlist;
+}
 
-        std::vector<float> values(static_cast<std::size_t>(std::max(neq, 1)) * 4, 0.0F);
-        const auto n = static_cast<std::size_t>(std::max(neq, 0));
-        for (std::int32_t i = 1; i <= neq; ++i) {
-            const auto row = static_cast<std::size_t>(r0 + i - 2);
-            const auto at = static_cast<std::size_t>(i - 1);
-            values[at] = static_cast<float>(w.eqrowsum[row]);
-            values[n + at] = calcratio(w.eqrowsum[row], w.eqrowsumabsterms[row], errmes);
-            values[2 * n + at] = w.eqrowsumabsterms[row];
-            values[3 * n + at] = w.eqrownotdone[row] ? 0.0F : 1.0F;
+// The largest row sum and ratio of equation e, kept in m when all of its
+// terms were used (the first such equation names both to begin with).
+void homo_equation_maxima(int e, std::int32_t r0, const homo_sums& w, bool blockdone, homo_maxima& m,
+                          std::string& errmes) {
+    const auto& eq = model_tables::eq;
+    float maxrowsumhere = 0.0F, maxratiohere = 0.0F;
+    for (std::int32_t r = r0; r < r0 + eq.neq(e); ++r) {
+        const auto row = static_cast<std::size_t>(r - 1);
+        maxrowsumhere = std::max(maxrowsumhere, std::fabs(static_cast<float>(w.eqrowsum[row])));
+        if (w.eqrowsumabsterms[row] > 0.0F) {
+            maxratiohere =
+                std::max(maxratiohere, std::fabs(calcratio(w.eqrowsum[row], w.eqrowsumabsterms[row], errmes)));
         }
-        std::int64_t rowsfromsets = 1;
-        for (std::size_t d = 0; d < last; ++d) rowsfromsets *= std::max(sizes[d], 0);
-        if (rowsfromsets != neq) homo_stop("E-Rows of an equation differ from its sets", base::prog_err_id, errmes);
-
-        headers::tphasetandeltinfo info;
-        convoldbitstohaseteltinfo(true, nind + 1, homogeneity_equation_label(eq.eqnam(e), "@@"), homo_slots, true,
-                                  setnames, status, elnumbers, addresses, true, 12,
-                                  static_cast<std::int64_t>(elementlist.size()), elementlist, info, errmes);
-        headers::dim15 dims = headers::ones15();
-        for (std::size_t d = 0; d <= last; ++d) dims[d] = sizes[d];
-        char header[5];
-        std::snprintf(header, sizeof header, "%04d", static_cast<int>(headernumber % 10000));
-        headers::v3_source source;
-        source.writefromsingle = true;
-        source.singlearr = values;
-        const std::string lname = base::pad_to(eq.eqnam(e), homo_lleq) +
-                                  (blockdone ? " All info available here" : " Some info not available here");
-        headers::putv3haenossnc(unit, header, nind + 1, dims, source, true, false, headers::ones15(), dims, true, info,
-                                hf::long_name(lname), true, errmes);
     }
+    if (!blockdone) return;
+    if (m.maxrationame.empty()) m.maxrationame = eq.eqnam(e);
+    if (m.maxrowsumname.empty()) m.maxrowsumname = eq.eqnam(e);
+    if (maxrowsumhere > m.maxrowsum) {
+        m.maxrowsum = maxrowsumhere;
+        m.maxrowsumname = eq.eqnam(e);
+    }
+    if (maxratiohere > m.maxratio) {
+        m.maxratio = maxratiohere;
+        m.maxrationame = eq.eqnam(e);
+    }
+}
 
-    // 12
+// Header `headernumber`: equation e's row sums, ratios, sums of absolute
+// terms and done flags over its sets and a last dimension of the four.
+void homo_write_equation(int unit, int e, std::int32_t r0, std::int32_t headernumber, bool blockdone,
+                         const homo_sums& w, std::int32_t tpstel, const std::vector<std::string>& elementlist,
+                         std::string& errmes) {
+    const auto& eq = model_tables::eq;
+    const auto& st = model_tables::st;
+    const std::int32_t neq = eq.neq(e);
+    const std::int32_t nind = eq.eqnind(e);
+    if (nind > 14) {
+        say("Sorry, cannot write values for equation " + homo_quoted(eq.eqnam(e)) + " to HA file" +
+            std::string(homo_nl) + "  since number of equation arguments is " + std::to_string(nind) + ".");
+        return;
+    }
+    std::vector<std::int32_t> sizes(homo_slots), setnumbers(homo_slots), addresses(homo_slots),
+        elnumbers(homo_slots);
+    std::vector<std::string> setnames(homo_slots, std::string(12, ' ')), status(homo_slots, " ");
+    model_tables::zvreinf(nind, eq.eqstnp(e), eq.eqstn.values(), st.ssz.values(), st.stnam.values(),
+                          st.stelst.values(), st.stadd.values(), homo_slots, sizes, setnames, setnumbers, status,
+                          addresses, elnumbers, errmes);
+    const auto last = static_cast<std::size_t>(nind);
+    sizes[last] = 4;
+    setnames[last] = base::pad_to("Details", 12);
+    setnumbers[last] = nind + 1;
+    status[last] = "k";
+    addresses[last] = tpstel + 1;
+    elnumbers[last] = 0;
+
+    std::vector<float> values(static_cast<std::size_t>(std::max(neq, 1)) * 4, 0.0F);
+    const auto n = static_cast<std::size_t>(std::max(neq, 0));
+    for (std::int32_t i = 1; i <= neq; ++i) {
+        const auto row = static_cast<std::size_t>(r0 + i - 2);
+        const auto at = static_cast<std::size_t>(i - 1);
+        values[at] = static_cast<float>(w.eqrowsum[row]);
+        values[n + at] = calcratio(w.eqrowsum[row], w.eqrowsumabsterms[row], errmes);
+        values[2 * n + at] = w.eqrowsumabsterms[row];
+        values[3 * n + at] = w.eqrownotdone[row] ? 0.0F : 1.0F;
+    }
+    std::int64_t rowsfromsets = 1;
+    for (std::size_t d = 0; d < last; ++d) rowsfromsets *= std::max(sizes[d], 0);
+    if (rowsfromsets != neq) homo_stop("E-Rows of an equation differ from its sets", base::prog_err_id, errmes);
+
+    headers::tphasetandeltinfo info;
+    convoldbitstohaseteltinfo(true, nind + 1, homogeneity_equation_label(eq.eqnam(e), "@@"), homo_slots, true,
+                              setnames, status, elnumbers, addresses, true, 12,
+                              static_cast<std::int64_t>(elementlist.size()), elementlist, info, errmes);
+    headers::dim15 dims = headers::ones15();
+    for (std::size_t d = 0; d <= last; ++d) dims[d] = sizes[d];
+    char header[5];
+    std::snprintf(header, sizeof header, "%04d", static_cast<int>(headernumber % 10000));
+    headers::v3_source source;
+    source.writefromsingle = true;
+    source.singlearr = values;
+    const std::string lname = base::pad_to(eq.eqnam(e), homo_lleq) +
+                              (blockdone ? " All info available here" : " Some info not available here");
+    headers::putv3haenossnc(unit, header, nind + 1, dims, source, true, false, headers::ones15(), dims, true, info,
+                            hf::long_name(lname), true, errmes);
+}
+
+// One header per condensed equation, numbered from 1.
+void homo_write_equations(int unit, const homo_equations& h, const homo_sums& w, homo_maxima& m,
+                          std::string& errmes) {
+    const std::int32_t tpstel = std::max(memory::jwinc1.tpstel, 0);
+    const std::vector<std::string> elementlist = homo_element_list(tpstel, errmes);
+    std::int32_t headernumber = 0;
+    for (const int e : h.condensed) {
+        const std::int32_t r0 = h.firstrow[static_cast<std::size_t>(e)];
+        const bool blockdone = !w.eqblocknotdone[static_cast<std::size_t>(e - 1)];
+        homo_equation_maxima(e, r0, w, blockdone, m, errmes);
+        ++headernumber;
+        homo_write_equation(unit, e, r0, headernumber, blockdone, w, tpstel, elementlist, errmes);
+    }
+}
+
+}  // namespace
+
+void kyhomot(std::int32_t eqnz, std::span<const float> eqcoef, std::span<const std::int32_t> eqrow,
+             std::span<const std::int32_t> colptr, std::int32_t totrow, std::int32_t totcol, std::string_view prognv,
+             std::string& errmes) {
+    BRANTEL_CALLINFO("KYHOMOT");
+    const char test = base::kybas1.homotypetocheck;
+    const std::string_view kind = test == 'r' ? "REAL" : "NOMINAL";
+    say(std::string(homo_nl) + " " + homo_ampersands);
+    say(" Begin checking " + std::string(kind) + " homogeneity");
+
+    // The row sums of the LHS under the test's shock.
+    homo_check_arrays(eqnz, eqcoef, eqrow, colptr, totrow, totcol, errmes);
+    homo_sums w;
+    homo_allocate(totrow, w, errmes);
+    const homo_equations h = homo_condensed_equations(totrow, errmes);
+    std::vector<std::string> summarylabels = homo_summary_labels(h);
+    homo_unspecified_types(errmes);
+    homo_row_sums(test, eqnz, eqcoef, eqrow, colptr, totrow, totcol, w, errmes);
+
+    // The report file.
+    const std::string fname = homo_report_name(test, errmes);
+    int unit = homo_open_report(fname, prognv, errmes);
+    homo_type_headers(unit, errmes);
+    homo_blocks_not_done(h, w);
+    homo_maxima m;
+    homo_write_summary(unit, h, w, std::move(summarylabels), m, errmes);
+    homo_write_equations(unit, h, w, m, errmes);
     headers::clnwhf(unit, "keep", errmes);
     files::zvunit("end", unit, errmes);
+
     say(std::string(homo_nl) + " Have written equation row sum info to Homogeneity Report file:" +
         std::string(homo_nl) + "    " + fname + ".");
-    say(" MaxErrorOkBlocks=" + homo_real(maxerrorokblocks) + " for " + homo_quoted(maxerrorokname));
-    say(" MaxRatio=" + homo_real(maxratio) + " for " + homo_quoted(maxrationame));
-    say(" MaxEqSum=" + homo_real(maxrowsum) + " for " + homo_quoted(maxrowsumname));
+    say(" MaxErrorOkBlocks=" + homo_real(m.maxerrorokblocks) + " for " + homo_quoted(m.maxerrorokname));
+    say(" MaxRatio=" + homo_real(m.maxratio) + " for " + homo_quoted(m.maxrationame));
+    say(" MaxEqSum=" + homo_real(m.maxrowsum) + " for " + homo_quoted(m.maxrowsumname));
     say(std::string(homo_nl) + " Finished checking " + std::string(kind) + " homogeneity");
     say(" " + homo_ampersands + std::string(homo_nl));
 }

@@ -4,6 +4,8 @@
 #include "input/component_statements.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "base/callinfo.h"
@@ -480,6 +482,288 @@ void cmgas(int cmdnum, int beginp, int& nextp, const component_tables& t, bool a
     nextp = te + 1;
 }
 
+namespace {
+
+// The list that the statement-free choice gives: the candidates, none, or the
+// defaults, as req.deflt says; '?' means a statement is required.
+bool default_choice(const cmchss_request& req, int nvar, const std::string& keyword,
+                    const component_list_view& candidates, const component_list_view& defaults,
+                    component_list_ref result, std::string& errmes) {
+    switch (req.deflt) {
+    case 'a':
+        eqptr(nvar, candidates.count, candidates.length, candidates.list, result.count, result.length, result.list,
+              errmes);
+        return true;
+    case 'n':
+        zroptr(nvar, result.count, result.length, errmes);
+        return true;
+    case 'd':
+        eqptr(nvar, defaults.count, defaults.length, defaults.list, result.count, result.length, result.list, errmes);
+        return true;
+    case '?':
+        say(std::string(nl) + " The " + keyword + " variables have not been specified.");
+        detail::stop("CMCHSS", errmes, "E-set not specified", base::user_err_id);
+        return false;
+    default:
+        detail::stop("CMCHSS", errmes, "E-Unexpected DEFLT", base::prog_err_id);
+        return false;
+    }
+}
+
+// The subtotal's description: the words after "=" up to the final ";", at
+// most as long as req.sbtdes.
+bool read_subtotal_description(const cmchss_request& req, const std::string& text, int startp, std::string& errmes) {
+    std::string desc;
+    const std::size_t semi = text.rfind(';');
+    const std::size_t from = static_cast<std::size_t>(startp);
+    if (semi != std::string::npos && semi > from) {
+        desc = detail::trimmed(text.substr(from, semi - from));
+    }
+    std::string& sbtdes = *req.sbtdes;
+    if (desc.size() > sbtdes.size()) {
+        say(std::string(nl) + " Subtotal description is too long." + std::string(nl) +
+            "  (Subtotal descriptions cannot exceed " + num(static_cast<long long>(sbtdes.size())) + " characters.)");
+        detail::stop("CMCHSS", errmes, "E-Subtotal too long", base::user_err_id);
+        return false;
+    }
+    sbtdes = detail::pad(desc, sbtdes.size());
+    std::string line = " (Subtotal description is";
+    line.append(brk).append(" '").append(desc).append("'.)");
+    say(line);
+    return true;
+}
+
+// The choice of components from the statements: the candidates' flags in
+// bset, the chosen ones' flags in sset and their counts per variable in the
+// result list. Each word of a statement after its keyword adds to (or with
+// %all and %none, replaces) the choice.
+class component_choice {
+public:
+    component_choice(const cmchss_request& req, const variable_set& vars, const component_list_view& candidates,
+                     component_list_ref result, std::span<char> bset, std::span<char> sset, std::span<int> comps,
+                     const component_tables& t, const variable_names& names, zvcm_module& cm, int ncol,
+                     std::string chosen_desc, std::string& errmes)
+        : req_(req), vars_(vars), candidates_(candidates), result_(result), bset_(bset), sset_(sset), comps_(comps),
+          t_(t), names_(names), cm_(cm), ncol_(ncol), chosen_desc_(std::move(chosen_desc)), errmes_(errmes) {}
+
+    // The candidate flags, no component chosen, the offsets of the variables.
+    void start() {
+        const int nvar = vars_.nvar;
+        ssltc('y', 'n', candidates_.count, candidates_.list, vars_.vectle, ncol_, nvar, 1, bset_, errmes_);
+        base::tstlei(ncol_, static_cast<int>(sset_.size()), "E 1 110", errmes_);
+        std::fill_n(sset_.begin(), ncol_, 'n');
+        for (int i = 1; i <= nvar; ++i) {
+            slot(result_.count, i, errmes_) = 0;
+        }
+        colbf_.assign(static_cast<std::size_t>(nvar), 0);
+        for (int i = 2; i <= nvar; ++i) {
+            colbf_[static_cast<std::size_t>(i - 1)] =
+                colbf_[static_cast<std::size_t>(i - 2)] + get(vars_.vectle, i - 1, errmes_);
+        }
+        f_.bigset = bset_;
+        f_.bgcomp = candidates_.count;
+        f_.subset = sset_;
+        f_.sscomp = result_.count;
+    }
+
+    // The words of statement `number` after its nwords-word keyword, up to
+    // end_word; startp is left just after end_word.
+    bool read_statement(int number, const std::string& text, int nwords, const std::string& end_word, int& startp) {
+        number_ = number;
+        std::string word;
+        int ts = 0;
+        int te = 0;
+        startp = 1;
+        for (int w = 1; w <= nwords; ++w) {
+            if (!statement_word(text, startp, word, ts, te, errmes_)) {
+                detail::stop("CMCHSS", errmes_, "E-Word not found", base::prog_err_id);
+                return false;
+            }
+            startp = te + 1;
+        }
+        while (true) {
+            if (!statement_word(text, startp, word, ts, te, errmes_)) {
+                detail::stop("CMCHSS", errmes_, "E-Word not found", base::prog_err_id);
+                return false;
+            }
+            if (word == end_word) {
+                startp = te + 1;
+                return true;
+            }
+            bool chose = false;
+            if (word.front() == '%') {
+                chose = choose_by_command(word, ts);
+                startp = te + 1;
+            } else if (word.front() == '(') {
+                chose = choose_from_set_list(word, ts, startp);
+            } else if (word.find('(') != std::string::npos) {
+                chose = choose_by_arguments(word, ts, startp);
+            } else {
+                chose = choose_variable_components(ts, startp);
+            }
+            if (!chose) return false;
+        }
+    }
+
+    // The result list from the flags of the chosen components.
+    void finish() {
+        ssctl('y', 1, sset_, vars_.nvar, vars_.vectle, 0, result_.count, req_.name1, 0, result_.list,
+              result_.length, errmes_);
+    }
+
+private:
+    void fail_here(int pos, const std::string& message, std::string_view stop_text, int kind) {
+        mark(cm_, number_, pos, errmes_);
+        if (!message.empty()) {
+            say(message);
+        }
+        detail::stop("CMCHSS", errmes_, stop_text, kind);
+    }
+
+    // After each variable: a component chosen twice is an error.
+    bool check_choice(bool doneok, int notnew, int vnum, int pos, std::string_view notnew_text) {
+        if (!doneok) {
+            detail::stop("CMCHSS", errmes_, "E-CHAI1V error", base::prog_err_id);
+            return false;
+        }
+        if (notnew >= 1) {
+            fail_here(pos,
+                      std::string(nl) + " Some components of '" + detail::trimmed(get(vars_.var, vnum, errmes_)) +
+                          "' have been specified more than once.",
+                      notnew_text, base::user_err_id);
+            return false;
+        }
+        return true;
+    }
+
+    // %all, %none, %macro or %scalar.
+    bool choose_by_command(const std::string& word, int ts) {
+        const int nvar = vars_.nvar;
+        std::string lower = word;
+        base::fhtrcs(lower, "LOWER", errmes_);
+        if (lower == "%all") {
+            for (int i = 1; i <= nvar; ++i) {
+                slot(result_.count, i, errmes_) = get(candidates_.count, i, errmes_);
+            }
+            std::copy_n(bset_.begin(), ncol_, sset_.begin());
+        } else if (lower == "%none") {
+            for (int i = 1; i <= nvar; ++i) {
+                slot(result_.count, i, errmes_) = 0;
+            }
+            std::fill_n(sset_.begin(), ncol_, 'n');
+        } else if (lower == "%macro" || lower == "%scalar") {
+            int nfound = 0;
+            chsvs(req_.olddes, chosen_desc_, vars_, colbf_, t_, f_, req_.llinew, 0, {}, nfound, no_order_, 'y',
+                  errmes_);
+            if (nfound == 0) {
+                fail_here(ts, "", "E-No macros chosen", base::user_err_id);
+                return false;
+            }
+        } else {
+            fail_here(ts, std::string(nl) + " Unknown % command '" + word + "',.", "E-Unknown % command",
+                      base::user_err_id);
+            return false;
+        }
+        return true;
+    }
+
+    // "(set, ...)": every variable whose arguments range over the sets.
+    bool choose_from_set_list(const std::string& word, int ts, int& startp) {
+        if (!t_.stvaav) {
+            fail_here(ts,
+                      "Cannot process '" + word + "'." + std::string(nl) + " " +
+                          "Set name and/or variable argument info is not available.",
+                      "E-Set or variable info not available", base::user_err_id);
+            return false;
+        }
+        std::vector<int> arg(7, 0);
+        std::vector<std::string> arge(7);
+        clas_result sets{0, arg, arge};
+        cmgas(number_, ts, startp, t_, false, 7, sets, cm_, errmes_);
+        int nfound = 0;
+        chsvs(req_.olddes, chosen_desc_, vars_, colbf_, t_, f_, req_.llinew, sets.narg, arg, nfound, no_order_, 'y',
+              errmes_);
+        if (nfound == 0) {
+            fail_here(ts, "", "E-None chosen from set list", base::user_err_id);
+            return false;
+        }
+        return true;
+    }
+
+    // "v(arg, ...)": the components of v over the arguments' sets and
+    // elements.
+    bool choose_by_arguments(const std::string& word, int ts, int& startp) {
+        if (!t_.stvaav || !t_.ssinav) {
+            fail_here(ts,
+                      "Cannot process '" + word + "'." + std::string(nl) + " " +
+                          "Set,subset and/or variable argument info is not available.",
+                      "E-Set or variable info not available", base::user_err_id);
+            return false;
+        }
+        const statement_position where{number_, ts};
+        const std::string vname = word.substr(0, word.find('('));
+        std::vector<int> arg(7, 0);
+        std::vector<std::string> arge(7);
+        clas_result args{0, arg, arge};
+        const int wordpos = ts;
+        cmgas(number_, ts, startp, t_, true, 7, args, cm_, errmes_);
+        int ncmp = 0;
+        bool argok = false;
+        bool isinc = true;
+        clcmpa(vname, 7, args.narg, arg, arge, t_, variable_names{vars_.nvar, vars_.var, names_.levok, names_.cvclvn},
+               req_.dname, 0, comps_, ncmp, argok, isinc, errmes_);
+        if (!argok) {
+            detail::stop("CMCHSS", errmes_, "E-CLCMPA error", base::prog_err_id);
+            return false;
+        }
+        int vnum = 0;
+        int nadd = 0;
+        int notnew = 0;
+        bool doneok = false;
+        cai1v2(vars_, colbf_, req_.olddes, chosen_desc_, f_, vname, "s", "y", "?", vnum, comps_, 0, ncmp, 80, nadd,
+               notnew, names_, t_.stvaav ? &t_ : nullptr, where, doneok, errmes_);
+        return check_choice(doneok, notnew, vnum, wordpos, "E-NOTNEW > 0 after CLCMPA called.");
+    }
+
+    // "v" or "v 1 3-5 ...": all of v's components or those numbered.
+    bool choose_variable_components(int ts, int& startp) {
+        const statement_position where{number_, ts};
+        std::string vnam;
+        std::string which;
+        int ncmp = 0;
+        bool isinc = true;
+        const int wordpos = ts;
+        cmgvcl(number_, ts, startp, vnam, which, vars_, names_, req_.dname, comps_, ncmp, isinc, cm_, errmes_);
+        int vnum = 0;
+        int nadd = 0;
+        int notnew = 0;
+        bool doneok = false;
+        cai1v2(vars_, colbf_, req_.olddes, chosen_desc_, f_, vnam, which, "y", "?", vnum, comps_, 0, ncmp, 80, nadd,
+               notnew, names_, t_.stvaav ? &t_ : nullptr, where, doneok, errmes_);
+        return check_choice(doneok, notnew, vnum, wordpos, "E-NOTNEW > 0 after CHAI1V called.");
+    }
+
+    const cmchss_request& req_;
+    const variable_set& vars_;
+    const component_list_view& candidates_;
+    component_list_ref result_;
+    std::span<char> bset_;
+    std::span<char> sset_;
+    std::span<int> comps_;
+    const component_tables& t_;
+    const variable_names& names_;
+    zvcm_module& cm_;
+    int ncol_;
+    std::string chosen_desc_;
+    std::string& errmes_;
+    std::vector<int> colbf_;
+    choice_flags f_;
+    choice_order no_order_;
+    int number_ = 0;
+};
+
+}  // namespace
+
 void cmchss(const cmchss_request& req, const variable_set& vars, const component_list_view& candidates,
             const component_list_view& defaults, component_list_ref result, int& totalc, std::span<char> bset,
             std::span<char> sset, std::span<int> comps, const component_tables& t, const variable_names& names,
@@ -502,216 +786,27 @@ void cmchss(const cmchss_request& req, const variable_set& vars, const component
     int number = 0;
     cmgnck(keyword, number, cm, errmes);
     if (number == 0) {
-        switch (req.deflt) {
-        case 'a':
-            eqptr(nvar, candidates.count, candidates.length, candidates.list, result.count, result.length, result.list,
-                  errmes);
-            break;
-        case 'n':
-            zroptr(nvar, result.count, result.length, errmes);
-            break;
-        case 'd':
-            eqptr(nvar, defaults.count, defaults.length, defaults.list, result.count, result.length, result.list,
-                  errmes);
-            break;
-        case '?':
-            say(std::string(nl) + " The " + keyword + " variables have not been specified.");
-            detail::stop("CMCHSS", errmes, "E-set not specified", base::user_err_id);
-            return;
-        default:
-            detail::stop("CMCHSS", errmes, "E-Unexpected DEFLT", base::prog_err_id);
-            return;
-        }
+        if (!default_choice(req, nvar, keyword, candidates, defaults, result, errmes)) return;
     } else {
-        // the candidate flags, no component chosen, the offsets of the variables
-        ssltc('y', 'n', candidates.count, candidates.list, vars.vectle, ncol, nvar, 1, bset, errmes);
-        base::tstlei(ncol, static_cast<int>(sset.size()), "E 1 110", errmes);
-        std::fill_n(sset.begin(), ncol, 'n');
-        for (int i = 1; i <= nvar; ++i) {
-            slot(result.count, i, errmes) = 0;
-        }
-        std::vector<int> colbf(static_cast<std::size_t>(nvar), 0);
-        for (int i = 2; i <= nvar; ++i) {
-            colbf[static_cast<std::size_t>(i - 1)] = colbf[static_cast<std::size_t>(i - 2)] + get(vars.vectle, i - 1, errmes);
-        }
-        choice_flags f;
-        f.bigset = bset;
-        f.bgcomp = candidates.count;
-        f.subset = sset;
-        f.sscomp = result.count;
+        component_choice choice(req, vars, candidates, result, bset, sset, comps, t, names, cm, ncol, chosen_desc,
+                                errmes);
+        choice.start();
         int nwords = 1;
         for (char c : keyword) {
             nwords += c == ' ' ? 1 : 0;
         }
-        choice_order no_order;
-
+        // every statement of the keyword, or the next one of a subtotal
         while (number != 0) {
             const std::string text = cm.statement(number);
-            std::string word;
-            int ts = 0;
-            int te = 0;
             int startp = 1;
-            for (int w = 1; w <= nwords; ++w) {
-                if (!statement_word(text, startp, word, ts, te, errmes)) {
-                    detail::stop("CMCHSS", errmes, "E-Word not found", base::prog_err_id);
-                    return;
-                }
-                startp = te + 1;
-            }
-            const auto fail_here = [&](int pos, const std::string& message, std::string_view stop_text, int kind) {
-                mark(cm, number, pos, errmes);
-                if (!message.empty()) {
-                    say(message);
-                }
-                detail::stop("CMCHSS", errmes, stop_text, kind);
-            };
-            // After each variable: a component chosen twice is an error.
-            const auto check_choice = [&](bool doneok, int notnew, int vnum, int pos, std::string_view notnew_text) {
-                if (!doneok) {
-                    detail::stop("CMCHSS", errmes, "E-CHAI1V error", base::prog_err_id);
-                    return false;
-                }
-                if (notnew >= 1) {
-                    fail_here(pos,
-                              std::string(nl) + " Some components of '" + detail::trimmed(get(vars.var, vnum, errmes)) +
-                                  "' have been specified more than once.",
-                              notnew_text, base::user_err_id);
-                    return false;
-                }
-                return true;
-            };
-
-            while (true) {
-                if (!statement_word(text, startp, word, ts, te, errmes)) {
-                    detail::stop("CMCHSS", errmes, "E-Word not found", base::prog_err_id);
-                    return;
-                }
-                if (word == end_word) {
-                    startp = te + 1;
-                    break;
-                }
-                if (word.front() == '%') {
-                    std::string lower = word;
-                    base::fhtrcs(lower, "LOWER", errmes);
-                    if (lower == "%all") {
-                        for (int i = 1; i <= nvar; ++i) {
-                            slot(result.count, i, errmes) = get(candidates.count, i, errmes);
-                        }
-                        std::copy_n(bset.begin(), ncol, sset.begin());
-                    } else if (lower == "%none") {
-                        for (int i = 1; i <= nvar; ++i) {
-                            slot(result.count, i, errmes) = 0;
-                        }
-                        std::fill_n(sset.begin(), ncol, 'n');
-                    } else if (lower == "%macro" || lower == "%scalar") {
-                        int nfound = 0;
-                        chsvs(req.olddes, chosen_desc, vars, colbf, t, f, req.llinew, 0, {}, nfound, no_order, 'y',
-                              errmes);
-                        if (nfound == 0) {
-                            fail_here(ts, "", "E-No macros chosen", base::user_err_id);
-                            return;
-                        }
-                    } else {
-                        fail_here(ts, std::string(nl) + " Unknown % command '" + word + "',.", "E-Unknown % command",
-                                  base::user_err_id);
-                        return;
-                    }
-                    startp = te + 1;
-                    continue;
-                }
-                if (word.front() == '(') {
-                    if (!t.stvaav) {
-                        fail_here(ts,
-                                  "Cannot process '" + word + "'." + std::string(nl) + " " +
-                                      "Set name and/or variable argument info is not available.",
-                                  "E-Set or variable info not available", base::user_err_id);
-                        return;
-                    }
-                    std::vector<int> arg(7, 0);
-                    std::vector<std::string> arge(7);
-                    clas_result sets{0, arg, arge};
-                    cmgas(number, ts, startp, t, false, 7, sets, cm, errmes);
-                    int nfound = 0;
-                    chsvs(req.olddes, chosen_desc, vars, colbf, t, f, req.llinew, sets.narg, arg, nfound, no_order, 'y',
-                          errmes);
-                    if (nfound == 0) {
-                        fail_here(ts, "", "E-None chosen from set list", base::user_err_id);
-                        return;
-                    }
-                    continue;
-                }
-                int vnum = 0;
-                int nadd = 0;
-                int notnew = 0;
-                bool doneok = false;
-                const statement_position where{number, ts};
-                if (word.find('(') != std::string::npos) {
-                    if (!t.stvaav || !t.ssinav) {
-                        fail_here(ts,
-                                  "Cannot process '" + word + "'." + std::string(nl) + " " +
-                                      "Set,subset and/or variable argument info is not available.",
-                                  "E-Set or variable info not available", base::user_err_id);
-                        return;
-                    }
-                    const std::string vname = word.substr(0, word.find('('));
-                    std::vector<int> arg(7, 0);
-                    std::vector<std::string> arge(7);
-                    clas_result args{0, arg, arge};
-                    const int wordpos = ts;
-                    cmgas(number, ts, startp, t, true, 7, args, cm, errmes);
-                    int ncmp = 0;
-                    bool argok = false;
-                    bool isinc = true;
-                    clcmpa(vname, 7, args.narg, arg, arge, t,
-                           variable_names{vars.nvar, vars.var, names.levok, names.cvclvn}, req.dname, 0, comps, ncmp,
-                           argok, isinc, errmes);
-                    if (!argok) {
-                        detail::stop("CMCHSS", errmes, "E-CLCMPA error", base::prog_err_id);
-                        return;
-                    }
-                    cai1v2(vars, colbf, req.olddes, chosen_desc, f, vname, "s", "y", "?", vnum, comps, 0, ncmp, 80,
-                           nadd, notnew, names, t.stvaav ? &t : nullptr, where, doneok, errmes);
-                    if (!check_choice(doneok, notnew, vnum, wordpos, "E-NOTNEW > 0 after CLCMPA called.")) {
-                        return;
-                    }
-                    continue;
-                }
-                std::string vnam;
-                std::string which;
-                int ncmp = 0;
-                bool isinc = true;
-                const int wordpos = ts;
-                cmgvcl(number, ts, startp, vnam, which, vars, names, req.dname, comps, ncmp, isinc, cm, errmes);
-                cai1v2(vars, colbf, req.olddes, chosen_desc, f, vnam, which, "y", "?", vnum, comps, 0, ncmp, 80, nadd,
-                       notnew, names, t.stvaav ? &t : nullptr, where, doneok, errmes);
-                if (!check_choice(doneok, notnew, vnum, wordpos, "E-NOTNEW > 0 after CHAI1V called.")) {
-                    return;
-                }
-            }
-
+            if (!choice.read_statement(number, text, nwords, end_word, startp)) return;
             if (subtotal) {
-                // the description: the words after "=" up to the final ";"
-                std::string desc;
-                const std::size_t semi = text.rfind(';');
-                const std::size_t from = static_cast<std::size_t>(startp);
-                if (semi != std::string::npos && semi > from) {
-                    desc = detail::trimmed(text.substr(from, semi - from));
-                }
-                std::string& sbtdes = *req.sbtdes;
-                if (desc.size() > sbtdes.size()) {
-                    say(std::string(nl) + " Subtotal description is too long." + std::string(nl) +
-                        "  (Subtotal descriptions cannot exceed " + num(static_cast<long long>(sbtdes.size())) +
-                        " characters.)");
-                    detail::stop("CMCHSS", errmes, "E-Subtotal too long", base::user_err_id);
-                    return;
-                }
-                sbtdes = detail::pad(desc, sbtdes.size());
-                say(" (Subtotal description is" + std::string(brk) + " '" + desc + "'.)");
+                if (!read_subtotal_description(req, text, startp, errmes)) return;
                 break;
             }
             cmgnck(keyword, number, cm, errmes);
         }
-        ssctl('y', 1, sset, nvar, vars.vectle, 0, result.count, req.name1, 0, result.list, result.length, errmes);
+        choice.finish();
     }
 
     totalc = 0;

@@ -137,6 +137,257 @@ void thsim_write_line(int unit, std::string_view text, std::string& errmes) {
     }
 }
 
+// The change type of each variable with results (bvctp, in their order).
+std::vector<char> thsim_change_types(std::string& errmes) {
+    const auto& vc = model_tables::vc;
+    const auto& jw = memory::jwinc1;
+    std::vector<char> change_type;
+    for (int v = 1; v <= vc.numvc; ++v) {
+        if (!thsim_has_results(vc.vcstat(v))) continue;
+        const int kbvc = static_cast<int>(change_type.size()) + 1;
+        if (kbvc > jw.numbvc || kbvc > jw.bvctp.size()) thsim_stop("E-KBVC/NUMBVC problem", base::prog_err_id, errmes);
+        change_type.push_back(jw.bvctp(kbvc));
+    }
+    return change_type;
+}
+
+// Stops the check when no variable has a meaningful expected result: a
+// typed percent-change variable, or a typed change variable with levels.
+void thsim_require_meaningful(const std::vector<char>& change_type, std::string& errmes) {
+    const auto& vc = model_tables::vc;
+    int meaningful = 0;
+    std::size_t kbvc = 0;
+    for (int v = 1; v <= vc.numvc; ++v) {
+        if (!thsim_has_results(vc.vcstat(v))) continue;
+        const char change = change_type[kbvc++];
+        if (vc.vcvpqtype(v) == 'u') continue;
+        if (change == 'p' || (change == 'c' && vc.vclev(v) > 0)) ++meaningful;
+    }
+    if (meaningful == 0) {
+        say(std::string(thsim_nl) + " %% No variable has meaningful results on Solution" + std::string(thsim_nl) +
+            "  file containing expected homogeneity results," + std::string(thsim_nl) +
+            "   so no point in continuing.");
+        thsim_stop("E-No meaningful \"expected\" results", base::user_err_id, errmes);
+    }
+}
+
+// The expected value of each endogenous component, and the largest
+// differences of the actual results from the expected ones.
+struct thsim_expected {
+    std::size_t nexpected = 0;
+    std::vector<float> expendvalue;
+    float maxpc = 0.0F, maxch = 0.0F;
+    int maxpcvar = 1, maxchvar = 1;
+};
+
+// Room for the expected values, all unknown to begin with.
+void thsim_size_expected(const std::vector<std::vector<std::int32_t>>& endogenous, thsim_expected& r,
+                         std::string& errmes) {
+    for (const auto& comps : endogenous) r.nexpected += comps.size();
+    try {
+        r.expendvalue.assign(std::max<std::size_t>(r.nexpected, 1), homogeneity_unknown_value);
+    } catch (const std::bad_alloc&) {
+        base::error_stop(thsim_routine, errmes, base::alloc_err_id, 5014);
+        throw base::RunEnd{1, errmes};
+    }
+}
+
+// Expected results: a moving percent-change variable by the shock, a moving
+// change variable by its share of its levels, the rest not at all; and the
+// largest differences from the actual ones.
+void thsim_expected_results(char test, const std::vector<char>& change_type,
+                            const std::vector<std::vector<std::int32_t>>& endogenous, thsim_expected& r,
+                            std::string& errmes) {
+    const auto& vc = model_tables::vc;
+    const auto& j5 = memory::jwinc5;
+    const auto& endsol = j5.endsol.values();
+    const auto& prelev = j5.prelev.values();
+    const std::int64_t nlevels = std::min<std::int64_t>(std::max(j5.tlval, 0), static_cast<std::int64_t>(prelev.size()));
+    std::size_t epos = 0;     // entries of expendvalue used
+    std::int64_t spos = 0;    // entries of endsol used
+    std::int64_t lpos = 0;    // entries of prelev used
+    std::size_t kbvc = 0;
+    for (int v = 1; v <= vc.numvc; ++v) {
+        if (!thsim_has_results(vc.vcstat(v))) continue;
+        const char change = change_type[kbvc];
+        const std::vector<std::int32_t>& comps = endogenous[kbvc++];
+        const std::int32_t ncp = std::max(vc.ncp(v), 0);
+        const char letter = vc.vcvpqtype(v);
+        const std::int32_t lev = vc.vclev(v);
+        const bool moves = thsim_moves(test, letter);
+        if (spos + ncp > static_cast<std::int64_t>(endsol.size())) {
+            thsim_stop("E-Cumulative solution shorter than the variables with results", base::prog_err_id, errmes);
+        }
+        if (!comps.empty() && letter != 'u') {
+            if (change == 'p') {
+                const float expected = moves ? thsim_shock_percent : 0.0F;
+                for (std::size_t i = 0; i < comps.size(); ++i) r.expendvalue[epos + i] = expected;
+                for (std::int32_t k = 1; k <= ncp; ++k) {
+                    const float diff = std::fabs(endsol[static_cast<std::size_t>(spos + k - 1)] - expected);
+                    if (diff > r.maxpc) {
+                        r.maxpc = diff;
+                        r.maxpcvar = v;
+                    }
+                }
+            } else if (change == 'c' && lev > 0 && lpos + ncp <= nlevels) {
+                std::size_t next = 0;
+                for (std::int32_t k = 1; k <= ncp; ++k) {
+                    const float levels = prelev[static_cast<std::size_t>(lpos + k - 1)];
+                    const float expected = moves ? levels / 100.0F : 0.0F;
+                    if (next < comps.size() && comps[next] == k) r.expendvalue[epos + next++] = expected;
+                    const float diff = std::fabs(endsol[static_cast<std::size_t>(spos + k - 1)] - expected);
+                    if (diff > r.maxch) {
+                        r.maxch = diff;
+                        r.maxchvar = v;
+                    }
+                }
+            } else if (change == 'c' && moves) {
+                // No levels values are known for it (none in the model, or
+                // none taken in this run).
+                say(" %%WARNING. Cannot work out expected homogeneity result for change variable");
+                say("  " + thsim_quoted(vc.vcnam(v)) + " since its pre-sim levels value is not known.");
+            }
+        }
+        epos += comps.size();
+        spos += ncp;
+        if (lev != 0) lpos += ncp;
+    }
+}
+
+// The summary of the largest differences.
+void thsim_summary(char test, const thsim_expected& r) {
+    const auto& vc = model_tables::vc;
+    say(std::string(thsim_nl) + std::string(51, '<'));
+    say(" Checking automated homogeneity sim results" + std::string(thsim_nl) + " " + std::string(42, '-') +
+        std::string(thsim_nl));
+    say(std::string(test == 'r' ? " Automated sim is Real Homogeneity test" : " Automated sim is Nominal Homogeneity test") +
+        std::string(thsim_nl));
+    say("Summary (ignoring variables whose VPQType is Unspecified):");
+    say("Max error for percent-change variables is " + thsim_real(r.maxpc) + " (variable " +
+        thsim_quoted(vc.vcnam(r.maxpcvar)) + ")." + std::string(thsim_nl) + "Max error for change variables is " +
+        thsim_real(r.maxch) + " (variable " + thsim_quoted(vc.vcnam(r.maxchvar)) + ").");
+    say("End of summary. More details follow in Qorlen output." + std::string(thsim_nl));
+}
+
+// The variables with results but without a Value/Price/Quant type, listed
+// under one warning that errmes keeps.
+void thsim_list_untyped(std::string& errmes) {
+    const auto& vc = model_tables::vc;
+    bool listed = false;
+    for (int v = 1; v <= vc.numvc; ++v) {
+        if (!thsim_has_results(vc.vcstat(v)) || vc.vcvpqtype(v) != 'u') continue;
+        if (!listed) {
+            say(std::string(thsim_nl) + " %%WARNING. Some variables have Value/Price/Quant " + std::string(thsim_nl) +
+                "   type not specified. List follows.");
+            say("  These variables have been given value " + thsim_real(homogeneity_unknown_value) +
+                " on the Solution" + std::string(thsim_nl) + "   file containing the expected homogeneity results.");
+            base::zvwrn("in", 1);
+            const std::string_view warning = "W-Some variables have Value/Price/Quant type not specified";
+            errmes = errmes.empty() ? std::string(warning) : base::pad_to(warning, errmes.size());
+            listed = true;
+        }
+        say(" %%WARNING. VPQType of variable " + thsim_quoted(vc.vcnam(v)) + " has not been specified.");
+    }
+    if (listed) {
+        say(std::string(thsim_nl) + " Note that the Qorlen output file below only contains" + std::string(thsim_nl) +
+            "  information about variables other than those listed above." + std::string(thsim_nl));
+    }
+}
+
+// The Values file: the expected values as one header.
+void thsim_write_values_file(const homogeneity_simulation_files& f, const thsim_expected& r, std::string& errmes) {
+    int unit = 0;
+    std::string desc = "ValFile";
+    files::zvuni2("new", unit, desc, errmes);
+    bool openok = false;
+    files::opflpn(unit, f.values, "new", "header", openok, errmes);
+    if (!openok) thsim_stop("E-Could not open Values file", base::prog_err_id, errmes);
+    const auto n = static_cast<std::int32_t>(r.nexpected);
+    headers::putrm(unit, "CUMS", r.expendvalue, std::max(n, 1), 1, n, 1,
+                   base::pad_to("Expected solution values", 70), errmes);
+    headers::clnwhf(unit, "keep", errmes);
+    files::zvunit("end", unit, errmes);
+}
+
+// The Stored-input file of wimtag2b: it writes the expected values onto a
+// copy of the Solution file.
+void thsim_write_sti_file(const homogeneity_simulation_files& f, std::string& errmes) {
+    int unit = 0;
+    std::string desc = "STIFile";
+    files::zvuni2("new", unit, desc, errmes);
+    bool openok = false;
+    files::opflpn(unit, f.sti, "new", "formatted", openok, errmes);
+    if (!openok) thsim_stop("E-Could not open Wimtag2 STI file", base::prog_err_id, errmes);
+    for (const std::string& line :
+         {std::string("bat"), std::string("log"), std::string("b"), f.stilog, std::string(" "), std::string("1"),
+          std::string("2R"), base::pad_to(base::trim_right(base::kybas1.slnfil), thsim_llfield),
+          f.stem + f.tag + "-expected", std::string("a"), f.values, std::string("n"),
+          std::string("Expected homogenity results on this file"), std::string("**end")}) {
+        thsim_write_line(unit, line, errmes);
+    }
+    files::clseq(unit, "keep", errmes);
+    files::zvunit("end", unit, errmes);
+}
+
+// The Qorlen report copied into the LOG file, when there is one.
+void thsim_insert_report(const homogeneity_simulation_files& f, std::string& errmes) {
+    char logch = 'n';
+    int logun = 0;
+    base::zvlog(logch, logun, errmes);
+    if (logch == 'n') return;
+    say("Inserting Qorlen output file into LOG file");
+    say(std::string(thsim_nl) + " &&& Begin Qorlen output file.");
+    say("  This file is\\\\b   " + thsim_quoted(f.report) + std::string(thsim_nl));
+    files::zvaptf(logun, f.report, errmes);
+    say(std::string(thsim_nl) + " &&& End Qorlen output file." + std::string(thsim_nl));
+}
+
+// The sibling programs, in the package directory: wimtag2b writes the
+// expected Solution file, brevix turns both Solution files into SOL files,
+// qorlen compares them. When one is missing, that part is skipped.
+void thsim_compare_with_siblings(const homogeneity_simulation_files& f, std::string& errmes) {
+    std::string dir;
+    int ldir = 0;
+    files::getzvdir(dir, ldir, errmes);
+    std::string wimtag2b, brevix, qorlen;
+    files::zvflfn(base::trim_right(dir), "wimtag2b", wimtag2b, errmes);
+    files::zvflfn(base::trim_right(dir), "brevix", brevix, errmes);
+    files::zvflfn(base::trim_right(dir), "qorlen", qorlen, errmes);
+    std::vector<std::string> missing;
+    for (const std::string* program : {&wimtag2b, &brevix, &qorlen}) {
+        if (!thsim_exists(*program, errmes)) missing.push_back(std::string(base::trim_right(*program)));
+    }
+    if (!missing.empty()) {
+        say(std::string(thsim_nl) + " %% Sorry, the following program(s) are not present.");
+        for (const std::string& m : missing) say("    " + m);
+        say("  These are needed to create the Solution file containing" + std::string(thsim_nl) +
+            "   expected values and to compare those values" + std::string(thsim_nl) +
+            "   with your results. So will skip that part here." + std::string(thsim_nl));
+        return;
+    }
+    thsim_job(wimtag2b, {"-sti", f.sti}, f.expected, "Wimtag2B job", "Sorry, Wimtag2B job has not worked",
+              "E-Expected Solution file not produced by Wimtag2B", errmes);
+    say("Solution file containing expected homogeneity results is " + thsim_quoted(f.expected));
+    thsim_job(brevix, {f.stem, "-homo"}, f.actualsol, "First Brevix job", "Sorry, first Brevix job has not worked",
+              "E-Expected first SOL file not produced by Brevix", errmes);
+    thsim_job(brevix, {f.stem + f.tag + "-expected", "-homo"}, f.expectedsol, "Second Brevix job",
+              "Sorry, second Brevix job has not worked", "E-Expected second SOL file not produced by Brevix", errmes);
+    thsim_job(qorlen, {f.stem + f.slsuffix, f.expected, "-sol"}, f.report, "Qorlen",
+              "Sorry, Qorlen job has not worked", "E-Expected Qorlen output file not produced", errmes);
+    thsim_insert_report(f, errmes);
+}
+
+// The Solution file open again, at its end, for the rest of the run.
+void thsim_reopen_solution_file(int slnun, bool& slnop, std::string& errmes) {
+    bool openok = false;
+    files::opflpn(slnun, base::trim_right(base::kybas1.slnfil), "wro", "header", openok, errmes);
+    if (!openok) thsim_stop("E-Could not reopen (WRO) Solution file", base::prog_err_id, errmes);
+    slnop = true;
+    bool endok = false;
+    files::endseq(slnun, "header", endok, errmes);
+    if (!endok) thsim_stop("E-Could not go to end of Solution file", base::prog_err_id, errmes);
+}
+
 }  // namespace
 
 homogeneity_simulation_files homogeneity_file_names(std::string_view slnfil, char test, std::string& errmes) {
@@ -161,231 +412,24 @@ homogeneity_simulation_files homogeneity_file_names(std::string_view slnfil, cha
 void kythsim(int slnun, bool& slnop, std::string& errmes) {
     BRANTEL_CALLINFO("KYTHSIM");
     const char test = input::kybas1_cmf.autohomosimtodo;
-    const auto& vc = model_tables::vc;
-    const auto& j5 = memory::jwinc5;
+    const std::vector<char> change_type = thsim_change_types(errmes);
+    thsim_require_meaningful(change_type, errmes);
 
-    // The change type of each variable with results (bvctp, in their order).
-    const auto& jw = memory::jwinc1;
-    std::vector<char> change_type;
-    for (int v = 1; v <= vc.numvc; ++v) {
-        if (!thsim_has_results(vc.vcstat(v))) continue;
-        const int kbvc = static_cast<int>(change_type.size()) + 1;
-        if (kbvc > jw.numbvc || kbvc > jw.bvctp.size()) thsim_stop("E-KBVC/NUMBVC problem", base::prog_err_id, errmes);
-        change_type.push_back(jw.bvctp(kbvc));
-    }
-
-    // 1 Meaningful results.
-    int meaningful = 0;
-    {
-        std::size_t kbvc = 0;
-        for (int v = 1; v <= vc.numvc; ++v) {
-            if (!thsim_has_results(vc.vcstat(v))) continue;
-            const char change = change_type[kbvc++];
-            if (vc.vcvpqtype(v) == 'u') continue;
-            if (change == 'p' || (change == 'c' && vc.vclev(v) > 0)) ++meaningful;
-        }
-    }
-    if (meaningful == 0) {
-        say(std::string(thsim_nl) + " %% No variable has meaningful results on Solution" + std::string(thsim_nl) +
-            "  file containing expected homogeneity results," + std::string(thsim_nl) +
-            "   so no point in continuing.");
-        thsim_stop("E-No meaningful \"expected\" results", base::user_err_id, errmes);
-    }
-
-    // 2
     const std::vector<std::vector<std::int32_t>> endogenous = thsim_endogenous_components(errmes);
-    std::size_t nexpected = 0;
-    for (const auto& comps : endogenous) nexpected += comps.size();
-    std::vector<float> expendvalue;
-    try {
-        expendvalue.assign(std::max<std::size_t>(nexpected, 1), homogeneity_unknown_value);
-    } catch (const std::bad_alloc&) {
-        base::error_stop(thsim_routine, errmes, base::alloc_err_id, 5014);
-        throw base::RunEnd{1, errmes};
-    }
-
-    // 3 Expected results, and the largest differences from the actual ones.
-    const auto& endsol = j5.endsol.values();
-    const auto& prelev = j5.prelev.values();
-    const std::int64_t nlevels = std::min<std::int64_t>(std::max(j5.tlval, 0), static_cast<std::int64_t>(prelev.size()));
-    float maxpc = 0.0F, maxch = 0.0F;
-    int maxpcvar = 1, maxchvar = 1;
-    std::size_t epos = 0;     // entries of expendvalue used
-    std::int64_t spos = 0;    // entries of endsol used
-    std::int64_t lpos = 0;    // entries of prelev used
-    std::size_t kbvc = 0;
-    for (int v = 1; v <= vc.numvc; ++v) {
-        if (!thsim_has_results(vc.vcstat(v))) continue;
-        const char change = change_type[kbvc];
-        const std::vector<std::int32_t>& comps = endogenous[kbvc++];
-        const std::int32_t ncp = std::max(vc.ncp(v), 0);
-        const char letter = vc.vcvpqtype(v);
-        const std::int32_t lev = vc.vclev(v);
-        const bool moves = thsim_moves(test, letter);
-        if (spos + ncp > static_cast<std::int64_t>(endsol.size())) {
-            thsim_stop("E-Cumulative solution shorter than the variables with results", base::prog_err_id, errmes);
-        }
-        if (!comps.empty() && letter != 'u') {
-            if (change == 'p') {
-                const float expected = moves ? thsim_shock_percent : 0.0F;
-                for (std::size_t i = 0; i < comps.size(); ++i) expendvalue[epos + i] = expected;
-                for (std::int32_t k = 1; k <= ncp; ++k) {
-                    const float diff = std::fabs(endsol[static_cast<std::size_t>(spos + k - 1)] - expected);
-                    if (diff > maxpc) {
-                        maxpc = diff;
-                        maxpcvar = v;
-                    }
-                }
-            } else if (change == 'c' && lev > 0 && lpos + ncp <= nlevels) {
-                std::size_t next = 0;
-                for (std::int32_t k = 1; k <= ncp; ++k) {
-                    const float levels = prelev[static_cast<std::size_t>(lpos + k - 1)];
-                    const float expected = moves ? levels / 100.0F : 0.0F;
-                    if (next < comps.size() && comps[next] == k) expendvalue[epos + next++] = expected;
-                    const float diff = std::fabs(endsol[static_cast<std::size_t>(spos + k - 1)] - expected);
-                    if (diff > maxch) {
-                        maxch = diff;
-                        maxchvar = v;
-                    }
-                }
-            } else if (change == 'c' && moves) {
-                // No levels values are known for it (none in the model, or
-                // none taken in this run).
-                say(" %%WARNING. Cannot work out expected homogeneity result for change variable");
-                say("  " + thsim_quoted(vc.vcnam(v)) + " since its pre-sim levels value is not known.");
-            }
-        }
-        epos += comps.size();
-        spos += ncp;
-        if (lev != 0) lpos += ncp;
-    }
-
-    // 4 The summary.
-    say(std::string(thsim_nl) + std::string(51, '<'));
-    say(" Checking automated homogeneity sim results" + std::string(thsim_nl) + " " + std::string(42, '-') +
-        std::string(thsim_nl));
-    say(std::string(test == 'r' ? " Automated sim is Real Homogeneity test" : " Automated sim is Nominal Homogeneity test") +
-        std::string(thsim_nl));
-    say("Summary (ignoring variables whose VPQType is Unspecified):");
-    say("Max error for percent-change variables is " + thsim_real(maxpc) + " (variable " +
-        thsim_quoted(vc.vcnam(maxpcvar)) + ")." + std::string(thsim_nl) + "Max error for change variables is " +
-        thsim_real(maxch) + " (variable " + thsim_quoted(vc.vcnam(maxchvar)) + ").");
-    say("End of summary. More details follow in Qorlen output." + std::string(thsim_nl));
-
-    // 5 Variables without a type.
-    bool listed = false;
-    for (int v = 1; v <= vc.numvc; ++v) {
-        if (!thsim_has_results(vc.vcstat(v)) || vc.vcvpqtype(v) != 'u') continue;
-        if (!listed) {
-            say(std::string(thsim_nl) + " %%WARNING. Some variables have Value/Price/Quant " + std::string(thsim_nl) +
-                "   type not specified. List follows.");
-            say("  These variables have been given value " + thsim_real(homogeneity_unknown_value) +
-                " on the Solution" + std::string(thsim_nl) + "   file containing the expected homogeneity results.");
-            base::zvwrn("in", 1);
-            const std::string_view warning = "W-Some variables have Value/Price/Quant type not specified";
-            errmes = errmes.empty() ? std::string(warning) : base::pad_to(warning, errmes.size());
-            listed = true;
-        }
-        say(" %%WARNING. VPQType of variable " + thsim_quoted(vc.vcnam(v)) + " has not been specified.");
-    }
-    if (listed) {
-        say(std::string(thsim_nl) + " Note that the Qorlen output file below only contains" + std::string(thsim_nl) +
-            "  information about variables other than those listed above." + std::string(thsim_nl));
-    }
+    thsim_expected r;
+    thsim_size_expected(endogenous, r, errmes);
+    thsim_expected_results(test, change_type, endogenous, r, errmes);
+    thsim_summary(test, r);
+    thsim_list_untyped(errmes);
 
     const homogeneity_simulation_files f = homogeneity_file_names(base::kybas1.slnfil, test, errmes);
-
-    // 6 The Values file.
-    {
-        int unit = 0;
-        std::string desc = "ValFile";
-        files::zvuni2("new", unit, desc, errmes);
-        bool openok = false;
-        files::opflpn(unit, f.values, "new", "header", openok, errmes);
-        if (!openok) thsim_stop("E-Could not open Values file", base::prog_err_id, errmes);
-        const auto n = static_cast<std::int32_t>(nexpected);
-        headers::putrm(unit, "CUMS", expendvalue, std::max(n, 1), 1, n, 1,
-                       base::pad_to("Expected solution values", 70), errmes);
-        headers::clnwhf(unit, "keep", errmes);
-        files::zvunit("end", unit, errmes);
-    }
-
-    // 7 The Stored-input file of wimtag2b.
-    {
-        int unit = 0;
-        std::string desc = "STIFile";
-        files::zvuni2("new", unit, desc, errmes);
-        bool openok = false;
-        files::opflpn(unit, f.sti, "new", "formatted", openok, errmes);
-        if (!openok) thsim_stop("E-Could not open Wimtag2 STI file", base::prog_err_id, errmes);
-        for (const std::string& line :
-             {std::string("bat"), std::string("log"), std::string("b"), f.stilog, std::string(" "), std::string("1"),
-              std::string("2R"), base::pad_to(base::trim_right(base::kybas1.slnfil), thsim_llfield),
-              f.stem + f.tag + "-expected", std::string("a"), f.values, std::string("n"),
-              std::string("Expected homogenity results on this file"), std::string("**end")}) {
-            thsim_write_line(unit, line, errmes);
-        }
-        files::clseq(unit, "keep", errmes);
-        files::zvunit("end", unit, errmes);
-    }
-
-    // 8 The sibling programs read the Solution file.
+    thsim_write_values_file(f, r, errmes);
+    thsim_write_sti_file(f, errmes);
+    // The sibling programs read the Solution file.
     files::clseq(slnun, "keep", errmes);
     slnop = false;
-
-    // 9 The sibling programs, in the package directory.
-    std::string dir;
-    int ldir = 0;
-    files::getzvdir(dir, ldir, errmes);
-    std::string wimtag2b, brevix, qorlen;
-    files::zvflfn(base::trim_right(dir), "wimtag2b", wimtag2b, errmes);
-    files::zvflfn(base::trim_right(dir), "brevix", brevix, errmes);
-    files::zvflfn(base::trim_right(dir), "qorlen", qorlen, errmes);
-    std::vector<std::string> missing;
-    for (const std::string* program : {&wimtag2b, &brevix, &qorlen}) {
-        if (!thsim_exists(*program, errmes)) missing.push_back(std::string(base::trim_right(*program)));
-    }
-    if (!missing.empty()) {
-        say(std::string(thsim_nl) + " %% Sorry, the following program(s) are not present.");
-        for (const std::string& m : missing) say("    " + m);
-        say("  These are needed to create the Solution file containing" + std::string(thsim_nl) +
-            "   expected values and to compare those values" + std::string(thsim_nl) +
-            "   with your results. So will skip that part here." + std::string(thsim_nl));
-    } else {
-        // 10
-        thsim_job(wimtag2b, {"-sti", f.sti}, f.expected, "Wimtag2B job", "Sorry, Wimtag2B job has not worked",
-                  "E-Expected Solution file not produced by Wimtag2B", errmes);
-        say("Solution file containing expected homogeneity results is " + thsim_quoted(f.expected));
-        // 11
-        thsim_job(brevix, {f.stem, "-homo"}, f.actualsol, "First Brevix job", "Sorry, first Brevix job has not worked",
-                  "E-Expected first SOL file not produced by Brevix", errmes);
-        thsim_job(brevix, {f.stem + f.tag + "-expected", "-homo"}, f.expectedsol, "Second Brevix job",
-                  "Sorry, second Brevix job has not worked", "E-Expected second SOL file not produced by Brevix",
-                  errmes);
-        // 12
-        thsim_job(qorlen, {f.stem + f.slsuffix, f.expected, "-sol"}, f.report, "Qorlen",
-                  "Sorry, Qorlen job has not worked", "E-Expected Qorlen output file not produced", errmes);
-        // 13
-        char logch = 'n';
-        int logun = 0;
-        base::zvlog(logch, logun, errmes);
-        if (logch != 'n') {
-            say("Inserting Qorlen output file into LOG file");
-            say(std::string(thsim_nl) + " &&& Begin Qorlen output file.");
-            say("  This file is\\\\b   " + thsim_quoted(f.report) + std::string(thsim_nl));
-            files::zvaptf(logun, f.report, errmes);
-            say(std::string(thsim_nl) + " &&& End Qorlen output file." + std::string(thsim_nl));
-        }
-    }
-
-    // 14 The Solution file open again, at its end.
-    bool openok = false;
-    files::opflpn(slnun, base::trim_right(base::kybas1.slnfil), "wro", "header", openok, errmes);
-    if (!openok) thsim_stop("E-Could not reopen (WRO) Solution file", base::prog_err_id, errmes);
-    slnop = true;
-    bool endok = false;
-    files::endseq(slnun, "header", endok, errmes);
-    if (!endok) thsim_stop("E-Could not go to end of Solution file", base::prog_err_id, errmes);
+    thsim_compare_with_siblings(f, errmes);
+    thsim_reopen_solution_file(slnun, slnop, errmes);
     say(" End of checking automated homogeneity sim results.");
     say(std::string(51, '>') + std::string(thsim_nl) + std::string(thsim_nl));
 }

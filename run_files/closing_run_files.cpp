@@ -61,6 +61,17 @@ struct closing_state {
         headers::clnwhf(unit, status, local);
         after(local);
     }
+    // Closes the file when its flag is set, and clears the flag.
+    void close_if_open(bool& open, int unit, std::string_view status) {
+        if (!open) return;
+        close(unit, status);
+        open = false;
+    }
+    void close_retrying_if_open(bool& open, int unit, std::string_view status) {
+        if (!open) return;
+        close_retrying(unit, status);
+        open = false;
+    }
     void report(int unit, std::string_view mes) {
         std::string local = buffer();
         files::zviefn(0, unit, mes, local);
@@ -97,173 +108,143 @@ void summary(const end_of_run_settings& s) {
     line("Number complementarities = " + num(s.numcp));
 }
 
-}  // namespace
 
-void kycmf(end_of_run_settings& s, end_of_run_files& r, std::string& errmes) {
-    BRANTEL_CALLINFO("KYCMF");
+// The Equations file: kept when it is used again or kept as new (unless debug
+// option 9 says otherwise), deleted when the run failed before it was done.
+bool close_equations_file(const end_of_run_settings& s, closing_state& c, std::string& errmes) {
     auto& lg = files::kylg1;
-    auto& un = files::kyun1;
-    auto& kb = base::kybas1;
-    closing_state c;
-    c.kpdlch = base::kydebg.on(124) ? "keep" : "delete";
-    c.fatal = !errmes.empty() && errmes.front() == 'E';
-    c.fatal_message = errmes;
-
-    // Closes the file when its flag is set, and clears the flag.
-    auto plain = [&](bool& open, int unit, std::string_view status) {
-        if (!open) return;
-        c.close(unit, status);
-        open = false;
-    };
-    auto retrying = [&](bool& open, int unit, std::string_view status) {
-        if (!open) return;
-        c.close_retrying(unit, status);
-        open = false;
-    };
-
-    plain(lg.axsop, un.axsun, "keep");
-    plain(lg.axtop, un.axtun, "keep");
-    retrying(lg.cwkop, un.cwkun, "delete");
-    plain(s.rdtop, s.rdtun, "delete");
-    plain(kb.assertfailopen, kb.assertfailunit, kb.numheadassertfailwritten > 0 ? "keep" : "delete");
-    retrying(lg.dwkop, un.dwkun, "delete");
-
-    // The Equations file.
-    if (lg.eqsop) {
-        if (s.usoebc) {
-            c.close(un.eqsun, "keep");
-        } else if (lg.kpeqs) {
-            const int d9 = base::kydebg.DEBG[8];
-            if (d9 == 0) {
-                c.report(un.eqsun, "New Equations file is");
-                c.close(un.eqsun, "keep");
-            } else if (d9 > 0) {
-                c.report(un.eqsun, "Deleted new Equations file");
-                c.close(un.eqsun, "delete");
-            } else {
-                // Left open on purpose; the end of the run closes and keeps it.
-                say(" (New Equations file left open: debug option 9 is negative.)");
-            }
-        } else if (!c.fatal) {
-            stop("KYCMF", errmes, "E-EQS should be kept", base::prog_err_id);
-            return;
+    const int unit = files::kyun1.eqsun;
+    if (!lg.eqsop) return true;
+    if (s.usoebc) {
+        c.close(unit, "keep");
+    } else if (lg.kpeqs) {
+        const int d9 = base::kydebg.DEBG[8];
+        if (d9 == 0) {
+            c.report(unit, "New Equations file is");
+            c.close(unit, "keep");
+        } else if (d9 > 0) {
+            c.report(unit, "Deleted new Equations file");
+            c.close(unit, "delete");
         } else {
-            c.close(un.eqsun, "delete");
-            say(" (Incomplete new Equations file has been deleted.)");
+            // Left open on purpose; the end of the run closes and keeps it.
+            say(" (New Equations file left open: debug option 9 is negative.)");
         }
-        lg.eqsop = false;
+    } else if (!c.fatal) {
+        stop("KYCMF", errmes, "E-EQS should be kept", base::prog_err_id);
+        return false;
+    } else {
+        c.close(unit, "delete");
+        say(" (Incomplete new Equations file has been deleted.)");
     }
+    lg.eqsop = false;
+    return true;
+}
 
-    // A file on the BCV unit.
-    if (lg.bcvop) {
-        if (s.usoebc) {
-            c.close(un.bcvun, "keep");
-        } else if (!c.fatal) {
-            stop("KYCMF", errmes, "E-BCVOP should not be true if USOEBC is false", base::prog_err_id);
-            return;
+// A file on the BCV unit, open only when the Equations file is used again.
+bool close_bcv_file(const end_of_run_settings& s, closing_state& c, std::string& errmes) {
+    auto& lg = files::kylg1;
+    const int unit = files::kyun1.bcvun;
+    if (!lg.bcvop) return true;
+    if (s.usoebc) {
+        c.close(unit, "keep");
+    } else if (!c.fatal) {
+        stop("KYCMF", errmes, "E-BCVOP should not be true if USOEBC is false", base::prog_err_id);
+        return false;
+    } else {
+        // Not expected to be open: closed and kept rather than left open.
+        c.close(unit, "keep");
+    }
+    lg.bcvop = false;
+    return true;
+}
+
+// The Solution file of a simulation: kept and reported, with the run-report
+// summary, or deleted when the simulation was abandoned or failed.
+bool close_solution_file(const end_of_run_settings& s, closing_state& c, std::string& errmes) {
+    auto& lg = files::kylg1;
+    const int unit = files::kyun1.slnun;
+    if (!lg.slnop || !(s.pgdsim || s.pgdoud)) return true;
+    if (s.abtsim) {
+        c.close(unit, "delete");
+    } else if (lg.kpsln) {
+        c.report(unit, "Solution file is");
+        c.report_file("Solution file", unit);
+        summary(s);
+        if (base::zvbas1_variables.programslfilewritetype == "ha") {
+            c.close_new_header_array(unit, "keep");
         } else {
-            // Not expected to be open: closed and kept rather than left open.
-            c.close(un.bcvun, "keep");
+            c.close(unit, "keep");
         }
-        lg.bcvop = false;
+    } else if (!c.fatal) {
+        stop("KYCMF", errmes, "E-SLN should be kept", base::prog_err_id);
+        return false;
+    } else {
+        c.close(unit, "delete");
     }
+    lg.slnop = false;
+    return true;
+}
 
-    // The Solution file.
-    if (lg.slnop && (s.pgdsim || s.pgdoud)) {
-        if (s.abtsim) {
-            c.close(un.slnun, "delete");
-        } else if (lg.kpsln) {
-            c.report(un.slnun, "Solution file is");
-            c.report_file("Solution file", un.slnun);
-            summary(s);
-            if (base::zvbas1_variables.programslfilewritetype == "ha") {
-                c.close_new_header_array(un.slnun, "keep");
-            } else {
-                c.close(un.slnun, "keep");
-            }
-        } else if (!c.fatal) {
-            stop("KYCMF", errmes, "E-SLN should be kept", base::prog_err_id);
-            return;
-        } else {
-            c.close(un.slnun, "delete");
+// The XAC file: kept and reported, or deleted.
+bool close_xac_file(const end_of_run_settings& s, closing_state& c, std::string& errmes) {
+    auto& lg = files::kylg1;
+    const int unit = files::kyun1.slxun;
+    if (!lg.slxop) return true;
+    if (lg.kpslx) {
+        c.report(unit, "Extrapolation accuracy file is");
+        c.report_file("XAC file", unit);
+        c.close(unit, "keep");
+    } else {
+        if (!s.abtsim && !c.fatal) {
+            c.close(unit, "delete");
+            lg.slxop = false;
+            stop("KYCMF", errmes, "E-SLX should be kept", base::prog_err_id);
+            return false;
         }
-        lg.slnop = false;
+        c.close(unit, "delete");
     }
+    lg.slxop = false;
+    return true;
+}
 
-    if (r.dumpcuvallsteps) c.close_new_header_array(r.dumpcuvallstepsunit, "keep");
-    plain(lg.swkop, un.swkun, c.kpdlch);
-    plain(lg.pwkop, un.pwkun, c.kpdlch);
-    plain(lg.exsop, un.exsun, "delete");
-
-    // The XAC file.
-    if (lg.slxop) {
-        if (lg.kpslx) {
-            c.report(un.slxun, "Extrapolation accuracy file is");
-            c.report_file("XAC file", un.slxun);
-            c.close(un.slxun, "keep");
-        } else {
-            if (!s.abtsim && !c.fatal) {
-                c.close(un.slxun, "delete");
-                lg.slxop = false;
-                stop("KYCMF", errmes, "E-SLX should be kept", base::prog_err_id);
-                return;
-            }
-            c.close(un.slxun, "delete");
-        }
-        lg.slxop = false;
+// The SLC file: kept and reported when complete, else kept or deleted as work
+// files are.
+void close_slc_file(end_of_run_files& r, closing_state& c) {
+    if (!r.slcop) return;
+    if (r.kpslc && !r.delnewslc) {
+        c.report(r.slcun, "SLC file is");
+        c.report_file("SLC file", r.slcun);
+        c.close(r.slcun, "keep");
+    } else if (c.fatal && !r.kpslc && c.kpdlch == "keep") {
+        // Kept for debugging, but the run stopped before the file was
+        // finished: not under the name of a complete one.
+        std::string local = c.buffer();
+        keep_as_partial(r.slcun, "SLC file", local);
+    } else {
+        c.close(r.slcun, c.kpdlch);
     }
+    r.slcop = false;
+}
 
-    // The SLC file.
-    if (r.slcop) {
-        if (r.kpslc && !r.delnewslc) {
-            c.report(r.slcun, "SLC file is");
-            c.report_file("SLC file", r.slcun);
-            c.close(r.slcun, "keep");
-        } else if (c.fatal && !r.kpslc && c.kpdlch == "keep") {
-            // Kept for debugging, but the run stopped before the file was
-            // finished: not under the name of a complete one.
-            std::string local = c.buffer();
-            keep_as_partial(r.slcun, "SLC file", local);
-        } else {
-            c.close(r.slcun, c.kpdlch);
-        }
-        r.slcop = false;
+// A new LU file still being written: only a failed run leaves one, which is
+// deleted.
+bool close_new_lu_file(closing_state& c, std::string& errmes) {
+    auto& lg = files::kylg1;
+    if (!lg.savelu) return true;
+    if (!c.fatal) {
+        stop("KYCMF", errmes, "E-SAVELU should be false", base::prog_err_id);
+        return false;
     }
+    c.close(files::kyun1.saveun, "delete");
+    say(" (Incomplete new LU file has been deleted.)");
+    lg.savelu = false;
+    return true;
+}
 
-    if (lg.dspop) {
-        c.report(r.dspun, "Display file is");
-        c.close(r.dspun, "keep");
-        lg.dspop = false;
-    }
-    plain(lg.iwkop, un.iwkun, c.kpdlch);
-    plain(lg.ewkop, un.ewkun, "delete");
-    plain(lg.uwkop, un.uwun, c.kpdlch);
-    plain(r.e2kop, r.e2kun, "delete");
-    plain(lg.sbtop, un.sbtun, c.kpdlch);
-    plain(lg.pnsop, un.pnsun, "delete");
-    plain(lg.ensop, un.ensun, c.kpdlch);
-    plain(lg.luop, un.envun, "keep");
-
-    // A new LU file still being written.
-    if (lg.savelu) {
-        if (!c.fatal) {
-            stop("KYCMF", errmes, "E-SAVELU should be false", base::prog_err_id);
-            return;
-        }
-        c.close(un.saveun, "delete");
-        say(" (Incomplete new LU file has been deleted.)");
-        lg.savelu = false;
-    }
-
-    for (memory_work_file* w : {&r.fgawk, &r.mvwk, &r.sol1wk, &r.mstsolwk}) {
-        if (w->use && w->open) {
-            c.close(w->unit, c.kpdlch);
-            w->open = false;
-        }
-    }
-
-    // The CND work file. After a fatal error it is removed by its name
-    // (nothing is opened then): a stop does not leave it behind either.
+// The CND work file, when work files are deleted. After a fatal error it is
+// removed by its name (nothing is opened then): a stop does not leave it
+// behind either.
+void delete_cnd_work_file(end_of_run_files& r, closing_state& c) {
     if (r.iscndwkfil && c.fatal && c.kpdlch == "delete") {
         std::error_code ec;
         if (std::filesystem::is_regular_file(r.cndwkfil, ec)) std::filesystem::remove(r.cndwkfil, ec);
@@ -284,49 +265,107 @@ void kycmf(end_of_run_settings& s, end_of_run_files& r, std::string& errmes) {
         }
         files::zvunit("end", unit, local);
     }
+}
 
+// The servants' work files, deleted by the master after a run that ended well
+// (unless debug option 124 keeps work files).
+void delete_servant_work_files(end_of_run_files& r, closing_state& c) {
+    if (!r.ismaster || c.fatal || base::kydebg.on(124)) return;
+    for (int k = 1; k <= 3; ++k) {
+        if (!r.dokmstslbyslave[static_cast<std::size_t>(k - 1)] || !r.masterdeleteslaveworkfiles) continue;
+        std::string local;
+        r.masterdeleteslaveworkfiles(k, local);
+        c.after(local);
+    }
+}
+
+// The closing message: the Command file the inputs came from, by its full
+// name when that can be formed.
+void closing_message(const end_of_run_settings& s, const closing_state& c) {
+    if (!s.iscmdf) return;
+    const std::string cmdfil = trimmed(base::zvbas1_variables.cmdfil);
+    std::string full;
+    bool formed = false;
+    if (!c.fatal) {
+        if (base::zvbas1_variables.currentdirectoryknown) {
+            std::string local;
+            files::zvflpn(base::zvbas1_variables.currentdirectory, cmdfil, full, local);
+            formed = local.empty() || local.front() != 'E';
+        } else {
+            full = cmdfil;
+            formed = true;
+        }
+    }
+    if (formed && !full.empty()) {
+        say(std::string(nl) + " (Inputs have been taken from the Command file\\\\b \"" + trimmed(full) + "\")");
+        if (input::kybas1_cmf.newcmffilewritten) {
+            say(" [This Command file was produced by inserting command-line parameter values    into the "
+                "original Command file\\\\b \"" + trimmed(input::kybas1_cmf.origcmfname) + "\".]");
+        }
+    } else {
+        say(" ");
+        say("Inputs have been taken from the Command file");
+        say(cmdfil.empty() ? std::string(" ") : cmdfil);
+    }
+}
+
+}  // namespace
+
+void kycmf(end_of_run_settings& s, end_of_run_files& r, std::string& errmes) {
+    BRANTEL_CALLINFO("KYCMF");
+    auto& lg = files::kylg1;
+    auto& un = files::kyun1;
+    auto& kb = base::kybas1;
+    closing_state c;
+    c.kpdlch = base::kydebg.on(124) ? "keep" : "delete";
+    c.fatal = !errmes.empty() && errmes.front() == 'E';
+    c.fatal_message = errmes;
+
+    c.close_if_open(lg.axsop, un.axsun, "keep");
+    c.close_if_open(lg.axtop, un.axtun, "keep");
+    c.close_retrying_if_open(lg.cwkop, un.cwkun, "delete");
+    c.close_if_open(s.rdtop, s.rdtun, "delete");
+    c.close_if_open(kb.assertfailopen, kb.assertfailunit, kb.numheadassertfailwritten > 0 ? "keep" : "delete");
+    c.close_retrying_if_open(lg.dwkop, un.dwkun, "delete");
+    if (!close_equations_file(s, c, errmes)) return;
+    if (!close_bcv_file(s, c, errmes)) return;
+    if (!close_solution_file(s, c, errmes)) return;
+
+    if (r.dumpcuvallsteps) c.close_new_header_array(r.dumpcuvallstepsunit, "keep");
+    c.close_if_open(lg.swkop, un.swkun, c.kpdlch);
+    c.close_if_open(lg.pwkop, un.pwkun, c.kpdlch);
+    c.close_if_open(lg.exsop, un.exsun, "delete");
+    if (!close_xac_file(s, c, errmes)) return;
+    close_slc_file(r, c);
+
+    if (lg.dspop) {
+        c.report(r.dspun, "Display file is");
+        c.close(r.dspun, "keep");
+        lg.dspop = false;
+    }
+    c.close_if_open(lg.iwkop, un.iwkun, c.kpdlch);
+    c.close_if_open(lg.ewkop, un.ewkun, "delete");
+    c.close_if_open(lg.uwkop, un.uwun, c.kpdlch);
+    c.close_if_open(r.e2kop, r.e2kun, "delete");
+    c.close_if_open(lg.sbtop, un.sbtun, c.kpdlch);
+    c.close_if_open(lg.pnsop, un.pnsun, "delete");
+    c.close_if_open(lg.ensop, un.ensun, c.kpdlch);
+    c.close_if_open(lg.luop, un.envun, "keep");
+    if (!close_new_lu_file(c, errmes)) return;
+
+    for (memory_work_file* w : {&r.fgawk, &r.mvwk, &r.sol1wk, &r.mstsolwk}) {
+        if (w->use && w->open) {
+            c.close(w->unit, c.kpdlch);
+            w->open = false;
+        }
+    }
+    delete_cnd_work_file(r, c);
     if (r.simwk.use && r.simwk.open) {
         c.close(r.simwk.unit, c.kpdlch);
         r.simwk.open = false;
     }
-
-    // The servants' work files.
-    if (r.ismaster && !c.fatal && !base::kydebg.on(124)) {
-        for (int k = 1; k <= 3; ++k) {
-            if (!r.dokmstslbyslave[static_cast<std::size_t>(k - 1)] || !r.masterdeleteslaveworkfiles) continue;
-            std::string local;
-            r.masterdeleteslaveworkfiles(k, local);
-            c.after(local);
-        }
-    }
-
-    // The closing message.
-    if (s.iscmdf) {
-        const std::string cmdfil = trimmed(base::zvbas1_variables.cmdfil);
-        std::string full;
-        bool formed = false;
-        if (!c.fatal) {
-            if (base::zvbas1_variables.currentdirectoryknown) {
-                std::string local;
-                files::zvflpn(base::zvbas1_variables.currentdirectory, cmdfil, full, local);
-                formed = local.empty() || local.front() != 'E';
-            } else {
-                full = cmdfil;
-                formed = true;
-            }
-        }
-        if (formed && !full.empty()) {
-            say(std::string(nl) + " (Inputs have been taken from the Command file\\\\b \"" + trimmed(full) + "\")");
-            if (input::kybas1_cmf.newcmffilewritten) {
-                say(" [This Command file was produced by inserting command-line parameter values    into the "
-                    "original Command file\\\\b \"" + trimmed(input::kybas1_cmf.origcmfname) + "\".]");
-            }
-        } else {
-            say(" ");
-            say("Inputs have been taken from the Command file");
-            say(cmdfil.empty() ? std::string(" ") : cmdfil);
-        }
-    }
+    delete_servant_work_files(r, c);
+    closing_message(s, c);
     if (c.fatal && (errmes.empty() || errmes.front() != 'E')) errmes = c.fatal_message;
 }
 

@@ -96,199 +96,331 @@ bool component_text(const shock_statement& st, const statement_place& place, int
 
 enum class kind_of_values { levels, changes, percents, rate };
 
-}  // namespace
-
-void convert_levels_values(shock_statement& st, statement_place& place, std::string& errmes) {
-    auto& m1 = memory::jwinc1;
+// The values of a "select from" statement into component order: over some
+// components, value k takes the value given for component comps(k); over all
+// exogenous components, the values of the exogenous ones are gathered.
+bool select_into_component_order(const shock_statement& st, const value_block& value, std::string& errmes) {
     auto& m5 = memory::jwinc5;
-    const int vnum = st.vnum;
-    const value_block value{m5.tshock + st.ncsh};
-
-    // Step 1: the values of a "select from" statement into component order.
-    if (st.select) {
-        if (st.which == 's') {
-            if (st.ncsh != st.number) {
-                stop(errmes, "E-Expect NCSH=NUMBER", base::prog_err_id);
-                return;
-            }
-            for (int k = 1; k <= st.ncsh; ++k) m5.shock(m5.tshock + k) = 0.0F;
-            for (int k = 1; k <= st.ncsh; ++k) m5.shock(m5.tshock + k) = value(comp(st, k));
-            for (int k = 1; k <= st.ncsh; ++k) value(k) = m5.shock(m5.tshock + k);
-            for (int k = 1; k <= st.ncsh; ++k) m5.shock(m5.tshock + k) = 0.0F;
-        } else if (st.which == 'a') {
-            if (st.ncsh < st.nextra) {
-                const int skip = exogenous_list_skip(vnum);
-                for (int i = 2; i <= st.ncsh; ++i) {
-                    if (m5.exlst(skip + i) <= m5.exlst(skip + i - 1)) {
-                        stop(errmes, "E-EXOLIS problem", base::prog_err_id);
-                        return;
-                    }
-                }
-                // Forward copy: the sources are increasing and never behind i.
-                for (int i = 1; i <= st.ncsh; ++i) value(i) = value(m5.exlst(skip + i));
-            }
-        } else {
-            stop(errmes, "E-Unexpected WHICH", base::prog_err_id);
-            return;
+    if (st.which == 's') {
+        if (st.ncsh != st.number) {
+            stop(errmes, "E-Expect NCSH=NUMBER", base::prog_err_id);
+            return false;
         }
+        for (int k = 1; k <= st.ncsh; ++k) m5.shock(m5.tshock + k) = 0.0F;
+        for (int k = 1; k <= st.ncsh; ++k) m5.shock(m5.tshock + k) = value(comp(st, k));
+        for (int k = 1; k <= st.ncsh; ++k) value(k) = m5.shock(m5.tshock + k);
+        for (int k = 1; k <= st.ncsh; ++k) m5.shock(m5.tshock + k) = 0.0F;
+        return true;
     }
+    if (st.which != 'a') {
+        stop(errmes, "E-Unexpected WHICH", base::prog_err_id);
+        return false;
+    }
+    if (st.ncsh < st.nextra) {
+        const int skip = exogenous_list_skip(st.vnum);
+        for (int i = 2; i <= st.ncsh; ++i) {
+            if (m5.exlst(skip + i) <= m5.exlst(skip + i - 1)) {
+                stop(errmes, "E-EXOLIS problem", base::prog_err_id);
+                return false;
+            }
+        }
+        // Forward copy: the sources are increasing and never behind i.
+        for (int i = 1; i <= st.ncsh; ++i) value(i) = value(m5.exlst(skip + i));
+    }
+    return true;
+}
 
-    // Step 2: stored shocks of the earlier variables.
-    place.shksk = 0;
-    for (int j = 1; j < vnum; ++j) place.shksk += m1.shcomp(j);
+// Stored shocks of the variables before vnum.
+int stored_shocks_before(int vnum) {
+    int shksk = 0;
+    for (int j = 1; j < vnum; ++j) shksk += memory::jwinc1.shcomp(j);
+    return shksk;
+}
 
-    // Step 3: component numbers.
-    bool shocks_some = true;
+// The component numbers of a statement over all exogenous components (the
+// exogenous ones of the variable, in order); shocks_some is false when the
+// statement shocks nothing.
+bool component_numbers(shock_statement& st, bool& shocks_some, std::string& errmes) {
+    const auto& m1 = memory::jwinc1;
+    const int vnum = st.vnum;
+    shocks_some = true;
     if (st.which == 'a' && st.number == 0) {
         if (st.ncsh == 0) {
             shocks_some = false;
-        } else {
-            if (m1.excmp(vnum) != st.ncsh) {
-                stop(errmes, "E-Expect NCSH=EXOCOM(VNUM)", base::prog_err_id);
-                return;
-            }
-            st.number = st.ncsh;
-            st.comps.assign(static_cast<std::size_t>(st.number), 0);
-            if (m1.cvcncp(vnum) == st.ncsh) {
-                for (int i = 1; i <= st.number; ++i) st.comps[static_cast<std::size_t>(i - 1)] = i;
-            } else {
-                const int skip = exogenous_list_skip(vnum);
-                if (skip + st.number > m5.texlst) {
-                    stop(errmes, "E-SKIP/TEXLIS problem", base::prog_err_id);
-                    return;
-                }
-                for (int i = 1; i <= st.number; ++i) st.comps[static_cast<std::size_t>(i - 1)] = m5.exlst(skip + i);
-            }
+            return true;
         }
-    } else if (st.which == 's' && st.number > 0) {
-    } else if (st.which == 's' && st.number == 0 && st.ncsh == 0) {
+        if (m1.excmp(vnum) != st.ncsh) {
+            stop(errmes, "E-Expect NCSH=EXOCOM(VNUM)", base::prog_err_id);
+            return false;
+        }
+        st.number = st.ncsh;
+        st.comps.assign(static_cast<std::size_t>(st.number), 0);
+        if (m1.cvcncp(vnum) == st.ncsh) {
+            for (int i = 1; i <= st.number; ++i) st.comps[static_cast<std::size_t>(i - 1)] = i;
+            return true;
+        }
+        const int skip = exogenous_list_skip(vnum);
+        if (skip + st.number > memory::jwinc5.texlst) {
+            stop(errmes, "E-SKIP/TEXLIS problem", base::prog_err_id);
+            return false;
+        }
+        for (int i = 1; i <= st.number; ++i) st.comps[static_cast<std::size_t>(i - 1)] = memory::jwinc5.exlst(skip + i);
+        return true;
+    }
+    if (st.which == 's' && st.number > 0) return true;
+    if (st.which == 's' && st.number == 0 && st.ncsh == 0) {
         shocks_some = false;
+        return true;
+    }
+    base::zv_to_out_n("t", 0, "WHICH=", std::string(1, st.which), ", NUMBER=", str_from_int(st.number));
+    base::zv_to_out_n("t", 0, "VNAME=", st.vname, ", NCSH=", str_from_int(st.ncsh));
+    stop(errmes, "E-WHICH/NUMBER problem", base::prog_err_id);
+    return false;
+}
+
+// Echo of the values read, under the kind of value they are.
+void echo_values_read(const shock_statement& st, const value_block& value) {
+    if (st.thistp == 'l') {
+        base::zv_to_out_1("t", 0, "Final Level values:");
+    } else if (st.thistp == 'c') {
+        base::zv_to_out_1("t", 0, "Change values:");
+    } else if (st.thistp == 'p') {
+        base::zv_to_out_1("t", 0, "Percent_change values:");
+    } else if (st.thistp == 's' && st.ratepc) {
+        base::zv_to_out_1("t", 0, "Rate% values:");
+    }
+    bool all_equal = true;
+    for (int k = 2; k <= st.ncsh; ++k) all_equal = all_equal && value(k) == value(1);
+    if (all_equal && st.ncsh > 2) {
+        base::zv_to_out_n("t", 0, "  All ", str_from_int(st.ncsh), " are equal to ", str_from_re(value(1)), ".");
     } else {
-        base::zv_to_out_n("t", 0, "WHICH=", std::string(1, st.which), ", NUMBER=", str_from_int(st.number));
-        base::zv_to_out_n("t", 0, "VNAME=", st.vname, ", NCSH=", str_from_int(st.ncsh));
-        stop(errmes, "E-WHICH/NUMBER problem", base::prog_err_id);
-        return;
+        echo_values(st, value, st.ncsh);
     }
+}
 
-    // Step 4: echo of the values read.
-    if (shocks_some && st.ncsh > 0) {
-        if (st.thistp == 'l') {
-            base::zv_to_out_1("t", 0, "Final Level values:");
-        } else if (st.thistp == 'c') {
-            base::zv_to_out_1("t", 0, "Change values:");
-        } else if (st.thistp == 'p') {
-            base::zv_to_out_1("t", 0, "Percent_change values:");
-        } else if (st.thistp == 's' && st.ratepc) {
-            base::zv_to_out_1("t", 0, "Rate% values:");
-        }
-        bool all_equal = true;
-        for (int k = 2; k <= st.ncsh; ++k) all_equal = all_equal && value(k) == value(1);
-        if (all_equal && st.ncsh > 2) {
-            base::zv_to_out_n("t", 0, "  All ", str_from_int(st.ncsh), " are equal to ", str_from_re(value(1)), ".");
-        } else {
-            echo_values(st, value, st.ncsh);
-        }
-    }
-
-    // Step 5: levels values.
-    const bool converts = st.thistp2 == 'l' || st.thistp2 == 'c' || st.thistp2 == 'p' || st.ratepc;
-    if (!converts) return;
-    auto& vc = model_tables::vc;
-    auto& cs = model_tables::cs;
-    bool found = false;
-    int vcno = 0;
-    base::gicfd(m1.cvcnam(vnum), vc.numvc, vc.vcnam.values(), 1, vc.numvc, found, vcno, errmes);
-    if (closure::failed(errmes)) return;
-    if (!found) {
-        stop(errmes, "E-Error finding non-condensed number", base::prog_err_id);
-        return;
-    }
-    const int csno = vc.vclev(vcno);
-    const std::string vname = trimmed(vc.vcnam(vcno));
-    const std::string levname = trimmed(m1.cvclvn(vnum));
+// Where the pre-simulation levels of the variable come from: the values of
+// its levels coefficient (csno > 0) or the ORIG_LEVEL value of its
+// declaration (csno == -1).
+struct levels_source {
+    int csno = 0;
     float declared_level = 0.0F;
     std::vector<float> rwork;
-    if (csno == 0) {
-        if (levname.empty()) {
-            base::zv_to_out_n("t", 0, "\\\\n %% No levels values have been specified for variable \"", vname,
-                              "\".\\\\n  This linear variable is not associated with a\\\\n    levels variable, "
-                              "and there is no ORIG_LEVEL\\\\n     qualifier in its declaration.");
-        } else {
-            base::zv_to_out_n("t", 0, "\\\\n %% The values of the coefficient \"", levname,
-                              "\" giving the levels   values assocated with linear variable \"", vname,
-                              "\" are not available.");
-        }
-        const std::string_view kind = st.ratepc               ? "rate%"
-                                      : st.thistp2 == 'l'     ? "final_level"
-                                      : st.thistp2 == 'c'     ? "change"
-                                                              : "percent_change";
-        base::zv_to_out_n("t", 0, "  Hence the corresponding \"", kind, "\" statement is not allowed.");
-        stop(errmes, "E-Values of coeff not available", base::user_err_id);
-        return;
+    std::string vname;  // the variable's name in the model's table
+    std::string coeff;  // the coefficient's name, empty without one
+
+    double level(int j) const {
+        return csno > 0 ? static_cast<double>(rwork[static_cast<std::size_t>(j - 1)])
+                        : static_cast<double>(declared_level);
     }
-    if (csno == -1) {
+};
+
+// The statement kind as a user wrote it, for the message of a variable
+// without levels values.
+std::string_view kind_word(const shock_statement& st) {
+    return st.ratepc ? "rate%" : st.thistp2 == 'l' ? "final_level" : st.thistp2 == 'c' ? "change" : "percent_change";
+}
+
+// Stops, with the reason, a statement whose variable has no levels values.
+void no_levels_values(const shock_statement& st, const std::string& vname, const std::string& levname,
+                      std::string& errmes) {
+    if (levname.empty()) {
+        base::zv_to_out_n("t", 0, "\\\\n %% No levels values have been specified for variable \"", vname,
+                          "\".\\\\n  This linear variable is not associated with a\\\\n    levels variable, "
+                          "and there is no ORIG_LEVEL\\\\n     qualifier in its declaration.");
+    } else {
+        base::zv_to_out_n("t", 0, "\\\\n %% The values of the coefficient \"", levname,
+                          "\" giving the levels   values assocated with linear variable \"", vname,
+                          "\" are not available.");
+    }
+    base::zv_to_out_n("t", 0, "  Hence the corresponding \"", kind_word(st), "\" statement is not allowed.");
+    stop(errmes, "E-Values of coeff not available", base::user_err_id);
+}
+
+// The values of the levels coefficient csno, which must cover every
+// component the statement shocks.
+bool read_levels_coefficient(const shock_statement& st, levels_source& src, std::string& errmes) {
+    const auto& cs = model_tables::cs;
+    const int csno = src.csno;
+    if (cs.cscalc(csno) != 'y' || cs.cssize(csno) < 0) {
+        stop(errmes, "E-Values of coeff " + cs.csnam(csno) + " not calculated", base::prog_err_id);
+        return false;
+    }
+    const std::int64_t size = cs.cssize(csno);
+    src.rwork.assign(static_cast<std::size_t>(std::max<std::int64_t>(size, 1)), 0.0F);
+    std::array<double, 1> unused_d{};
+    std::array<std::int32_t, 1> unused_i{};
+    data::kyccuvv("cs", csno, false, "arr-nogaps", false, static_cast<std::int64_t>(src.rwork.size()), src.rwork, 1,
+                  false, 1, unused_d, 1, false, 1, unused_i, 1, errmes);
+    if (closure::failed(errmes)) return false;
+    for (int k = 1; k <= st.number; ++k) {
+        // The coefficient has the variable's dimensions; guard the lookup all the same.
+        if (comp(st, k) < 1 || comp(st, k) > size) {
+            stop(errmes, "E-VCLEV/CVCLVN problem", base::prog_err_id);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The pre-simulation levels of the statement's variable.
+bool find_levels(const shock_statement& st, levels_source& src, std::string& errmes) {
+    const auto& m1 = memory::jwinc1;
+    const auto& vc = model_tables::vc;
+    bool found = false;
+    int vcno = 0;
+    base::gicfd(m1.cvcnam(st.vnum), vc.numvc, vc.vcnam.values(), 1, vc.numvc, found, vcno, errmes);
+    if (closure::failed(errmes)) return false;
+    if (!found) {
+        stop(errmes, "E-Error finding non-condensed number", base::prog_err_id);
+        return false;
+    }
+    src.csno = vc.vclev(vcno);
+    src.vname = trimmed(vc.vcnam(vcno));
+    const std::string levname = trimmed(m1.cvclvn(st.vnum));
+    if (src.csno == 0) {
+        no_levels_values(st, src.vname, levname, errmes);
+        return false;
+    }
+    if (src.csno == -1) {
         if (!levname.empty()) {
             stop(errmes, "E-VCLEV/CVCLVN problem", base::prog_err_id);
-            return;
+            return false;
         }
         bool isok = false;
-        base::zvchtr(vc.vclevc(vcno), isok, declared_level, errmes);
-        if (closure::failed(errmes)) return;
+        base::zvchtr(vc.vclevc(vcno), isok, src.declared_level, errmes);
+        if (closure::failed(errmes)) return false;
         if (!isok) {
             stop(errmes, "E-VCLEVC conversion error", base::prog_err_id);
-            return;
+            return false;
         }
-    } else if (csno < -1) {
+    } else if (src.csno < -1) {
         stop(errmes, "E-VCLEV/CVCLVN problem", base::prog_err_id);
-        return;
-    } else {
-        if (cs.cscalc(csno) != 'y' || cs.cssize(csno) < 0) {
-            stop(errmes, "E-Values of coeff " + cs.csnam(csno) + " not calculated", base::prog_err_id);
-            return;
-        }
-        const std::int64_t size = cs.cssize(csno);
-        rwork.assign(static_cast<std::size_t>(std::max<std::int64_t>(size, 1)), 0.0F);
-        std::array<double, 1> unused_d{};
-        std::array<std::int32_t, 1> unused_i{};
-        data::kyccuvv("cs", csno, false, "arr-nogaps", false, static_cast<std::int64_t>(rwork.size()), rwork, 1, false,
-                      1, unused_d, 1, false, 1, unused_i, 1, errmes);
-        if (closure::failed(errmes)) return;
-        for (int k = 1; k <= st.number; ++k) {
-            // The coefficient has the variable's dimensions; guard the lookup all the same.
-            if (comp(st, k) < 1 || comp(st, k) > size) {
-                stop(errmes, "E-VCLEV/CVCLVN problem", base::prog_err_id);
-                return;
-            }
-        }
+        return false;
+    } else if (!read_levels_coefficient(st, src, errmes)) {
+        return false;
     }
-    const std::string coeff = csno > 0 ? trimmed(cs.csnam(csno)) : std::string();
+    if (src.csno > 0) src.coeff = trimmed(model_tables::cs.csnam(src.csno));
+    return true;
+}
 
-    // Step 6: conversion, component by component.
-    const char type = m1.cvctp(vnum);
+// Components 1..counted_to of the variable counted in m: the position among
+// the variable's stored shocks of the component reached, counted onwards
+// from the last one while the statement's components increase.
+struct stored_shock_counter {
+    int counted_to = 0;
+    int m = 0;
+
+    int position(const statement_place& place, int j) {
+        if (j < counted_to) {
+            counted_to = 0;
+            m = 0;
+        }
+        for (int i = counted_to + 1; i <= j; ++i) {
+            const char s = status(place, i);
+            if (s == 'A' || s == 'T' || s == 'a' || s == 't' || s == 'y') ++m;
+        }
+        counted_to = j;
+        return m;
+    }
+};
+
+// The shock of a percentage-change variable from value v of the given kind
+// and the component's pre-simulation level. A zero level takes only a zero
+// change or a zero level.
+bool percent_change_shock(const shock_statement& st, const statement_place& place, const levels_source& src,
+                          kind_of_values given, int j, double v, double level, double& s, std::string& errmes) {
+    if (given == kind_of_values::rate) {
+        if (level <= 0.0) {
+            base::zv_to_out_n("t", 0,
+                              "\\\\n %% A pre-simulation value in this Rate% shock is zero or negative.\\\\n  This "
+                              "is not allowed. [Pre-sim value is ",
+                              str_from_re(static_cast<float>(level)), ".]");
+            stop(errmes, "E-Pre-sim value must be positive for Rate%", base::user_err_id);
+            return false;
+        }
+        const double origrate = 100.0 * (level - 1.0);
+        const double newrate = (1.0 + v / 100.0) * origrate;
+        if (newrate <= -100.0) {
+            base::zv_to_out_n("t", 0,
+                              "\\\\n %% A post-simulation rate in this Rate% shock is negative\\\\n  and larger "
+                              "than 100. This is not allowed.\\\\n  [Pre-sim power is ",
+                              str_from_re(static_cast<float>(level)), ", Post-sim ad valorem rate would be ",
+                              str_from_re(static_cast<float>(newrate)), ".]");
+            stop(errmes, "E-Post-sim rate out of range in Rate% case", base::user_err_id);
+            return false;
+        }
+        const double newpower = 1.0 + newrate / 100.0;
+        s = 100.0 * (newpower - level) / level;
+    } else if (given == kind_of_values::percents) {
+        s = v;
+    } else if (level == 0.0) {
+        if (v != 0.0) {
+            const std::string cvname = trimmed(memory::jwinc1.cvcnam(st.vnum));
+            std::string text;
+            const std::string source = src.csno > 0 ? src.coeff : src.vname;
+            if (!component_text(st, place, j, source, text, errmes)) return false;
+            if (src.csno > 0) {
+                base::zv_to_out_n("t", 0, "\\\\n %% Coefficient \"", src.coeff,
+                                  "\" corresponding to linear variable \"", cvname,
+                                  "\".\\\\n  Original levels value of ", text, " is zero.");
+            } else {
+                // Levels value from the declaration: there is no coefficient to name.
+                base::zv_to_out_n("t", 0, "\\\\n %% ORIG_LEVEL value of linear variable \"", cvname,
+                                  "\".\\\\n  Original levels value of ", text, " is zero.");
+            }
+            const bool levels = given == kind_of_values::levels;
+            base::zv_to_out_n("t", 0, "  Cannot ", levels ? "move to levels value" : "change value by", " ",
+                              str_from_re(static_cast<float>(v)), " via a percentage-change shock.");
+            stop(errmes,
+                 levels ? "E-LEVEL not possible via %-change shock" : "E-CHANGE not possible via %-change shock",
+                 base::user_err_id);
+            return false;
+        }
+        s = 0.0;
+    } else if (given == kind_of_values::levels) {
+        s = 100.0 * (v - level) / level;
+    } else {
+        s = 100.0 * v / level;
+    }
+    return true;
+}
+
+// The shock of a change variable from value v of the given kind and the
+// component's pre-simulation level; rate% values do not apply to it.
+bool change_shock(const shock_statement& st, kind_of_values given, double v, double level, double& s,
+                  std::string& errmes) {
+    switch (given) {
+        case kind_of_values::levels: s = v - level; break;
+        case kind_of_values::changes: s = v; break;
+        case kind_of_values::percents: s = v * level / 100.0; break;
+        case kind_of_values::rate:
+            base::zv_to_out_n("t", 0, "\\\\n %% Change variables such as \"", trimmed(memory::jwinc1.cvcnam(st.vnum)),
+                              "\" are not allowed in\\\\n    Rate% shock statements.");
+            stop(errmes, "E-Change variables not allowed with Rate%", base::user_err_id);
+            return false;
+    }
+    return true;
+}
+
+// Each value of the statement becomes the shock of its component. A
+// component shocked before, under a statement of the other kind over all
+// components, starts from its level after that shock.
+bool convert_components(const shock_statement& st, const statement_place& place, const levels_source& src,
+                        const value_block& value, std::string& errmes) {
+    const auto& m5 = memory::jwinc5;
+    const char type = memory::jwinc1.cvctp(st.vnum);
     const kind_of_values given = st.ratepc               ? kind_of_values::rate
                                  : st.thistp2 == 'l'     ? kind_of_values::levels
                                  : st.thistp2 == 'c'     ? kind_of_values::changes
                                                          : kind_of_values::percents;
     const bool crosses = st.thistp == 'a' && ((st.thistp2 == 'c' && type == 'p') || (st.thistp2 == 'p' && type == 'c'));
-    int counted_to = 0;  // components 1..counted_to of the variable counted in m
-    int m = 0;
-    const std::string cvname = trimmed(m1.cvcnam(vnum));
+    stored_shock_counter stored;
     for (int k = 1; k <= st.number; ++k) {
         const int j = comp(st, k);
         const double v = static_cast<double>(value(k));
-        double level = csno > 0 ? static_cast<double>(rwork[static_cast<std::size_t>(j - 1)])
-                                : static_cast<double>(declared_level);
+        double level = src.level(j);
         if (crosses && status(place, j) == 'A') {
-            if (j < counted_to) {
-                counted_to = 0;
-                m = 0;
-            }
-            for (int i = counted_to + 1; i <= j; ++i) {
-                const char s = status(place, i);
-                if (s == 'A' || s == 'T' || s == 'a' || s == 't' || s == 'y') ++m;
-            }
-            counted_to = j;
-            const float existing = m5.shock(place.shksk + m);
+            const float existing = m5.shock(place.shksk + stored.position(place, j));
             if (type == 'c') {
                 level += static_cast<double>(existing);
             } else {
@@ -298,83 +430,44 @@ void convert_levels_values(shock_statement& st, statement_place& place, std::str
         }
         if (type != 'c' && type != 'p') {
             stop(errmes, std::string("E-Unexpected CVCTP: ") + type, base::prog_err_id);
-            return;
+            return false;
         }
         double s = v;
-        if (type == 'c') {
-            switch (given) {
-                case kind_of_values::levels: s = v - level; break;
-                case kind_of_values::changes: s = v; break;
-                case kind_of_values::percents: s = v * level / 100.0; break;
-                case kind_of_values::rate:
-                    base::zv_to_out_n("t", 0, "\\\\n %% Change variables such as \"", cvname,
-                                      "\" are not allowed in\\\\n    Rate% shock statements.");
-                    stop(errmes, "E-Change variables not allowed with Rate%", base::user_err_id);
-                    return;
-            }
-        } else if (given == kind_of_values::rate) {
-            if (level <= 0.0) {
-                base::zv_to_out_n("t", 0,
-                                  "\\\\n %% A pre-simulation value in this Rate% shock is zero or negative.\\\\n  This "
-                                  "is not allowed. [Pre-sim value is ",
-                                  str_from_re(static_cast<float>(level)), ".]");
-                stop(errmes, "E-Pre-sim value must be positive for Rate%", base::user_err_id);
-                return;
-            }
-            const double origrate = 100.0 * (level - 1.0);
-            const double newrate = (1.0 + v / 100.0) * origrate;
-            if (newrate <= -100.0) {
-                base::zv_to_out_n("t", 0,
-                                  "\\\\n %% A post-simulation rate in this Rate% shock is negative\\\\n  and larger "
-                                  "than 100. This is not allowed.\\\\n  [Pre-sim power is ",
-                                  str_from_re(static_cast<float>(level)), ", Post-sim ad valorem rate would be ",
-                                  str_from_re(static_cast<float>(newrate)), ".]");
-                stop(errmes, "E-Post-sim rate out of range in Rate% case", base::user_err_id);
-                return;
-            }
-            const double newpower = 1.0 + newrate / 100.0;
-            s = 100.0 * (newpower - level) / level;
-        } else if (given == kind_of_values::percents) {
-            s = v;
-        } else if (level == 0.0) {
-            if (v != 0.0) {
-                std::string text;
-                const std::string source = csno > 0 ? coeff : vname;
-                if (!component_text(st, place, j, source, text, errmes)) return;
-                if (csno > 0) {
-                    base::zv_to_out_n("t", 0, "\\\\n %% Coefficient \"", coeff, "\" corresponding to linear variable \"",
-                                      cvname, "\".\\\\n  Original levels value of ", text, " is zero.");
-                } else {
-                    // Levels value from the declaration: there is no coefficient to name.
-                    base::zv_to_out_n("t", 0, "\\\\n %% ORIG_LEVEL value of linear variable \"", cvname,
-                                      "\".\\\\n  Original levels value of ", text, " is zero.");
-                }
-                const bool levels = given == kind_of_values::levels;
-                base::zv_to_out_n("t", 0, "  Cannot ", levels ? "move to levels value" : "change value by", " ",
-                                  str_from_re(static_cast<float>(v)), " via a percentage-change shock.");
-                stop(errmes,
-                     levels ? "E-LEVEL not possible via %-change shock" : "E-CHANGE not possible via %-change shock",
-                     base::user_err_id);
-                return;
-            }
-            s = 0.0;
-        } else if (given == kind_of_values::levels) {
-            s = 100.0 * (v - level) / level;
-        } else {
-            s = 100.0 * v / level;
-        }
+        const bool converted = type == 'c' ? change_shock(st, given, v, level, s, errmes)
+                                           : percent_change_shock(st, place, src, given, j, v, level, s, errmes);
+        if (!converted) return false;
         value(k) = static_cast<float>(s);
     }
+    return true;
+}
 
-    // Step 7: echo of the shocks.
-    if (st.ncsh > 0 && shocks_some) {
-        if (type == 'c') {
-            base::zv_to_out_1("t", 0, "Shock values (changes):");
-        } else if (type == 'p') {
-            base::zv_to_out_1("t", 0, "Shock values (percent changes):");
-        }
-        echo_values(st, value, st.ncsh);
+// Echo of the shocks, under the variable's kind.
+void echo_shocks(const shock_statement& st, const value_block& value) {
+    const char type = memory::jwinc1.cvctp(st.vnum);
+    if (type == 'c') {
+        base::zv_to_out_1("t", 0, "Shock values (changes):");
+    } else if (type == 'p') {
+        base::zv_to_out_1("t", 0, "Shock values (percent changes):");
     }
+    echo_values(st, value, st.ncsh);
+}
+
+}  // namespace
+
+void convert_levels_values(shock_statement& st, statement_place& place, std::string& errmes) {
+    const value_block value{memory::jwinc5.tshock + st.ncsh};
+    if (st.select && !select_into_component_order(st, value, errmes)) return;
+    place.shksk = stored_shocks_before(st.vnum);
+    bool shocks_some = true;
+    if (!component_numbers(st, shocks_some, errmes)) return;
+    if (shocks_some && st.ncsh > 0) echo_values_read(st, value);
+
+    const bool converts = st.thistp2 == 'l' || st.thistp2 == 'c' || st.thistp2 == 'p' || st.ratepc;
+    if (!converts) return;
+    levels_source src;
+    if (!find_levels(st, src, errmes)) return;
+    if (!convert_components(st, place, src, value, errmes)) return;
+    if (st.ncsh > 0 && shocks_some) echo_shocks(st, value);
 }
 
 void check_finite_shocks(const shock_statement& st, const statement_place& place, const input::zvcm_module& cm,

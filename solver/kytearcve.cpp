@@ -281,7 +281,7 @@ bool lhs_column_of(std::int32_t thiscolno, std::int32_t numcolskip, std::int32_t
     return true;
 }
 
-// Steps 10 and 11: the columns of the diagonal blocks, then the border.
+// The columns of the diagonal blocks, then the border.
 bool place_columns(const std::vector<char>& ivctype, const ivec& cvctearsetno, export_work& w, std::string& errmes) {
     const auto& j1 = memory::jwinc1;
     const auto& st = model_tables::st;
@@ -343,7 +343,7 @@ bool place_columns(const std::vector<char>& ivctype, const ivec& cvctearsetno, e
     return true;
 }
 
-// Step 12: the rows of each diagonal block.
+// The rows of each diagonal block.
 bool place_rows(const ivec& ceqtearsetno, export_work& w, std::string& errmes) {
     const auto& eq = model_tables::eq;
     const auto& st = model_tables::st;
@@ -437,108 +437,100 @@ std::int32_t block_of(std::int32_t position, const ivec& pointer, std::int32_t n
     return nblk + 1;
 }
 
-void export_lhs(std::span<const tear_case> table, std::string& errmes) {
-    auto& store = memory::kymnz;
-    const auto& j1 = memory::jwinc1;
-    const auto& j5 = memory::jwinc5;
-    const auto& vc = model_tables::vc;
-    const auto& eq = model_tables::eq;
-    const auto& st = model_tables::st;
-
-    export_work w;
-    w.totrow = j1.totrow;
-    w.totcol = j1.totcol;
-    w.eqnz = store.eqnz;
-    const int numvc = vc.numvc;
-
-    // The tear case.
+// The case the Command file names with "tear-case = <TearCase> ;".
+bool read_tear_case(std::string& tearcase, std::string& errmes) {
     bool found = false;
-    std::string tearcase;
     int ival = 0;
     float rval = 0.0F;
     input::cmpsc("tear-case =", "c", 3, found, tearcase, ival, rval, input::zvcm, errmes);
-    if (failed(errmes)) return;
+    if (failed(errmes)) return false;
     if (!found) {
         stop(errmes, "E-Expect \"tear-case = <TearCase> ;\" in Command file", base::user_err_id);
-        return;
+        return false;
     }
+    return true;
+}
 
-    // The stored LHS and RHS are the caller's; what is read of them is there.
-    const std::span<const int> eqrow = store.eqrow();
-    const std::span<const int> eqcol = store.eqcol();
-    const std::span<const float> eqcoef = store.eqcoef();
+// The stored LHS and RHS are the caller's; what is read of them must be there.
+bool store_holds_the_lhs(const export_work& w, std::span<const int> eqrow, std::span<const int> eqcol,
+                         std::span<const float> eqcoef, std::string& errmes) {
+    const auto& j5 = memory::jwinc5;
     if (w.totrow < 0 || w.eqnz < 0 || static_cast<std::size_t>(w.eqnz) > eqrow.size() ||
         static_cast<std::size_t>(w.eqnz) > eqcol.size() || static_cast<std::size_t>(w.eqnz) > eqcoef.size()) {
         stop(errmes, "E-EQNZ beyond the nonzero store", base::prog_err_id);
-        return;
+        return false;
     }
     if (j5.cumcol.size() < 1 || j5.cumcol.extent(1) < w.totrow || j5.cumcol.extent(2) < 1) {
         stop(errmes, "E-CUMCOL shorter than TOTROW", base::prog_err_id);
-        return;
+        return false;
     }
+    return true;
+}
 
-    const auto n = static_cast<std::size_t>(w.totrow);
-    w.cvcperm.assign(n, 0);
-    w.cvcinverseperm.assign(n, 0);
-    w.ceqperm.assign(n, 0);
-    w.ceqinverseperm.assign(n, 0);
-    ivec rowptr(n + 1, 0);
-    std::vector<float> permutedrhs(n, 0.0F);
-    std::vector<char> localvchasios(vc.vchasios.values().begin(),
-                                    vc.vchasios.values().begin() + std::min<std::ptrdiff_t>(
-                                                                       numvc, vc.vchasios.size()));
-    localvchasios.resize(static_cast<std::size_t>(std::max(numvc, 0)), 'n');
+// The border flags of the model's variables, one per variable.
+std::vector<char> model_border_flags() {
+    const auto& vc = model_tables::vc;
+    const int numvc = vc.numvc;
+    std::vector<char> flags(vc.vchasios.values().begin(),
+                            vc.vchasios.values().begin() + std::min<std::ptrdiff_t>(numvc, vc.vchasios.size()));
+    flags.resize(static_cast<std::size_t>(std::max(numvc, 0)), 'n');
+    return flags;
+}
 
-    // The case's tear set and its border rules.
-    const tear_case* chosen = nullptr;
+// The entry of `table` named `tearcase`; nullptr after the stop when none is.
+const tear_case* chosen_case(std::span<const tear_case> table, const std::string& tearcase, std::string& errmes) {
     for (const tear_case& tc : table) {
-        if (base::trim_right(tc.name) == base::trim_right(tearcase)) {
-            chosen = &tc;
-            break;
-        }
+        if (base::trim_right(tc.name) == base::trim_right(tearcase)) return &tc;
     }
-    if (chosen == nullptr) {
-        stop(errmes, "E-Unexpected Tear-Case: " + std::string(base::trim_right(tearcase)), base::user_err_id);
-        return;
-    }
-    apply_case_rules(*chosen, localvchasios, errmes);
-    if (failed(errmes)) return;
+    stop(errmes, "E-Unexpected Tear-Case: " + std::string(base::trim_right(tearcase)), base::user_err_id);
+    return nullptr;
+}
 
-    {
-        std::string local;
-        int pos = 0;
-        found = false;
-        base::gicfd(chosen->tear_set, st.numst, st.stnam.values(), 1, st.numst, found, pos, local);
-        if (failed(local)) {
-            stop(errmes, local, base::user_err_id);
-            return;
-        }
-        if (!found) {
-            stop(errmes, "E-TearSetNo not found", base::prog_err_id);
-            return;
-        }
-        w.tearsetno = pos;
+// The number of the case's tear set among the model's sets.
+bool find_tear_set(const tear_case& chosen, export_work& w, std::string& errmes) {
+    const auto& st = model_tables::st;
+    std::string local;
+    int pos = 0;
+    bool found = false;
+    base::gicfd(chosen.tear_set, st.numst, st.stnam.values(), 1, st.numst, found, pos, local);
+    if (failed(local)) {
+        stop(errmes, local, base::user_err_id);
+        return false;
     }
-    if (chosen->last_two_over_tear_set) flag_over_tear_set(w.tearsetno, localvchasios);
-    w.nblk = st.ssz(w.tearsetno);
+    if (!found) {
+        stop(errmes, "E-TearSetNo not found", base::prog_err_id);
+        return false;
+    }
+    w.tearsetno = pos;
+    return true;
+}
+
+// One diagonal block per element of the tear set.
+void size_blocks(export_work& w) {
+    w.nblk = model_tables::st.ssz(w.tearsetno);
     const auto blocks = static_cast<std::size_t>(std::max(w.nblk, 0));
     w.numcolteargroup.assign(blocks, 0);
     w.numeqteargroup.assign(blocks, 0);
     w.colpointer.assign(blocks + 1, 1);
     w.eqpointer.assign(blocks + 1, 1);
+}
 
-    // Variable types: intra-period ones have their last argument over the
-    // tear set (or a subset of it); the rest go to the border.
-    std::vector<char> ivctype(static_cast<std::size_t>(std::max(j1.numcvc, 0)), inter_period);
-    ivec cvctearsetno(ivctype.size(), 0);
+// Variable types: intra-period ones have their last argument over the tear
+// set (or a subset of it), kept in cvctearsetno; the rest go to the border.
+bool classify_variables(const std::vector<char>& localvchasios, const export_work& w, std::vector<char>& ivctype,
+                        ivec& cvctearsetno, std::string& errmes) {
+    const auto& j1 = memory::jwinc1;
+    const auto& vc = model_tables::vc;
+    ivctype.assign(static_cast<std::size_t>(std::max(j1.numcvc, 0)), inter_period);
+    cvctearsetno.assign(ivctype.size(), 0);
     int kcvc = 0;
-    for (int v = 1; v <= numvc; ++v) {
+    for (int v = 1; v <= vc.numvc; ++v) {
         if (vc.vcstat(v) != 'c') continue;
         ++kcvc;
         if (kcvc > j1.numcvc) {
             // more condensed variables in the model than in the lists
             stop(errmes, "E-KCVC/KBVC problem", base::prog_err_id);
-            return;
+            return false;
         }
         const bool flagged = at(localvchasios, v) == 'y';
         char& type = at(ivctype, kcvc);
@@ -549,7 +541,7 @@ void export_lhs(std::span<const tear_case> table, std::string& errmes) {
         }
         const int lastsetno = last_set(vc.vcstn, vc.vcstnp(v), vc.vcnind(v));
         const bool within = within_tear_set(lastsetno, w.tearsetno, errmes);
-        if (failed(errmes)) return;
+        if (failed(errmes)) return false;
         if (within) {
             at(cvctearsetno, kcvc) = lastsetno;
             continue;
@@ -559,12 +551,18 @@ void export_lhs(std::span<const tear_case> table, std::string& errmes) {
             set_test_line(lastsetno, w.tearsetno);
             say("Variable is " + quoted(vc.vcnam(v)));
             stop(errmes, "E-Last set argument not subset of TearSet [cvc]", base::prog_err_id);
-            return;
+            return false;
         }
     }
+    return true;
+}
 
-    // Equation tear sets: 0 sends the equation's rows to the last block.
-    ivec ceqtearsetno(static_cast<std::size_t>(std::max(eq.numceq, 0)), 0);
+// Equation tear sets: 0 sends the equation's rows to the last block. An
+// equation whose last set is not within the tear set leaves a warning in
+// errmes.
+bool equation_tear_sets(const export_work& w, ivec& ceqtearsetno, std::string& errmes) {
+    const auto& eq = model_tables::eq;
+    ceqtearsetno.assign(static_cast<std::size_t>(std::max(eq.numceq, 0)), 0);
     int kceq = 0;
     for (int e = 1; e <= eq.numeq; ++e) {
         if (eq.eqstat(e) != 'c') continue;
@@ -579,7 +577,7 @@ void export_lhs(std::span<const tear_case> table, std::string& errmes) {
         const bool within = within_tear_set(lastsetno, w.tearsetno, local);
         if (failed(local)) {
             stop(errmes, local, base::user_err_id);
-            return;
+            return false;
         }
         if (within) {
             at(ceqtearsetno, kceq) = lastsetno;
@@ -589,105 +587,111 @@ void export_lhs(std::span<const tear_case> table, std::string& errmes) {
             base::set_errmes(errmes, "W-Last set argument not subset of TearSet [ceq]");
         }
     }
+    return true;
+}
 
-    if (!place_columns(ivctype, cvctearsetno, w, errmes)) return;
-    if (!place_rows(ceqtearsetno, w, errmes)) return;
-    block_report(w);
+// The LHS entries in the new numbering, and the first entry of each new row
+// once they are sorted by row.
+struct permuted_entries {
+    ivec eqrowcopy, eqcolcopy, rowptr;
+    std::vector<float> eqcoefcopy;
+};
 
-    // The entries in the new numbering; each must lie in its row's block or
-    // in the border.
+// The entries in the new numbering; each must lie in its row's block or in
+// the border.
+bool renumber_entries(const export_work& w, std::span<const int> eqrow, std::span<const int> eqcol,
+                      std::span<const float> eqcoef, permuted_entries& p, std::string& errmes) {
     const auto nz = static_cast<std::size_t>(w.eqnz);
-    ivec eqrowcopy(nz), eqcolcopy(nz);
-    std::vector<float> eqcoefcopy(nz);
+    p.eqrowcopy.assign(nz, 0);
+    p.eqcolcopy.assign(nz, 0);
+    p.eqcoefcopy.assign(nz, 0.0F);
     bool issbbd = true;
     for (std::size_t k = 0; k < nz; ++k) {
         const std::int32_t row = eqrow[k];
         const std::int32_t col = eqcol[k];
         if (row < 1 || row > w.totrow) {
             stop(errmes, "E-EQRow out of range", base::prog_err_id);
-            return;
+            return false;
         }
         if (col < 1 || col > w.totrow || at(w.cvcperm, col) == 0) {
             stop(errmes, "E-EQCol out of range", base::prog_err_id);
-            return;
+            return false;
         }
-        eqcoefcopy[k] = eqcoef[k];
-        eqrowcopy[k] = at(w.ceqperm, row);
-        eqcolcopy[k] = at(w.cvcperm, col);
-        const std::int32_t thiseqblock = block_of(eqrowcopy[k], w.eqpointer, w.nblk);
-        const std::int32_t thiscolblock = block_of(eqcolcopy[k], w.colpointer, w.nblk);
+        p.eqcoefcopy[k] = eqcoef[k];
+        p.eqrowcopy[k] = at(w.ceqperm, row);
+        p.eqcolcopy[k] = at(w.cvcperm, col);
+        const std::int32_t thiseqblock = block_of(p.eqrowcopy[k], w.eqpointer, w.nblk);
+        const std::int32_t thiscolblock = block_of(p.eqcolcopy[k], w.colpointer, w.nblk);
         if (thiscolblock <= w.nblk && thiscolblock != thiseqblock) {
             const std::string rowname = row_text(row, errmes);
             const std::string colname = column_text(col, errmes);
-            if (failed(errmes)) return;
+            if (failed(errmes)) return false;
             say("Entry " + rowname + " " + colname + " has EqBlock " + num(thiseqblock) + ", ColBlock " +
                 num(thiscolblock));
-            say("EqRowCopy=" + num(eqrowcopy[k]) + ", EqColCopy=" + num(eqcolcopy[k]));
+            say("EqRowCopy=" + num(p.eqrowcopy[k]) + ", EqColCopy=" + num(p.eqcolcopy[k]));
             issbbd = false;
         }
     }
     if (!issbbd) {
         stop(errmes, "E-Not SBBD form", base::prog_err_id);
-        return;
+        return false;
     }
+    return true;
+}
 
-    // Both names are claimed before either file is opened.
-    const std::string lhsfilename = beside_solution_file(".LHS", errmes);
-    const std::string sbbdfilename = beside_solution_file(".SBBD", errmes);
-    if (failed(errmes)) return;
+// Both names are claimed before either file is opened.
+bool claim_output_files(std::string& lhsfilename, std::string& sbbdfilename, std::string& errmes) {
+    lhsfilename = beside_solution_file(".LHS", errmes);
+    sbbdfilename = beside_solution_file(".SBBD", errmes);
+    if (failed(errmes)) return false;
     // A longer name cut to the limit would name another file.
     for (const std::string* name : {&lhsfilename, &sbbdfilename}) {
         if (name->size() > static_cast<std::size_t>(files::llfnam)) {
             stop(errmes, "E-File name longer than 512 characters: " + *name, base::user_err_id);
-            return;
+            return false;
         }
     }
     run_files::claim_output_name(lhsfilename, "LHS file", errmes);
-    if (failed(errmes)) return;
+    if (failed(errmes)) return false;
     run_files::claim_output_name(sbbdfilename, "SBBD file", errmes);
-    if (failed(errmes)) return;
+    return !failed(errmes);
+}
 
-    output_unit lhs("LHS", errmes);
-    if (failed(errmes)) return;
+// Opens a new output file on the unit of `file`; `form` is "header" or
+// "formatted".
+bool open_new(output_unit& file, const std::string& name, std::string_view form, std::string_view failure,
+              std::string& errmes) {
     bool openok = false;
-    files::opflpn(lhs.unit(), lhsfilename, "new", "header", openok, errmes);
+    files::opflpn(file.unit(), name, "new", form, openok, errmes);
     if (!openok) {
-        stop(errmes, "E-Unable to open LHS file", base::prog_err_id);
-        return;
+        stop(errmes, failure, base::prog_err_id);
+        return false;
     }
-    lhs.opened();
-    const int lu = lhs.unit();
-    headers::putiv(lu, "RWCO", eqrowcopy, w.eqnz, 1, w.eqnz, 1, "EQRowCopy before MC20A", errmes);
-    headers::putiv(lu, "CLCO", eqcolcopy, w.eqnz, 1, w.eqnz, 1, "EQColCopy before MC20A", errmes);
-    headers::putrv(lu, "CFCO", eqcoefcopy, w.eqnz, 1, w.eqnz, 1, "EQCoefCopy before MC20A", errmes);
-    if (failed(errmes)) return;
+    file.opened();
+    return true;
+}
 
-    // Entries sorted by new row; rowptr(i) the first of row i.
-    sparse::mc20a(w.totrow, w.eqnz, eqcoefcopy, eqcolcopy, rowptr, eqrowcopy, 0);
-    rowptr[n] = w.eqnz + 1;
-
-    output_unit sbbd("SBBD", errmes);
-    if (failed(errmes)) return;
-    files::opflpn(sbbd.unit(), sbbdfilename, "new", "formatted", openok, errmes);
-    if (!openok) {
-        stop(errmes, "E-Unable to open SBBD file", base::prog_err_id);
-        return;
-    }
-    sbbd.opened();
-    sbbd_records out(sbbd.unit(), errmes);
+// The sizes, the rows of each block and the sorted entries on the SBBD file.
+void write_sbbd_matrix(sbbd_records& out, const export_work& w, const permuted_entries& p) {
     const std::array<std::int32_t, 3> sizes = {w.totrow, w.nblk, w.eqnz};
     out.integers(sizes.data(), 3);
     out.integers(w.numeqteargroup.data(), w.nblk);
     out.blank();
-    out.integers(rowptr.data(), w.totrow + 1);
+    out.integers(p.rowptr.data(), w.totrow + 1);
     out.blank();
-    out.integers(eqcolcopy.data(), w.eqnz);
+    out.integers(p.eqcolcopy.data(), w.eqnz);
     out.blank();
-    out.reals(eqcoefcopy.data(), w.eqnz);
+    out.reals(p.eqcoefcopy.data(), w.eqnz);
+}
 
+// The RHS as stored and in the new row order, and the column permutation
+// both ways, on both files.
+bool write_rhs_and_permutations(int lu, sbbd_records& out, const export_work& w, std::string& errmes) {
+    const auto& j5 = memory::jwinc5;
     headers::putrm(lu, "RHSO", j5.cumcol.values(), static_cast<std::int32_t>(j5.cumcol.extent(1)),
                    static_cast<std::int32_t>(j5.cumcol.extent(2)), w.totrow, 1, "Original RHS", errmes);
-    if (failed(errmes)) return;
+    if (failed(errmes)) return false;
+    std::vector<float> permutedrhs(static_cast<std::size_t>(w.totrow), 0.0F);
     for (std::int32_t i = 1; i <= w.totrow; ++i) at(permutedrhs, at(w.ceqperm, i)) = -j5.cumcol(i, 1);
     out.blank();
     out.reals(permutedrhs.data(), w.totrow);
@@ -698,28 +702,36 @@ void export_lhs(std::span<const tear_case> table, std::string& errmes) {
     headers::putrv(lu, "RHSP", permutedrhs, w.totrow, 1, w.totrow, 1, "Permuted RHS", errmes);
     headers::putiv(lu, "CVCP", w.cvcperm, w.totrow, 1, w.totrow, 1, "CVCPerm", errmes);
     headers::putiv(lu, "CVIP", w.cvcinverseperm, w.totrow, 1, w.totrow, 1, "CVCInversePerm", errmes);
-    if (failed(errmes)) return;
+    return !failed(errmes);
+}
 
-    // The components each variable keeps cumulatively, from the CND work file.
-    ivec cndcmp(static_cast<std::size_t>(std::max(j1.numbvc, 0)), 0);
-    ivec cndlst(static_cast<std::size_t>(std::max(j5.mmlist, 0)), 0);
-    {
-        output_unit cnd("CNDWKU", errmes);
-        if (failed(errmes)) return;
-        files::opflpn(cnd.unit(), memory::kymemwf.cndwkfil, "old", "unformatted", openok, errmes);
-        if (!openok) {
-            stop(errmes, "E-Unable to open CND Work file", base::user_err_id);
-            return;
-        }
-        cnd.opened();
-        int count = 0;
-        closure::rptrd(cnd.unit(), "CMND", true, "ha", j1.numbvc, j1.bvcncp.values(), cndcmp, count, "MMLIST",
-                       cndlst, errmes);
-        if (failed(errmes)) return;
-        cnd.close(false, errmes);
-        if (failed(errmes)) return;
+// The components each variable keeps cumulatively, from the CND work file.
+bool read_cumulative_components(ivec& cndcmp, std::string& errmes) {
+    const auto& j1 = memory::jwinc1;
+    cndcmp.assign(static_cast<std::size_t>(std::max(j1.numbvc, 0)), 0);
+    ivec cndlst(static_cast<std::size_t>(std::max(memory::jwinc5.mmlist, 0)), 0);
+    output_unit cnd("CNDWKU", errmes);
+    if (failed(errmes)) return false;
+    bool openok = false;
+    files::opflpn(cnd.unit(), memory::kymemwf.cndwkfil, "old", "unformatted", openok, errmes);
+    if (!openok) {
+        stop(errmes, "E-Unable to open CND Work file", base::user_err_id);
+        return false;
     }
+    cnd.opened();
+    int count = 0;
+    closure::rptrd(cnd.unit(), "CMND", true, "ha", j1.numbvc, j1.bvcncp.values(), cndcmp, count, "MMLIST", cndlst,
+                   errmes);
+    if (failed(errmes)) return false;
+    cnd.close(false, errmes);
+    return !failed(errmes);
+}
 
+// The condensed variables' names and the counts of the condensed ones among
+// the cumulative counts of the backsolved and condensed ones.
+bool write_condensed_variables(sbbd_records& out, ivec& cndcmp, std::string& errmes) {
+    const auto& j1 = memory::jwinc1;
+    const auto& vc = model_tables::vc;
     base::free_format_line count_record;
     count_record.int4(j1.numcvc).text("      NUMCVC");
     out.record(count_record.line());
@@ -727,8 +739,8 @@ void export_lhs(std::span<const tear_case> table, std::string& errmes) {
 
     // Keep the counts of the condensed variables only.
     int kbvc = 0;
-    kcvc = 0;
-    for (int v = 1; v <= numvc; ++v) {
+    int kcvc = 0;
+    for (int v = 1; v <= vc.numvc; ++v) {
         const char status = vc.vcstat(v);
         if (status != 'b' && status != 'c') continue;
         ++kbvc;
@@ -740,20 +752,98 @@ void export_lhs(std::span<const tear_case> table, std::string& errmes) {
     }
     if (kcvc != j1.numcvc || kbvc != j1.numbvc) {
         stop(errmes, "E-KCVC/KBVC problem", base::prog_err_id);
-        return;
+        return false;
     }
     out.blank();
     out.integers(cndcmp.data(), j1.numcvc);
-    sbbd.close(false, errmes);
-    if (failed(errmes)) return;
+    return true;
+}
 
+// The entries as stored and as sorted on the LHS file.
+bool write_lhs_entries(int lu, const export_work& w, std::span<const int> eqrow, std::span<const int> eqcol,
+                       std::span<const float> eqcoef, const permuted_entries& p, std::string& errmes) {
     headers::putiv(lu, "EQRW", eqrow, w.eqnz, 1, w.eqnz, 1, "EQRow", errmes);
     headers::putiv(lu, "EQCL", eqcol, w.eqnz, 1, w.eqnz, 1, "EQCol", errmes);
     headers::putrv(lu, "EQCF", eqcoef, w.eqnz, 1, w.eqnz, 1, "EQCoef", errmes);
-    headers::putiv(lu, "RWPT", rowptr, w.totrow + 1, 1, w.totrow + 1, 1, "ROWPTR", errmes);
-    headers::putiv(lu, "CLCP", eqcolcopy, w.eqnz, 1, w.eqnz, 1, "EQColCopy", errmes);
-    headers::putrv(lu, "CFCP", eqcoefcopy, w.eqnz, 1, w.eqnz, 1, "EQCoefCopy", errmes);
+    headers::putiv(lu, "RWPT", p.rowptr, w.totrow + 1, 1, w.totrow + 1, 1, "ROWPTR", errmes);
+    headers::putiv(lu, "CLCP", p.eqcolcopy, w.eqnz, 1, w.eqnz, 1, "EQColCopy", errmes);
+    headers::putrv(lu, "CFCP", p.eqcoefcopy, w.eqnz, 1, w.eqnz, 1, "EQCoefCopy", errmes);
+    return !failed(errmes);
+}
+
+void export_lhs(std::span<const tear_case> table, std::string& errmes) {
+    auto& store = memory::kymnz;
+    export_work w;
+    w.totrow = memory::jwinc1.totrow;
+    w.totcol = memory::jwinc1.totcol;
+    w.eqnz = store.eqnz;
+
+    std::string tearcase;
+    if (!read_tear_case(tearcase, errmes)) return;
+    const std::span<const int> eqrow = store.eqrow();
+    const std::span<const int> eqcol = store.eqcol();
+    const std::span<const float> eqcoef = store.eqcoef();
+    if (!store_holds_the_lhs(w, eqrow, eqcol, eqcoef, errmes)) return;
+
+    const auto n = static_cast<std::size_t>(w.totrow);
+    w.cvcperm.assign(n, 0);
+    w.cvcinverseperm.assign(n, 0);
+    w.ceqperm.assign(n, 0);
+    w.ceqinverseperm.assign(n, 0);
+    permuted_entries p;
+    p.rowptr.assign(n + 1, 0);
+    std::vector<char> localvchasios = model_border_flags();
+
+    // The case's tear set and its border rules.
+    const tear_case* chosen = chosen_case(table, tearcase, errmes);
+    if (chosen == nullptr) return;
+    apply_case_rules(*chosen, localvchasios, errmes);
     if (failed(errmes)) return;
+    if (!find_tear_set(*chosen, w, errmes)) return;
+    if (chosen->last_two_over_tear_set) flag_over_tear_set(w.tearsetno, localvchasios);
+    size_blocks(w);
+
+    // The new numbering of the columns and rows, block by block.
+    std::vector<char> ivctype;
+    ivec cvctearsetno;
+    ivec ceqtearsetno;
+    if (!classify_variables(localvchasios, w, ivctype, cvctearsetno, errmes)) return;
+    if (!equation_tear_sets(w, ceqtearsetno, errmes)) return;
+    if (!place_columns(ivctype, cvctearsetno, w, errmes)) return;
+    if (!place_rows(ceqtearsetno, w, errmes)) return;
+    block_report(w);
+    if (!renumber_entries(w, eqrow, eqcol, eqcoef, p, errmes)) return;
+
+    // The LHS file gets the renumbered entries before they are sorted by row.
+    std::string lhsfilename;
+    std::string sbbdfilename;
+    if (!claim_output_files(lhsfilename, sbbdfilename, errmes)) return;
+    output_unit lhs("LHS", errmes);
+    if (failed(errmes)) return;
+    if (!open_new(lhs, lhsfilename, "header", "E-Unable to open LHS file", errmes)) return;
+    const int lu = lhs.unit();
+    headers::putiv(lu, "RWCO", p.eqrowcopy, w.eqnz, 1, w.eqnz, 1, "EQRowCopy before MC20A", errmes);
+    headers::putiv(lu, "CLCO", p.eqcolcopy, w.eqnz, 1, w.eqnz, 1, "EQColCopy before MC20A", errmes);
+    headers::putrv(lu, "CFCO", p.eqcoefcopy, w.eqnz, 1, w.eqnz, 1, "EQCoefCopy before MC20A", errmes);
+    if (failed(errmes)) return;
+
+    // Entries sorted by new row; rowptr(i) the first of row i.
+    sparse::mc20a(w.totrow, w.eqnz, p.eqcoefcopy, p.eqcolcopy, p.rowptr, p.eqrowcopy, 0);
+    p.rowptr[n] = w.eqnz + 1;
+
+    // The SBBD file, then the rest of the LHS file.
+    output_unit sbbd("SBBD", errmes);
+    if (failed(errmes)) return;
+    if (!open_new(sbbd, sbbdfilename, "formatted", "E-Unable to open SBBD file", errmes)) return;
+    sbbd_records out(sbbd.unit(), errmes);
+    write_sbbd_matrix(out, w, p);
+    if (!write_rhs_and_permutations(lu, out, w, errmes)) return;
+    ivec cndcmp;
+    if (!read_cumulative_components(cndcmp, errmes)) return;
+    if (!write_condensed_variables(out, cndcmp, errmes)) return;
+    sbbd.close(false, errmes);
+    if (failed(errmes)) return;
+    if (!write_lhs_entries(lu, w, eqrow, eqcol, eqcoef, p, errmes)) return;
     lhs.close(true, errmes);
 }
 

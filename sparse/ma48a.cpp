@@ -117,7 +117,7 @@ void ma48a_core(int m, int n, int ne, int job, int la, std::span<float> a_in, st
         }
     }
 
-    // ---- A1-A2: argument checks.
+    // ---- Argument checks.
     if (m < 1 || n < 1) {
         info(1) = -1;
         kernel_line(lp, head + "M =" + fi(m, 10) + " and N =" + fi(n, 10));
@@ -148,8 +148,8 @@ void ma48a_core(int m, int n, int ne, int job, int la, std::span<float> a_in, st
     const int iptrl = kl.iptrl(), iptru = kl.iptru(), iptrd = kl.iptrd(), iptro = kl.iptro();
     const int nblock = kl.nblock(), mblock = kl.mblock(), kblock = kl.kblock();
 
-    // ---- A3: the given permutations (JOB = 2). Marks after the changed-column
-    // flags IW(1..N), which must survive until step A13.
+    // ---- The given permutations (JOB = 2). Marks after the changed-column
+    // flags IW(1..N), which must survive until changed columns are moved last.
     if (job == 2) {
         const int mk = n;  // marks at IW(mk+1 .. mk+max(M,N))
         for (int k = 1; k <= std::max(m, n); ++k) iw(mk + k) = 0;
@@ -170,7 +170,7 @@ void ma48a_core(int m, int n, int ne, int job, int la, std::span<float> a_in, st
         }
     }
 
-    // ---- A5: initialisation.
+    // ---- Initialisation.
     info(1) = 0;
     info(2) = 0;
     info(3) = 2 * ne;
@@ -193,17 +193,17 @@ void ma48a_core(int m, int n, int ne, int job, int la, std::span<float> a_in, st
     const float tol = cntl(4);
     const int minblk = std::max(1, icntl(6));
 
-    // IW layout up to step A13 (IW(1..N) holds the changed-column flags):
+    // IW layout until changed columns are moved last (IW(1..N) holds the changed-column flags):
     const int hd = n;              // column list heads       IW(hd+1 .. hd+N)
-    const int st = 2 * n;          // column starts (A7)      IW(st+1 .. st+N)
-    const int ln = 3 * n;          // column lengths (A7)     IW(ln+1 .. ln+N)
-    const int rm = 4 * n;          // row marks (A7)          IW(rm+1 .. rm+M)
+    const int st = 2 * n;          // column starts           IW(st+1 .. st+N)
+    const int ln = 3 * n;          // column lengths          IW(ln+1 .. ln+N)
+    const int rm = 4 * n;          // row marks               IW(rm+1 .. rm+M)
     const int pm = 4 * n + m;      // transversal             IW(pm+1 .. pm+N)
     const int st2 = 5 * n + m;     // permuted starts         IW(st2+1 .. st2+N)
     const int ln2 = 6 * n + m;     // permuted lengths        IW(ln2+1 .. ln2+N)
     const int ibk = 7 * n + m;     // block starts of mc13d   IW(ibk+1 .. ibk+N)
 
-    // ---- A6: column lists threaded through JCN, out-of-range entries ignored.
+    // ---- Column lists threaded through JCN, out-of-range entries ignored.
     for (int j = 1; j <= n; ++j) iw(hd + j) = 0;
     for (int k = 1; k <= ne; ++k) {
         const int i = irn(k), j = jcn(k);
@@ -234,13 +234,13 @@ void ma48a_core(int m, int n, int ne, int job, int la, std::span<float> a_in, st
         return;
     }
 
-    // ---- A7-A11: block triangular form.
+    // ---- Block triangular form.
     bool a7ran = false;
     bool btf = false;
     int nb = 1;
     if (minblk < n && m == n && job == 1) {
         a7ran = true;
-        // A7: distinct row indices by columns into IRN(NE+1..).
+        // Distinct row indices by columns into IRN(NE+1..).
         for (int i = 1; i <= m; ++i) iw(rm + i) = 0;
         int pos = ne;
         for (int j = 1; j <= n; ++j) {
@@ -266,14 +266,14 @@ void ma48a_core(int m, int n, int ne, int job, int la, std::span<float> a_in, st
             iw(ln + j) = pos + 1 - ne - iw(st + j);
         }
         const std::span<const int> pattern = irn_in.subspan(static_cast<std::size_t>(ne));
-        // A8: maximum transversal (work KEEP(2M+1..2M+4N)).
+        // Maximum transversal (work KEEP(2M+1..2M+4N)).
         int numnz = 0;
         mc21a(n, pattern, la - ne, iw_in.subspan(static_cast<std::size_t>(st), n),
               iw_in.subspan(static_cast<std::size_t>(ln), n), iw_in.subspan(static_cast<std::size_t>(pm), n),
               numnz, keep_in.subspan(static_cast<std::size_t>(2 * m), 4 * static_cast<std::size_t>(n)));
         info(10) = numnz;
         if (info(10) < n) {
-            // A9: structurally singular.
+            // Structurally singular.
             if (icntl(7) != 0) {
                 info(1) = -4;
                 kernel_line(lp, head + "matrix structurally " + " singular");
@@ -283,7 +283,7 @@ void ma48a_core(int m, int n, int ne, int job, int la, std::span<float> a_in, st
             }
         } else {
             btf = true;
-            // A10: columns permuted by the transversal, then the components.
+            // Columns permuted by the transversal, then the components.
             for (int k = 1; k <= n; ++k) {
                 iw(st2 + k) = iw(st + iw(pm + k));
                 iw(ln2 + k) = iw(ln + iw(pm + k));
@@ -294,7 +294,7 @@ void ma48a_core(int m, int n, int ne, int job, int la, std::span<float> a_in, st
                   keep_in.subspan(static_cast<std::size_t>(m), n),
                   iw_in.subspan(static_cast<std::size_t>(ibk), n), num,
                   keep_in.subspan(static_cast<std::size_t>(2 * m), 3 * static_cast<std::size_t>(n)));
-            // A11: block sizes; 1x1 blocks are triangular and runs of them
+            // Block sizes; 1x1 blocks are triangular and runs of them
             // merge; small blocks absorb their successors.
             nb = 0;
             auto emit = [&](int size) {
@@ -303,7 +303,7 @@ void ma48a_core(int m, int n, int ne, int job, int la, std::span<float> a_in, st
                 keep(mblock + 3 * nb) = size;
             };
             // First pass: sizes, runs of 1x1 blocks merged into one negative
-            // size (kept in IW(st+1..), free since A10).
+            // size (kept in IW(st+1..), free once the columns are permuted).
             int nraw = 0;
             int run = 0;
             for (int k = 1; k <= num; ++k) {
@@ -332,7 +332,7 @@ void ma48a_core(int m, int n, int ne, int job, int la, std::span<float> a_in, st
         }
     }
 
-    // ---- A12: permutations.
+    // ---- Permutations.
     if (btf) {
         for (int k = 1; k <= n; ++k) {
             const int r = keep(m + k);  // IOR(K): row (node) at position K
@@ -350,7 +350,7 @@ void ma48a_core(int m, int n, int ne, int job, int la, std::span<float> a_in, st
     }
     const int lblock = kl.lblock(nb);
 
-    // ---- A13: changed columns go last in their block.
+    // ---- Changed columns go last in their block.
     if (icntl(8) != 0) {
         if (job == 2) {
             int j0 = 0;
@@ -388,7 +388,7 @@ void ma48a_core(int m, int n, int ne, int job, int la, std::span<float> a_in, st
         }
     }
 
-    // ---- A14.
+    // ---- The row marks of the gathering cleared, and the block count kept.
     const int rmark = 2 * n;      // row marks: column stamp   IW(rmark+1 .. rmark+M)
     const int rslot = 2 * n + m;  // row marks: slot           IW(rslot+1 .. rslot+M)
     for (int i = 1; i <= m; ++i) {
@@ -397,7 +397,7 @@ void ma48a_core(int m, int n, int ne, int job, int la, std::span<float> a_in, st
     }
     keep(kblock + 3) = nb;
 
-    // ---- A15: gather the entries by permuted columns into slots: in-block
+    // ---- Gather the entries by permuted columns into slots: in-block
     // entries at the front (1 upward), off-diagonal ones at the back (NE down).
     int front = 0;  // last front slot used
     int back = ne + 1;  // last back slot used
@@ -451,18 +451,18 @@ void ma48a_core(int m, int n, int ne, int job, int la, std::span<float> a_in, st
             j1 = j2 + 1;
         }
     }
-    // ---- A16: row indices to IRN(1..NE); the gap cleared.
+    // ---- Row indices to IRN(1..NE); the gap cleared.
     keep(iptrd + n + 1) = front + 1;
     keep(iptro + n + 1) = back - 1;
     for (int k = 1; k <= front; ++k) irn(k) = irn(ne + k);
     for (int k = back; k <= ne; ++k) irn(k) = irn(ne + k);
     for (int k = front + 1; k < back; ++k) irn(k) = 0;
 
-    // ---- A17-A18: analyse the non-triangular blocks, from the last to the
+    // ---- Analyse the non-triangular blocks, from the last to the
     // first (a kernel call overwrites the values of the later blocks only).
     // IW layout for the kernels: row vectors of M, column vectors of N. The
     // row and column orders (IP, IQ) of block JB stay at offset J1-1 of their
-    // vectors until step A19. LENC and LASTC live in the IPTRU and IPTRL
+    // vectors until the final layout. LENC and LASTC live in the IPTRU and IPTRL
     // sections of KEEP, after the forecasts of the blocks already done.
     const int ipall = 0, jfst = m, lenr = 2 * m, lastr = 3 * m, nextr = 4 * m, iwk = 5 * m;
     const int iqall = 6 * m, ifst = 6 * m + n, nextc = 6 * m + 2 * n;
@@ -597,7 +597,7 @@ void ma48a_core(int m, int n, int ne, int job, int la, std::span<float> a_in, st
                     }
                 }
             }
-            // A18: merge the kernel's flag and counts.
+            // Merge the kernel's flag and counts.
             switch (info5(1)) {
                 case 1:
                     if (info(1) == 0 || info(1) == 4) info(1) += 2;
@@ -654,7 +654,7 @@ void ma48a_core(int m, int n, int ne, int job, int la, std::span<float> a_in, st
         return;
     }
 
-    // ---- A19: the final layout. Block-order row r goes to finalrow(r); final
+    // ---- The final layout. Block-order row r goes to finalrow(r); final
     // column position j is block-order position cpos(j).
     const int frow = jfst;  // IW(frow+1 .. frow+M)
     const int cpos = nextc;  // IW(cpos+1 .. cpos+N)
@@ -714,7 +714,7 @@ void ma48a_core(int m, int n, int ne, int job, int la, std::span<float> a_in, st
     for (int j = 1; j <= n; ++j) keep(m + j) = iw(ncol + j);
     for (int k = 1; k <= ne; ++k) jcn(k) = jcn(k) == 0 ? ne : jcn(ne + jcn(k));
 
-    // ---- A20: duplicates and out-of-range entries.
+    // ---- Duplicates and out-of-range entries.
     if (info(11) > 0) {
         info(1) += 1;
         if (mp > 0 && icntl(3) > 1)
@@ -726,12 +726,12 @@ void ma48a_core(int m, int n, int ne, int job, int la, std::span<float> a_in, st
         if (mp > 0 && icntl(3) > 1)
             kernel_line(mp, " Message from MA48A/AD .." + fi(info(12), 8) + " out-of-range indices found");
     }
-    // ---- A21: the rank estimate never exceeds the structural rank.
+    // ---- The rank estimate never exceeds the structural rank.
     if (info(10) < info(5)) {
         info(5) = info(10);
         if (info(1) == 0 || info(1) == 1 || info(1) == 4 || info(1) == 5) info(1) += 2;
     }
-    // ---- A22: entry counts of the triangular blocks and off the diagonal.
+    // ---- Entry counts of the triangular blocks and off the diagonal.
     totnztriangblocks = 0;
     totnzoffdiagonal = 0;
     {

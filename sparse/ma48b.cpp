@@ -19,12 +19,12 @@ void ma48b(int m, int n, int ne, int job, int la, std::span<float> a_in, std::sp
            std::span<const int> jcn_in, std::span<int> keep_in, const ma48_cntl& cntl,
            const ma48_icntl& icntl, std::span<float> w_in, std::span<int> iw_in, ma48_info& info,
            float& rinfo) {
-    // ---- B1: the column order vector handed to the kernel (natural order).
+    // ---- The column order vector handed to the kernel (natural order).
     std::vector<int> iqb = allocate_iqb(n, "MA48B");
     const int lp = icntl(3) >= 1 ? icntl(1) : 0;
     const std::string head = " Error return from MA48B/BD ";
 
-    // ---- B2: argument checks.
+    // ---- Argument checks.
     if (m < 1 || n < 1) {
         info(1) = -1;
         kernel_line(lp, head + "because M =" + fi(m, 10) + " and N =" + fi(n, 10));
@@ -51,7 +51,7 @@ void ma48b(int m, int n, int ne, int job, int la, std::span<float> a_in, std::sp
         return;
     }
 
-    // ---- B3.
+    // ---- The kernel's controls, and where the analysis left its blocks in KEEP.
     info(1) = 0;
     ma50_cntl cntl5;
     for (int k = 1; k <= 4; ++k) cntl5(k) = cntl(k);
@@ -72,7 +72,7 @@ void ma48b(int m, int n, int ne, int job, int la, std::span<float> a_in, std::sp
     const int nb = keep(kblock + 3);
     const int lblock = kl.lblock(nb);
 
-    // ---- B5: the values move to their analysed positions.
+    // ---- The values move to their analysed positions.
     info(4) = ne;
     info(5) = info(6) = 0;
     rinfo = 0.0f;
@@ -96,7 +96,7 @@ void ma48b(int m, int n, int ne, int job, int la, std::span<float> a_in, std::sp
         for (int k = 1; k <= ne; ++k) a(jcn(k)) = value(k);
     }
 
-    // ---- B6.
+    // ---- The factors' statistics cleared, and the factor area after the entries.
     kyma48b1.totnzludiag = 0;
     kyma48b1.maxnzludiag = 0;
     kyma48b1.maxnzludiagblocknumber = -1;
@@ -110,7 +110,7 @@ void ma48b(int m, int n, int ne, int job, int la, std::span<float> a_in, std::sp
         keep(kblock + 3) = nb;  // the block count stays readable after the failure
     };
 
-    // ---- B7-B11: the blocks in order.
+    // ---- The blocks in order; a triangular block is only checked for small pivots.
     int j1 = 1;
     for (int jb = 1; jb <= nb; ++jb, j1 += keep(nblock + 3 * (jb - 1))) {
         const int nc = keep(nblock + 3 * jb);
@@ -131,7 +131,7 @@ void ma48b(int m, int n, int ne, int job, int la, std::span<float> a_in, std::sp
             }
             keep(mblock + 3 * jb) = nc;  // factorised as a general block from now on
         }
-        // ---- B8: a non-triangular block.
+        // ---- A non-triangular block, factorised on its own numbering.
         if (icntl(8) != 0) icntl5(6) = keep(lblock + jb);
         const int rows = nb == 1 ? m : nc;
         const int start = keep(iptrd + j1);
@@ -153,7 +153,7 @@ void ma48b(int m, int n, int ne, int job, int la, std::span<float> a_in, std::sp
               iw_in.subspan(static_cast<std::size_t>(m)), info5, rinfo5);
         const int last = j1 + nc - 1;
         const int np = keep(mblock + 3 * jb);
-        // ---- B9: LU entry counts.
+        // ---- LU entry counts.
         if (info5(1) >= -3) {
             const int numrowfullhere = irn(newne + offset + 2);
             // Formed in 64 bits; held at the largest 4-byte integer.
@@ -166,10 +166,10 @@ void ma48b(int m, int n, int ne, int job, int la, std::span<float> a_in, std::sp
                 kyma48b1.nzbeforelargestnzlu = nzb;
             }
         }
-        // ---- B10: back to whole-matrix numbering.
+        // ---- Back to whole-matrix numbering.
         for (int k = start; k < start + nzb; ++k) irn(k) += j1 - 1;
         for (int j = j1; j < j1 + nc; ++j) keep(iptrd + j) += start - 1;
-        // ---- B11: the kernel's flag.
+        // ---- The kernel's flag, and the space the block takes.
         if (info5(1) == -6) {
             info(1) = -6;
             kernel_line(lp, head + "with JOB greater than 1");
@@ -205,7 +205,7 @@ void ma48b(int m, int n, int ne, int job, int la, std::span<float> a_in, std::sp
         info(6) += info5(6);
     }
 
-    // ---- B12.
+    // ---- The space needed, and the block count kept.
     info(4) = std::max(info(4), 2 * ne);
     keep(kblock + 3) = nb;
     if (info(1) == -3) la_message();

@@ -113,7 +113,7 @@ void ma48bg(int m, int n, int ne, int& job, lhs_store& store, std::span<const in
         return;
     }
 
-    // ---- As B3.
+    // ---- The kernel's controls, and where the analysis left its blocks in KEEP, as in ma48b.
     info(1) = 0;
     ma50_cntl cntl5;
     for (int k = 1; k <= 4; ++k) cntl5(k) = cntl(k);
@@ -133,7 +133,7 @@ void ma48bg(int m, int n, int ne, int& job, lhs_store& store, std::span<const in
     const int nb = keep(kblock + 3);
     const int lblock = kl.lblock(nb);
 
-    // ---- As B5: the values move to their analysed positions.
+    // ---- The values move to their analysed positions, as in ma48b.
     info(4) = ne;
     info(5) = info(6) = 0;
     rinfo = 0.0f;
@@ -169,7 +169,7 @@ void ma48bg(int m, int n, int ne, int& job, lhs_store& store, std::span<const in
         return;
     }
 
-    // ---- As B6.
+    // ---- The factors' statistics cleared, and the factor area after the entries, as in ma48b.
     kyma48b1.totnzludiag = 0;
     kyma48b1.maxnzludiag = 0;
     kyma48b1.maxnzludiagblocknumber = -1;
@@ -373,7 +373,7 @@ void ma48bg(int m, int n, int ne, int& job, lhs_store& store, std::span<const in
         info(6) += info5(6);
     }
 
-    // ---- After the block loop: the largest block times, then as B12.
+    // ---- After the block loop: the largest block times, then the space needed and the block count.
     if (debug(127)) {
         const char* lead[2] = {"Largest CPU is block ", "2nd largest CPU is block "};
         for (int e = 0; e < 2; ++e) {

@@ -115,7 +115,7 @@ void ma50a_kernel(int m, int n, int ne, int la, std::span<float> a_in, std::span
     };
 
     if (resume == 0) {
-        // ---- A1: information.
+        // ---- Information.
         info5(1) = 0;
         info5(2) = 0;
         info5(3) = ne;
@@ -123,7 +123,7 @@ void ma50a_kernel(int m, int n, int ne, int la, std::span<float> a_in, std::span
         info5(5) = info5(6) = info5(7) = 0;
         rinfo5 = 0.0f;
 
-        // ---- A2: checks.
+        // ---- Checks.
         if (m < 1 || n < 1) {
             info5(1) = -1;
             if (lp > 0) {
@@ -152,7 +152,7 @@ void ma50a_kernel(int m, int n, int ne, int la, std::span<float> a_in, std::span
         lenr(lenr_in), lastr(lastr_in), nextr(nextr_in), iw(iw_in), ifirst(ifirst_in),
         lenc(lenc_in), lastc(lastc_in), nextc(nextc_in);
 
-    // ---- A4: parameters.
+    // ---- Parameters.
     float u = std::min(std::max(cntl5(2), 0.0f), 1.0f);
     const float droptol = cntl5(3);
     const float zerotol = cntl5(4);
@@ -263,11 +263,11 @@ void ma50a_kernel(int m, int n, int ne, int la, std::span<float> a_in, std::span
         jlast = n - icntl5(6);
         if (jlast < 1 || jlast > n) jlast = n;
 
-        // ---- A5: column counts.
+        // ---- Column counts.
         for (int c = 1; c < n; ++c) lenc(c) = iq(c + 1) - iq(c);
         lenc(n) = ne + 1 - iq(n);
 
-        // ---- A6: initial drop.
+        // ---- Initial drop.
         nered = ne;
         if (droptol > 0.0f) {
             int kk = 0;
@@ -289,7 +289,7 @@ void ma50a_kernel(int m, int n, int ne, int la, std::span<float> a_in, std::span
             nered = kk;
         }
 
-        // ---- A7: mode 2 keeps the recommended row order.
+        // ---- Mode 2 keeps the recommended row order.
         if (mode == 2) {
             for (int i = 1; i <= m; ++i) nextr(i) = ip(i);
             if (icntl5(4) != 1) {
@@ -302,7 +302,7 @@ void ma50a_kernel(int m, int n, int ne, int la, std::span<float> a_in, std::span
             }
         }
 
-        // ---- A8-A11: the row file.
+        // ---- The row file.
         for (int i = 1; i <= m; ++i) {
             iw(i) = 0;
             lenr(i) = 0;
@@ -331,7 +331,7 @@ void ma50a_kernel(int m, int n, int ne, int la, std::span<float> a_in, std::span
         }
         for (int i = 1; i <= m; ++i) iw(i) = 0;
 
-        // ---- A12: rows; empty rows take the last positions.
+        // ---- Rows; empty rows take the last positions.
         if (rowlists) {
             for (int c = 1; c <= n; ++c) ifirst(c) = 0;
         }
@@ -343,7 +343,7 @@ void ma50a_kernel(int m, int n, int ne, int la, std::span<float> a_in, std::span
                 row_add(i);
             }
         }
-        // ---- A13: columns.
+        // ---- Columns.
         for (int c = n; c >= 1; --c) {
             if (lenc(c) == 0) {
                 if (mode != 2) {
@@ -427,9 +427,9 @@ void ma50a_kernel(int m, int n, int ne, int la, std::span<float> a_in, std::span
 
     // Compressions. Pointers of active rows or columns that own no items may
     // coincide with another's first item (an empty column in mode 2 keeps its
-    // input pointer; a row emptied in A25 keeps its pointer while a neighbour
-    // grows into its slot), so they are kept out of the compression and point
-    // at the end of the compressed file afterwards.
+    // input pointer; a row emptied when it loses the pivot column keeps its
+    // pointer while a neighbour grows into its slot), so they are kept out of
+    // the compression and point at the end of the compressed file afterwards.
     auto compress_columns = [&] {
         std::vector<int> idle;
         for (int c = 1; c <= n; ++c) {
@@ -477,7 +477,7 @@ void ma50a_kernel(int m, int n, int ne, int la, std::span<float> a_in, std::span
 
     enum class placement { done, suspended, failed };
 
-    // Room for `ifill` more entries of column j of length len (A26 item 5).
+    // Room for `ifill` more entries of column j of length len (the elimination's fill of a column).
     auto place_column = [&]() -> placement {
         int kb = iq(j);
         int ke = kb + len - 1;
@@ -581,7 +581,7 @@ void ma50a_kernel(int m, int n, int ne, int la, std::span<float> a_in, std::span
         return placement::suspended;
     };
 
-    // Adds column j to the list of row i (A26 item 6).
+    // Adds column j to the list of row i (the elimination's fill of a row).
     auto place_in_row = [&](int i) -> placement {
         int kb = ip(i);
         const int rlen = lenr(i);
@@ -671,7 +671,7 @@ void ma50a_kernel(int m, int n, int ne, int la, std::span<float> a_in, std::span
         save(point);
     };
 
-    // ---- A14: main loop, one column ordered per pass.
+    // ---- Main loop, one column ordered per pass.
     for (; pivot <= n; ++pivot) {
         if (resume == 0) {
             if (debug(122)) {
@@ -683,7 +683,7 @@ void ma50a_kernel(int m, int n, int ne, int la, std::span<float> a_in, std::span
             }
             const int nc = n - nord;
             const int nr = m - mord;
-            // ---- A15: density switch (the growing form keeps a very large
+            // ---- Density switch (the growing form keeps a very large
             // remainder out of dense processing).
             if (static_cast<float>(nered) >=
                 (std::min(cntl5(1), 1.0f) * static_cast<float>(nc)) * static_cast<float>(nr)) {
@@ -705,7 +705,7 @@ void ma50a_kernel(int m, int n, int ne, int la, std::span<float> a_in, std::span
             enum class Found { pivot, zero_column, none } found = Found::none;
 
             if (mode == 2) {
-                // ---- A16: the given column order.
+                // ---- The given column order.
                 jpiv = ifirst(pivot);
                 if (jpiv < 1 || jpiv > n || iq(jpiv) < 0) {
                     info5(1) = -5;
@@ -734,7 +734,7 @@ void ma50a_kernel(int m, int n, int ne, int la, std::span<float> a_in, std::span
                     found = Found::pivot;
                 }
             } else {
-                // ---- A17: search set-up.
+                // ---- Search set-up.
                 auto row_list_empty = [&](int c) { return c > n || ifirst(c) == 0; };
                 while (minc <= nr && jfirst(minc) == 0 && (!rowlists || row_list_empty(minc))) ++minc;
                 cpiv = static_cast<float>(n) * static_cast<float>(m);
@@ -742,7 +742,7 @@ void ma50a_kernel(int m, int n, int ne, int la, std::span<float> a_in, std::span
                 int ncol = 0;
                 bool stop = false;
                 for (int ln = minc; ln <= nr && !stop; ++ln) {
-                    // ---- A18: columns of count ln.
+                    // ---- Columns of count ln.
                     const float alen = static_cast<float>(ln - 1);
                     if (rowlists && alen * alen >= cpiv) break;
                     int c = jfirst(ln);
@@ -800,7 +800,7 @@ void ma50a_kernel(int m, int n, int ne, int la, std::span<float> a_in, std::span
                         }
                     }
                     if (stop || !rowlists) continue;
-                    // ---- A19: rows of count ln.
+                    // ---- Rows of count ln.
                     if (ln > nc) continue;
                     const float rlen = static_cast<float>(ln) * static_cast<float>(ln - 1);
                     if (rlen >= cpiv) break;
@@ -849,7 +849,7 @@ void ma50a_kernel(int m, int n, int ne, int la, std::span<float> a_in, std::span
                         }
                     }
                 }
-                // ---- A20: the held candidate, or no pivot.
+                // ---- The held candidate, or no pivot.
                 if (found == Found::none && pivrat > 0.0f) found = Found::pivot;
                 if (found == Found::none) {
                     info5(1) += 2;
@@ -870,7 +870,7 @@ void ma50a_kernel(int m, int n, int ne, int la, std::span<float> a_in, std::span
             }
             if (found == Found::zero_column) ipiv = 0;
 
-            // ---- A21: order the pivot column (or zero column).
+            // ---- Order the pivot column (or zero column).
             nefact += lenc(jpiv);
             position = nord + 1;
             nord = position;
@@ -882,16 +882,16 @@ void ma50a_kernel(int m, int n, int ne, int la, std::span<float> a_in, std::span
             pivbeg = iq(jpiv);
             pivend = pivbeg + lenc(jpiv) - 1;
 
-            // ---- A22: the rows of the pivot column leave their count lists.
+            // ---- The rows of the pivot column leave their count lists.
             if (rowlists) {
                 for (int kk = pivbeg; kk <= pivend; ++kk) row_remove(irn(kk));
             }
 
             if (ipiv == 0) {
-                // ---- A23: zero column.
+                // ---- Zero column.
                 if (droptol > 0.0f) ndrop += lenc(jpiv);
                 if (lenc(jpiv) > 0) col_remove(jpiv);
-                // ---- A25: its rows lose it.
+                // ---- Its rows lose it.
                 for (int kk = pivbeg; kk <= pivend; ++kk) {
                     const int i = irn(kk);
                     const int kb = ip(i), ke = kb + lenr(i) - 1;
@@ -904,7 +904,7 @@ void ma50a_kernel(int m, int n, int ne, int la, std::span<float> a_in, std::span
                     }
                     --lenr(i);
                 }
-                // ---- A29.
+                // ---- Its rows return to their count lists, or are ordered last when empty.
                 nered -= lenc(jpiv);
                 for (int kk = pivbeg; kk <= pivend; ++kk) {
                     const int i = irn(kk);
@@ -922,7 +922,7 @@ void ma50a_kernel(int m, int n, int ne, int la, std::span<float> a_in, std::span
                 continue;
             }
 
-            // ---- A24: the pivot.
+            // ---- The pivot.
             lenr0 = lenr(ipiv);
             lenc0 = lenc(jpiv);
             nefact += lenr(ipiv) - 1;
@@ -933,7 +933,7 @@ void ma50a_kernel(int m, int n, int ne, int la, std::span<float> a_in, std::span
             std::swap(irn(ijpos), irn(pivbeg));
             lenpiv = lenc(jpiv) - 1;
 
-            // ---- A25: offsets of the other rows; every row loses the pivot column.
+            // ---- Offsets of the other rows; every row loses the pivot column.
             for (int kk = pivbeg + 1; kk <= pivend; ++kk) iw(irn(kk)) = kk - pivbeg;
             for (int kk = pivbeg; kk <= pivend; ++kk) {
                 const int i = irn(kk);
@@ -950,7 +950,7 @@ void ma50a_kernel(int m, int n, int ne, int la, std::span<float> a_in, std::span
             off = 0;
         }
 
-        // ---- A26: eliminate, column by column of the pivot row.
+        // ---- Eliminate, column by column of the pivot row.
         for (; off < lenr(ipiv); ++off) {
             if (resume == 0) {
                 j = jcn(ip(ipiv) + off);
@@ -1100,7 +1100,7 @@ void ma50a_kernel(int m, int n, int ne, int la, std::span<float> a_in, std::span
             lenc(j) = len + ifill - dropped;
         }
 
-        // ---- A27: the pivot row's columns return to their count lists.
+        // ---- The pivot row's columns return to their count lists.
         for (int kk = ip(ipiv); kk <= ip(ipiv) + lenr(ipiv) - 1; ++kk) {
             const int c = jcn(kk);
             jcn(kk) = 0;
@@ -1111,13 +1111,13 @@ void ma50a_kernel(int m, int n, int ne, int la, std::span<float> a_in, std::span
                 order_empty_column(c);
             }
         }
-        // ---- A28: the pivot row is ordered.
+        // ---- The pivot row is ordered.
         lenr(ipiv) = 0;
         iw(ipiv) = 0;
         irn(pivbeg) = 0;
         ++mord;
         ip(ipiv) = -mord;
-        // ---- A29: the other rows of the pivot column.
+        // ---- The other rows of the pivot column.
         nered -= (lenr0 - 1) + (lenc0 - 1) + 1;
         for (int kk = pivbeg + 1; kk <= pivend; ++kk) {
             const int i = irn(kk);
@@ -1134,7 +1134,7 @@ void ma50a_kernel(int m, int n, int ne, int la, std::span<float> a_in, std::span
         iq(jpiv) = -position;
     }
 
-    // ---- A30: results of the sparse phase. The factor length is formed in
+    // ---- Results of the sparse phase. The factor length is formed in
     // 64 bits and held at the largest 4-byte integer when it is larger.
     const int nr = m - mord;
     const int nc = n - nord;
@@ -1158,7 +1158,7 @@ void ma50a_kernel(int m, int n, int ne, int la, std::span<float> a_in, std::span
     info5(6) += ndrop;
     info5(7) = nr;
 
-    // ---- A31: row positions; rows of the dense part in increasing index.
+    // ---- Row positions; rows of the dense part in increasing index.
     {
         int q = mord;
         for (int i = 1; i <= m; ++i) {
@@ -1170,7 +1170,7 @@ void ma50a_kernel(int m, int n, int ne, int la, std::span<float> a_in, std::span
             }
         }
     }
-    // ---- A32: column positions, then inverted so that IQ(position) = column.
+    // ---- Column positions, then inverted so that IQ(position) = column.
     {
         int q = nord;
         for (int c = 1; c <= n; ++c) {
@@ -1184,7 +1184,7 @@ void ma50a_kernel(int m, int n, int ne, int la, std::span<float> a_in, std::span
         }
         for (int q2 = 1; q2 <= n; ++q2) iq(q2) = lastc(q2);
     }
-    // ---- A33: rank deficiency.
+    // ---- Rank deficiency.
     if (info5(5) < std::min(m, n)) info5(1) += 1;
 }
 

@@ -71,7 +71,7 @@ void ma50b_kernel(int m, int n, int ne, int job, std::span<const float> aa_in,
         resuming = hold(h_state) == 1;
     }
 
-    // ---- B1.
+    // ---- The message unit and the information cleared.
     const int lp = icntl5(3) >= 1 ? icntl5(1) : 0;
     info5(1) = 0;
     if (!resuming) {
@@ -92,7 +92,7 @@ void ma50b_kernel(int m, int n, int ne, int job, std::span<const float> aa_in,
         }
     };
 
-    // ---- B2: checks (a resumed call was checked when it started).
+    // ---- Argument checks (a resumed call was checked when it started).
     if (!resuming) {
         if (m < 1 || n < 1) {
             info5(1) = -1;
@@ -169,7 +169,7 @@ void ma50b_kernel(int m, int n, int ne, int job, std::span<const float> aa_in,
         }
     }
 
-    // ---- B4-B5.
+    // ---- The columns kept from the last call, the controls and the work arrays cleared.
     const int jlast = resuming ? hold(h_jlast)
                       : (job > 1 && icntl5(6) > 0 && icntl5(6) < n) ? std::min(np, n - icntl5(6))
                                                                   : 0;
@@ -218,7 +218,7 @@ void ma50b_kernel(int m, int n, int ne, int job, std::span<const float> aa_in,
             rinfo5 = rinfo5 + (static_cast<float>(mm - k + 1) +
                                2.0f * static_cast<float>(nn - k) * static_cast<float>(mm - k));
     };
-    // Dense factorisation of the MF by NF block at FACT(IF1) (B22).
+    // Dense factorisation of the MF by NF block at FACT(IF1).
     auto dense_factorise = [&](int f1) {
         if (mf > 0 && nf > 0) {
             int rank = 0;
@@ -262,7 +262,7 @@ void ma50b_kernel(int m, int n, int ne, int job, std::span<const float> aa_in,
         return false;
     };
 
-    // ---- B21: JOB = 2, the pivots of the last JOB = 1 call on new values.
+    // ---- JOB = 2: the pivots of the last JOB = 1 call on new values.
     if (job == 2 && !resuming) {
         mf = irnf(2);
         const int f1 = iptrl(n) + 1;
@@ -337,7 +337,7 @@ void ma50b_kernel(int m, int n, int ne, int job, std::span<const float> aa_in,
         return;
     }
 
-    // ---- B7: JOB = 3 rebuilds IP from the stored factors.
+    // ---- JOB = 3 rebuilds IP from the stored factors.
     if (job == 3 && !resuming) {
         for (int j = 1; j <= np; ++j) {
             if (iptru(j) < iptrl(j)) {
@@ -356,7 +356,7 @@ void ma50b_kernel(int m, int n, int ne, int job, std::span<const float> aa_in,
         for (int r = 1; r <= mfold; ++r) ip(irnf(f1 + r - 1)) = np + r;
         mf = mfold;
     }
-    // ---- B8.
+    // ---- The L column starts of the columns kept from the last call.
     const int mn = m + n;
     if (!resuming) {
         for (int j = 1; j <= jlast; ++j) iw(mn + j) = iptrl(j);
@@ -365,7 +365,7 @@ void ma50b_kernel(int m, int n, int ne, int job, std::span<const float> aa_in,
     bool counting = false;                       // info5(1) = -3: only the space is counted
     int front = resuming ? hold(h_iu2) : il2;    // end of the finished columns at the front
 
-    // ---- B24: give up; IP becomes a complete recommendation.
+    // ---- Give up; IP becomes a complete recommendation.
     auto give_up = [&](int k) {
         std::vector<std::pair<int, int>> rest;
         for (int i = 1; i <= m; ++i) {
@@ -447,17 +447,17 @@ void ma50b_kernel(int m, int n, int ne, int job, std::span<const float> aa_in,
         return true;
     };
 
-    // ---- B9: column loop.
+    // ---- The column loop.
     for (int k = resuming ? k0 : jlast + 1; k <= n; ++k) {
         const bool resumed_here = resuming && k == k0;
         if (debug(20) && !resumed_here && k % 50 == 0)
             base::zv_to_out_n("t", 0, "MA50BG. When K=", base::str_from_int(k), ", INFO(4)=",
                               base::str_from_int(info5(4)));
-        if (k == np + 1 && !resumed_here) {  // B10
+        if (k == np + 1 && !resumed_here) {  // the first column of the dense part
             dense_setup();
             if (!dense_size_ok("1")) return;
         }
-        // ---- B11.
+        // ---- Column j's entries and the room its U and L parts start from.
         const int j = colj(k);
         int ia1, ia2;
         col_range(j, ia1, ia2);
@@ -470,7 +470,7 @@ void ma50b_kernel(int m, int n, int ne, int job, std::span<const float> aa_in,
         } else {
             info5(4) = static_cast<int>(std::max<long long>(info5(4), neu + lfact - il1 + iu2 + m + 1));
         }
-        // ---- B12: room test.
+        // ---- Room test.
         if (il1 - iu2 <= m && may_suspend) {
             suspend(k, ia1, ia2, iu1, iu2, il1, lend);
             return;
@@ -509,7 +509,7 @@ void ma50b_kernel(int m, int n, int ne, int job, std::span<const float> aa_in,
                 return;
             }
         }
-        // ---- B13: load column j.
+        // ---- Load column j.
         for (int ii = ia1; ii <= ia2; ++ii) {
             const int i = irna(ii);
             if (iw(n + i) == -1) {
@@ -527,7 +527,7 @@ void ma50b_kernel(int m, int n, int ne, int job, std::span<const float> aa_in,
         iptrl(k) = il1 + ia2 - ia1;
         iw(mn + k) = iptrl(k);
         iw(k) = il1;
-        // ---- B14: depth-first search for the updating columns.
+        // ---- Depth-first search for the updating columns.
         {
             int jc = k;
             for (;;) {
@@ -558,7 +558,7 @@ void ma50b_kernel(int m, int n, int ne, int job, std::span<const float> aa_in,
                 iw(n + r) = k;
             }
         }
-        // ---- B15: eliminate, over the U list from its last entry to its first.
+        // ---- Eliminate, over the U list from its last entry to its first.
         for (int p = iu2; p >= iu1; --p) {
             const int r = irnf(p);
             const int jj = -ip(r);
@@ -569,7 +569,7 @@ void ma50b_kernel(int m, int n, int ne, int job, std::span<const float> aa_in,
                 rinfo5 = (rinfo5 + 1.0f) + static_cast<float>(2 * (iptrl(jj) - iptru(jj) - 1));
             }
         }
-        // ---- B16: store U (the step numbers and the multipliers).
+        // ---- Store U (the step numbers and the multipliers).
         {
             int q = iu1 - 1;
             for (int p = iu1; p <= iu2; ++p) {
@@ -594,7 +594,7 @@ void ma50b_kernel(int m, int n, int ne, int job, std::span<const float> aa_in,
         bool drop = false;
         int colend = iu2;
         if (k <= np) {
-            // ---- B17: sparse column.
+            // ---- A sparse column.
             if (droptol > 0.0f) {
                 int dst = lend + 1;
                 for (int q = lend; q >= il1; --q) {
@@ -640,7 +640,7 @@ void ma50b_kernel(int m, int n, int ne, int job, std::span<const float> aa_in,
                 colend = iu2 + nl;
             }
         } else {
-            // ---- B18: dense column.
+            // ---- A dense column.
             if (!counting && !dense_column_fits(" is too small.", "E-LFACT too small. Full column case")) return;
             for (int r = 1; r <= mf; ++r) {
                 const int row = irnf(lfact - mf + r);
@@ -649,7 +649,7 @@ void ma50b_kernel(int m, int n, int ne, int job, std::span<const float> aa_in,
             }
             if (!counting) if2 += mf;
         }
-        // ---- B19: column end, then pruning of the L columns that updated it.
+        // ---- Column end, then pruning of the L columns that updated it.
         iptrl(k) = colend;
         iw(mn + k) = colend;
         front = colend;
@@ -676,7 +676,7 @@ void ma50b_kernel(int m, int n, int ne, int job, std::span<const float> aa_in,
         }
     }
 
-    // ---- B20: after the loop.
+    // ---- After the loop: the dense part moved next to the sparse factors.
     if (np == n) {
         dense_setup();
         if (!dense_size_ok("2")) return;
@@ -696,7 +696,7 @@ void ma50b_kernel(int m, int n, int ne, int job, std::span<const float> aa_in,
     for (long long q = 0; q < static_cast<long long>(mf) * nf; ++q)
         fact(f1 + static_cast<int>(q)) = fact(if1 + static_cast<int>(q));
     for (int r = 0; r < mf; ++r) irnf(f1 + r) = irnf(lfact - mf + 1 + r);
-    // ---- B22: the dense block.
+    // ---- The dense block.
     dense_factorise(f1);
 }
 

@@ -36,7 +36,7 @@ void ma50c(int m, int n, const ma50_icntl& icntl, std::span<const int> iq_in, in
     const std::span<const int> dpiv = irnf_in.subspan(static_cast<std::size_t>(if1 + mf - 1));
 
     if (!trans) {
-        // N1-N2: forward substitution through the packed L.
+        // Forward substitution through the packed L.
         for (int i = 1; i <= m; ++i) w(i) = b(i);
         for (int i = 1; i <= np; ++i) {
             const int ia1 = iptru(i) + 1;
@@ -46,7 +46,7 @@ void ma50c(int m, int n, const ma50_icntl& icntl, std::span<const int> iq_in, in
                 for (int ii = ia1 + 1; ii <= iptrl(i); ++ii) w(irnf(ii)) = w(irnf(ii)) - fact(ii) * x(i);
             }
         }
-        // N3: the dense part.
+        // The dense part.
         if (mf > 0 && nf > 0) {
             for (int i = 1; i <= mf; ++i) w(i) = w(irnf(if1 + i - 1));
             ma50h(false, mf, nf, dense, mf, dpiv, w_in, icntl(5));
@@ -54,7 +54,7 @@ void ma50c(int m, int n, const ma50_icntl& icntl, std::span<const int> iq_in, in
         } else {
             for (int i = 1; i <= nf; ++i) x(np + i) = 0.0f;
         }
-        // N4: back substitution through the packed U.
+        // Back substitution through the packed U.
         for (int j = n; j >= std::max(2, np + 1); --j) {
             for (int ii = lprev(j) + 1; ii <= iptru(j); ++ii) x(irnf(ii)) = x(irnf(ii)) + fact(ii) * x(j);
         }
@@ -66,7 +66,7 @@ void ma50c(int m, int n, const ma50_icntl& icntl, std::span<const int> iq_in, in
             }
         }
         if (np >= 1 && iptru(1) >= iptrl(1)) x(1) = 0.0f;
-        // N5: the column permutation.
+        // The column permutation.
         if (iq(1) > 0) {
             for (int i = 1; i <= n; ++i) w(i) = x(i);
             for (int i = 1; i <= n; ++i) x(iq(i)) = w(i);
@@ -82,16 +82,16 @@ void ma50c(int m, int n, const ma50_icntl& icntl, std::span<const int> iq_in, in
         return;
     }
 
-    // T1-T2.
+    // The transposed solve: the right-hand side in pivot order, x cleared.
     for (int i = 1; i <= n; ++i) w(i) = iq(1) > 0 ? b(iq(i)) : b(i);
     for (int i = 1; i <= m; ++i) x(i) = 0.0f;
-    // T3: forward substitution through the packed U^T.
+    // Forward substitution through the packed U^T.
     for (int i = 2; i <= n; ++i) {
         float prod = 0.0f;
         for (int ii = lprev(i) + 1; ii <= iptru(i); ++ii) prod = prod + fact(ii) * w(irnf(ii));
         w(i) = w(i) + prod;
     }
-    // T4: the dense part, scattered in place (highest first).
+    // The dense part, scattered in place (highest first).
     for (int i = 1; i <= nf; ++i) x(i) = w(np + i);
     if (mf > 0 && nf > 0) {
         ma50h(true, mf, nf, dense, mf, dpiv, x_in, icntl(5));
@@ -102,7 +102,7 @@ void ma50c(int m, int n, const ma50_icntl& icntl, std::span<const int> iq_in, in
         const int j = irnf(if1 + i - 1);
         if (j != i) x(j) = x(i);
     }
-    // T5: back substitution through the packed L^T.
+    // Back substitution through the packed L^T.
     for (int i = np; i >= 1; --i) {
         const int ia1 = iptru(i) + 1;
         if (ia1 > iptrl(i)) continue;

@@ -108,11 +108,14 @@ int rwd_declared_sets(bool variable, int csno, std::array<int, rwd_arguments>& s
 
 }  // namespace
 
-void fhsrwd(std::string_view igtype, bool& eof, bool& echinf, int& tpstel, int mmstel, std::span<std::string> setelt,
-            token_store& cells, std::array<int, rwd_arguments>& xrdarg, int& xwrcsn, char& xwastp, int& xwrfln,
-            std::string& xwrhd, std::string& xwrlb, std::string& xwrln, char& xwrvltp, bool& xwrvar,
-            char& xwrmaptp, char& wrtype, int& xdscsn, char& xdastp, std::string& xdslb, int& tbn, int& xigsc,
-            int& xigec, char& xigpsim, statement_context& ctx) {
+void fhsrwd(std::string_view igtype,  // input
+            bool& eof, bool& echinf,  // outputs
+            int& tpstel, int mmstel, std::span<std::string> setelt, token_store& cells,  // inputs and outputs
+            // outputs: what the statement says
+            std::array<int, rwd_arguments>& xrdarg, int& xwrcsn, char& xwastp, int& xwrfln, std::string& xwrhd,
+            std::string& xwrlb, std::string& xwrln, char& xwrvltp, bool& xwrvar, char& xwrmaptp, char& wrtype,
+            int& xdscsn, char& xdastp, std::string& xdslb, int& tbn, int& xigsc, int& xigec, char& xigpsim,
+            statement_context& ctx) {  // input and output
     BRANTEL_CALLINFO("FHSRWD");
     auto& fhsdec_ = fhsdec;
     const auto& flags = fhpflags;

@@ -29,13 +29,17 @@ inline constexpr int maxnumcvtable = 200;
 // position (the token after its keyword) to its ";", a syntax error or the end
 // of the text. Results are those of the statement as far as it was read;
 // errors are reported and counted, and clear semok and zvok.
-void fhsrwd(std::string_view igtype,                   // in: "wr" or "ds"
+void fhsrwd(// input: the kind of statement
+            std::string_view igtype,                   // in: "wr" or "ds"
+            // outputs: how the text ended, and the echo
             bool& eof,                                 // out: the text ended before the statement
             bool& echinf,                              // out: the tokenizer's echo for the statement's tokens
+            // inputs and outputs: the element store (its capacity an input) and the token cells
             int& tpstel,                               // in/out: last position used in the element store
             int mmstel,                                // in: capacity of setelt
             std::span<std::string> setelt,             // in/out: the element store, for element arguments
             token_store& cells,                        // in/out: the statement's token cells
+            // outputs: what the statement says
             std::array<int, rwd_arguments>& xrdarg,    // out: argument sets (> 0), minus elements (< 0), 0 none
             int& xwrcsn,                               // out: object written (coefficient, variable, -set, 0)
             char& xwastp,                              // out: 'a' whole array written, 's' part
@@ -54,6 +58,7 @@ void fhsrwd(std::string_view igtype,                   // in: "wr" or "ds"
             int& xigsc,                                // out: first token cell of the statement
             int& xigec,                                // out: last token cell of the statement
             char& xigpsim,                             // out: 'y' a post-simulation statement, else blank
+            // inputs and outputs: the statement's text and the error text a stop leaves
             statement_context& ctx);
 
 }  // namespace extra_statements
