@@ -51,13 +51,26 @@ struct rvec_p {
     lu::rblock* block2 = nullptr;
 };
 
-// A node of a chain of columns.
-struct ilinked_list {
+// A node of a chain of columns, and the column's record for the pivot
+// search: the search reaches a column through its node, so the node carries
+// what the search reads of the column's lists (where the base list and its
+// values are, the stored lengths and the cached largest magnitude) on the
+// node's own cache line, instead of in the column's ivec_p and rvec_p. The
+// record is a copy: sync_search_record makes it again from the lists wherever
+// a column's lists or its cached maximum change while it is in a chain, and
+// the search writes the maximum it works out to both.
+struct alignas(64) ilinked_list {
     ilinked_list* next = nullptr;
     ilinked_list* prev = nullptr;
+    const std::int32_t* rows = nullptr;  // the column's base list (ivec_p::ivec)
+    const float* values = nullptr;       // its values (rvec_p::rvec)
     std::int32_t val = 0;
     std::int32_t minc = 0;
-    bool parked = false;  // one of its chain's parked run (below)
+    std::int32_t len = 0;      // ivec_p::vec_len
+    std::int32_t len_aug = 0;  // ivec_p::vec_len_aug; the augmented list itself is read from the column
+    float maxent = 0.0f;       // rvec_p::maxent, valid when max_known
+    bool max_known = false;    // rvec_p::max_known
+    bool parked = false;       // one of its chain's parked run (below)
 };
 
 // The nodes a pass of the search moved to the end of a chain, as one run of
@@ -98,6 +111,16 @@ struct ma50flo_types_module {
     std::vector<std::int32_t> row_count;
 };
 inline ma50flo_types_module ma50flo_types;
+
+// Copies what the pivot search reads of column col (values cv) into its node.
+inline void sync_search_record(ilinked_list& node, const ivec_p& col, const rvec_p& cv) {
+    node.rows = col.ivec.data();
+    node.values = cv.rvec.data();
+    node.len = col.vec_len;
+    node.len_aug = col.vec_len_aug;
+    node.maxent = cv.maxent;
+    node.max_known = cv.max_known;
+}
 
 // Inserts element at the head of list.
 void ll_add_element(ilinked_list& element, ilinked_list_p& list);
