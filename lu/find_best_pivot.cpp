@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -45,8 +46,12 @@ void park_moved(ilinked_list_p& chain, const pass_moves& moves) {
 // record in step.
 inline void check_search_record(const ilinked_list& node, const ivec_p& col, const rvec_p& cv) {
 #ifndef NDEBUG
-    const bool in_step = node.rows == col.ivec.data() && node.values == cv.rvec.data() && node.len == col.vec_len &&
-                         node.len_aug == col.vec_len_aug && (!node.max_known || (cv.max_known && node.maxent == cv.maxent));
+    bool in_step = node.len == col.vec_len && node.len_aug == col.vec_len_aug &&
+                   (!node.max_known || (cv.max_known && node.maxent == cv.maxent));
+    for (std::int32_t p = 0; in_step && p < node.len; ++p) {
+        in_step = node.list_rows()[p] == col.ivec[static_cast<std::size_t>(p)] &&
+                  std::memcmp(&node.list_values()[p], &cv.rvec[static_cast<std::size_t>(p)], sizeof(float)) == 0;
+    }
     if (!in_step) {
         base::error_stop("find_pivot_column", "Column record of the pivot search out of step with its lists",
                          base::prog_err_id);
@@ -138,7 +143,8 @@ void walk_chain(ilinked_list_p& chain, float rlen, std::span<ivec_p> col_row_map
             };
             // the base list from the node's record; the augmented list, which
             // fewer columns have, from the column's own lists
-            bool found_best = walk_candidate_list(node->rows, node->values, node->len, au, visit) == column_walk::stop;
+            bool found_best =
+                walk_candidate_list(node->list_rows(), node->list_values(), node->len, au, visit) == column_walk::stop;
             if (!found_best && node->len_aug > 0) {
                 found_best = walk_candidate_list(col_row_map[j - 1].ivec_aug.data(), vals[j - 1].rvec_aug.data(),
                                                  node->len_aug, au, visit) == column_walk::stop;

@@ -575,8 +575,8 @@ TEST_F(Ma50FloTest, IntersectListsMatchAndScale) {
 }
 
 // The search reads a column through its chain node: the node's record of the
-// column (where its base list and values are, the stored lengths, the cached
-// largest magnitude) must match the column's lists after the chains are made
+// column (its base list and values, the stored lengths, the cached largest
+// magnitude) must match the column's lists after the chains are made
 // and after every elimination step. The block: c1 = {1: 2, 2: 1, 3: 1},
 // c2 = {1: 1, 2: 3}, c3 = {1: 1, 3: 2}, c4 = {1: 1, 4: 1}; the pivot (1, 1)
 // has multiplier -1/2 for c2, c3 and c4, which makes c2 = {2: 2.5, 3: -0.5},
@@ -595,12 +595,19 @@ TEST_F(Ma50FloTest, ColumnRecordsOfTheChainNodesFollowTheirLists) {
         for (std::size_t c = 0; c < chains.size(); ++c) {
             for (const lu::ilinked_list* p = chains[c].list; p != nullptr; p = p->next) {
                 const auto j = static_cast<std::size_t>(p->val - 1);
-                EXPECT_EQ(p->rows, l.cols[j].ivec.data()) << when << ", column " << p->val;
-                EXPECT_EQ(p->values, l.vals[j].rvec.data()) << when << ", column " << p->val;
-                EXPECT_EQ(p->len, l.cols[j].vec_len) << when << ", column " << p->val;
+                ASSERT_EQ(p->len, l.cols[j].vec_len) << when << ", column " << p->val;
+                const auto len = static_cast<std::size_t>(p->len);
+                EXPECT_EQ(ints(p->list_rows(), p->list_rows() + len), ints(l.cols[j].ivec.first(len).begin(),
+                                                                          l.cols[j].ivec.first(len).end()))
+                    << when << ", column " << p->val;
+                EXPECT_EQ(std::vector<float>(p->list_values(), p->list_values() + len),
+                          std::vector<float>(l.vals[j].rvec.first(len).begin(), l.vals[j].rvec.first(len).end()))
+                    << when << ", column " << p->val;
                 EXPECT_EQ(p->len_aug, l.cols[j].vec_len_aug) << when << ", column " << p->val;
                 EXPECT_EQ(p->max_known, l.vals[j].max_known) << when << ", column " << p->val;
-                if (p->max_known) EXPECT_EQ(p->maxent, l.vals[j].maxent) << when << ", column " << p->val;
+                if (p->max_known) {
+                    EXPECT_EQ(p->maxent, l.vals[j].maxent) << when << ", column " << p->val;
+                }
             }
         }
     };
