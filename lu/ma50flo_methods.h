@@ -43,8 +43,8 @@ enum class column_walk { next, end_list, stop };
 // (next when the list ran out). Always inlined: the pivot search keeps the
 // state its visit updates in registers only when the loop is in its body.
 template <class Visit>
-[[gnu::always_inline]] inline column_walk walk_candidate_list(const std::int32_t* rows, const float* values, std::int32_t len, float au,
-                                Visit& visit) {
+[[gnu::always_inline]] inline column_walk walk_candidate_list(const std::int32_t* rows, const float* values,
+                                                              std::int32_t len, float au, Visit& visit) {
     const std::uint8_t* const used_row = ma50flo_types.used_row.data();
     for (std::int32_t p = 0; p < len; ++p) {
         const std::int32_t i = rows[p];
