@@ -42,6 +42,7 @@ void apply_pivot(std::int32_t ipiv, std::int32_t jpiv, std::span<ivec_p> row_col
         if (j != jpiv) {
             apply_pivot_to_col(j, ipiv, pcol, pvals, pivot, row_col_map, col_row_map, vals, fill_vec);
             vals[j - 1].max_known = false;
+            sync_search_record(node, col_row_map[j - 1], vals[j - 1]);
             ll_add_element(node, col_chains[col_row_map[j - 1].nelement]);
             node.minc = 0;
         }

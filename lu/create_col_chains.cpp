@@ -1,6 +1,7 @@
 // create_col_chains: the chains of columns by live count at the start of a
 // block, each in ascending column order, and every column's largest
-// magnitude (first position of the largest magnitude).
+// magnitude (first position of the largest magnitude), with each node's
+// record of its column for the search.
 #include <cmath>
 
 #include "lu/m_ma50flo.h"
@@ -31,6 +32,7 @@ void create_col_chains(std::span<ivec_p> row_col_map, std::vector<ilinked_list>&
         }
         cv.maxent = big;
         cv.max_known = true;
+        sync_search_record(node, col, cv);
         ll_add_element(node, col_chains[col.nelement]);
     }
 }

@@ -11,9 +11,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
+#include "base/termination.h"
 #include "lu/m_ma50flo.h"
 #include "lu/ma50flo_methods.h"
 
@@ -37,6 +39,29 @@ void park_moved(ilinked_list_p& chain, const pass_moves& moves) {
     if (moves.first == nullptr) return;
     if (!moves.run_reached && chain.parked.count > 0) return;
     park_tail(moves.first, moves.single, chain);
+}
+
+// In a debug build, stops the run when a node's record of its column differs
+// from the column's lists: every change of a column in a chain must bring its
+// record in step.
+inline void check_search_record(const ilinked_list& node, const ivec_p& col, const rvec_p& cv) {
+#ifndef NDEBUG
+    bool in_step = node.len == col.vec_len && node.len_aug == col.vec_len_aug &&
+                   (!node.max_known || (cv.max_known && node.maxent == cv.maxent));
+    for (std::int32_t p = 0; in_step && p < node.len; ++p) {
+        in_step = node.list_rows()[p] == col.ivec[static_cast<std::size_t>(p)] &&
+                  std::memcmp(&node.list_values()[p], &cv.rvec[static_cast<std::size_t>(p)], sizeof(float)) == 0;
+    }
+    if (!in_step) {
+        base::error_stop("find_pivot_column", "Column record of the pivot search out of step with its lists",
+                         base::prog_err_id);
+        throw base::RunEnd{4, "E-Column record of the pivot search out of step with its lists"};
+    }
+#else
+    (void)node;
+    (void)col;
+    (void)cv;
+#endif
 }
 
 // One pass of find_pivot_column over the chain; the nodes it moves to the end
@@ -81,9 +106,13 @@ void walk_chain(ilinked_list_p& chain, float rlen, std::span<ivec_p> col_row_map
             const std::int32_t j = node->val;
             s.jlast = j;
             node->minc = no_row_count;
-            const ivec_p& col = col_row_map[j - 1];
-            rvec_p& cv = vals[j - 1];
-            const float maxent = get_maxent(cv, col);
+            check_search_record(*node, col_row_map[j - 1], vals[j - 1]);
+            float maxent = node->maxent;
+            if (!node->max_known) {
+                maxent = scan_maxent(vals[j - 1], col_row_map[j - 1]);
+                node->maxent = maxent;
+                node->max_known = true;
+            }
             if (s.cntl4 >= maxent) {
                 return;  // the caller takes j as singular
             }
@@ -97,22 +126,29 @@ void walk_chain(ilinked_list_p& chain, float rlen, std::span<ivec_p> col_row_map
             std::int32_t chain_min = chain.minc;
             float cpiv = s.cpiv;
             float pivrat = s.pivrat;
-            const bool found_best = walk_pivot_candidates(
-                col, cv, au, [&](std::int32_t i, float a) {
-                    const std::int32_t r = row_count[i - 1];
-                    node_min = std::min(node_min, r);
-                    if (node_min <= chain_min) chain_min = node_min;
-                    const float cost = static_cast<float>(r - 1) * rlen;
-                    if (cost > cpiv) return column_walk::next;
-                    const float pivr = a / maxent;
-                    if (cost == cpiv && pivrat >= pivr) return column_walk::next;
-                    cpiv = cost;
-                    pivrat = pivr;
-                    s.ipiv = i;
-                    s.jpiv = j;
-                    maxc = static_cast<float>(r);
-                    return pivr == 1.0f && pre_group >= chain_min ? column_walk::stop : column_walk::next;
-                });
+            const auto visit = [&](std::int32_t i, float a) {
+                const std::int32_t r = row_count[i - 1];
+                node_min = std::min(node_min, r);
+                if (node_min <= chain_min) chain_min = node_min;
+                const float cost = static_cast<float>(r - 1) * rlen;
+                if (cost > cpiv) return column_walk::next;
+                const float pivr = a / maxent;
+                if (cost == cpiv && pivrat >= pivr) return column_walk::next;
+                cpiv = cost;
+                pivrat = pivr;
+                s.ipiv = i;
+                s.jpiv = j;
+                maxc = static_cast<float>(r);
+                return pivr == 1.0f && pre_group >= chain_min ? column_walk::stop : column_walk::next;
+            };
+            // the base list from the node's record; the augmented list, which
+            // fewer columns have, from the column's own lists
+            bool found_best =
+                walk_candidate_list(node->list_rows(), node->list_values(), node->len, au, visit) == column_walk::stop;
+            if (!found_best && node->len_aug > 0) {
+                found_best = walk_candidate_list(col_row_map[j - 1].ivec_aug.data(), vals[j - 1].rvec_aug.data(),
+                                                 node->len_aug, au, visit) == column_walk::stop;
+            }
             node->minc = node_min;
             chain.minc = chain_min;
             s.cpiv = cpiv;

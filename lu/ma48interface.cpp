@@ -109,6 +109,7 @@ bool dependence_run(std::int32_t m, std::int32_t n, std::int32_t ne, std::span<c
         if (maxent > 0.0f) {
             for (std::size_t p = 0; p < static_cast<std::size_t>(col.vec_len); ++p) val.rvec[p] = val.rvec[p] / maxent;
             val.maxent = 1.0f;
+            sync_search_record(celement_v[static_cast<std::size_t>(j - 1)], col, val);
         }
     }
 

@@ -35,31 +35,39 @@ inline float get_maxent(rvec_p& vals, const ivec_p& col) {
 // What a pivot search's visit of one entry tells the walk of a column.
 enum class column_walk { next, end_list, stop };
 
-// Walks the entries of a column that may be pivots under the threshold au:
-// rows not yet pivotal, magnitude at least au and never an exact zero (even
-// when au is 0); the base list first, then the augmented list, each in its
-// stored order. visit(i, a) gets the row number and the magnitude, and
-// answers whether to go on, end the list in hand (the next one is still
-// walked) or stop. Returns true when visit stopped the walk.
+// Walks the entries of one list of a column (rows, values: len entries) that
+// may be pivots under the threshold au: rows not yet pivotal, magnitude at
+// least au and never an exact zero (even when au is 0), in stored order.
+// visit(i, a) gets the row number and the magnitude, and answers whether to go
+// on, end this list or stop; the answer that ended the walk is returned
+// (next when the list ran out). Always inlined: the pivot search keeps the
+// state its visit updates in registers only when the loop is in its body.
+template <class Visit>
+[[gnu::always_inline]] inline column_walk walk_candidate_list(const std::int32_t* rows, const float* values,
+                                                              std::int32_t len, float au, Visit& visit) {
+    const std::uint8_t* const used_row = ma50flo_types.used_row.data();
+    for (std::int32_t p = 0; p < len; ++p) {
+        const std::int32_t i = rows[p];
+        const float a = std::fabs(values[p]);
+        // a magnitude is never negative: above au and above 0 is what
+        // "at least au, never an exact zero" asks, and it fails for NaN
+        if (!(a >= au && a > 0.0f) || used_row[i - 1]) continue;
+        const column_walk next = visit(i, a);
+        if (next != column_walk::next) return next;
+    }
+    return column_walk::next;
+}
+
+// Walks the candidates of a whole column: the base list first, then the
+// augmented list, each in its stored order; an end_list answer ends the list
+// in hand only. Returns true when visit stopped the walk.
 template <class Visit>
 bool walk_pivot_candidates(const ivec_p& col, const rvec_p& vals, float au, Visit&& visit) {
-    const used_marks& used_row = ma50flo_types.used_row;
-    for (int part = 0; part < 2; ++part) {
-        const std::span<const std::int32_t> rows = part == 0 ? col.ivec : col.ivec_aug;
-        const std::span<const float> values = part == 0 ? vals.rvec : vals.rvec_aug;
-        const std::int32_t len = part == 0 ? col.vec_len : col.vec_len_aug;
-        for (std::int32_t p = 0; p < len; ++p) {
-            const std::int32_t i = rows[p];
-            const float a = std::fabs(values[p]);
-            // a magnitude is never negative: above au and above 0 is what
-            // "at least au, never an exact zero" asks, and it fails for NaN
-            if (!(a >= au && a > 0.0f) || used_row[static_cast<std::size_t>(i - 1)]) continue;
-            const column_walk next = visit(i, a);
-            if (next == column_walk::stop) return true;
-            if (next == column_walk::end_list) break;
-        }
+    if (walk_candidate_list(col.ivec.data(), vals.rvec.data(), col.vec_len, au, visit) == column_walk::stop) {
+        return true;
     }
-    return false;
+    return walk_candidate_list(col.ivec_aug.data(), vals.rvec_aug.data(), col.vec_len_aug, au, visit) ==
+           column_walk::stop;
 }
 
 // Updates column j by the pivot (row ipiv, column list pcol with values pvals,

@@ -51,14 +51,48 @@ struct rvec_p {
     lu::rblock* block2 = nullptr;
 };
 
-// A node of a chain of columns.
-struct ilinked_list {
+// A node of a chain of columns, and the column's record for the pivot
+// search: the search reaches a column through its node, so the node carries
+// what the search reads of the column's lists on the node's own cache line,
+// instead of in the column's ivec_p and rvec_p: the stored lengths, the cached
+// largest magnitude and the base list with its values, the list itself when
+// it holds at most short_list entries (most columns the search visits hold
+// two), else where it is stored. The record is a copy: sync_search_record
+// makes it again from the lists wherever a column's lists, values or cached
+// maximum change while it is in a chain, and the search writes the maximum it
+// works out to both.
+struct alignas(64) ilinked_list {
+    static constexpr std::int32_t short_list = 3;
+    // the base list of a column with more than short_list entries
+    struct stored_list {
+        const std::int32_t* rows;  // ivec_p::ivec
+        const float* values;       // rvec_p::rvec
+    };
+    // the base list of a column with at most short_list entries, copied
+    struct short_copy {
+        std::int32_t rows[short_list];
+        float values[short_list];
+    };
+
     ilinked_list* next = nullptr;
     ilinked_list* prev = nullptr;
     std::int32_t val = 0;
     std::int32_t minc = 0;
-    bool parked = false;  // one of its chain's parked run (below)
+    std::int32_t len = 0;      // ivec_p::vec_len
+    std::int32_t len_aug = 0;  // ivec_p::vec_len_aug; the augmented list itself is read from the column
+    float maxent = 0.0f;       // rvec_p::maxent, valid when max_known
+    bool max_known = false;    // rvec_p::max_known
+    bool parked = false;       // one of its chain's parked run (below)
+    union {
+        stored_list stored;
+        short_copy copy{};
+    };
+
+    // The first len rows and values of the column's base list.
+    const std::int32_t* list_rows() const { return len <= short_list ? copy.rows : stored.rows; }
+    const float* list_values() const { return len <= short_list ? copy.values : stored.values; }
 };
+static_assert(sizeof(ilinked_list) == 64, "a chain node fills one cache line");
 
 // The nodes a pass of the search moved to the end of a chain, as one run of
 // consecutive nodes: the next pass that reaches the run while none of them
@@ -98,6 +132,23 @@ struct ma50flo_types_module {
     std::vector<std::int32_t> row_count;
 };
 inline ma50flo_types_module ma50flo_types;
+
+// Copies what the pivot search reads of column col (values cv) into its node.
+inline void sync_search_record(ilinked_list& node, const ivec_p& col, const rvec_p& cv) {
+    node.len = col.vec_len;
+    if (col.vec_len <= ilinked_list::short_list) {
+        node.copy = ilinked_list::short_copy{};
+        for (std::int32_t p = 0; p < col.vec_len; ++p) {
+            node.copy.rows[p] = col.ivec[static_cast<std::size_t>(p)];
+            node.copy.values[p] = cv.rvec[static_cast<std::size_t>(p)];
+        }
+    } else {
+        node.stored = ilinked_list::stored_list{col.ivec.data(), cv.rvec.data()};
+    }
+    node.len_aug = col.vec_len_aug;
+    node.maxent = cv.maxent;
+    node.max_known = cv.max_known;
+}
 
 // Inserts element at the head of list.
 void ll_add_element(ilinked_list& element, ilinked_list_p& list);

@@ -574,4 +574,66 @@ TEST_F(Ma50FloTest, IntersectListsMatchAndScale) {
     }
 }
 
+// The search reads a column through its chain node: the node's record of the
+// column (its base list and values, the stored lengths, the cached largest
+// magnitude) must match the column's lists after the chains are made
+// and after every elimination step. The block: c1 = {1: 2, 2: 1, 3: 1},
+// c2 = {1: 1, 2: 3}, c3 = {1: 1, 3: 2}, c4 = {1: 1, 4: 1}; the pivot (1, 1)
+// has multiplier -1/2 for c2, c3 and c4, which makes c2 = {2: 2.5, 3: -0.5},
+// c3 = {2: -0.5, 3: 1.5}, c4 = {2: -0.5, 3: -0.5, 4: 1} (rows 2 and 3 fill
+// in, the stale row 1 compacted away); the largest magnitudes of c2 and c3
+// are then 2.5 and 1.5.
+TEST_F(Ma50FloTest, ColumnRecordsOfTheChainNodesFollowTheirLists) {
+    block_lists l({{{1, 2.0f}, {2, 1.0f}, {3, 1.0f}}, {{1, 1.0f}, {2, 3.0f}}, {{1, 1.0f}, {3, 2.0f}},
+                   {{1, 1.0f}, {4, 1.0f}}});
+    lu::ma50flo_types.used_row.assign(4, false);
+    lu::ma50flo_types.used_col.assign(4, false);
+    std::vector<lu::ilinked_list> nodes;
+    std::vector<lu::ilinked_list_p> chains;
+    lu::create_col_chains(l.rows, nodes, chains, l.cols, l.vals);
+    const auto expect_in_step = [&](const char* when) {
+        for (std::size_t c = 0; c < chains.size(); ++c) {
+            for (const lu::ilinked_list* p = chains[c].list; p != nullptr; p = p->next) {
+                const auto j = static_cast<std::size_t>(p->val - 1);
+                ASSERT_EQ(p->len, l.cols[j].vec_len) << when << ", column " << p->val;
+                const auto len = static_cast<std::size_t>(p->len);
+                EXPECT_EQ(ints(p->list_rows(), p->list_rows() + len), ints(l.cols[j].ivec.first(len).begin(),
+                                                                          l.cols[j].ivec.first(len).end()))
+                    << when << ", column " << p->val;
+                EXPECT_EQ(std::vector<float>(p->list_values(), p->list_values() + len),
+                          std::vector<float>(l.vals[j].rvec.first(len).begin(), l.vals[j].rvec.first(len).end()))
+                    << when << ", column " << p->val;
+                EXPECT_EQ(p->len_aug, l.cols[j].vec_len_aug) << when << ", column " << p->val;
+                EXPECT_EQ(p->max_known, l.vals[j].max_known) << when << ", column " << p->val;
+                if (p->max_known) {
+                    EXPECT_EQ(p->maxent, l.vals[j].maxent) << when << ", column " << p->val;
+                }
+            }
+        }
+    };
+    expect_in_step("chains made");
+    EXPECT_EQ(nodes[0].maxent, 2.0f);
+    EXPECT_EQ(nodes[1].maxent, 3.0f);
+
+    std::vector<float> fill_vec;
+    ints ip(4, 0);
+    ints iq(4, 0);
+    std::int32_t ncol_dense = 0;
+    std::int32_t nrow_dense = 0;
+    lu::apply_pivot(1, 1, l.rows, l.cols, fill_vec, l.vals, 3, nodes, chains, ncol_dense, nrow_dense, 1.0f, ip, iq);
+    expect_in_step("after the pivot");
+    EXPECT_EQ(l.cols[1].vec_len, 2);
+    EXPECT_EQ(l.cols[3].vec_len, 3);
+
+    // a search caches the largest magnitudes it works out in the nodes and
+    // the columns alike; it looks at c3 and c2, the columns of chain 2
+    (void)lu::find_best_pivot(l.rows, l.cols, l.vals, 4, 4, chains, 0.1f);
+    expect_in_step("after a search");
+    const std::vector<float> largest = {2.5f, 1.5f};
+    for (std::size_t j = 1; j < 3; ++j) {
+        ASSERT_TRUE(nodes[j].max_known) << "column " << j + 1;
+        EXPECT_EQ(nodes[j].maxent, largest[j - 1]) << "column " << j + 1;
+    }
+}
+
 }  // namespace ma50_flo_test
