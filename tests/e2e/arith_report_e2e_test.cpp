@@ -68,6 +68,24 @@ std::string with_line(const std::string& text, const std::string& start, const s
 // The fixture program of tests/e2e/toy_arith, where the build put it.
 std::string toy_arith_built() { return (e2e::binary_dir() / "tests" / "e2e" / "toy_arith" / "toy_arith").string(); }
 
+// The first line where two texts differ, with its number, or "" when they
+// are the same.
+std::string first_difference(const std::string& a, const std::string& b) {
+    std::istringstream in_a(a);
+    std::istringstream in_b(b);
+    std::string line_a;
+    std::string line_b;
+    for (int n = 1;; ++n) {
+        const bool more_a = static_cast<bool>(std::getline(in_a, line_a));
+        const bool more_b = static_cast<bool>(std::getline(in_b, line_b));
+        if (!more_a && !more_b) return "";
+        if (more_a != more_b || line_a != line_b) {
+            return "line " + std::to_string(n) + ": \"" + (more_a ? line_a : "(end)") + "\" against \"" +
+                   (more_b ? line_b : "(end)") + "\"";
+        }
+    }
+}
+
 class ArithReport : public toy_e2e::FileLayerTest {
 protected:
     // A copy of `program` in the test's directory, with toy.axs and toy.axt
@@ -139,7 +157,7 @@ protected:
             seen.push_back({run.exit_status, e2e::without_times(run.out),
                             test_support::output_digest(dir.path() / assert_fail, {})});
             EXPECT_EQ(seen.back().exit_status, seen.front().exit_status);
-            EXPECT_EQ(seen.back().out, seen.front().out);
+            EXPECT_EQ(first_difference(seen.back().out, seen.front().out), "") << "the output differs";
             EXPECT_EQ(seen.back().assert_fail, seen.front().assert_fail) << assert_fail;
         }
     }
