@@ -39,6 +39,7 @@
 #include "tests/e2e/toy_files.h"
 #include "tests/support/file_digest.h"
 #include "tests/support/run_program.h"
+#include "tests/support/sanitizer_build.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 #include "tools/aux_writer.h"
@@ -388,7 +389,8 @@ TEST_F(ArithReport, BrantelsConsumptionPerHeadWithNoPopulation) {
 // Sets values of the array `header` of the text data file at path, whose
 // values follow the line that names the header, in row order: each change
 // gives a value's position in that order (from 0) and its new text.
-void set_text_values(const fs::path& path, const std::string& header, const std::map<std::size_t, std::string>& changes) {
+void set_text_values(const fs::path& path, const std::string& header,
+                     const std::map<std::size_t, std::string>& changes) {
     std::string text;
     {
         std::ifstream in(path, std::ios::binary);
@@ -433,23 +435,30 @@ TEST_F(ArithReport, TheFirstFailingCellIsReportedWhicheverThreadFindsIt) {
     struct failing_cell {
         long long g;
         int l;
-        const char* numerator;
+        const char* numerator;  // as written to the data
+        const char* shown;      // as the report shows it
     };
     struct Case {
         const char* what;
         std::vector<failing_cell> zeros;
         std::size_t reported;  // the one of `zeros` that the report names
     };
+    // The sanitizer build, where each run takes seconds, makes the first case
+    // only: it has a failing cell in the last block and one in another.
     const std::vector<Case> cases = {
-        {"one cell, in the last block", {{2900, 2, "1.5"}}, 0},
-        {"two cells of RAINF in different blocks", {{2900, 2, "1.5"}, {1000, 2, "2.5"}}, 1},
-        {"a late cell of IRRIG and an earlier cell of RAINF", {{1000, 2, "2.5"}, {2900, 1, "3.5"}}, 1},
+        {"two cells of RAINF in different blocks", {{2900, 2, "1.5", "1.500000"}, {1000, 2, "2.5", "2.500000"}}, 1},
+        {"one cell, in the last block", {{2900, 2, "1.5", "1.500000"}}, 0},
+        {"a late cell of IRRIG and an earlier cell of RAINF",
+         {{1000, 2, "2.5", "2.500000"}, {2900, 1, "3.5", "3.500000"}},
+         1},
     };
     dir.write("cells.cmf", "auxiliary files = brantel_old ;\nmethod = johansen ;\n"
                            "file SETS = sets.har ;\nfile BASEDATA = basedata.txt ;\nfile PARAMS = params.txt ;\n"
                            "file RESULTS = results.har ;\nupdated file BASEDATA = basedata_upd.txt ;\n" +
                                e2e::write_files + e2e::closure_and_shock);
-    for (const Case& c : cases) {
+    const std::size_t made = test_support::sanitizer_build ? 1 : cases.size();
+    for (std::size_t n = 0; n < made; ++n) {
+        const Case& c = cases[n];
         SCOPED_TRACE(c.what);
         model::brantel::write_synthetic_data(e2e::brantel_description(), dir.path(),
                                              model::brantel::SyntheticOptions{cells, 30, {"basedata", "params"}});
@@ -468,14 +477,15 @@ TEST_F(ArithReport, TheFirstFailingCellIsReportedWhicheverThreadFindsIt) {
         const failing_cell& first = c.zeros[c.reported];
         char cell[16];
         std::snprintf(cell, sizeof cell, "G%04lld", first.g);
-        const std::string numerator = std::string(first.numerator) + "00000";
+        const std::string land_type = land_types[static_cast<std::size_t>(first.l - 1)];
         expect_in_order({"     Arithmetic error report\n     -----------------------\n",
-                         "  %% Error doing formula for coefficient \"SHR_LANDgl\",\n     at line 559 in the MYX file.\n",
-                         "     This occurred first when:\n", "numerator=" + numerator + "\n",
+                         "  %% Error doing formula for coefficient \"SHR_LANDgl\",\n"
+                         "     at line 559 in the MYX file.\n",
+                         "     This occurred first when:\n", "numerator=" + std::string(first.shown) + "\n",
                          "     (There are 2 active indices)\n"
                          "     index \"g\" from set \"GCELL\", value \"" + std::string(cell) + "\" (element " +
                              std::to_string(first.g) + ")\n"
-                         "     index \"l\" from set \"LTYPE\", value \"" + land_types[static_cast<std::size_t>(first.l - 1)] +
+                         "     index \"l\" from set \"LTYPE\", value \"" + land_type +
                              "\" (element " + std::to_string(first.l) + ")\n",
                          "     Expression for numerator is:\n", "       VLANDgl(g,l)\n",
                          "     Expression for the denominator is:\n", "       VTOTgl(g,l)\n",
