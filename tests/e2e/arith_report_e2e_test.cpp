@@ -7,6 +7,8 @@
 // values of the coefficients the statement uses on the Assert Fail file, and
 // the problem's error text, exit code 1. A token header that the report
 // cannot read stops the run as a damaged Auxiliary Table file naming it.
+// Brantel's reports are the same on one thread and on eight, whichever
+// thread's block of cells holds the failing element.
 //
 // The expected texts are those the report's lines give for the toy's
 // statements; the statements are those of models/toy/toy.desc.
@@ -14,11 +16,14 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -32,7 +37,10 @@
 #include "models/toy/identity.h"
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/e2e/toy_files.h"
+#include "tests/support/file_digest.h"
 #include "tests/support/run_program.h"
+#include "tests/support/sanitizer_build.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 #include "tools/aux_writer.h"
 #include "tools/model_description.h"
@@ -60,6 +68,24 @@ std::string with_line(const std::string& text, const std::string& start, const s
 
 // The fixture program of tests/e2e/toy_arith, where the build put it.
 std::string toy_arith_built() { return (e2e::binary_dir() / "tests" / "e2e" / "toy_arith" / "toy_arith").string(); }
+
+// The first line where two texts differ, with its number, or "" when they
+// are the same.
+std::string first_difference(const std::string& a, const std::string& b) {
+    std::istringstream in_a(a);
+    std::istringstream in_b(b);
+    std::string line_a;
+    std::string line_b;
+    for (int n = 1;; ++n) {
+        const bool more_a = static_cast<bool>(std::getline(in_a, line_a));
+        const bool more_b = static_cast<bool>(std::getline(in_b, line_b));
+        if (!more_a && !more_b) return "";
+        if (more_a != more_b || line_a != line_b) {
+            return "line " + std::to_string(n) + ": \"" + (more_a ? line_a : "(end)") + "\" against \"" +
+                   (more_b ? line_b : "(end)") + "\"";
+        }
+    }
+}
 
 class ArithReport : public toy_e2e::FileLayerTest {
 protected:
@@ -108,6 +134,34 @@ protected:
     // The Assert Fail file of the run: its header names, and the values and
     // long name of one header.
     fs::path assert_fail_file() const { return dir.path() / "sim-assert-arith-fail.har"; }
+
+    // Runs `args` in the test's directory once for each thread count
+    // (OMP_NUM_THREADS), with `assert_fail` removed before each run: every
+    // run ends with the exit status, the output (apart from its times and
+    // the thread count it reports) and the Assert Fail file of the run on
+    // one thread. `run` is left holding the run on the most threads.
+    void run_on_threads(const std::vector<std::string>& args, const std::string& assert_fail) {
+        struct outcome {
+            int exit_status;
+            std::string out;
+            std::uint64_t assert_fail;
+        };
+        std::vector<outcome> seen;
+        for (const int threads : {1, 8}) {
+            SCOPED_TRACE(std::to_string(threads) + " threads");
+            fs::remove(dir.path() / assert_fail);
+            const test_support::scoped_env omp("OMP_NUM_THREADS", std::to_string(threads));
+            run = test_support::run_program(args, dir.path().string());
+            ASSERT_TRUE(run.started) << run.failure;
+            ASSERT_TRUE(run.exited) << "signal " << run.signal << "\n" << run.out;
+            ASSERT_TRUE(fs::exists(dir.path() / assert_fail)) << run.out;
+            seen.push_back({run.exit_status, e2e::without_times(run.out),
+                            test_support::output_digest(dir.path() / assert_fail, {})});
+            EXPECT_EQ(seen.back().exit_status, seen.front().exit_status);
+            EXPECT_EQ(first_difference(seen.back().out, seen.front().out), "") << "the output differs";
+            EXPECT_EQ(seen.back().assert_fail, seen.front().assert_fail) << assert_fail;
+        }
+    }
 
     test_support::temp_dir dir{"arithreport"};
     test_support::program_result run;
@@ -294,16 +348,15 @@ void set_values_in_place(const fs::path& path, const std::string& header,
 // divides by it. QCONS of CROPS (the first commodity) in SSA is set to 2.5,
 // the numerator at the first failing element. The report names the formula,
 // both indices with their sets and elements, shows the numerator and the
-// denominator and writes QCONS and POP, the coefficients the formula uses.
+// denominator and writes QCONS and POP, the coefficients the formula uses;
+// the same on one thread and on eight.
 TEST_F(ArithReport, BrantelsConsumptionPerHeadWithNoPopulation) {
     for (const char* f : {"sets.har", "basedata.har", "params.har", "johansen.cmf"}) {
         fs::copy_file(e2e::binary_dir() / "examples" / f, dir.path() / f);
     }
     ASSERT_NO_FATAL_FAILURE(set_values_in_place(dir.path() / "basedata.har", "C059", {{2, 0.0F}}));
     ASSERT_NO_FATAL_FAILURE(set_values_in_place(dir.path() / "basedata.har", "C054", {{8, 2.5F}}));
-    run = test_support::run_program({e2e::built(), "-cmf", "johansen.cmf"}, dir.path().string());
-    ASSERT_TRUE(run.started) << run.failure;
-    ASSERT_TRUE(run.exited) << "signal " << run.signal << "\n" << run.out;
+    ASSERT_NO_FATAL_FAILURE(run_on_threads({e2e::built(), "-cmf", "johansen.cmf"}, "johansen-assert-arith-fail.har"));
     EXPECT_EQ(run.exit_status, 1) << run.out;
     const std::string statement = "  %% Error doing formula for coefficient \"QPC\",\n     at line 1023 in the MYX file.\n";
     expect_in_order({"     Arithmetic error report\n     -----------------------\n", statement,
@@ -331,6 +384,126 @@ TEST_F(ArithReport, BrantelsConsumptionPerHeadWithNoPopulation) {
     EXPECT_EQ(pop.lname, "Values of POP");
     ASSERT_EQ(pop.reals.size(), 17U);
     EXPECT_EQ(pop.reals[2], 0.0F);
+}
+
+// Sets values of the array `header` of the text data file at path, whose
+// values follow the line that names the header, in row order: each change
+// gives a value's position in that order (from 0) and its new text.
+void set_text_values(const fs::path& path, const std::string& header,
+                     const std::map<std::size_t, std::string>& changes) {
+    std::string text;
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream all;
+        all << in.rdbuf();
+        text = all.str();
+    }
+    const std::size_t named = text.find("header \"" + header + "\"");
+    ASSERT_NE(named, std::string::npos) << header;
+    std::size_t at = text.find('\n', named);
+    std::map<std::size_t, std::string> left = changes;
+    for (std::size_t position = 0; !left.empty(); ++position) {
+        at = text.find_first_not_of(" \t\r\n", at);
+        ASSERT_NE(at, std::string::npos) << header;
+        ASSERT_NE(text[at], ';') << header << " has fewer than " << left.rbegin()->first + 1 << " values";
+        const std::size_t end = text.find_first_of(" \t\r\n;", at);
+        const auto change = left.find(position);
+        if (change == left.end()) {
+            at = end;
+            continue;
+        }
+        text.replace(at, end - at, change->second);
+        at += change->second.size();
+        left.erase(change);
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+// Synthetic data of 3,000 grid cells and 30 markets, with VTOTgl set to zero
+// at some cells (g, l): the formula
+//   (ALL,l,LTYPE) (ALL,g,GCELL) SHR_LANDgl(g,l) = VLANDgl(g,l) / VTOTgl(g,l)
+// divides by zero there, with VLANDgl(g,l) set to a value of its own as the
+// numerator. The formula works l outermost, g within it. On eight threads
+// the cells are cut into blocks of 375 (750 when the blocks run over both
+// indices), so that cell 2900 of RAINF lies in the last block and cell 1000
+// of RAINF in an earlier one that is not the first. Whichever thread finds a
+// failing cell, the report names the first in the statement's order (a cell
+// of IRRIG before any of RAINF), and the whole run is that on one thread.
+TEST_F(ArithReport, TheFirstFailingCellIsReportedWhicheverThreadFindsIt) {
+    constexpr long long cells = 3000;
+    const std::array<const char*, 2> land_types = {"IRRIG", "RAINF"};
+    struct failing_cell {
+        long long g;
+        int l;
+        const char* numerator;  // as written to the data
+        const char* shown;      // as the report shows it
+    };
+    struct Case {
+        const char* what;
+        std::vector<failing_cell> zeros;
+        std::size_t reported;  // the one of `zeros` that the report names
+    };
+    // The sanitizer build, where each run takes seconds, makes the first case
+    // only: it has a failing cell in the last block and one in another.
+    const std::vector<Case> cases = {
+        {"two cells of RAINF in different blocks", {{2900, 2, "1.5", "1.500000"}, {1000, 2, "2.5", "2.500000"}}, 1},
+        {"one cell, in the last block", {{2900, 2, "1.5", "1.500000"}}, 0},
+        {"a late cell of IRRIG and an earlier cell of RAINF",
+         {{1000, 2, "2.5", "2.500000"}, {2900, 1, "3.5", "3.500000"}},
+         1},
+    };
+    dir.write("cells.cmf", "auxiliary files = brantel_old ;\nmethod = johansen ;\n"
+                           "file SETS = sets.har ;\nfile BASEDATA = basedata.txt ;\nfile PARAMS = params.txt ;\n"
+                           "file RESULTS = results.har ;\nupdated file BASEDATA = basedata_upd.txt ;\n" +
+                               e2e::write_files + e2e::closure_and_shock);
+    const std::size_t made = test_support::sanitizer_build ? 1 : cases.size();
+    for (std::size_t n = 0; n < made; ++n) {
+        const Case& c = cases[n];
+        SCOPED_TRACE(c.what);
+        model::brantel::write_synthetic_data(e2e::brantel_description(), dir.path(),
+                                             model::brantel::SyntheticOptions{cells, 30, {"basedata", "params"}});
+        // Both arrays are over GCELL x LTYPE, written a row (cell) at a time.
+        std::map<std::size_t, std::string> vtot, vland;
+        for (const failing_cell& z : c.zeros) {
+            const std::size_t row_order = static_cast<std::size_t>((z.g - 1) * 2 + (z.l - 1));
+            vtot[row_order] = "0";
+            vland[row_order] = z.numerator;
+        }
+        ASSERT_NO_FATAL_FAILURE(set_text_values(dir.path() / "params.txt", "C010", vtot));
+        ASSERT_NO_FATAL_FAILURE(set_text_values(dir.path() / "basedata.txt", "C004", vland));
+
+        ASSERT_NO_FATAL_FAILURE(run_on_threads({e2e::built(), "-cmf", "cells.cmf"}, "cells-assert-arith-fail.har"));
+        EXPECT_EQ(run.exit_status, 1) << run.out;
+        const failing_cell& first = c.zeros[c.reported];
+        char cell[16];
+        std::snprintf(cell, sizeof cell, "G%04lld", first.g);
+        const std::string land_type = land_types[static_cast<std::size_t>(first.l - 1)];
+        expect_in_order({"     Arithmetic error report\n     -----------------------\n",
+                         "  %% Error doing formula for coefficient \"SHR_LANDgl\",\n"
+                         "     at line 559 in the MYX file.\n",
+                         "     This occurred first when:\n", "numerator=" + std::string(first.shown) + "\n",
+                         "     (There are 2 active indices)\n"
+                         "     index \"g\" from set \"GCELL\", value \"" + std::string(cell) + "\" (element " +
+                             std::to_string(first.g) + ")\n"
+                         "     index \"l\" from set \"LTYPE\", value \"" + land_type +
+                             "\" (element " + std::to_string(first.l) + ")\n",
+                         "     Expression for numerator is:\n", "       VLANDgl(g,l)\n",
+                         "     Expression for the denominator is:\n", "       VTOTgl(g,l)\n",
+                         "     End of arithmetic error report\n"});
+        toy_e2e::HarReader af(dir.path() / "cells-assert-arith-fail.har");
+        EXPECT_EQ(af.header_names(), (std::vector<std::string>{"0001", "0002"}));
+        const toy_e2e::HarReader::Whole vlandgl = af.whole("0001");
+        const toy_e2e::HarReader::Whole vtotgl = af.whole("0002");
+        EXPECT_EQ(vlandgl.lname, "Values of VLANDgl");
+        EXPECT_EQ(vtotgl.lname, "Values of VTOTgl");
+        ASSERT_EQ(vlandgl.reals.size(), static_cast<std::size_t>(2 * cells));
+        ASSERT_EQ(vtotgl.reals.size(), static_cast<std::size_t>(2 * cells));
+        for (const failing_cell& z : c.zeros) {
+            const std::size_t k = static_cast<std::size_t>((z.g - 1) + (z.l - 1) * cells);
+            EXPECT_EQ(vtotgl.reals[k], 0.0F) << z.g;
+            EXPECT_EQ(vlandgl.reals[k], std::stof(z.numerator)) << z.g;
+        }
+    }
 }
 
 }  // namespace arith_report_e2e_test

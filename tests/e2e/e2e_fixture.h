@@ -12,6 +12,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,24 @@ inline std::string built(const std::string& file = "brantel_old") {
 }
 
 inline bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The output of a run with the lines that tell times left out, and the line
+// of the start-up report that tells the number of threads: what is left is
+// the same from run to run, and for every number of threads.
+inline std::string without_times(const std::string& out) {
+    std::istringstream in(out);
+    std::string kept;
+    const std::regex clock(R"(\d{1,2}:\d\d:\d\d)");
+    for (std::string line; std::getline(in, line);) {
+        // An elapsed time may stand on a line of its own after its text.
+        if (has(line, "CPU") || has(line, "lapsed") || has(line, " second") ||
+            has(line, "OPENMP number of threads") || std::regex_search(line, clock)) {
+            continue;
+        }
+        kept += line + "\n";
+    }
+    return kept;
+}
 
 // The Brantel model's description, read once.
 inline const tools::ModelDescription& brantel_description() {

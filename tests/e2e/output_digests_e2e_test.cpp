@@ -6,6 +6,10 @@
 // (the program's and the working directory's) are made constant before the
 // digest is taken (tests/support/file_digest.h); every other byte counts.
 //
+// Each run is made with OMP_NUM_THREADS set to each of several thread counts
+// (3 does not divide the cells evenly): the per-cell loops cut their cells
+// into one block per thread, and every count must give the recorded bytes.
+//
 // The Solution file carries the text of the Command file and of the model's
 // description, so an edit of either changes its digest: record the new one
 // only once the run's numbers are known to be unchanged.
@@ -25,6 +29,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "models/brantel/synthetic_data.h"
@@ -33,6 +38,7 @@
 #include "tests/support/file_digest.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sanitizer_build.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -99,6 +105,13 @@ const std::vector<recorded_run> recorded_runs = {
       {"toy_submatrices-CEQNZ.har", 0x494ed2cbfdf74780ULL}}},
 };
 
+// The thread counts every run is made with. The sanitizer build, many times
+// slower, keeps one run on one thread and one with blocks of unequal size.
+std::vector<int> thread_counts() {
+    if (test_support::sanitizer_build) return {1, 3};
+    return {1, 2, 3, 8};
+}
+
 // A failing run is named in gtest's output by its name alone.
 void PrintTo(const recorded_run& run, std::ostream* os) { *os << run.name; }
 
@@ -114,10 +127,11 @@ std::string hex(std::uint64_t v) {
     return text;
 }
 
-class OutputDigestsE2E : public testing::TestWithParam<recorded_run> {};
+class OutputDigestsE2E : public testing::TestWithParam<std::tuple<recorded_run, int>> {};
 
 TEST_P(OutputDigestsE2E, OutputFilesAreAsRecorded) {
-    const recorded_run& run = GetParam();
+    const recorded_run& run = std::get<0>(GetParam());
+    const int threads = std::get<1>(GetParam());
     // The bits are the release build's to check; a sanitizer build runs the
     // scaled data many times slower and finds nothing there that the
     // examples' runs do not reach.
@@ -141,6 +155,7 @@ TEST_P(OutputDigestsE2E, OutputFilesAreAsRecorded) {
 
     const std::string program = run.program == program_kind::toy ? toy_e2e::toy_built() : e2e::built();
     const fs::path workdir = fs::canonical(dir.path());
+    const test_support::scoped_env omp("OMP_NUM_THREADS", std::to_string(threads));
     const test_support::program_result r = test_support::run_program({program, "-cmf", run.cmf}, workdir.string());
     ASSERT_TRUE(r.started) << r.failure;
     ASSERT_TRUE(r.exited) << run.name << ": signal " << r.signal;
@@ -167,12 +182,16 @@ TEST_P(OutputDigestsE2E, OutputFilesAreAsRecorded) {
             continue;
         }
         const std::uint64_t digest = test_support::output_digest(workdir / f.name, paths);
-        EXPECT_EQ(hex(digest), hex(f.digest)) << "run " << run.name << ": " << f.name
+        EXPECT_EQ(hex(digest), hex(f.digest)) << "run " << run.name << " on " << threads << " threads: " << f.name
                                               << " differs from the recorded output";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, OutputDigestsE2E, testing::ValuesIn(recorded_runs),
-                         [](const testing::TestParamInfo<recorded_run>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Runs, OutputDigestsE2E, testing::Combine(testing::ValuesIn(recorded_runs),
+                                                                   testing::ValuesIn(thread_counts())),
+                         [](const testing::TestParamInfo<OutputDigestsE2E::ParamType>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_threads" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 }  // namespace

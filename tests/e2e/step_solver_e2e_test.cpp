@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -124,23 +123,6 @@ TEST(StepSolverE2E, TuningModeRecommendsSettingsAndEndsTheRun) {
     }
 }
 
-// The output with the lines that tell times left out, and the line of the
-// start-up report that tells the number of threads.
-std::string without_times(const std::string& out) {
-    std::istringstream in(out);
-    std::string kept;
-    const std::regex clock(R"(\d{1,2}:\d\d:\d\d)");
-    for (std::string line; std::getline(in, line);) {
-        // An elapsed time may stand on a line of its own after its text.
-        if (has(line, "CPU") || has(line, "lapsed") || has(line, " second") ||
-            has(line, "OPENMP number of threads") || std::regex_search(line, clock)) {
-            continue;
-        }
-        kept += line + "\n";
-    }
-    return kept;
-}
-
 class StepSolverThreads : public e2e::ProgramCopyTest {
 protected:
     StepSolverThreads() : ProgramCopyTest("threads") {}
@@ -161,7 +143,7 @@ TEST_F(StepSolverThreads, TheTransposedRunIsTheSameWithOneAndFourThreads) {
         EXPECT_TRUE(has(r.out, " [Have formed transpose of LHS matrix.]")) << r.out;
         EXPECT_TRUE(has(r.out, e2e::cumulative_solution_line)) << r.out;
         EXPECT_TRUE(has(r.out, " " + e2e::first_backsolve)) << r.out;
-        logs.push_back(without_times(r.out));
+        logs.push_back(e2e::without_times(r.out));
         // The next run's LOG file takes the same name again.
         for (const fs::directory_entry& e : fs::directory_iterator(dir.path())) {
             if (e.path().extension() == ".log") fs::remove(e.path());
