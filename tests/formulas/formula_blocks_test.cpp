@@ -13,6 +13,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/arith.h"
@@ -44,6 +45,7 @@ coef 2 DEN type=r args=1 computed=none
 coef 3 ARG type=r args=1 computed=none
 coef 4 EXPO type=r args=1 computed=none
 coef 5 OUT type=r args=1 computed=all
+coef 6 MAP type=i args=1 computed=none domain=1 codomain=1
 stmt 1 kind=st tbn=1
 stmt 2 kind=fm tbn=1 coefs=5,1,2,3,4
 stmt 3 kind=ds tbn=1 coefs=5
@@ -51,7 +53,7 @@ display 1 coef=5
 )";
 
 constexpr std::int32_t kG = 1;
-constexpr std::int32_t kNum = 1, kDen = 2, kArg = 3, kExpo = 4, kOut = 5;
+constexpr std::int32_t kNum = 1, kDen = 2, kArg = 3, kExpo = 4, kOut = 5, kMap = 6;
 constexpr statement_info kFormula{2, 1, "OUT", 30, false, true};
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
@@ -72,6 +74,21 @@ void out_formula(formula_state& f) {
             const double p = f.power(num[k], expo[k], 2, {{"g", kG, g}});
             const double l = f.loge(arg[k], 3, {{"g", kG, g}});
             out[k] = formula_state::stored(q + p + l);
+        }
+    });
+}
+
+// OUT(g) = NUM(MAP(g)) / DEN(g).
+void mapped_formula(formula_state& f) {
+    auto out = f.real(kOut);
+    const auto num = f.real(kNum);
+    const auto den = f.real(kDen);
+    f.fetch_mapping(kMap);
+    f.cell_blocks(f.size(kG), g_blocks, [&](std::int64_t first, std::int64_t last) {
+        for (std::int64_t g = first; g <= last; ++g) {
+            const auto k = static_cast<std::size_t>(g - 1);
+            const auto m = static_cast<std::size_t>(f.mapped(kMap, g, kG) - 1);
+            out[k] = formula_state::stored(f.divide(num[m], den[k], 1, {{"g", kG, g}}));
         }
     });
 }
@@ -244,6 +261,34 @@ TEST_F(FormulaBlocksTest, FourBlocksReportWhatOneBlockReports) {
             }
         }
     }
+}
+
+// A mapping value outside its set found in a late block stops the run as the
+// plain loop does, after a division failure that an earlier block found.
+TEST_F(FormulaBlocksTest, ABadMappingValueInALateBlockStopsAsInOneBlock) {
+    std::vector<float> den(8, 2.0F);
+    den[1] = 0.0F;
+    std::vector<std::int32_t> map = {1, 2, 3, 4, 5, 6, 7, 8};
+    map[6] = 9;
+    std::vector<seen> runs;
+    for (const int blocks : {1, 4}) {
+        give(kNum, std::vector<float>(8, 1.0F));
+        give(kDen, den);
+        give_integers(kMap, map);
+        give(kOut, std::vector<float>(8, 9.0F));
+        base::aritherror.reset();
+        g_blocks = blocks;
+        seen s;
+        s.outcome = run_routine(kFormula, mapped_formula, 'y');
+        s.error = base::aritherror;
+        runs.push_back(std::move(s));
+    }
+    const Outcome& one = runs[0].outcome;
+    EXPECT_EQ(one.exit_code(), 4);
+    EXPECT_EQ(one.message(), "E-Mapping MAP sends position 7 to 9, not a position of set 'G'");
+    EXPECT_EQ(runs[1].outcome.exit_code(), one.exit_code());
+    EXPECT_EQ(runs[1].outcome.message(), one.message());
+    expect_same_record(runs[1].error, runs[0].error, "bad mapping");
 }
 
 // The zero-by-zero note counts the divisions of every block.
