@@ -1,6 +1,7 @@
 // The elements of formula group drivers and the frame of statement routines.
 #include "formulas/statements.h"
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <stdexcept>
@@ -42,6 +43,28 @@ namespace {
 [[noreturn]] void program_error(std::string_view caller, const std::string& text) {
     base::error_stop(caller, text, base::prog_err_id);
     throw std::logic_error(text);
+}
+
+// The record of the block of a per-cell loop that this thread works, while
+// it works one; null outside such a loop and in a loop of one block.
+thread_local formula_state::block_record* current_block = nullptr;
+
+// Ends the current block at once; its record already says why.
+struct block_stopped {};
+
+// A program error found inside a block: kept for the merge after the loop,
+// which reports it in element order.
+[[noreturn]] void block_stop(const std::string& text) {
+    current_block->stop = formula_state::block_record::stop_kind::program_error;
+    current_block->stop_text = text;
+    throw block_stopped{};
+}
+
+// A program error of a routine's element: at once on the calling thread, or
+// kept for the merge inside a block.
+[[noreturn]] void stop_here(const std::string& text) {
+    if (current_block != nullptr) block_stop(text);
+    program_error("FORMULA", text);
 }
 
 std::string set_name(std::int32_t set) {
@@ -162,22 +185,26 @@ std::int64_t formula_state::element(std::int32_t subset) const {
     return pos;
 }
 
-std::int64_t formula_state::mapped(std::int32_t csno, std::int64_t i, std::int32_t codomain) const {
-    if (csno != mapping_csno_) {
-        const auto view = data::coefficient_storage(csno, errmes_).i;
-        mapping_values_ = {view.first, static_cast<std::size_t>(view.size())};
-        mapping_csno_ = csno;
+void formula_state::fetch_mapping(std::int32_t csno) const {
+    if (csno == mapping_csno_) return;
+    if (current_block != nullptr) {
+        block_stop("E-Mapping " + coefficient_name(csno) + " was not fetched before the loop on the threads");
     }
+    const auto view = data::coefficient_storage(csno, errmes_).i;
+    mapping_values_ = {view.first, static_cast<std::size_t>(view.size())};
+    mapping_csno_ = csno;
+}
+
+std::int64_t formula_state::mapped(std::int32_t csno, std::int64_t i, std::int32_t codomain) const {
+    fetch_mapping(csno);
     const std::span<const std::int32_t> values = mapping_values_;
     if (i < 1 || i > static_cast<std::int64_t>(values.size())) {
-        program_error("FORMULA", "E-Mapping " + coefficient_name(csno) + " has no value at position " +
-                                     std::to_string(i));
+        stop_here("E-Mapping " + coefficient_name(csno) + " has no value at position " + std::to_string(i));
     }
     const std::int64_t v = values[static_cast<std::size_t>(i - 1)];
     if (v < 1 || v > checked_size(codomain)) {
-        program_error("FORMULA", "E-Mapping " + coefficient_name(csno) + " sends position " + std::to_string(i) +
-                                     " to " + std::to_string(v) + ", not a position of set '" +
-                                     set_name(codomain) + "'");
+        stop_here("E-Mapping " + coefficient_name(csno) + " sends position " + std::to_string(i) + " to " +
+                  std::to_string(v) + ", not a position of set '" + set_name(codomain) + "'");
     }
     return v;
 }
@@ -222,11 +249,12 @@ namespace {
 
 // The active indices of the failing element, as the arithmetic error report
 // shows them.
-void record_indices(std::initializer_list<index_at> at) {
+template <class Indices>
+void record_indices(const Indices& at) {
     auto& a = base::aritherror;
     a.numactiveind = static_cast<int>(at.size());
     int k = 0;
-    for (const index_at& x : at) {
+    for (const auto& x : at) {
         a.errorindname[k] = base::pad_to(x.name, 12);
         a.errorindsetno[k] = x.set;
         a.errorindval[k + 1] = static_cast<int>(x.pos);
@@ -234,9 +262,39 @@ void record_indices(std::initializer_list<index_at> at) {
     }
 }
 
+std::vector<formula_state::recorded_index> kept_indices(std::initializer_list<index_at> at) {
+    std::vector<formula_state::recorded_index> kept;
+    kept.reserve(at.size());
+    for (const index_at& x : at) kept.push_back({std::string(x.name), x.set, x.pos});
+    return kept;
+}
+
+// A loge argument not above zero: the record of the element and the report
+// at once (code 32), which ends the run.
+template <class Indices>
+[[noreturn]] void report_loge_failure(std::int32_t logeno, const Indices& at, float arg, std::int32_t axtun,
+                                      std::string& errmes) {
+    auto& a = base::aritherror;
+    a.errorlogeno = logeno;
+    record_indices(at);
+    a.errorrval1 = arg;
+    base::kyier(32, axtun, errmes);
+    program_error("FORMULA", "E-LOGE of a value not above zero");
+}
+
+// The first divide or power failure of a block, kept for the merge.
+void keep_failure(formula_state::block_record& b, std::int32_t code, double first, double second,
+                  std::initializer_list<index_at> at) {
+    b.error_code = code;
+    b.at = kept_indices(at);
+    b.rval1 = static_cast<float>(first);
+    b.rval2 = static_cast<float>(second);
+}
+
 // The first failing element of a two-operand operation: its active indices
 // and its operands' values.
-void record_operands(double first, double second, std::initializer_list<index_at> at) {
+template <class Indices>
+void record_operands(double first, double second, const Indices& at) {
     record_indices(at);
     base::aritherror.errorrval1 = static_cast<float>(first);
     base::aritherror.errorrval2 = static_cast<float>(second);
@@ -248,11 +306,17 @@ double formula_state::divide(double num, double den, std::int32_t divno, std::in
     raise_invalid_if_nan(num);
     raise_invalid_if_nan(den);
     if (den != 0.0) return num / den;
+    block_record* const b = current_block;
     if (info_.division_defaults && num == 0.0) {
-        ++nzdz_;
+        ++(b != nullptr ? b->nzdz : nzdz_);
         return memory::jwinc1.zdzval;
     }
-    if (error_code_ == 0) {
+    if (b != nullptr) {
+        if (b->error_code == 0) {
+            keep_failure(*b, info_.division_defaults ? 4 : 2, num, den, at);
+            b->divno = divno;
+        }
+    } else if (error_code_ == 0) {
         error_code_ = info_.division_defaults ? 4 : 2;
         base::aritherror.errordivno = divno;
         record_operands(num, den, at);
@@ -265,16 +329,20 @@ double formula_state::loge(double arg, std::int32_t logeno, std::initializer_lis
         std::feraiseexcept(FE_INVALID);
         return arg;
     }
-    if (arg <= 0.0) {
-        error_code_ = 32;
-        auto& a = base::aritherror;
-        a.errorlogeno = logeno;
-        record_indices(at);
-        a.errorrval1 = static_cast<float>(arg);
-        base::kyier(error_code_, ctx_.axtun, errmes_);
-        program_error("FORMULA", "E-LOGE of a value not above zero");
-    }
+    if (arg <= 0.0) loge_failure(logeno, at, arg);
     return std::log(arg);
+}
+
+void formula_state::loge_failure(std::int32_t logeno, std::initializer_list<index_at> at, double arg) {
+    if (block_record* const b = current_block) {
+        b->stop = block_record::stop_kind::loge;
+        b->logeno = logeno;
+        b->loge_at = kept_indices(at);
+        b->loge_arg = static_cast<float>(arg);
+        throw block_stopped{};
+    }
+    error_code_ = 32;
+    report_loge_failure(logeno, at, static_cast<float>(arg), ctx_.axtun, errmes_);
 }
 
 double formula_state::power(double value, double exponent, std::int32_t powerno, std::initializer_list<index_at> at) {
@@ -291,12 +359,87 @@ double formula_state::power(double value, double exponent, std::int32_t powerno,
         code = 14;
     }
     if (code == 0) return std::pow(value, exponent);
-    if (error_code_ == 0) {
+    if (block_record* const b = current_block) {
+        if (b->error_code == 0) {
+            keep_failure(*b, code, value, exponent, at);
+            b->power_failure = true;
+            b->powerno = powerno;
+        }
+    } else if (error_code_ == 0) {
         error_code_ = code;
         base::aritherror.errorpowerno = powerno;
         record_operands(value, exponent, at);
     }
     return 1.0;
+}
+
+// ---- per-cell loops on the threads ---------------------------------------------
+
+int loop_block_count(std::int64_t n, std::int64_t min_cells) {
+    const std::int64_t by_work = min_cells > 0 ? n / min_cells : n;
+    return static_cast<int>(std::clamp<std::int64_t>(by_work, 1, base::cell_block_count(n)));
+}
+
+void formula_state::run_cell_blocks(std::int64_t n, int count,
+                                    callable_ref<void(std::int64_t, std::int64_t)> body) {
+    if (n <= 0) return;
+    if (count <= 1 || current_block != nullptr) {
+        body(1, n);
+        return;
+    }
+    // The flags raised before the loop, for a loop that stops in a block:
+    // the plain loop would have raised only those of the elements before the
+    // stop.
+    std::fexcept_t before{};
+    std::fegetexceptflag(&before, FE_ALL_EXCEPT);
+    std::vector<block_record> records(static_cast<std::size_t>(count));
+    base::for_cell_blocks(n, count, [&](const base::cell_block& b) {
+        block_record& record = records[static_cast<std::size_t>(b.block)];
+        current_block = &record;
+        try {
+            body(b.first, b.last);
+        } catch (const block_stopped&) {
+        } catch (...) {
+            current_block = nullptr;
+            throw;
+        }
+        current_block = nullptr;
+        record.flags = std::fetestexcept(FE_ALL_EXCEPT);
+    });
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        if (records[k].stop == block_record::stop_kind::none) continue;
+        std::fesetexceptflag(&before, FE_ALL_EXCEPT);
+        int flags = 0;
+        for (std::size_t j = 0; j <= k; ++j) flags |= records[j].flags;
+        if (flags != 0) std::feraiseexcept(flags);
+        break;
+    }
+    apply_block_records(records);
+}
+
+void formula_state::apply_block_records(const std::vector<block_record>& records) {
+    auto& a = base::aritherror;
+    for (const block_record& b : records) {
+        if (b.error_code != 0 && error_code_ == 0) {
+            error_code_ = b.error_code;
+            if (b.power_failure) {
+                a.errorpowerno = b.powerno;
+            } else {
+                a.errordivno = b.divno;
+            }
+            record_operands(b.rval1, b.rval2, b.at);
+        }
+        nzdz_ += b.nzdz;
+        switch (b.stop) {
+            case block_record::stop_kind::none:
+                break;
+            case block_record::stop_kind::loge:
+                error_code_ = 32;
+                report_loge_failure(b.logeno, b.loge_at, b.loge_arg, ctx_.axtun, errmes_);
+            case block_record::stop_kind::program_error:
+                program_error("FORMULA", b.stop_text);
+        }
+    }
 }
 
 float formula_state::stored(double v) {

@@ -17,7 +17,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "base/cell_blocks.h"
+#include "formulas/statement_frame.h"
 #include "model/formula_groups.h"
 
 namespace formulas {
@@ -45,6 +49,14 @@ struct index_at {
 
 class formula_state;
 using statement_routine = void (*)(formula_state& f);
+
+// The number of blocks of a per-cell loop of n elements on the threads
+// (base::cell_block_count), with at least min_cells elements in each block,
+// so that a loop is not cut finer than its work repays: a block of a loop
+// that does little per element costs more to start than it saves.
+inline constexpr std::int64_t heavy_loop_cells = 512;    // hundreds of operations per element
+inline constexpr std::int64_t light_loop_cells = 16384;  // a few operations per element
+int loop_block_count(std::int64_t n, std::int64_t min_cells);
 
 // ---- driver elements, in the order a driver meets them -------------------
 
@@ -133,7 +145,91 @@ public:
     std::int32_t error_code() const { return error_code_; }
     std::int32_t zero_by_zero_count() const { return nzdz_; }
 
+    // A per-cell loop over the elements 1..n on the threads: body(first,
+    // last) is called once for each of `count` contiguous blocks (from
+    // loop_block_count(n, heavy_loop_cells) unless given), each block working its
+    // elements in increasing order. With one block the body runs on the
+    // calling thread exactly as a plain loop. With more, divide, power, loge
+    // and mapped record what fails in a record of their own block instead of
+    // the run's state, and a loge failure or a bad mapping value ends its
+    // block at once; after the loop the records are applied in block order,
+    // which is element order, so the error code, the arithmetic-error record,
+    // the zero-by-zero count, the floating-point flags and any stop are those
+    // of the plain loop. The body must write only its own elements, read
+    // nothing that another block writes, and call no other routine that
+    // reports or stops (fetch arrays, named elements and the mapping that
+    // mapped reads before the loop).
+    template <class Body>
+    void cell_blocks(std::int64_t n, int count, Body&& body) {
+        run_cell_blocks(n, count, callable_ref<void(std::int64_t, std::int64_t)>(body));
+    }
+    template <class Body>
+    void cell_blocks(std::int64_t n, Body&& body) {
+        cell_blocks(n, loop_block_count(n, heavy_loop_cells), std::forward<Body>(body));
+    }
+    // element(i) for every i of 1..n, in blocks as above, of at least
+    // min_cells elements.
+    template <class Element>
+    void cells(std::int64_t n, Element&& element, std::int64_t min_cells = heavy_loop_cells) {
+        cell_blocks(n, loop_block_count(n, min_cells), [&](std::int64_t first, std::int64_t last) {
+            for (std::int64_t i = first; i <= last; ++i) element(i);
+        });
+    }
+    // element(i, j) for every element of an array over two sets of n1 and
+    // n2 elements, in storage order (j outermost, i fastest), in blocks of
+    // that order as above.
+    template <class Element>
+    void cells(std::int64_t n1, std::int64_t n2, Element&& element) {
+        if (n1 <= 0 || n2 <= 0) return;
+        cell_blocks(n1 * n2, [&](std::int64_t first, std::int64_t last) {
+            std::int64_t i = (first - 1) % n1 + 1;
+            std::int64_t j = (first - 1) / n1 + 1;
+            for (std::int64_t k = first; k <= last; ++k) {
+                element(i, j);
+                if (++i > n1) {
+                    i = 1;
+                    ++j;
+                }
+            }
+        });
+    }
+    // Makes mapping csno the one that mapped() reads, as a per-cell loop on
+    // the threads needs before it starts.
+    void fetch_mapping(std::int32_t csno) const;
+
+    // An active index as a block keeps it until its record is applied.
+    struct recorded_index {
+        std::string name;
+        std::int32_t set = 0;
+        std::int64_t pos = 0;
+    };
+    // What one block of a per-cell loop met, in element order.
+    struct block_record {
+        // The block's first divide or power failure.
+        std::int32_t error_code = 0;
+        bool power_failure = false;  // else a division
+        std::int32_t divno = 0;
+        std::int32_t powerno = 0;
+        std::vector<recorded_index> at;
+        float rval1 = 0.0F;
+        float rval2 = 0.0F;
+        std::int32_t nzdz = 0;
+        // What ended the block early: a loge failure (its number, indices
+        // and argument) or a program error (its text).
+        enum class stop_kind { none, loge, program_error } stop = stop_kind::none;
+        std::int32_t logeno = 0;
+        std::vector<recorded_index> loge_at;
+        float loge_arg = 0.0F;
+        std::string stop_text;
+        // The floating-point flags the block raised.
+        int flags = 0;
+    };
+
 private:
+    void run_cell_blocks(std::int64_t n, int count, callable_ref<void(std::int64_t, std::int64_t)> body);
+    void apply_block_records(const std::vector<block_record>& records);
+    void loge_failure(std::int32_t logeno, std::initializer_list<index_at> at, double arg);
+
     const statement_info& info_;
     const formula_group_context& ctx_;
     std::string& errmes_;

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "base/cell_blocks.h"
 #include "base/fixed_text.h"
 #include "base/output.h"
 #include "base/str.h"
@@ -64,16 +65,24 @@ std::span<float> update_state::updated() {
 
 // The loops over the argument sets of an automatic rule, last outermost,
 // visit the components in storage order, so one flat loop gives the same
-// values in the same order.
+// values in the same order. Each component is computed on its own, so the
+// components run on the threads in contiguous blocks.
 void change_of(update_state& u) {
     const update_info& s = u.info();
     std::span<float> change = u.updated();
-    const std::size_t n = change.size();
+    const auto n = static_cast<std::int64_t>(change.size());
+    const auto each = [n](auto&& component) {
+        base::for_cell_blocks(n, loop_block_count(n, light_loop_cells), [&](const base::cell_block& b) {
+            for (auto k = static_cast<std::size_t>(b.first - 1); k < static_cast<std::size_t>(b.last); ++k) {
+                component(k);
+            }
+        });
+    };
     switch (s.rule) {
         case change_rule::levels: {
             const auto x = u.real(s.csno);
             const auto p = u.variable(s.vcno);
-            for (std::size_t k = 0; k < n; ++k) change[k] = (x[k] * p[k]) / 100.0F;
+            each([&](std::size_t k) { change[k] = (x[k] * p[k]) / 100.0F; });
             break;
         }
         case change_rule::zero_product: {
@@ -81,11 +90,11 @@ void change_of(update_state& u) {
             // volatile keeps the product a real multiplication: -0 for a
             // negative value, NaN and the invalid flag for an infinite one.
             volatile float zero = 0.0F;
-            for (std::size_t k = 0; k < n; ++k) change[k] = (x[k] * zero) / 100.0F;
+            each([&](std::size_t k) { change[k] = (x[k] * zero) / 100.0F; });
             break;
         }
         case change_rule::zero:
-            for (std::size_t k = 0; k < n; ++k) change[k] = 0.0F;
+            each([&](std::size_t k) { change[k] = 0.0F; });
             break;
         case change_rule::explicit_update:
             if (s.routine == nullptr) {

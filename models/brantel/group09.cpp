@@ -78,11 +78,11 @@ template <class Term, class Finish>
 void sum_over_l(formula_state& f, vec& result, bool subtract, Term term, Finish finish) {
     const std::int64_t n6 = f.size(kCells);
     const std::int64_t n7 = f.size(kLandTypes);
-    for (std::int64_t g = 1; g <= n6; ++g) {
+    f.cells(n6, [&](std::int64_t g) {
         double acc = 0.0;
         for (std::int64_t l = 1; l <= n7; ++l) acc = subtract ? acc - term(g, l) : acc + term(g, l);
         result.at(g) = formula_state::stored(finish(g, acc));
-    }
+    });
 }
 
 // ---- the terms that two formulas share ------------------------------------
@@ -426,10 +426,11 @@ void s00150(formula_state& f) {
     const std::int64_t n6 = f.size(kCells);
     const vec c00031(f, 31);
     vec C00156(f, 156);
-    for (std::int64_t g = 1; g <= n6; ++g) {
+    f.fetch_mapping(1);
+    f.cells(n6, [&](std::int64_t g) {
         const float DEN = -c00031(f.mapped(1, g, 1));
         C00156.at(g) = minus_one_over(f, D(DEN), g);
-    }
+    });
 }
 
 // C00157(g) = -1 / DEN, DEN = c00027(g) C00156(g) + 1.
@@ -437,10 +438,10 @@ void s00151(formula_state& f) {
     const std::int64_t n6 = f.size(kCells);
     const vec c00027(f, 27), C00156(f, 156);
     vec C00157(f, 157);
-    for (std::int64_t g = 1; g <= n6; ++g) {
+    f.cells(n6, [&](std::int64_t g) {
         const float DEN = c00027(g) * C00156(g) + 1.0F;
         C00157.at(g) = minus_one_over(f, D(DEN), g);
-    }
+    });
 }
 
 // C00158(g,l) = -1 / DEN.
@@ -450,15 +451,13 @@ void s00152(formula_state& f) {
     const vec ISIRRI(f, 2), c00026(f, 26), c00027(f, 27), C00156(f, 156), C00157(f, 157);
     const mat SHR_WinLWgl(f, 20, n6), SHR_WKinWgl(f, 22, n6), c00025(f, 25, n6);
     mat C00158(f, 158, n6);
-    for (std::int64_t l = 1; l <= n7; ++l) {
-        for (std::int64_t g = 1; g <= n6; ++g) {
-            const float T1 = SHR_WKinWgl(g, l) * C00156(g) * C00157(g);
-            const float T2 = T1 * ISIRRI(l);
-            const float T3 = c00026(g) * T2;
-            const float DEN = T1 * c00027(g) + SHR_WinLWgl(g, l) * (T3 - T2 * c00025(g, l)) + 1.0F - T3;
-            C00158.at(g, l) = minus_one_over(f, D(DEN), g, l);
-        }
-    }
+    f.cells(n6, n7, [&](std::int64_t g, std::int64_t l) {
+        const float T1 = SHR_WKinWgl(g, l) * C00156(g) * C00157(g);
+        const float T2 = T1 * ISIRRI(l);
+        const float T3 = c00026(g) * T2;
+        const float DEN = T1 * c00027(g) + SHR_WinLWgl(g, l) * (T3 - T2 * c00025(g, l)) + 1.0F - T3;
+        C00158.at(g, l) = minus_one_over(f, D(DEN), g, l);
+    });
 }
 
 // C00159(g,l) = -1 / DEN, DEN = -c00038(g,l); C00160 likewise from c00039.
@@ -467,12 +466,10 @@ void s00153(formula_state& f) {
     const std::int64_t n7 = f.size(kLandTypes);
     const mat c00038(f, 38, n6);
     mat C00159(f, 159, n6);
-    for (std::int64_t l = 1; l <= n7; ++l) {
-        for (std::int64_t g = 1; g <= n6; ++g) {
-            const float DEN = -c00038(g, l);
-            C00159.at(g, l) = minus_one_over(f, D(DEN), g, l);
-        }
-    }
+    f.cells(n6, n7, [&](std::int64_t g, std::int64_t l) {
+        const float DEN = -c00038(g, l);
+        C00159.at(g, l) = minus_one_over(f, D(DEN), g, l);
+    });
 }
 
 void s00154(formula_state& f) {
@@ -480,12 +477,10 @@ void s00154(formula_state& f) {
     const std::int64_t n7 = f.size(kLandTypes);
     const mat c00039(f, 39, n6);
     mat C00160(f, 160, n6);
-    for (std::int64_t l = 1; l <= n7; ++l) {
-        for (std::int64_t g = 1; g <= n6; ++g) {
-            const float DEN = -c00039(g, l);
-            C00160.at(g, l) = minus_one_over(f, D(DEN), g, l);
-        }
-    }
+    f.cells(n6, n7, [&](std::int64_t g, std::int64_t l) {
+        const float DEN = -c00039(g, l);
+        C00160.at(g, l) = minus_one_over(f, D(DEN), g, l);
+    });
 }
 
 // C00161(g,l) = -1 / DEN, DEN = (1 - SHR_SinSGgl) c00040 C00159 + 1.
@@ -495,12 +490,10 @@ void s00155(formula_state& f) {
     const mat SHR_SinSGgl(f, 36, n6), C00159(f, 159, n6);
     const vec c00040(f, 40);
     mat C00161(f, 161, n6);
-    for (std::int64_t l = 1; l <= n7; ++l) {
-        for (std::int64_t g = 1; g <= n6; ++g) {
-            const float DEN = (1.0F - SHR_SinSGgl(g, l)) * c00040(g) * C00159(g, l) + 1.0F;
-            C00161.at(g, l) = minus_one_over(f, D(DEN), g, l);
-        }
-    }
+    f.cells(n6, n7, [&](std::int64_t g, std::int64_t l) {
+        const float DEN = (1.0F - SHR_SinSGgl(g, l)) * c00040(g) * C00159(g, l) + 1.0F;
+        C00161.at(g, l) = minus_one_over(f, D(DEN), g, l);
+    });
 }
 
 // C00162(g,l) = -1 / DEN.
@@ -511,15 +504,13 @@ void s00156(formula_state& f) {
         C00161(f, 161, n6);
     const vec c00040(f, 40);
     mat C00162(f, 162, n6);
-    for (std::int64_t l = 1; l <= n7; ++l) {
-        for (std::int64_t g = 1; g <= n6; ++g) {
-            const float DEN = C00160(g, l) * (c00040(g) * (1.0F - SHR_GinSGgl(g, l))) +
-                              (SHR_SinSGgl(g, l) * c00040(g) * C00159(g, l) * C00161(g, l) * c00040(g) *
-                                   SHR_GinSGgl(g, l) * C00160(g, l) +
-                               1.0F);
-            C00162.at(g, l) = minus_one_over(f, D(DEN), g, l);
-        }
-    }
+    f.cells(n6, n7, [&](std::int64_t g, std::int64_t l) {
+        const float DEN = C00160(g, l) * (c00040(g) * (1.0F - SHR_GinSGgl(g, l))) +
+                          (SHR_SinSGgl(g, l) * c00040(g) * C00159(g, l) * C00161(g, l) * c00040(g) *
+                               SHR_GinSGgl(g, l) * C00160(g, l) +
+                           1.0F);
+        C00162.at(g, l) = minus_one_over(f, D(DEN), g, l);
+    });
 }
 
 // C00163(g,l) = -1 / DEN, DEN in double from single terms.
@@ -531,19 +522,17 @@ void s00157(formula_state& f) {
         SHR_GinSGgl(f, 37, n6), C00158(f, 158, n6), C00159(f, 159, n6), C00160(f, 160, n6), C00161(f, 161, n6),
         C00162(f, 162, n6);
     mat C00163(f, 163, n6);
-    for (std::int64_t l = 1; l <= n7; ++l) {
-        for (std::int64_t g = 1; g <= n6; ++g) {
-            const float T1 = ISIRRI(l) * c00026(g);
-            const float T2 = c00027(g) - (T1 + ((c00025(g, l) * ISIRRI(l) - T1) * SHR_WinLWgl(g, l) - c00027(g))) *
-                                             C00158(g, l) * SHR_WWinWgl(g, l);
-            const float T3 = T2 * SHR_SinSGgl(g, l) * C00159(g, l) * C00161(g, l);
-            const float T4 = -(T3 * c00040(g) * SHR_GinSGgl(g, l) * C00160(g, l));
-            const float T5 = C00160(g, l) * (SHR_GinSGgl(g, l) * T2);
-            const float T6 = C00161(g, l) * (C00159(g, l) * (c00040(g) * SHR_SinSGgl(g, l))) - 1.0F;
-            const double DEN = (D(T4) + D(T5)) * D(C00162(g, l)) * D(T6) - D(T3) + 1.0;
-            C00163.at(g, l) = minus_one_over(f, DEN, g, l);
-        }
-    }
+    f.cells(n6, n7, [&](std::int64_t g, std::int64_t l) {
+        const float T1 = ISIRRI(l) * c00026(g);
+        const float T2 = c00027(g) - (T1 + ((c00025(g, l) * ISIRRI(l) - T1) * SHR_WinLWgl(g, l) - c00027(g))) *
+                                         C00158(g, l) * SHR_WWinWgl(g, l);
+        const float T3 = T2 * SHR_SinSGgl(g, l) * C00159(g, l) * C00161(g, l);
+        const float T4 = -(T3 * c00040(g) * SHR_GinSGgl(g, l) * C00160(g, l));
+        const float T5 = C00160(g, l) * (SHR_GinSGgl(g, l) * T2);
+        const float T6 = C00161(g, l) * (C00159(g, l) * (c00040(g) * SHR_SinSGgl(g, l))) - 1.0F;
+        const double DEN = (D(T4) + D(T5)) * D(C00162(g, l)) * D(T6) - D(T3) + 1.0;
+        C00163.at(g, l) = minus_one_over(f, DEN, g, l);
+    });
 }
 
 // C00164(g,l) = -1 / DEN, DEN = -c00025(g,l) - c00030(g,l).
@@ -552,12 +541,10 @@ void s00158(formula_state& f) {
     const std::int64_t n7 = f.size(kLandTypes);
     const mat c00025(f, 25, n6), c00030(f, 30, n6);
     mat C00164(f, 164, n6);
-    for (std::int64_t l = 1; l <= n7; ++l) {
-        for (std::int64_t g = 1; g <= n6; ++g) {
-            const float DEN = -c00025(g, l) - c00030(g, l);
-            C00164.at(g, l) = minus_one_over(f, D(DEN), g, l);
-        }
-    }
+    f.cells(n6, n7, [&](std::int64_t g, std::int64_t l) {
+        const float DEN = -c00025(g, l) - c00030(g, l);
+        C00164.at(g, l) = minus_one_over(f, D(DEN), g, l);
+    });
 }
 
 // C00165(g,l) = -1 / DEN, DEN in double from single terms.
@@ -570,30 +557,28 @@ void s00159(formula_state& f) {
         c00025(f, 25, n6), SHR_SinSGgl(f, 36, n6), SHR_GinSGgl(f, 37, n6), C00158(f, 158, n6), C00159(f, 159, n6),
         C00160(f, 160, n6), C00161(f, 161, n6), C00162(f, 162, n6), C00163(f, 163, n6);
     mat C00165(f, 165, n6);
-    for (std::int64_t l = 1; l <= n7; ++l) {
-        for (std::int64_t g = 1; g <= n6; ++g) {
-            const float T1 = c00025(g, l) - c00026(g);
-            const float T2 = T1 * SHR_WinLWgl(g, l) * C00158(g, l);
-            const float T3 = SHR_WKinWgl(g, l) * C00156(g) * C00157(g) * ISIRRI(l);
-            const float T4 = c00026(g) * T3 - T3 * c00025(g, l);
-            const float T5 = SHR_LinLWgl(g, l) * (T2 * T4);
-            const float T6 = c00026(g) * ISIRRI(l);
-            const float T7 = c00025(g, l) * ISIRRI(l) - T6;
-            const float T8 = T7 * SHR_LinLWgl(g, l);
-            const float T9 = (SHR_WinLWgl(g, l) * T7 - c00027(g) + T6) * C00158(g, l) * T4 * SHR_LinLWgl(g, l);
-            const float T10 = SHR_WWinWgl(g, l) * T2;
-            const float T11 = T10 * SHR_SinSGgl(g, l) * C00159(g, l) * C00161(g, l);
-            const float T12 = (c00040(g) * T11 * SHR_GinSGgl(g, l) * C00160(g, l) -
-                               T10 * SHR_GinSGgl(g, l) * C00160(g, l)) *
-                              C00162(g, l);
-            const float T13 = SHR_SinSGgl(g, l) * c00040(g) * C00159(g, l) * C00161(g, l) - 1.0F;
-            const float T14 = T1 * SHR_LinLWgl(g, l);
-            const double DEN =
-                D(c00028(g)) - (D(T5) + ((D(T8) + D(T9)) * ((D(T12) * D(T13) + D(T11)) * D(C00163(g, l))) +
-                                         D(c00026(g)) + D(T14)));
-            C00165.at(g, l) = minus_one_over(f, DEN, g, l);
-        }
-    }
+    f.cells(n6, n7, [&](std::int64_t g, std::int64_t l) {
+        const float T1 = c00025(g, l) - c00026(g);
+        const float T2 = T1 * SHR_WinLWgl(g, l) * C00158(g, l);
+        const float T3 = SHR_WKinWgl(g, l) * C00156(g) * C00157(g) * ISIRRI(l);
+        const float T4 = c00026(g) * T3 - T3 * c00025(g, l);
+        const float T5 = SHR_LinLWgl(g, l) * (T2 * T4);
+        const float T6 = c00026(g) * ISIRRI(l);
+        const float T7 = c00025(g, l) * ISIRRI(l) - T6;
+        const float T8 = T7 * SHR_LinLWgl(g, l);
+        const float T9 = (SHR_WinLWgl(g, l) * T7 - c00027(g) + T6) * C00158(g, l) * T4 * SHR_LinLWgl(g, l);
+        const float T10 = SHR_WWinWgl(g, l) * T2;
+        const float T11 = T10 * SHR_SinSGgl(g, l) * C00159(g, l) * C00161(g, l);
+        const float T12 = (c00040(g) * T11 * SHR_GinSGgl(g, l) * C00160(g, l) -
+                           T10 * SHR_GinSGgl(g, l) * C00160(g, l)) *
+                          C00162(g, l);
+        const float T13 = SHR_SinSGgl(g, l) * c00040(g) * C00159(g, l) * C00161(g, l) - 1.0F;
+        const float T14 = T1 * SHR_LinLWgl(g, l);
+        const double DEN =
+            D(c00028(g)) - (D(T5) + ((D(T8) + D(T9)) * ((D(T12) * D(T13) + D(T11)) * D(C00163(g, l))) +
+                                     D(c00026(g)) + D(T14)));
+        C00165.at(g, l) = minus_one_over(f, DEN, g, l);
+    });
 }
 
 // C00166(g) = 1 - acc, acc = acc - SHR_QLANDgl C00165 c00028 over l.
@@ -617,14 +602,14 @@ void s00161(formula_state& f) {
     const std::int64_t n7 = f.size(kLandTypes);
     const mat SHR_QLANDgl(f, 23, n6), C00165(f, 165, n6);
     vec C00167(f, 167);
-    for (std::int64_t g = 1; g <= n6; ++g) {
+    f.cells(n6, [&](std::int64_t g) {
         double acc = 0.0;
         for (std::int64_t l = 1; l <= n7; ++l) {
             const float X = SHR_QLANDgl(g, l) * C00165(g, l);
             acc = acc - D(X);
         }
         C00167.at(g) = -formula_state::stored(acc);
-    }
+    });
 }
 
 // C00168(g) = acc, acc = acc + X over l.
@@ -659,54 +644,52 @@ void s00164(formula_state& f) {
         C00160(f, 160, n6), C00161(f, 161, n6), C00162(f, 162, n6), C00163(f, 163, n6), C00164(f, 164, n6),
         C00165(f, 165, n6);
     mat C00170(f, 170, n6);
-    for (std::int64_t l = 1; l <= n7; ++l) {
-        for (std::int64_t g = 1; g <= n6; ++g) {
-            const float T1 = SHR_WEQPTgl(g, l) * C00157(g);
-            const float T2 = T1 * ISIRRI(l);
-            const float T3 = c00025(g, l) - c00026(g);
-            const float T4 = T3 * SHR_WinLWgl(g, l) * C00158(g, l);
-            const float T5 = T4 * SHR_WKinWgl(g, l) * C00156(g) * C00157(g) * ISIRRI(l) - 1.0F;
-            const float T6 = T4 * SHR_WWinWgl(g, l);
-            const float T7 = C00159(g, l) * (T6 * SHR_SinSGgl(g, l)) * C00161(g, l);
-            const float T8 = (c00040(g) * T7 * SHR_GinSGgl(g, l) * C00160(g, l) -
-                              T6 * SHR_GinSGgl(g, l) * C00160(g, l)) *
-                             C00162(g, l);
-            const float T9 = c00040(g) * SHR_SinSGgl(g, l) * C00159(g, l) * C00161(g, l) - 1.0F;
-            const double T10 = (D(T7) + D(T8) * D(T9)) * D(C00163(g, l));
-            const float T11 = c00026(g) * ISIRRI(l);
-            const float T12 = c00025(g, l) * ISIRRI(l) - T11;
-            const float T13 = (SHR_WinLWgl(g, l) * T12 - c00027(g) + T11) * C00158(g, l);
-            const float T14 = SHR_WKinWgl(g, l) * T13 * C00156(g) * C00157(g) * ISIRRI(l) - ISIRRI(l);
-            const double T15 = D(T5) + T10 * D(T14);
-            const float T16 = c00026(g) * T2;
-            const float T17 = T16 - c00025(g, l) * T2;
-            const float T18 = (SHR_WinLWgl(g, l) * T17 + c00027(g) * T1 - T16) * C00158(g, l);
-            const float T19 = SHR_WKinWgl(g, l) * T18 * C00156(g) * C00157(g) * ISIRRI(l);
-            const float T20 = SHR_WWinWgl(g, l) * T18;
-            const float T21 = C00159(g, l) * (SHR_SinSGgl(g, l) * T20) * C00161(g, l);
-            const float T22 = c00040(g) * T21;
-            const float T23 = SHR_GinSGgl(g, l) * T20 * C00160(g, l);
-            const float T24 = T21 - SHR_WATSGgl(g, l);
-            const double T25 =
-                ((D(SHR_GinSGgl(g, l)) * D(T22) * D(C00160(g, l)) - D(T23)) * D(C00162(g, l)) * D(T9) + D(T24)) *
-                D(C00163(g, l));
-            const float T26 = SHR_NLANDgl(g, l) * c00025(g, l) * C00164(g, l);
-            const float T27 = C00156(g) * SHR_WKinWgl(g, l) * C00157(g) * ISIRRI(l);
-            const float T28 = c00026(g) * T27 - T27 * c00025(g, l);
-            const float T29 = T12 * SHR_LinLWgl(g, l);
-            const float T30 = T13 * T28 * SHR_LinLWgl(g, l);
-            const double T31 = D(T29) + D(T30);
-            const float T32 = T3 * SHR_LinLWgl(g, l);
-            const float T33 = T4 * T28 * SHR_LinLWgl(g, l);
-            const float T34 = T17 * SHR_LinLWgl(g, l);
-            const double DEN =
-                D(T2) + (T15 * D(SHR_LANDgl(g, l)) + 1.0) - D(SHR_NLANDgl(g, l)) + D(T19) + D(T14) * T25 + D(T26) -
-                (D(SHR_LinLWgl(g, l)) * (D(T28) * D(T18)) +
-                 (T25 * T31 + D(SHR_LANDgl(g, l)) * (T10 * T31 + D(c00026(g)) + D(T32) + D(T33)) + D(T34))) *
-                    D(C00165(g, l)) * T15;
-            C00170.at(g, l) = minus_one_over(f, DEN, g, l);
-        }
-    }
+    f.cells(n6, n7, [&](std::int64_t g, std::int64_t l) {
+        const float T1 = SHR_WEQPTgl(g, l) * C00157(g);
+        const float T2 = T1 * ISIRRI(l);
+        const float T3 = c00025(g, l) - c00026(g);
+        const float T4 = T3 * SHR_WinLWgl(g, l) * C00158(g, l);
+        const float T5 = T4 * SHR_WKinWgl(g, l) * C00156(g) * C00157(g) * ISIRRI(l) - 1.0F;
+        const float T6 = T4 * SHR_WWinWgl(g, l);
+        const float T7 = C00159(g, l) * (T6 * SHR_SinSGgl(g, l)) * C00161(g, l);
+        const float T8 = (c00040(g) * T7 * SHR_GinSGgl(g, l) * C00160(g, l) -
+                          T6 * SHR_GinSGgl(g, l) * C00160(g, l)) *
+                         C00162(g, l);
+        const float T9 = c00040(g) * SHR_SinSGgl(g, l) * C00159(g, l) * C00161(g, l) - 1.0F;
+        const double T10 = (D(T7) + D(T8) * D(T9)) * D(C00163(g, l));
+        const float T11 = c00026(g) * ISIRRI(l);
+        const float T12 = c00025(g, l) * ISIRRI(l) - T11;
+        const float T13 = (SHR_WinLWgl(g, l) * T12 - c00027(g) + T11) * C00158(g, l);
+        const float T14 = SHR_WKinWgl(g, l) * T13 * C00156(g) * C00157(g) * ISIRRI(l) - ISIRRI(l);
+        const double T15 = D(T5) + T10 * D(T14);
+        const float T16 = c00026(g) * T2;
+        const float T17 = T16 - c00025(g, l) * T2;
+        const float T18 = (SHR_WinLWgl(g, l) * T17 + c00027(g) * T1 - T16) * C00158(g, l);
+        const float T19 = SHR_WKinWgl(g, l) * T18 * C00156(g) * C00157(g) * ISIRRI(l);
+        const float T20 = SHR_WWinWgl(g, l) * T18;
+        const float T21 = C00159(g, l) * (SHR_SinSGgl(g, l) * T20) * C00161(g, l);
+        const float T22 = c00040(g) * T21;
+        const float T23 = SHR_GinSGgl(g, l) * T20 * C00160(g, l);
+        const float T24 = T21 - SHR_WATSGgl(g, l);
+        const double T25 =
+            ((D(SHR_GinSGgl(g, l)) * D(T22) * D(C00160(g, l)) - D(T23)) * D(C00162(g, l)) * D(T9) + D(T24)) *
+            D(C00163(g, l));
+        const float T26 = SHR_NLANDgl(g, l) * c00025(g, l) * C00164(g, l);
+        const float T27 = C00156(g) * SHR_WKinWgl(g, l) * C00157(g) * ISIRRI(l);
+        const float T28 = c00026(g) * T27 - T27 * c00025(g, l);
+        const float T29 = T12 * SHR_LinLWgl(g, l);
+        const float T30 = T13 * T28 * SHR_LinLWgl(g, l);
+        const double T31 = D(T29) + D(T30);
+        const float T32 = T3 * SHR_LinLWgl(g, l);
+        const float T33 = T4 * T28 * SHR_LinLWgl(g, l);
+        const float T34 = T17 * SHR_LinLWgl(g, l);
+        const double DEN =
+            D(T2) + (T15 * D(SHR_LANDgl(g, l)) + 1.0) - D(SHR_NLANDgl(g, l)) + D(T19) + D(T14) * T25 + D(T26) -
+            (D(SHR_LinLWgl(g, l)) * (D(T28) * D(T18)) +
+             (T25 * T31 + D(SHR_LANDgl(g, l)) * (T10 * T31 + D(c00026(g)) + D(T32) + D(T33)) + D(T34))) *
+                D(C00165(g, l)) * T15;
+        C00170.at(g, l) = minus_one_over(f, DEN, g, l);
+    });
 }
 
 // C00171(g) = C00166(g) + acc, acc = acc - X over l.
@@ -736,62 +719,61 @@ void s00169(formula_state& f) {
         C00160(f, 160, n6), C00161(f, 161, n6), C00162(f, 162, n6), C00163(f, 163, n6), C00164(f, 164, n6),
         C00165(f, 165, n6), C00170(f, 170, n6);
     mat C00175(f, 175, n6);
-    for (std::int64_t l = 1; l <= n7; ++l) {
-        for (std::int64_t g = 1; g <= n6; ++g) {
-            const float T1 = SHR_NLANDgl(g, l) * c00025(g, l);
-            const float T2 = C00164(g, l) * T1 * c00025(g, l);
-            const float T3 = c00025(g, l) * ISIRRI(l);
-            const float T4 = c00026(g) * ISIRRI(l);
-            const float T5 = T3 - T4;
-            const float T6 = (SHR_WinLWgl(g, l) * T5 - c00027(g) + T4) * C00158(g, l);
-            const float T7 = SHR_WKinWgl(g, l) * C00156(g) * C00157(g) * ISIRRI(l);
-            const float T8 = c00026(g) * T7 - T7 * c00025(g, l);
-            const float T9 = T6 * T8 * SHR_LinLWgl(g, l);
-            const float T10 = T5 * SHR_LinLWgl(g, l);
-            const double T11 = D(T9) + D(T10);
-            const float T12 = C00157(g) * SHR_WEQPTgl(g, l);
-            const float T13 = T12 * ISIRRI(l);
-            const float T14 = c00026(g) * T13;
-            const float T15 = T13 * c00025(g, l);
-            const float T16 = T14 - T15;
-            const float T17 = (T12 * c00027(g) + SHR_WinLWgl(g, l) * T16 - T14) * C00158(g, l);
-            const float T18 = SHR_WWinWgl(g, l) * T17;
-            const float T19 = SHR_SinSGgl(g, l) * T18 * C00159(g, l) * C00161(g, l);
-            const float T20 = c00040(g) * T19;
-            const float T21 = T18 * SHR_GinSGgl(g, l) * C00160(g, l);
-            const float T22 = SHR_SinSGgl(g, l) * c00040(g) * C00159(g, l) * C00161(g, l) - 1.0F;
-            const float T23 = T19 - SHR_WATSGgl(g, l);
-            const double T24 =
-                ((D(SHR_GinSGgl(g, l)) * D(T20) * D(C00160(g, l)) - D(T21)) * D(C00162(g, l)) * D(T22) + D(T23)) *
-                D(C00163(g, l));
-            const float T25 = c00025(g, l) - c00026(g);
-            const float T26 = T25 * SHR_WinLWgl(g, l) * C00158(g, l);
-            const float T27 = T26 * SHR_WWinWgl(g, l);
-            const float T28 = T27 * SHR_SinSGgl(g, l) * C00159(g, l) * C00161(g, l);
-            const float T29 = (T28 * c00040(g) * SHR_GinSGgl(g, l) * C00160(g, l) -
-                               T27 * SHR_GinSGgl(g, l) * C00160(g, l)) *
-                              C00162(g, l);
-            const double T30 = (D(T29) * D(T22) + D(T28)) * D(C00163(g, l));
-            const float T31 = T25 * SHR_LinLWgl(g, l);
-            const float T32 = T26 * T8 * SHR_LinLWgl(g, l);
-            const float T33 = T16 * SHR_LinLWgl(g, l);
-            const float T34 =
-                T26 * SHR_WKinWgl(g, l) * C00156(g) * C00157(g) * ISIRRI(l) * c00025(g, l) - c00025(g, l);
-            const float T35 = SHR_WKinWgl(g, l) * T6 * C00156(g) * C00157(g) * ISIRRI(l) * c00025(g, l) - T3;
-            const double T36 = D(T34) + D(T35) * T30;
-            const float T37 = c00025(g, l) * (T17 * SHR_WKinWgl(g, l) * C00156(g) * C00157(g) * ISIRRI(l));
-            const float c50 = c00050(f.mapped(41, g, 11));
-            const double DEN =
-                (D(T2) -
-                 (T11 * T24 + (T30 * T11 + D(c00026(g)) + D(T31) + D(T32)) * D(SHR_LANDgl(g, l)) + D(T33) +
-                  D(T8) * D(T17) * D(SHR_LinLWgl(g, l))) *
-                     D(C00165(g, l)) * T36 +
-                 (T24 * D(T35) + (T36 * D(SHR_LANDgl(g, l)) + D(T15) - D(T1) + D(T37)))) *
-                    D(C00170(g, l)) +
-                D(c50);
-            C00175.at(g, l) = minus_one_over(f, DEN, g, l);
-        }
-    }
+    f.fetch_mapping(41);
+    f.cells(n6, n7, [&](std::int64_t g, std::int64_t l) {
+        const float T1 = SHR_NLANDgl(g, l) * c00025(g, l);
+        const float T2 = C00164(g, l) * T1 * c00025(g, l);
+        const float T3 = c00025(g, l) * ISIRRI(l);
+        const float T4 = c00026(g) * ISIRRI(l);
+        const float T5 = T3 - T4;
+        const float T6 = (SHR_WinLWgl(g, l) * T5 - c00027(g) + T4) * C00158(g, l);
+        const float T7 = SHR_WKinWgl(g, l) * C00156(g) * C00157(g) * ISIRRI(l);
+        const float T8 = c00026(g) * T7 - T7 * c00025(g, l);
+        const float T9 = T6 * T8 * SHR_LinLWgl(g, l);
+        const float T10 = T5 * SHR_LinLWgl(g, l);
+        const double T11 = D(T9) + D(T10);
+        const float T12 = C00157(g) * SHR_WEQPTgl(g, l);
+        const float T13 = T12 * ISIRRI(l);
+        const float T14 = c00026(g) * T13;
+        const float T15 = T13 * c00025(g, l);
+        const float T16 = T14 - T15;
+        const float T17 = (T12 * c00027(g) + SHR_WinLWgl(g, l) * T16 - T14) * C00158(g, l);
+        const float T18 = SHR_WWinWgl(g, l) * T17;
+        const float T19 = SHR_SinSGgl(g, l) * T18 * C00159(g, l) * C00161(g, l);
+        const float T20 = c00040(g) * T19;
+        const float T21 = T18 * SHR_GinSGgl(g, l) * C00160(g, l);
+        const float T22 = SHR_SinSGgl(g, l) * c00040(g) * C00159(g, l) * C00161(g, l) - 1.0F;
+        const float T23 = T19 - SHR_WATSGgl(g, l);
+        const double T24 =
+            ((D(SHR_GinSGgl(g, l)) * D(T20) * D(C00160(g, l)) - D(T21)) * D(C00162(g, l)) * D(T22) + D(T23)) *
+            D(C00163(g, l));
+        const float T25 = c00025(g, l) - c00026(g);
+        const float T26 = T25 * SHR_WinLWgl(g, l) * C00158(g, l);
+        const float T27 = T26 * SHR_WWinWgl(g, l);
+        const float T28 = T27 * SHR_SinSGgl(g, l) * C00159(g, l) * C00161(g, l);
+        const float T29 = (T28 * c00040(g) * SHR_GinSGgl(g, l) * C00160(g, l) -
+                           T27 * SHR_GinSGgl(g, l) * C00160(g, l)) *
+                          C00162(g, l);
+        const double T30 = (D(T29) * D(T22) + D(T28)) * D(C00163(g, l));
+        const float T31 = T25 * SHR_LinLWgl(g, l);
+        const float T32 = T26 * T8 * SHR_LinLWgl(g, l);
+        const float T33 = T16 * SHR_LinLWgl(g, l);
+        const float T34 =
+            T26 * SHR_WKinWgl(g, l) * C00156(g) * C00157(g) * ISIRRI(l) * c00025(g, l) - c00025(g, l);
+        const float T35 = SHR_WKinWgl(g, l) * T6 * C00156(g) * C00157(g) * ISIRRI(l) * c00025(g, l) - T3;
+        const double T36 = D(T34) + D(T35) * T30;
+        const float T37 = c00025(g, l) * (T17 * SHR_WKinWgl(g, l) * C00156(g) * C00157(g) * ISIRRI(l));
+        const float c50 = c00050(f.mapped(41, g, 11));
+        const double DEN =
+            (D(T2) -
+             (T11 * T24 + (T30 * T11 + D(c00026(g)) + D(T31) + D(T32)) * D(SHR_LANDgl(g, l)) + D(T33) +
+              D(T8) * D(T17) * D(SHR_LinLWgl(g, l))) *
+                 D(C00165(g, l)) * T36 +
+             (T24 * D(T35) + (T36 * D(SHR_LANDgl(g, l)) + D(T15) - D(T1) + D(T37)))) *
+                D(C00170(g, l)) +
+            D(c50);
+        C00175.at(g, l) = minus_one_over(f, DEN, g, l);
+    });
 }
 
 // C00176(g) = C00171(g) + acc, acc = acc + X over l.
@@ -807,6 +789,7 @@ void s00172(formula_state& f) {
     const terms_s00172 terms(f, f.size(kCells));
     const vec c00050(f, 50);
     vec C00178(f, 178);
+    f.fetch_mapping(41);
     sum_over_l(
         f, C00178, /*subtract=*/true,
         [&](std::int64_t g, std::int64_t l) { return terms.x(g, l) * D(c00050(f.mapped(41, g, 11))); },
@@ -835,7 +818,7 @@ void s00174(formula_state& f) {
         C00158(f, 158, n6), C00159(f, 159, n6), C00160(f, 160, n6), C00161(f, 161, n6), C00162(f, 162, n6),
         C00163(f, 163, n6), C00164(f, 164, n6), C00165(f, 165, n6), C00170(f, 170, n6), C00175(f, 175, n6);
     vec C00180(f, 180);
-    for (std::int64_t g = 1; g <= n6; ++g) {
+    f.cells(n6, [&](std::int64_t g) {
         double acc = 0.0;
         for (std::int64_t l = 1; l <= n7; ++l) {
             const float T1 = c00025(g, l) * ISIRRI(l);
@@ -900,7 +883,7 @@ void s00174(formula_state& f) {
             acc = acc + X;
         }
         C00180.at(g) = formula_state::stored(D(C00173(g)) + acc);
-    }
+    });
 }
 
 // ---- the driver -----------------------------------------------------------

@@ -415,10 +415,19 @@ template <class Den>
 void negative_reciprocal(formula_state& f, std::int32_t result, Den den) {
     const std::int64_t n6 = f.size(6);
     const std::span<float> out = f.real(result);
-    for (std::int64_t g = 1; g <= n6; ++g) {
+    f.cells(n6, [&](std::int64_t g) {
         const float d = den(g);
         out[at(g)] = stored(f.divide(-1.0, D(d), 1, {index_g(g)}));
-    }
+    }, formulas::light_loop_cells);
+}
+
+// Every value of `values` set to 0, in blocks on the threads.
+void fill_zero(formula_state& f, std::span<float> values) {
+    const auto n = static_cast<std::int64_t>(values.size());
+    f.cell_blocks(n, formulas::loop_block_count(n, formulas::light_loop_cells),
+                  [&](std::int64_t first, std::int64_t last) {
+                      std::fill(values.begin() + (first - 1), values.begin() + last, 0.0F);
+                  });
 }
 
 // Results over (g, n): n outermost, then g; an element whose g the mapping
@@ -435,17 +444,16 @@ void mapped_sum(formula_state& f, std::int32_t result, Term term) {
     const std::span<const std::int32_t> c00041 = f.integer(41);
     const std::span<float> out = f.real(result);
     const cells_by_row cells(c00041, n6, static_cast<std::int32_t>(n11));
-    for (std::int64_t n = 1; n <= n11; ++n) {
-        // The cells of other markets hold 0; the market's own cells, in
-        // increasing g, their sums.
-        const std::span<float> column = out.subspan(at(1 + (n - 1) * n6), static_cast<std::size_t>(n6));
-        std::fill(column.begin(), column.end(), 0.0F);
-        for (const std::int64_t g : cells(n)) {
-            double A = 0.0;
-            for (std::int64_t l = 1; l <= n7; ++l) A = A - term(g, n, l);
-            column[at(g)] = stored(-A);
-        }
-    }
+    // The cells of other markets hold 0; each cell's own market its sum.
+    // Every element is computed on its own, so the cells run on the threads.
+    fill_zero(f, out);
+    f.cells(n6, [&](std::int64_t g) {
+        const std::int64_t n = cells.row_of(g);
+        if (n < 1 || n > n11) return;
+        double A = 0.0;
+        for (std::int64_t l = 1; l <= n7; ++l) A = A - term(g, n, l);
+        out[at(g + (n - 1) * n6)] = stored(-A);
+    });
 }
 
 }  // namespace
@@ -458,7 +466,7 @@ void s00175(formula_state& f) {
     const std::span<float> C00181 = f.real(181);
     const std::int64_t n6 = f.size(6);
     const std::int64_t n7 = f.size(7);
-    for (std::int64_t g = 1; g <= n6; ++g) {
+    f.cells(n6, [&](std::int64_t g) {
         double A = 0.0;
         for (std::int64_t l = 1; l <= n7; ++l) {
             const float T1 = irrigated_gap(o, g, l);
@@ -498,7 +506,7 @@ void s00175(formula_state& f) {
             A = A + TERM;
         }
         C00181[at(g)] = stored(D(o.C00174(g)) + A);
-    }
+    });
 }
 
 // ---- C00182(g) ----------------------------------------------------------------
@@ -509,7 +517,8 @@ void s00176(formula_state& f) {
     const std::span<float> C00182 = f.real(182);
     const std::int64_t n6 = f.size(6);
     const std::int64_t n7 = f.size(7);
-    for (std::int64_t g = 1; g <= n6; ++g) {
+    f.fetch_mapping(41);
+    f.cells(n6, [&](std::int64_t g) {
         double A = 0.0;
         for (std::int64_t l = 1; l <= n7; ++l) {
             const float T1 = o.C00157(g) * (o.C00156(g) * o.SHR_WKinWgl(g, l)) * o.ISIRRI(l);
@@ -546,7 +555,7 @@ void s00176(formula_state& f) {
             A = A - TERM;
         }
         C00182[at(g)] = stored(A);
-    }
+    });
 }
 
 // ---- C00183(g) ----------------------------------------------------------------
@@ -557,7 +566,7 @@ void s00177(formula_state& f) {
     const std::span<float> C00183 = f.real(183);
     const std::int64_t n6 = f.size(6);
     const std::int64_t n7 = f.size(7);
-    for (std::int64_t g = 1; g <= n6; ++g) {
+    f.cells(n6, [&](std::int64_t g) {
         double A = 0.0;
         for (std::int64_t l = 1; l <= n7; ++l) {
             const float T1 = capital(o, g, l);
@@ -594,7 +603,7 @@ void s00177(formula_state& f) {
             A = A - TERM;
         }
         C00183[at(g)] = stored(A);
-    }
+    });
 }
 
 // ---- C00184(g,n) --------------------------------------------------------------
@@ -684,102 +693,99 @@ void s00186(formula_state& f) {
     const std::int64_t n7 = f.size(7);
     const std::int64_t n11 = f.size(11);
     const cells_by_row cells(c00041, n6, static_cast<std::int32_t>(n11));
-    for (std::int64_t m = 1; m <= n7; ++m) {
-        for (std::int64_t n = 1; n <= n11; ++n) {
-            // The cells of other markets hold 0.
-            const std::span<float> column =
-                C00192.subspan(at(1 + (n - 1) * n6 + (m - 1) * n6 * n11), static_cast<std::size_t>(n6));
-            std::fill(column.begin(), column.end(), 0.0F);
-            for (const std::int64_t g : cells(n)) {
-                float& out = column[at(g)];
-                // The terms in m.
-                const float T1 = irrigated_gap(o, g, m);
-                const float T2 = irrigated_share(o, T1, g, m);
-                const float T3 = o.c00027(g) - T2 * o.SHR_WWinWgl(g, m);
-                const float T4 = o.C00159(g, m) * (o.SHR_SinSGgl(g, m) * T3) * o.C00161(g, m) * o.c00040(g) *
-                                 o.SHR_GinSGgl(g, m) * o.C00160(g, m);
-                const float T5 = o.C00161(g, m) * (o.SHR_SinSGgl(g, m) * o.c00040(g) * o.C00159(g, m));
-                // The single sub-expression that T6, T24 and T31 share.
-                const float S1 = (-(T5 * o.c00040(g) * o.SHR_GinSGgl(g, m) * o.C00160(g, m))) -
-                                 (1.0F - o.SHR_GinSGgl(g, m)) * o.c00040(g) * o.C00160(g, m);
-                const double T6 = (D(-T4) + D(T3 * o.SHR_GinSGgl(g, m) * o.C00160(g, m))) * D(o.C00162(g, m)) * D(S1) +
-                                  (D(T4) - D(T3 * o.SHR_GinSGgl(g, m) * o.C00160(g, m)));
-                const auto [T7, T8, T9, T10] = equipment_at(o, g, m);
-                const float T11 =
-                    (o.SHR_WinLWgl(g, m) * T10 + o.SHR_WEQPTgl(g, m) * o.C00157(g) * o.c00027(g) - T8) * o.C00158(g, m);
-                const float T12 = o.SHR_WWinWgl(g, m) * T11;
-                const float T13 = o.C00159(g, m) * (T12 * o.SHR_SinSGgl(g, m)) * o.C00161(g, m);
-                const double T14 = D(o.SHR_GinSGgl(g, m)) * D(o.c00040(g) * T13) * D(o.C00160(g, m));
-                const double T15 = D(o.C00162(g, m)) * (T14 - D(T12 * o.SHR_GinSGgl(g, m) * o.C00160(g, m)));
-                const double T16 = (D(T13 - o.SHR_WATSGgl(g, m)) + D(T5 - 1.0F) * T15) * D(o.C00163(g, m));
-                const float T17 = water_gap(o, g, m);
-                const float T18 = o.SHR_WWinWgl(g, m) * T17;
-                const float T19 = o.C00159(g, m) * (T18 * o.SHR_SinSGgl(g, m)) * o.C00161(g, m);
-                const float T20 = o.c00040(g) * T19 * o.SHR_GinSGgl(g, m) * o.C00160(g, m);
-                const float T21 = T18 * o.SHR_GinSGgl(g, m) * o.C00160(g, m);
-                const double T22 = (D(T19) + D(o.C00162(g, m) * (T20 - T21)) * D(T5 - 1.0F)) * D(o.C00163(g, m));
-                const double T23 = T22 * T6;
-                const double T24 = D(o.C00162(g, m) * (T20 - T21)) * D(S1);
-                const double T25 = T23 + T24 - D(T20) + D(T21);
-                const float T26 = o.SHR_WKinWgl(g, m) * o.C00156(g) * o.C00157(g) * o.ISIRRI(m);
-                const float T27 = capital_gap(o, T26, g, m);
-                const double T28 = irrigated_sum(o, T2, T27, T1, g, m);
-                const double T29 = D((o.c00025(g, m) - o.c00026(g)) * o.SHR_LinLWgl(g, m)) +
-                                   (D(o.c00026(g)) + T28 * T22) + D(T17 * T27 * o.SHR_LinLWgl(g, m));
-                const double T30 = (T28 * T16 + T29 * D(o.SHR_LANDgl(g, m)) + D(T10 * o.SHR_LinLWgl(g, m)) +
-                                    D(T27) * D(T11) * D(o.SHR_LinLWgl(g, m))) *
-                                   D(o.C00165(g, m));
-                const double T31 = T6 * T16 + (D(o.SHR_LANDgl(g, m)) * T25 - T30 * T25) + (D(S1) * T15 - T14) +
-                                   D(T12 * o.SHR_GinSGgl(g, m) * o.C00160(g, m));
-                const float T32 = capital_of(o, T2, g, m);
-                const float T33 = capital_of(o, T17, g, m);
-                const double T34 = capital_response(o, T32, T33, T22, m);
-                const double T35 = T29 * D(o.C00165(g, m));
-                const double T36 = (T34 - T34 * T35) * D(o.C00170(g, m));
-                const double T37 = capital_value(o, T32, T33, T22, g, m);
-                const double T38 =
-                    D(T11 * o.SHR_WKinWgl(g, m) * o.C00156(g) * o.C00157(g) * o.ISIRRI(m) * o.c00025(g, m)) +
-                    (T37 * D(o.SHR_LANDgl(g, m)) + D(T9) - D(o.SHR_NLANDgl(g, m) * o.c00025(g, m))) +
-                    D(o.c00025(g, m) * T32 - o.c00025(g, m) * o.ISIRRI(m)) * T16 +
-                    (D(o.SHR_NLANDgl(g, m) * o.c00025(g, m) * o.C00164(g, m) * o.c00025(g, m)) - T37 * T30);
-                const double T67 = vacant_land(o, T29, g, m);
-                const double T68 = (D(o.SHR_VLANDgl(g, m)) * T34 + T34 * T67) * D(o.C00170(g, m));
-                const double T69 = T68 * T31 +
-                                   (T37 * T67 + D(o.SHR_VLANDgl(g, m)) * T37 + T38 * T68) * D(o.C00175(g, m)) *
-                                       D(o.C00170(g, m)) * T31 +
-                                   T67 * T25 + D(o.SHR_VLANDgl(g, m)) * T25;
-                const double T70 = T34 * D(o.C00165(g, m) * o.SHR_QLANDgl(g, m)) * D(o.C00170(g, m));
-                const double B = (T31 * T36 - T35 * T25 +
-                                  (T38 * T36 + (T37 - T37 * T35)) * D(o.C00175(g, m)) * D(o.C00170(g, m)) * T31 + T23 +
-                                  T24 - D(T20) + D(T21)) *
-                                 D(o.c00145(g, m));
+    // The cells of other markets hold 0; each cell's own market, for each m,
+    // its value, every element computed on its own on the threads.
+    fill_zero(f, C00192);
+    f.cells(n6, n7, [&](std::int64_t g, std::int64_t m) {
+        const std::int64_t n = cells.row_of(g);
+        if (n < 1 || n > n11) return;
+        float& out = C00192[at(g + (n - 1) * n6 + (m - 1) * n6 * n11)];
+        // The terms in m.
+        const float T1 = irrigated_gap(o, g, m);
+        const float T2 = irrigated_share(o, T1, g, m);
+        const float T3 = o.c00027(g) - T2 * o.SHR_WWinWgl(g, m);
+        const float T4 = o.C00159(g, m) * (o.SHR_SinSGgl(g, m) * T3) * o.C00161(g, m) * o.c00040(g) *
+                         o.SHR_GinSGgl(g, m) * o.C00160(g, m);
+        const float T5 = o.C00161(g, m) * (o.SHR_SinSGgl(g, m) * o.c00040(g) * o.C00159(g, m));
+        // The single sub-expression that T6, T24 and T31 share.
+        const float S1 = (-(T5 * o.c00040(g) * o.SHR_GinSGgl(g, m) * o.C00160(g, m))) -
+                         (1.0F - o.SHR_GinSGgl(g, m)) * o.c00040(g) * o.C00160(g, m);
+        const double T6 = (D(-T4) + D(T3 * o.SHR_GinSGgl(g, m) * o.C00160(g, m))) * D(o.C00162(g, m)) * D(S1) +
+                          (D(T4) - D(T3 * o.SHR_GinSGgl(g, m) * o.C00160(g, m)));
+        const auto [T7, T8, T9, T10] = equipment_at(o, g, m);
+        const float T11 =
+            (o.SHR_WinLWgl(g, m) * T10 + o.SHR_WEQPTgl(g, m) * o.C00157(g) * o.c00027(g) - T8) * o.C00158(g, m);
+        const float T12 = o.SHR_WWinWgl(g, m) * T11;
+        const float T13 = o.C00159(g, m) * (T12 * o.SHR_SinSGgl(g, m)) * o.C00161(g, m);
+        const double T14 = D(o.SHR_GinSGgl(g, m)) * D(o.c00040(g) * T13) * D(o.C00160(g, m));
+        const double T15 = D(o.C00162(g, m)) * (T14 - D(T12 * o.SHR_GinSGgl(g, m) * o.C00160(g, m)));
+        const double T16 = (D(T13 - o.SHR_WATSGgl(g, m)) + D(T5 - 1.0F) * T15) * D(o.C00163(g, m));
+        const float T17 = water_gap(o, g, m);
+        const float T18 = o.SHR_WWinWgl(g, m) * T17;
+        const float T19 = o.C00159(g, m) * (T18 * o.SHR_SinSGgl(g, m)) * o.C00161(g, m);
+        const float T20 = o.c00040(g) * T19 * o.SHR_GinSGgl(g, m) * o.C00160(g, m);
+        const float T21 = T18 * o.SHR_GinSGgl(g, m) * o.C00160(g, m);
+        const double T22 = (D(T19) + D(o.C00162(g, m) * (T20 - T21)) * D(T5 - 1.0F)) * D(o.C00163(g, m));
+        const double T23 = T22 * T6;
+        const double T24 = D(o.C00162(g, m) * (T20 - T21)) * D(S1);
+        const double T25 = T23 + T24 - D(T20) + D(T21);
+        const float T26 = o.SHR_WKinWgl(g, m) * o.C00156(g) * o.C00157(g) * o.ISIRRI(m);
+        const float T27 = capital_gap(o, T26, g, m);
+        const double T28 = irrigated_sum(o, T2, T27, T1, g, m);
+        const double T29 = D((o.c00025(g, m) - o.c00026(g)) * o.SHR_LinLWgl(g, m)) +
+                           (D(o.c00026(g)) + T28 * T22) + D(T17 * T27 * o.SHR_LinLWgl(g, m));
+        const double T30 = (T28 * T16 + T29 * D(o.SHR_LANDgl(g, m)) + D(T10 * o.SHR_LinLWgl(g, m)) +
+                            D(T27) * D(T11) * D(o.SHR_LinLWgl(g, m))) *
+                           D(o.C00165(g, m));
+        const double T31 = T6 * T16 + (D(o.SHR_LANDgl(g, m)) * T25 - T30 * T25) + (D(S1) * T15 - T14) +
+                           D(T12 * o.SHR_GinSGgl(g, m) * o.C00160(g, m));
+        const float T32 = capital_of(o, T2, g, m);
+        const float T33 = capital_of(o, T17, g, m);
+        const double T34 = capital_response(o, T32, T33, T22, m);
+        const double T35 = T29 * D(o.C00165(g, m));
+        const double T36 = (T34 - T34 * T35) * D(o.C00170(g, m));
+        const double T37 = capital_value(o, T32, T33, T22, g, m);
+        const double T38 =
+            D(T11 * o.SHR_WKinWgl(g, m) * o.C00156(g) * o.C00157(g) * o.ISIRRI(m) * o.c00025(g, m)) +
+            (T37 * D(o.SHR_LANDgl(g, m)) + D(T9) - D(o.SHR_NLANDgl(g, m) * o.c00025(g, m))) +
+            D(o.c00025(g, m) * T32 - o.c00025(g, m) * o.ISIRRI(m)) * T16 +
+            (D(o.SHR_NLANDgl(g, m) * o.c00025(g, m) * o.C00164(g, m) * o.c00025(g, m)) - T37 * T30);
+        const double T67 = vacant_land(o, T29, g, m);
+        const double T68 = (D(o.SHR_VLANDgl(g, m)) * T34 + T34 * T67) * D(o.C00170(g, m));
+        const double T69 = T68 * T31 +
+                           (T37 * T67 + D(o.SHR_VLANDgl(g, m)) * T37 + T38 * T68) * D(o.C00175(g, m)) *
+                               D(o.C00170(g, m)) * T31 +
+                           T67 * T25 + D(o.SHR_VLANDgl(g, m)) * T25;
+        const double T70 = T34 * D(o.C00165(g, m) * o.SHR_QLANDgl(g, m)) * D(o.C00170(g, m));
+        const double B = (T31 * T36 - T35 * T25 +
+                          (T38 * T36 + (T37 - T37 * T35)) * D(o.C00175(g, m)) * D(o.C00170(g, m)) * T31 + T23 +
+                          T24 - D(T20) + D(T21)) *
+                         D(o.c00145(g, m));
 
-                // The sum over l.
-                double A = 0.0;
-                for (std::int64_t l = 1; l <= n7; ++l) {
-                    const cell_terms t = cell_terms_at(o, g, l);
-                    const double T52 =
-                        (D((o.c00040(g) * t.T13 * o.SHR_GinSGgl(g, l) * o.C00160(g, l) -
-                            t.T12 * o.SHR_GinSGgl(g, l) * o.C00160(g, l)) *
-                           o.C00162(g, l)) *
-                             D(o.SHR_SinSGgl(g, l) * o.c00040(g) * o.C00159(g, l) * o.C00161(g, l) - 1.0F) +
-                         D(t.T13)) *
-                        D(o.C00163(g, l));
-                    const cell_sums s = cell_sums_at(o, t, T52, g, l);
-                    const double T64 = D(o.C00165(g, l)) * (s.T19 * (-(s.T26 * D(o.C00170(g, l)))));
-                    const double T66 = scaled_sum(o, s, T64, g);
-                    const double TERM = (T66 * T69 + weighted_sum(o, s, T64, T66, g) *
-                                                         (D(o.C00188(g) * o.C00177(g) * o.c00029(g)) * T69 +
-                                                          (T37 * D(o.C00165(g, m) * o.SHR_QLANDgl(g, m)) + T38 * T70) *
-                                                              D(o.C00175(g, m)) * D(o.C00170(g, m)) * T31 +
-                                                          T70 * T31 + D(o.C00165(g, m) * o.SHR_QLANDgl(g, m)) * T25)) *
-                                        D(o.c00145(g, l));
-                    A = A - TERM;
-                }
-                out = stored(B - A);
-            }
+        // The sum over l.
+        double A = 0.0;
+        for (std::int64_t l = 1; l <= n7; ++l) {
+            const cell_terms t = cell_terms_at(o, g, l);
+            const double T52 =
+                (D((o.c00040(g) * t.T13 * o.SHR_GinSGgl(g, l) * o.C00160(g, l) -
+                    t.T12 * o.SHR_GinSGgl(g, l) * o.C00160(g, l)) *
+                   o.C00162(g, l)) *
+                     D(o.SHR_SinSGgl(g, l) * o.c00040(g) * o.C00159(g, l) * o.C00161(g, l) - 1.0F) +
+                 D(t.T13)) *
+                D(o.C00163(g, l));
+            const cell_sums s = cell_sums_at(o, t, T52, g, l);
+            const double T64 = D(o.C00165(g, l)) * (s.T19 * (-(s.T26 * D(o.C00170(g, l)))));
+            const double T66 = scaled_sum(o, s, T64, g);
+            const double TERM = (T66 * T69 + weighted_sum(o, s, T64, T66, g) *
+                                                 (D(o.C00188(g) * o.C00177(g) * o.c00029(g)) * T69 +
+                                                  (T37 * D(o.C00165(g, m) * o.SHR_QLANDgl(g, m)) + T38 * T70) *
+                                                      D(o.C00175(g, m)) * D(o.C00170(g, m)) * T31 +
+                                                  T70 * T31 + D(o.C00165(g, m) * o.SHR_QLANDgl(g, m)) * T25)) *
+                                D(o.c00145(g, l));
+            A = A - TERM;
         }
-    }
+        out = stored(B - A);
+    });
 }
 
 // ---- C00193(g,n) --------------------------------------------------------------

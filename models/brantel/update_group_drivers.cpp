@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/cell_blocks.h"
 #include "base/reporters.h"
 #include "base/termination.h"
 #include "models/brantel/groups.h"
@@ -56,13 +57,15 @@ void product_form(update_state& u, Terms terms) {
         base::error_stop("UPDATE", u.errmes(), base::prog_err_id);
         return;
     }
-    for (std::int64_t l = 1; l <= nl; ++l) {
-        for (std::int64_t g = 1; g <= ng; ++g) {
-            const auto k = static_cast<std::size_t>((g - 1) + (l - 1) * ng);
-            const auto [t1, t2] = terms(k, static_cast<std::size_t>(g - 1));
-            change[k] = (t1 / 100.0F + t2 / 100.0F) * x[k];
+    // Component k is (g, l) in storage order; each is computed on its own,
+    // so the components run on the threads in contiguous blocks.
+    const std::int64_t n = ng * nl;
+    base::for_cell_blocks(n, formulas::loop_block_count(n, formulas::light_loop_cells), [&](const base::cell_block& b) {
+        for (std::int64_t k = b.first - 1; k < b.last; ++k) {
+            const auto [t1, t2] = terms(static_cast<std::size_t>(k), static_cast<std::size_t>(k % ng));
+            change[static_cast<std::size_t>(k)] = (t1 / 100.0F + t2 / 100.0F) * x[static_cast<std::size_t>(k)];
         }
-    }
+    });
 }
 
 }  // namespace
