@@ -420,12 +420,8 @@ void zq_water_rows(submatrix_state& s, zq_branch branch, std::int32_t weight, zq
     const std::int32_t nl = s.size(kLandTypes);
     const std::int32_t g0 = s.element(kFixedLandType);
     const auto row_of = checked_mapping(rows.map_csno, kCells, rows.row_set, s);
-    std::vector<std::optional<zq_terms>> at_g0(static_cast<std::size_t>(ng));
-    const auto terms_g0 = [&](std::int32_t g) -> const zq_terms& {
-        auto& t = at_g0[static_cast<std::size_t>(g - 1)];
-        if (!t) t = zq_terms_at(c, g, g0, true, false, false);
-        return *t;
-    };
+    zq_table own;
+    const zq_table& table = zq_terms_table(s, zq_reader::water, own);
     const cells_by_row cells(row_of.values(), ng, nr);
     for (std::int32_t r = 1; r <= nr; ++r) {
         s.begin_row(r);
@@ -434,8 +430,8 @@ void zq_water_rows(submatrix_state& s, zq_branch branch, std::int32_t weight, zq
                 r, s.keep_zeros(),
                 [&](std::int32_t g) {
                     const std::int32_t col = g + (l - 1) * ng;
-                    const zq_terms& z = terms_g0(g);
-                    const zq_terms y = zq_terms_at(c, g, l, true, false, false);
+                    const zq_cell_terms& z = table.g0_terms(g);
+                    const zq_land_terms& y = table.land(g, l);
                     const double w = D(c(weight, g));
                     s.entry(col, branch == zq_branch::grd ? single(((z.t56 * y.t83) + (z.t84 * y.t88)) * w)
                                                           : -single(((z.t102 * y.t83) + (z.t103 * y.t88)) * w));
@@ -446,7 +442,7 @@ void zq_water_rows(submatrix_state& s, zq_branch branch, std::int32_t weight, zq
             r, s.keep_zeros(),
             [&](std::int32_t g) {
                 const std::int32_t col = g + (g0 - 1) * ng;
-                const zq_terms& z = terms_g0(g);
+                const zq_cell_terms& z = table.g0_terms(g);
                 const double w = D(c(weight, g));
                 if (branch == zq_branch::grd) {
                     const float t63_162 = z.t63 * c(162, g, g0);
@@ -471,9 +467,12 @@ void zq_crop_rows(submatrix_state& s, zq_branch branch, std::int32_t weight, zq_
                                        : std::initializer_list<std::int32_t>{weight, 179, 183});
     const std::int32_t nr = s.size(rows.row_set);
     const std::int32_t ng = s.size(kCells);
-    const std::int32_t g0 = s.element(kFixedLandType);
+    // The entries read the terms at g0, whose subset is checked first.
+    static_cast<void>(s.element(kFixedLandType));
     const auto row_of = checked_mapping(rows.map_csno, kCells, rows.row_set, s);
     const auto market = checked_mapping(41, kCells, kMarkets, s);
+    zq_table own;
+    const zq_table& table = zq_terms_table(s, pcrop ? zq_reader::pcrop : zq_reader::qcrop, own);
     const cells_by_row cells(row_of.values(), ng, nr);
     for (std::int32_t r = 1; r <= nr; ++r) {
         s.begin_row(r);
@@ -481,7 +480,7 @@ void zq_crop_rows(submatrix_state& s, zq_branch branch, std::int32_t weight, zq_
             r, s.keep_zeros(),
             [&](std::int32_t g) {
                 const std::int32_t col = market(g);
-                const zq_terms z = zq_terms_at(c, g, g0, false, pcrop, !pcrop);
+                const zq_cell_terms& z = table.g0_terms(g);
                 const double x = D(c(pcrop ? 182 : 183, g));
                 const double y = D(pcrop ? z.t104 : z.t105);
                 const double w = D(c(weight, g));

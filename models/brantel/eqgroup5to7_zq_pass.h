@@ -1,0 +1,21 @@
+// The scope of one run of a group whose routines of E_zQGRD, E_zQSRF and
+// their _VIR forms share their table of terms (eqgroup5to7_b_zq.h).
+#pragma once
+
+namespace model::brantel::water {
+
+// While a value of this lives, the routines of E_zQGRD, E_zQSRF and their
+// _VIR forms read one table, built when the first of them asks for it: a
+// group driver makes one for each of its runs, within which no coefficient
+// changes. The table is built afresh in every run of the group, so a pass
+// never reads the terms of an earlier one, and its memory stays allocated
+// from one run to the next. Without one, every routine builds its own.
+class zq_table_pass {
+public:
+    zq_table_pass();
+    ~zq_table_pass();
+    zq_table_pass(const zq_table_pass&) = delete;
+    zq_table_pass& operator=(const zq_table_pass&) = delete;
+};
+
+}  // namespace model::brantel::water
