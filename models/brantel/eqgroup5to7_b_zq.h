@@ -43,7 +43,7 @@ struct zq_table {
     // The reported floating-point exceptions that working out the terms a
     // reader reads raised, as that reader's own evaluation raises them.
     int raised[3] = {0, 0, 0};
-    bool built = false;
+    std::uint64_t run = 0;  // the group run it was built in (0: none)
 
     const zq_cell_terms& g0_terms(std::int32_t g) const { return at_g0[static_cast<std::size_t>(g - 1)]; }
     const zq_land_terms& land(std::int32_t g, std::int32_t l) const {

@@ -20,10 +20,11 @@ namespace {
 // operation); inexact results and underflows are never reported.
 constexpr int kReportedExceptions = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
 
-// The table of the group run in progress.
+// The table of the group runs, and the run in progress.
 struct shared_zq_table {
     zq_table table;
-    bool in_pass = false;
+    std::uint64_t runs = 0;
+    std::uint64_t run = 0;
 };
 shared_zq_table shared_zq;
 
@@ -72,8 +73,8 @@ void build(zq_table& t, const equations::submatrix_state& s) {
     if (ng > 0 && nl > 0) {
         // Every array read, its rank and the largest indices are checked
         // here, on the calling thread, so that no block meets an error.
-        zq_terms_at(c, 1, 1, true, true, true);
-        zq_terms_at(c, ng, nl, true, true, true);
+        keep_evaluated(zq_terms_at(c, 1, 1, true, true, true));
+        keep_evaluated(zq_terms_at(c, ng, nl, true, true, true));
     }
     base::for_cells(ng, [&](std::int64_t i) {
         const auto g = static_cast<std::int32_t>(i);
@@ -86,35 +87,32 @@ void build(zq_table& t, const equations::submatrix_state& s) {
             base::for_cells(ng, [&](std::int64_t i) {
                 const auto g = static_cast<std::int32_t>(i);
                 if (f.water) {
-                    for (std::int32_t l = 1; l <= nl; ++l) zq_terms_at(c, g, l, true, false, false);
+                    for (std::int32_t l = 1; l <= nl; ++l) keep_evaluated(zq_terms_at(c, g, l, true, false, false));
                 } else {
-                    zq_terms_at(c, g, t.g0, false, f.pcrop, f.qcrop);
+                    keep_evaluated(zq_terms_at(c, g, t.g0, false, f.pcrop, f.qcrop));
                 }
             });
             t.raised[r] = std::fetestexcept(kReportedExceptions);
         }
     }
     std::fesetexceptflag(&before, FE_ALL_EXCEPT);
-    t.built = true;
 }
 
 }  // namespace
 
-zq_table_pass::zq_table_pass() {
-    shared_zq.in_pass = true;
-    shared_zq.table.built = false;
-}
+zq_table_pass::zq_table_pass() { shared_zq.run = ++shared_zq.runs; }
 
-zq_table_pass::~zq_table_pass() {
-    shared_zq.in_pass = false;
-    shared_zq.table.built = false;
-}
+zq_table_pass::~zq_table_pass() { shared_zq.run = 0; }
+
+std::uint64_t zq_group_run() { return shared_zq.run; }
 
 const zq_table& zq_terms_table(const equations::submatrix_state& s, zq_reader reader, zq_table& own) {
-    zq_table& t = shared_zq.in_pass ? shared_zq.table : own;
-    if (!t.built || t.cells != s.size(kCells) || t.land_types != s.size(kLandTypes) ||
+    const std::uint64_t run = zq_group_run();
+    zq_table& t = run != 0 ? shared_zq.table : own;
+    if (run == 0 || t.run != run || t.cells != s.size(kCells) || t.land_types != s.size(kLandTypes) ||
         t.g0 != s.element(kFixedLandType)) {
         build(t, s);
+        t.run = run;
     }
     const int again = t.raised[static_cast<int>(reader)];
     if (again != 0) std::feraiseexcept(again);
