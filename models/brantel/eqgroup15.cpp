@@ -15,8 +15,8 @@ void m00015(equation_group_context& ctx, std::string& errmes) {
     const auto call = equation_call::computed;
     const equation_call stored = equation_call::from_records();
     // The routines of the group change no coefficient: those of E_zQGRD,
-    // E_zQSRF and their _VIR forms share one table of terms.
-    const water::zq_table_pass zq_terms;
+    // E_zQSRF, E_zQSGW and their _VIR forms share their tables of terms.
+    const water::zq_table_pass shared_terms;
     equation("E_QWATSRFw", {stored, stored}, ctx, errmes);
     equation("E_QWATGRDr", {call(s00328_info, s00328), call(s00329_info, s00329), call(s00330_info, s00330), stored},
              ctx, errmes);

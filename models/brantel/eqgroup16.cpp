@@ -15,8 +15,8 @@ void m00016(equation_group_context& ctx, std::string& errmes) {
     const auto call = equation_call::computed;
     const equation_call stored = equation_call::from_records();
     // The routines of the group change no coefficient: those of E_zQGRD,
-    // E_zQSRF and their _VIR forms share one table of terms.
-    const water::zq_table_pass zq_terms;
+    // E_zQSRF, E_zQSGW and their _VIR forms share their tables of terms.
+    const water::zq_table_pass shared_terms;
     equation("E_zQSGWr", {call(s00363_info, s00363), call(s00364_info, s00364), call(s00365_info, s00365), stored},
              ctx, errmes);
     equation("E_zQGRD_VIRm",
