@@ -18,4 +18,5 @@ set(BRANTEL_HOT_SOURCES
   models/brantel/eqgroup5to7_b.cpp
   models/brantel/eqgroup5to7_c.cpp
   models/brantel/eqgroup5to7_terms.cpp
+  models/brantel/eqgroup5to7_zq_table.cpp
   CACHE STRING "")

@@ -129,6 +129,7 @@ set(BRANTEL_LIBRARY_UNITY_SEPARATE
   models/brantel/eqgroup5to7_b.cpp
   models/brantel/eqgroup5to7_c.cpp
   models/brantel/eqgroup5to7_terms.cpp
+  models/brantel/eqgroup5to7_zq_table.cpp
   models/brantel/group02.cpp
   models/brantel/group03.cpp
   models/brantel/group04.cpp

@@ -3,6 +3,7 @@
 // at its place, so that every kycsm2w call meets its own description in the
 // Auxiliary Statement file.
 #include "equations/submatrix_runtime.h"
+#include "models/brantel/eqgroup5to7_zq_pass.h"
 #include "models/brantel/eqgroup5to7_routines.h"
 #include "models/brantel/equation_group_drivers.h"
 
@@ -13,6 +14,9 @@ void m00015(equation_group_context& ctx, std::string& errmes) {
     using equations::equation_call;
     const auto call = equation_call::computed;
     const equation_call stored = equation_call::from_records();
+    // The routines of the group change no coefficient: those of E_zQGRD,
+    // E_zQSRF, E_zQSGW and their _VIR forms share their tables of terms.
+    const water::zq_table_pass shared_terms;
     equation("E_QWATSRFw", {stored, stored}, ctx, errmes);
     equation("E_QWATGRDr", {call(s00328_info, s00328), call(s00329_info, s00329), call(s00330_info, s00330), stored},
              ctx, errmes);

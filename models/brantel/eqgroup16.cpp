@@ -3,6 +3,7 @@
 // at its place: in E_zQLANDm one stored submatrix comes before the two
 // computed ones and one after them.
 #include "equations/submatrix_runtime.h"
+#include "models/brantel/eqgroup5to7_zq_pass.h"
 #include "models/brantel/eqgroup5to7_routines.h"
 #include "models/brantel/equation_group_drivers.h"
 
@@ -13,6 +14,9 @@ void m00016(equation_group_context& ctx, std::string& errmes) {
     using equations::equation_call;
     const auto call = equation_call::computed;
     const equation_call stored = equation_call::from_records();
+    // The routines of the group change no coefficient: those of E_zQGRD,
+    // E_zQSRF, E_zQSGW and their _VIR forms share their tables of terms.
+    const water::zq_table_pass shared_terms;
     equation("E_zQSGWr", {call(s00363_info, s00363), call(s00364_info, s00364), call(s00365_info, s00365), stored},
              ctx, errmes);
     equation("E_zQGRD_VIRm",

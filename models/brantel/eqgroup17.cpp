@@ -4,6 +4,7 @@
 // (kycsm2w) at its place.
 #include "equations/submatrix_runtime.h"
 #include "models/brantel/eqgroup5to7_routines.h"
+#include "models/brantel/eqgroup5to7_zq_pass.h"
 #include "models/brantel/equation_group_drivers.h"
 
 namespace model::brantel {
@@ -13,6 +14,9 @@ void m00017(equation_group_context& ctx, std::string& errmes) {
     using equations::equation_call;
     const auto call = equation_call::computed;
     const equation_call stored = equation_call::from_records();
+    // The routines of the group change no coefficient: those of E_zQLABORml
+    // and E_zQLABORrl share one table of parts.
+    const water::zq_table_pass shared_terms;
     equation("E_zQLABORml",
              {call(s00395_info, s00395), call(s00396_info, s00396), call(s00397_info, s00397), stored}, ctx, errmes);
     equation("E_zQLABORrl",

@@ -19,10 +19,14 @@
 // in single precision, the double ones in double, and the grouping is the one
 // written (it decides the last bits). The constant 1 takes the precision of
 // the operation that uses it.
+#include <cfenv>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
+#include "base/cell_blocks.h"
 #include "equations/submatrix_runtime.h"
 #include "models/brantel/cells_by_row.h"
 #include "models/brantel/eqgroup5to7_b_zq.h"
@@ -158,13 +162,13 @@ gterms g0_terms(const arrays& a, std::int32_t g, std::int32_t g0) {
 }
 
 // The further terms of one g that the R branch of the E_zQSGW equations
-// needs, with their scale t109, the product of the two scale weights.
+// needs. Their scale t109, the product of the two scale weights, is worked
+// out by each routine from its own weights (scale_of).
 struct qsrf_terms {
-    double t33, t60, t61, t62, t63, t64, t65, t94, t109;
+    double t33, t60, t61, t62, t63, t64, t65, t94;
 };
 
-qsrf_terms r_branch_terms(const arrays& a, const gterms& t, std::int32_t g, std::int32_t g0,
-                          const coefficient_view<float>& sgw_w, const coefficient_view<float>& scale_w) {
+qsrf_terms r_branch_terms(const arrays& a, const gterms& t, std::int32_t g, std::int32_t g0) {
     const xterms& f = t.f;
     qsrf_terms q{};
     q.t33 = (t.t32 * t.t5) * D(a.c165(g, g0));
@@ -176,8 +180,12 @@ qsrf_terms r_branch_terms(const arrays& a, const gterms& t, std::int32_t g, std:
     q.t65 = (((q.t63 - q.t64) - q.t33) * D(a.c188(g))) * D(a.c29(g));
     q.t94 = ((((q.t63 * D(a.c28(g))) - (q.t64 * D(a.c28(g)))) - (q.t33 * D(a.c28(g)))) + (D(a.c180(g)) * q.t65)) *
             D(a.c189(g));
-    q.t109 = D(sgw_w(g) * scale_w(g));
     return q;
+}
+
+// t109 at g: the product of the scale weights, widened.
+double scale_of(std::int32_t g, const coefficient_view<float>& sgw_w, const coefficient_view<float>& scale_w) {
+    return D(sgw_w(g) * scale_w(g));
 }
 
 // The terms of the second pass of s_QWATGRDgl (the addend at column (g,g0)).
@@ -264,29 +272,132 @@ struct zq_weights {
 constexpr zq_weights plain_weights{126, 127, 128, 190};
 constexpr zq_weights vir_weights{129, 130, 131, 191};
 
-// The g0 terms of each g, worked out once per call when a g first needs them.
-class g0_cache {
-public:
-    g0_cache(const arrays& a, std::int32_t n6, std::int32_t g0)
-        : a_(a), g0_(g0), terms_(static_cast<std::size_t>(n6)) {}
-    const gterms& at(std::int32_t g) {
-        auto& t = terms_[static_cast<std::size_t>(g - 1)];
-        if (!t) t = g0_terms(a_, g, g0_);
-        return *t;
-    }
+// ---- the table of terms that the E_zQSGW and E_zQGRDr routines share -------
+//
+// Their terms depend on the cell, the land type and which terms a routine
+// works out (the first pass over (g, l) and the second pass for s_QWATGRDgl,
+// the R branch for E_zQSGW), never on the routine's weights, and no routine
+// changes a coefficient. One table per group run holds, per cell g, the terms
+// at g0 that an entry reads and, per (g, l), t93 and t98: 152 bytes per cell
+// and 16 per cell and land type. Each is the value the routine's own
+// evaluation gives, bit for bit.
 
-private:
-    const arrays& a_;
-    std::int32_t g0_;
-    std::vector<std::optional<gterms>> terms_;
+struct sgw_cell_terms {
+    double t5, t102, t106, t107, f_t73;        // of the g0 terms
+    double q33, q60, q61, q62, q65, q94;       // of the R branch
+    double c110, c111, c112, c113, c114, c115;  // of the second pass
+    float t1, t2, t97;
 };
+
+// The terms that a routine works out: the s_QWATGRDgl routines both passes,
+// the crop routines the g0 terms alone; E_zQSGW the R branch besides.
+enum class sgw_reader { water_grd, water_sgw, crop_grd, crop_sgw };
+
+struct sgw_table {
+    std::int32_t cells = 0, land_types = 0, g0 = 0;
+    std::vector<sgw_cell_terms> at_g0;  // by g
+    std::vector<l_terms> at_l;          // by (g, l), g fastest
+    // The reported floating-point exceptions that each reader's own
+    // evaluation of the terms raises.
+    int raised[4] = {0, 0, 0, 0};
+    std::uint64_t run = 0;  // the group run it was built in (0: none)
+
+    const sgw_cell_terms& g0_terms(std::int32_t g) const { return at_g0[static_cast<std::size_t>(g - 1)]; }
+    const l_terms& land(std::int32_t g, std::int32_t l) const {
+        return at_l[static_cast<std::size_t>(g - 1) +
+                    static_cast<std::size_t>(l - 1) * static_cast<std::size_t>(cells)];
+    }
+};
+
+sgw_table shared_sgw;
+
+constexpr int kReportedExceptions = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
+
+// What reader r works out at cell g, as its own evaluation does.
+void reader_terms(sgw_reader r, const arrays& a, std::int32_t g, std::int32_t nl, std::int32_t g0,
+                  const coefficient_view<float>& c23, const coefficient_view<float>& c24) {
+    const gterms t = g0_terms(a, g, g0);
+    water::keep_evaluated(t);
+    if (r == sgw_reader::water_grd || r == sgw_reader::water_sgw) {
+        for (std::int32_t l = 1; l <= nl; ++l) water::keep_evaluated(first_pass_terms(a, t, g, l, c23, c24));
+        water::keep_evaluated(second_pass_terms(a, t, g, g0));
+    }
+    if (r == sgw_reader::water_sgw || r == sgw_reader::crop_sgw) water::keep_evaluated(r_branch_terms(a, t, g, g0));
+}
+
+// Works out every term of t from the current coefficients on the threads,
+// the caller's exceptions kept as they were; only when that raised a
+// reported exception is each reader's evaluation made again, to record what
+// it raises.
+void build_sgw(sgw_table& t, const submatrix_state& s) {
+    const arrays a;
+    const auto c23 = coef(23);
+    const auto c24 = coef(24);
+    t.cells = s.size(water::kCells);
+    t.land_types = s.size(water::kLandTypes);
+    t.g0 = s.element(water::kFixedLandType);
+    const std::int32_t ng = t.cells, nl = t.land_types, g0 = t.g0;
+    t.at_g0.resize(static_cast<std::size_t>(ng));
+    t.at_l.resize(static_cast<std::size_t>(ng) * static_cast<std::size_t>(nl));
+    for (int& r : t.raised) r = 0;
+
+    std::fexcept_t before{};
+    std::fegetexceptflag(&before, FE_ALL_EXCEPT);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    if (ng > 0 && nl > 0) {
+        // Every array's rank and largest indices are checked here, on the
+        // calling thread, so that no block meets an error.
+        for (const auto& [g, l] : {std::pair{1, 1}, std::pair{ng, nl}}) {
+            const gterms x = g0_terms(a, g, g0);
+            water::keep_evaluated(x);
+            water::keep_evaluated(first_pass_terms(a, x, g, l, c23, c24));
+            water::keep_evaluated(second_pass_terms(a, x, g, g0));
+            water::keep_evaluated(r_branch_terms(a, x, g, g0));
+        }
+    }
+    base::for_cells(ng, [&](std::int64_t i) {
+        const auto g = static_cast<std::int32_t>(i);
+        const gterms x = g0_terms(a, g, g0);
+        const qsrf_terms q = r_branch_terms(a, x, g, g0);
+        const g0_column_terms c = second_pass_terms(a, x, g, g0);
+        t.at_g0[static_cast<std::size_t>(g - 1)] = {x.t5,   x.t102, x.t106, x.t107, x.f.t73, q.t33,  q.t60,
+                                                    q.t61,  q.t62,  q.t65,  q.t94,  c.t110,  c.t111, c.t112,
+                                                    c.t113, c.t114, c.t115, x.t1,   x.t2,    x.t97};
+        for (std::int32_t l = 1; l <= nl; ++l) {
+            t.at_l[static_cast<std::size_t>(g - 1) + static_cast<std::size_t>(l - 1) * static_cast<std::size_t>(ng)] =
+                first_pass_terms(a, x, g, l, c23, c24);
+        }
+    });
+    if (std::fetestexcept(kReportedExceptions) != 0) {
+        for (int r = 0; r < 4; ++r) {
+            std::feclearexcept(FE_ALL_EXCEPT);
+            base::for_cells(ng, [&](std::int64_t i) {
+                reader_terms(static_cast<sgw_reader>(r), a, static_cast<std::int32_t>(i), nl, g0, c23, c24);
+            });
+            t.raised[r] = std::fetestexcept(kReportedExceptions);
+        }
+    }
+    std::fesetexceptflag(&before, FE_ALL_EXCEPT);
+}
+
+// The table for routine state s: the group run's, or `own` outside a run;
+// the exceptions that the reader's terms raised are raised again.
+const sgw_table& sgw_terms_table(const submatrix_state& s, sgw_reader reader, sgw_table& own) {
+    const std::uint64_t run = water::zq_group_run();
+    sgw_table& t = run != 0 ? shared_sgw : own;
+    if (run == 0 || t.run != run || t.cells != s.size(water::kCells) || t.land_types != s.size(water::kLandTypes) ||
+        t.g0 != s.element(water::kFixedLandType)) {
+        build_sgw(t, s);
+        t.run = run;
+    }
+    const int again = t.raised[static_cast<int>(reader)];
+    if (again != 0) std::feraiseexcept(again);
+    return t;
+}
 
 // s_QWATGRDgl: per row, the first pass over (g, l) with l outer, then the
 // second pass adding into column (g, g0).
 void watgrd_routine(submatrix_state& s, equation_kind kind, water::zq_rows link, const zq_weights& w) {
-    const arrays a;
-    const auto c23 = coef(23);
-    const auto c24 = coef(24);
     const auto grd_w = coef(w.grd);
     std::optional<coefficient_view<float>> srf_w, sgw_w, scale_w;
     if (kind == equation_kind::qsgw) {
@@ -299,13 +410,9 @@ void watgrd_routine(submatrix_state& s, equation_kind kind, water::zq_rows link,
     const std::int32_t nrows = s.size(link.row_set);
     const auto map = water::checked_mapping(link.map_csno, water::kCells, link.row_set, s);
     const std::int32_t g0 = s.element(water::kFixedLandType);
-    g0_cache cache(a, n6, g0);
-    std::vector<std::optional<qsrf_terms>> qsrf(kind == equation_kind::qsgw ? static_cast<std::size_t>(n6) : 0);
-    auto qsrf_at = [&](std::int32_t g) -> const qsrf_terms& {
-        auto& q = qsrf[static_cast<std::size_t>(g - 1)];
-        if (!q) q = r_branch_terms(a, cache.at(g), g, g0, *sgw_w, *scale_w);
-        return *q;
-    };
+    sgw_table own;
+    const sgw_table& table =
+        sgw_terms_table(s, kind == equation_kind::qsgw ? sgw_reader::water_sgw : sgw_reader::water_grd, own);
 
     const cells_by_row cells(map.values(), n6, nrows);
     for (std::int32_t row = 1; row <= nrows; ++row) {
@@ -315,15 +422,15 @@ void watgrd_routine(submatrix_state& s, equation_kind kind, water::zq_rows link,
                 row, s.keep_zeros(),
                 [&](std::int32_t g) {
                     const std::int32_t column = (l - 1) * n6 + g;
-                    const gterms& t = cache.at(g);
-                    const l_terms u = first_pass_terms(a, t, g, l, c23, c24);
+                    const sgw_cell_terms& t = table.g0_terms(g);
+                    const l_terms& u = table.land(g, l);
                     const double t108 = ((u.t93 * t.t106) + (t.t107 * u.t98)) * D(grd_w(g));
                     if (kind == equation_kind::qgrd) {
                         s.entry(column, single(t108));
                     } else {
-                        const qsrf_terms& q = qsrf_at(g);
+                        const double t109 = scale_of(g, *sgw_w, *scale_w);
                         s.entry(column,
-                                single(-(((((q.t65 * u.t93) + (q.t94 * u.t98)) * D((*srf_w)(g))) + t108) * q.t109)));
+                                single(-(((((t.q65 * u.t93) + (t.q94 * u.t98)) * D((*srf_w)(g))) + t108) * t109)));
                     }
                 },
                 [&](std::int32_t g) { s.unlinked((l - 1) * n6 + g); });
@@ -332,18 +439,17 @@ void watgrd_routine(submatrix_state& s, equation_kind kind, water::zq_rows link,
             row, s.keep_zeros(),
             [&](std::int32_t g) {
                 const std::int32_t column = (g0 - 1) * n6 + g;
-                const gterms& t = cache.at(g);
-                const g0_column_terms c = second_pass_terms(a, t, g, g0);
+                const sgw_cell_terms& t = table.g0_terms(g);
                 if (kind == equation_kind::qgrd) {
-                    s.entry(column, single(((-c.t114 - c.t115) + c.t113) * D(grd_w(g))));
+                    s.entry(column, single(((-t.c114 - t.c115) + t.c113) * D(grd_w(g))));
                 } else {
-                    const qsrf_terms& q = qsrf_at(g);
+                    const double t109 = scale_of(g, *sgw_w, *scale_w);
                     s.entry(column,
-                            single(-(q.t109 *
-                                     (((((((q.t60 * c.t112) - (q.t33 * c.t111)) + (q.t62 * c.t112)) + (t.t5 * c.t110)) +
-                                        ((D(t.t2) * t.f.t73) - D(t.t1))) *
+                            single(-(t109 *
+                                     (((((((t.q60 * t.c112) - (t.q33 * t.c111)) + (t.q62 * t.c112)) + (t.t5 * t.c110)) +
+                                        ((D(t.t2) * t.f_t73) - D(t.t1))) *
                                        D((*srf_w)(g))) +
-                                      (((c.t113 - c.t114) - c.t115) * D(grd_w(g)))))));
+                                      (((t.c113 - t.c114) - t.c115) * D(grd_w(g)))))));
                 }
             },
             [&](std::int32_t g) { s.unlinked((g0 - 1) * n6 + g); });
@@ -354,7 +460,6 @@ void watgrd_routine(submatrix_state& s, equation_kind kind, water::zq_rows link,
 // p_PCROPm (pcrop) or p_QCROPm: per row, one pass over g adding u(g) into
 // column c00041(g).
 void crop_routine(submatrix_state& s, equation_kind kind, water::zq_rows link, bool pcrop, const zq_weights& w) {
-    const arrays a;
     const auto grd_w = coef(w.grd);
     const auto w1 = coef(pcrop ? 182 : 183);
     const auto w2 = coef(pcrop ? 178 : 179);
@@ -369,7 +474,11 @@ void crop_routine(submatrix_state& s, equation_kind kind, water::zq_rows link, b
     const std::int32_t nrows = s.size(link.row_set);
     const auto c41 = water::checked_mapping(41, water::kCells, water::kMarkets, s);
     const auto map = water::checked_mapping(link.map_csno, water::kCells, link.row_set, s);
-    const std::int32_t g0 = s.element(water::kFixedLandType);
+    // The entries read the terms at g0, whose subset is checked here.
+    static_cast<void>(s.element(water::kFixedLandType));
+    sgw_table own;
+    const sgw_table& table =
+        sgw_terms_table(s, kind == equation_kind::qsgw ? sgw_reader::crop_sgw : sgw_reader::crop_grd, own);
 
     const cells_by_row cells(map.values(), n6, nrows);
     for (std::int32_t row = 1; row <= nrows; ++row) {
@@ -378,8 +487,7 @@ void crop_routine(submatrix_state& s, equation_kind kind, water::zq_rows link, b
             row, s.keep_zeros(),
             [&](std::int32_t g) {
                 const std::int32_t column = c41(g);
-                // Each g belongs to one row only: its terms are worked out once.
-                const gterms t = g0_terms(a, g, g0);
+                const sgw_cell_terms& t = table.g0_terms(g);
                 const double t116 = D((t.t97 * w1(g)) + w2(g));
                 const double t118 = (t116 * t.t107) + (t.t106 * D(w1(g)));
                 const double q102 = pcrop ? t.t102 * D((*c50)(column)) : t.t102;
@@ -387,10 +495,10 @@ void crop_routine(submatrix_state& s, equation_kind kind, water::zq_rows link, b
                 if (kind == equation_kind::qgrd) {
                     s.entry(column, single(t119));
                 } else {
-                    const qsrf_terms q = r_branch_terms(a, t, g, g0, *sgw_w, *scale_w);
-                    const double t117 = (q.t65 * D(w1(g))) + (q.t94 * t116);
-                    const double q61 = pcrop ? q.t61 * D((*c50)(column)) : q.t61;
-                    s.entry(column, single(-((((t117 - q61) * D((*srf_w)(g))) + t119) * q.t109)));
+                    const double t109 = scale_of(g, *sgw_w, *scale_w);
+                    const double t117 = (t.q65 * D(w1(g))) + (t.q94 * t116);
+                    const double q61 = pcrop ? t.q61 * D((*c50)(column)) : t.q61;
+                    s.entry(column, single(-((((t117 - q61) * D((*srf_w)(g))) + t119) * t109)));
                 }
             },
             [&](std::int32_t g) { s.unlinked(c41(g)); });
@@ -420,12 +528,8 @@ void zq_water_rows(submatrix_state& s, zq_branch branch, std::int32_t weight, zq
     const std::int32_t nl = s.size(kLandTypes);
     const std::int32_t g0 = s.element(kFixedLandType);
     const auto row_of = checked_mapping(rows.map_csno, kCells, rows.row_set, s);
-    std::vector<std::optional<zq_terms>> at_g0(static_cast<std::size_t>(ng));
-    const auto terms_g0 = [&](std::int32_t g) -> const zq_terms& {
-        auto& t = at_g0[static_cast<std::size_t>(g - 1)];
-        if (!t) t = zq_terms_at(c, g, g0, true, false, false);
-        return *t;
-    };
+    zq_table own;
+    const zq_table& table = zq_terms_table(s, zq_reader::water, own);
     const cells_by_row cells(row_of.values(), ng, nr);
     for (std::int32_t r = 1; r <= nr; ++r) {
         s.begin_row(r);
@@ -434,8 +538,8 @@ void zq_water_rows(submatrix_state& s, zq_branch branch, std::int32_t weight, zq
                 r, s.keep_zeros(),
                 [&](std::int32_t g) {
                     const std::int32_t col = g + (l - 1) * ng;
-                    const zq_terms& z = terms_g0(g);
-                    const zq_terms y = zq_terms_at(c, g, l, true, false, false);
+                    const zq_cell_terms& z = table.g0_terms(g);
+                    const zq_land_terms& y = table.land(g, l);
                     const double w = D(c(weight, g));
                     s.entry(col, branch == zq_branch::grd ? single(((z.t56 * y.t83) + (z.t84 * y.t88)) * w)
                                                           : -single(((z.t102 * y.t83) + (z.t103 * y.t88)) * w));
@@ -446,7 +550,7 @@ void zq_water_rows(submatrix_state& s, zq_branch branch, std::int32_t weight, zq
             r, s.keep_zeros(),
             [&](std::int32_t g) {
                 const std::int32_t col = g + (g0 - 1) * ng;
-                const zq_terms& z = terms_g0(g);
+                const zq_cell_terms& z = table.g0_terms(g);
                 const double w = D(c(weight, g));
                 if (branch == zq_branch::grd) {
                     const float t63_162 = z.t63 * c(162, g, g0);
@@ -471,9 +575,12 @@ void zq_crop_rows(submatrix_state& s, zq_branch branch, std::int32_t weight, zq_
                                        : std::initializer_list<std::int32_t>{weight, 179, 183});
     const std::int32_t nr = s.size(rows.row_set);
     const std::int32_t ng = s.size(kCells);
-    const std::int32_t g0 = s.element(kFixedLandType);
+    // The entries read the terms at g0, whose subset is checked first.
+    static_cast<void>(s.element(kFixedLandType));
     const auto row_of = checked_mapping(rows.map_csno, kCells, rows.row_set, s);
     const auto market = checked_mapping(41, kCells, kMarkets, s);
+    zq_table own;
+    const zq_table& table = zq_terms_table(s, pcrop ? zq_reader::pcrop : zq_reader::qcrop, own);
     const cells_by_row cells(row_of.values(), ng, nr);
     for (std::int32_t r = 1; r <= nr; ++r) {
         s.begin_row(r);
@@ -481,7 +588,7 @@ void zq_crop_rows(submatrix_state& s, zq_branch branch, std::int32_t weight, zq_
             r, s.keep_zeros(),
             [&](std::int32_t g) {
                 const std::int32_t col = market(g);
-                const zq_terms z = zq_terms_at(c, g, g0, false, pcrop, !pcrop);
+                const zq_cell_terms& z = table.g0_terms(g);
                 const double x = D(c(pcrop ? 182 : 183, g));
                 const double y = D(pcrop ? z.t104 : z.t105);
                 const double w = D(c(weight, g));

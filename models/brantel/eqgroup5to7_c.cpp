@@ -21,15 +21,17 @@
 // in double with every single operand widened exactly; a float computed and
 // then widened inside a double expression stands for a part worked out in
 // single first. The grouping written is the one evaluated, left to right.
+#include <cfenv>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
+#include "base/cell_blocks.h"
 #include "equations/submatrix_runtime.h"
 #include "models/brantel/cells_by_row.h"
 #include "models/brantel/eqgroup5to7_routines.h"
 #include "models/brantel/eqgroup5to7_terms.h"
+#include "models/brantel/eqgroup5to7_zq_pass.h"
 #include "models/brantel/equation_access.h"
 
 namespace model::brantel {
@@ -153,30 +155,96 @@ labor_parts labor_parts_at(const arrays& c, std::int32_t g, std::int32_t y, bool
     return p;
 }
 
-// The parts of every (g, y), worked out when an entry first needs them: a
-// cell's parts serve every row of its land types.
-class labor_cache {
-public:
-    labor_cache(const arrays& c, std::int32_t cells, std::int32_t land_types, bool water)
-        : c_(c), cells_(cells), water_(water),
-          parts_(static_cast<std::size_t>(cells) * static_cast<std::size_t>(land_types)) {}
-    const labor_parts& operator()(std::int32_t g, std::int32_t y) {
-        auto& p = parts_[static_cast<std::size_t>(g - 1) + static_cast<std::size_t>(y - 1) * static_cast<std::size_t>(cells_)];
-        if (!p) p = labor_parts_at(c_, g, y, water_);
-        return *p;
-    }
-
-private:
-    const arrays& c_;
-    std::int32_t cells_;
-    bool water_;
-    std::vector<std::optional<labor_parts>> parts_;
-};
-
 // The real coefficient arrays that all six routines read.
 constexpr std::int32_t kLaborArrays[] = {2,   15,  16,  17,  18,  19,  20,  21,  22,  25,  26,  27,
                                          28,  29,  36,  37,  40,  146, 156, 157, 158, 159, 160, 161,
                                          162, 163, 164, 165, 170, 175, 177, 180, 188, 189};
+
+// ---- the table of parts that the six routines share --------------------------
+//
+// The parts depend on the cell, the land type and whether a routine reads
+// k1 (the s_QWATGRDgl routines, which alone pass c00023 and c00024), never
+// on the routine, and no routine changes a coefficient. One table per run of
+// the group holds the parts of every (g, y): 64 bytes per cell and land type.
+// Each is the value that the routine's own evaluation gives, bit for bit.
+
+// Every real array that the parts read, for either kind of routine.
+constexpr std::int32_t kLaborTableArrays[] = {2,   15,  16,  17,  18,  19,  20,  21,  22,  23,  24,  25,
+                                              26,  27,  28,  29,  36,  37,  40,  146, 156, 157, 158, 159,
+                                              160, 161, 162, 163, 164, 165, 170, 175, 177, 180, 188, 189};
+
+constexpr int kReportedExceptions = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
+
+struct labor_table {
+    std::int32_t cells = 0, land_types = 0;
+    std::vector<labor_parts> parts;  // by (g, y), g fastest
+    // The reported floating-point exceptions that the evaluation of the
+    // parts raises for the crop routines [0] and the water routines [1].
+    int raised[2] = {0, 0};
+    std::uint64_t run = 0;  // the group run it was built in (0: none)
+
+    const labor_parts& operator()(std::int32_t g, std::int32_t y) const {
+        return parts[static_cast<std::size_t>(g - 1) + static_cast<std::size_t>(y - 1) * static_cast<std::size_t>(cells)];
+    }
+};
+
+labor_table shared_labor;
+
+// Works out the parts of every (g, y) from the current coefficients on the
+// threads, the caller's exceptions kept as they were; only when that raised
+// a reported exception are both kinds' evaluations made again, to record
+// what each raises.
+void build_labor(labor_table& t, const submatrix_state& s) {
+    const arrays c(kLaborTableArrays, {});
+    t.cells = s.size(kCells);
+    t.land_types = s.size(kLandTypes);
+    const std::int32_t ng = t.cells, nl = t.land_types;
+    t.parts.resize(static_cast<std::size_t>(ng) * static_cast<std::size_t>(nl));
+    t.raised[0] = t.raised[1] = 0;
+
+    std::fexcept_t before{};
+    std::fegetexceptflag(&before, FE_ALL_EXCEPT);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    if (ng > 0 && nl > 0) {
+        // Every array's rank and largest indices are checked here, on the
+        // calling thread, so that no block meets an error.
+        water::keep_evaluated(labor_parts_at(c, 1, 1, true));
+        water::keep_evaluated(labor_parts_at(c, ng, nl, true));
+    }
+    base::for_cells(ng, [&](std::int64_t i) {
+        const auto g = static_cast<std::int32_t>(i);
+        for (std::int32_t y = 1; y <= nl; ++y) {
+            t.parts[static_cast<std::size_t>(g - 1) + static_cast<std::size_t>(y - 1) * static_cast<std::size_t>(ng)] =
+                labor_parts_at(c, g, y, true);
+        }
+    });
+    if (std::fetestexcept(kReportedExceptions) != 0) {
+        for (int r = 0; r < 2; ++r) {
+            std::feclearexcept(FE_ALL_EXCEPT);
+            base::for_cells(ng, [&](std::int64_t i) {
+                for (std::int32_t y = 1; y <= nl; ++y) {
+                    water::keep_evaluated(labor_parts_at(c, static_cast<std::int32_t>(i), y, r == 1));
+                }
+            });
+            t.raised[r] = std::fetestexcept(kReportedExceptions);
+        }
+    }
+    std::fesetexceptflag(&before, FE_ALL_EXCEPT);
+}
+
+// The table for routine state s: the group run's, or `own` outside a run;
+// the exceptions that the parts a routine reads raised are raised again.
+const labor_table& labor_parts_table(const submatrix_state& s, bool water, labor_table& own) {
+    const std::uint64_t run = water::zq_group_run();
+    labor_table& t = run != 0 ? shared_labor : own;
+    if (run == 0 || t.run != run || t.cells != s.size(kCells) || t.land_types != s.size(kLandTypes)) {
+        build_labor(t, s);
+        t.run = run;
+    }
+    const int again = t.raised[water ? 1 : 0];
+    if (again != 0) std::feraiseexcept(again);
+    return t;
+}
 
 // The rows of one equation: the first index's set and the mapping that
 // links a cell to it.
@@ -195,7 +263,8 @@ void labor_water(submatrix_state& s, labor_rows rows) {
     const std::int32_t ng = s.size(kCells);
     const std::int32_t nl = s.size(kLandTypes);
     const coefficient_view<std::int32_t> link = water::checked_mapping(rows.link, kCells, rows.set, s);
-    labor_cache parts(c, ng, nl, true);
+    labor_table own;
+    const labor_table& parts = labor_parts_table(s, true, own);
     const cells_by_row cells(link.values(), ng, nf);
     for (std::int32_t l = 1; l <= nl; ++l) {
         for (std::int32_t f = 1; f <= nf; ++f) {
@@ -234,7 +303,8 @@ void labor_crop(submatrix_state& s, labor_rows rows, bool pcrop) {
     const coefficient_view<std::int32_t> market = water::checked_mapping(41, kCells, kMarkets, s);
     const coefficient_view<std::int32_t> link =
         rows.link == 41 ? market : water::checked_mapping(rows.link, kCells, rows.set, s);
-    labor_cache parts(c, ng, nl, false);
+    labor_table own;
+    const labor_table& parts = labor_parts_table(s, false, own);
     const cells_by_row cells(link.values(), ng, nf);
     for (std::int32_t l = 1; l <= nl; ++l) {
         for (std::int32_t f = 1; f <= nf; ++f) {

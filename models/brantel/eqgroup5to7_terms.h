@@ -39,6 +39,12 @@ inline constexpr std::int32_t kFixedLandType = 4;
 // Widens one single-precision value exactly.
 constexpr double D(float x) { return static_cast<double>(x); }
 double D(double) = delete;
+// Keeps terms worked out only for the floating-point exceptions they raise:
+// the compiler may not drop their evaluation as unused.
+template <class T>
+inline void keep_evaluated(const T& terms) {
+    asm volatile("" : : "r"(&terms) : "memory");
+}
 // Rounds a double value to the nearest single value, ties to even.
 inline float single(double x) { return static_cast<float>(x); }
 

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -26,6 +27,7 @@
 #include "equations/submatrix_runtime.h"
 #include "memory/lhs_nonzeros.h"
 #include "memory/work_arrays.h"
+#include "models/brantel/eqgroup5to7_zq_pass.h"
 #include "models/brantel/eqgroup5to7_routines.h"
 #include "model_tables/coefficient_tables.h"
 #include "model_tables/formula_tables.h"
@@ -442,19 +444,19 @@ TEST_F(EqGroup5to7AReferenceTest, WaterBalanceAndLandEntriesAsEvaluatedApart) {
     }
 }
 
-// E_zQGRDm, E_zQSRFm, E_zQGRD_VIRm and E_zQSRF_VIRm: every entry as
-// predicted, each routine reading its own weight (the four weights differ);
-// market 3, to which no cell belongs, has no entries.
-TEST_F(EqGroup5to7AReferenceTest, MarketEntriesAsEvaluatedApart) {
-    struct Case {
-        const submatrix_info& info;
-        equations::submatrix_routine routine;
-        bool grd;
-        int weight;
-        char which;
-    };
+// The twelve routines of E_zQGRDm, E_zQSRFm, E_zQGRD_VIRm and E_zQSRF_VIRm:
+// the branch, the weight and which variable's entries each files.
+struct market_case {
+    const submatrix_info& info;
+    equations::submatrix_routine routine;
+    bool grd;
+    int weight;
+    char which;  // 'w' s_QWATGRDgl, 'p' p_PCROPm, 'q' p_QCROPm
+};
+
+const std::vector<market_case>& market_cases() {
     using namespace model::brantel;
-    const std::vector<Case> cases = {
+    static const std::vector<market_case> cases = {
         {s00343_info, s00343, true, 126, 'w'},  {s00344_info, s00344, true, 126, 'p'},
         {s00345_info, s00345, true, 126, 'q'},  {s00347_info, s00347, false, 127, 'w'},
         {s00348_info, s00348, false, 127, 'p'}, {s00349_info, s00349, false, 127, 'q'},
@@ -462,13 +464,85 @@ TEST_F(EqGroup5to7AReferenceTest, MarketEntriesAsEvaluatedApart) {
         {s00369_info, s00369, true, 129, 'q'},  {s00371_info, s00371, false, 130, 'w'},
         {s00372_info, s00372, false, 130, 'p'}, {s00373_info, s00373, false, 130, 'q'},
     };
+    return cases;
+}
+
+// E_zQGRDm, E_zQSRFm, E_zQGRD_VIRm and E_zQSRF_VIRm: every entry as
+// predicted, each routine reading its own weight (the four weights differ);
+// market 3, to which no cell belongs, has no entries.
+TEST_F(EqGroup5to7AReferenceTest, MarketEntriesAsEvaluatedApart) {
+    using namespace model::brantel;
+    const std::vector<market_case>& cases = market_cases();
     for (const bool kzc : {false, true}) {
         memory::jwinc1.kzc = kzc;
-        for (const Case& c : cases) {
+        for (const market_case& c : cases) {
             SCOPED_TRACE(std::string(c.info.equation_name) + " " + std::string(c.info.variable_name) + " kzc " +
                          std::to_string(kzc));
             expect_rows(c.info, c.routine, c.which == 'w' ? kG * kL : kM, market_rows(kzc, c.grd, c.weight, c.which));
         }
+    }
+}
+
+// Within a run of their group the twelve routines read one table of terms:
+// every entry is still the one predicted, and a second run of the group, on
+// other coefficients, reads a table built from those (two passes of a
+// multi-step run), whichever routine builds it.
+TEST_F(EqGroup5to7AReferenceTest, OneTableOfTermsPerGroupRunFollowsItsCoefficients) {
+    using namespace model::brantel;
+    const std::vector<market_case>& cases = market_cases();
+    for (const bool crop_first : {false, true}) {
+        for (const int pass : {1, 2}) {
+            if (pass == 2) {
+                // Coefficients that only the terms read, at g0 and elsewhere.
+                copy(23, 24);
+                copy(158, 159);
+                copy(26, 29);
+            }
+            const water::zq_table_pass group_run;
+            for (std::size_t k = 0; k < cases.size(); ++k) {
+                const market_case& c = cases[crop_first ? cases.size() - 1 - k : k];
+                SCOPED_TRACE(std::string(c.info.equation_name) + " " + std::string(c.info.variable_name) +
+                             " pass " + std::to_string(pass));
+                expect_rows(c.info, c.routine, c.which == 'w' ? kG * kL : kM,
+                            market_rows(false, c.grd, c.weight, c.which));
+            }
+        }
+    }
+}
+
+// An overflow in the water terms alone (c00023 the largest float, read by
+// the s_QWATGRDgl routines only) is reported after a routine that reads
+// them, and not after the crop routines that share their table, whether a
+// crop routine built the table or a water routine did.
+TEST_F(EqGroup5to7AReferenceTest, SharedTermsRaiseOnlyTheProblemsOfTheTermsARoutineReads) {
+    const std::vector<float> c23(values.v.at(23).size(), std::numeric_limits<float>::max());
+    give(23, c23);
+    values.v[23] = c23;
+    using namespace model::brantel;
+    struct Case {
+        const submatrix_info& info;
+        equations::submatrix_routine routine;
+        predicted_rows want;
+    };
+    const std::vector<Case> crops = {{s00344_info, s00344, market_rows(false, true, 126, 'p')},
+                                     {s00345_info, s00345, market_rows(false, true, 126, 'q')},
+                                     {s00348_info, s00348, market_rows(false, false, 127, 'p')}};
+    const auto crop_routine_reports_nothing = [&](const Case& c) {
+        SCOPED_TRACE(std::string(c.info.equation_name) + " " + std::string(c.info.variable_name));
+        base::reset_ieee();
+        const Outcome o = run_submatrix(c.info, c.routine, kM);
+        ASSERT_FALSE(o.stopped()) << o.message();
+        EXPECT_EQ(o.text().find("arithmetic"), std::string::npos) << o.text();
+        expect_rows(c.info, c.routine, kM, c.want);
+    };
+    for (const bool crop_first : {true, false}) {
+        SCOPED_TRACE(crop_first ? "table built by p_PCROPm" : "table built by s_QWATGRDgl");
+        const water::zq_table_pass group_run;
+        if (crop_first) crop_routine_reports_nothing(crops[0]);
+        base::reset_ieee();
+        const Outcome o = run_submatrix(s00343_info, s00343, kG * kL);
+        EXPECT_NE(o.text().find("arithmetic overflow"), std::string::npos) << o.text();
+        for (const Case& c : crops) crop_routine_reports_nothing(c);
     }
 }
 

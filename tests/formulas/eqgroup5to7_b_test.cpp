@@ -26,8 +26,10 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "equations/submatrix_runtime.h"
@@ -37,6 +39,7 @@
 #include "model_tables/coefficient_tables.h"
 #include "model_tables/formula_tables.h"
 #include "model_tables/set_tables.h"
+#include "models/brantel/eqgroup5to7_zq_pass.h"
 #include "tests/formulas/eqgroup5to7_b_reference.h"
 #include "tests/formulas/group34_fixture.h"
 #include "tests/formulas/submatrix_harness.h"
@@ -395,35 +398,42 @@ protected:
         return out;
     }
 
+    // The eighteen routines of E_zQSGWm, E_zQGRDr, E_zQSGWr and their _VIR
+    // forms.
+    static std::vector<routine_case> all_cases() {
+        constexpr ref::weights plain{126, 127, 128, 190};
+        constexpr ref::weights vir{129, 130, 131, 191};
+        using v = variable;
+        const std::vector<routine_case> cases = {
+            {k351, model::brantel::s00351, true, false, v::water, plain},
+            {k352, model::brantel::s00352, true, false, v::pcrop, plain},
+            {k353, model::brantel::s00353, true, false, v::qcrop, plain},
+            {k355, model::brantel::s00355, false, true, v::water, plain},
+            {k356, model::brantel::s00356, false, true, v::pcrop, plain},
+            {k357, model::brantel::s00357, false, true, v::qcrop, plain},
+            {k363, model::brantel::s00363, true, true, v::water, plain},
+            {k364, model::brantel::s00364, true, true, v::pcrop, plain},
+            {k365, model::brantel::s00365, true, true, v::qcrop, plain},
+            {k375, model::brantel::s00375, true, false, v::water, vir},
+            {k376, model::brantel::s00376, true, false, v::pcrop, vir},
+            {k377, model::brantel::s00377, true, false, v::qcrop, vir},
+            {k379, model::brantel::s00379, false, true, v::water, vir},
+            {k380, model::brantel::s00380, false, true, v::pcrop, vir},
+            {k381, model::brantel::s00381, false, true, v::qcrop, vir},
+            {k387, model::brantel::s00387, true, true, v::water, vir},
+            {k388, model::brantel::s00388, true, true, v::pcrop, vir},
+            {k389, model::brantel::s00389, true, true, v::qcrop, vir},
+        };
+        return cases;
+    }
+
     static constexpr std::int32_t kColumns = 16;
 
     ref::data d;
 };
 
 TEST_F(EqGroup5to7BReferenceTest, EntriesAreTheTermTablesValuesBitForBit) {
-    constexpr ref::weights plain{126, 127, 128, 190};
-    constexpr ref::weights vir{129, 130, 131, 191};
-    using v = variable;
-    const std::vector<routine_case> cases = {
-        {k351, model::brantel::s00351, true, false, v::water, plain},
-        {k352, model::brantel::s00352, true, false, v::pcrop, plain},
-        {k353, model::brantel::s00353, true, false, v::qcrop, plain},
-        {k355, model::brantel::s00355, false, true, v::water, plain},
-        {k356, model::brantel::s00356, false, true, v::pcrop, plain},
-        {k357, model::brantel::s00357, false, true, v::qcrop, plain},
-        {k363, model::brantel::s00363, true, true, v::water, plain},
-        {k364, model::brantel::s00364, true, true, v::pcrop, plain},
-        {k365, model::brantel::s00365, true, true, v::qcrop, plain},
-        {k375, model::brantel::s00375, true, false, v::water, vir},
-        {k376, model::brantel::s00376, true, false, v::pcrop, vir},
-        {k377, model::brantel::s00377, true, false, v::qcrop, vir},
-        {k379, model::brantel::s00379, false, true, v::water, vir},
-        {k380, model::brantel::s00380, false, true, v::pcrop, vir},
-        {k381, model::brantel::s00381, false, true, v::qcrop, vir},
-        {k387, model::brantel::s00387, true, true, v::water, vir},
-        {k388, model::brantel::s00388, true, true, v::pcrop, vir},
-        {k389, model::brantel::s00389, true, true, v::qcrop, vir},
-    };
+    const std::vector<routine_case> cases = all_cases();
     struct Mode {
         bool kzc;
         std::vector<int> water_masked, crop_masked;
@@ -444,6 +454,64 @@ TEST_F(EqGroup5to7BReferenceTest, EntriesAreTheTermTablesValuesBitForBit) {
             EXPECT_EQ(count_cell(c.info.ceq, c.info.cvc), static_cast<float>(want.size()));
             memory::jwinc1.fmrhsc = false;
         }
+    }
+}
+
+// Within a run of their group the routines read one table of terms: every
+// entry is still the one predicted, bit for bit, and a second run of the
+// group, on other coefficients, reads a table built from those (two passes
+// of a multi-step run), whichever routine builds it.
+TEST_F(EqGroup5to7BReferenceTest, OneTableOfTermsPerGroupRunFollowsItsCoefficients) {
+    const std::vector<routine_case> cases = all_cases();
+    for (const bool crop_first : {false, true}) {
+        for (const int pass : {1, 2}) {
+            if (pass == 2) {
+                // Coefficients that only the terms read, at g0 and elsewhere.
+                for (const auto& [csno, from] : {std::pair{23, 24}, std::pair{158, 159}, std::pair{26, 29}}) {
+                    give(csno, d.values.at(from));
+                    d.values[csno] = d.values.at(from);
+                }
+            }
+            const model::brantel::water::zq_table_pass group_run;
+            for (std::size_t k = 0; k < cases.size(); ++k) {
+                const routine_case& c = cases[crop_first ? cases.size() - 1 - k : k];
+                SCOPED_TRACE(std::string(c.info.equation_name) + " " + std::string(c.info.variable_name) +
+                             " pass " + std::to_string(pass));
+                const Outcome o = run_submatrix(c.info, c.routine, c.var == variable::water ? 6 : 2);
+                ASSERT_FALSE(o.stopped()) << o.message();
+                EXPECT_EQ(bits(store()), bits(predict(c, false, {})));
+            }
+        }
+    }
+}
+
+// An overflow in the terms of s_QWATGRDgl alone (c00023 the largest float,
+// read by the first pass only) is reported after a routine that reads them,
+// and not after the crop routines that share their table, whether a crop
+// routine built the table or a water routine did.
+TEST_F(EqGroup5to7BReferenceTest, SharedTermsRaiseOnlyTheProblemsOfTheTermsARoutineReads) {
+    const std::vector<float> c23(d.values.at(23).size(), std::numeric_limits<float>::max());
+    give(23, c23);
+    d.values[23] = c23;
+    const std::vector<routine_case> cases = all_cases();
+    const routine_case& water = cases[0];  // E_zQSGWm, s_QWATGRDgl
+    const auto crop_routine_reports_nothing = [&](const routine_case& c) {
+        SCOPED_TRACE(std::string(c.info.equation_name) + " " + std::string(c.info.variable_name));
+        const std::vector<triple> want = predict(c, false, {});
+        base::reset_ieee();
+        const Outcome o = run_submatrix(c.info, c.routine, 2);
+        ASSERT_FALSE(o.stopped()) << o.message();
+        EXPECT_EQ(o.text().find("arithmetic"), std::string::npos) << o.text();
+        EXPECT_EQ(bits(store()), bits(want));
+    };
+    for (const bool crop_first : {true, false}) {
+        SCOPED_TRACE(crop_first ? "table built by p_PCROPm" : "table built by s_QWATGRDgl");
+        const model::brantel::water::zq_table_pass group_run;
+        if (crop_first) crop_routine_reports_nothing(cases[1]);
+        base::reset_ieee();
+        const Outcome o = run_submatrix(water.info, water.routine, 6);
+        EXPECT_NE(o.text().find("arithmetic overflow"), std::string::npos) << o.text();
+        for (const std::size_t k : {1, 2, 4, 5}) crop_routine_reports_nothing(cases[k]);
     }
 }
 

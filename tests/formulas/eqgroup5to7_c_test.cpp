@@ -16,6 +16,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <ostream>
 #include <string>
@@ -27,6 +28,7 @@
 #include "memory/solution_arrays.h"
 #include "memory/work_arrays.h"
 #include "models/brantel/eqgroup5to7_routines.h"
+#include "models/brantel/eqgroup5to7_zq_pass.h"
 #include "model_tables/coefficient_tables.h"
 #include "model_tables/formula_tables.h"
 #include "model_tables/set_tables.h"
@@ -303,6 +305,61 @@ TEST_F(EqGroup5to7CTest, EntriesFollowTheRowsLinksAndTerms) {
             }
             EXPECT_EQ(submatrix_harness::count_cell(c.info), static_cast<float>(want.size()));
         }
+    }
+}
+
+// Within a run of their group the six routines read one table of parts:
+// every entry is still the one expected, and a second run of the group, on
+// other coefficients, reads a table built from those (two passes of a
+// multi-step run), whichever routine builds it.
+TEST_F(EqGroup5to7CTest, OneTableOfPartsPerGroupRunFollowsItsCoefficients) {
+    const std::vector<routine_case>& cases = routines();
+    for (const bool crop_first : {false, true}) {
+        for (const int pass : {1, 2}) {
+            if (pass == 2) {
+                // Coefficients that only the parts read.
+                for (const auto& [csno, from] : {std::pair{23, 24}, std::pair{158, 159}, std::pair{26, 29}}) {
+                    values[csno] = values.at(from);
+                    give(csno, values.at(csno));
+                }
+            }
+            const model::brantel::water::zq_table_pass group_run;
+            for (std::size_t k = 0; k < cases.size(); ++k) {
+                const routine_case& c = cases[crop_first ? cases.size() - 1 - k : k];
+                SCOPED_TRACE(std::string(c.info.equation_name) + " " + std::string(c.info.variable_name) +
+                             " pass " + std::to_string(pass));
+                const Outcome o = run_submatrix(c.info, c.routine, components(c.v));
+                ASSERT_FALSE(o.stopped()) << o.message();
+                EXPECT_EQ(store(), expected(c.v, c.by_region, false));
+            }
+        }
+    }
+}
+
+// An overflow in the parts of s_QWATGRDgl alone (c00023 the largest float,
+// read by k1 only) is reported after a routine that reads them, and not
+// after the crop routines that share their table, whichever built it.
+TEST_F(EqGroup5to7CTest, SharedPartsRaiseOnlyTheProblemsOfThePartsARoutineReads) {
+    values[23] = std::vector<float>(values.at(23).size(), std::numeric_limits<float>::max());
+    give(23, values.at(23));
+    const std::vector<routine_case>& cases = routines();
+    const auto crop_routine_reports_nothing = [&](const routine_case& c) {
+        SCOPED_TRACE(std::string(c.info.equation_name) + " " + std::string(c.info.variable_name));
+        const std::vector<triple> want = expected(c.v, c.by_region, false);
+        base::reset_ieee();
+        const Outcome o = run_submatrix(c.info, c.routine, components(c.v));
+        ASSERT_FALSE(o.stopped()) << o.message();
+        EXPECT_EQ(o.text().find("arithmetic"), std::string::npos) << o.text();
+        EXPECT_EQ(store(), want);
+    };
+    for (const bool crop_first : {true, false}) {
+        SCOPED_TRACE(crop_first ? "table built by p_PCROPm" : "table built by s_QWATGRDgl");
+        const model::brantel::water::zq_table_pass group_run;
+        if (crop_first) crop_routine_reports_nothing(cases[1]);
+        base::reset_ieee();
+        const Outcome o = run_submatrix(cases[0].info, cases[0].routine, components(cases[0].v));
+        EXPECT_NE(o.text().find("arithmetic overflow"), std::string::npos) << o.text();
+        for (const std::size_t k : {1, 2, 4, 5}) crop_routine_reports_nothing(cases[k]);
     }
 }
 
