@@ -26,6 +26,7 @@
 #include <span>
 #include <vector>
 
+#include "base/cell_blocks.h"
 #include "models/brantel/eqgroup5to7_terms.h"
 
 namespace model::brantel::backsolve {
@@ -37,7 +38,16 @@ using water::single;
 
 // The coefficient arrays, the variable arrays and the set sizes that a
 // backsolve works with, made when the routine starts. A variable array that
-// does not hold as many values as its sets' sizes give is a program error.
+// does not hold as many values as its sets' sizes give is a program error,
+// and so is a coefficient array that does not have the arguments and sizes
+// that the backsolves read it with: both are checked here, on the calling
+// thread, so that no read inside a per-cell loop can stop the run.
+//
+// The per-cell loops run on the threads (base::for_cell_blocks). Inside a
+// loop, the accessors only read, and each element is written by the thread
+// that works it. What the arrays fill on first use, the land table and the
+// weights, is made ready before a loop by ready_land_terms and
+// ready_weights.
 struct land_terms;
 
 // The land terms of every cell and land type, worked out all at once, with
@@ -98,8 +108,16 @@ public:
     // reports the same problems as when it worked them out itself.
     const land_terms& land(std::int32_t g, std::int32_t l) const;
     // h_weight(g, l2), kept alike: every backsolve value at g sums it over
-    // all l2, and it too reads coefficients only.
+    // all l2, and it too reads coefficients only. The weights are worked out
+    // by ready_weights, once for the routine.
     double weight(std::int32_t g, std::int32_t l2) const;
+
+    // Builds the land table unless it is built (the routine's first use).
+    void ready_land_terms() const;
+    // Works out h_weight at every (g, l2), on the threads, with the
+    // floating-point exceptions that doing so raises left raised: a routine
+    // that sums the weights reads every one of them.
+    void ready_weights() const;
 
 private:
     std::size_t cell(std::int32_t g, std::int32_t l) const {
@@ -110,6 +128,7 @@ private:
         return vars_[vcno];
     }
     [[noreturn]] static void not_read(std::int32_t vcno);
+    void check_coefficient_shapes() const;
 
     std::int32_t ng_, nl_;
     water::arrays c_;
@@ -119,10 +138,34 @@ private:
 
     mutable land_table* land_table_;
     mutable std::unique_ptr<land_table> own_land_;
-    mutable int land_raised_ = 0;  // the exceptions raised again so far
     mutable std::vector<double> weight_;
-    mutable std::vector<unsigned char> weight_known_;
+    mutable bool weights_ready_ = false;
 };
+
+// Calls element(g, l) for every cell g and land type l of d, in contiguous
+// blocks of the arrays' storage order (l outer, g inner), on the threads.
+template <class Element>
+void for_cells_and_types(const arrays& d, Element&& element) {
+    const std::int32_t ng = d.cells();
+    const std::int64_t n = std::int64_t{ng} * d.land_types();
+    base::for_cell_blocks(n, [&](const base::cell_block& b) {
+        auto g = static_cast<std::int32_t>((b.first - 1) % ng) + 1;
+        auto l = static_cast<std::int32_t>((b.first - 1) / ng) + 1;
+        for (std::int64_t i = b.first; i <= b.last; ++i) {
+            element(g, l);
+            if (++g > ng) {
+                g = 1;
+                ++l;
+            }
+        }
+    });
+}
+
+// Calls element(g) for every cell g of d, in contiguous blocks, on the threads.
+template <class Element>
+void for_each_cell(const arrays& d, Element&& element) {
+    base::for_cells(d.cells(), [&](std::int64_t g) { element(static_cast<std::int32_t>(g)); });
+}
 
 // ---- linear forms ----------------------------------------------------------
 
