@@ -271,13 +271,16 @@ namespace {
 constexpr int kReported = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
 static_assert(kReported <= 0xFF, "the exceptions of one entry fit in a byte");
 
-// Works out every entry of t from d's coefficients, on the threads. The
-// reported exceptions that were raised before are kept as they were; the
-// table is worked out once with them cleared, and only when that raised one
-// is it worked out again entry by entry, to record which entry raised which.
+// Works out every entry of t from d's coefficients, on the threads: the
+// land terms, then the weight from them. The reported exceptions that were
+// raised before are kept as they were; the table is worked out once with
+// them cleared, and only when that raised one is it worked out again entry
+// by entry, to record which entry's terms and which entry's weight raised
+// which.
 void build_land_table(const arrays& d, land_table& t) {
     const std::int32_t ng = d.cells(), nl = d.land_types();
     t.terms.resize(static_cast<std::size_t>(ng) * static_cast<std::size_t>(nl));
+    t.weights.resize(t.terms.size());
     std::fexcept_t before{};
     std::fegetexceptflag(&before, kReported);
     std::feclearexcept(kReported);
@@ -285,15 +288,24 @@ void build_land_table(const arrays& d, land_table& t) {
     const auto entry = [ng](std::int32_t g, std::int32_t l) {
         return static_cast<std::size_t>(g - 1) + static_cast<std::size_t>(l - 1) * static_cast<std::size_t>(ng);
     };
-    for_cells_and_types(d, [&](std::int32_t g, std::int32_t l) { t.terms[entry(g, l)] = land_terms_of(d, g, l); });
+    for_cells_and_types(d, [&](std::int32_t g, std::int32_t l) {
+        const std::size_t at = entry(g, l);
+        t.terms[at] = land_terms_of(d, g, l);
+        t.weights[at] = h_weight(t.terms[at], d, g);
+    });
     t.raised.clear();
+    t.weight_raised.clear();
     if (std::fetestexcept(kReported) != 0) {
         t.raised.resize(t.terms.size());
+        t.weight_raised.resize(t.terms.size());
         for_cells_and_types(d, [&](std::int32_t g, std::int32_t l) {
             const std::size_t at = entry(g, l);
             std::feclearexcept(kReported);
             t.terms[at] = land_terms_of(d, g, l);
             t.raised[at] = static_cast<unsigned char>(std::fetestexcept(kReported));
+            std::feclearexcept(kReported);
+            t.weights[at] = h_weight(t.terms[at], d, g);
+            t.weight_raised[at] = static_cast<unsigned char>(std::fetestexcept(kReported));
         });
     }
     std::fesetexceptflag(&before, kReported);
@@ -335,18 +347,12 @@ const land_terms& arrays::land(std::int32_t g, std::int32_t l) const {
     return t.terms[at];
 }
 
-void arrays::ready_weights() const {
-    if (weights_ready_) return;
-    ready_land_terms();
-    weight_.resize(static_cast<std::size_t>(ng_) * static_cast<std::size_t>(nl_));
-    for_cells_and_types(*this, [&](std::int32_t g, std::int32_t l2) { weight_[cell(g, l2)] = h_weight(*this, g, l2); });
-    weights_ready_ = true;
-}
-
 double arrays::weight(std::int32_t g, std::int32_t l2) const {
-    land(g, l2);  // checks (g, l2) and raises again what its land terms raised
-    if (!weights_ready_) program_error("E-Backsolve weights read before they were worked out");
-    return weight_[cell(g, l2)];
+    land(g, l2);  // checks (g, l2), builds the table, raises again what its land terms raised
+    const land_table& t = *land_table_;
+    const std::size_t at = cell(g, l2);
+    if (!t.weight_raised.empty() && t.weight_raised[at] != 0) std::feraiseexcept(t.weight_raised[at]);
+    return t.weights[at];
 }
 
 crop_terms crop_terms_at(const arrays& d, std::int32_t g, std::int32_t l) {
@@ -391,8 +397,7 @@ crop_terms crop_terms_at(const arrays& d, std::int32_t g, std::int32_t l) {
     return r;
 }
 
-double h_weight(const arrays& d, std::int32_t g, std::int32_t l2) {
-    const land_terms& u = land_terms_at(d, g, l2);
+double h_weight(const land_terms& u, const arrays& d, std::int32_t g) {
     const double c28 = D(d.c(28, g)), c29 = D(d.c(29, g)), c180 = D(d.c(180, g)), c188 = D(d.c(188, g));
     const double c189 = D(d.c(189, g));
     return D(u.e1) * c189 * c28 + (c180 * c189 * D(u.e1) * c29 + D(u.e3) * c29) * c188;

@@ -45,17 +45,19 @@ using water::single;
 //
 // The per-cell loops run on the threads (base::for_cell_blocks). Inside a
 // loop, the accessors only read, and each element is written by the thread
-// that works it. What the arrays fill on first use, the land table and the
-// weights, is made ready before a loop by ready_land_terms and
-// ready_weights.
+// that works it. What the arrays fill on first use, the land table with its
+// weights, is made ready before a loop by ready_land_terms.
 struct land_terms;
 
-// The land terms of every cell and land type, worked out all at once, with
-// the reported floating-point exceptions that working out each of them
-// raised (kept only when the whole table raised one).
+// The land terms of every cell and land type, and the weight h_weight that
+// they give, worked out all at once, each with the reported floating-point
+// exceptions that working it out raised (kept only when the whole table
+// raised one).
 struct land_table {
     std::vector<land_terms> terms;
+    std::vector<double> weights;
     std::vector<unsigned char> raised;
+    std::vector<unsigned char> weight_raised;
     bool built = false;
 };
 
@@ -107,17 +109,15 @@ public:
     // the terms at (g, l) raised are raised again, so that a backsolve
     // reports the same problems as when it worked them out itself.
     const land_terms& land(std::int32_t g, std::int32_t l) const;
-    // h_weight(g, l2), kept alike: every backsolve value at g sums it over
-    // all l2, and it too reads coefficients only. The weights are worked out
-    // by ready_weights, once for the routine.
+    // h_weight(g, l2), kept alike in the land table: every backsolve value
+    // at g sums it over all l2, and it too reads coefficients only. The
+    // exceptions of both the land terms at (g, l2) and of the weight are
+    // raised again.
     double weight(std::int32_t g, std::int32_t l2) const;
 
-    // Builds the land table unless it is built (the routine's first use).
+    // Builds the land table unless it is built: called before a loop whose
+    // cells read land terms or weights.
     void ready_land_terms() const;
-    // Works out h_weight at every (g, l2), on the threads, with the
-    // floating-point exceptions that doing so raises left raised: a routine
-    // that sums the weights reads every one of them.
-    void ready_weights() const;
 
 private:
     std::size_t cell(std::int32_t g, std::int32_t l) const {
@@ -138,8 +138,6 @@ private:
 
     mutable land_table* land_table_;
     mutable std::unique_ptr<land_table> own_land_;
-    mutable std::vector<double> weight_;
-    mutable bool weights_ready_ = false;
 };
 
 // Calls element(g, l) for every cell g and land type l of d, in contiguous
@@ -205,7 +203,8 @@ crop_terms crop_terms_at(const arrays& d, std::int32_t g, std::int32_t l);
 // The weight H(g,l2) shared by the ten crop and condensed water backsolves:
 // the weight with which s_QWATGRDgl(g,l2) enters the land price's sums,
 //   H = E1*C00189*c00028 + (C00180*C00189*E1*c00029 + E3*c00029)*C00188.
-double h_weight(const arrays& d, std::int32_t g, std::int32_t l2);
+// u is the land terms at (g, l2).
+double h_weight(const land_terms& u, const arrays& d, std::int32_t g);
 
 // The land price's part at the level of g as a form: the terms of
 //   (U23 + U24 + S1)*C00189*c00028

@@ -29,7 +29,7 @@ water_forms water_forms_at(const arrays& d, std::int32_t g, std::int32_t l) {
 void store_water(arrays& d, std::int32_t vcno, bool surface) {
     if (d.cells() < 1) return;
     const std::int32_t l = d.fixed_land_type();
-    d.ready_weights();
+    d.ready_land_terms();
     for_each_cell(d, [&](std::int32_t g) {
         const water_forms w = water_forms_at(d, g, l);
         d.v(vcno, g) = single(shaped_value(d, g, l, surface ? w.srf : w.grd));
@@ -41,7 +41,7 @@ void store_water(arrays& d, std::int32_t vcno, bool surface) {
 void store_subsurface(arrays& d, std::int32_t vcno, std::int32_t csrf, std::int32_t cgrd, std::int32_t cc) {
     if (d.cells() < 1) return;
     const std::int32_t l = d.fixed_land_type();
-    d.ready_weights();
+    d.ready_land_terms();
     for_each_cell(d, [&](std::int32_t g) {
         const water_forms w = water_forms_at(d, g, l);
         const lin x = -(d.c(cc, g) * (d.c(csrf, g) * w.srf + d.c(cgrd, g) * w.grd));
