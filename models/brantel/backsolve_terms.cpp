@@ -284,7 +284,7 @@ void build_land_table(const arrays& d, land_table& t) {
     std::fexcept_t before{};
     std::fegetexceptflag(&before, kReported);
     std::feclearexcept(kReported);
-    // Entry g + (l - 1)*ng of the storage order is at g - 1 + (l - 1)*ng.
+    // The place of (g, l) in the table: the arrays' storage order.
     const auto entry = [ng](std::int32_t g, std::int32_t l) {
         return static_cast<std::size_t>(g - 1) + static_cast<std::size_t>(l - 1) * static_cast<std::size_t>(ng);
     };
