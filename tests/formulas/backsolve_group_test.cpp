@@ -745,6 +745,12 @@ TEST_F(BacksolveGroup, EveryBacksolveReadingTheLandTermsReportsTheirOverflow) {
     }
 }
 
+// The OpenMP thread count as it was before, again when the test ends.
+struct thread_count_kept {
+    int before = omp_get_max_threads();
+    ~thread_count_kept() { omp_set_num_threads(before); }
+};
+
 // The group on 600 grid cells, its loops cut into blocks on the threads:
 // every bit that it stores and every line that it writes are those of one
 // thread, for 3 and 8 threads as well, also when only the last cells, which
@@ -758,7 +764,7 @@ TEST_F(BacksolveGroup, ThreadsStoreAndReportWhatOneThreadDoes) {
         int csno;  // 0: none
     };
     const overflow_case cases[] = {{"no overflow", 0}, {"C00023", 23}, {"c00025", 25}, {"C00164", 164}};
-    const int threads_before = omp_get_max_threads();
+    const thread_count_kept kept;
     base::zvbas1_variables.arithmeticproblemfatal = false;
     memory::jwinc1.echo1 = true;
     for (const overflow_case& c : cases) {
@@ -800,7 +806,36 @@ TEST_F(BacksolveGroup, ThreadsStoreAndReportWhatOneThreadDoes) {
         }
     }
     memory::jwinc1.echo1 = false;
-    omp_set_num_threads(threads_before);
+}
+
+// A coefficient that the model's tables give other sets than the backsolves
+// read it over (c00025 over the regions, 3 of them, in place of the 600
+// grid cells) stops the run as a program error before any backsolve
+// writes, once, on several threads as on one.
+TEST_F(BacksolveGroup, ACoefficientOverOtherSetsStopsBeforeAnyLoop) {
+    constexpr int cells = 600;
+    const thread_count_kept kept;
+    const std::int32_t first_set = model_tables::cs.csstnp(25);
+    const std::int32_t set_before = model_tables::cs.csstn(first_set);
+    for (const int threads : {1, 8}) {
+        omp_set_num_threads(threads);
+        model_tables::cs.csstn(first_set) = set_before;
+        fill(false, cells);
+        model_tables::cs.csstn(first_set) = 1;
+        give(25, std::vector<float>(count(25), 1.0F));
+        const Outcome o = run_group();
+        model_tables::cs.csstn(first_set) = set_before;
+        ASSERT_TRUE(o.stopped()) << threads << " threads";
+        EXPECT_EQ(o.exit_code(), 4) << threads << " threads";
+        EXPECT_EQ(o.message().rfind("E-Index ", 0), 0U) << o.message();
+        EXPECT_NE(o.message().find("outside 1 to 3"), std::string::npos) << o.message();
+        std::size_t reports = 0;
+        for (std::size_t at = o.text().find("E-Index "); at != std::string::npos; at = o.text().find("E-Index ", at + 1)) {
+            ++reports;
+        }
+        EXPECT_EQ(reports, 1U) << threads << " threads\n" << o.text();
+        for (float x : variable(142)) ASSERT_EQ(x, 7.0F) << threads << " threads";
+    }
 }
 
 }  // namespace backsolve_group_test
