@@ -39,6 +39,12 @@ constexpr std::int32_t kCoefficients[] = {2,   15,  16,  17,  18,  19,  20,  21,
                                           160, 161, 162, 163, 164, 165, 170, 175, 177, 178, 179, 180, 182, 183,
                                           188, 189, 190, 191};
 
+// The coefficients of kCoefficients read at g alone (over set 6). ISIRRI
+// (2) is read at l (over set 7), c00050 (50) at MAP(g) (over set 11), and
+// every other one at (g, l) (over sets 6 and 7).
+constexpr std::int32_t kCellCoefficients[] = {26,  27,  28,  29,  40,  126, 127, 129, 130, 156, 157,
+                                              177, 178, 179, 180, 182, 183, 188, 189, 190, 191};
+
 // The variable arrays, each with its argument sets (set 6 and 7, set 6, set 11).
 struct variable_shape {
     std::int32_t vcno;
@@ -68,6 +74,33 @@ arrays::arrays()
         }
         vars_[v.vcno] = std::span<float>(r.first, static_cast<std::size_t>(want));
     }
+    check_coefficient_shapes();
+}
+
+// Every coefficient is read at its largest indices, through the accessor
+// that the loops use: one that the loops read at (g, l) must have two
+// arguments over at least the cells and land types, and so on. The loops
+// read nothing when there is no cell or no land type.
+void arrays::check_coefficient_shapes() const {
+    if (ng_ < 1 || nl_ < 1) return;
+    const auto at_cell = [](std::int32_t csno) {
+        for (const std::int32_t k : kCellCoefficients) {
+            if (k == csno) return true;
+        }
+        return false;
+    };
+    for (const std::int32_t csno : kCoefficients) {
+        if (csno == 2) {
+            static_cast<void>(c_(csno, nl_));
+        } else if (csno == 50) {
+            static_cast<void>(c_(csno, set_size(water::kMarkets)));
+        } else if (at_cell(csno)) {
+            static_cast<void>(c_(csno, ng_));
+        } else {
+            static_cast<void>(c_(csno, ng_, nl_));
+        }
+    }
+    static_cast<void>(map_(ng_));
 }
 
 void arrays::not_read(std::int32_t vcno) {
@@ -238,31 +271,42 @@ namespace {
 constexpr int kReported = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
 static_assert(kReported <= 0xFF, "the exceptions of one entry fit in a byte");
 
-// Works out every entry of t from d's coefficients. The reported exceptions
-// that were raised before are kept as they were; the table is worked out
-// once with them cleared, and only when that raised one is it worked out
-// again entry by entry, to record which entry raised which.
+// Works out every entry of t from d's coefficients, on the threads: the
+// land terms, then the weight from them. The reported exceptions that were
+// raised before are kept as they were; the table is worked out once with
+// them cleared, and only when that raised one is it worked out again entry
+// by entry, to record which entry's terms and which entry's weight raised
+// which.
 void build_land_table(const arrays& d, land_table& t) {
     const std::int32_t ng = d.cells(), nl = d.land_types();
     t.terms.resize(static_cast<std::size_t>(ng) * static_cast<std::size_t>(nl));
+    t.weights.resize(t.terms.size());
     std::fexcept_t before{};
     std::fegetexceptflag(&before, kReported);
     std::feclearexcept(kReported);
-    std::size_t at = 0;
-    for (std::int32_t l = 1; l <= nl; ++l) {
-        for (std::int32_t g = 1; g <= ng; ++g) t.terms[at++] = land_terms_of(d, g, l);
-    }
+    // The place of (g, l) in the table: the arrays' storage order.
+    const auto entry = [ng](std::int32_t g, std::int32_t l) {
+        return static_cast<std::size_t>(g - 1) + static_cast<std::size_t>(l - 1) * static_cast<std::size_t>(ng);
+    };
+    for_cells_and_types(d, [&](std::int32_t g, std::int32_t l) {
+        const std::size_t at = entry(g, l);
+        t.terms[at] = land_terms_of(d, g, l);
+        t.weights[at] = h_weight(t.terms[at], d, g);
+    });
     t.raised.clear();
+    t.weight_raised.clear();
     if (std::fetestexcept(kReported) != 0) {
         t.raised.resize(t.terms.size());
-        at = 0;
-        for (std::int32_t l = 1; l <= nl; ++l) {
-            for (std::int32_t g = 1; g <= ng; ++g, ++at) {
-                std::feclearexcept(kReported);
-                t.terms[at] = land_terms_of(d, g, l);
-                t.raised[at] = static_cast<unsigned char>(std::fetestexcept(kReported));
-            }
-        }
+        t.weight_raised.resize(t.terms.size());
+        for_cells_and_types(d, [&](std::int32_t g, std::int32_t l) {
+            const std::size_t at = entry(g, l);
+            std::feclearexcept(kReported);
+            t.terms[at] = land_terms_of(d, g, l);
+            t.raised[at] = static_cast<unsigned char>(std::fetestexcept(kReported));
+            std::feclearexcept(kReported);
+            t.weights[at] = h_weight(t.terms[at], d, g);
+            t.weight_raised[at] = static_cast<unsigned char>(std::fetestexcept(kReported));
+        });
     }
     std::fesetexceptflag(&before, kReported);
     t.built = true;
@@ -289,6 +333,8 @@ const land_table& arrays::built_land_table() const {
     return *land_table_;
 }
 
+void arrays::ready_land_terms() const { built_land_table(); }
+
 const land_terms& arrays::land(std::int32_t g, std::int32_t l) const {
     if (g < 1 || g > ng_ || l < 1 || l > nl_) {
         program_error("E-Land terms asked for at (" + std::to_string(g) + ", " + std::to_string(l) +
@@ -296,28 +342,17 @@ const land_terms& arrays::land(std::int32_t g, std::int32_t l) const {
     }
     const land_table& t = built_land_table();
     const std::size_t at = cell(g, l);
-    if (!t.raised.empty()) {
-        const int again = t.raised[at] & ~land_raised_;
-        if (again != 0) {
-            std::feraiseexcept(again);
-            land_raised_ |= again;
-        }
-    }
+    // Raised on the thread that reads the entry; the loop gathers them.
+    if (!t.raised.empty() && t.raised[at] != 0) std::feraiseexcept(t.raised[at]);
     return t.terms[at];
 }
 
 double arrays::weight(std::int32_t g, std::int32_t l2) const {
-    land(g, l2);  // checks (g, l2), works out the land terms that h_weight reads first, sizes the tables
+    land(g, l2);  // checks (g, l2), builds the table, raises again what its land terms raised
+    const land_table& t = *land_table_;
     const std::size_t at = cell(g, l2);
-    if (weight_.empty()) {
-        weight_.resize(land_table_->terms.size());
-        weight_known_.assign(weight_.size(), 0);
-    }
-    if (weight_known_[at] == 0) {
-        weight_[at] = h_weight(*this, g, l2);
-        weight_known_[at] = 1;
-    }
-    return weight_[at];
+    if (!t.weight_raised.empty() && t.weight_raised[at] != 0) std::feraiseexcept(t.weight_raised[at]);
+    return t.weights[at];
 }
 
 crop_terms crop_terms_at(const arrays& d, std::int32_t g, std::int32_t l) {
@@ -362,8 +397,7 @@ crop_terms crop_terms_at(const arrays& d, std::int32_t g, std::int32_t l) {
     return r;
 }
 
-double h_weight(const arrays& d, std::int32_t g, std::int32_t l2) {
-    const land_terms& u = land_terms_at(d, g, l2);
+double h_weight(const land_terms& u, const arrays& d, std::int32_t g) {
     const double c28 = D(d.c(28, g)), c29 = D(d.c(29, g)), c180 = D(d.c(180, g)), c188 = D(d.c(188, g));
     const double c189 = D(d.c(189, g));
     return D(u.e1) * c189 * c28 + (c180 * c189 * D(u.e1) * c29 + D(u.e3) * c29) * c188;

@@ -26,6 +26,7 @@
 #include <span>
 #include <vector>
 
+#include "base/cell_blocks.h"
 #include "models/brantel/eqgroup5to7_terms.h"
 
 namespace model::brantel::backsolve {
@@ -37,15 +38,26 @@ using water::single;
 
 // The coefficient arrays, the variable arrays and the set sizes that a
 // backsolve works with, made when the routine starts. A variable array that
-// does not hold as many values as its sets' sizes give is a program error.
+// does not hold as many values as its sets' sizes give is a program error,
+// and so is a coefficient array that does not have the arguments and sizes
+// that the backsolves read it with: both are checked here, on the calling
+// thread, so that no read inside a per-cell loop can stop the run.
+//
+// The per-cell loops run on the threads (base::for_cell_blocks). Inside a
+// loop, the accessors only read, and each element is written by the thread
+// that works it. What the arrays fill on first use, the land table with its
+// weights, is made ready before a loop by ready_land_terms.
 struct land_terms;
 
-// The land terms of every cell and land type, worked out all at once, with
-// the reported floating-point exceptions that working out each of them
-// raised (kept only when the whole table raised one).
+// The land terms of every cell and land type, and the weight h_weight that
+// they give, worked out all at once, each with the reported floating-point
+// exceptions that working it out raised (kept only when the whole table
+// raised one).
 struct land_table {
     std::vector<land_terms> terms;
+    std::vector<double> weights;
     std::vector<unsigned char> raised;
+    std::vector<unsigned char> weight_raised;
     bool built = false;
 };
 
@@ -97,9 +109,15 @@ public:
     // the terms at (g, l) raised are raised again, so that a backsolve
     // reports the same problems as when it worked them out itself.
     const land_terms& land(std::int32_t g, std::int32_t l) const;
-    // h_weight(g, l2), kept alike: every backsolve value at g sums it over
-    // all l2, and it too reads coefficients only.
+    // h_weight(g, l2), kept alike in the land table: every backsolve value
+    // at g sums it over all l2, and it too reads coefficients only. The
+    // exceptions of both the land terms at (g, l2) and of the weight are
+    // raised again.
     double weight(std::int32_t g, std::int32_t l2) const;
+
+    // Builds the land table unless it is built: called before a loop whose
+    // cells read land terms or weights.
+    void ready_land_terms() const;
 
 private:
     std::size_t cell(std::int32_t g, std::int32_t l) const {
@@ -110,6 +128,7 @@ private:
         return vars_[vcno];
     }
     [[noreturn]] static void not_read(std::int32_t vcno);
+    void check_coefficient_shapes() const;
 
     std::int32_t ng_, nl_;
     water::arrays c_;
@@ -119,10 +138,32 @@ private:
 
     mutable land_table* land_table_;
     mutable std::unique_ptr<land_table> own_land_;
-    mutable int land_raised_ = 0;  // the exceptions raised again so far
-    mutable std::vector<double> weight_;
-    mutable std::vector<unsigned char> weight_known_;
 };
+
+// Calls element(g, l) for every cell g and land type l of d, in contiguous
+// blocks of the arrays' storage order (l outer, g inner), on the threads.
+template <class Element>
+void for_cells_and_types(const arrays& d, Element&& element) {
+    const std::int32_t ng = d.cells();
+    const std::int64_t n = std::int64_t{ng} * d.land_types();
+    base::for_cell_blocks(n, [&](const base::cell_block& b) {
+        auto g = static_cast<std::int32_t>((b.first - 1) % ng) + 1;
+        auto l = static_cast<std::int32_t>((b.first - 1) / ng) + 1;
+        for (std::int64_t i = b.first; i <= b.last; ++i) {
+            element(g, l);
+            if (++g > ng) {
+                g = 1;
+                ++l;
+            }
+        }
+    });
+}
+
+// Calls element(g) for every cell g of d, in contiguous blocks, on the threads.
+template <class Element>
+void for_each_cell(const arrays& d, Element&& element) {
+    base::for_cells(d.cells(), [&](std::int64_t g) { element(static_cast<std::int32_t>(g)); });
+}
 
 // ---- linear forms ----------------------------------------------------------
 
@@ -162,7 +203,8 @@ crop_terms crop_terms_at(const arrays& d, std::int32_t g, std::int32_t l);
 // The weight H(g,l2) shared by the ten crop and condensed water backsolves:
 // the weight with which s_QWATGRDgl(g,l2) enters the land price's sums,
 //   H = E1*C00189*c00028 + (C00180*C00189*E1*c00029 + E3*c00029)*C00188.
-double h_weight(const arrays& d, std::int32_t g, std::int32_t l2);
+// u is the land terms at (g, l2).
+double h_weight(const land_terms& u, const arrays& d, std::int32_t g);
 
 // The land price's part at the level of g as a form: the terms of
 //   (U23 + U24 + S1)*C00189*c00028

@@ -1,7 +1,8 @@
 // The land, price and water backsolves that read the crop backsolves'
 // values: p_PLANDgl (s00417, set 6 outer), then p_QLANDgl, p_PNLANDgl,
 // p_QWATGRDgl, p_QWATSRFgl, p_QNLANDgl and p_QWEQPTgl (set 7 outer, set 6
-// inner), each reading the arrays as the rows before it left them.
+// inner), each reading the arrays as the rows before it left them. Each loop
+// runs on the threads in blocks of cells.
 #include "models/brantel/backsolve_group.h"
 #include "models/brantel/backsolve_terms.h"
 
@@ -12,8 +13,9 @@ using namespace backsolve;
 void s00417() {
     arrays d;
     const std::int32_t nl = d.land_types();
-    for (std::int32_t j = 1; j <= d.cells(); ++j) {
-        if (nl < 1) continue;
+    if (nl < 1) return;
+    d.ready_land_terms();
+    for_each_cell(d, [&](std::int32_t j) {
         double s1 = 0.0, s2 = 0.0, s3 = 0.0;
         for (std::int32_t k = 1; k <= nl; ++k) s1 += W(land_terms_at(d, j, k).e1 * d.s(j, k));
         for (std::int32_t k = 1; k <= nl; ++k) s2 += W(land_terms_at(d, j, k).e2 * d.s(j, k));
@@ -34,65 +36,53 @@ void s00417() {
             d.v(43, j, k) =
                 single(pland_formula(u, d.c(165, j, k), d.v(39, j, k), d.v(38, j, k), d.s(j, k), common));
         }
-    }
+    });
 }
 
 void s00418() {
     arrays d;
-    for (std::int32_t l = 1; l <= d.land_types(); ++l) {
-        for (std::int32_t g = 1; g <= d.cells(); ++g) {
-            d.v(37, g, l) =
-                single(qland_formula(qland_terms_at(d, g, l), d.v(39, g, l), d.v(38, g, l), d.v(43, g, l), d.s(g, l)));
-        }
-    }
+    for_cells_and_types(d, [&](std::int32_t g, std::int32_t l) {
+        d.v(37, g, l) =
+            single(qland_formula(qland_terms_at(d, g, l), d.v(39, g, l), d.v(38, g, l), d.v(43, g, l), d.s(g, l)));
+    });
 }
 
 void s00419() {
     arrays d;
-    for (std::int32_t l = 1; l <= d.land_types(); ++l) {
-        for (std::int32_t g = 1; g <= d.cells(); ++g) {
-            d.v(46, g, l) = pnland_formula(d.c(164, g, l), d.c(25, g, l), d.v(38, g, l), d.v(39, g, l));
-        }
-    }
+    for_cells_and_types(d, [&](std::int32_t g, std::int32_t l) {
+        d.v(46, g, l) = pnland_formula(d.c(164, g, l), d.c(25, g, l), d.v(38, g, l), d.v(39, g, l));
+    });
 }
 
 void s00420() {
     arrays d;
-    for (std::int32_t l = 1; l <= d.land_types(); ++l) {
-        for (std::int32_t g = 1; g <= d.cells(); ++g) {
-            d.v(41, g, l) = single(qwatgrd_formula(qwatgrd_terms_at(d, g, l), d.s(g, l), d.v(39, g, l), d.v(38, g, l),
-                                                   d.v(43, g, l)));
-        }
-    }
+    for_cells_and_types(d, [&](std::int32_t g, std::int32_t l) {
+        d.v(41, g, l) = single(qwatgrd_formula(qwatgrd_terms_at(d, g, l), d.s(g, l), d.v(39, g, l), d.v(38, g, l),
+                                               d.v(43, g, l)));
+    });
 }
 
 void s00421() {
     arrays d;
-    for (std::int32_t l = 1; l <= d.land_types(); ++l) {
-        for (std::int32_t g = 1; g <= d.cells(); ++g) {
-            d.v(40, g, l) = single(qwatsrf_formula(qwatsrf_terms_at(d, g, l), d.v(41, g, l), d.s(g, l),
-                                                   d.v(43, g, l), d.v(39, g, l), d.v(38, g, l)));
-        }
-    }
+    for_cells_and_types(d, [&](std::int32_t g, std::int32_t l) {
+        d.v(40, g, l) = single(qwatsrf_formula(qwatsrf_terms_at(d, g, l), d.v(41, g, l), d.s(g, l),
+                                               d.v(43, g, l), d.v(39, g, l), d.v(38, g, l)));
+    });
 }
 
 void s00422() {
     arrays d;
-    for (std::int32_t l = 1; l <= d.land_types(); ++l) {
-        for (std::int32_t g = 1; g <= d.cells(); ++g) {
-            d.v(45, g, l) = qnland_formula(d.c(25, g, l), d.v(46, g, l), d.v(38, g, l), d.v(39, g, l));
-        }
-    }
+    for_cells_and_types(d, [&](std::int32_t g, std::int32_t l) {
+        d.v(45, g, l) = qnland_formula(d.c(25, g, l), d.v(46, g, l), d.v(38, g, l), d.v(39, g, l));
+    });
 }
 
 void s00423() {
     arrays d;
-    for (std::int32_t l = 1; l <= d.land_types(); ++l) {
-        for (std::int32_t g = 1; g <= d.cells(); ++g) {
-            d.v(47, g, l) = single(qweqpt_formula(qweqpt_terms_at(d, g, l), d.v(43, g, l), d.v(39, g, l),
-                                                  d.v(38, g, l), d.v(40, g, l), d.v(41, g, l), d.s(g, l)));
-        }
-    }
+    for_cells_and_types(d, [&](std::int32_t g, std::int32_t l) {
+        d.v(47, g, l) = single(qweqpt_formula(qweqpt_terms_at(d, g, l), d.v(43, g, l), d.v(39, g, l),
+                                              d.v(38, g, l), d.v(40, g, l), d.v(41, g, l), d.s(g, l)));
+    });
 }
 
 }  // namespace model::brantel

@@ -1,7 +1,7 @@
 // The condensed water variables of set 6, all at the fixed land type l*:
 // p_zQSRFg and p_zQSRF_VIRg (one expression, Psrf), p_zQGRDg and p_zQGRD_VIRg
 // (one expression, Pgrd), and p_zQSGWg and p_zQSGW_VIRg, which weight Psrf and
-// Pgrd.
+// Pgrd. Each loop runs on the threads in blocks of cells.
 #include "models/brantel/backsolve_group.h"
 #include "models/brantel/backsolve_terms.h"
 
@@ -29,10 +29,11 @@ water_forms water_forms_at(const arrays& d, std::int32_t g, std::int32_t l) {
 void store_water(arrays& d, std::int32_t vcno, bool surface) {
     if (d.cells() < 1) return;
     const std::int32_t l = d.fixed_land_type();
-    for (std::int32_t g = 1; g <= d.cells(); ++g) {
+    d.ready_land_terms();
+    for_each_cell(d, [&](std::int32_t g) {
         const water_forms w = water_forms_at(d, g, l);
         d.v(vcno, g) = single(shaped_value(d, g, l, surface ? w.srf : w.grd));
-    }
+    });
 }
 
 // Stores -C*(zs*Psrf + zg*Pgrd) into variable vcno for every g, with the
@@ -40,11 +41,12 @@ void store_water(arrays& d, std::int32_t vcno, bool surface) {
 void store_subsurface(arrays& d, std::int32_t vcno, std::int32_t csrf, std::int32_t cgrd, std::int32_t cc) {
     if (d.cells() < 1) return;
     const std::int32_t l = d.fixed_land_type();
-    for (std::int32_t g = 1; g <= d.cells(); ++g) {
+    d.ready_land_terms();
+    for_each_cell(d, [&](std::int32_t g) {
         const water_forms w = water_forms_at(d, g, l);
         const lin x = -(d.c(cc, g) * (d.c(csrf, g) * w.srf + d.c(cgrd, g) * w.grd));
         d.v(vcno, g) = single(shaped_value(d, g, l, x));
-    }
+    });
 }
 
 }  // namespace

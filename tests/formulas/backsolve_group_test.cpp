@@ -6,9 +6,11 @@
 // the checks of the mapping and of subset 4, and the rows against the
 // model's tables.
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
@@ -343,22 +345,26 @@ protected:
         return lo + (hi - lo) * static_cast<float>((seed >> 8) & 0xFFFFU) / 65536.0F;
     }
 
-    // Every coefficient in [0.5, 1.5), the mapping kMap, s_QWATGRDgl,
-    // p_PCROPm and p_QCROPm in [-1, 1) (or zero), every backsolved variable 7.
-    void fill(bool zero_variables = false) {
+    // Every coefficient in [0.5, 1.5), the mapping kMap (repeated over
+    // `cells` grid cells, the size of set 6), s_QWATGRDgl, p_PCROPm and
+    // p_QCROPm in [-1, 1) (or zero), every backsolved variable 7.
+    void fill(bool zero_variables = false, int cells = kCells) {
+        sizes({{6, cells}});
         for (int csno : kCoefficients) {
             std::vector<float> v(count(csno));
             for (float& x : v) x = next(0.5F, 1.5F);
             give(csno, v);
         }
-        give_integers(41, kMap);
+        std::vector<std::int32_t> map;
+        for (int g = 0; g < cells; ++g) map.push_back(kMap[static_cast<std::size_t>(g) % kMap.size()]);
+        give_integers(41, map);
         for (int vcno : {59, 63, 64}) {
-            std::vector<float> v(vcno == 59 ? kCells * kLand : 2);
+            std::vector<float> v(vcno == 59 ? cells * kLand : 2);
             for (float& x : v) x = zero_variables ? 0.0F : next(-1.0F, 1.0F);
             give_variable(vcno, v);
         }
         for (int vcno : kBacksolved)
-            give_variable(vcno, std::vector<float>(vcno >= 124 && vcno <= 129 ? kCells : kCells * kLand, 7.0F));
+            give_variable(vcno, std::vector<float>(vcno >= 124 && vcno <= 129 ? cells : cells * kLand, 7.0F));
     }
 
     Outcome run_group() {
@@ -736,6 +742,99 @@ TEST_F(BacksolveGroup, EveryBacksolveReadingTheLandTermsReportsTheirOverflow) {
     for (const char* name : {"p_zQLANDgl", "p_zQLABORgl", "p_zQSGW_VIRg", "p_zQSRF_VIRg", "p_zQGRD_VIRg", "p_zQSGWg",
                              "p_zQSRFg", "p_zQGRDg", "p_PCROPgl", "p_QCROPgl", "p_PLANDgl"}) {
         EXPECT_NE(listed[name].find("arithmetic overflow"), std::string::npos) << name << "\n" << o.text();
+    }
+}
+
+// The OpenMP thread count as it was before, again when the test ends.
+struct thread_count_kept {
+    int before = omp_get_max_threads();
+    ~thread_count_kept() { omp_set_num_threads(before); }
+};
+
+// The group on 600 grid cells, its loops cut into blocks on the threads:
+// every bit that it stores and every line that it writes are those of one
+// thread, for 3 and 8 threads as well, also when only the last cells, which
+// a thread other than the first works, overflow: in the land terms alone
+// (C00023), in them and in the land and water formulas (c00025), or in
+// the price of non-land inputs as well (C00164).
+TEST_F(BacksolveGroup, ThreadsStoreAndReportWhatOneThreadDoes) {
+    constexpr int cells = 600;
+    struct overflow_case {
+        const char* what;
+        int csno;  // 0: none
+    };
+    const overflow_case cases[] = {{"no overflow", 0}, {"C00023", 23}, {"c00025", 25}, {"C00164", 164}};
+    const thread_count_kept kept;
+    base::zvbas1_variables.arithmeticproblemfatal = false;
+    memory::jwinc1.echo1 = true;
+    for (const overflow_case& c : cases) {
+        std::vector<std::uint32_t> first_bits;
+        std::string first_text;
+        for (const int threads : {1, 3, 8}) {
+            omp_set_num_threads(threads);
+            seed = 12345U;
+            fill(false, cells);
+            if (c.csno != 0) {
+                std::vector<float> v = formula_group_test::values_of(c.csno);
+                // The last three cells, of every land type where there is one.
+                const std::size_t per_type = v.size() > static_cast<std::size_t>(cells) ? kLand : 1;
+                for (std::size_t l = 0; l < per_type; ++l) {
+                    for (int g = cells - 3; g < cells; ++g) {
+                        v[static_cast<std::size_t>(g) + l * cells] = std::numeric_limits<float>::max();
+                    }
+                }
+                give(c.csno, v);
+            }
+            base::reset_ieee();
+            base::zvbas1_variables.numberarithmeticproblemsfound = 0;  // every warning written
+            const Outcome o = run_group();
+            base::reset_ieee();
+            ASSERT_FALSE(o.stopped()) << c.what << ", " << threads << " threads: " << o.message();
+            std::vector<std::uint32_t> bits;
+            for (int vcno : kBacksolved) {
+                for (const float x : variable(vcno)) bits.push_back(std::bit_cast<std::uint32_t>(x));
+            }
+            if (threads == 1) {
+                first_bits = bits;
+                first_text = o.text();
+                EXPECT_EQ(o.text().find("arithmetic overflow") != std::string::npos, c.csno != 0)
+                    << c.what << "\n" << o.text();
+            } else {
+                EXPECT_TRUE(bits == first_bits) << c.what << ", " << threads << " threads: other values";
+                EXPECT_EQ(o.text(), first_text) << c.what << ", " << threads << " threads";
+            }
+        }
+    }
+    memory::jwinc1.echo1 = false;
+}
+
+// A coefficient that the model's tables give other sets than the backsolves
+// read it over (c00025 over the regions, 3 of them, in place of the 600
+// grid cells) stops the run as a program error before any backsolve
+// writes, once, on several threads as on one.
+TEST_F(BacksolveGroup, ACoefficientOverOtherSetsStopsBeforeAnyLoop) {
+    constexpr int cells = 600;
+    const thread_count_kept kept;
+    const std::int32_t first_set = model_tables::cs.csstnp(25);
+    const std::int32_t set_before = model_tables::cs.csstn(first_set);
+    for (const int threads : {1, 8}) {
+        omp_set_num_threads(threads);
+        model_tables::cs.csstn(first_set) = set_before;
+        fill(false, cells);
+        model_tables::cs.csstn(first_set) = 1;
+        give(25, std::vector<float>(count(25), 1.0F));
+        const Outcome o = run_group();
+        model_tables::cs.csstn(first_set) = set_before;
+        ASSERT_TRUE(o.stopped()) << threads << " threads";
+        EXPECT_EQ(o.exit_code(), 4) << threads << " threads";
+        EXPECT_EQ(o.message().rfind("E-Index ", 0), 0U) << o.message();
+        EXPECT_NE(o.message().find("outside 1 to 3"), std::string::npos) << o.message();
+        std::size_t reports = 0;
+        for (std::size_t at = o.text().find("E-Index "); at != std::string::npos; at = o.text().find("E-Index ", at + 1)) {
+            ++reports;
+        }
+        EXPECT_EQ(reports, 1U) << threads << " threads\n" << o.text();
+        for (float x : variable(142)) ASSERT_EQ(x, 7.0F) << threads << " threads";
     }
 }
 
