@@ -59,7 +59,12 @@ void share_gl(formula_state& f, std::int32_t x, std::int32_t num, std::int32_t d
     auto xs = f.real(x);
     const auto ns = f.real(num);
     const auto ds = f.real(den);
-    each_gl(f, [&](std::int64_t g, std::int64_t l, std::size_t k) {
+    const std::int64_t ng = f.size(kG);
+    // Each element is its own quotient: the elements are cut into blocks of
+    // the threads, l outermost as in the plain loop, so that the first
+    // failing division is the plain loop's.
+    f.cells(ng, f.size(kL), [&](std::int64_t g, std::int64_t l) {
+        const auto k = static_cast<std::size_t>((g - 1) + (l - 1) * ng);
         const double d = static_cast<double>(den_by_g ? ds[at(g)] : ds[k]);
         xs[k] = formula_state::stored(f.divide(static_cast<double>(ns[k]), d, 1, {{"g", kG, g}, {"l", kL, l}}));
     });
