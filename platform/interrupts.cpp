@@ -104,6 +104,8 @@ void install_interrupt_handlers() {
 
 int pending_interrupt() { return pending_signal; }
 
+bool interrupt_received() { return first_interrupt_ns.load() != 0; }
+
 int take_pending_interrupt() {
     const int signal_number = pending_signal;
     pending_signal = 0;

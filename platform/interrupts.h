@@ -25,6 +25,10 @@ int pending_interrupt();
 // Takes the pending signal (the flag goes back to 0) and returns it, or 0.
 int take_pending_interrupt();
 
+// Whether an interrupt has come since the handlers were installed, taken or
+// not.
+bool interrupt_received();
+
 // Whether the calling thread is the one that installed the handlers; other
 // threads never act on an interrupt.
 bool on_interrupt_thread();

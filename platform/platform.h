@@ -135,7 +135,11 @@ std::int32_t zvendjob(std::int32_t processhandle, bool force);
 // started it has already ended, or the system would not send the signal.
 bool end_with_parent();
 // True unless end_with_parent has been called and the program that started
-// this one has ended since.
+// this one has ended since. The system sends the signal as soon as the
+// thread that started this job ends, which, when the program is killed, can
+// be before its other threads have ended: for that moment this job is still
+// the child of a program that is ending. Once an interrupt has come, the
+// answer therefore waits for that end, at most a second, before it is true.
 bool parent_is_alive();
 
 // A pause shorter than a second, for the polls of a wait that must answer

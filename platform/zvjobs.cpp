@@ -13,6 +13,7 @@
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +27,8 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "platform/interrupts.h"
 
 extern char** environ;
 
@@ -397,7 +400,14 @@ bool end_with_parent() {
 
 bool parent_is_alive() {
     const pid_t parent = followed_parent();
-    return parent == 0 || ::getppid() == parent;
+    if (parent == 0) return true;
+    if (::getppid() != parent || !interrupt_received()) return ::getppid() == parent;
+    // Interrupted, perhaps by the signal of a program that is ending: its
+    // last thread hands this job on to another parent when it ends.
+    constexpr int checks = 100;
+    const struct timespec pause {0, 10'000'000};
+    for (int k = 0; k < checks && ::getppid() == parent; ++k) ::nanosleep(&pause, nullptr);
+    return ::getppid() == parent;
 }
 
 void ic_filename(std::string_view) {}
