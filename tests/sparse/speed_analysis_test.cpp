@@ -1,15 +1,15 @@
-// The fast MA48 analysis gives exactly what the reference one gives: on small
-// hand fixtures, random matrices of several shapes and densities, block,
-// bordered and banded matrices of moderate size, structurally singular and
-// rectangular ones, with ample and with short storage (so that the files are
-// compressed or the analysis gives up), and under several controls, the
-// analysis of sparse/ and the reference copy of the analysis without its
-// shortcuts (speed_reference_*.cpp) leave the same KEEP, A, IRN, JCN, INFO and
-// RINFO, bit for bit; the factorisation and the solve that follow give the same
-// factors and solution; the growing form on the LHS store grows the same way
-// and ends the same; the transversal alone gives the same permutation,
-// structurally singular patterns included. Each of these results also has a
-// digest recorded from the reference analysis, which both analyses must give.
+// The MA48 analysis of sparse/ gives, bit for bit, the results whose digests
+// are recorded here: on small hand fixtures, random matrices of several shapes
+// and densities, block, bordered and banded matrices of moderate size,
+// structurally singular and rectangular ones, with ample and with short
+// storage (so that the files are compressed or the analysis gives up), and
+// under several controls, the KEEP, A, IRN, JCN, INFO and RINFO that the
+// analysis leaves, with the factors and the solution of the factorisation and
+// the solve that follow; the growth requests, final store and KEEP of the
+// growing form on the LHS store; the permutation of the transversal alone,
+// structurally singular patterns included. The digests come from a plain form
+// of the analysis without the shortcuts that make sparse/'s fast, so a faster
+// analysis that changes a pivot, a tie-break, a count or an update fails here.
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -30,7 +30,6 @@
 #include "sparse/ma48.h"
 #include "sparse/ma48a_core.h"
 #include "sparse/ma48g.h"
-#include "speed_reference_analysis.h"
 #include "test_matrices.h"
 #include "tests/support/word_digest.h"
 
@@ -187,12 +186,7 @@ std::vector<std::uint32_t> speed_bits(const std::vector<float>& v) {
 }
 
 // ---------------------------------------------------------------------------
-// One analysis, factorisation and solve, with the analysis of sparse/ or the
-// reference one.
-
-using speed_analysis_fn = void (*)(int, int, int, int, int, std::span<float>, std::span<int>, std::span<int>,
-                                   std::span<int>, const sparse::ma48_cntl&, const sparse::ma48_icntl&,
-                                   std::span<int>, sparse::ma48_info&, float&);
+// One analysis, factorisation and solve.
 
 struct SpeedControls {
     const char* name;
@@ -206,7 +200,7 @@ struct SpeedOutcome {
     std::vector<int> stats;
 };
 
-SpeedOutcome speed_run(speed_analysis_fn analyse, const Coord& c, int la, const SpeedControls& ctl) {
+SpeedOutcome speed_run(const Coord& c, int la, const SpeedControls& ctl) {
     sparse::ma48_cntl cntl;
     sparse::ma48_icntl icntl;
     sparse::ma48i(cntl, icntl);
@@ -227,7 +221,7 @@ SpeedOutcome speed_run(speed_analysis_fn analyse, const Coord& c, int la, const 
     std::copy(c.jcn.begin(), c.jcn.end(), jcn.begin());
     sparse::kyma48a1.reset();
     sparse::kyma48a2.reset();
-    analyse(c.m, c.n, c.ne(), 1, la, a, irn, jcn, keep, cntl, icntl, iw, info, rinfo);
+    sparse::ma48a(c.m, c.n, c.ne(), 1, la, a, irn, jcn, keep, cntl, icntl, iw, info, rinfo);
 
     SpeedOutcome r;
     r.keep = keep;
@@ -276,44 +270,31 @@ void speed_expect_digest(std::uint64_t got, std::uint64_t recorded, const char* 
     EXPECT_TRUE(got == recorded) << what << ": the digest is 0x" << std::hex << got << ", recorded 0x" << recorded;
 }
 
-void speed_expect_same(const Coord& c, int la, const SpeedControls& ctl, const std::string& what,
-                       std::uint64_t recorded) {
+void speed_expect_recorded(const Coord& c, int la, const SpeedControls& ctl, const std::string& what,
+                           std::uint64_t recorded) {
     SCOPED_TRACE(what + " la=" + std::to_string(la) + " controls=" + ctl.name);
-    const SpeedOutcome before = speed_run(&speed_reference::ma48a, c, la, ctl);
-    const SpeedOutcome now = speed_run(&sparse::ma48a, c, la, ctl);
-    speed_expect_digest(speed_outcome_digest(now, la), recorded, "analysis of sparse/");
-    speed_expect_digest(speed_outcome_digest(before, la), recorded, "reference analysis");
-    EXPECT_EQ(now.info, before.info);
-    EXPECT_EQ(now.rinfo, before.rinfo);
-    EXPECT_EQ(now.keep, before.keep);
-    EXPECT_EQ(now.irn, before.irn);
-    EXPECT_EQ(now.jcn, before.jcn);
-    EXPECT_EQ(now.a, before.a);
-    EXPECT_EQ(now.stats, before.stats);
-    EXPECT_EQ(now.factor_info, before.factor_info);
-    EXPECT_EQ(now.factors, before.factors);
-    EXPECT_EQ(now.x, before.x);
+    speed_expect_digest(speed_outcome_digest(speed_run(c, la, ctl), la), recorded, "analysis");
 }
 
-// The storage the analysis asked for, found with the reference analysis.
+// The storage the analysis asks for.
 int speed_needed_la(const Coord& c, const SpeedControls& ctl) {
     int la = 2 * c.ne() + 8;
     for (int attempt = 0; attempt < 40; ++attempt) {
-        const SpeedOutcome r = speed_run(&speed_reference::ma48a, c, la, ctl);
+        const SpeedOutcome r = speed_run(c, la, ctl);
         if (r.info[0] != -3) return la;
         la = std::max(la + la / 4, r.info[2] + 1);
     }
     return la;
 }
 
-// The smallest storage with which the reference analysis succeeds (it then
+// The smallest storage with which the analysis succeeds (it then
 // compresses its files as often as it can), found by bisection.
 int speed_smallest_la(const Coord& c, const SpeedControls& ctl) {
     int hi = speed_needed_la(c, ctl);
     int lo = 2 * c.ne() - 1;  // fails: the analysis needs 2 NE at least
     while (hi - lo > 1) {
         const int mid = lo + (hi - lo) / 2;
-        if (speed_run(&speed_reference::ma48a, c, mid, ctl).info[0] == -3) lo = mid;
+        if (speed_run(c, mid, ctl).info[0] == -3) lo = mid;
         else hi = mid;
     }
     return hi;
@@ -470,7 +451,7 @@ TEST(SpeedAnalysis, SameResultsWithAmpleStorage) {
     for (const SpeedCase& k : speed_cases())
         for (const SpeedControls& ctl : speed_controls) {
             const int la = 3 * speed_needed_la(k.c, ctl);
-            speed_expect_same(k.c, la, ctl, k.name, k.recorded.ample[&ctl - speed_controls]);
+            speed_expect_recorded(k.c, la, ctl, k.name, k.recorded.ample[&ctl - speed_controls]);
         }
 }
 
@@ -481,17 +462,17 @@ TEST(SpeedAnalysis, SameCompressionsAndFailuresWithShortStorage) {
         const SpeedControls& ctl = speed_controls[0];
         const int need = speed_smallest_la(k.c, ctl);
         const int storage[] = {need, need + 1 + need / 10, std::max(2 * k.c.ne(), need - 1)};
-        for (int q = 0; q < 3; ++q) speed_expect_same(k.c, storage[q], ctl, k.name, k.recorded.short_storage[q]);
+        for (int q = 0; q < 3; ++q) speed_expect_recorded(k.c, storage[q], ctl, k.name, k.recorded.short_storage[q]);
     }
 }
 
 TEST(SpeedAnalysis, ShortStorageCompressesInTheFixtures) {
-    // The short-storage comparisons above exercise the compressions: on the
+    // The short-storage cases above exercise the compressions: on the
     // bordered fixtures the analysis at the smallest storage it
     // accepts compresses its files at least once.
     for (const Coord& c : {speed_bordered(600, 5, 7u), speed_bordered(300, 20, 8u)}) {
         const int need = speed_smallest_la(c, speed_controls[0]);
-        const SpeedOutcome r = speed_run(&sparse::ma48a, c, need, speed_controls[0]);
+        const SpeedOutcome r = speed_run(c, need, speed_controls[0]);
         EXPECT_EQ(r.info[0], 0);
         EXPECT_GT(r.info[1], 0);
     }
@@ -519,9 +500,9 @@ struct SpeedGrow {
 // work columns lie in KEEP(2M+1..2M+4N): the list of the unmatched indices
 // (the fourth column) and the completed permutation are results, but the
 // previous line on each path (the first column) and the pass of each
-// index's last visit (the third) are the search's scratch, which the fast
-// search leaves otherwise because it does not walk again through lines that
-// cannot lead to a free index. Those two columns are left out there.
+// index's last visit (the third) are the search's scratch, which a search
+// that does not walk again through lines that cannot lead to a free index
+// leaves otherwise with the same results. Those two columns are left out there.
 std::vector<int> speed_meaningful_keep(std::vector<int> keep, int m, int n, int info1) {
     if (info1 != -4) return keep;
     const auto first = static_cast<std::size_t>(2 * m);
@@ -555,29 +536,11 @@ TEST(SpeedAnalysis, GrowingFormGrowsAndEndsTheSame) {
         sparse::ma48_cntl cntl;
         sparse::ma48_icntl icntl;
         sparse::ma48i(cntl, icntl);
-        SpeedGrow before(k.c, len), now(k.c, len);
-        {
-            sparse::ma48a_growth g{before.store,       before.debg,  before.maxnz,   before.maxnzblock,
-                                   before.maxnzsize,   before.totnztriang, before.totnzoff, before.errmes};
-            speed_reference::ma48a_core(k.c.m, k.c.n, k.c.ne(), 1, 0, {}, {}, {}, before.keep, cntl, icntl,
-                                        before.iw, before.info, before.rinfo, &g);
-        }
+        SpeedGrow now(k.c, len);
         sparse::ma48ag(k.c.m, k.c.n, k.c.ne(), 1, now.store, now.keep, cntl, icntl, now.iw, now.info, now.rinfo,
                        400, now.debg, now.maxnz, now.maxnzblock, now.maxnzsize, now.totnztriang, now.totnzoff,
                        now.errmes);
-        speed_expect_digest(speed_growing_digest(now, k.c), k.recorded.growing, "growing form of sparse/");
-        speed_expect_digest(speed_growing_digest(before, k.c), k.recorded.growing, "reference growing form");
-        for (int q = 1; q <= 12; ++q) EXPECT_EQ(now.info(q), before.info(q)) << "INFO(" << q << ")";
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(now.rinfo), std::bit_cast<std::uint32_t>(before.rinfo));
-        EXPECT_EQ(speed_meaningful_keep(now.keep, k.c.m, k.c.n, now.info(1)),
-                  speed_meaningful_keep(before.keep, k.c.m, k.c.n, before.info(1)));
-        EXPECT_EQ(now.store.requests, before.store.requests);
-        EXPECT_EQ(now.store.row, before.store.row);
-        EXPECT_EQ(now.store.col, before.store.col);
-        EXPECT_EQ(speed_bits(now.store.coef), speed_bits(before.store.coef));
-        EXPECT_EQ((std::vector<int>{now.maxnz, now.maxnzblock, now.maxnzsize, now.totnztriang, now.totnzoff}),
-                  (std::vector<int>{before.maxnz, before.maxnzblock, before.maxnzsize, before.totnztriang,
-                                    before.totnzoff}));
+        speed_expect_digest(speed_growing_digest(now, k.c), k.recorded.growing, "growing form");
     }
     base::zvbas1_variables.reset();
 }
@@ -599,16 +562,10 @@ TEST(SpeedAnalysis, TransversalGivesTheSamePermutation) {
             len.push_back(static_cast<int>(cols[j].size()));
             icn.insert(icn.end(), cols[j].begin(), cols[j].end());
         }
-        std::vector<int> perm_before(static_cast<std::size_t>(n), -5), perm_now(static_cast<std::size_t>(n), -5);
-        std::vector<int> work_before(static_cast<std::size_t>(4 * n), 3), work_now(static_cast<std::size_t>(4 * n), 3);
-        int rank_before = -1, rank_now = -1;
-        speed_reference::mc21a(n, icn, static_cast<int>(icn.size()), ip, len, perm_before, rank_before, work_before);
-        sparse::mc21a(n, icn, static_cast<int>(icn.size()), ip, len, perm_now, rank_now, work_now);
-        speed_expect_digest(speed_digest(rank_now, perm_now), k.recorded.transversal, "transversal of sparse/");
-        speed_expect_digest(speed_digest(rank_before, perm_before), k.recorded.transversal,
-                            "reference transversal");
-        EXPECT_EQ(rank_now, rank_before);
-        EXPECT_EQ(perm_now, perm_before);
+        std::vector<int> perm(static_cast<std::size_t>(n), -5), work(static_cast<std::size_t>(4 * n), 3);
+        int rank = -1;
+        sparse::mc21a(n, icn, static_cast<int>(icn.size()), ip, len, perm, rank, work);
+        speed_expect_digest(speed_digest(rank, perm), k.recorded.transversal, "transversal");
     }
 }
 
