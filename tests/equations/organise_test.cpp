@@ -50,9 +50,10 @@ protected:
         har_test::HarTest::TearDown();
     }
     static void reset() {
-        // No step solver: a run set up earlier in this process registered
-        // the program's own.
+        // No step solver and no Newton error report: a run set up earlier in
+        // this process registered the program's own.
         equations::register_step_solvers(equations::step_solver_procedures{});
+        equations::register_newton_report(nullptr);
         condensed_model::reset_tables();
         memory::reset_lhs_nonzeros();
         equations::reset_e2wk();

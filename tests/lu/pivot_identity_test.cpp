@@ -26,6 +26,7 @@
 #include "tests/base/run_capture.h"
 #include "tests/sparse/in_memory_lhs_store.h"
 #include "tests/sparse/ma48_test_support.h"
+#include "tests/support/word_digest.h"
 
 namespace pivot_identity_test {
 
@@ -94,22 +95,7 @@ Coord lhs_like(std::uint64_t seed, int n, int per_col, int long_cols, int blocks
     return c;
 }
 
-// FNV-1a over 32-bit words.
-struct digest {
-    std::uint64_t h = 1469598103934665603ULL;
-    void add(std::uint32_t w) {
-        for (int b = 0; b < 4; ++b) {
-            h ^= (w >> (8 * b)) & 0xFFU;
-            h *= 1099511628211ULL;
-        }
-    }
-    void add(std::span<const int> v) {
-        for (int x : v) add(static_cast<std::uint32_t>(x));
-    }
-    void add(std::span<const float> v) {
-        for (float x : v) add(std::bit_cast<std::uint32_t>(x));
-    }
-};
+using digest = test_support::word_digest;
 
 // One step of the step solver on the matrix with `values`: the analysis, the
 // growing factorisation and a solve; what the step fixes, as a digest and in

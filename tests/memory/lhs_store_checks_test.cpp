@@ -3,6 +3,7 @@
 // process, under a real address-space limit.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -139,6 +140,12 @@ std::string in_limited_child(std::int64_t headroom, Action action) {
     const pid_t pid = fork();
     if (pid == 0) {
         close(fd[0]);
+        // Memory that earlier tests freed stays in the heap, where the child
+        // could take it without growing its address space: it goes back to
+        // the system first, and large blocks are mapped afresh, so that the
+        // child has the headroom and no more, whatever ran before.
+        malloc_trim(0);
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
         long pages = 0;
         std::ifstream("/proc/self/statm") >> pages;
         const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) +
