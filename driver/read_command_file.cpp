@@ -41,7 +41,7 @@ void read_command_file() {
     input::kybas1_cmf_record& cmf = input::kybas1_cmf;
     std::string& errmes = zvmain1.errmes;
 
-    // A1-A2. The Command file with its parameters put in.
+    // The Command file with its parameters put in.
     if (run_opts.iscmdf) {
         cmf.origcmfname = rw.cmdfil;
         files::clseq(run_opts.cmdfun, "keep", errmes);
@@ -58,10 +58,10 @@ void read_command_file() {
         base::assign_fixed(errmes, "W-NEWCMF= on command line ignored");
     }
 
-    // A4. The report file, for the end of the run.
+    // The report file, for the end of the run.
     base::zvrpt(saved_report.isrpt, saved_report.rptun, errmes);
 
-    // A5. The statement store: sized by a counting pass, then filled.
+    // The statement store: sized by a counting pass, then filled.
     input::zvalcm("p", 1, 1, errmes);
     if (run_opts.iscmdf) {
         input::kyrcmf(true, errmes);
@@ -74,7 +74,7 @@ void read_command_file() {
         run_files::register_read_files(input::zvcm, errmes);
     }
 
-    // A7. The extra statements.
+    // The extra statements.
     input::extra_statement_counts& counts = model_state.extras;
     input::kycexs(run_opts.iscmdf, input::zvcm, counts, errmes);
 }

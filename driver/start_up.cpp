@@ -392,7 +392,7 @@ void start_up(const std::vector<std::string>& args) {
     base::kybas1.axsfil = std::string(identity.model_name);
     base::kybas1.axtfil = std::string(identity.model_name);
 
-    // A1-A2. The layers wired together; the call stack, with this program at
+    // The layers wired together; the call stack, with this program at
     // its bottom for good.
     startup::register_startup_services();
     solver::register_step_solvers();
@@ -430,7 +430,7 @@ void start_up(const std::vector<std::string>& args) {
     static constexpr base::CallName bottom{startup::call_stack_bottom};
     base::callinfo_push(bottom);
 
-    // A3-A4. File flags and the defaults of the run options.
+    // File flags and the defaults of the run options.
     base::zvbas1_variables.putcv_write_log_report = true;
     files::kyipfl();
     run_opts = startup::run_options{};
@@ -440,7 +440,7 @@ void start_up(const std::vector<std::string>& args) {
         input::kybas1_cmf.cmfparamset[k] = false;
     }
 
-    // A5. The start routine. The words the program was given stay for the
+    // The start routine. The words the program was given stay for the
     // servants of a master run, which get every setting of the master.
     multistep::mslave.mastercommandwords = args;
     startup::set_command_line_arguments(args);
@@ -448,7 +448,7 @@ void start_up(const std::vector<std::string>& args) {
     startup::zvstrt(identity.identity_text, false, startup::program_name, startup::program_version,
                     zvmain1.errmes);
 
-    // A6-A7. The driver's own words.
+    // The driver's own words.
     if (base::zvbas1_variables.logcml || base::zvbas1_variables.loncml) {
         run_opts.tlogop = false;
     }
