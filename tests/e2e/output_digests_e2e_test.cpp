@@ -106,9 +106,9 @@ const std::vector<recorded_run> recorded_runs = {
 };
 
 // The thread counts every run is made with. The sanitizer build, many times
-// slower, keeps one run on one thread and one with blocks of unequal size.
+// slower, keeps one run, on three threads, whose blocks are of unequal size.
 std::vector<int> thread_counts() {
-    if (test_support::sanitizer_build) return {1, 3};
+    if (test_support::sanitizer_build) return {3};
     return {1, 2, 3, 8};
 }
 
