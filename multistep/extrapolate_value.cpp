@@ -7,6 +7,7 @@
 #include "multistep/extrapolate_value.h"
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 
 #include "base/arith.h"
@@ -154,9 +155,10 @@ void kytds(std::int32_t dmstsl, std::int32_t nsol, std::span<const std::int32_t>
     float ex2 = static_cast<float>(n3 / (n3 - n2) * s3 - n2 / (n3 - n2) * s2);
     float ex3 = static_cast<float>(n3 / (n3 - n1) * s3 - n1 / (n3 - n1) * s1);
 
-    bool problem_before = false;
-    std::string prbdsc(80, ' ');
-    base::zvaprb(false, problem_before, prbdsc, errmes);
+    // The flags are sticky: one test before and one after the comparisons
+    // tell whether they raised a problem; its description is made only then.
+    constexpr int watched = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
+    const bool problem_before = std::fetestexcept(watched) != 0;
 
     auto agreement = [&](float a, float b, float c) {
         std::int32_t f12 = 0, f23 = 0, f31 = 0;
@@ -175,9 +177,10 @@ void kytds(std::int32_t dmstsl, std::int32_t nsol, std::span<const std::int32_t>
         lnfig = nfig;
     }
 
-    bool problem_after = false;
-    base::zvaprb(false, problem_after, prbdsc, errmes);
-    if (problem_after && !problem_before) {
+    if (!problem_before && std::fetestexcept(watched) != 0) {
+        bool problem_after = false;
+        std::string prbdsc(80, ' ');
+        base::zvaprb(false, problem_after, prbdsc, errmes);
         base::zv_to_out_1("t", 0,
                           base::str("%% Has been arithmetic problems in KYNFA. PRBDSC=\"" +
                                     std::string(base::trim_right(prbdsc)) + "\""));

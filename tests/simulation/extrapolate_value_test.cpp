@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -151,6 +152,46 @@ TEST_F(ExtrapolateValue, AccuracyTestNeedsThreeSolutions) {
     EXPECT_EQ(stop.exit_code, 4);
     EXPECT_NE(stop.message.find("E-Not implemented"), std::string::npos);
     EXPECT_EQ(code, -1);
+}
+
+// The figures of extrapolations 3E38 and -3E38 differ by more than the
+// largest real: the comparison itself overflows. That is a fault of the
+// comparison only when no watched flag was up before it (an inexact result
+// is not watched).
+TEST_F(ExtrapolateValue, AccuracyTestStopsOnlyForAProblemOfItsOwnComparisons) {
+    struct test_case {
+        const char* what;
+        int raised_before;
+        int exit_code;
+    };
+    const std::vector<test_case> cases{
+        {"nothing raised before", 0, 4},
+        {"an inexact result before", FE_INEXACT, 4},
+        {"an overflow before", FE_OVERFLOW, -1},
+        {"an invalid operation before", FE_INVALID, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::feclearexcept(FE_ALL_EXCEPT);
+        if (c.raised_before != 0) std::feraiseexcept(c.raised_before);
+        std::int32_t code = 0, nfig = 0, lnfig = 0;
+        const auto stop = stop_capture::stop_of([&] {
+            std::string errmes;
+            multistep::kytds(3, 3, steps_246, -3.0E38F, 0.0F, -1.0E38F, "euler ", machf, 0, code, nfig, ' ', lnfig,
+                             errmes);
+        });
+        std::feclearexcept(FE_ALL_EXCEPT);
+        EXPECT_EQ(stop.exit_code, c.exit_code);
+        if (c.exit_code == 4) {
+            EXPECT_NE(stop.out.find("%% Has been arithmetic problems in KYNFA. PRBDSC=\"arithmetic overflow\""),
+                      std::string::npos)
+                << stop.out;
+            EXPECT_NE(stop.message.find("E-Arithmetic problems in KYNFA"), std::string::npos);
+        } else {
+            EXPECT_EQ(nfig, 0);
+            EXPECT_GE(code, 3);
+        }
+    }
 }
 
 // Closed-form error series: y(n) = a + b/N + c/N^2 is extrapolated to a by
