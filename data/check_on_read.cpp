@@ -89,8 +89,8 @@ struct found_mismatch {
 class check_on_read {
 public:
     check_on_read(std::string_view header, std::int32_t csno, const headers::old_setel_bits& file,
-                  const headers::tphabasicinfo& basic, std::string& errmes)
-        : header_(trimmed(header)), csno_(csno), file_(file), basic_(basic), errmes_(errmes) {}
+                  const headers::tphasetandeltinfo& names, const headers::tphabasicinfo& basic, std::string& errmes)
+        : header_(trimmed(header)), csno_(csno), file_(file), names_(names), basic_(basic), errmes_(errmes) {}
 
     char chsets = 'n', chelts = 'n', chcoef = 'n', chnind = 'n';
     bool chexac = false;
@@ -116,10 +116,18 @@ public:
         return a;
     }
 
-    // Name k (1-based) of the header's element-name list; none beyond it.
+    // Name k (1-based) of the header's element-name list, read in place from
+    // the header's element store: its first 40 characters without trailing
+    // blanks. The list holds at least one name, blank when the header lists
+    // none; none beyond it.
     std::optional<std::string_view> file_name_at(std::int64_t k) const {
-        if (k < 1 || k > static_cast<std::int64_t>(file_.stel.size())) return std::nullopt;
-        return base::trim_right(file_.stel[static_cast<std::size_t>(k - 1)]);
+        const std::int64_t n = std::max<std::int64_t>(names_.numstringsinstel, 0);
+        if (k < 1 || k > std::max<std::int64_t>(n, 1)) return std::nullopt;
+        if (k > n) return std::string_view{};
+        const std::int64_t len = std::max<std::int32_t>(names_.lenstringsinstel, 0);
+        const std::string_view name(names_.stel.data() + (k - 1) * len,
+                                    static_cast<std::size_t>(std::min<std::int64_t>(len, 40)));
+        return base::trim_right(name);
     }
     // The name of the element that a header's argument is fixed to, when the
     // header gives it.
@@ -283,6 +291,7 @@ private:
     std::string header_;
     std::int32_t csno_;
     const headers::old_setel_bits& file_;
+    const headers::tphasetandeltinfo& names_;
     const headers::tphabasicinfo& basic_;
     std::string& errmes_;
 };
@@ -303,24 +312,21 @@ void kycse(std::string_view chstel, std::string_view header, std::int32_t csno,
         program_stop(errmes, "E-Expect NIND at most 7");
     }
 
-    // ---- the header's labelling in plain arrays (the element-name list is
-    // freed when this routine ends, whichever way)
+    // ---- the header's arguments in plain arrays; its element names are
+    // read in place from the header's element store
     headers::old_setel_bits file;
-    const std::int64_t mmrdel = std::max<std::int64_t>(readhasetandeltinfo.numstringsinstel, 1);
-    try {
-        file.csname.assign(40, ' ');
-        file.rdstnm.assign(max_read_args, std::string(40, ' '));
-        file.argeltnamearray.assign(max_read_args, std::string(40, ' '));
-        file.stel.assign(static_cast<std::size_t>(mmrdel), std::string(40, ' '));
-    } catch (const std::exception&) {
-        base::set_errmes(errmes, "E-Allocation of the element-name list failed");
-        base::error_stop(routine, "E-Allocation of the element-name list failed", base::alloc_err_id, 5014);
-        throw base::RunEnd{1, "E-Allocation of the element-name list failed"};
-    }
-    headers::convhaseteltinfotooldbits(thishabasicinfo, readhasetandeltinfo, max_read_args, file, true, "MMRDEL",
+    file.csname.assign(40, ' ');
+    file.rdstnm.assign(max_read_args, std::string(40, ' '));
+    file.argeltnamearray.assign(max_read_args, std::string(40, ' '));
+    headers::convhaseteltinfotooldbits(thishabasicinfo, readhasetandeltinfo, max_read_args, file, false, "MMRDEL",
                                        errmes);
+    const std::int64_t nnames = std::max<std::int64_t>(readhasetandeltinfo.numstringsinstel, 0);
+    if (nnames * std::max<std::int32_t>(readhasetandeltinfo.lenstringsinstel, 0) >
+        static_cast<std::int64_t>(readhasetandeltinfo.stel.size())) {
+        program_stop(errmes, "E-Element store shorter than its stated size");
+    }
 
-    check_on_read c(header, csno, file, thishabasicinfo, errmes);
+    check_on_read c(header, csno, file, readhasetandeltinfo, thishabasicinfo, errmes);
     c.chsets = severity(chstel[0], errmes);
     c.chelts = severity(chstel[1], errmes);
     c.chcoef = severity(chstel[2], errmes);
