@@ -24,9 +24,10 @@ constexpr int problem_text_length = 78;
 }  // namespace
 
 void testflag() {
-    m_ieee.flags[0] = std::fetestexcept(FE_OVERFLOW) != 0;
-    m_ieee.flags[1] = std::fetestexcept(FE_DIVBYZERO) != 0;
-    m_ieee.flags[2] = std::fetestexcept(FE_INVALID) != 0;
+    const int raised = std::fetestexcept(FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID);
+    m_ieee.flags[0] = (raised & FE_OVERFLOW) != 0;
+    m_ieee.flags[1] = (raised & FE_DIVBYZERO) != 0;
+    m_ieee.flags[2] = (raised & FE_INVALID) != 0;
 }
 
 void reset_ieee() { std::feclearexcept(FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID); }
@@ -150,6 +151,12 @@ void zvapsc(bool stopiffindandfatal, int vcno, int cmpno, std::string_view mesln
             std::span<const std::string> stel, std::string_view /*sep*/, bool /*addquo*/,
             bool& foundonehereandfatal, std::string& errmes) {
     foundonehereandfatal = false;
+    // Called for every value of long loops: with no flag raised (the usual
+    // case) there is nothing to describe.
+    if (std::fetestexcept(FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID) == 0) {
+        m_ieee.flags = {};
+        return;
+    }
     bool found = false;
     std::string problem(128, ' ');
     std::string ignored;

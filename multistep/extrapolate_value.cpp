@@ -260,8 +260,13 @@ void kyrex1(std::int32_t nmstsl, std::span<const std::int32_t> mstsl, double sol
     const double d = (n3 - n1) * (n2 - n1) * (n3 - n2);
     extrapresult = n3 * n3 * (n2 - n1) / d * sol3 + n1 * n1 * (n3 - n2) / d * sol1 - n2 * n2 * (n3 - n1) / d * sol2;
 
-    int machf = 0;
-    base::zvbnf1("machf", machf, errmes);
+    // A fixed fact of the program, looked up once rather than for every
+    // extrapolated value.
+    static const int machf = [&errmes] {
+        int figures = 0;
+        base::zvbnf1("machf", figures, errmes);
+        return figures;
+    }();
     std::int32_t code = 0, nfig = 0, lnfig = 0;
     kytds(3, 3, mstsl, static_cast<float>(sol1), static_cast<float>(sol2), static_cast<float>(sol3), method, machf,
           memory::jwinc1.reqf, code, nfig, ' ', lnfig, errmes);
