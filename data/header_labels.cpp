@@ -153,7 +153,7 @@ void kyhasecv(std::string_view csvctp, std::int32_t csvcno, bool usearginfo, con
     // The store starts all blank, so each name is copied into the front of
     // its slot of `longest` characters and the blanks after it stay.
     const auto put = [&](std::string_view n) {
-        info.stel.replace(static_cast<std::size_t>(placed * longest), n.size(), n);
+        std::copy(n.begin(), n.end(), info.stel.begin() + static_cast<std::ptrdiff_t>(placed * longest));
         ++placed;
     };
     for (int i = 1; i <= nind; ++i) {
