@@ -167,7 +167,11 @@ void kyhasecv(std::string_view csvctp, std::int32_t csvcno, bool usearginfo, con
             put(n);
         } else if (info.argstatus[k] == 'k') {
             info.argelad[k] = placed + 1;
-            for (const std::string& n : element_names(t, 1, std::max(st.ssz(t), 0))) put(base::trim_right(std::string_view(n)));
+            // Whatever follows a name in the store up to `longest` characters
+            // is blanks, as in its slot, so the name is taken untrimmed.
+            for (const std::string& n : element_names(t, 1, std::max(st.ssz(t), 0))) {
+                put(std::string_view(n).substr(0, longest));
+            }
         }
     }
     info.numargwhichareelements = elements_seen;
