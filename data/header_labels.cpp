@@ -153,7 +153,7 @@ void kyhasecv(std::string_view csvctp, std::int32_t csvcno, bool usearginfo, con
     // The store starts all blank, so each name is copied into the front of
     // its slot of `longest` characters and the blanks after it stay.
     const auto put = [&](std::string_view n) {
-        info.stel.replace(static_cast<std::size_t>(placed * longest), n.size(), n);
+        std::copy(n.begin(), n.end(), info.stel.begin() + static_cast<std::ptrdiff_t>(placed * longest));
         ++placed;
     };
     for (int i = 1; i <= nind; ++i) {
@@ -167,7 +167,11 @@ void kyhasecv(std::string_view csvctp, std::int32_t csvcno, bool usearginfo, con
             put(n);
         } else if (info.argstatus[k] == 'k') {
             info.argelad[k] = placed + 1;
-            for (const std::string& n : element_names(t, 1, std::max(st.ssz(t), 0))) put(base::trim_right(std::string_view(n)));
+            // Whatever follows a name in the store up to `longest` characters
+            // is blanks, as in its slot, so the name is taken untrimmed.
+            for (const std::string& n : element_names(t, 1, std::max(st.ssz(t), 0))) {
+                put(std::string_view(n).substr(0, longest));
+            }
         }
     }
     info.numargwhichareelements = elements_seen;

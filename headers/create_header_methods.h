@@ -77,4 +77,8 @@ void set_header_setel_info_via_hindex(header_index& hindex, const setel_descript
 void set_header_setel_info_via_hname(int unitnr, std::string_view header, const setel_description& d,
                                      base::str& subhead);
 
+// Forgets the element lists that ElementSet subheaders made so far share
+// (the subheaders keep theirs).
+void reset_shared_element_lists();
+
 }  // namespace headers

@@ -28,8 +28,17 @@ void write_header_1c(record_writer& w, const data_container& dat, std::int32_t l
     if (dat.thisdata != 'c' && dat.thisdata != 's') {
         prog_stop("write_data_v1", "Bad combination '1C' '" + std::string(1, dat.thisdata) + "'");
     }
-    const std::vector<std::string> strs = detail::container_strings(dat, static_cast<std::int32_t>(c));
-    const auto total = static_cast<std::int64_t>(strs.size());
+    // Strings held as str in one unbroken run (a set's element names) are
+    // written in place; any other walk is copied out first.
+    const std::span<base::str> run =
+        dat.thisdata == 's' ? detail::walk_as_one_run(*dat.index, dat.view<base::str>()) : std::span<base::str>{};
+    const std::vector<std::string> strs =
+        run.empty() ? detail::container_strings(dat, static_cast<std::int32_t>(c)) : std::vector<std::string>{};
+    const auto total = static_cast<std::int64_t>(run.empty() ? strs.size() : run.size());
+    const auto string_at = [&](std::int64_t at) -> std::string_view {
+        const auto k = static_cast<std::size_t>(at);
+        return run.empty() ? std::string_view(strs[k]) : std::string_view(run[k].chars());
+    };
     // A string length of 0 puts every string in one record.
     const std::int64_t limit = c == 0 ? std::max<std::int64_t>(total, 1) : char_budget_per_record / c;
     if (limit < 1) prog_stop("write_header_1c", "E-String length too long for a Header Array record");
@@ -42,7 +51,7 @@ void write_header_1c(record_writer& w, const data_container& dat, std::int32_t l
         w.i4(static_cast<std::int32_t>(r));
         w.i4(static_cast<std::int32_t>(total));
         w.i4(static_cast<std::int32_t>(k));
-        for (std::int64_t j = 0; j < k; ++j) w.text(strs[static_cast<std::size_t>(next + j)], static_cast<std::size_t>(c));
+        for (std::int64_t j = 0; j < k; ++j) w.text(string_at(next + j), static_cast<std::size_t>(c));
         w.end_record();
         next += k;
     }
@@ -397,7 +406,15 @@ void read_header_1c(int unitnr, std::int32_t clen, std::int64_t count,
         if (total != count) report_damaged_file(caller, 51, "E-Number of strings differs from the header's");
         if (k < 0 || k > count - done) report_damaged_file(caller, 52, "Not fully processed");
         p.need(k * clen);
-        for (std::int64_t j = 0; j < k; ++j) put(done + j, p.text(static_cast<std::size_t>(clen)));
+        if (clen >= 0) {
+            // Each string is handed over in place in the record.
+            for (std::int64_t j = 0; j < k; ++j) {
+                const std::span<const std::byte> b = p.bytes(static_cast<std::size_t>(clen));
+                put(done + j, std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
+            }
+        } else {
+            for (std::int64_t j = 0; j < k; ++j) put(done + j, p.text(static_cast<std::size_t>(clen)));
+        }
         done += k;
     } while (!ctr.done());
     if (done != count) report_damaged_file(caller, 53, "IREC > 1, not all data read");

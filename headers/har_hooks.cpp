@@ -2,6 +2,7 @@
 #include "headers/har_hooks.h"
 
 #include "headers/classic_headers.h"
+#include "headers/create_header_methods.h"
 #include "headers/creation_info.h"
 #include "headers/har_files.h"
 #include "headers/read_header_methods.h"
@@ -35,6 +36,7 @@ void register_header_array_layer() {
 
 void reset_headers_state() {
     reset_har_files();
+    reset_shared_element_lists();
     reset_error_info();
 }
 

@@ -102,8 +102,12 @@ void compile_setel(int unitnr, const header_index& hindex, const header_info& s,
             meta.argpos[i] = 0;
             meta.startinstel[i] = static_cast<std::int32_t>(meta.stel.size() + 1);
             meta.argstatus[i] = 'k';
-            const std::vector<base::str> names = all_strings(*d);
+            // Names held as str are read in place; others are split out first.
+            const std::span<const base::str> held = d->in_data.view<base::str>();
+            const std::vector<base::str> split = held.empty() ? all_strings(*d) : std::vector<base::str>{};
+            const std::span<const base::str> names = held.empty() ? std::span<const base::str>(split) : held;
             if (static_cast<std::int64_t>(names.size()) != dim_i) meta_stop("compile_SE_info", "Dim does not match set size");
+            meta.stel.reserve(meta.stel.size() + names.size());
             for (const base::str& e : names) {
                 meta.stel.push_back(e);
                 meta.maxellen = std::max(meta.maxellen, static_cast<std::int32_t>(e.length()));

@@ -140,9 +140,11 @@ void translate_header_info(int unitnr, const base::str& header, const std::optio
         setelinfo->lenstringsinstel = meta.maxellen;
         setelinfo->totalsizestel = setelinfo->numstringsinstel * meta.maxellen;
         setelinfo->stel.assign(static_cast<std::size_t>(setelinfo->totalsizestel), ' ');
+        // Each name into the front of its blank slot of maxellen characters.
         for (std::size_t k = 0; k < meta.stel.size(); ++k) {
-            setelinfo->stel.replace(k * static_cast<std::size_t>(meta.maxellen), meta.stel[k].chars().size(),
-                                    meta.stel[k].chars());
+            const std::string& name = meta.stel[k].chars();
+            std::copy(name.begin(), name.end(),
+                      setelinfo->stel.begin() + static_cast<std::ptrdiff_t>(k * static_cast<std::size_t>(meta.maxellen)));
         }
         std::string text(128, ' ');
         workoutcoeffplusargsasstring(*setelinfo, text, errmes);

@@ -3,6 +3,15 @@
 // the key of the subheader that describes it ("ElementSet", "IntegerSet", or
 // "ElementInd" with its "ElAddress" friend). A set met again, in this or an
 // earlier structure of the header, is described once and shared.
+//
+// The element names of an "ElementSet" are made once from the description's
+// block of padded names, and one list is shared by every ElementSet, of this
+// header or any other, whose names are the same bytes: a set over the grid's
+// cells has a name per cell, and each header over it would otherwise hold
+// its own copy. A shared list is never written to after it is made.
+#include <algorithm>
+#include <memory>
+
 #include "base/output.h"
 #include "base/callinfo.h"
 #include "base/termination.h"
@@ -13,6 +22,54 @@
 namespace headers {
 
 namespace {
+
+// The element names of one argument's set, seen in place in a description's
+// block of names of `width` characters each.
+struct element_block {
+    std::string_view block;
+    std::size_t width = 0;
+    std::size_t count = 0;
+    // Name k (0-based) without its trailing blanks.
+    std::string_view name(std::size_t k) const { return base::trim_right(block.substr(k * width, width)); }
+};
+
+// The lists made so far, each with the length of its longest name. Only weak
+// references: a list lives as long as a subheader holds it.
+struct shared_element_list {
+    std::weak_ptr<std::vector<base::str>> list;
+    std::size_t longest = 0;
+};
+
+std::vector<shared_element_list>& shared_element_lists() {
+    static std::vector<shared_element_list> lists;
+    return lists;
+}
+
+// The list of the block's names: one held elsewhere with exactly these
+// characters, or a new one; longest gets the length of its longest name.
+std::shared_ptr<std::vector<base::str>> element_list(const element_block& b, std::size_t& longest) {
+    auto& lists = shared_element_lists();
+    std::erase_if(lists, [](const shared_element_list& s) { return s.list.expired(); });
+    for (const shared_element_list& s : lists) {
+        std::shared_ptr<std::vector<base::str>> l = s.list.lock();
+        if (!l || l->size() != b.count) continue;
+        std::size_t k = 0;
+        while (k < b.count && (*l)[k].chars() == b.name(k)) ++k;
+        if (k < b.count) continue;
+        longest = s.longest;
+        return l;
+    }
+    auto l = std::make_shared<std::vector<base::str>>();
+    l->reserve(b.count);
+    longest = 0;
+    for (std::size_t k = 0; k < b.count; ++k) {
+        const std::string_view n = b.name(k);
+        longest = std::max(longest, n.size());
+        l->emplace_back(n);
+    }
+    lists.push_back(shared_element_list{l, longest});
+    return l;
+}
 
 [[noreturn]] void setel_stop(std::string_view caller, const std::string& message) {
     base::error_stop(caller, message, base::prog_err_id);
@@ -39,9 +96,10 @@ void warn_inconsistent(const header_index& hindex, const base::str& set) {
 }
 
 // Finds or creates the subheader of set S with role R; reused tells whether
-// an existing one was found.
+// an existing one was found. An ElementSet with a name above 12 characters
+// raises the header to version 3.
 base::str generate_set_match(header_index& hindex, const base::str& set, std::string_view role,
-                             const std::vector<base::str>* names, bool& reused) {
+                             const element_block* names, bool& reused) {
     reused = false;
     for (const base::str& sk : list_entries(hindex.sestructs)) {
         std::span<base::str> e = structure_entries(hindex, sk);
@@ -58,10 +116,14 @@ base::str generate_set_match(header_index& hindex, const base::str& set, std::st
             if (!base::equals_str_char(x->role, role)) warn_inconsistent(hindex, set);
             if (names && role == "ElementSet") {
                 auto have = x->in_data.view<base::str>();
-                if (have.size() < names->size()) setel_stop("generate_set_match", "Elements in set do not match");
-                for (std::size_t k = 0; k < names->size(); ++k) {
-                    if (!base::equals((*names)[k], have[k])) setel_stop("generate_set_match", "Elements in set do not match");
+                if (have.size() < names->count) setel_stop("generate_set_match", "Elements in set do not match");
+                std::size_t longest = 0;
+                for (std::size_t k = 0; k < names->count; ++k) {
+                    const std::string_view n = names->name(k);
+                    if (!base::equals_str_char(have[k], n)) setel_stop("generate_set_match", "Elements in set do not match");
+                    longest = std::max(longest, n.size());
                 }
+                if (longest > 12) hindex.headerversion = 3;
             }
             reused = true;
             return key;
@@ -74,10 +136,12 @@ base::str generate_set_match(header_index& hindex, const base::str& set, std::st
     set_data_args a;
     if (role == "ElementSet") {
         set_header_info(h, type_and_role("c", "ElementSet"));
-        owned_array o = make_owned(*names);
-        a.array = o.array;
-        a.owner = o.owner;
-        a.data_dim = std::vector<std::int32_t>{static_cast<std::int32_t>(names->size())};
+        std::size_t longest = 0;
+        std::shared_ptr<std::vector<base::str>> list = element_list(*names, longest);
+        if (longest > 12) hindex.headerversion = 3;
+        a.array = std::span<base::str>(*list);
+        a.owner = std::move(list);
+        a.data_dim = std::vector<std::int32_t>{static_cast<std::int32_t>(names->count)};
     } else {
         set_header_info(h, type_and_role("v", "IntegerSet"));
         a.data_dim = std::vector<std::int32_t>{0};
@@ -137,10 +201,11 @@ void set_header_setel_info_via_hindex(header_index& hindex, const setel_descript
         setel_stop(caller, "E-Set and element description of inconsistent length");
     }
     if (d.lenelements < 1) setel_stop(caller, "E-Element names need a positive length");
-    std::vector<base::str> names;
+    // The names are read in place: name p (1-based) is the p-th field of
+    // lenelements characters, and only whole fields count.
     const std::size_t len = static_cast<std::size_t>(d.lenelements);
-    for (std::size_t k = 0; k + len <= d.elements.size(); k += len) names.emplace_back(d.elements.substr(k, len));
-    const auto nnames = static_cast<std::int64_t>(names.size());
+    const std::string_view elements(d.elements);
+    const auto nnames = static_cast<std::int64_t>(elements.size() / len);
 
     // ---- the structure subheader
     auto list = std::make_shared<std::vector<base::str>>(2 * n);
@@ -169,19 +234,16 @@ void set_header_setel_info_via_hindex(header_index& hindex, const setel_descript
             const std::int64_t m = d.arraydims[i];
             const std::int64_t p = d.elemaddr[i];
             if (p < 1 || m < 0 || p + m - 1 > nnames) setel_stop(caller, "Bad Dim for elements");
-            std::vector<base::str> set_names;
-            for (std::int64_t j = 0; j < m; ++j) {
-                set_names.push_back(base::str(trim_right(names[static_cast<std::size_t>(p - 1 + j)].chars())));
-                if (set_names.back().length() > 12) hindex.headerversion = 3;
-            }
+            const element_block set_names{elements.substr(static_cast<std::size_t>(p - 1) * len, static_cast<std::size_t>(m) * len),
+                                          len, static_cast<std::size_t>(m)};
             e[2 * i + 1] = generate_set_match(hindex, set, "ElementSet", &set_names, reused);
         } else if (status == "u") {
             e[2 * i + 1] = generate_set_match(hindex, set, "IntegerSet", nullptr, reused);
         } else if (status == "e") {
             const std::int64_t p = d.elemaddr[i];
             if (p < 1 || p > nnames) setel_stop(caller, "Bad Dim for elements");
-            e[2 * i + 1] = generate_element_match(hindex, set, base::str(trim_right(names[static_cast<std::size_t>(p - 1)].chars())),
-                                                  d.elementnums[i]);
+            const base::str element(base::trim_right(elements.substr(static_cast<std::size_t>(p - 1) * len, len)));
+            e[2 * i + 1] = generate_element_match(hindex, set, element, d.elementnums[i]);
         } else {
             setel_stop(caller, "Unknown Argument status " + d.argstatus[i]);
         }
@@ -214,5 +276,7 @@ void set_header_setel_info_via_hname(int unitnr, std::string_view header, const 
     get_header_index(unitnr, header, hindex, false);
     set_header_setel_info_via_hindex(*hindex, d, subhead);
 }
+
+void reset_shared_element_lists() { shared_element_lists().clear(); }
 
 }  // namespace headers

@@ -187,27 +187,17 @@ TEST_F(Damaged, DamagedDataOfLargeRealHeadersIsAUserErrorWhenRead) {
     };
     for (const read_case& c : cases) {
         SCOPED_TRACE(c.what);
-        run_capture::reset_run();
-        headers::reset_headers_state();
-        files::reset_units();
         std::string f = good;
         put4(f, c.at, c.value);
-        write_file("bad.har", f);
         std::vector<float> back(n);
-        const auto out = run_capture::capture([&] {
+        expect_damage_stops(f, [&] {
             open_old(56, "bad.har");
             headers::set_data_args a;
             a.array = std::span<float>(back);
             a.data_dim = std::vector<std::int32_t>{100, 100, 9};
             headers::register_header_data_obj(56, c.header, std::nullopt, a);
             headers::read_header_data(56, c.header);
-        });
-        ASSERT_TRUE(out.end);
-        EXPECT_EQ(out.end->exit_code, 1);
-        EXPECT_EQ(out.end->message, c.message);
-        std::string all;
-        for (const auto& l : out.terminal) all += l + "\n";
-        EXPECT_NE(all.find("bad.har"), std::string::npos) << all;
+        }, c.message);
     }
 }
 

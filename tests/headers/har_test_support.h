@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -110,6 +111,23 @@ protected:
     void write_file(const std::string& name, const std::string& bytes) const {
         std::ofstream out(path(name), std::ios::binary);
         out << bytes;
+    }
+
+    // Writes bytes as bad.har and runs `read` on it from a fresh run: the run
+    // must stop as a user error with exactly `message`, the file named on the
+    // terminal.
+    void expect_damage_stops(const std::string& bytes, const std::function<void()>& read, const std::string& message) {
+        run_capture::reset_run();
+        headers::reset_headers_state();
+        files::reset_units();
+        write_file("bad.har", bytes);
+        const auto out = run_capture::capture(read);
+        ASSERT_TRUE(out.end);
+        EXPECT_EQ(out.end->exit_code, 1);
+        EXPECT_EQ(out.end->message, message);
+        std::string all;
+        for (const auto& l : out.terminal) all += l + "\n";
+        EXPECT_NE(all.find("bad.har"), std::string::npos) << all;
     }
 
     test_support::temp_dir work{"hafile"};

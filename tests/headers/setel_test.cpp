@@ -1,4 +1,6 @@
 // Set and element structure subheaders, and their version-1 records.
+#include <cstring>
+
 #include "har_test_support.h"
 #include "headers/create_header_methods.h"
 #include "headers/har_data_write.h"
@@ -172,6 +174,140 @@ TEST_F(SetEl, LabelledArrayRoundTripsThroughAnREHeader) {
     headers::register_header_data_obj(41, "LAB", std::nullopt, r);
     headers::read_header_data(41, "LAB");
     EXPECT_EQ(back, v);
+}
+
+// Headers over one set, each with its own names: a header shares another's
+// list of names only when every name is the same, character for character
+// (case included), and a shared list still raises its header to version 3
+// when one of its names is above 12 characters.
+TEST_F(SetEl, HeadersShareAListOfNamesOnlyWhenEveryNameIsTheSame) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> elements;
+        int shares_with;  // the case whose list this one holds, or -1 for a list of its own
+        std::int32_t version;
+    };
+    const Case cases[] = {
+        {"first names", {"agr", "man", "ser"}, -1, 1},
+        {"one name differs in case only", {"agr", "MAN", "ser"}, -1, 1},
+        {"the first names again", {"agr", "man", "ser"}, 0, 1},
+        {"the first names but one", {"agr", "man"}, -1, 1},
+        {"a name above 12 characters", {"agr", "manufacturing", "ser"}, -1, 3},
+        {"that long name again", {"agr", "manufacturing", "ser"}, 4, 3},
+    };
+    std::vector<headers::header_index> h(std::size(cases));
+    std::vector<const base::str*> lists;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        setel_description d;
+        d.setnames = {"COM"};
+        d.argstatus = {"k"};
+        d.lenelements = 16;
+        for (const std::string& n : c.elements) d.elements += base::pad_to(n, 16);
+        d.elemaddr = {1};
+        d.arraydims = {static_cast<std::int32_t>(c.elements.size())};
+        d.elementnums = {0};
+        base::str key;
+        headers::set_header_setel_info_via_hindex(h[i], d, key);
+        const auto set = h[i].hinfo_dict->get(base::str(structure(h[i], key)[1]))->in_data.view<base::str>();
+        std::vector<std::string> got;
+        for (const base::str& n : set) got.push_back(n.chars());
+        EXPECT_EQ(got, c.elements);
+        EXPECT_EQ(h[i].headerversion, c.version);
+        for (std::size_t j = 0; j < lists.size(); ++j) {
+            EXPECT_EQ(set.data() == lists[j], static_cast<int>(j) == c.shares_with) << "list of case " << j;
+        }
+        lists.push_back(set.data());
+    }
+}
+
+// Three labelled headers over COM, the second with names of its own: on file
+// each header carries its own names, they read back as written, and damage to
+// the second header's set and element records stops the indexing with the
+// message of each damage, naming the file.
+TEST_F(SetEl, EachHeaderKeepsItsOwnNamesOnFileAndDamagedNamesStop) {
+    const std::vector<std::vector<const char*>> sets = {{"agr", "man", "ser"}, {"agr", "MAN", "ser"}, {"agr", "man", "ser"}};
+    open_new(40, "sets.har");
+    std::vector<float> v = {1.0f, 2.0f, 3.0f};
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        const std::string name = "H" + std::to_string(i + 1);
+        headers::set_data_args a;
+        a.array = std::span<float>(v);
+        a.data_dim = std::vector<std::int32_t>{3};
+        headers::set_header_data_obj(40, name, "r", std::nullopt, a);
+        base::str key;
+        headers::set_header_sname_via_hname(40, name, name + "SYM", key);
+        headers::add_header_friend(40, name, base::str("DATA"), key);
+        setel_description d;
+        d.setnames = {"COM"};
+        d.argstatus = {"k"};
+        for (const char* n : sets[i]) d.elements += headers::fixed_width(n, 12);
+        d.elemaddr = {1};
+        d.arraydims = {3};
+        d.elementnums = {0};
+        headers::set_header_setel_info_via_hname(40, name, d, key);
+        headers::add_header_friend(40, name, base::str("DATA"), key);
+        headers::write_header_to_file(40, name);
+    }
+    close(40);
+    const std::string good = contents("sets.har");
+
+    // ---- on file: after each header's set and element record, its names
+    const auto recs = har_test::records_of(good);
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        const std::string sym = headers::fixed_width("H" + std::to_string(i + 1) + "SYM", 12);
+        std::size_t r = 0;
+        while (r < recs.size() && (recs[r].size() < 28 || recs[r].compare(16, 12, sym) != 0)) ++r;
+        ASSERT_LT(r + 1, recs.size()) << sym;
+        har_test::payload names;
+        names.text("    ").i4(1).i4(3).i4(3);
+        for (const char* n : sets[i]) names.text(n, 12);
+        EXPECT_EQ(recs[r + 1], names.bytes) << sym;
+    }
+
+    // ---- read back
+    open_old(41, "sets.har");
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        headers::header_index_ref h;
+        headers::get_header_index(41, "H" + std::to_string(i + 1), h, false);
+        auto data = h->hinfo_dict->get(base::str("DATA"));
+        headers::header_info_ref st;
+        base::str skey;
+        headers::get_header_friend_by_role(*h, data->friends_list, base::str("SetElStruc"), st, skey);
+        ASSERT_TRUE(st);
+        std::vector<std::string> got, want(sets[i].begin(), sets[i].end());
+        for (const auto& n : h->hinfo_dict->get(base::str(structure(*h, skey)[1]))->in_data.view<base::str>()) {
+            got.push_back(n.chars());
+        }
+        EXPECT_EQ(got, want) << "H" << i + 1;
+    }
+    close(41);
+
+    // ---- damage to H2's records
+    const std::size_t se = good.find(headers::fixed_width("H2SYM", 12)) - 16;  // its set and element payload
+    const std::size_t el = good.find(headers::fixed_width("agr", 12) + headers::fixed_width("MAN", 12)) - 16;
+    struct Damage {
+        const char* what;
+        std::size_t at;
+        std::int32_t value;
+        const char* message;
+    };
+    const Damage damages[] = {
+        {"count of strings", el + 8, 4, "E-Number of strings differs from the header's"},
+        {"strings in the record", el + 12, 4, "E-Not fully processed"},
+        {"records to come", el + 4, 2, "E-Record counter out of step"},
+        {"count of distinct sets", se + 4, 2, "E-nunique /= nread"},
+        // after 4 blanks, 3 counts, the symbol, a flag, one set name, one
+        // status and one element position
+        {"count of fixed elements", se + 49, 1, "E-Bad count of fixed elements in a set/element record"},
+    };
+    for (const Damage& c : damages) {
+        SCOPED_TRACE(c.what);
+        std::string f = good;
+        std::memcpy(f.data() + c.at, &c.value, 4);
+        expect_damage_stops(f, [&] { open_old(42, "bad.har"); }, c.message);
+    }
 }
 
 }  // namespace
