@@ -315,29 +315,39 @@ void submatrix_state::run_rows(std::int32_t first, std::int32_t last, int count,
     std::vector<row_builder> blocks;
     blocks.reserve(static_cast<std::size_t>(count));
     for (int k = 0; k < count; ++k) blocks.push_back(row_builder(*this));
+
+    // The first stop ends the run, after the rows before it are filed and
+    // the records before it are taken.
+    const auto stop_at = [&](row_builder& b) {
+        if (b.thrown_) std::rethrow_exception(b.thrown_);
+        program_error(b.error_);
+    };
     if (count == 1) {
-        run_block(blocks.front(), first, last, true);
-    } else {
-        base::for_cell_blocks(n, count, [&](const base::cell_block& c) {
-            run_block(blocks[static_cast<std::size_t>(c.block)], static_cast<std::int32_t>(first - 1 + c.first),
-                      static_cast<std::int32_t>(first - 1 + c.last), false);
-        });
+        row_builder& b = blocks.front();
+        run_block(b, first, last, true);
+        take_records(b);
+        if (b.stop_row_ != 0) stop_at(b);
+        return;
     }
 
-    // File in row order; the first stop ends the run after the rows before
-    // it are filed and the records before it are taken.
-    for (int k = 0; k < count; ++k) {
-        row_builder& b = blocks[static_cast<std::size_t>(k)];
-        if (count > 1) {
-            const auto from = static_cast<std::int32_t>(first - 1 + base::cell_block_at(n, count, k).first);
-            file_rows(b, from, b.stop_row_);
+    // The rows a few per block at a time, so that the entries held before
+    // they are filed stay a few rows' worth per thread; each window's blocks
+    // are filed in row order before the next window starts.
+    const std::int64_t window = std::int64_t{count} * rows_per_block_at_a_time;
+    for (std::int64_t done = 0; done < n; done += window) {
+        const std::int64_t m = std::min(window, n - done);
+        const int c = static_cast<int>(std::min<std::int64_t>(count, m));
+        const auto base_row = static_cast<std::int32_t>(first + done);
+        base::for_cell_blocks(m, c, [&](const base::cell_block& k) {
+            run_block(blocks[static_cast<std::size_t>(k.block)], static_cast<std::int32_t>(base_row - 1 + k.first),
+                      static_cast<std::int32_t>(base_row - 1 + k.last), false);
+        });
+        for (int k = 0; k < c; ++k) {
+            row_builder& b = blocks[static_cast<std::size_t>(k)];
+            file_rows(b, static_cast<std::int32_t>(base_row - 1 + base::cell_block_at(m, c, k).first), b.stop_row_);
+            take_records(b);
+            if (b.stop_row_ != 0) stop_at(b);
         }
-        take_records(b);
-        if (b.stop_row_ != 0) {
-            if (b.thrown_) std::rethrow_exception(b.thrown_);
-            program_error(b.error_);
-        }
-        b.release();
     }
 }
 
@@ -359,7 +369,7 @@ void submatrix_state::file_rows(row_builder& b, std::int32_t first_row, std::int
     b.row_start_.clear();
 }
 
-void submatrix_state::take_records(const row_builder& b) {
+void submatrix_state::take_records(row_builder& b) {
     if (non_finite_row_ == 0 && b.non_finite_row_ != 0) {
         non_finite_row_ = b.non_finite_row_;
         non_finite_column_ = b.non_finite_column_;
@@ -370,6 +380,10 @@ void submatrix_state::take_records(const row_builder& b) {
         for (std::size_t k = 0; k < at.size(); ++k) at[k].name = b.zero_names_[k];
         note_zero_divisor(b.zero_num_, b.zero_den_, b.zero_divno_, at);
     }
+    b.non_finite_row_ = 0;
+    b.zero_divisor_ = false;
+    b.zero_names_.clear();
+    b.zero_at_.clear();
 }
 
 // ---- one block of rows ---------------------------------------------------------
@@ -416,14 +430,6 @@ void row_builder::append(std::int32_t j, float x) {
 void row_builder::stop(std::string text) {
     error_ = std::move(text);
     throw block_stop{};
-}
-
-void row_builder::release() {
-    std::vector<float>().swap(ent_);
-    std::vector<std::int32_t>().swap(icn_);
-    std::vector<std::size_t>().swap(row_start_);
-    std::vector<std::int32_t>().swap(lrw_);
-    std::vector<std::int32_t>().swap(adr_);
 }
 
 void row_builder::note_zero_divisor(double num, double den, std::int32_t divno, std::span<const index_at> at) {

@@ -183,8 +183,6 @@ private:
     explicit row_builder(const submatrix_state& s);
     void begin_row(std::int32_t row);
     void append(std::int32_t j, float x);
-    // Frees the buffers of filed rows.
-    void release();
     [[noreturn]] void stop(std::string text);
     void note_zero_divisor(double num, double den, std::int32_t divno, std::span<const index_at> at);
 
@@ -253,13 +251,13 @@ public:
     // Rows first to last, each built by body(row_builder& b, std::int32_t
     // row) as begin_row, b's calls and end_row would build it, computed in
     // contiguous blocks of rows, one block per thread (one inside a parallel
-    // region), or in `count` blocks when given. After all blocks end, on the
-    // calling thread and in row order, each row is handed to kyanz2w as
-    // end_row hands it; the first non-finite entry, zero divisor and program
-    // error in row order are then what a walk of the rows on one thread
-    // records, and a program error or an exception of a body stops the run
-    // after the rows before it are filed. With one block each row is filed
-    // as soon as it is built.
+    // region), or in `count` blocks when given, a few rows per block at a
+    // time. When the blocks of such a pass end, on the calling thread and in
+    // row order, each row is handed to kyanz2w as end_row hands it; the
+    // first non-finite entry, zero divisor and program error in row order
+    // are then what a walk of the rows on one thread records, and a program
+    // error or an exception of a body stops the run after the rows before it
+    // are filed. With one block each row is filed as soon as it is built.
     template <class Body>
     void rows(std::int32_t first, std::int32_t last, int count, Body&& body) {
         using B = std::remove_reference_t<Body>;
@@ -290,8 +288,10 @@ private:
     // buffers.
     void file_rows(row_builder& b, std::int32_t first_row, std::int32_t until);
     // Takes over b's first non-finite entry and first zero divisor where
-    // none came before.
-    void take_records(const row_builder& b);
+    // none came before, and clears them in b.
+    void take_records(row_builder& b);
+    // Rows per block of one parallel pass over the rows.
+    static constexpr std::int64_t rows_per_block_at_a_time = 4;
     void append(std::int32_t j, float x);
     std::string column_out_of_range_text(std::int32_t j) const;
     std::string too_many_entries_text(std::int32_t row) const;

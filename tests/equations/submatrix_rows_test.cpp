@@ -3,8 +3,8 @@
 // in row order, merged columns added in the order a row gives its terms, and
 // the first non-finite entry, the first zero divisor and the first program
 // error in row order, whichever block met them. Each case runs one routine
-// on one block and on four (300 rows, 75 a block) and checks both against
-// values worked out from the routine's rule.
+// on one block and on four (300 rows, passes of 16 rows in four blocks of
+// four) and checks both against values worked out from the routine's rule.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -228,13 +228,14 @@ TEST_F(SubmatrixRowsTest, BlocksFileWhatOneThreadFiles) {
     const std::vector<Case> cases = {
         {"plain rows over the store and the E2K file", false, {}, kRows, 0, "", 0},
         {"merged columns in each row's order", true, {}, kRows, 0, "", 0},
-        // rows 200 and 280: blocks 3 and 4
-        {"first non-finite entry in row order", false, {{200}, {280}, {}, {}}, kRows, 0,
+        // rows 200 and 206: blocks 2 and 4 of the pass over rows 193 to 208
+        {"first non-finite entry in row order", false, {{200}, {206}, {}, {}}, kRows, 0,
          "The LHS entry in row 200 of equation \"E_one\"", 0},
-        // rows 260 and 150: blocks 4 and 2
-        {"first zero divisor in row order", false, {{}, {}, {260, 150}, {}}, kRows, 1, "", 150},
-        // rows 100 and 240: blocks 2 and 4; the zero divisor of row 60 comes before
-        {"first program error in row order", false, {{}, {}, {60}, {240, 100}}, 99, 4,
+        // rows 206 and 198: blocks 4 and 2 of that pass
+        {"first zero divisor in row order", false, {{}, {}, {206, 198}, {}}, kRows, 1, "", 198},
+        // rows 104 and 100: blocks 2 and 1 of the pass over rows 97 to 112;
+        // the zero divisor of row 60 comes before
+        {"first program error in row order", false, {{}, {}, {60}, {104, 100}}, 99, 4,
          "E-Column 140 of submatrix for variable x in equation E_one is outside 1 to 40", 60},
     };
     for (const Case& c : cases) {
