@@ -27,11 +27,11 @@
 #include <exception>
 #include <initializer_list>
 #include <memory>
-#include <type_traits>
-#include <utility>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "base/callinfo.h"
