@@ -2,6 +2,7 @@
 #include "equations/submatrix_runtime.h"
 
 #include <cfenv>
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -205,16 +206,6 @@ void submatrix_state::begin_row(std::int32_t row) {
     nz_ = 0;
 }
 
-void submatrix_state::entry(std::int32_t j, float x) {
-    if (x == 0.0F && !kzc_) return;
-    if (!std::isfinite(x) && non_finite_row_ == 0) {
-        non_finite_row_ = row_;
-        non_finite_column_ = j;
-        non_finite_value_ = x;
-    }
-    constant(j, x);
-}
-
 void submatrix_state::raise_non_finite_entry() const {
     if (non_finite_row_ == 0) return;
     std::string scratch;
@@ -239,11 +230,7 @@ void submatrix_state::append(std::int32_t j, float x) {
             return;
         }
     }
-    if (nz_ >= mment_) {
-        program_error("E-Row " + std::to_string(row_) + " of submatrix for variable " +
-                      std::string(info_.variable_name) + " holds more than MCO = " + std::to_string(mment_) +
-                      " entries");
-    }
+    if (nz_ >= mment_) program_error(too_many_entries_text(row_));
     ++nz_;
     b.ent(nz_) = x;
     b.icn(nz_) = j;
@@ -253,10 +240,17 @@ void submatrix_state::append(std::int32_t j, float x) {
     }
 }
 
-void submatrix_state::column_out_of_range(std::int32_t j) const {
-    program_error("E-Column " + std::to_string(j) + " of submatrix for variable " + std::string(info_.variable_name) +
-                  " in equation " + std::string(info_.equation_name) + " is outside 1 to " + std::to_string(ncp_));
+std::string submatrix_state::too_many_entries_text(std::int32_t row) const {
+    return "E-Row " + std::to_string(row) + " of submatrix for variable " + std::string(info_.variable_name) +
+           " holds more than MCO = " + std::to_string(mment_) + " entries";
 }
+
+std::string submatrix_state::column_out_of_range_text(std::int32_t j) const {
+    return "E-Column " + std::to_string(j) + " of submatrix for variable " + std::string(info_.variable_name) +
+           " in equation " + std::string(info_.equation_name) + " is outside 1 to " + std::to_string(ncp_);
+}
+
+void submatrix_state::column_out_of_range(std::int32_t j) const { program_error(column_out_of_range_text(j)); }
 
 void submatrix_state::end_row() {
     auto& b = memory::jwinc5b;
@@ -265,7 +259,7 @@ void submatrix_state::end_row() {
 }
 
 void submatrix_state::note_zero_divisor(double num, double den, std::int32_t divno,
-                                        std::initializer_list<index_at> at) {
+                                        std::span<const index_at> at) {
     if (ier_ != 0) return;
     ier_ = 2;
     auto& a = base::aritherror;
@@ -284,16 +278,170 @@ void submatrix_state::note_zero_divisor(double num, double den, std::int32_t div
     a.errorrval2 = static_cast<float>(den);
 }
 
-float submatrix_state::divide(float num, float den, std::int32_t divno, std::initializer_list<index_at> at) {
-    if (den != 0.0F) return num / den;
-    note_zero_divisor(num, den, divno, at);
-    return 1.0F;
+// ---- rows computed in blocks on the threads ----------------------------------
+
+int submatrix_state::row_block_count(std::int32_t first, std::int32_t last) {
+    // As many blocks as a loop of n * min_block_cells cells gets: one per
+    // row at most, one per thread at most, one inside a parallel region.
+    if (last <= first) return 1;
+    const std::int64_t n = std::int64_t{last} - first + 1;
+    return base::cell_block_count(n * base::min_block_cells);
 }
 
-double submatrix_state::divide(double num, double den, std::int32_t divno, std::initializer_list<index_at> at) {
-    if (den != 0.0) return num / den;
-    note_zero_divisor(num, den, divno, at);
-    return 1.0;
+void submatrix_state::run_rows(std::int32_t first, std::int32_t last, int count, void* body, row_call call) {
+    if (last < first) return;
+    const std::int64_t n = std::int64_t{last} - first + 1;
+    count = static_cast<int>(std::clamp<std::int64_t>(count, 1, n));
+
+    // Rows from..to of one block, the block ended at its first stop; with
+    // file_now each finished row is filed at once.
+    const auto run_block = [&](row_builder& b, std::int32_t from, std::int32_t to, bool file_now) {
+        for (std::int32_t row = from; row <= to; ++row) {
+            b.begin_row(row);
+            try {
+                call(body, b, row);
+            } catch (const row_builder::block_stop&) {
+                b.stop_row_ = row;
+                return;
+            } catch (...) {
+                b.thrown_ = std::current_exception();
+                b.stop_row_ = row;
+                return;
+            }
+            if (file_now) file_rows(b, row, 0);
+        }
+    };
+
+    std::vector<row_builder> blocks;
+    blocks.reserve(static_cast<std::size_t>(count));
+    for (int k = 0; k < count; ++k) blocks.push_back(row_builder(*this));
+
+    // The first stop ends the run, after the rows before it are filed and
+    // the records before it are taken.
+    const auto stop_at = [&](row_builder& b) {
+        if (b.thrown_) std::rethrow_exception(b.thrown_);
+        program_error(b.error_);
+    };
+    if (count == 1) {
+        row_builder& b = blocks.front();
+        run_block(b, first, last, true);
+        take_records(b);
+        if (b.stop_row_ != 0) stop_at(b);
+        return;
+    }
+
+    // The rows a few per block at a time, so that the entries held before
+    // they are filed stay a few rows' worth per thread; each window's blocks
+    // are filed in row order before the next window starts.
+    const std::int64_t window = std::int64_t{count} * rows_per_block_at_a_time;
+    for (std::int64_t done = 0; done < n; done += window) {
+        const std::int64_t m = std::min(window, n - done);
+        const int c = static_cast<int>(std::min<std::int64_t>(count, m));
+        const auto base_row = static_cast<std::int32_t>(first + done);
+        base::for_cell_blocks(m, c, [&](const base::cell_block& k) {
+            run_block(blocks[static_cast<std::size_t>(k.block)], static_cast<std::int32_t>(base_row - 1 + k.first),
+                      static_cast<std::int32_t>(base_row - 1 + k.last), false);
+        });
+        for (int k = 0; k < c; ++k) {
+            row_builder& b = blocks[static_cast<std::size_t>(k)];
+            file_rows(b, static_cast<std::int32_t>(base_row - 1 + base::cell_block_at(m, c, k).first), b.stop_row_);
+            take_records(b);
+            if (b.stop_row_ != 0) stop_at(b);
+        }
+    }
+}
+
+void submatrix_state::file_rows(row_builder& b, std::int32_t first_row, std::int32_t until) {
+    const std::size_t rows = b.row_start_.size();
+    for (std::size_t k = 0; k < rows; ++k) {
+        const auto row = static_cast<std::int32_t>(first_row + static_cast<std::int64_t>(k));
+        if (until != 0 && row >= until) break;
+        const std::size_t from = b.row_start_[k];
+        const std::size_t to = k + 1 < rows ? b.row_start_[k + 1] : b.ent_.size();
+        std::int32_t nz = static_cast<std::int32_t>(to - from);
+        const std::span<const float> ent(b.ent_.data() + from, to - from);
+        const std::span<const std::int32_t> icn(b.icn_.data() + from, to - from);
+        kyanz2w(mment_, nz, row, ent, icn, nrowbf_, ncolbf_, smnz_, ctx_.kstep, rhsnz_, ctx_.ewkun, ctx_.strhs,
+                ctx_.strhnz, calcnewterrsubmatrix_, errmes_);
+    }
+    b.ent_.clear();
+    b.icn_.clear();
+    b.row_start_.clear();
+}
+
+void submatrix_state::take_records(row_builder& b) {
+    if (non_finite_row_ == 0 && b.non_finite_row_ != 0) {
+        non_finite_row_ = b.non_finite_row_;
+        non_finite_column_ = b.non_finite_column_;
+        non_finite_value_ = b.non_finite_value_;
+    }
+    if (b.zero_divisor_) {
+        std::vector<index_at> at = b.zero_at_;
+        for (std::size_t k = 0; k < at.size(); ++k) at[k].name = b.zero_names_[k];
+        note_zero_divisor(b.zero_num_, b.zero_den_, b.zero_divno_, at);
+    }
+    b.non_finite_row_ = 0;
+    b.zero_divisor_ = false;
+    b.zero_names_.clear();
+    b.zero_at_.clear();
+}
+
+// ---- one block of rows ---------------------------------------------------------
+
+row_builder::row_builder(const submatrix_state& s)
+    : s_(s), fmrhsc_(s.fmrhsc_), merged_(s.info_.merged_columns), ncp_(s.ncp_), ncolbf_(s.ncolbf_), mment_(s.mment_) {
+    kzc_ = s.kzc_;
+}
+
+void row_builder::begin_row(std::int32_t row) {
+    row_ = row;
+    row_start_.push_back(ent_.size());
+}
+
+void row_builder::constant(std::int32_t j, float x) {
+    if (j < 1 || j > ncp_) stop(s_.column_out_of_range_text(j));
+    if (fmrhsc_ && memory::jwinc5.shenv(ncolbf_ + j, 1) == 'x') return;
+    append(j, x);
+}
+
+void row_builder::append(std::int32_t j, float x) {
+    const std::size_t start = row_start_.back();
+    const auto at = static_cast<std::size_t>(j);
+    if (merged_) {
+        if (lrw_.empty()) {
+            lrw_.assign(static_cast<std::size_t>(ncp_) + 1, 0);
+            adr_.assign(static_cast<std::size_t>(ncp_) + 1, 0);
+        }
+        if (lrw_[at] == row_) {
+            ent_[start + adr_[at]] += x;
+            return;
+        }
+    }
+    const std::size_t nz = ent_.size() - start;
+    if (nz >= static_cast<std::size_t>(mment_)) stop(s_.too_many_entries_text(row_));
+    ent_.push_back(x);
+    icn_.push_back(j);
+    if (merged_) {
+        lrw_[at] = row_;
+        adr_[at] = static_cast<std::int32_t>(nz);
+    }
+}
+
+void row_builder::stop(std::string text) {
+    error_ = std::move(text);
+    throw block_stop{};
+}
+
+void row_builder::note_zero_divisor(double num, double den, std::int32_t divno, std::span<const index_at> at) {
+    if (zero_divisor_) return;
+    zero_divisor_ = true;
+    zero_num_ = num;
+    zero_den_ = den;
+    zero_divno_ = divno;
+    for (const index_at& x : at) {
+        zero_names_.emplace_back(x.name);
+        zero_at_.push_back({{}, x.set, x.pos});
+    }
 }
 
 }  // namespace equations

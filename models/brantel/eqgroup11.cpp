@@ -23,6 +23,8 @@ namespace eqgroup11 {
 
 namespace {
 
+using equations::row_builder;
+
 constexpr std::int32_t kSet1 = 1;    // rows of E_QCROPr, first index of the market rows
 constexpr std::int32_t kSet2 = 2;    // first argument of p_QCONS and p_P
 constexpr std::int32_t kSet3 = 3;    // second argument of p_QDCROPr
@@ -138,8 +140,7 @@ void quantity_terms(submatrix_state& s, std::int32_t a_no, std::int32_t b_no, st
         if (!quiet) loud_run[static_cast<std::size_t>(k - 1) / kCellRun] = 1;
     }
     const bool every_cell = s.keep_zeros();
-    for (std::int32_t r = 1; r <= nr; ++r) {
-        s.begin_row(r);
+    s.rows(1, nr, [&](row_builder& row, std::int32_t r) {
         const float* x184 = d184.column(r);
         const float* x185 = d185.column(r);
         const float* xc = dc.column(r);
@@ -152,12 +153,11 @@ void quantity_terms(submatrix_state& s, std::int32_t a_no, std::int32_t b_no, st
                 const float p = (c185(k, r) * c188(k)) * c29(k);
                 const float m = ((c180(k) * p) + c184(k, r)) * c189(k);
                 const float t = (m * (((c29(k) * (c188(k) * c177(k))) * a(k)) + b(k))) + (a(k) * p);
-                s.entry(map(k), t + c(k, r));
+                row.entry(map(k), t + c(k, r));
             }
         }
-        after_terms(r);
-        s.end_row();
-    }
+        after_terms(row, r);
+    });
 }
 
 }  // namespace
@@ -342,8 +342,7 @@ void s00191(submatrix_state& s) {
     const dense_columns d184(c184, nk, nr), d185(c185, nk, nr);
     const bool every_cell = s.keep_zeros();
     const std::span<const std::int32_t> market = c41.values();
-    for (std::int32_t r = 1; r <= nr; ++r) {
-        s.begin_row(r);
+    s.rows(1, nr, [&](row_builder& row, std::int32_t r) {
         const float* x184 = d184.column(r);
         const float* x185 = d185.column(r);
         for (std::int32_t l = 1; l <= nl; ++l) {
@@ -359,23 +358,22 @@ void s00191(submatrix_state& s) {
                 const float q68 = ((c180(k) * q1) + c184(k, r)) * c189(k);
                 double e = (d(q1) * c.of_q1) + (c.of_q68 * d(q68));
                 if (c41(k) == r) e = e - (d(c.q69) * c.q63);
-                s.entry(k + (l - 1) * nk, e);
+                row.entry(k + (l - 1) * nk, e);
             }
         }
-        s.end_row();
-    }
+    });
 }
 
 // Row r (set 11): the p_PCROPm terms of E_QCROPm at columns c00041(k), then
 // VCROPm(r) at column r, merged.
 void s00192(submatrix_state& s) {
     const auto vcropm = coef(48);
-    quantity_terms(s, 182, 178, 186, [&](std::int32_t r) { s.entry(r, vcropm(r)); });
+    quantity_terms(s, 182, 178, 186, [&](row_builder& row, std::int32_t r) { row.entry(r, vcropm(r)); });
 }
 
 // Row r (set 11): the p_QCROPm terms of E_QCROPm at columns c00041(k), merged.
 void s00193(submatrix_state& s) {
-    quantity_terms(s, 183, 179, 187, [](std::int32_t) {});
+    quantity_terms(s, 183, 179, 187, [](row_builder&, std::int32_t) {});
 }
 
 // Row r (set 11): the constant -1 at column c00042(r) of p_QCROPr.

@@ -964,28 +964,27 @@ float s00324_q(const cell_coefficients& c, const market_coefficients& m, std::in
 // element i (c00001(k) = i); the other cells give 0, kept only under
 // keep-zeros. E_QWATSRFr has rows i and its fixed element e4 for g.
 template <class F1, class F2>
-void cell_row(equations::submatrix_state& s, const cells_by_row& cells, std::int32_t i, std::int32_t g, F1 f1,
-              F2 f2) {
-    const std::int32_t n6 = s.size(kSet6);
-    const std::int32_t n7 = s.size(kSet7);
+void cell_row(equations::row_builder& b, const cells_by_row& cells, std::int32_t n7, std::int32_t i, std::int32_t g,
+              F1 f1, F2 f2) {
+    const auto n6 = static_cast<std::int32_t>(cells.cells());
     for (std::int32_t q = 1; q <= n7; ++q) {
         cells.walk(
-            i, s.keep_zeros(), [&](std::int32_t k) { s.entry(k + n6 * (q - 1), f1(k, q)); },
-            [&](std::int32_t k) { s.entry(k + n6 * (q - 1), 0.0F); });
+            i, b.keep_zeros(), [&](std::int32_t k) { b.entry(k + n6 * (q - 1), f1(k, q)); },
+            [&](std::int32_t k) { b.entry(k + n6 * (q - 1), 0.0F); });
     }
     cells.walk(
-        i, s.keep_zeros(), [&](std::int32_t k) { s.entry(k + n6 * (g - 1), f2(k)); },
-        [&](std::int32_t k) { s.entry(k + n6 * (g - 1), 0.0F); });
+        i, b.keep_zeros(), [&](std::int32_t k) { b.entry(k + n6 * (g - 1), f2(k)); },
+        [&](std::int32_t k) { b.entry(k + n6 * (g - 1), 0.0F); });
 }
 
 // The market columns of p_PCROPm or p_QCROPm: for row (i, g) every cell k of
 // element i adds its value at column c00041(k), merged in the order of k.
 template <class V>
-void market_row(equations::submatrix_state& s, const cells_by_row& cells, const market_coefficients& m,
-                std::int32_t i, V value) {
+void market_row(equations::row_builder& b, const cells_by_row& cells, const market_coefficients& m, std::int32_t i,
+                V value) {
     cells.walk(
-        i, s.keep_zeros(), [&](std::int32_t k) { s.entry(m.c00041(k), value(k)); },
-        [&](std::int32_t k) { s.entry(m.c00041(k), 0.0F); });
+        i, b.keep_zeros(), [&](std::int32_t k) { b.entry(m.c00041(k), value(k)); },
+        [&](std::int32_t k) { b.entry(m.c00041(k), 0.0F); });
 }
 
 // The cells of each element of set 1 (c00001), for the row walks above.
@@ -993,30 +992,25 @@ cells_by_row cells_of_regions(const equations::submatrix_state& s, const cell_co
     return cells_by_row(c.c00001.values(), s.size(kSet6), s.size(kSet1));
 }
 
-// Rows (i, g) of E_QCROPrl and E_QLANDrl: g outer, i inner, so that the rows
-// come in increasing number.
+// Rows (i, g) of E_QCROPrl and E_QLANDrl, g outer and i inner, so that the
+// rows come in increasing number, computed on the threads: row(b, i, g)
+// builds one.
 template <class Row>
 void rows_by_land_type(equations::submatrix_state& s, Row row) {
     const std::int32_t n1 = s.size(kSet1);
     const std::int32_t n7 = s.size(kSet7);
-    for (std::int32_t g = 1; g <= n7; ++g) {
-        for (std::int32_t i = 1; i <= n1; ++i) {
-            s.begin_row(i + n1 * (g - 1));
-            row(i, g);
-            s.end_row();
-        }
-    }
+    s.rows(1, n1 * n7,
+           [&](equations::row_builder& b, std::int32_t r) { row(b, (r - 1) % n1 + 1, (r - 1) / n1 + 1); });
 }
 
-// Rows i of E_QWATSRFr, with the fixed element e4 read in every row.
+// Rows i of E_QWATSRFr with the fixed element e4, read once before the rows
+// when there are any.
 template <class Row>
 void rows_by_region(equations::submatrix_state& s, Row row) {
     const std::int32_t n1 = s.size(kSet1);
-    for (std::int32_t i = 1; i <= n1; ++i) {
-        s.begin_row(i);
-        row(i, s.element(kSubsetE4));
-        s.end_row();
-    }
+    if (n1 <= 0) return;
+    const std::int32_t e4 = s.element(kSubsetE4);
+    s.rows(1, n1, [&](equations::row_builder& b, std::int32_t i) { row(b, i, e4); });
 }
 
 constexpr std::int32_t kQcropgl = 33;
@@ -1033,8 +1027,9 @@ constexpr std::int32_t kPcropPrice = 50;
 void s00298(equations::submatrix_state& s) {
     const cell_coefficients c(kQcropgl);
     const cells_by_row cells = cells_of_regions(s, c);
-    rows_by_land_type(s, [&](std::int32_t i, std::int32_t g) {
-        cell_row(s, cells, i, g, [&](std::int32_t k, std::int32_t q) { return s00298_f1(c, k, q, g); },
+    const std::int32_t n7 = s.size(kSet7);
+    rows_by_land_type(s, [&](equations::row_builder& b, std::int32_t i, std::int32_t g) {
+        cell_row(b, cells, n7, i, g, [&](std::int32_t k, std::int32_t q) { return s00298_f1(c, k, q, g); },
                  [&](std::int32_t k) { return s00298_f2(c, k, g); });
     });
 }
@@ -1045,8 +1040,8 @@ void s00299(equations::submatrix_state& s) {
     const view c00050 = coef(kPcropPrice);
     check_market_columns(s, m);
     const cells_by_row cells = cells_of_regions(s, c);
-    rows_by_land_type(s, [&](std::int32_t i, std::int32_t g) {
-        market_row(s, cells, m, i, [&](std::int32_t k) { return s00299_p(c, m, c00050, k, g); });
+    rows_by_land_type(s, [&](equations::row_builder& b, std::int32_t i, std::int32_t g) {
+        market_row(b, cells, m, i, [&](std::int32_t k) { return s00299_p(c, m, c00050, k, g); });
     });
 }
 
@@ -1055,16 +1050,17 @@ void s00300(equations::submatrix_state& s) {
     const market_coefficients m(kQcropShift, kQcropWeight);
     check_market_columns(s, m);
     const cells_by_row cells = cells_of_regions(s, c);
-    rows_by_land_type(s, [&](std::int32_t i, std::int32_t g) {
-        market_row(s, cells, m, i, [&](std::int32_t k) { return s00300_q(c, m, k, g); });
+    rows_by_land_type(s, [&](equations::row_builder& b, std::int32_t i, std::int32_t g) {
+        market_row(b, cells, m, i, [&](std::int32_t k) { return s00300_q(c, m, k, g); });
     });
 }
 
 void s00309(equations::submatrix_state& s) {
     const cell_coefficients c(kQlandgl);
     const cells_by_row cells = cells_of_regions(s, c);
-    rows_by_land_type(s, [&](std::int32_t i, std::int32_t g) {
-        cell_row(s, cells, i, g, [&](std::int32_t k, std::int32_t q) { return s00309_f1(c, k, q, g); },
+    const std::int32_t n7 = s.size(kSet7);
+    rows_by_land_type(s, [&](equations::row_builder& b, std::int32_t i, std::int32_t g) {
+        cell_row(b, cells, n7, i, g, [&](std::int32_t k, std::int32_t q) { return s00309_f1(c, k, q, g); },
                  [&](std::int32_t k) { return s00309_f2(c, k, g); });
     });
 }
@@ -1075,8 +1071,8 @@ void s00310(equations::submatrix_state& s) {
     const view c00050 = coef(kPcropPrice);
     check_market_columns(s, m);
     const cells_by_row cells = cells_of_regions(s, c);
-    rows_by_land_type(s, [&](std::int32_t i, std::int32_t g) {
-        market_row(s, cells, m, i, [&](std::int32_t k) { return s00310_p(c, m, c00050, k, g); });
+    rows_by_land_type(s, [&](equations::row_builder& b, std::int32_t i, std::int32_t g) {
+        market_row(b, cells, m, i, [&](std::int32_t k) { return s00310_p(c, m, c00050, k, g); });
     });
 }
 
@@ -1085,16 +1081,17 @@ void s00311(equations::submatrix_state& s) {
     const market_coefficients m(kQcropShift, kQcropWeight);
     check_market_columns(s, m);
     const cells_by_row cells = cells_of_regions(s, c);
-    rows_by_land_type(s, [&](std::int32_t i, std::int32_t g) {
-        market_row(s, cells, m, i, [&](std::int32_t k) { return s00311_q(c, m, k, g); });
+    rows_by_land_type(s, [&](equations::row_builder& b, std::int32_t i, std::int32_t g) {
+        market_row(b, cells, m, i, [&](std::int32_t k) { return s00311_q(c, m, k, g); });
     });
 }
 
 void s00322(equations::submatrix_state& s) {
     const cell_coefficients c(kQwatsrfgl);
     const cells_by_row cells = cells_of_regions(s, c);
-    rows_by_region(s, [&](std::int32_t i, std::int32_t e4) {
-        cell_row(s, cells, i, e4, [&](std::int32_t k, std::int32_t q) { return s00322_f1(c, k, q, e4); },
+    const std::int32_t n7 = s.size(kSet7);
+    rows_by_region(s, [&](equations::row_builder& b, std::int32_t i, std::int32_t e4) {
+        cell_row(b, cells, n7, i, e4, [&](std::int32_t k, std::int32_t q) { return s00322_f1(c, k, q, e4); },
                  [&](std::int32_t k) { return s00322_f2(c, k, e4); });
     });
 }
@@ -1105,8 +1102,8 @@ void s00323(equations::submatrix_state& s) {
     const view c00050 = coef(kPcropPrice);
     check_market_columns(s, m);
     const cells_by_row cells = cells_of_regions(s, c);
-    rows_by_region(s, [&](std::int32_t i, std::int32_t e4) {
-        market_row(s, cells, m, i, [&](std::int32_t k) { return s00323_p(c, m, c00050, k, e4); });
+    rows_by_region(s, [&](equations::row_builder& b, std::int32_t i, std::int32_t e4) {
+        market_row(b, cells, m, i, [&](std::int32_t k) { return s00323_p(c, m, c00050, k, e4); });
     });
 }
 
@@ -1115,8 +1112,8 @@ void s00324(equations::submatrix_state& s) {
     const market_coefficients m(kQcropShift, kQcropWeight);
     check_market_columns(s, m);
     const cells_by_row cells = cells_of_regions(s, c);
-    rows_by_region(s, [&](std::int32_t i, std::int32_t e4) {
-        market_row(s, cells, m, i, [&](std::int32_t k) { return s00324_q(c, m, k, e4); });
+    rows_by_region(s, [&](equations::row_builder& b, std::int32_t i, std::int32_t e4) {
+        market_row(b, cells, m, i, [&](std::int32_t k) { return s00324_q(c, m, k, e4); });
     });
 }
 

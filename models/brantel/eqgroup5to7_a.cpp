@@ -5,7 +5,7 @@
 // the set-6 cells g with c00001(g) = r. Its entries combine the partial terms
 // of a cell at its own land type l and at the fixed land type g0 (the first
 // element of subset 4): the terms at g0 do not depend on the row or on l and
-// are worked out once per cell and call. E_QWAT2CROPr (s00337) holds one
+// are worked out once per cell and call, before the rows. E_QWAT2CROPr (s00337) holds one
 // constant entry per row; E_zQLANDm (s00392, s00393) sums one coefficient
 // over the cells of each market column.
 //
@@ -22,9 +22,9 @@
 // p_QCROPm and the second term of s_QWATGRDgl go through the frame's merged
 // columns, each addition rounded to single precision in ascending g.
 #include <cstdint>
-#include <optional>
 #include <vector>
 
+#include "base/cell_blocks.h"
 #include "equations/submatrix_runtime.h"
 #include "models/brantel/cells_by_row.h"
 #include "models/brantel/dense_columns.h"
@@ -37,6 +37,7 @@ namespace model::brantel {
 
 namespace {
 
+using equations::row_builder;
 using equations::submatrix_state;
 using water::arrays;
 using water::D;
@@ -213,20 +214,23 @@ float grd_v2(const grd_g0_terms& z) {
     return single((-(z.t95 * z.t77) - D(z.t44 * z.t76)) + (((z.t88 * z.t97) + (z.t90 * z.t97)) + (z.t96 * z.t78)));
 }
 
-// The terms at g0 of each cell, worked out when a row first needs them.
-class grd_g0_cache {
+// The terms at g0 of each cell that a row takes (its region one of the
+// rows), worked out once per call on the threads before the rows read them.
+class grd_g0_table {
 public:
-    grd_g0_cache(const arrays& c, std::int32_t cells, std::int32_t g0) : c_(c), g0_(g0), terms_(cells) {}
-    const grd_g0_terms& operator()(std::int32_t g) {
-        auto& t = terms_[static_cast<std::size_t>(g - 1)];
-        if (!t) t = grd_terms_g0(c_, g, g0_);
-        return *t;
+    grd_g0_table(const arrays& c, const cells_by_row& cells, std::int32_t rows, std::int32_t g0)
+        : terms_(static_cast<std::size_t>(cells.cells())) {
+        base::for_cells(cells.cells(), [&](std::int64_t g) {
+            const std::int32_t r = cells.row_of(g);
+            if (r >= 1 && r <= rows) {
+                terms_[static_cast<std::size_t>(g - 1)] = grd_terms_g0(c, static_cast<std::int32_t>(g), g0);
+            }
+        });
     }
+    const grd_g0_terms& operator()(std::int32_t g) const { return terms_[static_cast<std::size_t>(g - 1)]; }
 
 private:
-    const arrays& c_;
-    std::int32_t g0_;
-    std::vector<std::optional<grd_g0_terms>> terms_;
+    std::vector<grd_g0_terms> terms_;
 };
 
 // The real coefficient arrays that the three E_QWATGRDr routines all read.
@@ -242,12 +246,11 @@ void qwatgrd_crop(submatrix_state& s, const arrays& c, bool pcrop) {
     const std::int32_t g0 = s.element(kFixedLandType);
     const coefficient_view<std::int32_t> region = water::checked_mapping(1, kCells, kRegions, s);
     const coefficient_view<std::int32_t> market = water::checked_mapping(41, kCells, kMarkets, s);
-    grd_g0_cache z(c, ng, g0);
     const cells_by_row cells(region.values(), ng, nr);
-    for (std::int32_t r = 1; r <= nr; ++r) {
-        s.begin_row(r);
+    const grd_g0_table z(c, cells, nr, g0);
+    s.rows(1, nr, [&](row_builder& b, std::int32_t r) {
         cells.walk(
-            r, s.keep_zeros(),
+            r, b.keep_zeros(),
             [&](std::int32_t g) {
                 const std::int32_t col = market(g);
                 const grd_g0_terms& t = z(g);
@@ -255,11 +258,10 @@ void qwatgrd_crop(submatrix_state& s, const arrays& c, bool pcrop) {
                     pcrop ? ((D((t.t1 * c(182, g)) + c(178, g)) * t.t94) + (t.t93 * D(c(182, g)))) -
                                 (t.t89 * D(c(50, col)))
                           : ((D((t.t1 * c(183, g)) + c(179, g)) * t.t94) + (t.t93 * D(c(183, g)))) - t.t89;
-                s.entry(col, single(value));
+                b.entry(col, single(value));
             },
-            [&](std::int32_t g) { s.unlinked(market(g)); });
-        s.end_row();
-    }
+            [&](std::int32_t g) { b.unlinked(market(g)); });
+    });
 }
 
 // E_zQLANDm: row m sums c(g, m) over the cells g into column c00041(g).
@@ -272,18 +274,16 @@ void zland_crop(submatrix_state& s, std::int32_t csno) {
     const coefficient_view<std::int32_t> market = water::checked_mapping(41, kCells, kMarkets, s);
     const bool keep_zeros = s.keep_zeros();
     const auto ncells = static_cast<std::size_t>(ng);
-    for (std::int32_t m = 1; m <= nm; ++m) {
-        s.begin_row(m);
+    s.rows(1, nm, [&](row_builder& b, std::int32_t m) {
         const float* row = c.column(m);
         for (std::size_t from = 0; from < ncells; from += kCellRun) {
             const std::size_t to = std::min(ncells, from + kCellRun);
             if (!keep_zeros && !any_nonzero({row}, from, to)) continue;
             for (std::size_t i = from; i < to; ++i) {
-                if (row[i] != 0.0F || keep_zeros) s.entry(market(static_cast<std::int32_t>(i + 1)), row[i]);
+                if (row[i] != 0.0F || keep_zeros) b.entry(market(static_cast<std::int32_t>(i + 1)), row[i]);
             }
         }
-        s.end_row();
-    }
+    });
 }
 
 }  // namespace
@@ -296,20 +296,18 @@ void s00328(submatrix_state& s) {
     const std::int32_t nl = s.size(kLandTypes);
     const std::int32_t g0 = s.element(kFixedLandType);
     const coefficient_view<std::int32_t> region = water::checked_mapping(1, kCells, kRegions, s);
-    grd_g0_cache z(c, ng, g0);
     const cells_by_row cells(region.values(), ng, nr);
-    for (std::int32_t r = 1; r <= nr; ++r) {
-        s.begin_row(r);
+    const grd_g0_table z(c, cells, nr, g0);
+    s.rows(1, nr, [&](row_builder& b, std::int32_t r) {
         for (std::int32_t l = 1; l <= nl; ++l) {
             cells.walk(
-                r, s.keep_zeros(), [&](std::int32_t g) { s.entry(g + (l - 1) * ng, grd_v1(c, g, l, z(g))); },
-                [&](std::int32_t g) { s.unlinked(g + (l - 1) * ng); });
+                r, b.keep_zeros(), [&](std::int32_t g) { b.entry(g + (l - 1) * ng, grd_v1(c, g, l, z(g))); },
+                [&](std::int32_t g) { b.unlinked(g + (l - 1) * ng); });
         }
         cells.walk(
-            r, s.keep_zeros(), [&](std::int32_t g) { s.entry(g + (g0 - 1) * ng, grd_v2(z(g))); },
-            [&](std::int32_t g) { s.unlinked(g + (g0 - 1) * ng); });
-        s.end_row();
-    }
+            r, b.keep_zeros(), [&](std::int32_t g) { b.entry(g + (g0 - 1) * ng, grd_v2(z(g))); },
+            [&](std::int32_t g) { b.unlinked(g + (g0 - 1) * ng); });
+    });
 }
 
 // E_QWATGRDr, p_PCROPm.

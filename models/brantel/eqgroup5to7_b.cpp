@@ -36,6 +36,7 @@
 
 namespace model::brantel {
 
+using equations::row_builder;
 using equations::submatrix_state;
 
 namespace {
@@ -415,36 +416,35 @@ void watgrd_routine(submatrix_state& s, equation_kind kind, water::zq_rows link,
         sgw_terms_table(s, kind == equation_kind::qsgw ? sgw_reader::water_sgw : sgw_reader::water_grd, own);
 
     const cells_by_row cells(map.values(), n6, nrows);
-    for (std::int32_t row = 1; row <= nrows; ++row) {
-        s.begin_row(row);
+    s.rows(1, nrows, [&](row_builder& b, std::int32_t row) {
         for (std::int32_t l = 1; l <= n7; ++l) {
             cells.walk(
-                row, s.keep_zeros(),
+                row, b.keep_zeros(),
                 [&](std::int32_t g) {
                     const std::int32_t column = (l - 1) * n6 + g;
                     const sgw_cell_terms& t = table.g0_terms(g);
                     const l_terms& u = table.land(g, l);
                     const double t108 = ((u.t93 * t.t106) + (t.t107 * u.t98)) * D(grd_w(g));
                     if (kind == equation_kind::qgrd) {
-                        s.entry(column, single(t108));
+                        b.entry(column, single(t108));
                     } else {
                         const double t109 = scale_of(g, *sgw_w, *scale_w);
-                        s.entry(column,
+                        b.entry(column,
                                 single(-(((((t.q65 * u.t93) + (t.q94 * u.t98)) * D((*srf_w)(g))) + t108) * t109)));
                     }
                 },
-                [&](std::int32_t g) { s.unlinked((l - 1) * n6 + g); });
+                [&](std::int32_t g) { b.unlinked((l - 1) * n6 + g); });
         }
         cells.walk(
-            row, s.keep_zeros(),
+            row, b.keep_zeros(),
             [&](std::int32_t g) {
                 const std::int32_t column = (g0 - 1) * n6 + g;
                 const sgw_cell_terms& t = table.g0_terms(g);
                 if (kind == equation_kind::qgrd) {
-                    s.entry(column, single(((-t.c114 - t.c115) + t.c113) * D(grd_w(g))));
+                    b.entry(column, single(((-t.c114 - t.c115) + t.c113) * D(grd_w(g))));
                 } else {
                     const double t109 = scale_of(g, *sgw_w, *scale_w);
-                    s.entry(column,
+                    b.entry(column,
                             single(-(t109 *
                                      (((((((t.q60 * t.c112) - (t.q33 * t.c111)) + (t.q62 * t.c112)) + (t.t5 * t.c110)) +
                                         ((D(t.t2) * t.f_t73) - D(t.t1))) *
@@ -452,9 +452,8 @@ void watgrd_routine(submatrix_state& s, equation_kind kind, water::zq_rows link,
                                       (((t.c113 - t.c114) - t.c115) * D(grd_w(g)))))));
                 }
             },
-            [&](std::int32_t g) { s.unlinked((g0 - 1) * n6 + g); });
-        s.end_row();
-    }
+            [&](std::int32_t g) { b.unlinked((g0 - 1) * n6 + g); });
+    });
 }
 
 // p_PCROPm (pcrop) or p_QCROPm: per row, one pass over g adding u(g) into
@@ -481,10 +480,9 @@ void crop_routine(submatrix_state& s, equation_kind kind, water::zq_rows link, b
         sgw_terms_table(s, kind == equation_kind::qsgw ? sgw_reader::crop_sgw : sgw_reader::crop_grd, own);
 
     const cells_by_row cells(map.values(), n6, nrows);
-    for (std::int32_t row = 1; row <= nrows; ++row) {
-        s.begin_row(row);
+    s.rows(1, nrows, [&](row_builder& b, std::int32_t row) {
         cells.walk(
-            row, s.keep_zeros(),
+            row, b.keep_zeros(),
             [&](std::int32_t g) {
                 const std::int32_t column = c41(g);
                 const sgw_cell_terms& t = table.g0_terms(g);
@@ -493,17 +491,16 @@ void crop_routine(submatrix_state& s, equation_kind kind, water::zq_rows link, b
                 const double q102 = pcrop ? t.t102 * D((*c50)(column)) : t.t102;
                 const double t119 = (t118 - q102) * D(grd_w(g));
                 if (kind == equation_kind::qgrd) {
-                    s.entry(column, single(t119));
+                    b.entry(column, single(t119));
                 } else {
                     const double t109 = scale_of(g, *sgw_w, *scale_w);
                     const double t117 = (t.q65 * D(w1(g))) + (t.q94 * t116);
                     const double q61 = pcrop ? t.q61 * D((*c50)(column)) : t.q61;
-                    s.entry(column, single(-((((t117 - q61) * D((*srf_w)(g))) + t119) * t109)));
+                    b.entry(column, single(-((((t117 - q61) * D((*srf_w)(g))) + t119) * t109)));
                 }
             },
-            [&](std::int32_t g) { s.unlinked(c41(g)); });
-        s.end_row();
-    }
+            [&](std::int32_t g) { b.unlinked(c41(g)); });
+    });
 }
 
 }  // namespace
@@ -531,43 +528,41 @@ void zq_water_rows(submatrix_state& s, zq_branch branch, std::int32_t weight, zq
     zq_table own;
     const zq_table& table = zq_terms_table(s, zq_reader::water, own);
     const cells_by_row cells(row_of.values(), ng, nr);
-    for (std::int32_t r = 1; r <= nr; ++r) {
-        s.begin_row(r);
+    s.rows(1, nr, [&](row_builder& b, std::int32_t r) {
         for (std::int32_t l = 1; l <= nl; ++l) {
             cells.walk(
-                r, s.keep_zeros(),
+                r, b.keep_zeros(),
                 [&](std::int32_t g) {
                     const std::int32_t col = g + (l - 1) * ng;
                     const zq_cell_terms& z = table.g0_terms(g);
                     const zq_land_terms& y = table.land(g, l);
                     const double w = D(c(weight, g));
-                    s.entry(col, branch == zq_branch::grd ? single(((z.t56 * y.t83) + (z.t84 * y.t88)) * w)
+                    b.entry(col, branch == zq_branch::grd ? single(((z.t56 * y.t83) + (z.t84 * y.t88)) * w)
                                                           : -single(((z.t102 * y.t83) + (z.t103 * y.t88)) * w));
                 },
-                [&](std::int32_t g) { s.unlinked(g + (l - 1) * ng); });
+                [&](std::int32_t g) { b.unlinked(g + (l - 1) * ng); });
         }
         cells.walk(
-            r, s.keep_zeros(),
+            r, b.keep_zeros(),
             [&](std::int32_t g) {
                 const std::int32_t col = g + (g0 - 1) * ng;
                 const zq_cell_terms& z = table.g0_terms(g);
                 const double w = D(c(weight, g));
                 if (branch == zq_branch::grd) {
                     const float t63_162 = z.t63 * c(162, g, g0);
-                    s.entry(col, single(((((z.t53 * z.t92) + (z.t26 * z.t92)) + (z.t12 * z.t91)) +
+                    b.entry(col, single(((((z.t53 * z.t92) + (z.t26 * z.t92)) + (z.t12 * z.t91)) +
                                          (D(t63_162) - (z.t90 * D(z.t11)))) *
                                         w));
                 } else {
-                    s.entry(col,
+                    b.entry(col,
                             single(((((((z.t99 * z.t92) + (z.t97 * z.t92)) - (z.t96 * z.t91)) + (z.t90 * D(z.t95))) -
                                      (D(z.t94) * D(z.t63))) -
                                     D(z.t93)) *
                                    w));
                 }
             },
-            [&](std::int32_t g) { s.unlinked(g + (g0 - 1) * ng); });
-        s.end_row();
-    }
+            [&](std::int32_t g) { b.unlinked(g + (g0 - 1) * ng); });
+    });
 }
 
 void zq_crop_rows(submatrix_state& s, zq_branch branch, std::int32_t weight, zq_rows rows, bool pcrop) {
@@ -582,10 +577,9 @@ void zq_crop_rows(submatrix_state& s, zq_branch branch, std::int32_t weight, zq_
     zq_table own;
     const zq_table& table = zq_terms_table(s, pcrop ? zq_reader::pcrop : zq_reader::qcrop, own);
     const cells_by_row cells(row_of.values(), ng, nr);
-    for (std::int32_t r = 1; r <= nr; ++r) {
-        s.begin_row(r);
+    s.rows(1, nr, [&](row_builder& b, std::int32_t r) {
         cells.walk(
-            r, s.keep_zeros(),
+            r, b.keep_zeros(),
             [&](std::int32_t g) {
                 const std::int32_t col = market(g);
                 const zq_cell_terms& z = table.g0_terms(g);
@@ -593,16 +587,15 @@ void zq_crop_rows(submatrix_state& s, zq_branch branch, std::int32_t weight, zq_
                 const double y = D(pcrop ? z.t104 : z.t105);
                 const double w = D(c(weight, g));
                 if (branch == zq_branch::grd) {
-                    s.entry(col, pcrop ? single((((z.t56 * x) + (z.t84 * y)) - (z.t52 * D(c(50, col)))) * w)
+                    b.entry(col, pcrop ? single((((z.t56 * x) + (z.t84 * y)) - (z.t52 * D(c(50, col)))) * w)
                                        : single((((z.t56 * x) + (z.t84 * y)) - z.t52) * w));
                 } else {
-                    s.entry(col, pcrop ? -single((((z.t102 * x) + (z.t103 * y)) + (z.t98 * D(c(50, col)))) * w)
+                    b.entry(col, pcrop ? -single((((z.t102 * x) + (z.t103 * y)) + (z.t98 * D(c(50, col)))) * w)
                                        : -single((((z.t102 * x) + (z.t103 * y)) + z.t98) * w));
                 }
             },
-            [&](std::int32_t g) { s.unlinked(market(g)); });
-        s.end_row();
-    }
+            [&](std::int32_t g) { b.unlinked(market(g)); });
+    });
 }
 
 }  // namespace water

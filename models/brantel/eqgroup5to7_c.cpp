@@ -38,6 +38,7 @@ namespace model::brantel {
 
 namespace {
 
+using equations::row_builder;
 using equations::submatrix_state;
 using water::arrays;
 using water::D;
@@ -266,31 +267,30 @@ void labor_water(submatrix_state& s, labor_rows rows) {
     labor_table own;
     const labor_table& parts = labor_parts_table(s, true, own);
     const cells_by_row cells(link.values(), ng, nf);
-    for (std::int32_t l = 1; l <= nl; ++l) {
-        for (std::int32_t f = 1; f <= nf; ++f) {
-            s.begin_row(f + (l - 1) * nf);
-            for (std::int32_t k = 1; k <= nl; ++k) {
-                cells.walk(
-                    f, s.keep_zeros(),
-                    [&](std::int32_t g) {
-                        const labor_parts& at_k = parts(g, k);
-                        const labor_parts& at_l = parts(g, l);
-                        s.entry(g + (k - 1) * ng,
-                                single(((at_k.t49 * at_l.t56) + (at_k.k1 * at_l.t60)) * D(c(146, g, l))));
-                    },
-                    [&](std::int32_t g) { s.unlinked(g + (k - 1) * ng); });
-            }
+    // Row f + (l - 1) * nf, l outer: the rows in increasing number.
+    s.rows(1, nf * nl, [&](row_builder& b, std::int32_t row) {
+        const std::int32_t f = (row - 1) % nf + 1;
+        const std::int32_t l = (row - 1) / nf + 1;
+        for (std::int32_t k = 1; k <= nl; ++k) {
             cells.walk(
-                f, s.keep_zeros(),
+                f, b.keep_zeros(),
                 [&](std::int32_t g) {
+                    const labor_parts& at_k = parts(g, k);
                     const labor_parts& at_l = parts(g, l);
-                    s.entry(g + (l - 1) * ng,
-                            single(((at_l.t44 * at_l.t51) + (at_l.t53 * at_l.t44)) * D(c(146, g, l))));
+                    b.entry(g + (k - 1) * ng,
+                            single(((at_k.t49 * at_l.t56) + (at_k.k1 * at_l.t60)) * D(c(146, g, l))));
                 },
-                [&](std::int32_t g) { s.unlinked(g + (l - 1) * ng); });
-            s.end_row();
+                [&](std::int32_t g) { b.unlinked(g + (k - 1) * ng); });
         }
-    }
+        cells.walk(
+            f, b.keep_zeros(),
+            [&](std::int32_t g) {
+                const labor_parts& at_l = parts(g, l);
+                b.entry(g + (l - 1) * ng,
+                        single(((at_l.t44 * at_l.t51) + (at_l.t53 * at_l.t44)) * D(c(146, g, l))));
+            },
+            [&](std::int32_t g) { b.unlinked(g + (l - 1) * ng); });
+    });
 }
 
 // s00396, s00397, s00400 and s00401 (p_PCROPm when `pcrop`, else p_QCROPm):
@@ -306,28 +306,27 @@ void labor_crop(submatrix_state& s, labor_rows rows, bool pcrop) {
     labor_table own;
     const labor_table& parts = labor_parts_table(s, false, own);
     const cells_by_row cells(link.values(), ng, nf);
-    for (std::int32_t l = 1; l <= nl; ++l) {
-        for (std::int32_t f = 1; f <= nf; ++f) {
-            s.begin_row(f + (l - 1) * nf);
-            cells.walk(
-                f, s.keep_zeros(),
-                [&](std::int32_t g) {
-                    const std::int32_t col = market(g);
-                    const labor_parts& p = parts(g, l);
-                    const float t59 = (c(188, g) * c(177, g)) * c(29, g);
-                    const double w = D(c(146, g, l));
-                    const double v =
-                        pcrop ? ((((D((t59 * c(182, g)) + c(178, g)) * p.t60) + (p.t56 * D(c(182, g)))) -
-                                  (p.t52 * D(c(50, col)))) *
-                                 w)
-                              : ((((D((t59 * c(183, g)) + c(179, g)) * p.t60) + (p.t56 * D(c(183, g)))) - p.t52) *
-                                 w);
-                    s.entry(col, single(v));
-                },
-                [&](std::int32_t g) { s.unlinked(market(g)); });
-            s.end_row();
-        }
-    }
+    // Row f + (l - 1) * nf, l outer: the rows in increasing number.
+    s.rows(1, nf * nl, [&](row_builder& b, std::int32_t row) {
+        const std::int32_t f = (row - 1) % nf + 1;
+        const std::int32_t l = (row - 1) / nf + 1;
+        cells.walk(
+            f, b.keep_zeros(),
+            [&](std::int32_t g) {
+                const std::int32_t col = market(g);
+                const labor_parts& p = parts(g, l);
+                const float t59 = (c(188, g) * c(177, g)) * c(29, g);
+                const double w = D(c(146, g, l));
+                const double v =
+                    pcrop ? ((((D((t59 * c(182, g)) + c(178, g)) * p.t60) + (p.t56 * D(c(182, g)))) -
+                              (p.t52 * D(c(50, col)))) *
+                             w)
+                          : ((((D((t59 * c(183, g)) + c(179, g)) * p.t60) + (p.t56 * D(c(183, g)))) - p.t52) *
+                             w);
+                b.entry(col, single(v));
+            },
+            [&](std::int32_t g) { b.unlinked(market(g)); });
+    });
 }
 
 }  // namespace
