@@ -247,10 +247,16 @@ TEST_F(SubmatrixRowsTest, BlocksFileWhatOneThreadFiles) {
             EXPECT_EQ(o.filed, want);
             EXPECT_EQ(o.eqnz, static_cast<std::int32_t>(want.size() / 3));
             EXPECT_EQ(o.exit_code, c.exit_code) << o.stop;
-            if (!c.report.empty()) EXPECT_TRUE(has_text(o.terminal, c.report) || o.stop == c.report) << c.report;
+            if (!c.report.empty()) {
+                EXPECT_TRUE(has_text(o.terminal, c.report) || o.stop == c.report) << c.report;
+            }
             EXPECT_EQ(o.divno, c.divno);
-            if (c.divno != 0) EXPECT_EQ(o.divrow, c.divno);
-            if (c.exit_code == 0) EXPECT_EQ(o.count, static_cast<float>(want.size() / 3));
+            if (c.divno != 0) {
+                EXPECT_EQ(o.divrow, c.divno);
+            }
+            if (c.exit_code == 0) {
+                EXPECT_EQ(o.count, static_cast<float>(want.size() / 3));
+            }
         }
     }
 }
