@@ -43,8 +43,9 @@ void check_backsolve_inputs(std::string& /*errmes*/) {
 
 void m00018(backsolve_group_context& ctx, std::string& errmes) {
     check_backsolve_inputs(errmes);
-    // The backsolves change no coefficient: they share one land table.
-    const backsolve::land_table_pass pass;
+    // The backsolves change no coefficient: they share one land table and
+    // one crop table.
+    const backsolve::term_tables_pass pass;
     for (const formulas::backsolve_info& row : backsolve_rows) formulas::backsolve_row(row, ctx, errmes);
 }
 

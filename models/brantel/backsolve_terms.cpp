@@ -2,6 +2,7 @@
 #include "models/brantel/backsolve_terms.h"
 
 #include <cfenv>
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -21,12 +22,13 @@ namespace {
     throw std::logic_error(text);
 }
 
-// The land table that the backsolves of one run of the group share.
-struct shared_land_table {
-    land_table table;
+// The land and crop tables that the backsolves of one run of the group share.
+struct shared_term_tables {
+    land_table land;
+    crop_table crop;
     bool in_pass = false;
 };
-shared_land_table shared_land;
+shared_term_tables shared_tables;
 
 std::int32_t set_size(std::int32_t set) {
     const std::int32_t n = model_tables::st.ssz(set);
@@ -61,7 +63,8 @@ arrays::arrays()
       nl_(set_size(water::kLandTypes)),
       c_(kCoefficients, {}),
       map_(mapping(41, water::kMarkets)),
-      land_table_(shared_land.in_pass ? &shared_land.table : nullptr) {
+      land_table_(shared_tables.in_pass ? &shared_tables.land : nullptr),
+      crop_table_(shared_tables.in_pass ? &shared_tables.crop : nullptr) {
     for (const variable_shape& v : kVariables) {
         std::string errmes;
         const auto r = data::variable_storage(v.vcno, errmes).r;
@@ -271,57 +274,148 @@ namespace {
 constexpr int kReported = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
 static_assert(kReported <= 0xFF, "the exceptions of one entry fit in a byte");
 
-// Works out every entry of t from d's coefficients, on the threads: the
-// land terms, then the weight from them. The reported exceptions that were
-// raised before are kept as they were; the table is worked out once with
-// them cleared, and only when that raised one is it worked out again entry
-// by entry, to record which entry's terms and which entry's weight raised
-// which.
-void build_land_table(const arrays& d, land_table& t) {
-    const std::int32_t ng = d.cells(), nl = d.land_types();
-    t.terms.resize(static_cast<std::size_t>(ng) * static_cast<std::size_t>(nl));
-    t.weights.resize(t.terms.size());
-    std::fexcept_t before{};
-    std::fegetexceptflag(&before, kReported);
-    std::feclearexcept(kReported);
-    // The place of (g, l) in the table: the arrays' storage order.
-    const auto entry = [ng](std::int32_t g, std::int32_t l) {
-        return static_cast<std::size_t>(g - 1) + static_cast<std::size_t>(l - 1) * static_cast<std::size_t>(ng);
-    };
-    for_cells_and_types(d, [&](std::int32_t g, std::int32_t l) {
-        const std::size_t at = entry(g, l);
-        t.terms[at] = land_terms_of(d, g, l);
-        t.weights[at] = h_weight(t.terms[at], d, g);
-    });
-    t.raised.clear();
-    t.weight_raised.clear();
-    if (std::fetestexcept(kReported) != 0) {
-        t.raised.resize(t.terms.size());
-        t.weight_raised.resize(t.terms.size());
-        for_cells_and_types(d, [&](std::int32_t g, std::int32_t l) {
-            const std::size_t at = entry(g, l);
-            std::feclearexcept(kReported);
-            t.terms[at] = land_terms_of(d, g, l);
-            t.raised[at] = static_cast<unsigned char>(std::fetestexcept(kReported));
-            std::feclearexcept(kReported);
-            t.weights[at] = h_weight(t.terms[at], d, g);
-            t.weight_raised[at] = static_cast<unsigned char>(std::fetestexcept(kReported));
-        });
+// The place of (g, l) in a table over the cells and land types: the arrays'
+// storage order.
+std::size_t table_entry(const arrays& d, std::int32_t g, std::int32_t l) {
+    return static_cast<std::size_t>(g - 1) + static_cast<std::size_t>(l - 1) * static_cast<std::size_t>(d.cells());
+}
+
+// While a value of this lives, the reported exceptions start cleared; the
+// ones raised before it are put back when it ends, and the ones raised
+// while it lived are dropped: a table's build leaves the exceptions as it
+// found them, and each reader raises again what its entries recorded.
+class exceptions_set_aside {
+public:
+    exceptions_set_aside() {
+        std::fegetexceptflag(&before_, kReported);
+        std::feclearexcept(kReported);
     }
-    std::fesetexceptflag(&before, kReported);
+    ~exceptions_set_aside() { std::fesetexceptflag(&before_, kReported); }
+    exceptions_set_aside(const exceptions_set_aside&) = delete;
+    exceptions_set_aside& operator=(const exceptions_set_aside&) = delete;
+
+private:
+    std::fexcept_t before_{};
+};
+
+unsigned char raised_now() { return static_cast<unsigned char>(std::fetestexcept(kReported)); }
+
+// Works out every entry of a table on the threads: over_entries(body) calls
+// body(at, g, l) for every entry at, that of (g, l), and work(at, g, l, note)
+// works entry at out, calling note(k) once it has worked out the entry's
+// k-th kind. The entries are worked out once with the reported exceptions
+// cleared, and only when that raised one are they worked out again, entry by
+// entry, to record in records[k][at] the exceptions that working out entry
+// at up to its kind k raised (a record is empty when none was raised).
+template <class OverEntries, class Work>
+void work_out_recording(std::size_t entries, const OverEntries& over_entries, const Work& work,
+                        std::initializer_list<std::vector<unsigned char>*> records) {
+    const exceptions_set_aside kept;
+    over_entries([&](std::size_t at, std::int32_t g, std::int32_t l) { work(at, g, l, [](std::size_t) {}); });
+    const std::vector<std::vector<unsigned char>*> kinds(records);
+    for (std::vector<unsigned char>* record : kinds) record->clear();
+    if (raised_now() == 0) return;
+    for (std::vector<unsigned char>* record : kinds) record->resize(entries);
+    over_entries([&](std::size_t at, std::int32_t g, std::int32_t l) {
+        std::feclearexcept(kReported);
+        work(at, g, l, [&](std::size_t k) { (*kinds[k])[at] = raised_now(); });
+    });
+}
+
+// The entries of a table over every cell and land type, in the arrays'
+// storage order, and of one over the cells at land type l.
+auto over_cells_and_types(const arrays& d) {
+    return [&d](const auto& body) {
+        for_cells_and_types(d, [&](std::int32_t g, std::int32_t l) { body(table_entry(d, g, l), g, l); });
+    };
+}
+auto over_cells(const arrays& d, std::int32_t l) {
+    return [&d, l](const auto& body) {
+        for_each_cell(d, [&](std::int32_t g) { body(static_cast<std::size_t>(g - 1), g, l); });
+    };
+}
+
+// Works out the land terms of every entry of t from d's coefficients, then
+// the weight from them; the weight's record holds the exceptions of its
+// land terms as well.
+void build_land_table(const arrays& d, land_table& t) {
+    t.terms.resize(static_cast<std::size_t>(d.cells()) * static_cast<std::size_t>(d.land_types()));
+    t.weights.resize(t.terms.size());
+    work_out_recording(
+        t.terms.size(), over_cells_and_types(d),
+        [&](std::size_t at, std::int32_t g, std::int32_t l, const auto& note) {
+            t.terms[at] = land_terms_of(d, g, l);
+            note(0);
+            t.weights[at] = h_weight(t.terms[at], d, g);
+            note(1);
+        },
+        {&t.raised, &t.weight_raised});
     t.built = true;
+}
+
+crop_price_coefficients crop_price_coefficients_of(const arrays& d, std::int32_t g, std::int32_t l);
+crop_forms crop_forms_of(const arrays& d, std::int32_t g, std::int32_t l, const crop_price_coefficients& cp);
+water_forms water_forms_of(const arrays& d, std::int32_t g, std::int32_t l, const crop_forms& x);
+
+// Works out the prices and forms of t from d's coefficients and land table;
+// the forms' record holds the exceptions of the prices they are made from
+// as well. The water forms, made from these forms, are left to be made
+// again.
+void build_crop_table(const arrays& d, crop_table& t) {
+    t.prices.resize(static_cast<std::size_t>(d.cells()) * static_cast<std::size_t>(d.land_types()));
+    t.forms.resize(t.prices.size());
+    t.water_land_type = 0;
+    work_out_recording(
+        t.prices.size(), over_cells_and_types(d),
+        [&](std::size_t at, std::int32_t g, std::int32_t l, const auto& note) {
+            t.prices[at] = crop_price_coefficients_of(d, g, l);
+            note(0);
+            t.forms[at] = crop_forms_of(d, g, l, t.prices[at]);
+            note(1);
+        },
+        {&t.price_raised, &t.forms_raised});
+    t.built = true;
+}
+
+// Works out the water forms of t at land type l for every cell, from the
+// crop forms at (g, l) read through d, which raise again what the forms
+// recorded.
+void build_water_forms(const arrays& d, crop_table& t, std::int32_t l) {
+    t.water.resize(static_cast<std::size_t>(d.cells()));
+    work_out_recording(
+        t.water.size(), over_cells(d, l),
+        [&](std::size_t at, std::int32_t g, std::int32_t ll, const auto& note) {
+            t.water[at] = water_forms_of(d, g, ll, d.crop_form(g, ll));
+            note(0);
+        },
+        {&t.water_raised});
+    t.water_land_type = l;
+}
+
+// Entry at of a table's values, with the exceptions that its record holds
+// for it raised again, on the thread that reads the entry (a loop gathers
+// them).
+template <class Value>
+const Value& recorded_entry(const std::vector<Value>& values, const std::vector<unsigned char>& record,
+                            std::size_t at) {
+    if (!record.empty() && record[at] != 0) std::feraiseexcept(record[at]);
+    return values[at];
 }
 
 }  // namespace
 
-land_table_pass::land_table_pass() {
-    shared_land.in_pass = true;
-    shared_land.table.built = false;
+term_tables_pass::term_tables_pass() {
+    shared_tables.in_pass = true;
+    shared_tables.land.built = false;
+    shared_tables.crop.built = false;
+    shared_tables.crop.water_land_type = 0;
 }
 
-land_table_pass::~land_table_pass() {
-    shared_land.in_pass = false;
-    shared_land.table.built = false;
+term_tables_pass::~term_tables_pass() {
+    shared_tables.in_pass = false;
+    shared_tables.land.built = false;
+    shared_tables.crop.built = false;
+    shared_tables.crop.water_land_type = 0;
 }
 
 const land_table& arrays::built_land_table() const {
@@ -335,24 +429,66 @@ const land_table& arrays::built_land_table() const {
 
 void arrays::ready_land_terms() const { built_land_table(); }
 
-const land_terms& arrays::land(std::int32_t g, std::int32_t l) const {
+const crop_table& arrays::built_crop_table() const {
+    if (crop_table_ == nullptr) {
+        own_crop_ = std::make_unique<crop_table>();
+        crop_table_ = own_crop_.get();
+    }
+    if (!crop_table_->built) {
+        ready_land_terms();
+        build_crop_table(*this, *crop_table_);
+    }
+    return *crop_table_;
+}
+
+const crop_table& arrays::built_water_forms(std::int32_t l) const {
+    built_crop_table();
+    if (crop_table_->water_land_type != l) build_water_forms(*this, *crop_table_, l);
+    return *crop_table_;
+}
+
+void arrays::ready_crop_terms() const { built_crop_table(); }
+
+void arrays::ready_water_terms(std::int32_t l) const {
+    check_entry("Water forms", 1, l);
+    built_water_forms(l);
+}
+
+void arrays::check_entry(const char* what, std::int32_t g, std::int32_t l) const {
     if (g < 1 || g > ng_ || l < 1 || l > nl_) {
-        program_error("E-Land terms asked for at (" + std::to_string(g) + ", " + std::to_string(l) +
+        program_error("E-" + std::string(what) + " asked for at (" + std::to_string(g) + ", " + std::to_string(l) +
                       "), outside the cells and land types");
     }
+}
+
+const land_terms& arrays::land(std::int32_t g, std::int32_t l) const {
+    check_entry("Land terms", g, l);
     const land_table& t = built_land_table();
-    const std::size_t at = cell(g, l);
-    // Raised on the thread that reads the entry; the loop gathers them.
-    if (!t.raised.empty() && t.raised[at] != 0) std::feraiseexcept(t.raised[at]);
-    return t.terms[at];
+    return recorded_entry(t.terms, t.raised, cell(g, l));
 }
 
 double arrays::weight(std::int32_t g, std::int32_t l2) const {
-    land(g, l2);  // checks (g, l2), builds the table, raises again what its land terms raised
-    const land_table& t = *land_table_;
-    const std::size_t at = cell(g, l2);
-    if (!t.weight_raised.empty() && t.weight_raised[at] != 0) std::feraiseexcept(t.weight_raised[at]);
-    return t.weights[at];
+    check_entry("Land terms", g, l2);
+    const land_table& t = built_land_table();
+    return recorded_entry(t.weights, t.weight_raised, cell(g, l2));
+}
+
+const crop_price_coefficients& arrays::crop_price(std::int32_t g, std::int32_t l) const {
+    check_entry("Crop terms", g, l);
+    const crop_table& t = built_crop_table();
+    return recorded_entry(t.prices, t.price_raised, cell(g, l));
+}
+
+const crop_forms& arrays::crop_form(std::int32_t g, std::int32_t l) const {
+    check_entry("Crop terms", g, l);
+    const crop_table& t = built_crop_table();
+    return recorded_entry(t.forms, t.forms_raised, cell(g, l));
+}
+
+const water_forms& arrays::water_form(std::int32_t g, std::int32_t l) const {
+    check_entry("Water forms", g, l);
+    const crop_table& t = built_water_forms(l);
+    return recorded_entry(t.water, t.water_raised, static_cast<std::size_t>(g - 1));
 }
 
 crop_terms crop_terms_at(const arrays& d, std::int32_t g, std::int32_t l) {
@@ -421,6 +557,12 @@ lin land_price_common(const arrays& d, std::int32_t g) {
 float own_water_weight(const land_terms& u) { return u.u[25] + u.u[26] + u.u[27] - u.u[28]; }
 
 crop_price_coefficients crop_price_coefficients_at(const arrays& d, std::int32_t g, std::int32_t l) {
+    return d.crop_price(g, l);
+}
+
+namespace {
+
+crop_price_coefficients crop_price_coefficients_of(const arrays& d, std::int32_t g, std::int32_t l) {
     const crop_terms k = crop_terms_at(d, g, l);
     const float* T = k.t;
     const float c29 = d.c(29, g), c175 = d.c(175, g, l);
@@ -431,6 +573,8 @@ crop_price_coefficients crop_price_coefficients_at(const arrays& d, std::int32_t
     r.c = r.f * own_water_weight(land_terms_at(d, g, l));
     return r;
 }
+
+}  // namespace
 
 crop_quantity_coefficients crop_quantity_coefficients_at(const arrays& d, std::int32_t g, std::int32_t l) {
     const float m = d.isirri(l) * d.c(157, g) * d.c(18, g, l);
@@ -460,8 +604,13 @@ double shaped_value(const arrays& d, std::int32_t g, std::int32_t l, double a, d
     return -(a * D(d.qm(g)) + b * D(d.pm(g)) + c * D(d.s(g, l)) + sum + e * D(p));
 }
 
-crop_forms crop_forms_at(const arrays& d, std::int32_t g, std::int32_t l) {
-    const crop_price_coefficients cp = crop_price_coefficients_at(d, g, l);
+crop_forms crop_forms_at(const arrays& d, std::int32_t g, std::int32_t l) { return d.crop_form(g, l); }
+
+water_forms water_forms_at(const arrays& d, std::int32_t g, std::int32_t l) { return d.water_form(g, l); }
+
+namespace {
+
+crop_forms crop_forms_of(const arrays& d, std::int32_t g, std::int32_t l, const crop_price_coefficients& cp) {
     const crop_quantity_coefficients cq = crop_quantity_coefficients_at(d, g, l);
     crop_forms x;
     x.p = lin{-D(cp.a), -D(cp.b), -D(cp.c), -D(cp.f)};
@@ -470,6 +619,15 @@ crop_forms crop_forms_at(const arrays& d, std::int32_t g, std::int32_t l) {
     x.pland = pland_formula(land_terms_at(d, g, l), d.c(165, g, l), x.q, x.p, s, land_price_common(d, g));
     return x;
 }
+
+water_forms water_forms_of(const arrays& d, std::int32_t g, std::int32_t l, const crop_forms& x) {
+    const lin s{0.0, 0.0, 1.0, 0.0};
+    const lin qg = qwatgrd_formula(qwatgrd_terms_at(d, g, l), s, x.q, x.p, x.pland);
+    const lin qs = qwatsrf_formula(qwatsrf_terms_at(d, g, l), qg, s, x.pland, x.q, x.p);
+    return {qs + kappa_surface(d, g, l) * s, qg + kappa_ground(d, g, l) * s};
+}
+
+}  // namespace
 
 // ---- coefficient terms of the land and water formulas ----------------------------
 

@@ -46,13 +46,17 @@ using water::single;
 // The per-cell loops run on the threads (base::for_cell_blocks). Inside a
 // loop, the accessors only read, and each element is written by the thread
 // that works it. What the arrays fill on first use, the land table with its
-// weights, is made ready before a loop by ready_land_terms.
+// weights and the crop table, is made ready before a loop by
+// ready_land_terms, ready_crop_terms or ready_water_terms.
 struct land_terms;
+struct crop_price_coefficients;
+struct crop_forms;
+struct water_forms;
 
 // The land terms of every cell and land type, and the weight h_weight that
 // they give, worked out all at once, each with the reported floating-point
 // exceptions that working it out raised (kept only when the whole table
-// raised one).
+// raised one; a weight's with those of the land terms it is made from).
 struct land_table {
     std::vector<land_terms> terms;
     std::vector<double> weights;
@@ -61,18 +65,38 @@ struct land_table {
     bool built = false;
 };
 
-// While a value of this lives, the backsolves read one land table, built
-// when the first of them asks for a land term and kept until the value ends:
-// the group makes one for each run of its backsolves, whose coefficients do
-// not change between one backsolve and the next. The table's memory stays
-// allocated from one run of the group to the next. Without one, every
-// backsolve builds a table of its own.
-class land_table_pass {
+// The crop-price coefficients and the crop forms of every cell and land
+// type, and the water forms of every cell at one land type, worked out all
+// at once. Each entry keeps, by kind, the reported floating-point exceptions
+// that a backsolve working out that kind itself raises (kept only when the
+// whole table raised one): the crop forms are made from the prices and the
+// water forms from the crop forms, so the exceptions of a kind include those
+// of the kinds it is made from, and a backsolve that reads only prices
+// raises none that only the rest of the forms raised.
+struct crop_table {
+    std::vector<crop_price_coefficients> prices;
+    std::vector<crop_forms> forms;
+    std::vector<unsigned char> price_raised;
+    std::vector<unsigned char> forms_raised;
+    bool built = false;
+    // By cell, at land type water_land_type (0 while there are none).
+    std::vector<water_forms> water;
+    std::vector<unsigned char> water_raised;
+    std::int32_t water_land_type = 0;
+};
+
+// While a value of this lives, the backsolves read one land table and one
+// crop table, each built when the first of them asks for one of its terms
+// and kept until the value ends: the group makes one for each run of its
+// backsolves, whose coefficients do not change between one backsolve and
+// the next. The tables' memory stays allocated from one run of the group to
+// the next. Without one, every backsolve builds tables of its own.
+class term_tables_pass {
 public:
-    land_table_pass();
-    ~land_table_pass();
-    land_table_pass(const land_table_pass&) = delete;
-    land_table_pass& operator=(const land_table_pass&) = delete;
+    term_tables_pass();
+    ~term_tables_pass();
+    term_tables_pass(const term_tables_pass&) = delete;
+    term_tables_pass& operator=(const term_tables_pass&) = delete;
 };
 
 class arrays {
@@ -119,6 +143,22 @@ public:
     // cells read land terms or weights.
     void ready_land_terms() const;
 
+    // The crop-price coefficients and the crop forms at (g, l), and the
+    // water forms at g and land type l, from the crop table of the group's
+    // run (or of this backsolve alone). Like the land terms they read
+    // coefficients only, and each raises again the exceptions that working
+    // out its own kind at (g, l) raised.
+    const crop_price_coefficients& crop_price(std::int32_t g, std::int32_t l) const;
+    const crop_forms& crop_form(std::int32_t g, std::int32_t l) const;
+    const water_forms& water_form(std::int32_t g, std::int32_t l) const;
+
+    // Builds the land table and the crop table's prices and forms unless
+    // they are built: called before a loop whose cells read crop terms.
+    void ready_crop_terms() const;
+    // The same, and the water forms at land type l: called before a loop
+    // whose cells read water forms at l.
+    void ready_water_terms(std::int32_t l) const;
+
 private:
     std::size_t cell(std::int32_t g, std::int32_t l) const {
         return static_cast<std::size_t>(g - 1) + static_cast<std::size_t>(l - 1) * static_cast<std::size_t>(ng_);
@@ -135,9 +175,14 @@ private:
     coefficient_view<std::int32_t> map_;
     std::span<float> vars_[144];
     const land_table& built_land_table() const;
+    const crop_table& built_crop_table() const;
+    const crop_table& built_water_forms(std::int32_t l) const;
+    void check_entry(const char* what, std::int32_t g, std::int32_t l) const;
 
     mutable land_table* land_table_;
     mutable std::unique_ptr<land_table> own_land_;
+    mutable crop_table* crop_table_;
+    mutable std::unique_ptr<crop_table> own_crop_;
 };
 
 // Calls element(g, l) for every cell g and land type l of d, in contiguous
@@ -218,7 +263,7 @@ lin land_price_common(const arrays& d, std::int32_t g);
 float own_water_weight(const land_terms& u);
 
 // p_PCROPgl: A and B as the model gives them, C = -C00175*T18*own weight, and
-// D(g,l,l2) = F*H(g,l2) with F = -C00175*T18.
+// D(g,l,l2) = F*H(g,l2) with F = -C00175*T18; from the crop table.
 struct crop_price_coefficients {
     float a, b, c, f;
 };
@@ -248,11 +293,18 @@ inline double shaped_value(const arrays& d, std::int32_t g, std::int32_t l, cons
     return shaped_value(d, g, l, -x.q, -x.p, -x.s, -x.h);
 }
 
-// p_PCROPgl, p_QCROPgl and p_PLANDgl at (g, l) as forms.
+// p_PCROPgl, p_QCROPgl and p_PLANDgl at (g, l) as forms, from the crop table.
 struct crop_forms {
     lin p, q, pland;
 };
 crop_forms crop_forms_at(const arrays& d, std::int32_t g, std::int32_t l);
+
+// Psrf and Pgrd at g as forms, from the crop table: the surface and ground
+// water use at (g, l) expanded, plus kappaS and kappaG times s_QWATGRDgl(g, l).
+struct water_forms {
+    lin srf, grd;
+};
+water_forms water_forms_at(const arrays& d, std::int32_t g, std::int32_t l);
 
 // ---- the land, price and water formulas over values or forms -----------------
 

@@ -11,7 +11,7 @@ using namespace backsolve;
 
 void s00415() {
     arrays d;
-    d.ready_land_terms();
+    d.ready_crop_terms();
     for_each_cell(d, [&](std::int32_t g) {
         for (std::int32_t l = 1; l <= d.land_types(); ++l) {
             const crop_price_coefficients k = crop_price_coefficients_at(d, g, l);
@@ -33,7 +33,7 @@ void s00416() {
 
 void s00407() {
     arrays d;
-    d.ready_land_terms();
+    d.ready_crop_terms();
     for_cells_and_types(d, [&](std::int32_t g, std::int32_t l) {
         const crop_forms x = crop_forms_at(d, g, l);
         const lin s{0.0, 0.0, 1.0, 0.0};
@@ -43,7 +43,7 @@ void s00407() {
 
 void s00408() {
     arrays d;
-    d.ready_land_terms();
+    d.ready_crop_terms();
     for_cells_and_types(d, [&](std::int32_t g, std::int32_t l) {
         const crop_forms x = crop_forms_at(d, g, l);
         const float c25 = d.c(25, g, l);

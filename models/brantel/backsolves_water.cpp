@@ -1,7 +1,8 @@
 // The condensed water variables of set 6, all at the fixed land type l*:
 // p_zQSRFg and p_zQSRF_VIRg (one expression, Psrf), p_zQGRDg and p_zQGRD_VIRg
 // (one expression, Pgrd), and p_zQSGWg and p_zQSGW_VIRg, which weight Psrf and
-// Pgrd. Each loop runs on the threads in blocks of cells.
+// Pgrd. Each loop runs on the threads in blocks of cells, and reads the water
+// forms that the crop table keeps for the run of the group.
 #include "models/brantel/backsolve_group.h"
 #include "models/brantel/backsolve_terms.h"
 
@@ -11,25 +12,11 @@ using namespace backsolve;
 
 namespace {
 
-// Psrf and Pgrd at g as forms: the surface and ground water use at (g, l*)
-// expanded, plus kappaS and kappaG times s_QWATGRDgl(g, l*).
-struct water_forms {
-    lin srf, grd;
-};
-
-water_forms water_forms_at(const arrays& d, std::int32_t g, std::int32_t l) {
-    const crop_forms x = crop_forms_at(d, g, l);
-    const lin s{0.0, 0.0, 1.0, 0.0};
-    const lin qg = qwatgrd_formula(qwatgrd_terms_at(d, g, l), s, x.q, x.p, x.pland);
-    const lin qs = qwatsrf_formula(qwatsrf_terms_at(d, g, l), qg, s, x.pland, x.q, x.p);
-    return {qs + kappa_surface(d, g, l) * s, qg + kappa_ground(d, g, l) * s};
-}
-
 // Stores Psrf (surface) or Pgrd into variable vcno for every g.
 void store_water(arrays& d, std::int32_t vcno, bool surface) {
     if (d.cells() < 1) return;
     const std::int32_t l = d.fixed_land_type();
-    d.ready_land_terms();
+    d.ready_water_terms(l);
     for_each_cell(d, [&](std::int32_t g) {
         const water_forms w = water_forms_at(d, g, l);
         d.v(vcno, g) = single(shaped_value(d, g, l, surface ? w.srf : w.grd));
@@ -41,7 +28,7 @@ void store_water(arrays& d, std::int32_t vcno, bool surface) {
 void store_subsurface(arrays& d, std::int32_t vcno, std::int32_t csrf, std::int32_t cgrd, std::int32_t cc) {
     if (d.cells() < 1) return;
     const std::int32_t l = d.fixed_land_type();
-    d.ready_land_terms();
+    d.ready_water_terms(l);
     for_each_cell(d, [&](std::int32_t g) {
         const water_forms w = water_forms_at(d, g, l);
         const lin x = -(d.c(cc, g) * (d.c(csrf, g) * w.srf + d.c(cgrd, g) * w.grd));

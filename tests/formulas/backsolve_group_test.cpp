@@ -374,6 +374,18 @@ protected:
         });
     }
 
+    // The group run with its arithmetic problems warned of, not fatal, and
+    // an echo line written before each backsolve.
+    Outcome run_group_warning() {
+        base::zvbas1_variables.arithmeticproblemfatal = false;
+        memory::jwinc1.echo1 = true;
+        base::reset_ieee();
+        const Outcome o = run_group();
+        base::reset_ieee();
+        memory::jwinc1.echo1 = false;
+        return o;
+    }
+
     // Coefficient csno at (g) or (g, l), as a double.
     static double c(int csno, int g, int l = 0) { return coef(csno, g, l); }
 
@@ -401,11 +413,9 @@ std::vector<double> at_fixed(const std::vector<float>& v) {
     return out;
 }
 
-TEST_F(BacksolveGroup, IdentitiesHoldAfterOneGroupCall) {
-    fill();
-    const Outcome o = run_group();
-    ASSERT_FALSE(o.stopped()) << o.message() << "\n" << o.text();
-
+// The identities between the condensed and the eliminated variables that
+// the group stored, on the fixture's kCells cells.
+void expect_identities() {
     // Rows 4 and 7, rows 5 and 8: one expression each.
     EXPECT_EQ(variable(128), variable(125));
     EXPECT_EQ(variable(127), variable(124));
@@ -415,6 +425,7 @@ TEST_F(BacksolveGroup, IdentitiesHoldAfterOneGroupCall) {
 
     // Psrf = p_QWATSRFgl(l*) + kappaS s(l*), Pgrd = p_QWATGRDgl(l*) + kappaG s(l*), with
     // kappaS = -C160 GinSG c40 C161 and kappaG = C162 (C159 C160 C161 GinSG SinSG c40^2 + (1 - GinSG) C160 c40).
+    const auto c = [](int csno, int g, int l = 0) { return coef(csno, g, l); };
     const std::vector<double> srf = at_fixed(variable(40)), grd = at_fixed(variable(41)), s = at_fixed(variable(59));
     std::vector<double> want_srf, want_grd, want_sgw, want_sgw_vir;
     const std::vector<double> psrf = widen(variable(125)), pgrd = widen(variable(124));
@@ -434,6 +445,13 @@ TEST_F(BacksolveGroup, IdentitiesHoldAfterOneGroupCall) {
     expect_close(pgrd, want_grd, "p_zQGRDg");
     expect_close(widen(variable(126)), want_sgw, "p_zQSGWg");
     expect_close(widen(variable(129)), want_sgw_vir, "p_zQSGW_VIRg");
+}
+
+TEST_F(BacksolveGroup, IdentitiesHoldAfterOneGroupCall) {
+    fill();
+    const Outcome o = run_group();
+    ASSERT_FALSE(o.stopped()) << o.message() << "\n" << o.text();
+    expect_identities();
 }
 
 // With s_QWATGRDgl zero and one of p_QCROPm, p_PCROPm one, p_PCROPgl is -A or
@@ -514,10 +532,7 @@ TEST_F(BacksolveGroup, LandAndWaterRowsFollowTheirFormulas) {
 // variables do not drive: p_PCROPgl = C00175*(T18*L + Qm + c00050*Pm) and
 // p_QCROPgl + c00025*p_PCROPgl = -m*L + n*p_PCROPgl with
 // m = ISIRRI*C00157*SHR_WEQPTgl and n = C00164*SHR_NLANDgl*c00025.
-TEST_F(BacksolveGroup, CropBacksolvesAreTheRecordedChoices) {
-    fill();
-    const Outcome o = run_group();
-    ASSERT_FALSE(o.stopped()) << o.message();
+void expect_crop_choices() {
     std::map<int, std::vector<float>> vars;
     for (int vcno : {38, 39, 43, 63, 64}) vars[vcno] = variable(vcno);
     std::vector<double> want_p, got_w, want_w;
@@ -535,6 +550,13 @@ TEST_F(BacksolveGroup, CropBacksolvesAreTheRecordedChoices) {
     }
     expect_close(widen(vars[38]), want_p, "p_PCROPgl");
     expect_close(got_w, want_w, "p_QCROPgl + c00025*p_PCROPgl");
+}
+
+TEST_F(BacksolveGroup, CropBacksolvesAreTheRecordedChoices) {
+    fill();
+    const Outcome o = run_group();
+    ASSERT_FALSE(o.stopped()) << o.message();
+    expect_crop_choices();
 }
 
 TEST_F(BacksolveGroup, ZeroInputsGiveExactZeros) {
@@ -699,35 +721,26 @@ TEST_F(BacksolveGroup, AnOverflowIsReportedNamingTheBacksolve) {
 }
 
 
-// The land terms are worked out once for every call of the group: a second
-// call, on other coefficients, stores the land price that they give.
+// The land and crop terms are worked out once for every call of the group:
+// a second call, on other coefficients, stores the land price, the crop
+// variables and the condensed variables that they give.
 TEST_F(BacksolveGroup, EachGroupCallReadsTheCoefficientsItIsGiven) {
-    fill();
-    ASSERT_FALSE(run_group().stopped());
-    fill();
-    const Outcome o = run_group();
-    ASSERT_FALSE(o.stopped()) << o.message();
-    std::map<int, std::vector<float>> vars;
-    for (int vcno : {38, 39, 43, 59, 63, 64}) vars[vcno] = variable(vcno);
-    expect_close(widen(vars[43]), pland_in_double(vars), "p_PLANDgl after a second call");
+    for (int call = 1; call <= 2; ++call) {
+        SCOPED_TRACE("call " + std::to_string(call));
+        fill();
+        const Outcome o = run_group();
+        ASSERT_FALSE(o.stopped()) << o.message();
+        std::map<int, std::vector<float>> vars;
+        for (int vcno : {38, 39, 43, 59, 63, 64}) vars[vcno] = variable(vcno);
+        expect_close(widen(vars[43]), pland_in_double(vars), "p_PLANDgl");
+        expect_crop_choices();
+        expect_identities();
+    }
 }
 
-// An overflow in the land terms alone (C00023, which only they read, at the
-// largest float times the terms' factors above one) is reported by every
-// backsolve whose formula reads them, each in its own warning, however many
-// backsolves read the terms before it.
-TEST_F(BacksolveGroup, EveryBacksolveReadingTheLandTermsReportsTheirOverflow) {
-    fill();
-    give(23, std::vector<float>(count(23), std::numeric_limits<float>::max()));
-    base::zvbas1_variables.arithmeticproblemfatal = false;
-    memory::jwinc1.echo1 = true;
-    base::reset_ieee();
-    const Outcome o = run_group();
-    base::reset_ieee();
-    memory::jwinc1.echo1 = false;
-    ASSERT_FALSE(o.stopped()) << o.message();
-
-    // The problems listed after each row's echo line, by the variable it names.
+// The problems that the group's run listed after each backsolve's echo
+// line, by the variable the line names.
+std::map<std::string, std::string> problems_by_backsolve(const Outcome& o) {
     const std::string echo = " Backsolving for variable '";
     std::map<std::string, std::string> listed;
     std::string variable;
@@ -739,10 +752,47 @@ TEST_F(BacksolveGroup, EveryBacksolveReadingTheLandTermsReportsTheirOverflow) {
             listed[variable] += line;
         }
     }
+    return listed;
+}
+
+// An overflow in the land terms alone (C00023, which only they read, at the
+// largest float times the terms' factors above one) is reported by every
+// backsolve whose formula reads them, each in its own warning, however many
+// backsolves read the terms before it.
+TEST_F(BacksolveGroup, EveryBacksolveReadingTheLandTermsReportsTheirOverflow) {
+    fill();
+    give(23, std::vector<float>(count(23), std::numeric_limits<float>::max()));
+    const Outcome o = run_group_warning();
+    ASSERT_FALSE(o.stopped()) << o.message();
+    std::map<std::string, std::string> listed = problems_by_backsolve(o);
     for (const char* name : {"p_zQLANDgl", "p_zQLABORgl", "p_zQSGW_VIRg", "p_zQSRF_VIRg", "p_zQGRD_VIRg", "p_zQSGWg",
                              "p_zQSRFg", "p_zQGRDg", "p_PCROPgl", "p_QCROPgl", "p_PLANDgl"}) {
         EXPECT_NE(listed[name].find("arithmetic overflow"), std::string::npos) << name << "\n" << o.text();
     }
+}
+
+// An overflow in the land price's part at the level of the cell alone
+// (C00177*C00183 past the largest float, where C00177*C00188*c00029*C00183,
+// the order of the crop price's terms, is not) is reported by the
+// backsolves that form that part: those that read the crop and water forms
+// built on it, and p_QCROPgl and p_PLANDgl, which form it themselves; not by
+// p_PCROPgl, whose coefficients are worked out on the way to the forms.
+TEST_F(BacksolveGroup, EachBacksolveReportsOnlyTheOverflowOfTheTermsItReads) {
+    fill();
+    const struct {
+        int csno;
+        float value;
+    } given[] = {{177, 40.0F}, {183, 1e37F}, {188, 1e-3F}, {29, 1e-3F}};
+    for (const auto& c : given) give(c.csno, std::vector<float>(count(c.csno), c.value));
+    const Outcome o = run_group_warning();
+    ASSERT_FALSE(o.stopped()) << o.message();
+    std::map<std::string, std::string> listed = problems_by_backsolve(o);
+    for (const char* name : {"p_zQLANDgl", "p_zQLABORgl", "p_zQSGW_VIRg", "p_zQSRF_VIRg", "p_zQGRD_VIRg", "p_zQSGWg",
+                             "p_zQSRFg", "p_zQGRDg", "p_QCROPgl", "p_PLANDgl"}) {
+        EXPECT_NE(listed[name].find("arithmetic overflow"), std::string::npos) << name << "\n" << o.text();
+    }
+    ASSERT_EQ(listed.count("p_PCROPgl"), 1U) << o.text();
+    EXPECT_EQ(listed["p_PCROPgl"].find("arithmetic"), std::string::npos) << o.text();
 }
 
 // The OpenMP thread count as it was before, again when the test ends.
