@@ -108,14 +108,24 @@
 #include "bench/lu_kernels.h"
 #include "driver/driver.h"
 #include "driver/run_phases.h"
+// The baseline tree of --compare is an earlier commit, in which this header
+// and the run-state header below still had their former names.
+#if __has_include("files/program_files.h")
 #include "files/program_files.h"
+#else
+#include "files/run_files.h"
+#endif
 #include "lu/m_ma50flo.h"
 #include "memory/lhs_nonzeros.h"
 #include "model/model_procedures.h"
 #include "model/table_storage.h"
 #include "model_tables/coefficient_tables.h"
 #include "models/brantel/groups.h"
+#if __has_include("run_files/pass_state.h")
 #include "run_files/pass_state.h"
+#else
+#include "run_files/run_state.h"
+#endif
 #include "tests/support/file_digest.h"
 #include "tools/model_description.h"
 #include "models/brantel/synthetic_data.h"
