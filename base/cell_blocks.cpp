@@ -17,6 +17,10 @@ int cell_block_count(std::int64_t n) {
     return static_cast<int>(std::clamp<std::int64_t>(by_size, 1, std::max(1, omp_get_max_threads())));
 }
 
+int cell_block_threads() { return std::max(1, omp_get_max_threads()); }
+
+void set_cell_block_threads(int threads) { omp_set_num_threads(std::max(1, threads)); }
+
 cell_block cell_block_at(std::int64_t n, int count, int b) {
     const std::int64_t base_size = n / count;
     const std::int64_t longer = n % count;

@@ -33,6 +33,12 @@ struct cell_block {
 inline constexpr std::int64_t min_block_cells = 64;
 int cell_block_count(std::int64_t n);
 
+// The threads the loops are cut for outside a parallel region
+// (omp_get_max_threads), and a new count for the rest of the process (at
+// least one). The blocks do not depend on it for their results.
+int cell_block_threads();
+void set_cell_block_threads(int threads);
+
 // Block b of count blocks over 1..n: the first n % count blocks hold one
 // element more than the others.
 cell_block cell_block_at(std::int64_t n, int count, int b);

@@ -46,6 +46,10 @@ void subinterval_accuracy_faces(pass_loops& p);
 // the dispatch's step number set from the counters as they now stand.
 void start_step(pass_loops& p);
 
+// The servants of this attempt have ended: the master takes back the threads
+// it shared with them.
+void servants_ended(pass_loops& p);
+
 // At the end of a step: the step just done was a Newton correction when
 // newtan is 'n', and one correction fewer is left to do (none left is a
 // program error, "E-Expect NEWTCA > 0"). True when another correction

@@ -1181,7 +1181,7 @@ std::optional<phase> master_at_pass_head(pass_loops& p) {
                 multistep::kycshs("endmstsl", files::kyun1.swkun, k, p.ksint, run_set_up_data.pgdocpsim, p.sidone,
                                   p.silen, errmes);
             }
-            p.servants_started = false;
+            servants_ended(p);
         }
     }
     if (p.mastermuststop) {

@@ -159,6 +159,9 @@ struct pass_loops {
     std::string stopreason = std::string(70, ' ');
     std::string masterjumpsto = std::string(10, ' ');
     bool servants_started = false;
+    // The master's thread count before it shared the threads with the
+    // servants it started (0: not shared).
+    std::int32_t threads_before_servants = 0;
     // Elapsed times of master and servants are reported.
     bool repmastservelapsed = true;
     // A servant was told to stop by its master, or met an updated value out

@@ -283,7 +283,7 @@ phase end_of_step(pass_loops& p) {
         multistep::kymwsf(memory::jwinc5.nmstsl, autac0, p.repmastservelapsed,
                           p.mastermuststop, p.stopreason, p.masterjumpsto, p.ctx.contsi, p.rtsiok, errmes);
         p.mastermuststop = false;
-        p.servants_started = false;
+        servants_ended(p);
     }
     // 22 The subinterval is given up: the accuracy decision at its end
     // (which, with automatic accuracy, redoes it shorter). A servant tells

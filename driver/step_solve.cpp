@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "base/action_times.h"
+#include "base/cell_blocks.h"
 #include "base/clock.h"
 #include "base/debug_switches.h"
 #include "base/fixed_text.h"
@@ -46,6 +47,7 @@
 #include "memory/solution_arrays.h"
 #include "memory/solution_work_files.h"
 #include "memory/variable_lists.h"
+#include "platform/platform.h"
 #include "model/all_coefficients.h"
 #include "model/backsolve_groups.h"
 #include "model/model_procedures.h"
@@ -167,6 +169,34 @@ void backsolve_turn(pass_loops& p, std::int32_t ksubto, bool first_turn) {
     }
 }
 
+// OMP_NUM_THREADS set to a count while servants are launched, so that they
+// start with it, and put back as it was afterwards. A value too long to read
+// is left alone.
+class servants_thread_count {
+public:
+    explicit servants_thread_count(int threads) {
+        std::int32_t length = 0;
+        platform::zvgetenvwin32("OMP_NUM_THREADS", given_, length, readable_);
+        if (!readable_) return;
+        given_ = given_ == " " ? std::string() : given_.substr(0, static_cast<std::size_t>(std::max(length, 0)));
+        platform::set_environment_variable("OMP_NUM_THREADS", std::to_string(threads));
+    }
+    servants_thread_count(const servants_thread_count&) = delete;
+    servants_thread_count& operator=(const servants_thread_count&) = delete;
+    ~servants_thread_count() {
+        if (!readable_) return;
+        if (given_.empty()) {
+            platform::unset_environment_variable("OMP_NUM_THREADS");
+        } else {
+            platform::set_environment_variable("OMP_NUM_THREADS", given_);
+        }
+    }
+
+private:
+    std::string given_;
+    bool readable_ = false;
+};
+
 // A master starts its servants at the first step of calculation 1 of
 // every attempt, once that step is solved: their work directories emptied,
 // their inputs written, then each one launched.
@@ -226,10 +256,24 @@ void start_servants(pass_loops& p) {
     p.masterjumpsto.assign(10, ' ');
     const std::int32_t visibility = base::kydebg.on(179) ? 3 : 7;
     const auto& cl = cmdline_settings;
-    for (std::int32_t k = 1; k <= 3; ++k) {
-        if (!ms.dokmstslbyslave[static_cast<std::size_t>(k)]) continue;
-        multistep::kystsl(k, visibility, cl.automaticaccuracysetcommandline, cl.ludectransposesetcommandline, errmes);
-        ms.doingkmstslbyslave[static_cast<std::size_t>(k)] = true;
+    // The master and its servants work side by side on the same cores, so
+    // each takes an equal share of the run's threads: together they keep
+    // one thread on each core, where a full count each would leave threads
+    // of every process waiting for cores that the others' threads hold. The
+    // results do not depend on the number of threads.
+    int servants = 0;
+    for (std::size_t k = 1; k <= 3; ++k) servants += ms.dokmstslbyslave[k] ? 1 : 0;
+    if (p.threads_before_servants == 0) p.threads_before_servants = base::cell_block_threads();
+    const int share = std::max(1, p.threads_before_servants / (servants + 1));
+    base::set_cell_block_threads(share);
+    {
+        const servants_thread_count servants_threads(share);
+        for (std::int32_t k = 1; k <= 3; ++k) {
+            if (!ms.dokmstslbyslave[static_cast<std::size_t>(k)]) continue;
+            multistep::kystsl(k, visibility, cl.automaticaccuracysetcommandline, cl.ludectransposesetcommandline,
+                              errmes);
+            ms.doingkmstslbyslave[static_cast<std::size_t>(k)] = true;
+        }
     }
     p.servants_started = true;
 }
@@ -267,6 +311,12 @@ void servant_first_step(pass_loops& p) {
 }
 
 }  // namespace
+
+void servants_ended(pass_loops& p) {
+    p.servants_started = false;
+    if (p.threads_before_servants > 0) base::set_cell_block_threads(p.threads_before_servants);
+    p.threads_before_servants = 0;
+}
 
 void write_solution_file_top(std::string_view action, const pass_loops& p) {
     // What the Solution file records of the model and of the solution method

@@ -72,6 +72,9 @@ void zvgetenvwin32(std::string_view envtoget, std::string& envvalue, std::int32_
 // for the rest of this process. False when the name is blank or holds "=" or
 // a NUL, or the value holds a NUL, or the system refuses.
 bool set_environment_variable(std::string_view name, std::string_view value);
+// Removes the environment variable `name` (trailing blanks ignored) for the
+// rest of this process; false as for set_environment_variable.
+bool unset_environment_variable(std::string_view name);
 
 // Whether `thisfile` (trailing blanks ignored; a blank name counts as one
 // blank) names an existing file that is not a directory. knowresult is always

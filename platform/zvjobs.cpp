@@ -181,6 +181,12 @@ bool set_environment_variable(std::string_view name, std::string_view value) {
     return ::setenv(key.c_str(), text.c_str(), 1) == 0;
 }
 
+bool unset_environment_variable(std::string_view name) {
+    const std::string key = significant_name(name);
+    if (key == " " || key.find_first_of(std::string_view("=\0", 2)) != std::string::npos) return false;
+    return ::unsetenv(key.c_str()) == 0;
+}
+
 void zvgetenvwin32(std::string_view envtoget, std::string& envvalue, std::int32_t& lenenvvalue,
                    bool& foundok, std::size_t envvalue_length) {
     // The value is fetched into a work buffer of 513 characters, NUL included.

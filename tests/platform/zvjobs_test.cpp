@@ -94,7 +94,11 @@ TEST(Environment, SetValuesAreReadBackAndBadNamesRefused) {
         EXPECT_EQ(std::string(now), c.value) << c.name;
     }
     EXPECT_EQ(std::string(std::getenv("ZVJOBS_TEST_SET")), "");
-    ::unsetenv("ZVJOBS_TEST_SET");
+    EXPECT_TRUE(platform::unset_environment_variable("ZVJOBS_TEST_SET  "));
+    EXPECT_EQ(std::getenv("ZVJOBS_TEST_SET"), nullptr);
+    EXPECT_TRUE(platform::unset_environment_variable("ZVJOBS_TEST_SET"));  // already unset
+    EXPECT_FALSE(platform::unset_environment_variable("ZVJOBS=TEST"));
+    EXPECT_FALSE(platform::unset_environment_variable("   "));
 }
 
 TEST(Existence, FilesAndDirectoriesAreTold) {

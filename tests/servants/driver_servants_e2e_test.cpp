@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <utility>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -22,26 +23,33 @@ namespace driver_servants_e2e_test {
 
 namespace fs = std::filesystem;
 
-// TEMP, where a master makes its servants' work directories, set to a
-// directory of the test's own for as long as the object lives.
-class drvsrv_scoped_temp {
+// An environment variable set to a value for as long as the object lives.
+class drvsrv_scoped_variable {
 public:
-    explicit drvsrv_scoped_temp(const fs::path& dir) {
-        if (const char* old = std::getenv("TEMP")) saved_ = old;
-        ::setenv("TEMP", dir.c_str(), 1);
+    drvsrv_scoped_variable(std::string name, const std::string& value) : name_(std::move(name)) {
+        if (const char* old = std::getenv(name_.c_str())) saved_ = old;
+        ::setenv(name_.c_str(), value.c_str(), 1);
     }
-    ~drvsrv_scoped_temp() {
+    ~drvsrv_scoped_variable() {
         if (saved_) {
-            ::setenv("TEMP", saved_->c_str(), 1);
+            ::setenv(name_.c_str(), saved_->c_str(), 1);
         } else {
-            ::unsetenv("TEMP");
+            ::unsetenv(name_.c_str());
         }
     }
-    drvsrv_scoped_temp(const drvsrv_scoped_temp&) = delete;
-    drvsrv_scoped_temp& operator=(const drvsrv_scoped_temp&) = delete;
+    drvsrv_scoped_variable(const drvsrv_scoped_variable&) = delete;
+    drvsrv_scoped_variable& operator=(const drvsrv_scoped_variable&) = delete;
 
 private:
+    std::string name_;
     std::optional<std::string> saved_;
+};
+
+// TEMP, where a master makes its servants' work directories, set to a
+// directory of the test's own for as long as the object lives.
+class drvsrv_scoped_temp : public drvsrv_scoped_variable {
+public:
+    explicit drvsrv_scoped_temp(const fs::path& dir) : drvsrv_scoped_variable("TEMP", dir.string()) {}
 };
 
 // One simulation of the toy: its steps, its subintervals, and the servants
@@ -153,6 +161,34 @@ TEST_P(DriverServants, MasterLogsItsServantsAndLeavesNoWorkDirectory) {
     for (const auto& entry : fs::directory_iterator(served.path())) {
         EXPECT_EQ(entry.path().filename().string().find("-ms"), std::string::npos) << entry.path();
     }
+}
+
+// The master and its servants work side by side, so they share the run's
+// threads: with 6 for the run and n servants, the master's start reports 6
+// and each servant's 6 / (n + 1), and the results stay those of the run
+// without servants.
+TEST_P(DriverServants, MasterAndServantsShareTheRunsThreads) {
+    test_support::program_result alone, master;
+    {
+        const drvsrv_scoped_variable threads("OMP_NUM_THREADS", "6");
+        ASSERT_NO_FATAL_FAILURE(run_in(plain.path(), false, alone));
+        const drvsrv_scoped_variable temp("TEMP", scratch.path().string());
+        ASSERT_NO_FATAL_FAILURE(run_in(served.path(), true, master));
+    }
+    const std::string log = served.read("sim.log");
+    const std::string line = " OPENMP number of threads: ";
+    std::vector<std::string> counts;
+    for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) {
+        counts.push_back(log.substr(at + line.size(), log.find('\n', at) - at - line.size()));
+    }
+    const std::size_t servants = GetParam().servant_calculations.size();
+    const std::string share = std::to_string(6 / (servants + 1));
+    // The master's own start, then each servant's start in each subinterval.
+    ASSERT_EQ(counts.size(), 1 + servants * static_cast<std::size_t>(GetParam().subintervals)) << log;
+    EXPECT_EQ(counts.front(), "6");
+    for (std::size_t k = 1; k < counts.size(); ++k) EXPECT_EQ(counts[k], share) << k;
+    drvsrv_expect_same_headers(plain.path() / "sim.sl4", served.path() / "sim.sl4");
+    drvsrv_expect_same_headers(plain.path() / "toyupd.har", served.path() / "toyupd.har");
 }
 
 INSTANTIATE_TEST_SUITE_P(
