@@ -152,6 +152,22 @@ bool watch_takes_file(const std::string& folded) {
     return folded == "-cmf" || folded == "-sti" || folded == "-log" || folded == "-lon" || folded == "-los";
 }
 
+// A servant that has written its master stop file goes on to write its last
+// lines, the report of its error among them, closes its files and only then
+// writes its finished file: its LOG is whole once that file is there or its
+// process has ended. Waits for either, at most as long as a servant is given
+// to stop.
+void watch_wait_until_finished(std::size_t k, std::string& errmes) {
+    const mslave_module& m = mslave;
+    const std::int32_t handle = m.slaveprocesshandle[k];
+    std::int32_t exitcode = 0;
+    for (int poll = 0; poll < watch_stop_grace_polls; ++poll) {
+        if (signal_file_exists(m.slavefinishedfile[k])) return;
+        if (handle != 0 && platform::zvisjobdone(m.slavethreadhandle[k], handle, 0, exitcode, errmes) == 1) return;
+        watch_nap();
+    }
+}
+
 // servant k ended before it was seen finished: its master stop file, when it
 // wrote one with a fatal message, says why; otherwise its exit status does.
 void watch_ended_early(std::size_t k, std::string& errmes) {
@@ -425,6 +441,7 @@ void kymsse([[maybe_unused]] std::int32_t nmstsl, bool autac0, bool& mastermusts
             detail::stop("KYMSSE", errmes, "E-Unexpected word in stop file: " + std::string(base::trim_right(line)),
                          base::prog_err_id);
         }
+        watch_wait_until_finished(k, errmes);
         kyaslf(static_cast<std::int32_t>(k), errmes);
         m.doingkmstslbyslave[k] = false;
         for (std::size_t k2 = 1; k2 <= 3; ++k2) {
