@@ -213,8 +213,10 @@ TEST_F(EquationsSlcPairs, APairIsTakenExactlyWhenOneRunWroteBoth) {
             // The results of the run that wrote the pair.
             const auto wrote = eqreuse_files::read_har(dir.path() / (c.eq_of + "upd.har"));
             const auto again = eqreuse_files::read_har(dir.path() / "upd.har");
-            ASSERT_TRUE(wrote.ok && again.ok) << r.out;
-            EXPECT_EQ(eqreuse_files::differing_headers(wrote, again), std::vector<std::string>{});
+            EXPECT_TRUE(wrote.ok && again.ok) << r.out;
+            if (wrote.ok && again.ok) {
+                EXPECT_EQ(eqreuse_files::differing_headers(wrote, again), std::vector<std::string>{});
+            }
         } else {
             EXPECT_EQ(r.exit_status, 1) << r.out;
             EXPECT_TRUE(has(r.out, " %% The Equations file and the SLC file were not written by the same run:"))
