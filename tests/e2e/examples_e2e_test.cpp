@@ -30,22 +30,8 @@ namespace {
 namespace fs = std::filesystem;
 
 using e2e::binary_dir;
+using e2e::flowed;
 using e2e::has;
-
-// The text with every run of blanks and line ends made one blank: the
-// program breaks a long message line wherever the path in it makes it long.
-std::string flowed(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        const bool space = c == ' ' || c == '\n';
-        if (!space) {
-            out += c;
-        } else if (out.empty() || out.back() != ' ') {
-            out += ' ';
-        }
-    }
-    return out;
-}
 
 // The backsolve of the solved step begins.
 const std::string backsolve_begins = " " + e2e::first_backsolve;
