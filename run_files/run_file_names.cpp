@@ -184,7 +184,7 @@ void kyondf_names(const run_file_facts& facts, run_file_names& names, input::zvc
     cmroot = trimmed(cmroot);
     bool found = false;
 
-    // ---- 1. the refused "BCV file" statement
+    // ---- the refused "BCV file" statement
     statement_value("BCV file =", 4, found, cm, errmes);
     if (found) {
         say("%% BCV files are no longer produced so \"BCV file =\"" + std::string(nl) +
@@ -194,7 +194,7 @@ void kyondf_names(const run_file_facts& facts, run_file_names& names, input::zvc
         return;
     }
 
-    // ---- 2. Equations file, existing or new, and the model identity
+    // ---- Equations file, existing or new, and the model identity
     if (facts.pgdoeq) {
         const std::string use_eq = statement_value("use equations file", 4, found, cm, errmes);
         if (found) {
@@ -249,7 +249,7 @@ void kyondf_names(const run_file_facts& facts, run_file_names& names, input::zvc
         if (names.svef) names.ewkfil = cut(names.eqsfil.substr(0, names.eqsfil.size() - 4) + ".ewk");
     }
 
-    // ---- 4. Solution file
+    // ---- Solution file
     if (!facts.pgdsim) {
         names.doslc = false;
     } else {
@@ -288,7 +288,7 @@ void kyondf_names(const run_file_facts& facts, run_file_names& names, input::zvc
         claim_output_name(names.slnfil, "Solution file", errmes);
     }
 
-    // ---- 5. SLC, UDC, AVC and CVL decisions
+    // ---- SLC, UDC, AVC and CVL decisions
     names.doslc = facts.pgdsim;
     if (!facts.isslave) {
         if (names.doslc) {
@@ -328,7 +328,7 @@ void kyondf_names(const run_file_facts& facts, run_file_names& names, input::zvc
             names.wrcvl = false;
         }
 
-        // ---- 6. their names, in the order they are opened
+        // ---- their names, in the order they are opened
         if (names.wrcvl) {
             names.cvlfil = cut(file_statement_name(cvl, ".cvl", cmrtok, cmroot, errmes) + ".cvl");
             claim_output_name(names.cvlfil, "CVL file", errmes);
@@ -354,7 +354,7 @@ void kyondf_names(const run_file_facts& facts, run_file_names& names, input::zvc
         }
     }
 
-    // ---- 8, 9. EWK, UWK, XAC, SWK and PWK
+    // ---- EWK, UWK, XAC, SWK and PWK
     if (facts.pgdsim) {
         names.ewkfil = cut(names.stem + ".ewk");
         names.uwfil = cut(names.stem + ".uwk");
@@ -376,7 +376,7 @@ void kyondf_names(const run_file_facts& facts, run_file_names& names, input::zvc
         }
     }
 
-    // ---- 10. Display file
+    // ---- Display file
     if (facts.pgdods && !names.usoebc && !facts.isslave) {
         const std::string value = statement_value("display file =", 4, found, cm, errmes);
         if (found) {
@@ -397,7 +397,7 @@ void kyondf_names(const run_file_facts& facts, run_file_names& names, input::zvc
         claim_output_name(names.dspfil, "Display file", errmes);
     }
 
-    // ---- 11. RDT and Assert Fail files
+    // ---- RDT and Assert Fail files
     if (facts.pgdsim) {
         names.rdtfil = cut(names.stem + ".rdt");
     } else if (cmrtok) {
