@@ -656,10 +656,10 @@ void kyopcf(std::string_view caller, std::string_view prognv, run_options& ro, c
     }
     queries q{errmes};
 
-    // 3. The LOG file.
+    // The LOG file.
     log_file_statements(q, prognv, ro, co, errmes);
 
-    // 4. Simulation.
+    // Simulation.
     char letter = ' ';
     if (q.letter("simulation", 3, "ynap", letter)) {
         switch (letter) {
@@ -682,7 +682,7 @@ void kyopcf(std::string_view caller, std::string_view prognv, run_options& ro, c
         }
     }
 
-    // 5. NIR, CPU, the refused NSC and NSE, EAA.
+    // NIR, CPU, the refused NSC and NSE, EAA.
     q.yn_inverted("nir", ro.itref, "Not doing iterative refinement of solutions", "Doing iterative refinement of solutions");
     cpu_statement(q, co, ro, errmes);
     if (q.present("nsc =") || q.present("nse =")) {
@@ -695,7 +695,7 @@ void kyopcf(std::string_view caller, std::string_view prognv, run_options& ro, c
         say(letter == 'y' ? "\\\\n (Echoing all activity.)" : "\\\\n (Not echoing all activity.)");
     }
 
-    // 6. One-word options of the options screen.
+    // One-word options of the options screen.
     q.yn_inverted("nrp", ro.rupiv, "Not reusing pivots", "Reusing pivots");
     q.yn_inverted("nwe", ro.wrnens, "Not warning how well equations are solved", "Warning how well equations are solved");
     q.yn_inverted("iz1", ro.kzc1, "Ignoring zero coefficients on step 1", "Not ignoring zero coefficients on step 1");
@@ -713,7 +713,7 @@ void kyopcf(std::string_view caller, std::string_view prognv, run_options& ro, c
     q.yn("nud", ro.tnud, "Not doing the final updates", "Doing the final updates");
     q.yn("nas", ro.tnas, "Doing no assertions", "Doing assertions");
 
-    // 7. Assertions.
+    // Assertions.
     if (q.letter("assertions", 3, "ywn", letter)) {
         ro.tnas = letter == 'n';
         base::kybas1.doasch = letter;
@@ -772,10 +772,10 @@ void kyopcf(std::string_view caller, std::string_view prognv, run_options& ro, c
 
     initialise_statements(q, co, errmes);
 
-    // 20. The LU step solver.
+    // The LU step solver.
     lu_statements(q, ro, co, errmes);
 
-    // 21. Arithmetic problems, post-simulation processing, Header Array writing.
+    // Arithmetic problems, post-simulation processing, Header Array writing.
     if (q.letter("arithmetic problems", 4, "fw", letter)) {
         base::zvbas1_variables.arithmeticproblemfatal = letter == 'f';
         say(letter == 'f' ? "\\\\n (Arithmetic problems will be fatal.)" : "\\\\n (Arithmetic problems will not be fatal.)");
