@@ -179,5 +179,75 @@ TEST(RefusedNewFileE2E, AnOldFileInAFolderTheUserMayNotWriteInIsLeftAsItWas) {
     }
 }
 
+// Every file of a folder (its Command files and the LOG files of stopped
+// runs aside) with its bytes.
+std::map<std::string, std::string> results_in(const fs::path& folder) {
+    std::map<std::string, std::string> all;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
+        const std::string leaf = e.path().filename().string();
+        if (leaf.ends_with(".cmf") || (leaf.starts_with("zvxx") && leaf.ends_with(".log"))) continue;
+        all[leaf] = example_folder::read(e.path());
+    }
+    return all;
+}
+
+// A good run of the Johansen example in r/, then a run of the same Command
+// file that stops after it has opened its outputs: every result of the good
+// run that the stop removes is named in a line that says so, and every one
+// that it leaves unfinished is said to be retained and possibly incomplete.
+struct failed_run_case {
+    const char* what;
+    std::string extra;   // statements added to the Command file for the run that stops
+    bool from_parent;    // the run that stops is started in the folder above r/
+    std::string stop;    // its stop
+};
+
+TEST(FailedRunE2E, EveryEarlierResultThatAStopRemovesOrCutsIsNamed) {
+    const std::vector<failed_run_case> cases = {
+        {"started from the folder above", "", true, "  %% UNABLE TO OPEN FILE 'sets.har'."},
+        {"stopped at its shocks", "method = euler ;\nsteps = 2 ;\nhomogeneity simulation = real ;\n", false,
+         "(E-Normal shocks not allowed with auto homo sim)"},
+    };
+    for (const failed_run_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        example_folder folder("failed-run", "r");
+        const fs::path r = fs::canonical(folder.data);
+        const std::string program = (r / "brantel_old").string();
+        folder.dir.write("r/johansen.cmf", johansen_with("", ""));
+        const test_support::program_result good = test_support::run_program({program, "-cmf", "johansen.cmf"}, r.string());
+        ASSERT_TRUE(good.exited && good.exit_status == 0) << good.out;
+        const std::map<std::string, std::string> before = results_in(r);
+        const std::map<std::string, std::string> inputs = folder.inputs_now();
+
+        std::string cmf = johansen_with("method = johansen ;", "") + c.extra;
+        folder.dir.write("r/johansen.cmf", c.extra.empty() ? johansen_with("", "") : cmf);
+        const test_support::program_result failed =
+            c.from_parent ? test_support::run_program({program, "-cmf", "r/johansen.cmf"}, folder.dir.path().string())
+                          : test_support::run_program({program, "-cmf", "johansen.cmf"}, r.string());
+        ASSERT_TRUE(failed.exited) << failed.failure;
+        EXPECT_EQ(failed.exit_status, 1) << failed.out;
+        EXPECT_TRUE(has(failed.out, c.stop)) << failed.out;
+        // The good run's Solution file is not left as if it were this run's.
+        EXPECT_FALSE(fs::exists(r / "johansen.sl4"));
+
+        const std::map<std::string, std::string> after = results_in(r);
+        const std::size_t retained = failed.out.find("Retained (possibly incomplete) file");
+        for (const auto& [leaf, bytes] : before) {
+            SCOPED_TRACE(leaf);
+            const std::string full = (r / leaf).string();
+            const auto now = after.find(leaf);
+            if (now == after.end()) {
+                EXPECT_TRUE(has(failed.out, " [Deleted '" + full + "': the run stopped before it was complete.]"))
+                    << failed.out;
+            } else if (now->second != bytes) {
+                EXPECT_TRUE(retained != std::string::npos &&
+                            failed.out.find("'" + full + "'.)", retained) != std::string::npos)
+                    << failed.out;
+            }
+        }
+        EXPECT_EQ(folder.inputs_now(), inputs);
+    }
+}
+
 }  // namespace
 }  // namespace refused_files_e2e
