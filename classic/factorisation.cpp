@@ -95,13 +95,13 @@ void lu_message_units(kysim_call& c) {
     c.icntl(3) = lu_debug(49) ? 3 : 4;
 }
 
-// Step 2: the opening lines of a factorisation.
+// The opening lines of a factorisation.
 void lu_start(kysim_call& c) {
     say("\\\\n (Calculating the LU decomposition.)");
     solver::step_information(c);
 }
 
-// Step 8: the MA48 pivot information after a factorisation.
+// The MA48 pivot information after a factorisation.
 void lu_write_ma48_pivots(kysim_call& c, std::string& errmes) {
     auto& store = memory::kymnz;
     auto& j5 = memory::jwinc5;
@@ -154,7 +154,8 @@ void lu_write_ma48_pivots(kysim_call& c, std::string& errmes) {
     }
 }
 
-// Step 9: the LHS of the stored pattern rebuilt from the pivot information,
+// After a failed reuse of stored pivots: the LHS of the stored pattern rebuilt
+// from the pivot information, sorted by column.
 // sorted by column.
 bool lu_restore_after_failed_reuse(kysim_call& c, std::string& errmes) {
     const std::int32_t np = kysim_kept.lhsnzpivot;

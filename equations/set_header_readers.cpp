@@ -22,6 +22,7 @@
 #include "headers/har_files.h"
 #include "headers/text_copies.h"
 #include "memory/variable_lists.h"
+#include "memory/work_arrays.h"
 #include "model_tables/set_tables.h"
 
 namespace equations {
@@ -420,6 +421,25 @@ void kyrtb2(int bcvun, std::int32_t mmnst, std::int32_t numst, std::span<const s
     rdste2(bcvun, false, "", mmnst, "MMNST", numst, ssz, elad, eladfound, avail, stelst, mmel, "MMEL", stel, sizestel,
            errmes);
     if (!avail) hf::stop("KYRTB2", "E-RDSTE2:Elements not on BCV file", base::user_err_id, errmes);
+    set_echo(echo1);
+}
+
+// ---- the long element names -------------------------------------------------------------
+
+void read_long_element_names(int bcvun, std::int32_t mmel, std::span<std::string> longstel, bool echo1,
+                             std::string& errmes) {
+    BRANTEL_CALLINFO("KYRTB2");
+    if (!headers::file_has_header(bcvun, "LSTL") || !headers::file_has_header(bcvun, "STEL")) return;
+    set_echo(false);
+    const std::int32_t nel = hf::values_of("KYRTB2", bcvun, "STEL", errmes);
+    if (nel > 0) {
+        if (hf::values_of("KYRTB2", bcvun, "LSTL", errmes) != nel) {
+            hf::bad_file("KYRTB2", bcvun, "E-LSTL and STEL of different sizes", errmes);
+        }
+        base::incpar(nel, mmel, "MMEL", errmes);
+        hf::read_strings_exact("KYRTB2", bcvun, "LSTL", nel, memory::lllongstel, longstel, "E-NCRead problem",
+                               errmes);
+    }
     set_echo(echo1);
 }
 

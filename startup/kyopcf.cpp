@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "base/callinfo.h"
+#include "base/cell_blocks.h"
 #include "base/clock.h"
 #include "base/convert.h"
 #include "base/fixed_text.h"
@@ -461,8 +462,14 @@ void pivot_statements(queries& q, command_file_options& co) {
     }
 }
 
+// A threads statement holds every loop of the run to at most its number of
+// threads, within those the runtime gave the program (OMP_NUM_THREADS, or the
+// cores). Without one the run has all the runtime gave. The thread count
+// echoed at the start is said again when the statement lowers it.
 void threads_statement(queries& q, command_file_options& co, std::string& errmes) {
     co.numthreadsforfm = co.numthreadsforsm = co.numthreadsforbs = co.numthreadsforud = 1;
+    const int given = base::cell_block_start_threads();
+    base::set_cell_block_threads(given);
     int value = 0;
     if (!q.integer("threads", 3, value)) {
         return;
@@ -473,6 +480,10 @@ void threads_statement(queries& q, command_file_options& co, std::string& errmes
         stop(errmes, "E-Number of threads out of range", base::user_err_id);
     }
     co.numthreadsforsm = co.numthreadsforud = value;
+    if (value < given) {
+        base::set_cell_block_threads(value);
+        base::zv_to_out_2("t", 0, " OPENMP number of threads: ", std::to_string(value));
+    }
 }
 
 void duplicate_headers(queries& q, std::string& errmes) {

@@ -146,7 +146,7 @@ void restore_index_names() {
     ix.numin = checks_state.saved_numin;
 }
 
-// Step 7: every set's and subset's post-simulation letter is "y" or "n".
+// Every set's and subset's post-simulation letter is "y" or "n".
 void check_postsim_letters(std::string& errmes) {
     const auto& st = model_tables::st;
     const auto& ss = model_tables::ss;
