@@ -326,8 +326,12 @@ void close_registered_by_action() {
         std::string errmes(llerrmes, ' ');
         // A file kept at the stop is said to be kept when the run was writing
         // it: it may be incomplete.
+        // So is a file deleted at the stop: it may have replaced the result
+        // of an earlier run.
         if (action == "keep" && h.keep_at_stop) {
             h.keep_at_stop(e.unit_nr, errmes);
+        } else if (action == "delete" && h.delete_at_stop) {
+            h.delete_at_stop(e.unit_nr, errmes);
         } else if (h.clfile) {
             h.clfile(e.unit_nr, action, errmes);
         }
