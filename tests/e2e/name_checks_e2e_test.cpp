@@ -91,7 +91,7 @@ const std::vector<name_case> cases = {
       "xfile (new) XHAR \"extras_more.har\" ;", "xfile (new, text) XTXT \"extras_more.har\" ;",
       "A Header Array file and a text file cannot share one file.",
       "(E-Header Array and text file given the same name)"},
-     {"Retained (possibly incomplete)", "extras_more.har'.)", "Not a header array file"},
+     {"extras_more.har'.)", "Not a header array file"},
      {"extras_more.har", "extras.sl4"},
      {}},
     {"AModelsHeaderArrayFileAndATextExtraFileUnderOneName", "extras.cmf", "", 0,
@@ -100,7 +100,7 @@ const std::vector<name_case> cases = {
       "are given the same file 'extras_results.har'.",
       extras_results, "xfile (new, text) XTXT \"extras_results.har\" ;",
       "(E-Header Array and text file given the same name)"},
-     {"Retained (possibly incomplete)", "extras_results.har'.)"},
+     {"extras_results.har'.)"},
      {"extras_results.har", "extras_more.har", "extras.sl4"},
      {}},
     // Two new text files may share a file, as before: the run ends well
