@@ -482,7 +482,7 @@ void threads_statement(queries& q, command_file_options& co, std::string& errmes
     co.numthreadsforsm = co.numthreadsforud = value;
     if (value < given) {
         base::set_cell_block_threads(value);
-        base::zv_to_out_2("t", 0, " OPENMP number of threads: ", std::to_string(value));
+        base::zv_to_out_2("t", 0, " OPENMP number of threads: ", std::to_string(base::cell_block_threads()));
     }
 }
 

@@ -1,11 +1,15 @@
 // Per-cell block loops: the blocks cover every element once, in order, for
 // counts that do and do not divide the elements; the flags a later block
 // raises reach the caller beside the caller's own; the first block's
-// exception is the one the caller gets.
+// exception is the one the caller gets; loops of few and of many blocks
+// run on one team of threads, which the runtime keeps from loop to loop.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cfenv>
 #include <cstdint>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -80,4 +84,26 @@ TEST(CellBlocks, TheFirstBlocksExceptionReachesTheCallerAfterEveryBlock) {
     for (const int d : done) EXPECT_EQ(d, 1);
 }
 
+// A loop of two blocks between loops of four asks for no smaller team: a
+// runtime asked for fewer threads than its team ends the rest and starts new
+// ones for the next larger loop, so that the threads the loops run on are
+// new ones again and again.
+TEST(CellBlocks, LoopsOfFewAndManyBlocksRunOnOneTeam) {
+    const int before = base::cell_block_threads();
+    base::set_cell_block_threads(4);
+    std::mutex m;
+    std::set<pid_t> threads;
+    for (int round = 0; round < 20; ++round) {
+        for (const int count : {4, 2}) {
+            base::for_cell_blocks(1000, count, [&](const base::cell_block&) {
+                const std::lock_guard<std::mutex> hold(m);
+                threads.insert(::gettid());
+            });
+        }
+    }
+    base::set_cell_block_threads(before);
+    EXPECT_LE(threads.size(), 4u) << "the loops ran on " << threads.size() << " threads";
+}
+
 }  // namespace cell_blocks_test
+

@@ -163,6 +163,16 @@ TEST_P(DriverServants, MasterLogsItsServantsAndLeavesNoWorkDirectory) {
     }
 }
 
+// The thread counts that a LOG reports, in order.
+std::vector<std::string> drvsrv_thread_counts(const std::string& log) {
+    const std::string line = " OPENMP number of threads: ";
+    std::vector<std::string> counts;
+    for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) {
+        counts.push_back(log.substr(at + line.size(), log.find('\n', at) - at - line.size()));
+    }
+    return counts;
+}
+
 // The master and its servants work side by side, so they share the run's
 // threads: with 6 for the run and n servants, the master's start reports 6
 // and each servant's 6 / (n + 1), and the results stay those of the run
@@ -176,11 +186,7 @@ TEST_P(DriverServants, MasterAndServantsShareTheRunsThreads) {
         ASSERT_NO_FATAL_FAILURE(run_in(served.path(), true, master));
     }
     const std::string log = served.read("sim.log");
-    const std::string line = " OPENMP number of threads: ";
-    std::vector<std::string> counts;
-    for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) {
-        counts.push_back(log.substr(at + line.size(), log.find('\n', at) - at - line.size()));
-    }
+    const std::vector<std::string> counts = drvsrv_thread_counts(log);
     const std::size_t servants = GetParam().servant_calculations.size();
     const std::string share = std::to_string(6 / (servants + 1));
     // The master's own start, then each servant's start in each subinterval.
@@ -189,6 +195,27 @@ TEST_P(DriverServants, MasterAndServantsShareTheRunsThreads) {
     for (std::size_t k = 1; k < counts.size(); ++k) EXPECT_EQ(counts[k], share) << k;
     drvsrv_expect_same_headers(plain.path() / "sim.sl4", served.path() / "sim.sl4");
     drvsrv_expect_same_headers(plain.path() / "toyupd.har", served.path() / "toyupd.har");
+}
+
+// A threads statement holds the run, master and servants together, to its
+// count: with 6 for the run and "threads = 4 ;", the master says 4 once it
+// has read the statement, and shares those 4 with its n servants.
+TEST_P(DriverServants, MasterAndServantsShareTheThreadsOfTheThreadsStatement) {
+    test_support::program_result master;
+    {
+        const drvsrv_scoped_variable threads("OMP_NUM_THREADS", "6");
+        const drvsrv_scoped_variable temp("TEMP", scratch.path().string());
+        ASSERT_NO_FATAL_FAILURE(toy_e2e::run_toy_simulation(
+            served.path(), drvsrv_command_file(GetParam(), true) + "threads = 4 ;\n", master));
+    }
+    const std::string log = served.read("sim.log");
+    const std::vector<std::string> counts = drvsrv_thread_counts(log);
+    const std::size_t servants = GetParam().servant_calculations.size();
+    const std::string share = std::to_string(4 / (servants + 1));
+    ASSERT_EQ(counts.size(), 2 + servants * static_cast<std::size_t>(GetParam().subintervals)) << log;
+    EXPECT_EQ(counts[0], "6");
+    EXPECT_EQ(counts[1], "4");
+    for (std::size_t k = 2; k < counts.size(); ++k) EXPECT_EQ(counts[k], share) << k;
 }
 
 INSTANTIATE_TEST_SUITE_P(
