@@ -131,8 +131,12 @@ std::string mismatch(const run_record& eq, const run_record& slc) {
     // A run that writes identities writes the same one into both files.
     if (!eq.identity.empty() || !slc.identity.empty()) {
         if (eq.identity == slc.identity) return "";
-        if (slc.identity.empty()) return "the SLC file does not carry the identity of the run that wrote the Equations file";
-        if (eq.identity.empty()) return "the Equations file does not carry the identity of the run that wrote the SLC file";
+        if (slc.identity.empty()) {
+            return "the SLC file does not carry the identity of the run that wrote the Equations file";
+        }
+        if (eq.identity.empty()) {
+            return "the Equations file does not carry the identity of the run that wrote the SLC file";
+        }
         return "they carry the identities of two different runs";
     }
     if (!eq.program.empty() && !slc.program.empty() && eq.program != slc.program) {

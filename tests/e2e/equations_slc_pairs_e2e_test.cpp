@@ -8,11 +8,15 @@
 // leaves every file it was given byte for byte as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <string>
@@ -259,7 +263,9 @@ TEST_F(EquationsSlcPairs, EachRunWritesOneIdentityOfItsOwnIntoBothFiles) {
                 identity[run] = text;
             }
             const auto& order = c.order;
-            const auto at = [&](const std::string& h) { return std::find(order.begin(), order.end(), h) - order.begin(); };
+            const auto at = [&](const std::string& h) {
+                return std::find(order.begin(), order.end(), h) - order.begin();
+            };
             EXPECT_LT(at("XXWT"), 6);
             EXPECT_GT(at("XXRI"), at("XXNB"));
         }

@@ -63,7 +63,9 @@ struct ToyDir : test_support::temp_dir {
     // Every file of the folder with its bytes.
     std::map<std::string, std::string> contents() const {
         std::map<std::string, std::string> all;
-        for (const auto& e : fs::directory_iterator(path())) all[e.path().filename().string()] = read(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(path())) {
+            all[e.path().filename().string()] = read(e.path().filename().string());
+        }
         return all;
     }
 };
