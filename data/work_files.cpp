@@ -9,6 +9,7 @@
 #include "base/run_state.h"
 #include "base/run_switches.h"
 #include "base/termination.h"
+#include "data/header_labels.h"
 #include "data/header_numbers.h"
 #include "data/header_reads.h"
 #include "data/value_writes.h"
@@ -161,6 +162,8 @@ void kyrwcv(std::string_view act, std::string_view cfhtp, std::int32_t cfhun, st
     }
 
     auto& cs = model_tables::cs;
+    // The sets do not change while the values are written or read.
+    const set_labels_kept labels_kept;
     for (std::int32_t i = 1; i <= cs.numcs; ++i) {
         if (!taken(i, kind, presim, usecsnud)) continue;
         const std::string header = numbered_header_name(i, "Coefficient", routine, errmes);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/debug_switches.h"
@@ -16,7 +17,9 @@
 #include "headers/labelled_arrays.h"
 #include "headers/setel_info.h"
 #include "memory/character_stores.h"
+#include "memory/work_arrays.h"
 #include "model_tables/coefficient_tables.h"
+#include "model_tables/set_tables.h"
 #include "tests/data/component_fixture.h"
 #include "tests/data/header_files.h"
 
@@ -160,6 +163,38 @@ TEST_F(ValueWrites, LabellingOfWholeSetsSingleElementsAndUnknownSets) {
     EXPECT_EQ(info.lenstringsinstel, 1);
     EXPECT_EQ(info.totalsizestel, 1);
     EXPECT_EQ(info.argstatus, std::string(15, 'u'));
+}
+
+// A run of writes lays out each set's names once and copies them into every
+// later labelling: B's names at the width of CU's longest name ("alpha"),
+// then at C2's width of one character, then at CU's again, and the names of
+// A with one of its elements selected. Each is the labelling made without a
+// run of writes, and a later run of writes sees a set's new names.
+TEST_F(ValueWrites, ARunOfWritesLabelsEachSetAsASingleWriteDoes) {
+    const int l = add_known_set("L", {"alpha", "b"});
+    const int cu = add_coefficient("CU", 'r', {l, u, b});
+    const auto labels = [&](int no, bool usearginfo = false, const argument_selection& setno = {},
+                            const argument_selection& eltno = {}) {
+        headers::tphasetandeltinfo info;
+        ok([&] {
+            std::string errmes;
+            data::kyhasecv("cs", no, usearginfo, setno, eltno, info, errmes);
+        });
+        return std::make_pair(info.stel, info.lenstringsinstel);
+    };
+    using labelling = std::pair<std::string, std::int32_t>;
+    {
+        const data::set_labels_kept kept;
+        EXPECT_EQ(labels(cu), labelling("alphab    p    q    ", 5));
+        EXPECT_EQ(labels(c2), labelling("abcpq", 1));
+        EXPECT_EQ(labels(cu), labelling("alphab    p    q    ", 5));
+        EXPECT_EQ(labels(c2, true, selection({a, b}), selection({0, 2})), labelling("abcq", 1));
+        EXPECT_EQ(labels(c2, true, selection({s, b}), selection({0, 0})), labelling("acpq", 1));
+    }
+    memory::jwinc3.stel(model_tables::st.stadd(b)) = base::pad_to("longer", memory::llstel);
+    const data::set_labels_kept kept;
+    EXPECT_EQ(labels(c2), labelling("a     b     c     longerq     ", 6));
+    EXPECT_EQ(labels(cu), labelling("alpha b     longerq     ", 6));
 }
 
 TEST_F(ValueWrites, LabellingRefusesVariablesOutsideTheCondensedSystem) {
