@@ -124,6 +124,10 @@ void kyrwcv(std::string_view act, std::string_view cfhtp, std::int32_t cfhun, st
             bool opened = false;
             files::opflpn(cfhun, name, "old", "header", opened, errmes);
             if (!opened) stop("E-Unable to re-open current SLC file", errmes);
+            // Read back in every multi-step calculation, and opened again
+            // for writing after each reading: its index serves every such
+            // opening until the file changes.
+            headers::keep_har_file_index(cfhun);
             base::zv_to_out_n("t", 0, "\\\\n (Reading pre-sim values from the current SLC file.)");
             read_cscl(cfhun, errmes);
         } else {

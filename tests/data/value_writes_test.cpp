@@ -14,6 +14,7 @@
 #include "data/value_writes.h"
 #include "files/units.h"
 #include "headers/classic_access.h"
+#include "headers/har_files.h"
 #include "headers/labelled_arrays.h"
 #include "headers/setel_info.h"
 #include "memory/character_stores.h"
@@ -210,6 +211,40 @@ TEST_F(ValueWrites, LabellingRefusesVariablesOutsideTheCondensedSystem) {
 }
 
 // ---- Header Array files -------------------------------------------------------------
+
+// A file that the run reads back several times: the index kept at the first
+// reading serves the next openings while the file stays as it is, holds
+// none of the values read once the file is closed, and a file made anew on
+// the same path is indexed anew.
+TEST_F(ValueWrites, AKeptIndexServesTheReopeningsOfAnUnchangedFile) {
+    ASSERT_FALSE(write("cs", c2, "C2HD").stopped());
+    ok([&] { read_header_file("out.har", [](int unit, std::string&) { headers::keep_har_file_index(unit); }); });
+    const std::vector<float> c2_values{11, 21, 31, 12, 22, 32};
+    for (int reading = 1; reading <= 2; ++reading) {
+        const real_header back = read("C2HD", extents({3, 2}));
+        EXPECT_EQ(back.values, c2_values) << "reading " << reading;
+        EXPECT_EQ(trimmed(back.se.stel), "abcpq") << "reading " << reading;
+    }
+    ok([&] {
+        read_header_file("out.har", [](int unit, std::string&) {
+            headers::header_info_ref data;
+            headers::get_subheader_info(unit, base::str("C2HD"), data);
+            ASSERT_TRUE(data);
+            EXPECT_EQ(data->in_data.thisdata, ' ') << "the values read are still held";
+            EXPECT_FALSE(data->in_data.owner);
+        });
+    });
+
+    // Made anew, with another header (and a longer file).
+    ASSERT_FALSE(write("cs", c2, "C2XX", "values of C2 under another header").stopped());
+    ok([&] {
+        read_header_file("out.har", [](int unit, std::string&) {
+            EXPECT_TRUE(headers::file_has_header(unit, "C2XX"));
+            EXPECT_FALSE(headers::file_has_header(unit, "C2HD"));
+        });
+    });
+    EXPECT_EQ(read("C2XX", extents({3, 2})).values, c2_values);
+}
 
 TEST_F(ValueWrites, WholeCoefficientReadBackWithItsLabellingAndLongName) {
     ASSERT_FALSE(write("cs", c2, "C2HD").stopped());
