@@ -39,8 +39,10 @@ std::int64_t first_in_part(std::span<const Real> values) {
 }
 
 // A long array is scanned in parts on the threads, each for its own first
-// non-finite value; the first part that holds one gives the position.
-constexpr std::int64_t values_per_part = 32768;
+// non-finite value; the first part that holds one gives the position. A part
+// is long enough for its scan to outweigh waking the threads many times over
+// (the scan follows every formula): shorter arrays stay on the calling thread.
+constexpr std::int64_t values_per_part = std::int64_t{1} << 19;
 
 template <class Real, class Bits, Bits exponent>
 std::int64_t first_in(std::span<const Real> values) {

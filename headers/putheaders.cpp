@@ -71,8 +71,12 @@ void add_setel(int unitnr, std::string_view header, const setel_description& d) 
 
 // ---- copy mode: the slice of the source into a memory target -------------
 
+// A piece copied on the threads gives each at least this many values, so that
+// the copy outweighs waking them; shorter pieces stay on the calling thread.
+constexpr std::int64_t values_per_block = std::int64_t{1} << 19;
+
 // The elements of the slice go to the target in walk order, a piece at a
-// time where an unbroken run of the source meets one of the target, each
+// time where an unbroken run of the source meets one of the target, a long
 // piece converted on the threads. A source and a target that do not end
 // together are a program error, once what both have is copied.
 template <class S, class T>
@@ -116,7 +120,10 @@ void copy_slice(const labelled::walk_request& source_walk, std::span<const S> so
             const std::int64_t piece = std::min(n, length - filled);
             const S* in = source.data() + (at - 1);
             T* out = target.data() + (first - 1 + filled);
-            base::for_cells(piece, [&](std::int64_t i) { out[i - 1] = static_cast<T>(in[i - 1]); });
+            const int blocks = static_cast<int>(std::min<std::int64_t>(base::cell_block_count(piece), piece / values_per_block));
+            base::for_cell_blocks(piece, std::max(blocks, 1), [&](const base::cell_block& b) {
+                for (std::int64_t i = b.first; i <= b.last; ++i) out[i - 1] = static_cast<T>(in[i - 1]);
+            });
             at += piece;
             n -= piece;
             filled += piece;

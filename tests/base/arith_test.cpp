@@ -294,21 +294,21 @@ TEST(NonFinite, TheScanFindsTheFirstNonFiniteValueAnywhere) {
 TEST(NonFinite, TheScanInPartsFindsTheFirstOfTheWholeArray) {
     const int threads = base::cell_block_threads();
     base::set_cell_block_threads(4);
-    // Four parts: values 0 to 32,769, 32,770 to 65,538, 65,539 to 98,307 and
-    // 98,308 to the last.
-    constexpr std::size_t n = 4 * 32768 + 5;
+    // Four parts of 524,288 values or one more: values 0 to 524,289, 524,290
+    // to 1,048,578, 1,048,579 to 1,572,867 and 1,572,868 to the last.
+    constexpr std::size_t n = 4 * 524288 + 5;
     const float inf = std::numeric_limits<float>::infinity();
     struct placed {
         std::size_t first;
         std::vector<std::size_t> later;
     };
     const placed cases[] = {
-        {0, {32770, 65539, 98308}},  // the first value, with one at the start of every later part
-        {32769, {32770, 65538}},     // the last of part 1, with the first of part 2 after it
-        {65538, {65539, n - 1}},     // the last of part 2
-        {65540, {65541, n - 1}},     // inside part 3
-        {98308, {98309}},            // the first of part 4
-        {n - 1, {}},                 // the last value
+        {0, {524290, 1048579, 1572868}},  // the first value, with one at the start of every later part
+        {524289, {524290, 1048578}},      // the last of part 1, with the first of part 2 after it
+        {1048578, {1048579, n - 1}},      // the last of part 2
+        {1048580, {1048581, n - 1}},      // inside part 3
+        {1572868, {1572869}},             // the first of part 4
+        {n - 1, {}},                      // the last value
     };
     for (const placed& c : cases) {
         std::vector<float> f(n, 1.0F);
