@@ -5,7 +5,9 @@
 #include <bit>
 #include <cfenv>
 #include <cmath>
+#include <vector>
 
+#include "base/cell_blocks.h"
 #include "base/output.h"
 
 namespace base {
@@ -19,7 +21,7 @@ constexpr std::size_t reads_listed = 10;
 // branch per value, and only a block that holds a non-finite value is walked
 // again to find it.
 template <class Real, class Bits, Bits exponent>
-std::int64_t first_in(std::span<const Real> values) {
+std::int64_t first_in_part(std::span<const Real> values) {
     constexpr std::size_t block = 256;
     const std::size_t n = values.size();
     for (std::size_t start = 0; start < n; start += block) {
@@ -32,6 +34,29 @@ std::int64_t first_in(std::span<const Real> values) {
         for (std::size_t k = start; k < end; ++k) {
             if (!std::isfinite(values[k])) return static_cast<std::int64_t>(k);
         }
+    }
+    return -1;
+}
+
+// A long array is scanned in parts on the threads, each for its own first
+// non-finite value; the first part that holds one gives the position. A part
+// is long enough for its scan to outweigh waking the threads many times over
+// (the scan follows every formula): shorter arrays stay on the calling thread.
+constexpr std::int64_t values_per_part = std::int64_t{1} << 19;
+
+template <class Real, class Bits, Bits exponent>
+std::int64_t first_in(std::span<const Real> values) {
+    const auto n = static_cast<std::int64_t>(values.size());
+    const int parts = static_cast<int>(std::min<std::int64_t>(cell_block_count(n), n / values_per_part));
+    if (parts <= 1) return first_in_part<Real, Bits, exponent>(values);
+    std::vector<std::int64_t> found(static_cast<std::size_t>(parts), -1);
+    for_cell_blocks(n, parts, [&](const cell_block& b) {
+        const std::int64_t k = first_in_part<Real, Bits, exponent>(
+            values.subspan(static_cast<std::size_t>(b.first - 1), static_cast<std::size_t>(b.last - b.first + 1)));
+        if (k >= 0) found[static_cast<std::size_t>(b.block)] = b.first - 1 + k;
+    });
+    for (const std::int64_t k : found) {
+        if (k >= 0) return k;
     }
     return -1;
 }

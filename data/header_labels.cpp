@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <new>
 #include <span>
 #include <string>
@@ -47,10 +48,91 @@ std::string_view element_name(int setno, std::int64_t k) {
     return base::trim_right(std::string_view(element_names(setno, k, 1).front()));
 }
 
+// What a run of writes keeps of a set's element names (set_labels_kept):
+// the length of its longest name without trailing blanks, and its names laid
+// out in slots of one width, each slot the name's first `width` characters
+// and blanks after them. Kept for the set's place and size in the store.
+struct kept_set {
+    std::int64_t at = 0;
+    std::int32_t size = 0;
+    std::size_t longest = 0;
+    std::size_t width = 0;  // 0: not laid out yet
+    std::string slots;
+};
+
+struct kept_labels {
+    int holders = 0;
+    std::map<int, kept_set> sets;
+};
+
+kept_labels& kept() {
+    static kept_labels k;
+    return k;
+}
+
+// Set setno's kept record, made anew when nothing is kept for it at its
+// present place and size; null when no run of writes keeps labels.
+kept_set* kept_for(int setno, std::int32_t size) {
+    kept_labels& k = kept();
+    if (k.holders == 0) return nullptr;
+    const std::int64_t at = model_tables::st.stadd(setno);
+    const auto found = k.sets.find(setno);
+    if (found != k.sets.end() && found->second.at == at && found->second.size == size) return &found->second;
+    kept_set& s = k.sets[setno];
+    s = kept_set{};
+    s.at = at;
+    s.size = size;
+    for (const std::string& n : element_names(setno, 1, size)) {
+        s.longest = std::max(s.longest, base::trim_right(std::string_view(n)).size());
+    }
+    return &s;
+}
+
+// The length of the longest of the first `size` names of set setno, without
+// trailing blanks.
+std::size_t longest_name(int setno, std::int32_t size) {
+    if (const kept_set* s = kept_for(setno, size)) return s->longest;
+    std::size_t longest = 0;
+    for (const std::string& n : element_names(setno, 1, size)) {
+        longest = std::max(longest, base::trim_right(std::string_view(n)).size());
+    }
+    return longest;
+}
+
+// Copies the first `size` names of set setno into `to`, one slot of `width`
+// characters each (the name's first `width` characters; `to` is blank).
+void lay_out_names(int setno, std::int32_t size, std::size_t width, char* to) {
+    const auto put = [&](char* slot) {
+        for (const std::string& n : element_names(setno, 1, size)) {
+            // Whatever follows a name in the store up to `width` characters
+            // is blanks, as in its slot, so the name is taken untrimmed.
+            const std::string_view name = std::string_view(n).substr(0, width);
+            std::copy(name.begin(), name.end(), slot);
+            slot += width;
+        }
+    };
+    kept_set* s = kept_for(setno, size);
+    if (s == nullptr) return put(to);
+    if (s->width != width) {
+        s->slots.assign(static_cast<std::size_t>(size) * width, ' ');
+        put(s->slots.data());
+        s->width = width;
+    }
+    std::copy(s->slots.begin(), s->slots.end(), to);
+}
+
 }  // namespace
 
+set_labels_kept::set_labels_kept() { ++kept().holders; }
+
+set_labels_kept::~set_labels_kept() {
+    kept_labels& k = kept();
+    if (--k.holders == 0) k.sets.clear();
+}
+
 void kyhasecv(std::string_view csvctp, std::int32_t csvcno, bool usearginfo, const argument_selection& argsetno,
-              const argument_selection& argeltno, headers::tphasetandeltinfo& info, std::string& errmes) {
+              const argument_selection& argeltno, headers::tphasetandeltinfo& info, std::string& errmes,
+              bool with_names) {
     BRANTEL_CALLINFO("KYHASECV");
     using model_tables::cs;
     using model_tables::st;
@@ -130,8 +212,10 @@ void kyhasecv(std::string_view csvctp, std::int32_t csvcno, bool usearginfo, con
             ++nsets;
             const std::int32_t size = std::max(st.ssz(t), 0);
             nnames += size;
-            for (const std::string& n : element_names(t, 1, size)) {
-                longest = std::max(longest, base::trim_right(std::string_view(n)).size());
+            if (with_names) {
+                longest = std::max(longest, longest_name(t, size));
+            } else {
+                element_names(t, 1, size);
             }
         }
     }
@@ -139,6 +223,12 @@ void kyhasecv(std::string_view csvctp, std::int32_t csvcno, bool usearginfo, con
     info.numstringsinstel = nnames;
     info.lenstringsinstel = static_cast<std::int32_t>(longest);
     info.totalsizestel = nnames > 0 ? nnames * static_cast<std::int64_t>(longest) : 1;
+    if (!with_names) {
+        // The checks and the record are those of a labelling with names,
+        // but for the names themselves, which are left out.
+        info.numstringsinstel = 0;
+        info.totalsizestel = 1;
+    }
     try {
         info.stel.assign(static_cast<std::size_t>(info.totalsizestel), ' ');
     } catch (const std::bad_alloc&) {
@@ -153,7 +243,7 @@ void kyhasecv(std::string_view csvctp, std::int32_t csvcno, bool usearginfo, con
     // The store starts all blank, so each name is copied into the front of
     // its slot of `longest` characters and the blanks after it stay.
     const auto put = [&](std::string_view n) {
-        std::copy(n.begin(), n.end(), info.stel.begin() + static_cast<std::ptrdiff_t>(placed * longest));
+        if (with_names) std::copy(n.begin(), n.end(), info.stel.begin() + static_cast<std::ptrdiff_t>(placed * longest));
         ++placed;
     };
     for (int i = 1; i <= nind; ++i) {
@@ -167,11 +257,12 @@ void kyhasecv(std::string_view csvctp, std::int32_t csvcno, bool usearginfo, con
             put(n);
         } else if (info.argstatus[k] == 'k') {
             info.argelad[k] = placed + 1;
-            // Whatever follows a name in the store up to `longest` characters
-            // is blanks, as in its slot, so the name is taken untrimmed.
-            for (const std::string& n : element_names(t, 1, std::max(st.ssz(t), 0))) {
-                put(std::string_view(n).substr(0, longest));
+            const std::int32_t size = std::max(st.ssz(t), 0);
+            if (with_names) {
+                lay_out_names(t, size, longest,
+                              info.stel.data() + static_cast<std::ptrdiff_t>(placed * static_cast<std::int64_t>(longest)));
             }
+            placed += size;
         }
     }
     info.numargwhichareelements = elements_seen;

@@ -298,7 +298,8 @@ void kywcvva(std::string_view csvctp, std::int32_t csvcno, bool writeupdatedvalu
     }
 
     headers::tphasetandeltinfo labels;
-    kyhasecv(csvctp, csvcno, usearginfo, argsetno, argeltno, labels, errmes);
+    // Only a header written to a file carries the element names.
+    kyhasecv(csvctp, csvcno, usearginfo, argsetno, argeltno, labels, errmes, dest == destination::header);
 
     // ---- the destinations whose writers are still to come
     if (dest == destination::text || dest == destination::terminal) {

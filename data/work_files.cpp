@@ -9,6 +9,7 @@
 #include "base/run_state.h"
 #include "base/run_switches.h"
 #include "base/termination.h"
+#include "data/header_labels.h"
 #include "data/header_numbers.h"
 #include "data/header_reads.h"
 #include "data/value_writes.h"
@@ -123,6 +124,10 @@ void kyrwcv(std::string_view act, std::string_view cfhtp, std::int32_t cfhun, st
             bool opened = false;
             files::opflpn(cfhun, name, "old", "header", opened, errmes);
             if (!opened) stop("E-Unable to re-open current SLC file", errmes);
+            // Read back in every multi-step calculation, and opened again
+            // for writing after each reading: its index serves every such
+            // opening until the file changes.
+            headers::keep_har_file_index(cfhun);
             base::zv_to_out_n("t", 0, "\\\\n (Reading pre-sim values from the current SLC file.)");
             read_cscl(cfhun, errmes);
         } else {
@@ -161,6 +166,8 @@ void kyrwcv(std::string_view act, std::string_view cfhtp, std::int32_t cfhun, st
     }
 
     auto& cs = model_tables::cs;
+    // The sets do not change while the values are written or read.
+    const set_labels_kept labels_kept;
     for (std::int32_t i = 1; i <= cs.numcs; ++i) {
         if (!taken(i, kind, presim, usecsnud)) continue;
         const std::string header = numbered_header_name(i, "Coefficient", routine, errmes);

@@ -1,17 +1,38 @@
 // The per-unit index of headers.
 #include "headers/har_files.h"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "base/termination.h"
+#include "files/unit_runtime.h"
 #include "headers/har_format.h"
 
 namespace headers {
 
 namespace {
 
+// A file as it was when its index was kept: its absolute name, size and
+// time of last change.
+struct file_state {
+    std::filesystem::path path;
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type changed{};
+    bool operator==(const file_state&) const = default;
+};
+
+struct kept_file_index {
+    dict_str_header_index_ref index;
+    file_state file;
+    // The subheaders that held nothing read from the file when the index
+    // was kept: what a read puts in them is dropped at each close.
+    std::vector<header_info_ref> unread;
+};
+
 struct har_files_module {
     dict_str_dict_str_header_index_ref index;
+    std::optional<kept_file_index> kept;
 };
 
 har_files_module& har_files() {
@@ -24,6 +45,23 @@ base::str unit_key(int unitnr) { return base::str(std::to_string(unitnr)); }
 dict_str_header_index_ref unit_index(int unitnr) {
     if (!har_files().index) return {};
     return har_files().index->get(unit_key(unitnr));
+}
+
+// The state of the named file open on unitnr; empty when it has none or it
+// cannot be inquired.
+std::optional<file_state> unit_file_state(int unitnr) {
+    files::unit_inquiry info;
+    files::inquire_unit(unitnr, info);
+    if (!info.opened || !info.named || info.full_name.empty()) return std::nullopt;
+    std::error_code ec;
+    file_state s;
+    s.path = std::filesystem::weakly_canonical(info.full_name, ec);
+    if (ec) return std::nullopt;
+    s.size = std::filesystem::file_size(s.path, ec);
+    if (ec) return std::nullopt;
+    s.changed = std::filesystem::last_write_time(s.path, ec);
+    if (ec) return std::nullopt;
+    return s;
 }
 
 }  // namespace
@@ -120,10 +158,51 @@ void get_headers_on_file(int unitnr, std::vector<base::str>& headers) {
 
 void remove_har_file_index(int unitnr) {
     if (!har_files().index) return;
+    auto& kept = har_files().kept;
+    if (kept && unit_index(unitnr) == kept->index) {
+        for (const header_info_ref& h : kept->unread) h->in_data = data_container{};
+    }
     har_files().index->del(unit_key(unitnr));
     if (har_files().index->size() == 0) har_files().index.reset();
 }
 
-void reset_har_files() { har_files().index.reset(); }
+void reset_har_files() {
+    har_files().index.reset();
+    har_files().kept.reset();
+}
+
+void keep_har_file_index(int unitnr) {
+    auto& kept = har_files().kept;
+    kept.reset();
+    const dict_str_header_index_ref idx = unit_index(unitnr);
+    const std::optional<file_state> file = unit_file_state(unitnr);
+    if (!idx || !file) return;
+    kept_file_index k{idx, *file, {}};
+    for (const base::str& name : idx->keys()) {
+        const header_index_ref h = idx->get(name);
+        if (!h) continue;
+        for (const base::str& sub : h->hinfo_dict->keys()) {
+            const header_info_ref s = h->hinfo_dict->get(sub);
+            if (s && s->in_data.thisdata == ' ' && !s->in_data.owner) k.unread.push_back(s);
+        }
+    }
+    kept = std::move(k);
+}
+
+bool take_kept_har_file_index(int unitnr) {
+    const auto& kept = har_files().kept;
+    if (!kept) return false;
+    const std::optional<file_state> file = unit_file_state(unitnr);
+    if (!file) return false;
+    if (file->path == kept->file.path && !(*file == kept->file)) {
+        // The file has changed since: its kept index is of no more use.
+        har_files().kept.reset();
+        return false;
+    }
+    if (!(*file == kept->file)) return false;
+    if (!har_files().index) ref_dict_init(har_files().index);
+    har_files().index->set(unit_key(unitnr), kept->index);
+    return true;
+}
 
 }  // namespace headers

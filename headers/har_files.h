@@ -53,7 +53,22 @@ bool unit_has_har_file_index(int unitnr);
 // The generated 4-character name on file of the n-th (0-based) long name.
 std::string generated_header_name(std::int64_t n);
 
-// Forgets every file index (for tests).
+// Forgets every file index (for tests), and the kept one.
 void reset_har_files();
+
+// Keeps the index of the file open on unitnr, as it is now, for the next
+// openings of the same file while it stays as it is now (its size and time
+// of last change): such an opening (create_har_file_index, on any unit)
+// takes the kept index instead of reading every header of the file again.
+// For a file that the run reads back several times without writing it in
+// between. One file's index is kept at a time (a new call replaces it). The
+// values read into the index are dropped whenever a unit holding it is
+// closed, as a file's own index would be, so that keeping it holds no more
+// than its headers.
+void keep_har_file_index(int unitnr);
+
+// Gives unitnr, just opened at the start of its file, the kept index when it
+// is that of this file, unchanged since it was kept; false otherwise.
+bool take_kept_har_file_index(int unitnr);
 
 }  // namespace headers

@@ -1,6 +1,7 @@
 // Record framing, field encoding and slicing of Header Array files.
 #include "headers/har_format.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -100,7 +101,11 @@ void record_writer::text(std::string_view t) {
     buf_.insert(buf_.end(), b, b + t.size());
 }
 
-void record_writer::text(std::string_view t, std::size_t width) { text(fixed_width(t, width)); }
+void record_writer::text(std::string_view t, std::size_t width) {
+    const std::size_t n = std::min(width, t.size());
+    text(t.substr(0, n));
+    buf_.insert(buf_.end(), width - n, std::byte{' '});
+}
 
 void record_writer::write_out() {
     if (status_ == files::io_ok && !buf_.empty()) {

@@ -6,6 +6,10 @@
 // header written at the end of the file in one write.
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "base/cell_blocks.h"
 
 #include "base/callinfo.h"
 #include "base/run_state.h"
@@ -67,12 +71,20 @@ void add_setel(int unitnr, std::string_view header, const setel_description& d) 
 
 // ---- copy mode: the slice of the source into a memory target -------------
 
+// A piece copied on the threads gives each at least this many values, so that
+// the copy outweighs waking them; shorter pieces stay on the calling thread.
+constexpr std::int64_t values_per_block = std::int64_t{1} << 19;
+
+// The elements of the slice go to the target in walk order, a piece at a
+// time where an unbroken run of the source meets one of the target, a long
+// piece converted on the threads. A source and a target that do not end
+// together are a program error, once what both have is copied.
 template <class S, class T>
 void copy_slice(const labelled::walk_request& source_walk, std::span<const S> source, std::span<T> target,
                 std::int64_t target_start, const std::string& copystyle, const dim15& outarraydims,
                 int numdims) {
     const indexer_ref from = labelled::make_walk(source_walk);
-    std::vector<std::int64_t> positions;
+    std::vector<std::pair<std::int64_t, std::int64_t>> target_runs;  // first position and length
     if (copystyle == "gaps") {
         labelled::walk_request w;
         w.caller = "PUTV3HAESS";
@@ -83,26 +95,45 @@ void copy_slice(const labelled::walk_request& source_walk, std::span<const S> so
         w.vec_offset = target_start;
         w.vector_size = static_cast<std::int64_t>(target.size());
         const indexer_ref to = labelled::make_walk(w);
-        walk_elements(*to, [&](std::int64_t at) { positions.push_back(at); });
+        walk_runs(*to, [&](std::int64_t at, std::int64_t n) {
+            if (n > 0) target_runs.emplace_back(at, n);
+        });
     } else if (copystyle == "nogaps") {
         const std::int64_t n = from->nitertot;
         if (target_start < 1 || target_start - 1 + n > static_cast<std::int64_t>(target.size())) {
             stop("PUTV3HAESS", "E-Copy target too small for the slice", base::prog_err_id);
         }
-        for (std::int64_t k = 0; k < n; ++k) positions.push_back(target_start + k);
+        if (n > 0) target_runs.emplace_back(target_start, n);
     } else {
         stop("PUTV3HAESS", "Invalid Copy Style", base::prog_err_id);
     }
-    std::size_t k = 0;
+    std::size_t run = 0;       // the target run being filled
+    std::int64_t filled = 0;   // of its elements
     bool both_ended = true;
-    walk_elements(*from, [&](std::int64_t at) {
-        if (k >= positions.size()) {
-            both_ended = false;
-            return;
+    walk_runs(*from, [&](std::int64_t at, std::int64_t n) {
+        while (n > 0) {
+            if (run >= target_runs.size()) {
+                both_ended = false;
+                return;
+            }
+            const auto [first, length] = target_runs[run];
+            const std::int64_t piece = std::min(n, length - filled);
+            const S* in = source.data() + (at - 1);
+            T* out = target.data() + (first - 1 + filled);
+            const int blocks = static_cast<int>(std::min<std::int64_t>(base::cell_block_count(piece), piece / values_per_block));
+            base::for_cell_blocks(piece, std::max(blocks, 1), [&](const base::cell_block& b) {
+                for (std::int64_t i = b.first; i <= b.last; ++i) out[i - 1] = static_cast<T>(in[i - 1]);
+            });
+            at += piece;
+            n -= piece;
+            filled += piece;
+            if (filled == length) {
+                ++run;
+                filled = 0;
+            }
         }
-        target[static_cast<std::size_t>(positions[k++] - 1)] = static_cast<T>(source[static_cast<std::size_t>(at - 1)]);
     });
-    if (!both_ended || k != positions.size()) stop("PUTV3HAESS", "Only one iterator finshed", base::prog_err_id);
+    if (!both_ended || run != target_runs.size()) stop("PUTV3HAESS", "Only one iterator finshed", base::prog_err_id);
 }
 
 template <class S>

@@ -35,6 +35,7 @@ void create_har_file_index(int unitnr) {
     BRANTEL_CALLINFO("CREATE_HAR_FILE_INDEX");
     const std::int64_t pos = unit_position(unitnr);
     const std::int64_t size = unit_file_size(unitnr);
+    if (pos == 1 && take_kept_har_file_index(unitnr)) return;
     ensure_har_file_index(unitnr);
     if (pos > size) return;
     bool at_end = false;

@@ -20,6 +20,7 @@
 #include "base/str.h"
 #include "base/termination.h"
 #include "closure/component_tables_fill.h"
+#include "data/header_labels.h"
 #include "data/header_numbers.h"
 #include "data/range_checks.h"
 #include "data/value_copies.h"
@@ -245,6 +246,8 @@ void kyextdat(std::int32_t ksint, std::int32_t nsint, std::int32_t mmres_arg, st
     std::int64_t previous_n = 0;
 
     // Every updated coefficient.
+    // The sets do not change while the updated values are written.
+    const data::set_labels_kept labels_kept;
     for (std::int32_t kcs = 1; kcs <= cs.numcs; ++kcs) {
         if (cs.csiufm(kcs) != 'y') continue;
         const std::string header = data::numbered_header_name(kcs, "Coefficient", routine, errmes);

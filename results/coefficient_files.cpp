@@ -16,6 +16,7 @@
 #include "base/output.h"
 #include "base/run_switches.h"
 #include "base/termination.h"
+#include "data/header_labels.h"
 #include "data/value_writes.h"
 #include "files/closers.h"
 #include "files/file_reports.h"
@@ -314,6 +315,8 @@ void kywacv(std::string_view stssact_in, std::string_view acttp_in, int udcun, s
         if (stssact == "all" || stssact == "juststss") write_set_group(w, errmes);
         if (tables) write_table_group(w, n, errmes);
         const auto& cs = model_tables::cs;
+        // The sets do not change while the values are written.
+        const data::set_labels_kept labels_kept;
         for (const int i : to_write) {
             const std::string header = slc_header_name(i, letter_form, "KYWACV", errmes);
             const std::string lname = slc_long_name(cs.csnam(i), cs.cslb(i), cs.cspostsim(i) == 'y', letter_form);

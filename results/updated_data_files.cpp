@@ -13,6 +13,7 @@
 #include "base/output.h"
 #include "base/termination.h"
 #include "data/mapping_writes.h"
+#include "data/header_labels.h"
 #include "data/value_writes.h"
 #include "files/closers.h"
 #include "files/file_text.h"
@@ -210,6 +211,8 @@ void write_statements(const file_being_written& f, const std::vector<statement_w
                       const formula_initial_columns& fmi, std::string& errmes) {
     const auto& rd = model_tables::rd;
     const auto& cs = model_tables::cs;
+    // The sets do not change while the values are written.
+    const data::set_labels_kept labels_kept;
     for (const auto& [csno, t, is_read, layout] : chosen) {
         std::string header;
         std::string lname;

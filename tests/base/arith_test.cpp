@@ -9,6 +9,7 @@
 
 #include "base/arith.h"
 #include "base/arith_report.h"
+#include "base/cell_blocks.h"
 #include "base/fixed_text.h"
 #include "base/non_finite.h"
 #include "base/run_state.h"
@@ -285,6 +286,40 @@ TEST(NonFinite, TheScanFindsTheFirstNonFiniteValueAnywhere) {
     }
     EXPECT_EQ(base::first_non_finite(std::vector<double>{1e300, -1e300}), -1);
     EXPECT_EQ(base::first_non_finite(std::vector<float>{}), -1);
+}
+
+// A long array is scanned in parts on the threads: the first non-finite value
+// is still the first of the whole array, with later ones in earlier-ending
+// and later parts, at the parts' edges or inside them.
+TEST(NonFinite, TheScanInPartsFindsTheFirstOfTheWholeArray) {
+    const int threads = base::cell_block_threads();
+    base::set_cell_block_threads(4);
+    // Four parts of 524,288 values or one more: values 0 to 524,289, 524,290
+    // to 1,048,578, 1,048,579 to 1,572,867 and 1,572,868 to the last.
+    constexpr std::size_t n = 4 * 524288 + 5;
+    const float inf = std::numeric_limits<float>::infinity();
+    struct placed {
+        std::size_t first;
+        std::vector<std::size_t> later;
+    };
+    const placed cases[] = {
+        {0, {524290, 1048579, 1572868}},  // the first value, with one at the start of every later part
+        {524289, {524290, 1048578}},      // the last of part 1, with the first of part 2 after it
+        {1048578, {1048579, n - 1}},      // the last of part 2
+        {1048580, {1048581, n - 1}},      // inside part 3
+        {1572868, {1572869}},             // the first of part 4
+        {n - 1, {}},                      // the last value
+    };
+    for (const placed& c : cases) {
+        std::vector<float> f(n, 1.0F);
+        f[c.first] = std::numeric_limits<float>::quiet_NaN();
+        for (const std::size_t at : c.later) f[at] = inf;
+        const std::vector<double> d(f.begin(), f.end());
+        EXPECT_EQ(base::first_non_finite(f), static_cast<std::int64_t>(c.first)) << c.first;
+        EXPECT_EQ(base::first_non_finite(d), static_cast<std::int64_t>(c.first)) << c.first;
+    }
+    EXPECT_EQ(base::first_non_finite(std::vector<float>(n, 2.0F)), -1);
+    base::set_cell_block_threads(threads);
 }
 
 }  // namespace

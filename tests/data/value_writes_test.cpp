@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/debug_switches.h"
@@ -13,10 +14,13 @@
 #include "data/value_writes.h"
 #include "files/units.h"
 #include "headers/classic_access.h"
+#include "headers/har_files.h"
 #include "headers/labelled_arrays.h"
 #include "headers/setel_info.h"
 #include "memory/character_stores.h"
+#include "memory/work_arrays.h"
 #include "model_tables/coefficient_tables.h"
+#include "model_tables/set_tables.h"
 #include "tests/data/component_fixture.h"
 #include "tests/data/header_files.h"
 
@@ -162,6 +166,38 @@ TEST_F(ValueWrites, LabellingOfWholeSetsSingleElementsAndUnknownSets) {
     EXPECT_EQ(info.argstatus, std::string(15, 'u'));
 }
 
+// A run of writes lays out each set's names once and copies them into every
+// later labelling: B's names at the width of CU's longest name ("alpha"),
+// then at C2's width of one character, then at CU's again, and the names of
+// A with one of its elements selected. Each is the labelling made without a
+// run of writes, and a later run of writes sees a set's new names.
+TEST_F(ValueWrites, ARunOfWritesLabelsEachSetAsASingleWriteDoes) {
+    const int l = add_known_set("L", {"alpha", "b"});
+    const int cu = add_coefficient("CU", 'r', {l, u, b});
+    const auto labels = [&](int no, bool usearginfo = false, const argument_selection& setno = {},
+                            const argument_selection& eltno = {}) {
+        headers::tphasetandeltinfo info;
+        ok([&] {
+            std::string errmes;
+            data::kyhasecv("cs", no, usearginfo, setno, eltno, info, errmes);
+        });
+        return std::make_pair(info.stel, info.lenstringsinstel);
+    };
+    using labelling = std::pair<std::string, std::int32_t>;
+    {
+        const data::set_labels_kept kept;
+        EXPECT_EQ(labels(cu), labelling("alphab    p    q    ", 5));
+        EXPECT_EQ(labels(c2), labelling("abcpq", 1));
+        EXPECT_EQ(labels(cu), labelling("alphab    p    q    ", 5));
+        EXPECT_EQ(labels(c2, true, selection({a, b}), selection({0, 2})), labelling("abcq", 1));
+        EXPECT_EQ(labels(c2, true, selection({s, b}), selection({0, 0})), labelling("acpq", 1));
+    }
+    memory::jwinc3.stel(model_tables::st.stadd(b)) = base::pad_to("longer", memory::llstel);
+    const data::set_labels_kept kept;
+    EXPECT_EQ(labels(c2), labelling("a     b     c     longerq     ", 6));
+    EXPECT_EQ(labels(cu), labelling("alpha b     longerq     ", 6));
+}
+
 TEST_F(ValueWrites, LabellingRefusesVariablesOutsideTheCondensedSystem) {
     const int v = add_variable("gone", {a}, 's');
     headers::tphasetandeltinfo info;
@@ -175,6 +211,40 @@ TEST_F(ValueWrites, LabellingRefusesVariablesOutsideTheCondensedSystem) {
 }
 
 // ---- Header Array files -------------------------------------------------------------
+
+// A file that the run reads back several times: the index kept at the first
+// reading serves the next openings while the file stays as it is, holds
+// none of the values read once the file is closed, and a file made anew on
+// the same path is indexed anew.
+TEST_F(ValueWrites, AKeptIndexServesTheReopeningsOfAnUnchangedFile) {
+    ASSERT_FALSE(write("cs", c2, "C2HD").stopped());
+    ok([&] { read_header_file("out.har", [](int unit, std::string&) { headers::keep_har_file_index(unit); }); });
+    const std::vector<float> c2_values{11, 21, 31, 12, 22, 32};
+    for (int reading = 1; reading <= 2; ++reading) {
+        const real_header back = read("C2HD", extents({3, 2}));
+        EXPECT_EQ(back.values, c2_values) << "reading " << reading;
+        EXPECT_EQ(trimmed(back.se.stel), "abcpq") << "reading " << reading;
+    }
+    ok([&] {
+        read_header_file("out.har", [](int unit, std::string&) {
+            headers::header_info_ref data;
+            headers::get_subheader_info(unit, base::str("C2HD"), data);
+            ASSERT_TRUE(data);
+            EXPECT_EQ(data->in_data.thisdata, ' ') << "the values read are still held";
+            EXPECT_FALSE(data->in_data.owner);
+        });
+    });
+
+    // Made anew, with another header (and a longer file).
+    ASSERT_FALSE(write("cs", c2, "C2XX", "values of C2 under another header").stopped());
+    ok([&] {
+        read_header_file("out.har", [](int unit, std::string&) {
+            EXPECT_TRUE(headers::file_has_header(unit, "C2XX"));
+            EXPECT_FALSE(headers::file_has_header(unit, "C2HD"));
+        });
+    });
+    EXPECT_EQ(read("C2XX", extents({3, 2})).values, c2_values);
+}
 
 TEST_F(ValueWrites, WholeCoefficientReadBackWithItsLabellingAndLongName) {
     ASSERT_FALSE(write("cs", c2, "C2HD").stopped());
