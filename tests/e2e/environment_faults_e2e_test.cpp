@@ -37,6 +37,7 @@
 
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/e2e/toy_files.h"
+#include "tests/support/message_text.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/sanitizer_build.h"
@@ -316,11 +317,13 @@ TEST_F(EnvironmentFaults, AStopBySignalNamesEveryFileItLeaves) {
     EXPECT_EQ(WEXITSTATUS(status), 1) << out;
     const std::size_t stop = out.find("%% The run has been interrupted by SIGTERM.");
     ASSERT_NE(stop, std::string::npos) << out;
-    EXPECT_NE(out.find("(SLC file is '" + (dir / "sim.slc") + "'.)", stop), std::string::npos) << out.substr(stop);
+    const std::string after_stop = test_support::as_one_line(out.substr(stop));
+    EXPECT_NE(test_support::find_message(after_stop, "(SLC file is '" + (dir / "sim.slc") + "'.)"), std::string::npos)
+        << out.substr(stop);
     for (const auto& e : fs::directory_iterator(dir.path())) {
         const std::string leaf = e.path().filename().string();
         if (leaf == "sim.cmf" || leaf == "toydata.har" || leaf.starts_with("zvxx")) continue;
-        EXPECT_NE(out.find(dir / leaf, stop), std::string::npos) << leaf << " is left without a word\n" << out.substr(stop);
+        EXPECT_NE(after_stop.find(dir / leaf), std::string::npos) << leaf << " is left without a word\n" << out.substr(stop);
     }
     EXPECT_EQ(dir.read("toydata.har"), data);
 }
