@@ -87,7 +87,7 @@ void kyondf_take_units(std::string& errmes) {
 void kyondf(kyondf_arguments& args, input::zvcm_module& cm, std::string& errmes) {
     BRANTEL_CALLINFO("KYONDF");
 
-    // ---- 1, 2, 3. report-file count, run switches, buffer figures (the blank
+    // ---- report-file count, run switches, buffer figures (the blank
     // count of new Header Array files is base::zvfilenumberblanks)
     opened_run_files.nioufl = 0;
     bool isrec = false;
@@ -99,17 +99,17 @@ void kyondf(kyondf_arguments& args, input::zvcm_module& cm, std::string& errmes)
     base::zvbnf1("mmrlch", args.mmc, errmes);
     base::zvbnf1("mmrdr", args.mmrdr, errmes);
 
-    // ---- 4. units
+    // ---- units
     kyondf_take_units(errmes);
 
-    // ---- 5. default suffixes (each codeword must be known)
+    // ---- default suffixes (each codeword must be known)
     for (std::string_view code : {"eq", "smd", "stp", "sln", "xac", "cwk", "ewk", "uwk", "swk", "pwk", "dwk", "iwk"}) {
         std::string suffix;
         int lsuf = 0;
         files::zvsuf(code, suffix, lsuf, errmes);
     }
 
-    // ---- 6. a model with equations needs a Command file
+    // ---- a model with equations needs a Command file
     if (args.pgdoeq && !iscmdf) {
         base::zv_to_out_1("t", 0,
                           base::str(" %% You must use a Command file when there\\\\n     are Equations in the MYX file."));
@@ -118,7 +118,7 @@ void kyondf(kyondf_arguments& args, input::zvcm_module& cm, std::string& errmes)
         return;
     }
 
-    // ---- 7. the Command file's root (used for "<cmf>" in names)
+    // ---- the Command file's root (used for "<cmf>" in names)
     if (iscmdf) {
         bool cmrtok = false;
         std::string cmroot;
@@ -126,7 +126,7 @@ void kyondf(kyondf_arguments& args, input::zvcm_module& cm, std::string& errmes)
         files::kycmrt(cmrtok, cmroot, lcmroot, errmes);
     }
 
-    // ---- 8. defaults
+    // ---- defaults
     args.names = run_file_names{};
     args.usoebc = false;
     files::kylg1.bcvop = false;
@@ -135,10 +135,10 @@ void kyondf(kyondf_arguments& args, input::zvcm_module& cm, std::string& errmes)
     args.ms.method = std::string(6, ' ');
     accuracy = accuracy_settings{};
 
-    // ---- 9, 10. solution method, accuracy and range tests
+    // ---- solution method, accuracy and range tests
     kyondf_settings(args.pgdsim, iscmdf, args.words, accuracy, args.ms, args.nwt, cm, errmes);
 
-    // ---- 11. the output and work files: names first, then the files
+    // ---- the output and work files: names first, then the files
     run_file_facts facts;
     facts.iscmdf = iscmdf;
     facts.pgdoeq = args.pgdoeq;
