@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/arith_report.h"
 #include "base/callinfo.h"
 #include "base/clock.h"
 #include "base/kybas1.h"
@@ -196,6 +197,11 @@ void reset_driver() {
     memory::reset_solution_work_files();
     complementarity::cp = complementarity::run_state{};
     complementarity::reset_kycppr();
+    // The start-up's wiring of the arithmetic error report to the model
+    // tables and the expression compiler goes with the run: a report made
+    // after it (without those tables) leaves the names and the expression
+    // out, as it does before any start-up.
+    base::set_arith_report_hooks({});
 }
 
 void read_command_line_words() {

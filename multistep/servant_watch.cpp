@@ -258,8 +258,13 @@ void kystsl(std::int32_t thiskmstsl, std::int32_t visibility, bool automaticaccu
     mslave_module& m = mslave;
     const std::string kt = watch_num(thiskmstsl);
     // The servant of an earlier subinterval has finished: its process is
-    // reaped before a new one takes its place.
+    // reaped before a new one takes its place. A stop file it did not read
+    // (it had finished, but not yet ended, when it was told to stop) was
+    // meant for it alone: left in the work directory, it would stop the new
+    // servant at once.
     watch_end_servant(k, errmes);
+    std::error_code stale;
+    std::filesystem::remove(std::string(base::trim_right(m.slavestopfile[k])), stale);
 
     std::string opsys;
     base::zvwopsys(opsys);

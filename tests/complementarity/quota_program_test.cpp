@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/message_text.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -44,10 +45,14 @@ TEST(QuotaProgram, BuildsTheLinearSystemOfTheExampleData) {
                              " Auxiliary Table File was created by Myrax at 12:00:00 on 19-DEC-2026",
                              " Reading PW(COM)", " (Read real array, size 2, header \"QMAX\".)",
                              "  Formula for 'Q'\n  Formula for 'EQ'\n  Formula for 'SQ'\n  Formula for 'S'\n"
-                             "  Formula for 'D'\n  Formula for 'EC'\n  Formula for 'SC'\n",
-                             " (New Equations file is '"}) {
+                             "  Formula for 'D'\n  Formula for 'EC'\n  Formula for 'SC'\n"}) {
         EXPECT_TRUE(quota_program_has(run.out, line)) << line << "\n" << run.out;
     }
+    // The line that names the Equations file breaks where the length of the
+    // test's directory puts the break.
+    const std::string equations_file =
+        " (New Equations file is '" + (std::filesystem::canonical(dir.path()) / "quota_equations.eq4").string() + "'.)";
+    EXPECT_TRUE(test_support::has_message(run.out, equations_file)) << equations_file << "\n" << run.out;
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "quota_equations.eq4"));
     EXPECT_FALSE(quota_program_has(run.out, "Arithmetic problem")) << run.out;
 }

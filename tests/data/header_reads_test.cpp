@@ -29,6 +29,7 @@
 #include "models/brantel/identity.h"
 
 #include "tests/input/input_fixture.h"
+#include "tests/support/message_text.h"
 
 namespace header_reads_test {
 
@@ -325,14 +326,14 @@ TEST_F(HeaderReads, DataThatDoNotFitStopAsUserErrors) {
 
     // a 2 x 2 header read over 3 x 2
     o = read("data.har", "SIZE", "cs", flow, {a, b});
-    EXPECT_NE(o.text().find("data.har at header SIZE"), std::string::npos) << o.text();
+    EXPECT_TRUE(test_support::has_message(o.text(), "data.har at header SIZE")) << o.text();
     EXPECT_TRUE(o.has_line("   Dimensions on file       : 2 x 2")) << o.text();
     expect_user_stop(o, "E-Mismatch between on file dimensions and coefficient dimensions");
 
     // strings read into a real coefficient
     const int words = add_coefficient("WORDS", 'r', {a});
     o = read("chars.har", "WORD", "cs", words, {a});
-    EXPECT_NE(o.text().find("chars.har at header WORD"), std::string::npos) << o.text();
+    EXPECT_TRUE(test_support::has_message(o.text(), "chars.har at header WORD")) << o.text();
     expect_user_stop(o, "E-incompatible data types on file and demanded by user");
 }
 

@@ -13,6 +13,7 @@
 
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/e2e/toy_files.h"
+#include "tests/support/message_text.h"
 
 namespace {
 
@@ -77,9 +78,10 @@ TEST_F(OutputNames, AStoppedRunLeavesNoDataFileItNeverWrote) {
         EXPECT_EQ(r.out.find("'.)", retained), r.out.find("sim.dis'.)", retained) + 7) << r.out;
         EXPECT_EQ(r.out.find("Retained (possibly incomplete) file", retained + 1), std::string::npos) << r.out;
         const std::string display = "(Display file is '" + (dir / "sim.dis") + "'.)";
-        const std::size_t opened = r.out.find(display);
+        const std::string out = test_support::as_one_line(r.out);
+        const std::size_t opened = test_support::find_message(out, display);
         ASSERT_NE(opened, std::string::npos) << r.out;
-        EXPECT_NE(r.out.find(display, opened + 1), std::string::npos) << r.out;
+        EXPECT_NE(test_support::find_message(out, display, opened + 1), std::string::npos) << r.out;
         EXPECT_TRUE(exists("sim.dis"));
         EXPECT_EQ(dir.read("basedata.har"), basedata);
     }

@@ -37,6 +37,7 @@
 
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/e2e/toy_files.h"
+#include "tests/support/message_text.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/sanitizer_build.h"
@@ -316,11 +317,13 @@ TEST_F(EnvironmentFaults, AStopBySignalNamesEveryFileItLeaves) {
     EXPECT_EQ(WEXITSTATUS(status), 1) << out;
     const std::size_t stop = out.find("%% The run has been interrupted by SIGTERM.");
     ASSERT_NE(stop, std::string::npos) << out;
-    EXPECT_NE(out.find("(SLC file is '" + (dir / "sim.slc") + "'.)", stop), std::string::npos) << out.substr(stop);
+    const std::string after_stop = test_support::as_one_line(out.substr(stop));
+    EXPECT_NE(test_support::find_message(after_stop, "(SLC file is '" + (dir / "sim.slc") + "'.)"), std::string::npos)
+        << out.substr(stop);
     for (const auto& e : fs::directory_iterator(dir.path())) {
         const std::string leaf = e.path().filename().string();
         if (leaf == "sim.cmf" || leaf == "toydata.har" || leaf.starts_with("zvxx")) continue;
-        EXPECT_NE(out.find(dir / leaf, stop), std::string::npos) << leaf << " is left without a word\n" << out.substr(stop);
+        EXPECT_NE(after_stop.find(dir / leaf), std::string::npos) << leaf << " is left without a word\n" << out.substr(stop);
     }
     EXPECT_EQ(dir.read("toydata.har"), data);
 }
@@ -618,12 +621,32 @@ bool waits_in_pipe_write(pid_t pid) {
     return where.find("pipe_write") != std::string::npos;
 }
 
-// Whether `done` comes true within half a minute, looked at every 10 ms.
+// Whether `done` comes true within five minutes, looked at every 10 ms: the
+// bound only keeps a run that never gets there from hanging the test.
 template <class Condition>
-bool within_half_a_minute(Condition done) {
-    for (int i = 0; i < 3000; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+bool within_five_minutes(Condition done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    while (std::chrono::steady_clock::now() < deadline) {
         if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+}
+
+// Whether `signal_number` waits to be taken by the process: it is in the
+// process's or one of its threads' pending signals, as the system shows them.
+bool signal_is_pending(pid_t pid, int signal_number) {
+    const unsigned long long bit = 1ULL << (signal_number - 1);
+    const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code ec;
+    for (fs::directory_iterator it(tasks, ec), end; !ec && it != end; it.increment(ec)) {
+        std::ifstream in(it->path() / "status");
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.rfind("SigPnd:", 0) == 0 || line.rfind("ShdPnd:", 0) == 0) {
+                if (std::stoull(line.substr(7), nullptr, 16) & bit) return true;
+            }
+        }
     }
     return false;
 }
@@ -664,8 +687,12 @@ TEST_F(EnvironmentFaults, ASecondRunOfACommandFileIsRefusedWhileTheFirstRuns) {
     ASSERT_GT(first.pid, 0) << std::strerror(errno);
     // The first run has taken its lock, filled its pipe, and waits in its
     // write to the pipe: its files no longer change.
-    const bool held =
-        within_half_a_minute([&] { return lock_is_held(dir.path() / "sim.cmf") && waits_in_pipe_write(first.pid); });
+    bool locked = false, stalled = false;
+    const bool held = within_five_minutes([&] {
+        locked = lock_is_held(dir.path() / "sim.cmf");
+        stalled = waits_in_pipe_write(first.pid);
+        return locked && stalled;
+    });
     const std::map<std::string, std::uintmax_t> before = files_in(dir.path());
     test_support::program_result second;
     if (held) second = test_support::run_program({toy_e2e::toy_built(), "-cmf", "sim.cmf"}, dir.path().string());
@@ -674,7 +701,8 @@ TEST_F(EnvironmentFaults, ASecondRunOfACommandFileIsRefusedWhileTheFirstRuns) {
     while (::waitpid(first.pid, &status, 0) < 0 && errno == EINTR) {
     }
     ::close(first.out);
-    ASSERT_TRUE(held) << "the first run never took its lock and came to wait in its write";
+    ASSERT_TRUE(held) << "the first run never took its lock and came to wait in its write: lock "
+                      << (locked ? "held" : "not held") << ", " << (stalled ? "waiting in its write" : "not waiting");
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the first run ended before it was killed";
 
     ASSERT_TRUE(second.exited) << "signal " << second.signal << "\n" << second.out;
@@ -703,15 +731,20 @@ TEST_F(EnvironmentFaults, ASignalSentTwiceAtOnceStillEndsTheRunTidily) {
     write_cmf();
     stalled_run run = start_stalled({toy_e2e::toy_built(), "-cmf", "sim.cmf"}, dir.path().string());
     ASSERT_GT(run.pid, 0) << std::strerror(errno);
-    const bool stalled = within_half_a_minute([&] { return waits_in_pipe_write(run.pid); });
+    const bool stalled = within_five_minutes([&] { return waits_in_pipe_write(run.pid); });
+    // The repeat comes once the run has taken the first signal (its handler
+    // has run), and is taken itself in the time the run treats as "at once".
+    bool taken = false;
+    std::chrono::milliseconds between{0};
     if (stalled) {
+        const auto first = std::chrono::steady_clock::now();
         ::kill(run.pid, SIGTERM);
-        // The handler has run before the repeat comes.
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        taken = within_five_minutes([&] { return !signal_is_pending(run.pid, SIGTERM); });
         ::kill(run.pid, SIGTERM);
-    } else {
-        ::kill(run.pid, SIGKILL);
+        taken = taken && within_five_minutes([&] { return !signal_is_pending(run.pid, SIGTERM); });
+        between = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - first);
     }
+    if (!taken) ::kill(run.pid, SIGKILL);
     std::string out;
     char buffer[4096];
     for (;;) {
@@ -725,7 +758,9 @@ TEST_F(EnvironmentFaults, ASignalSentTwiceAtOnceStillEndsTheRunTidily) {
     while (::waitpid(run.pid, &status, 0) < 0 && errno == EINTR) {
     }
     ASSERT_TRUE(stalled) << "the run never came to wait in its write";
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << out;
+    ASSERT_TRUE(taken) << "the run did not take the signals";
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "; both signals were taken within "
+                                   << between.count() << " ms of the first being sent\n" << out;
     EXPECT_EQ(WEXITSTATUS(status), 1) << out;
     EXPECT_TRUE(e2e::has(out, "(E-Run interrupted by signal SIGTERM)")) << out;
     for (const auto& e : fs::directory_iterator(dir.path())) {

@@ -28,6 +28,7 @@
 
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/e2e/toy_files.h"
+#include "tests/support/held_processes.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sanitizer_build.h"
 #include "tests/support/scoped_env.h"
@@ -295,25 +296,33 @@ TEST_F(ExtraStatementsRun, SigtermWhileAHugeRangeIsWrittenEndsTheRunAndLeavesNot
     ASSERT_TRUE(run.wait_for_output("[Starting to check \"extra\" statements on the Command file.]"))
         << run.out_so_far();
     // The range's records are being written once the element file holds more
-    // than the model's own: 4 MB is 80,000 of the ten million records.
+    // than the model's own: 4 MB is 80,000 of the ten million records. The
+    // run is held still there while the signal is sent, so that it cannot
+    // have written the whole range (520 MB) first, however slowly this test
+    // runs; it takes the signal as it goes on.
     const fs::path el2 = dir.path() / "huge.el2";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
     std::error_code ec;
-    while (std::chrono::steady_clock::now() < deadline &&
+    while (std::chrono::steady_clock::now() < deadline && !run.ended() &&
            !(fs::exists(el2, ec) && fs::file_size(el2, ec) > 4'000'000)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    ASSERT_GT(fs::file_size(el2, ec), 4'000'000u) << run.out_so_far();
+    test_support::held_processes held;
+    ASSERT_TRUE(held.hold(run.pid())) << "the run had ended\n" << run.out_so_far();
+    const std::uintmax_t at_signal = fs::file_size(el2, ec);
+    ASSERT_FALSE(ec) << "no element file\n" << run.out_so_far();
+    ASSERT_GT(at_signal, 4'000'000u) << run.out_so_far();
+    ASSERT_LT(at_signal, 500'000'000u) << "the range was written before the run was held\n" << run.out_so_far();
     run.send(SIGTERM);
-    // The range is not written on after the signal: the element file, which
-    // the whole range would take to 520 MB, stays near the size it had until
-    // the stop removes it.
-    std::uintmax_t largest = 0;
-    for (std::uintmax_t size = 0; (size = fs::file_size(el2, ec), !ec);) {
+    held.release_all();
+    // The range is not written on after the signal: the element file stays
+    // near the size it had until the stop removes it.
+    std::uintmax_t largest = at_signal;
+    for (std::uintmax_t size = 0; (size = fs::file_size(el2, ec), !ec) && !run.ended();) {
         largest = std::max(largest, size);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    EXPECT_LT(largest, 100'000'000u);
+    EXPECT_LT(largest - at_signal, 96'000'000u) << at_signal << " bytes when the signal was sent";
     const program_result r = run.wait(std::chrono::seconds(300));
     ASSERT_TRUE(r.exited) << r.failure;
     EXPECT_EQ(r.exit_status, 1) << r.out;

@@ -28,7 +28,9 @@ using e2e::has;
 using test_support::program_result;
 using test_support::running_program;
 
-constexpr std::chrono::seconds bounded_wait(60);
+// Long enough for any of these short runs on a loaded machine: it only keeps
+// a run that hangs (or never shows its prompt) from hanging the test.
+constexpr std::chrono::seconds bounded_wait(300);
 
 // The program and its auxiliary files copied beside the model's synthetic
 // data in a directory of its own; every run has the bounded wait.

@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/e2e_fixture.h"
+#include "tests/support/message_text.h"
 
 namespace {
 
@@ -70,12 +72,8 @@ TEST_F(RunFiles, AJohansenRunOpensItsFilesInOrderRunsItsPassesAndEndsWithoutErro
         " " + first_backsolve,
         "  (The program has completed without error.)",
     };
-    std::size_t at = 0;
-    for (const std::string& line : in_order) {
-        const std::size_t found = r.out.find(line, at);
-        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << r.out;
-        at = found + line.size();
-    }
+    const std::optional<std::string> missing = test_support::first_message_out_of_order(r.out, in_order);
+    ASSERT_FALSE(missing) << "missing or out of order: " << *missing << "\n" << r.out;
     EXPECT_FALSE(has(r.out, "%%WARNING")) << r.out;
 
     // The Solution and SLC files are kept, every work file is deleted; the

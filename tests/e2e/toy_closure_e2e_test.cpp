@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "tests/base/run_capture.h"
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/e2e/toy_files.h"
+#include "tests/support/message_text.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -76,12 +78,8 @@ protected:
     }
 
     void expect_lines(const std::vector<std::string>& lines) const {
-        std::size_t at = 0;
-        for (const std::string& line : lines) {
-            const std::size_t found = run.out.find(line, at);
-            ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << run.out;
-            at = found + line.size();
-        }
+        const std::optional<std::string> missing = test_support::first_message_out_of_order(run.out, lines);
+        ASSERT_FALSE(missing) << "missing or out of order: " << *missing << "\n" << run.out;
     }
 
     test_support::temp_dir dir{"toyclos"};

@@ -42,6 +42,7 @@
 #include "tests/base/run_capture.h"
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/e2e/toy_files.h"
+#include "tests/support/message_text.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -83,7 +84,7 @@ protected:
               std::string(" In the coefficient matrix for all the equations\n  total number of rows is 5,\n"
                           "  total number of columns is 7, and\n  total number of nonzero entries is 13."),
               " (Equations file is '" + eq + "'.)"}) {
-            EXPECT_TRUE(has(out, line)) << line << "\n" << out;
+            EXPECT_TRUE(test_support::has_message(out, line)) << line << "\n" << out;
         }
         std::istringstream lines(out);
         for (std::string line; std::getline(lines, line);) {

@@ -9,10 +9,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/e2e_fixture.h"
+#include "tests/support/message_text.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tools/model_description.h"
@@ -23,14 +25,11 @@ namespace fs = std::filesystem;
 
 using e2e::has;
 
-// The lines must appear in the output in this order.
+// The lines must appear in the output in this order, wherever the program
+// breaks them.
 void expect_in_order(const std::string& out, const std::vector<std::string>& lines) {
-    std::size_t at = 0;
-    for (const std::string& line : lines) {
-        const std::size_t found = out.find(line, at);
-        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << out;
-        at = found + line.size();
-    }
+    const std::optional<std::string> missing = test_support::first_message_out_of_order(out, lines);
+    ASSERT_FALSE(missing) << "missing or out of order: " << *missing << "\n" << out;
 }
 
 // The counts of the MODEL REPORT that the model description fixes (the

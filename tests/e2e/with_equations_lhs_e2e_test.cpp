@@ -43,6 +43,7 @@
 #include "tests/base/run_capture.h"
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/e2e/toy_files.h"
+#include "tests/support/message_text.h"
 #include "tests/support/brantel_lhs.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -270,7 +271,7 @@ protected:
         const test_support::program_result r = dir.run({"-cmf", "lhs.cmf"});
         ASSERT_TRUE(r.exited) << r.failure << "\n" << r.out;
         const std::string eqfile = (fs::canonical(dir.path()) / "lhs.eq4").string();
-        ASSERT_TRUE(has(r.out, " (Equations file is '" + eqfile + "'.)"))
+        ASSERT_TRUE(test_support::has_message(r.out, " (Equations file is '" + eqfile + "'.)"))
             << "no Equations file; the run ends:\n" << tail(r.out) << "\nstandard error:\n" << tail(r.err);
         ASSERT_NO_FATAL_FAILURE(read(eqfile, dir.path() / "lhs-CEQNZ.har"));
         ASSERT_NO_FATAL_FAILURE(read_closure(dir.path() / "lhs.en4"));

@@ -11,9 +11,11 @@ namespace {
 
 class FileReports : public FileLayer {
 protected:
-    // A unit with a file whose full name has exactly `length` characters.
+    // A unit with a file whose full name has exactly `length` characters:
+    // a file of the test's directory named through /proc/self/cwd, so that
+    // the length does not depend on where the test runs.
     int unit_with_name_of_length(size_t length, std::string& full) {
-        const std::string dir = fs::current_path().string() + "/";
+        const std::string dir = "/proc/self/cwd/";
         EXPECT_GT(length, dir.size() + 4);
         full = dir + std::string(length - dir.size() - 4, 'n') + ".txt";
         const int unit = take_unit();

@@ -5,6 +5,7 @@
 #include "base/run_switches.h"
 #include "har_test_support.h"
 #include "headers/record_format.h"
+#include "tests/support/message_text.h"
 
 namespace {
 
@@ -91,8 +92,14 @@ TEST_F(RecordFormat, CopiesGoToTempAndAreDeleted) {
     EXPECT_EQ(std::filesystem::path(conv).parent_path(), std::filesystem::path(dir));
     EXPECT_EQ(std::filesystem::path(conv).extension(), ".tmg");
     EXPECT_EQ(contents(std::filesystem::path(conv).filename()), std::string("\x04\0\0\0" "ABCD" "\x04\0\0\0", 12));
-    ASSERT_EQ(out.terminal.size(), 1u);
-    EXPECT_NE(std::string::npos, out.terminal[0].find("[Converted Lahey file"));
+    // One message, on one line or broken across two where the length of
+    // the test's directory puts the break.
+    std::string shown;
+    for (const std::string& line : out.terminal) shown += line + "\n";
+    const std::string joined = test_support::as_one_line(shown);
+    const std::size_t converted = joined.find("[Converted Lahey file");
+    EXPECT_NE(converted, std::string::npos) << shown;
+    EXPECT_EQ(joined.find("[Converted", converted + 1), std::string::npos) << shown;
     // A file already in this program's format is used as it is.
     put("f.bin", {4, 0, 0, 0, 'A', 'B', 'C', 'D', 4, 0, 0, 0});
     headers::zvcvbf(path("f.bin"), isconv, conv, errmes);

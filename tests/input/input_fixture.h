@@ -31,6 +31,7 @@
 #include "files/unit_runtime.h"
 #include "files/units.h"
 #include "input/input.h"
+#include "tests/support/message_text.h"
 #include "tests/support/manual_table.h"
 
 namespace input_test {
@@ -44,6 +45,9 @@ struct Outcome {
     std::string message() const { return end ? end->message : std::string(); }
     int exit_code() const { return end ? end->exit_code : 0; }
     bool has(std::string_view text) const { return out.find(text) != std::string::npos; }
+    // Whether the output holds the message, wherever the program breaks its
+    // lines (a message with a path breaks where the path's length puts it).
+    bool has_message(const std::string& text) const { return test_support::has_message(out, text); }
 };
 
 // Runs the call with standard output captured; a stop is caught and kept.

@@ -11,8 +11,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/write_all.h"
@@ -118,10 +121,23 @@ TEST(WriteAllSystemTest, DeliversEverythingThroughAPipeWhoseReaderIsSlow) {
         ::_exit(e == 0 ? 0 : 10 + e);
     }
     ::close(fds[1]);
-    // Interrupt the writer while it waits on the full pipe, then drain it.
+    // Interrupt the writer once it waits in its write to the full pipe, as
+    // the system shows where a sleeping process waits (nothing is read
+    // before, so it gets there however slowly it runs), then drain the pipe.
+    const auto blocked = [writer] {
+        std::ifstream in("/proc/" + std::to_string(writer) + "/wchan");
+        std::string where;
+        std::getline(in, where);
+        return where.find("pipe_write") != std::string::npos;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    while (!blocked() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const bool was_blocked = blocked();
+    for (int k = 0; k < 20; ++k) ::kill(writer, SIGUSR1);
     std::string got;
     char buffer[4096];
-    bool signalled = false;
     ssize_t n = 0;
     while ((n = ::read(fds[0], buffer, sizeof buffer)) != 0) {
         if (n < 0) {
@@ -129,12 +145,6 @@ TEST(WriteAllSystemTest, DeliversEverythingThroughAPipeWhoseReaderIsSlow) {
             break;
         }
         got.append(buffer, static_cast<std::size_t>(n));
-        if (!signalled) {
-            // The writer has filled the pipe at least once: signal it a few
-            // times while it may be blocked.
-            for (int k = 0; k < 20; ++k) ::kill(writer, SIGUSR1);
-            signalled = true;
-        }
     }
     ::close(fds[0]);
     int status = 0;
@@ -143,6 +153,7 @@ TEST(WriteAllSystemTest, DeliversEverythingThroughAPipeWhoseReaderIsSlow) {
     ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(got.size(), text.size());
+    EXPECT_TRUE(was_blocked) << "the writer never came to wait in its write to the full pipe";
 }
 
 }  // namespace write_all_test

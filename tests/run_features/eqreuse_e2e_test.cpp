@@ -24,6 +24,7 @@
 
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/run_features/eqreuse_har_records.h"
+#include "tests/support/message_text.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -106,8 +107,10 @@ TEST_P(EqreuseSameResults, RunFromTheSavedFilesWritesTheSameSolutionAndUpdatedDa
     for (const auto& [leaf, bytes] : inputs) {
         EXPECT_TRUE(after.count(leaf) && after.at(leaf) == bytes) << leaf << " is gone or has changed";
     }
-    EXPECT_TRUE(has(again.out, "(Using existing Equations file '" + (dir / "saved.eq4") + "'.)")) << again.out;
-    EXPECT_TRUE(has(again.out, "(Using existing SLC file '" + (dir / "saved.slc") + "'.)")) << again.out;
+    EXPECT_TRUE(test_support::has_message(again.out, "(Using existing Equations file '" + (dir / "saved.eq4") + "'.)"))
+        << again.out;
+    EXPECT_TRUE(test_support::has_message(again.out, "(Using existing SLC file '" + (dir / "saved.slc") + "'.)"))
+        << again.out;
     EXPECT_TRUE(has(again.out, "(Reading pre-sim values from the old SLC file.)")) << again.out;
     EXPECT_FALSE(has(again.out, "(Writing the Equations file.)")) << again.out;
 

@@ -12,6 +12,7 @@
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/e2e/toy_files.h"
 #include "tests/run_features/fourb_records.h"
+#include "tests/support/message_text.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -95,7 +96,7 @@ TEST_F(MstsolwkRuns, IndividualSolutionsFromTheWorkFileEqualThoseKeptInMemory) {
         const std::string out_shared = run(shared, mstsolwk_statements + f.statements + mstsolwk_sharing);
         // Only the run that shares memory keeps the solutions in the work file.
         const std::string opened = "(Opened new binary file '" + (dir.path() / shared).string() + ".msk'.)";
-        EXPECT_TRUE(e2e::has(out_shared, opened)) << out_shared;
+        EXPECT_TRUE(test_support::has_message(out_shared, opened)) << out_shared;
         EXPECT_FALSE(e2e::has(out_memory, ".msk'")) << out_memory;
         EXPECT_FALSE(fs::exists(dir.path() / (shared + ".msk")));
 

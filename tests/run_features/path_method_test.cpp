@@ -14,6 +14,7 @@
 #include "headers/classic_headers.h"
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/e2e/toy_files.h"
+#include "tests/support/message_text.h"
 #include "tests/support/header_reading.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -78,7 +79,7 @@ TEST_F(PathMethod, UnderDebugOption130TheRunEndsAfterTheTopOfItsSolutionFile) {
     // the shocks, and a history naming the method; no cumulative solution.
     const fs::path sl4 = dir.path() / "sim.sl4";
     ASSERT_TRUE(fs::exists(sl4)) << r.out;
-    EXPECT_TRUE(has(r.out, "(Solution file is '" + fs::canonical(sl4).string() + "'.)")) << r.out;
+    EXPECT_TRUE(test_support::has_message(r.out, "(Solution file is '" + fs::canonical(sl4).string() + "'.)")) << r.out;
     constexpr int unit = 83;
     ASSERT_TRUE(test_support::open_header_file(unit, sl4));
     for (const std::string header : {"VCNM", "SHOC", "PSHK", "PCUM", "CINA"}) {

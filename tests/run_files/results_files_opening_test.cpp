@@ -152,7 +152,7 @@ TEST_F(ResultsFilesOpeningTest, SimulationWritesTheSolutionFileAndItsCompanions)
     open_axt();
     const Outcome o = open_files("udc file = yes ;\navc file = yes ;\n");
     ASSERT_FALSE(o.stopped()) << o.message() << o.out;
-    EXPECT_TRUE(o.has("(Solution file is '"));
+    EXPECT_TRUE(o.has_message("(Solution file is '"));
     EXPECT_TRUE(files::kylg1.slnop);
     const auto& r = run_files::opened_run_files;
     EXPECT_TRUE(r.slcop && r.udcop && r.avcop);
@@ -269,7 +269,7 @@ TEST_F(ResultsFilesOpeningTest, ANewEquationsFileGetsItsIdentity) {
     const Outcome o = open_files(
         "equations file = <cmf>-eq ;\nmodel = brantel ;\nversion = 3 ;\nidentifier = A small test model ;\n");
     ASSERT_FALSE(o.stopped()) << o.message() << o.out;
-    EXPECT_TRUE(o.has("(New Equations file is '"));
+    EXPECT_TRUE(o.has_message("(New Equations file is '"));
     EXPECT_TRUE(o.has(" (Model is 'brantel'.   Version number is 3.)"));
     EXPECT_TRUE(o.has("(Model identifier is"));
     EXPECT_TRUE(o.has("'A small test model'.)"));
@@ -304,8 +304,8 @@ TEST_F(ResultsFilesOpeningTest, ExistingEquationsAndSlcFilesAreUsed) {
     write_equations_and_slc("base");
     const Outcome o = open_files("use equations file base ;\n");
     ASSERT_FALSE(o.stopped()) << o.message() << o.out;
-    EXPECT_TRUE(o.has("(Using existing Equations file '"));
-    EXPECT_TRUE(o.has("(Using existing SLC file '"));
+    EXPECT_TRUE(o.has_message("(Using existing Equations file '"));
+    EXPECT_TRUE(o.has_message("(Using existing SLC file '"));
     EXPECT_FALSE(o.has("(Model is"));
     EXPECT_TRUE(files::kylg1.eqsop);
     EXPECT_TRUE(files::kylg1.bcvop);

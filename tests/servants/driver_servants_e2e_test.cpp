@@ -258,14 +258,15 @@ TEST(DriverServantsQuota, MasterRunWritesTheResultsOfTheRunWithoutServants) {
 }
 
 // The word that bounds a master's wait for a silent servant takes a whole
-// number of seconds, at least 1.
+// number of seconds, at least 1. The bound the run is given is ten minutes,
+// which no servant of the toy is silent for however loaded the machine.
 TEST(DriverServantsWords, ServantWaitTakesAPositiveWholeNumberOfSeconds) {
     struct word_case {
         std::string word;
         int exit_status;
     };
     for (const word_case& c : {word_case{"-servwait=0", 1}, word_case{"-servwait=ten", 1},
-                               word_case{"-servwait", 1}, word_case{"-servwait=30", 0}}) {
+                               word_case{"-servwait", 1}, word_case{"-servwait=600", 0}}) {
         SCOPED_TRACE(c.word);
         test_support::temp_dir dir{"drvsrv-words"};
         fs::copy_file(toy_e2e::example("toydata.har"), dir.path() / "toydata.har");

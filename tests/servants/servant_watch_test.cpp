@@ -152,8 +152,13 @@ TEST(ServantWatchWords, MastersWordsLessItsOwnFilesAndMasterWords) {
 
 // ---- launching
 
+// The servant is launched in a work directory that still holds a stop file
+// the servant of an earlier subinterval never read (it had finished, but not
+// yet ended, when the master told it to stop): the file is gone before the
+// new servant starts, which would otherwise stop at its first look.
 TEST_F(ServantWatch, LaunchedServantGetsItsWordsUnchangedAndRuns) {
     give({2});
+    write_file(name(mslave.slavestopfile, 2), "slave-stop\n");
     mslave.mastercommandwords = {"-cmf", "my run.cmf", "-deb=5", "two words", "$(touch injected)", ";", "-serv2"};
     base::kydebg.DEBG[204] = 1;  // option 205: the NumReTries line
     on_sleep_ = [](std::int32_t) { ::usleep(50000); };
@@ -171,6 +176,7 @@ TEST_F(ServantWatch, LaunchedServantGetsItsWordsUnchangedAndRuns) {
               "-servant2=" + dir + "\n-deb=5\ntwo words\n$(touch injected)\n;\n-aa\n");
     EXPECT_FALSE(fs::exists("injected"));
     EXPECT_FALSE(fs::exists(fs::path(dir) / "injected"));
+    EXPECT_FALSE(fs::exists(name(mslave.slavestopfile, 2)));
 
     // Once its process has ended the master finds it finished at once.
     std::int32_t exitcode = -1;

@@ -53,6 +53,7 @@
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/e2e/toy_files.h"
 #include "tests/support/file_digest.h"
+#include "tests/support/held_processes.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sanitizer_build.h"
 #include "tests/support/scoped_env.h"
@@ -173,7 +174,8 @@ std::string sv_proc_text(const fs::path& file) {
 }
 
 // The processes whose command line holds a word starting with "-servant"
-// and naming a directory below `scratch`: the servants of one run.
+// and naming `scratch` or a directory below it: the servants of one run, or
+// the servant of one work directory.
 std::vector<pid_t> sv_servant_pids(const fs::path& scratch) {
     std::vector<pid_t> pids;
     std::error_code ec;
@@ -193,6 +195,30 @@ std::vector<pid_t> sv_servant_pids(const fs::path& scratch) {
         }
     }
     return pids;
+}
+
+std::string sv_file_text(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Whether the servant of work directory `dir` is at work in its
+// calculation: its own log shows that it has begun an update (its scratch
+// files are made by then), and it has not written its Finished file.
+bool sv_servant_at_work(const fs::path& dir) {
+    return has(sv_file_text(dir / "servant-log.ms0"), "(Beginning the update after pass") &&
+           !fs::exists(dir / "servant-finished.ms0");
+}
+
+// What a test that gives up on a servant saw of it: its work directory, the
+// files in it, its processes and the end of its log.
+std::string sv_servant_state(const fs::path& dir) {
+    std::string text = dir.string() + (fs::exists(dir) ? "" : " (gone)") + ":";
+    for (const std::string& name : sv_everything_in(dir)) text += " " + name;
+    text += "\n  processes: " + std::to_string(sv_servant_pids(dir).size()) + "\n";
+    const std::string log = sv_file_text(dir / "servant-log.ms0");
+    text += "  end of its log:\n" + log.substr(log.size() > 1500 ? log.size() - 1500 : 0) + "\n";
+    return text;
 }
 
 const std::string sv_toy_simulation =
@@ -616,29 +642,37 @@ TEST_P(SvServantKilled, TheMasterEndsWithAnErrorAndNothingIsLeft) {
     test_support::running_program master({e2e::built(), "-cmf", "sim.cmf"}, place.run.path().string());
     ASSERT_TRUE(master.started());
 
-    // The servant's Running file in its work directory below TEMP, then its
-    // process; a master that ends first fails the test.
+    // The servant's Running file in its work directory below TEMP, or the
+    // servant at work; then its process, held there until it is killed, so
+    // that it cannot go past that moment however slowly the test runs. A
+    // master that ends first fails the test.
     std::vector<pid_t> servants;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
-    while (servants.empty() && std::chrono::steady_clock::now() < deadline) {
-        bool running = false;
+    std::vector<fs::path> work_dirs;
+    test_support::held_processes held;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+    while (servants.empty() && !master.ended() && std::chrono::steady_clock::now() < deadline) {
+        work_dirs.clear();
         for (const std::string& name : sv_everything_in(place.scratch.path())) {
-            const fs::path file = place.scratch.path() / name;
-            if (!at_work) {
-                running = running || file.filename() == "servant-running.ms0";
-            } else if (file.filename() == "servant-log.ms0") {
-                std::ifstream in(file, std::ios::binary);
-                const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-                running = running || has(log, "(Beginning the update after pass");
+            if (has(name, "-ms") && fs::path(name).parent_path().empty()) {
+                work_dirs.push_back(place.scratch.path() / name);
             }
         }
-        if (running) servants = sv_servant_pids(place.scratch.path());
-        if (!servants.empty()) break;
-        const std::string so_far = master.out_so_far();
-        if (has(so_far, "(The program terminated with an error.)") || has(so_far, e2e::run_completed)) break;
+        for (const fs::path& dir : work_dirs) {
+            const auto there = [&] {
+                return at_work ? sv_servant_at_work(dir)
+                               : fs::exists(dir / "servant-running.ms0") && !fs::exists(dir / "servant-finished.ms0");
+            };
+            if (!there()) continue;
+            const std::vector<pid_t> pid = sv_servant_pids(dir);
+            if (pid.size() == 1 && held.hold(pid[0]) && there()) servants = pid;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ASSERT_EQ(servants.size(), 1U) << master.out_so_far();
+    std::string seen;
+    for (const fs::path& dir : work_dirs) seen += sv_servant_state(dir);
+    ASSERT_EQ(servants.size(), 1U) << "the servant was not found " << (at_work ? "at work" : "running")
+                                   << "; the master " << (master.ended() ? "had ended" : "still ran") << "\n"
+                                   << seen << "the master's output:\n" << master.out_so_far();
     ASSERT_EQ(::kill(servants[0], SIGKILL), 0);
 
     const test_support::program_result r = master.wait(std::chrono::seconds(180));
@@ -669,6 +703,12 @@ INSTANTIATE_TEST_SUITE_P(Moments, SvServantKilled, testing::Bool(),
 // cannot remove); the servants put nothing in the run's directory either. A
 // servant that goes on with its calculation keeps its process and its
 // directory past the wait below, which fails the test.
+//
+// Each servant is held still (stopped) as soon as its own log shows it at
+// work, until the other is at work too: on a loaded machine the servant of
+// the shorter calculation could otherwise finish before the other has
+// begun. The master, whose servants then cannot finish, waits for them until
+// it is killed; the servants go on after that.
 TEST(SvServantFaults, ServantsOfAKilledMasterEndAndLeaveNothing) {
     const sv_place place;
     model::brantel::write_synthetic_data(e2e::brantel_description(), place.run.path());
@@ -679,45 +719,49 @@ TEST(SvServantFaults, ServantsOfAKilledMasterEndAndLeaveNothing) {
     test_support::running_program master({e2e::built(), "-cmf", "sim.cmf"}, place.run.path().string());
     ASSERT_TRUE(master.started());
 
-    // What TEMP holds when the master has made its servants' work
-    // directories; then both servants at work in their calculations (each
-    // has begun an update).
+    // What TEMP holds once the master has made both its servants' work
+    // directories, which it makes before it launches either servant; then
+    // each servant at work in its calculation (its log shows an update
+    // begun, and it has not finished), held there.
     std::set<std::string> masters_own;
     std::vector<fs::path> work_dirs;
-    std::vector<pid_t> servants;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
-    while (std::chrono::steady_clock::now() < deadline) {
-        const std::set<std::string> now = sv_everything_in(place.scratch.path());
-        if (work_dirs.empty()) {
-            for (const std::string& name : now) {
-                if (has(name, "-ms")) {
-                    if (fs::path(name).parent_path().empty()) work_dirs.push_back(place.scratch.path() / name);
-                } else {
+    test_support::held_processes held;
+    std::set<fs::path> at_work;
+    std::string seen;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+    while (at_work.size() < 2 && !master.ended() && std::chrono::steady_clock::now() < deadline) {
+        if (work_dirs.size() < 2) {
+            work_dirs.clear();
+            masters_own.clear();
+            for (const std::string& name : sv_everything_in(place.scratch.path())) {
+                if (!has(name, "-ms")) {
                     masters_own.insert(name);
+                } else if (fs::path(name).parent_path().empty()) {
+                    work_dirs.push_back(place.scratch.path() / name);
                 }
             }
         }
-        int at_work = 0;
         for (const fs::path& dir : work_dirs) {
-            std::ifstream in(dir / "servant-log.ms0", std::ios::binary);
-            const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            at_work += has(log, "(Beginning the update after pass") ? 1 : 0;
+            if (at_work.contains(dir) || !sv_servant_at_work(dir)) continue;
+            const std::vector<pid_t> pid = sv_servant_pids(dir);
+            if (pid.size() == 1 && held.hold(pid[0]) && sv_servant_at_work(dir)) at_work.insert(dir);
         }
-        if (at_work == 2) servants = sv_servant_pids(place.scratch.path());
-        if (servants.size() == 2) break;
-        const std::string so_far = master.out_so_far();
-        if (has(so_far, "(The program terminated with an error.)") || has(so_far, e2e::run_completed)) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ASSERT_EQ(work_dirs.size(), 2U) << master.out_so_far();
-    ASSERT_EQ(servants.size(), 2U) << master.out_so_far();
+    if (at_work.size() < 2) {
+        for (const fs::path& dir : work_dirs) seen += sv_servant_state(dir);
+    }
+    ASSERT_EQ(work_dirs.size(), 2U) << "TEMP holds no two servant work directories\n" << master.out_so_far();
+    ASSERT_EQ(at_work.size(), 2U) << "the servants were not both at work; the master "
+                                  << (master.ended() ? "had ended" : "still ran") << "\n"
+                                  << seen << "the master's output:\n" << master.out_so_far();
     master.send(SIGKILL);
     const test_support::program_result r = master.wait(std::chrono::seconds(60));
     ASSERT_EQ(r.signal, SIGKILL) << r.out;
+    held.release_all();
 
-    // A servant ends at its next check of its master, long before this wait
-    // is over. What TEMP holds then that the master had not put there is the
-    // servants'.
+    // A servant ends at its next check of its master. What TEMP holds then
+    // that the master had not put there is the servants'.
     const auto left_by_servants = [&] {
         std::set<std::string> left;
         for (const std::string& name : sv_everything_in(place.scratch.path())) {
@@ -725,13 +769,15 @@ TEST(SvServantFaults, ServantsOfAKilledMasterEndAndLeaveNothing) {
         }
         return left;
     };
-    const auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(300);
     while (std::chrono::steady_clock::now() < gone &&
            !(sv_servant_pids(place.scratch.path()).empty() && left_by_servants().empty())) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    EXPECT_TRUE(sv_servant_pids(place.scratch.path()).empty());
-    EXPECT_EQ(left_by_servants(), std::set<std::string>{});
+    seen.clear();
+    for (const fs::path& dir : work_dirs) seen += sv_servant_state(dir);
+    EXPECT_TRUE(sv_servant_pids(place.scratch.path()).empty()) << "servants still run\n" << seen;
+    EXPECT_EQ(left_by_servants(), std::set<std::string>{}) << seen;
     for (const fs::path& dir : work_dirs) EXPECT_FALSE(fs::exists(dir)) << dir;
     for (const std::string& name : sv_everything_in(place.run.path())) {
         if (run_before.contains(name)) continue;

@@ -1,10 +1,13 @@
 // The state of the layers below the model tables (files, Header Arrays, run
 // switches, run-wide values and the run's accuracy settings, the call stack
-// and debug switches, the unit line writer) back to that of a fresh process:
+// and debug switches, the unit line writer, the floating-point problem flags
+// and the first arithmetic problem recorded) back to that of a fresh process:
 // what every fixture that runs library routines on files resets before and
 // after its tests.
 #pragma once
 
+#include "base/arith.h"
+#include "base/arith_report.h"
 #include "base/callinfo.h"
 #include "base/debug_switches.h"
 #include "base/kybas1.h"
@@ -31,6 +34,11 @@ inline void reset_layers_below_the_tables() {
     base::callinfo_reset();
     base::kydebg.reset();
     base::set_unit_line_writer(nullptr);
+    // A test that meets an overflow or a division by zero on purpose leaves
+    // the processor's flags raised, which the next check of any other test
+    // would report as its own.
+    base::reset_ieee();
+    base::aritherror.reset();
 }
 
 // The Header Array and file layers registered with the run's termination, and

@@ -147,22 +147,30 @@ public:
     // Everything written to standard output so far.
     std::string out_so_far() const { return detail::read_all(out_.fd); }
 
+    // Whether the program has ended (or cannot be waited for), without
+    // collecting it: wait() still gives its end. A wait for a state of the
+    // program gives up here, rather than on a line of its output, which may
+    // be a line of another program's that it copies.
+    bool ended() const {
+        siginfo_t info{};
+        return pid_ <= 0 || ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+               info.si_pid != 0;
+    }
+
     // Waits (at most `limit`) until standard output holds `text`; false when
     // it never did, or the program ended first.
     bool wait_for_output(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(60)) const {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < deadline) {
             if (out_so_far().find(text) != std::string::npos) return true;
-            siginfo_t info{};
-            if (pid_ <= 0 || ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
-                info.si_pid != 0) {
-                // Ended (or cannot be waited for): what it wrote is all there is.
-                return out_so_far().find(text) != std::string::npos;
-            }
+            // Ended: what it wrote is all there is.
+            if (ended()) return out_so_far().find(text) != std::string::npos;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return false;
     }
+
+    pid_t pid() const { return pid_; }
 
     void send(int signal_number) const {
         if (pid_ > 0) ::kill(pid_, signal_number);
