@@ -851,8 +851,12 @@ void after_preliminary_pass(pass_loops& p) {
         equations::kycvc("b", vc.numvc, all_of(vc.vcnam), all_of(vc.ncp), all_of(vc.vcstat), jw.numbvc,
                          jw.bvcnam.values(), jw.bvcncp.values(), errmes);
     }
+    // The levels values are counted only when the run keeps them: without
+    // levels results no levels array is ever filled, and a count without
+    // its arrays would be saved and restored around each step of the
+    // classic solver when memory is shared.
     j5.tlval = 0;
-    if (pgdsim && model_has_levels_results()) list_levels_variables();
+    if (pgdsim && s.dolevl && model_has_levels_results()) list_levels_variables();
     // The length of the Newton error terms (1: a placeholder).
     const std::int32_t newterr_dim = s.delnewtl ? p.sizes.xmnrow + 2 : 1;
 
