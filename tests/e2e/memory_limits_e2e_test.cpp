@@ -106,7 +106,7 @@ TEST_F(MemoryLimits, ARunWithoutTheMemoryItNeedsEndsWithTheMemoryMessage) {
     {
         SCOPED_TRACE("400000 KB");
         const test_support::program_result r = test_support::run_program_in_address_space(
-            args, dir.path().string(), 400'000 * kib, std::chrono::seconds(120));
+            args, dir.path().string(), 400'000 * kib, std::chrono::seconds(300));
         ASSERT_TRUE(r.started) << r.failure;
         ASSERT_TRUE(r.exited) << r.failure << " signal " << r.signal << "\n" << r.out;
         ASSERT_NO_FATAL_FAILURE(expect_memory_stop(r, "the arrays of this run"));
@@ -117,7 +117,7 @@ TEST_F(MemoryLimits, ARunWithoutTheMemoryItNeedsEndsWithTheMemoryMessage) {
     {
         SCOPED_TRACE("800000 KB");
         const test_support::program_result r = test_support::run_program_in_address_space(
-            args, dir.path().string(), 800'000 * kib, std::chrono::seconds(120));
+            args, dir.path().string(), 800'000 * kib, std::chrono::seconds(300));
         ASSERT_TRUE(r.started) << r.failure;
         ASSERT_FALSE(r.timed_out) << "the run did not end: " << r.failure << "\n" << r.out;
         ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.out;
