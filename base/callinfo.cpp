@@ -35,6 +35,12 @@ struct stack_entry {
 
 // The record cinfo. The stack is reserved once at its capacity, so a push
 // with timing off never allocates.
+std::array<char, callinfo_name_length> blank_name() {
+    std::array<char, callinfo_name_length> name;
+    name.fill(' ');
+    return name;
+}
+
 struct callinfo {
     dict_str_int routine_id_dict;
     list_str id_to_name_list;
@@ -47,6 +53,10 @@ struct callinfo {
     float time_limit = 0.05f;
     int info_limit = 0;
     bool containers_made = false;
+    // The innermost routine that the last exception unwound, and whether an
+    // exception is unwinding now (until the next routine is entered).
+    std::array<char, callinfo_name_length> unwound_from = blank_name();
+    bool unwinding = false;
     // The overflow is reported once; the report's own routines push too.
     bool overflow_reported = false;
 };
@@ -207,6 +217,13 @@ void callinfo_push(const CallName& name, std::optional<int> info_level) {
     stack_entry e{{}, &name};
     pad_to(name.text, callinfo_name_length).copy(e.name.data(), callinfo_name_length);
     c.stack.push_back(e);
+    // Entering a routine ends the unwinding of the last exception; one
+    // entered after that has been handled forgets where it happened.
+    if (c.unwinding) {
+        c.unwinding = false;
+    } else if (c.unwound_from[0] != ' ') {
+        c.unwound_from.fill(' ');
+    }
 
     const int level = info_level.value_or(1);
     if (level > c.info_limit) {
@@ -296,10 +313,19 @@ void callinfo_pop(const CallName& name, std::optional<int> info_level) {
     }
 }
 
+std::string callinfo_unwound_from() {
+    const callinfo& c = cinfo();
+    return std::string(trim_right(std::string_view(c.unwound_from.data(), c.unwound_from.size())));
+}
+
 void detail::callinfo_pop_unwinding(const CallName& name) {
     callinfo& c = cinfo();
     for (std::size_t k = c.stack.size(); k > 0; --k) {
         if (c.stack[k - 1].addr == &name) {
+            if (!c.unwinding) {
+                c.unwound_from = c.stack[k - 1].name;
+                c.unwinding = true;
+            }
             c.stack.resize(k - 1);
             return;
         }
@@ -428,6 +454,8 @@ void callinfo_reset() {
     c.info_limit = 0;
     c.tr_mx_depth = 55;
     c.time_limit = 0.05f;
+    c.unwound_from = blank_name();
+    c.unwinding = false;
     cpu_clock() = nullptr;
 }
 

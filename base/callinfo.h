@@ -64,6 +64,11 @@ void destroy_callinfo();
 int callinfo_depth();
 std::string callinfo_name(int i);
 
+// The innermost routine that the last exception unwound (trimmed; empty
+// when none has): where a failure that only the outermost caller catches
+// happened.
+std::string callinfo_unwound_from();
+
 // Whether "--trace" was given, and its level.
 bool callinfo_trace();
 int callinfo_info_limit();

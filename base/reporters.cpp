@@ -1,10 +1,12 @@
 // Error reporters for files, memory and internal checks.
 #include "base/reporters.h"
 
+#include <algorithm>
 #include <array>
 
 #include "base/callinfo.h"
 #include "base/fixed_text.h"
+#include "base/format.h"
 #include "base/output.h"
 #include "base/registry.h"
 #include "base/run_state.h"
@@ -81,6 +83,20 @@ void zvaerr(int astat, std::string& errmes) {
     say(" (IOSTAT value is " + num(astat) + ".)");
     status_only_text(astat);
     set_errmes(errmes, already ? "E-Trying to allocate something already allocated" : "E-Insufficient memory");
+}
+
+std::string megabytes_text(std::int64_t bytes) {
+    const double mb = static_cast<double>(std::max<std::int64_t>(bytes, 0)) / (1024.0 * 1024.0);
+    const std::string field = format_real(mb, "F20.2");
+    const std::size_t first = field.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : std::string(trim_right(field.substr(first)));
+}
+
+void memory_ran_out(std::string_view routine, std::string_view what, std::int64_t bytes, std::string_view detail) {
+    say("\\\\n %% Not enough memory for " + std::string(what) + ":\\\\n  it needs " + megabytes_text(bytes) +
+        " megabytes.");
+    if (!detail.empty()) say(std::string(detail));
+    error_stop(routine, "E-Insufficient memory for " + std::string(what), alloc_err_id, status_no_memory);
 }
 
 void zvderr(int astat, std::string& errmes) {

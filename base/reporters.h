@@ -21,6 +21,19 @@ inline constexpr int status_already_allocated = 5014;
 inline constexpr int status_not_allocated = 1;
 
 void zvaerr(int astat, std::string& errmes);
+
+// Allocation status of memory that ran out (as opposed to an array already
+// allocated).
+inline constexpr int status_no_memory = 12;
+
+// Memory that cannot be had: says so, naming what it was for (an array, a
+// store, the run's arrays) and how many bytes it needed, then stops the run
+// as an allocation error whose message names them too ("E-Insufficient
+// memory for ..."). `detail`, when given, is one more line of explanation.
+void memory_ran_out(std::string_view routine, std::string_view what, std::int64_t bytes,
+                    std::string_view detail = {});
+// The bytes as megabytes with two decimals, such as "128.00".
+std::string megabytes_text(std::int64_t bytes);
 // Stops the run (program error) for the not-allocated status.
 void zvderr(int astat, std::string& errmes);
 void zveofe(int unit, std::string& errmes);

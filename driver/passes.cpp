@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/reporters.h"
 #include "base/action_times.h"
 #include "base/callinfo.h"
 #include "base/clock.h"
@@ -64,6 +65,7 @@
 #include "memory/lhs_nonzeros.h"
 #include "memory/memory_figures.h"
 #include "memory/sizing_reports.h"
+#include "memory/work_array.h"
 #include "memory/solution_arrays.h"
 #include "memory/solution_work_files.h"
 #include "memory/variable_lists.h"
@@ -807,6 +809,22 @@ bool model_has_levels_results() {
     return false;
 }
 
+// The arrays of the run, as the memory estimate counts them, must fit in
+// the memory the system can still give before any of them is taken: a run
+// that takes more grows until the system ends it.
+void arrays_fit_in_memory() {
+    const auto& s = run_set_up_data;
+    const float total_mb = memory::kytmem_total_mb(run_files::accuracy.autacc, s.ondf.ms.nsint, s.does.pgdsim,
+                                                    s.does.svef, run_opts.use48, memory::kynzbg.lhsnzbig);
+    const std::optional<std::int64_t> free = memory::free_memory();
+    if (!free || !(total_mb > 0.0F)) return;
+    const double total_bytes = static_cast<double>(total_mb) * 1024.0 * 1024.0;
+    if (total_bytes <= static_cast<double>(*free)) return;
+    base::memory_ran_out("KYMEM", "the arrays of this run",
+                         total_bytes >= 9.0e18 ? INT64_MAX : static_cast<std::int64_t>(total_bytes),
+                         "  The system can give it only " + base::megabytes_text(*free) + " megabytes.");
+}
+
 // After the preliminary pass: the sizes of the coefficients, the equation
 // system and the simulation, the memory reports, and the solver's arrays.
 void after_preliminary_pass(pass_loops& p) {
@@ -851,8 +869,12 @@ void after_preliminary_pass(pass_loops& p) {
         equations::kycvc("b", vc.numvc, all_of(vc.vcnam), all_of(vc.ncp), all_of(vc.vcstat), jw.numbvc,
                          jw.bvcnam.values(), jw.bvcncp.values(), errmes);
     }
+    // The levels values are counted only when the run keeps them: without
+    // levels results no levels array is ever filled, and a count without
+    // its arrays would be saved and restored around each step of the
+    // classic solver when memory is shared.
     j5.tlval = 0;
-    if (pgdsim && model_has_levels_results()) list_levels_variables();
+    if (pgdsim && s.dolevl && model_has_levels_results()) list_levels_variables();
     // The length of the Newton error terms (1: a placeholder).
     const std::int32_t newterr_dim = s.delnewtl ? p.sizes.xmnrow + 2 : 1;
 
@@ -900,6 +922,7 @@ void after_preliminary_pass(pass_loops& p) {
         k.xcvcsn = jw.ncvcsn;
         k.xbvcsn = jw.nbvcsn;
         memory::kymem2("ky", pgdoeq, pgdsim, k, errmes);
+        arrays_fit_in_memory();
     }
 
     // The solver's arrays (size 1: a placeholder).

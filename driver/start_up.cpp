@@ -42,6 +42,7 @@
 #include "multistep/shock_check.h"
 #include "platform/platform.h"
 #include "results/results_state.h"
+#include "sparse/blas_setup.h"
 #include "run_files/run_file_opening.h"
 #include "solver/kysim_zv.h"
 #include "startup/command_file_options.h"
@@ -390,6 +391,22 @@ void read_command_line_words() {
     }
 }
 
+namespace {
+
+// The BLAS takes a work buffer at its first triangular solve and, when the
+// memory is not there, asks again for ever instead of failing. It takes it
+// now, before the run has spent its memory; a run whose memory cannot hold
+// it stops here with the memory message.
+void reserve_blas_work() {
+    if (!platform::address_space_available(static_cast<std::uint64_t>(sparse::blas_work_bytes))) {
+        base::memory_ran_out("START", "the work buffer of the BLAS", sparse::blas_work_bytes);
+        return;
+    }
+    sparse::blas_reserve_work();
+}
+
+}  // namespace
+
 void start_up(const std::vector<std::string>& args) {
     // This is a generated program, not the interpreting solver; its auxiliary
     // files are named after it unless the program's path says otherwise.
@@ -421,13 +438,13 @@ void start_up(const std::vector<std::string>& args) {
     // The SET and FILE statement parsers of the extra statements reach the
     // set routines and name rules of the data layer through their hooks.
     data::register_set_statement_services();
-    // The LHS store is held against the memory the system can still give:
-    // its available physical memory and free swap.
+    // The LHS store and the run's arrays are held against the memory the
+    // system can still give: its available physical memory and free swap,
+    // within the address space the process may still take.
     memory::set_free_memory_query([]() -> std::optional<std::int64_t> {
-        platform::t_memorystatus mem;
-        platform::mem_stat(mem);
-        if (mem.dwtotalphys == 0) return std::nullopt;
-        return static_cast<std::int64_t>(std::min<std::uint64_t>(mem.dwavailpagefile, INT64_MAX));
+        const std::optional<std::uint64_t> free = platform::memory_the_system_can_give();
+        if (!free) return std::nullopt;
+        return static_cast<std::int64_t>(std::min<std::uint64_t>(*free, INT64_MAX));
     });
     equations::register_newton_report([](std::int32_t kstep, std::int32_t ksint, char newtan, std::string& errmes) {
         multistep::kyrele(kstep, ksint, newtan, memory::jwinc1.totrow, startup::cmf_options.nwtres, errmes);
@@ -454,6 +471,7 @@ void start_up(const std::vector<std::string>& args) {
     base::zvbas1_variables.pgmaxotherwordscommandline = startup::max_other_words;
     startup::zvstrt(identity.identity_text, false, startup::program_name, startup::program_version,
                     zvmain1.errmes);
+    reserve_blas_work();
 
     // The driver's own words.
     if (base::zvbas1_variables.logcml || base::zvbas1_variables.loncml) {

@@ -68,28 +68,39 @@ std::int32_t i4_at(const std::vector<std::byte>& p, std::size_t at) {
     return v;
 }
 
-// The message of a failed check, built from its code ("E 1 110"): the first
-// character, "- TYPE:", the type and "  POSITION:" with the position.
-std::string check_message(std::string_view code) {
-    const std::string c(code);
-    return c.substr(0, 1) + "- TYPE:" + c.substr(1, std::min<std::size_t>(3, c.size() > 1 ? c.size() - 1 : 0)) +
-           "  POSITION:" + (c.size() > 4 ? c.substr(4) : std::string());
+// A failed check says what was inconsistent, with its code after it. A
+// check on the caller's own arguments is a program error; one on the
+// records read is a damaged file, a user error.
+enum class check_on { arguments, records };
+
+[[noreturn]] void check_failed(std::string_view caller, std::string_view what, std::string_view code, check_on on) {
+    // The code "E 1 120" names type 1, position 120.
+    const auto word = [&](std::size_t from, std::size_t count) {
+        std::string w(from < code.size() ? code.substr(from, count) : std::string_view());
+        std::erase(w, ' ');
+        return w;
+    };
+    const std::string type = word(1, 2);
+    const std::string position = word(3, std::string_view::npos);
+    stop(caller, "E-" + std::string(what) + " (TYPE: " + type + "  POSITION: " + position + ")",
+         on == check_on::arguments ? base::prog_err_id : base::user_err_id);
 }
 
-// A failed check on the records prints both values and stops the run as a
-// user error: the records come from a file, so a failure means a damaged file.
-void check(bool ok, long long a, long long b, std::string_view code, std::string& /*errmes*/) {
+// Prints both values and stops when the check fails.
+void check(std::string_view caller, bool ok, long long a, long long b, std::string_view code, std::string_view what,
+           check_on on) {
     if (ok) return;
     base::zv_to_out_n("t", 0, "\\\\n %% One integer with value ", std::to_string(a),
                       "\\\\b  should not have been greater than ", std::to_string(b), ".\\\\n");
-    stop("CHECK", check_message(code), base::user_err_id);
+    check_failed(caller, what, code, on);
 }
 
-void check_eq(long long a, long long b, std::string_view code, std::string& /*errmes*/) {
+void check_eq(std::string_view caller, long long a, long long b, std::string_view code, std::string_view what,
+              check_on on) {
     if (a == b) return;
     base::zv_to_out_n("t", 0, "\\\\n %% One integer with value ", std::to_string(a),
                       "\\\\b  should have been equal to ", std::to_string(b), ".\\\\n");
-    stop("CHECK", check_message(code), base::user_err_id);
+    check_failed(caller, what, code, on);
 }
 
 void write_counted(std::string_view caller, int unit, std::int32_t dimarr, byte_array arr, std::int32_t arrst,
@@ -97,17 +108,19 @@ void write_counted(std::string_view caller, int unit, std::int32_t dimarr, byte_
                    std::string& errmes) {
     if (dimarr > arr.count) stop(caller, "E-Array smaller than its stated size", base::prog_err_id);
     if (total > 0) {
-        check(1 <= arrst, 1, arrst, "E 1 110", errmes);
-        check(arrst <= dimarr, arrst, dimarr, "E 1 120", errmes);
+        check(caller, 1 <= arrst, 1, arrst, "E 1 110", "Values to write start before the array", check_on::arguments);
+        check(caller, arrst <= dimarr, arrst, dimarr, "E 1 120",
+              "Values to write start beyond the end of the array (of " + std::to_string(dimarr) + " elements)", check_on::arguments);
     }
-    check(0 <= total, 0, total, "E 1 130", errmes);
+    check(caller, 0 <= total, 0, total, "E 1 130", "Negative number of values to write", check_on::arguments);
     if (total > 0) {
-        check(static_cast<std::int64_t>(arrst) + total - 1 <= dimarr, static_cast<std::int64_t>(arrst) + total - 1,
-              dimarr, "E 1 140", errmes);
+        check(caller, static_cast<std::int64_t>(arrst) + total - 1 <= dimarr,
+              static_cast<std::int64_t>(arrst) + total - 1, dimarr, "E 1 140",
+              "Values to write run past the end of the array (of " + std::to_string(dimarr) + " elements)", check_on::arguments);
     }
     const std::int64_t units = static_cast<std::int64_t>(mrecl) - (filpb ? 4 : 3);
     const std::int64_t maxwrt = arr.es == 4 ? units : units / std::max(arr.es, 1);
-    check(maxwrt >= 1, 1, maxwrt, "E 1 150", errmes);
+    check(caller, maxwrt >= 1, 1, maxwrt, "E 1 150", "Record length too short for one value", check_on::arguments);
     std::int64_t krec = total >= 1 ? (total - 1) / maxwrt + 1 : 1;
     std::int64_t left = total;
     std::int64_t next = arrst;  // 1-based element
@@ -134,19 +147,21 @@ void write_counted(std::string_view caller, int unit, std::int32_t dimarr, byte_
         left -= nhere;
         next += nhere;
     } while (left > 0);
-    check_eq(krec, 0, "E 4 2100", errmes);
+    check_eq(caller, krec, 0, "E 4 2100", "Records written differ from the records counted", check_on::arguments);
 }
 
 void read_counted(std::string_view caller, int unit, std::int32_t dimarr, std::optional<std::string_view> dimnam,
                   byte_array arr, std::int32_t arrst, std::int32_t& total, std::optional<std::string_view> filpb,
                   std::string* tfilpb, std::string& errmes) {
     if (dimarr > arr.count) stop(caller, "E-Array smaller than its stated size", base::prog_err_id);
-    check(1 <= arrst, 1, arrst, "E 1 110", errmes);
-    check(arrst <= dimarr, arrst, dimarr, "E 1 120", errmes);
+    check(caller, 1 <= arrst, 1, arrst, "E 1 110", "Values to read start before the array", check_on::arguments);
+    check(caller, arrst <= dimarr, arrst, dimarr, "E 1 120",
+          "Values to read start beyond the end of the array (of " + std::to_string(dimarr) + " elements)", check_on::arguments);
     const std::size_t nfill = filpb ? filpb->size() : 0;
     if (filpb) {
-        check(tfilpb != nullptr && tfilpb->size() == filpb->size(), static_cast<long long>(filpb->size()),
-              tfilpb ? static_cast<long long>(tfilpb->size()) : 0, "E 1 130", errmes);
+        check(caller, tfilpb != nullptr && tfilpb->size() == filpb->size(), static_cast<long long>(filpb->size()),
+              tfilpb ? static_cast<long long>(tfilpb->size()) : 0, "E 1 130",
+              "Room for the records' prefix differs from its length", check_on::arguments);
     }
     std::vector<std::byte> p;
     std::int64_t next = arrst;
@@ -164,11 +179,14 @@ void read_counted(std::string_view caller, int unit, std::int32_t dimarr, std::o
         krec = i4_at(p, nfill);
         const std::int32_t rtotal = i4_at(p, nfill + 4);
         const std::int32_t nhere = i4_at(p, nfill + 8);
-        check(0 <= nhere, 0, nhere, "E 1 210", errmes);
-        check(nhere <= rtotal, nhere, rtotal, "E 1 220", errmes);
+        check(caller, 0 <= nhere, 0, nhere, "E 1 210",
+              "Counted record with a negative number of values on unit " + std::to_string(unit), check_on::records);
+        check(caller, nhere <= rtotal, nhere, rtotal, "E 1 220",
+              "Counted record with more values than its total on unit " + std::to_string(unit), check_on::records);
         if (filpb && *tfilpb != *filpb) {
             base::zv_to_out_n("t", 0, "\\\\n %% Text '", *tfilpb, "' should have been equal to '", *filpb, "'.");
-            stop(caller, check_message("E 2 225"), base::user_err_id);
+            check_failed(caller, "Counted record with another prefix than expected on unit " + std::to_string(unit),
+                         "E 2 225", check_on::records);
         }
         if (static_cast<std::int64_t>(p.size() - nfill - 12) < static_cast<std::int64_t>(nhere) * arr.es) {
             stop(caller, "E-Counted record shorter than its count of values on unit " + std::to_string(unit),
@@ -185,19 +203,25 @@ void read_counted(std::string_view caller, int unit, std::int32_t dimarr, std::o
                     stop(caller, "E-Parameter value problem", base::user_err_id);
                 }
             } else {
-                check(static_cast<std::int64_t>(arrst) + total - 1 <= dimarr,
-                      static_cast<std::int64_t>(arrst) + total - 1, dimarr, "E 3 240", errmes);
+                check(caller, static_cast<std::int64_t>(arrst) + total - 1 <= dimarr,
+                      static_cast<std::int64_t>(arrst) + total - 1, dimarr, "E 3 240",
+                      "Counted records with more values than the array (of " + std::to_string(dimarr) +
+                          " elements) holds on unit " + std::to_string(unit),
+                      check_on::records);
             }
             first = false;
         } else {
-            check_eq(krec, prev_krec - 1, "E 2 230", errmes);
+            check_eq(caller, krec, prev_krec - 1, "E 2 230", "Counted records out of order on unit " + std::to_string(unit),
+                     check_on::records);
         }
         prev_krec = krec;
-        check_eq(rtotal, total, "E 4 250", errmes);
+        check_eq(caller, rtotal, total, "E 4 250",
+                 "Counted records with different totals on unit " + std::to_string(unit), check_on::records);
         nread += nhere;
         next += nhere;
     } while (krec > 1);
-    check_eq(nread, total, "E 4 260", errmes);
+    check_eq(caller, nread, total, "E 4 260",
+             "Counted records with fewer or more values than their total on unit " + std::to_string(unit), check_on::records);
 }
 
 }  // namespace

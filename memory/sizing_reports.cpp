@@ -550,6 +550,60 @@ void kymem2(std::string_view caller, bool doeq, bool pgdsim, const kymem2_counts
     say("  [Some of the associated arrays may not have been allocated memory at this\\\\n   point.]");
 }
 
+namespace {
+
+// The figures of the total memory estimate, in megabytes.
+struct total_estimate {
+    float N0 = 0.0F, N48 = 0.0F, N1 = 0.0F, U0 = 0.0F, U1 = 0.0F, T0 = 0.0F, T1 = 0.0F, M1 = 0.0F, z = 0.0F,
+          z1 = 0.0F, z2 = 0.0F;
+    bool sharing = false;
+};
+
+total_estimate estimate_total(bool autacc, std::int32_t nsint, bool pgdsim, bool svef, std::int32_t mmnz,
+                              std::int32_t mmnz1, std::int32_t mmnz2, std::int32_t mmnzbig, std::int32_t mmnz1big,
+                              std::int32_t mmnz2big, bool use48, std::int32_t lhsnzbig) {
+    const auto& m = kymemwf;
+    const float R = bytes_real, I = bytes_integer;
+    total_estimate e;
+    e.z = static_cast<float>(m.nzshm ? mmnzbig : mmnz);
+    e.z1 = static_cast<float>(m.nzshm ? mmnz1big : mmnz1);
+    e.z2 = static_cast<float>(m.nzshm ? mmnz2big : mmnz2);
+    const float z = e.z, z1 = e.z1, z2 = e.z2;
+    e.N0 = (z1 * R + (z2 + z) * I) * to_mb;
+    e.N48 = ((z1 + static_cast<float>(lhsnzbig)) * I + z * R) * to_mb;
+    e.N1 = use48 ? std::max(e.N0, e.N48) : e.N0;
+    e.U0 = e.N0 + m.lusolvememexcmmnz * to_mb;
+    e.U1 = e.N1 + m.lusolvememexcmmnz * to_mb;
+
+    bool sharing = m.csshm && m.nzshm;
+    if (sharing && pgdsim) {
+        sharing = m.usesol1wk && m.usemstsolwk;
+        if (sharing && (autacc || nsint > 1)) sharing = m.usemvwk && m.usefgawk;
+    }
+    e.sharing = sharing;
+
+    if (!pgdsim && !svef) {
+        e.T0 = (m.unshareablekymem1 + m.tmem2 + m.coeffmem) * to_mb;
+    } else {
+        float F = m.formulasmem;
+        if (pgdsim) F = std::max({m.formulasmem, m.backsolvemem, m.updatemem, m.extrapmem});
+        float bytes = m.tmem2 + m.unshareablekymem1 + m.coeffmem;
+        if (pgdsim) bytes += m.updatedcoeffmem + m.variablesmem;
+        bytes += m.dimmvmem + m.vnfgamem + m.sol1mem + m.mstsolmem;
+        e.T0 = bytes * to_mb + e.U0;
+        e.M1 = std::max(e.U1, F * to_mb) + m.unshareablekymem1 * to_mb;
+    }
+    e.T1 = m.tmem2 * to_mb + e.M1;
+    return e;
+}
+
+}  // namespace
+
+float kytmem_total_mb(bool autacc, std::int32_t nsint, bool pgdsim, bool svef, bool use48, std::int32_t lhsnzbig) {
+    const total_estimate e = estimate_total(autacc, nsint, pgdsim, svef, 1, 1, 1, 1, 1, 1, use48, lhsnzbig);
+    return e.sharing ? e.T1 : e.T0;
+}
+
 void kytmem(bool autacc, std::int32_t nsint, bool pgdsim, bool svef, std::int32_t mmnz, std::int32_t mmnz1,
             std::int32_t mmnz2, std::int32_t mmnzbig, std::int32_t mmnz1big, std::int32_t mmnz2big, bool use48,
             std::int32_t lhsnzbig, std::string& errmes) {
@@ -560,36 +614,11 @@ void kytmem(bool autacc, std::int32_t nsint, bool pgdsim, bool svef, std::int32_
         std::fill(errmes.begin(), errmes.end(), ' ');
     }
     const auto& m = kymemwf;
-    const float R = bytes_real, I = bytes_integer;
-
-    const float z = static_cast<float>(m.nzshm ? mmnzbig : mmnz);
-    const float z1 = static_cast<float>(m.nzshm ? mmnz1big : mmnz1);
-    const float z2 = static_cast<float>(m.nzshm ? mmnz2big : mmnz2);
-    const float N0 = (z1 * R + (z2 + z) * I) * to_mb;
-    const float N48 = ((z1 + static_cast<float>(lhsnzbig)) * I + z * R) * to_mb;
-    const float N1 = use48 ? std::max(N0, N48) : N0;
-    const float U0 = N0 + m.lusolvememexcmmnz * to_mb;
-    const float U1 = N1 + m.lusolvememexcmmnz * to_mb;
-
-    bool sharing = m.csshm && m.nzshm;
-    if (sharing && pgdsim) {
-        sharing = m.usesol1wk && m.usemstsolwk;
-        if (sharing && (autacc || nsint > 1)) sharing = m.usemvwk && m.usefgawk;
-    }
-
-    float T0 = 0.0F, M1 = 0.0F;
-    if (!pgdsim && !svef) {
-        T0 = (m.unshareablekymem1 + m.tmem2 + m.coeffmem) * to_mb;
-    } else {
-        float F = m.formulasmem;
-        if (pgdsim) F = std::max({m.formulasmem, m.backsolvemem, m.updatemem, m.extrapmem});
-        float bytes = m.tmem2 + m.unshareablekymem1 + m.coeffmem;
-        if (pgdsim) bytes += m.updatedcoeffmem + m.variablesmem;
-        bytes += m.dimmvmem + m.vnfgamem + m.sol1mem + m.mstsolmem;
-        T0 = bytes * to_mb + U0;
-        M1 = std::max(U1, F * to_mb) + m.unshareablekymem1 * to_mb;
-    }
-    const float T1 = m.tmem2 * to_mb + M1;
+    const total_estimate e =
+        estimate_total(autacc, nsint, pgdsim, svef, mmnz, mmnz1, mmnz2, mmnzbig, mmnz1big, mmnz2big, use48, lhsnzbig);
+    const float z = e.z, z1 = e.z1, z2 = e.z2, N0 = e.N0, N48 = e.N48, N1 = e.N1, U0 = e.U0, U1 = e.U1, T0 = e.T0,
+                T1 = e.T1, M1 = e.M1;
+    const bool sharing = e.sharing;
 
     const std::string figure = mb_text(sharing ? T1 : T0, errmes);
     if (m.nzshm) {

@@ -125,8 +125,15 @@ public:
     // `initial`. False, and nothing changed, when already allocated, when the
     // element count overflows or the memory is not there.
     bool allocate(const std::array<std::int64_t, Rank>& extents, const T& initial = T{}) {
-        if (allocated_) return false;
+        // Why a refusal happened, for the stop that reports it.
+        auto& refusal = model_tables::last_allocation_refusal();
+        if (allocated_) {
+            refusal = {true, 0};
+            return false;
+        }
         const auto n = element_count(extents);
+        const auto size = static_cast<std::int64_t>(sizeof(T));
+        refusal = {false, !n || *n > std::numeric_limits<std::int64_t>::max() / size ? INT64_MAX : *n * size};
         if (!n || !may_allocate(*n, sizeof(T))) return false;
         try {
             values_.reserve(static_cast<std::size_t>(*n));
@@ -135,6 +142,7 @@ public:
         } catch (const std::length_error&) {
             return false;
         }
+        refusal = {};
         assign_in_chunks(values_, *n, initial);
         for (std::size_t d = 0; d < Rank; ++d) extents_[d] = extents[d] < 0 ? 0 : extents[d];
         allocated_ = true;
@@ -171,11 +179,21 @@ private:
 // memory is not there.
 template <class T>
 bool try_allocate(model_tables::column<T>& c, std::int64_t n, const T& initial = T{}) {
-    if (c.allocated()) return false;
+    if (c.allocated()) {
+        model_tables::last_allocation_refusal() = {true, 0};
+        return false;
+    }
     const std::int64_t k = n < 0 ? 0 : n;
+    const std::int64_t bytes =
+        k > std::numeric_limits<std::int64_t>::max() / static_cast<std::int64_t>(sizeof(T)) ? INT64_MAX
+                                                                                             : k * static_cast<std::int64_t>(sizeof(T));
+    model_tables::last_allocation_refusal() = {false, bytes};
     if (k > std::numeric_limits<std::int32_t>::max() || !may_allocate(k, sizeof(T))) return false;
     try {
-        return c.allocate(static_cast<int>(k), initial);
+        if (c.allocate(static_cast<int>(k), initial)) {
+            model_tables::last_allocation_refusal() = {};
+            return true;
+        }
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "base/reporters.h"
 #include "model/checks.h"
 #include "model_tables/coefficient_sizes.h"
 #include "model_tables/coefficient_tables.h"
@@ -27,9 +28,23 @@ bool stop(std::string_view routine, std::string_view message, int kind, std::str
     return false;
 }
 
-// A failed allocation: the caller's message unchanged, status 5014.
-bool allocation_stop(std::string_view routine, std::string& errmes) {
-    base::error_stop(routine, errmes, base::alloc_err_id, status_allocation_failed);
+// The bytes an array of the given shape needs (INT64_MAX when they overflow).
+struct array_shape_bytes {
+    std::int64_t bytes = 0;
+};
+
+// A failed allocation of the array of `what`: an array already allocated
+// is the program's own fault (status 5014); otherwise the memory ran out,
+// and the stop names the array and the bytes it needed.
+bool allocation_stop(std::string_view routine, bool already_allocated, const std::string& what,
+                     const array_shape_bytes& need, std::string& errmes) {
+    if (already_allocated) {
+        const bool blank = errmes.find_first_not_of(' ') == std::string::npos;
+        base::error_stop(routine, blank ? "E-Array of " + what + " already allocated" : errmes, base::alloc_err_id,
+                         status_allocation_failed);
+        return false;
+    }
+    base::memory_ran_out(routine, what, need.bytes);
     return false;
 }
 
@@ -45,6 +60,16 @@ struct array_shape {
     int rank = 1;
     extents_t extents{};
 };
+
+// The bytes of 4-byte elements an array of the shape holds.
+array_shape_bytes bytes_of(const array_shape& shape) {
+    std::int64_t count = 4;
+    for (int k = 0; k < shape.rank; ++k) {
+        const std::int64_t e = std::max<std::int64_t>(shape.extents[static_cast<std::size_t>(k)], 0);
+        if (__builtin_mul_overflow(count, e, &count)) return {INT64_MAX};
+    }
+    return {count};
+}
 
 // Rank and extents of coefficient or variable `no` from its argument sets and
 // the sizes ssz (set s has size ssz[s-1]; a size below 0 counts as 0). The
@@ -132,14 +157,21 @@ bool table_storage::ssal1c(bool doalloc, bool doinit, std::int32_t csno, std::in
 
     model_array& a = c_.at(csno);
     int status = 0;
+    bool already = false;
+    array_shape_bytes need;
     if (doalloc) {
         array_shape shape;
         if (!argument_shape("SSAL1C", true, csno, first_sizes(mmnst, ssz), shape, errmes)) return false;
         const element_type type = cs.cstp(csno) == 'i' ? element_type::integer : element_type::real;
-        if (!a.allocate(type, shape.rank, shape.extents)) status = status_allocation_failed;
+        already = a.allocated();
+        if (!a.allocate(type, shape.rank, shape.extents)) {
+            status = status_allocation_failed;
+            need = bytes_of(shape);
+        }
     }
+    const auto failed = [&] { return allocation_stop("SSAL1C", already, "coefficient " + c_.name(csno), need, errmes); };
     if (doinit && model_tables::kyincf.incflg) {
-        if (status != 0) return allocation_stop("SSAL1C", errmes);
+        if (status != 0) return failed();
         if (!a.allocated()) {
             return stop("SSAL1C", "E-Array " + c_.name(csno) + " not allocated", base::prog_err_id, errmes);
         }
@@ -151,7 +183,7 @@ bool table_storage::ssal1c(bool doalloc, bool doinit, std::int32_t csno, std::in
             a.fill(model_tables::kyincf.incfrl);
         }
     }
-    if (status != 0) return allocation_stop("SSAL1C", errmes);
+    if (status != 0) return failed();
     return true;
 }
 
@@ -179,7 +211,7 @@ bool table_storage::ssaluc(std::int32_t mmnst, std::span<const std::int32_t> ssz
         array_shape shape;
         if (!argument_shape("SSALUC", true, i, sizes, shape, errmes)) return false;
         if (!u_.at(i).allocate(element_type::real, shape.rank, shape.extents)) {
-            return allocation_stop("SSALUC", errmes);
+            return allocation_stop("SSALUC", false, "updated coefficient " + u_.name(i), bytes_of(shape), errmes);
         }
     }
     for (std::int32_t i = 1; i <= cs.numcs; ++i) {
@@ -216,7 +248,7 @@ bool table_storage::ssalvc(std::int32_t mmnst, std::span<const std::int32_t> ssz
         array_shape shape;
         if (!argument_shape("SSALVC", false, i, sizes, shape, errmes)) return false;
         if (!v_.at(i).allocate(element_type::real, shape.rank, shape.extents)) {
-            return allocation_stop("SSALVC", errmes);
+            return allocation_stop("SSALVC", false, "variable " + v_.name(i), bytes_of(shape), errmes);
         }
     }
     return true;

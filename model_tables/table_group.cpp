@@ -1,12 +1,29 @@
 // The stops shared by the allocators and grow routines of the model tables.
 #include "model_tables/table_group.h"
 
+#include "base/reporters.h"
 #include "base/termination.h"
 
 namespace model_tables {
 
+allocation_refusal& last_allocation_refusal() {
+    static allocation_refusal refusal;
+    return refusal;
+}
+
 void table_allocation_failed(std::string_view routine, std::string_view errmes) {
-    base::error_stop(routine, errmes, base::alloc_err_id, 5014);
+    const allocation_refusal refusal = last_allocation_refusal();
+    last_allocation_refusal() = {};
+    // Memory that ran out for some bytes; any other refusal (a size that
+    // cannot be asked for, an array already allocated) keeps the caller's
+    // message.
+    if (!refusal.already_allocated && refusal.bytes > 0) {
+        base::memory_ran_out(routine, "the arrays of " + std::string(routine), refusal.bytes);
+        return;
+    }
+    const bool blank = errmes.find_first_not_of(' ') == std::string_view::npos;
+    base::error_stop(routine, blank ? "E-Array already allocated in " + std::string(routine) : std::string(errmes),
+                     base::alloc_err_id, base::status_already_allocated);
 }
 
 void table_release_failed(std::string_view routine, std::string_view errmes) {

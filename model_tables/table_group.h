@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -61,8 +62,20 @@ private:
     bool allocated_ = false;
 };
 
-// Stops the run for a column that cannot be allocated or is already allocated:
-// the caller's message, kind alloc_err_id, status 5014.
+// Why the last allocation of a column was refused: the column was already
+// allocated, or the memory for `bytes` was not there. The allocators below
+// (and memory::try_allocate) record it; the stop reads it.
+struct allocation_refusal {
+    bool already_allocated = false;
+    std::int64_t bytes = 0;
+};
+allocation_refusal& last_allocation_refusal();
+
+// Stops the run for a column that cannot be allocated or is already
+// allocated, as the last refusal says: a column already allocated with the
+// caller's message (or one that says so), kind alloc_err_id, status 5014;
+// memory that ran out with the message that names the routine's arrays and
+// the bytes they needed.
 void table_allocation_failed(std::string_view routine, std::string_view errmes);
 // Stops the run for a column that must be released but is not allocated:
 // the caller's message, kind dealloc_err_id, status 1.
@@ -74,11 +87,16 @@ void unexpected_action(std::string_view routine);
 namespace detail {
 template <class T>
 bool try_allocate(column<T>& c, int n) {
+    if (c.allocated()) {
+        last_allocation_refusal() = {true, 0};
+        return false;
+    }
     try {
         return c.allocate(n);
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
+    last_allocation_refusal() = {false, static_cast<std::int64_t>(n < 0 ? 0 : n) * static_cast<std::int64_t>(sizeof(T))};
     return false;
 }
 }  // namespace detail

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -164,6 +165,15 @@ void zvgetphysicalram(std::int32_t& physicalramreported);
 
 // Fills the memory-status record from the system's memory figures.
 void mem_stat(t_memorystatus& mem);
+
+// The bytes of memory the system can still give this process: the available
+// physical memory and free swap, and no more than the address space its
+// limit (RLIMIT_AS) leaves; nothing when the system does not say.
+std::optional<std::uint64_t> memory_the_system_can_give();
+
+// Whether `bytes` of address space can still be had: a mapping of that size
+// is made without touching it, and given back at once.
+bool address_space_available(std::uint64_t bytes);
 
 // Sees the name of every existing file about to be opened or copied; does
 // nothing in this program.

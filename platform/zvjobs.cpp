@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -307,6 +308,21 @@ void mem_stat(t_memorystatus& mem) {
     mem.dwtotalvirtual = total_virtual;
     std::uint64_t used = own_virtual_size();
     mem.dwavailvirtual = used < total_virtual ? total_virtual - used : 0;
+}
+
+std::optional<std::uint64_t> memory_the_system_can_give() {
+    t_memorystatus mem;
+    mem_stat(mem);
+    if (mem.dwtotalphys == 0) return std::nullopt;
+    return std::min(mem.dwavailpagefile, mem.dwavailvirtual);
+}
+
+bool address_space_available(std::uint64_t bytes) {
+    void* at = ::mmap(nullptr, static_cast<std::size_t>(bytes), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                      -1, 0);
+    if (at == MAP_FAILED) return false;
+    ::munmap(at, static_cast<std::size_t>(bytes));
+    return true;
 }
 
 std::int32_t zvlaunchjob(std::string_view program, const std::vector<std::string>& arguments,

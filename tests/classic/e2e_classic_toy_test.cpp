@@ -1,7 +1,8 @@
 // The classic step solver ("ZelvaroLU = no ;") end to end on the toy model:
 // every solution method gives the default step solver's results and the
 // toy's answers worked out by hand (tests/e2e/toy_hand_model.h), with MA48
-// and with MA28; later steps of the same pattern reuse the first step's
+// and with MA28, with and without shared memory and levels results; no run
+// changes a byte of what it reads; later steps of the same pattern reuse the first step's
 // pivots; a store started too small grows; a
 // structurally singular closure is solved as modified equations in one Euler
 // step, or stops with the advice; the alternatives test and the block
@@ -49,6 +50,9 @@ struct e2e_toy_run {
     test_support::program_result r;
     std::vector<float> cums;
     std::vector<std::string> headers;  // of the Solution file, when there is one
+    bool has_header(const std::string& name) const {
+        return std::find(headers.begin(), headers.end(), name) != headers.end();
+    }
 };
 
 // Runs the toy with the closure given (p_X exogenous by default) and the
@@ -61,15 +65,20 @@ void e2e_run_toy(e2e_toy_run& run, const std::string& statements,
                   "auxiliary files = toy ;\nfile TOYDATA = toydata.har ;\nupdated file TOYDATA = toyupd.har ;\n"
                   "verbal description = toy classic ;\n" +
                       closure + statements);
+    const std::string cmf_before = run.dir.read("sim.cmf");
+    const std::string data_before = run.dir.read("toydata.har");
     run.r = test_support::run_program({toy_e2e::toy_built(), "-cmf", "sim.cmf"}, run.dir.path().string());
     ASSERT_TRUE(run.r.started) << run.r.failure;
     ASSERT_TRUE(run.r.exited) << "signal " << run.r.signal << "\n" << run.r.out;
+    // Whatever the run did, what it read is as it was, byte for byte.
+    EXPECT_TRUE(run.dir.read("sim.cmf") == cmf_before) << "sim.cmf has changed\n" << run.r.out;
+    EXPECT_TRUE(run.dir.read("toydata.har") == data_before) << "toydata.har has changed\n" << run.r.out;
     if (fs::exists(run.dir.path() / "sim.sl4")) {
         files::reset_file_layer();
         headers::reset_headers_state();
         const toy_e2e::HarReader sl4(run.dir.path() / "sim.sl4");
         run.headers = sl4.header_names();
-        if (std::find(run.headers.begin(), run.headers.end(), "CUMS") != run.headers.end()) run.cums = sl4.reals("CUMS");
+        if (run.has_header("CUMS")) run.cums = sl4.reals("CUMS");
         files::reset_file_layer();
         headers::reset_headers_state();
     }
@@ -97,6 +106,9 @@ const e2e_method_case e2e_method_cases[] = {
     {"johansen", "method = johansen ;\n", true, method::johansen, 1},
     {"euler_3", "method = euler ;\nsteps = 3 ;\n", true, method::euler, 3},
     {"midpoint_4", "method = midpoint ;\nsteps = 4 ;\n", true, method::midpoint, 4},
+    // One step of Gragg's method makes two passes: with shared memory the
+    // data updated by the first wait in the file of odd steps.
+    {"gragg_1", "method = gragg ;\nsteps = 1 ;\n", true, method::gragg, 1},
     {"gragg_2", "method = gragg ;\nsteps = 2 ;\n", true, method::gragg, 2},
     {"gragg_extrapolated", "method = gragg ;\nsteps = 2 4 6 ;\n"},
     {"euler_subintervals", "method = euler ;\nsteps = 1 2 3 ;\nsubintervals = 3 ;\n"},
@@ -105,8 +117,10 @@ const e2e_method_case e2e_method_cases[] = {
 
 class E2eClassicToyMethods : public testing::TestWithParam<e2e_method_case> {};
 
-// Each method with MA48 and with MA28 gives the default solver's cumulative
-// results, and, for one calculation, the hand model's.
+// Each method with MA48 and with MA28, with and without shared memory, with
+// and without levels results, gives the default solver's cumulative
+// results, and, for one calculation, the hand model's. Without levels
+// results the Solution file has no levels headers; with them it has both.
 TEST_P(E2eClassicToyMethods, ResultsAgreeWithTheDefaultSolverAndTheHandModel) {
     const e2e_method_case& c = GetParam();
     e2e_toy_run base;
@@ -114,16 +128,25 @@ TEST_P(E2eClassicToyMethods, ResultsAgreeWithTheDefaultSolverAndTheHandModel) {
     ASSERT_EQ(base.r.exit_status, 0) << base.r.out;
     ASSERT_EQ(base.cums.size(), 7U) << base.r.out;
     for (std::string_view solver : {e2e_classic, e2e_ma28}) {
-        SCOPED_TRACE(std::string(solver));
-        e2e_toy_run run;
-        ASSERT_NO_FATAL_FAILURE(e2e_run_toy(run, c.statements + std::string(solver)));
-        ASSERT_EQ(run.r.exit_status, 0) << run.r.out;
-        EXPECT_FALSE(has(run.r.out, "(E-")) << run.r.out;
-        EXPECT_TRUE(has(run.r.out, e2e::lu_decomposition_line)) << run.r.out;
-        e2e_expect_close(run.cums, e2e_widen(base.cums), 1e-5, "against the default solver");
-        if (c.hand) {
-            const toy_hand::outcome want = toy_hand::simulate(c.m, c.steps, {50.0F, -30.0F});
-            e2e_expect_close(run.cums, {want.cumulative.begin(), want.cumulative.end()}, 1e-5, "against the hand model");
+        for (std::string_view sharing : {"", "share_memory yes ;\n"}) {
+            for (const bool levels : {true, false}) {
+                const std::string statements = c.statements + std::string(solver) + std::string(sharing) +
+                                               (levels ? "" : "levels results = no ;\n");
+                SCOPED_TRACE(statements);
+                e2e_toy_run run;
+                ASSERT_NO_FATAL_FAILURE(e2e_run_toy(run, statements));
+                ASSERT_EQ(run.r.exit_status, 0) << run.r.out;
+                EXPECT_FALSE(has(run.r.out, "(E-")) << run.r.out;
+                EXPECT_TRUE(has(run.r.out, e2e::lu_decomposition_line)) << run.r.out;
+                EXPECT_EQ(run.has_header("LEVB"), levels) << run.r.out;
+                EXPECT_EQ(run.has_header("LEVA"), levels) << run.r.out;
+                e2e_expect_close(run.cums, e2e_widen(base.cums), 1e-5, "against the default solver");
+                if (c.hand) {
+                    const toy_hand::outcome want = toy_hand::simulate(c.m, c.steps, {50.0F, -30.0F});
+                    e2e_expect_close(run.cums, {want.cumulative.begin(), want.cumulative.end()}, 1e-5,
+                                     "against the hand model");
+                }
+            }
         }
     }
 }

@@ -125,17 +125,22 @@ TEST_F(CountedRecords, DamagedRecordsStopTheRun) {
         for (std::int32_t k = 0; k < values; ++k) p.i4(k);
         return frame(p.bytes);
     };
+    // A failed check says what was wrong with the records, with its code.
     struct {
         const char* what;
         std::string bytes;
+        std::string says;  // in the stop message; "" for a stop of the unit layer
     } cases[] = {
-        {"filler", rec("xx  ", 1, 2, 2, 2)},
-        {"counter jumps", rec("    ", 3, 4, 2, 2) + rec("    ", 1, 4, 2, 2)},
-        {"counts short", rec("    ", 2, 4, 2, 2) + rec("    ", 1, 4, 1, 1)},
-        {"count above total", rec("    ", 1, 2, 3, 3)},
-        {"values missing", rec("    ", 1, 1000, 1000, 2)},
-        {"truncated", rec("    ", 2, 4, 2, 2)},
-        {"cut record", rec("    ", 1, 2, 2, 2).substr(0, 20)},
+        {"filler", rec("xx  ", 1, 2, 2, 2), "E-Counted record with another prefix than expected on unit 31 (TYPE: 2"},
+        {"counter jumps", rec("    ", 3, 4, 2, 2) + rec("    ", 1, 4, 2, 2),
+         "E-Counted records out of order on unit 31 (TYPE: 2  POSITION: 230)"},
+        {"counts short", rec("    ", 2, 4, 2, 2) + rec("    ", 1, 4, 1, 1),
+         "E-Counted records with fewer or more values than their total on unit 31 (TYPE: 4  POSITION: 260)"},
+        {"count above total", rec("    ", 1, 2, 3, 3),
+         "E-Counted record with more values than its total on unit 31 (TYPE: 1  POSITION: 220)"},
+        {"values missing", rec("    ", 1, 1000, 1000, 2), "E-Counted record shorter than its count of values"},
+        {"truncated", rec("    ", 2, 4, 2, 2), ""},
+        {"cut record", rec("    ", 1, 2, 2, 2).substr(0, 20), ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -146,6 +151,9 @@ TEST_F(CountedRecords, DamagedRecordsStopTheRun) {
         auto out = run_capture::capture([&] { headers::rd1i1b(31, 1000, back, 1, total, blanks, tfil, errmes); });
         ASSERT_TRUE(out.end);
         EXPECT_EQ(out.end->exit_code, 1);  // a user error, not a program error
+        if (!c.says.empty()) {
+            EXPECT_EQ(out.end->message.rfind(c.says, 0), 0U) << out.end->message;
+        }
         files::reset_units();
         run_capture::reset_run();
     }
@@ -172,6 +180,39 @@ TEST_F(CountedRecords, SkippingArraysAndWriterLimits) {
     bool coded = false;
     for (const auto& l : out.terminal) coded = coded || l.find("150") != std::string::npos;
     EXPECT_TRUE(coded);
+}
+
+// A writer asked for values its array does not hold is the program's own
+// fault: the stop is a program error that says what did not fit, never a
+// bare position, and nothing is written.
+TEST_F(CountedRecords, AWriterAskedForValuesItsArrayLacksSaysWhat) {
+    const std::vector<float> v(4, 1.0F);
+    struct {
+        const char* what;
+        std::int32_t dimarr, arrst, total, mrecl;
+        std::string says;
+    } cases[] = {
+        {"empty array", 0, 1, 9, 20,
+         "E-Values to write start beyond the end of the array (of 0 elements) (TYPE: 1  POSITION: 120)"},
+        {"start 0", 4, 0, 2, 20, "E-Values to write start before the array (TYPE: 1  POSITION: 110)"},
+        {"negative count", 4, 1, -1, 20, "E-Negative number of values to write (TYPE: 1  POSITION: 130)"},
+        {"past the end", 4, 3, 3, 20,
+         "E-Values to write run past the end of the array (of 4 elements) (TYPE: 1  POSITION: 140)"},
+        {"record too short", 4, 1, 4, 3, "E-Record length too short for one value (TYPE: 1  POSITION: 150)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        open_seq(30, "w.bin", files::open_status::replace);
+        auto out = run_capture::capture(
+            [&] { headers::wr1r1(30, c.dimarr, std::span<const float>(v).first(4), c.arrst, c.total, c.mrecl, errmes); });
+        ASSERT_TRUE(out.end);
+        EXPECT_EQ(out.end->exit_code, 4);
+        EXPECT_EQ(out.end->message, c.says);
+        ASSERT_EQ(files::close_unit(30), files::io_ok);
+        EXPECT_TRUE(har_test::records_of(contents("w.bin")).empty());
+        files::reset_units();
+        run_capture::reset_run();
+    }
 }
 
 }  // namespace

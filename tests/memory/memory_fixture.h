@@ -59,6 +59,21 @@ inline void expect_allocation_stop(const run_capture::Captured& out, std::string
     EXPECT_TRUE(printed(out, "(ERROR RETURN FROM ROUTINE:" + std::string(routine) + ")")) << routine;
 }
 
+// The action stopped because memory ran out for the arrays of `routine`:
+// the message names them and what they needed, kind 24200 (exit 1), the
+// status of memory that ran out, and never the text of an array already
+// allocated.
+inline void expect_memory_stop(const run_capture::Captured& out, std::string_view routine) {
+    ASSERT_TRUE(out.end) << routine;
+    EXPECT_EQ(out.end->exit_code, 1) << routine;
+    EXPECT_EQ(out.end->message, "E-Insufficient memory for the arrays of " + std::string(routine)) << routine;
+    EXPECT_TRUE(printed(out, "%% Not enough memory for the arrays of " + std::string(routine) + ":")) << routine;
+    EXPECT_TRUE(printed(out, "megabytes.")) << routine;
+    EXPECT_TRUE(printed(out, "(IOSTAT value is 12.)")) << routine;
+    EXPECT_FALSE(printed(out, "already allocated")) << routine;
+    EXPECT_TRUE(printed(out, "(ERROR RETURN FROM ROUTINE:" + std::string(routine) + ")")) << routine;
+}
+
 // The action stopped as a release of a missing array: kind 24300, status 1.
 inline void expect_release_stop(const run_capture::Captured& out) {
     ASSERT_TRUE(out.end);

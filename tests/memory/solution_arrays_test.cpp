@@ -142,7 +142,7 @@ TEST_F(SolutionArrays, ArraysBeforeAFailedOneExistAndTheRestDoNot) {
     jwinc5.mmsbt = 10;
     memory::set_allocation_ceiling(100);  // 20 x 11 shenv characters do not fit
     const auto out = capture([] { memory::allmnc(20, "E-short"); });
-    memory_test::expect_allocation_stop(out, "ALLMNC", "E-short");
+    memory_test::expect_memory_stop(out, "ALLMNC");
     EXPECT_TRUE(model_tables::all_allocated(jwinc5.colptr, jwinc5.xshock, jwinc5.xshoc2, jwinc5.xshoc3,
                                             jwinc5.lhsmap, jwinc5.env));
     EXPECT_FALSE(jwinc5.shenv.allocated());
@@ -154,7 +154,7 @@ TEST_F(SolutionArrays, AByteCountBeyondEightBytesIsAFailedAllocation) {
     jwinc5.mmsbt = 2147483646;
     jwinc5.dmstsl = 3;
     const auto out = capture([] { memory::all_mstsol(2147483647, "E-huge"); });
-    memory_test::expect_allocation_stop(out, "ALL_MSTSOL", "E-huge");
+    memory_test::expect_memory_stop(out, "ALL_MSTSOL");
     EXPECT_FALSE(jwinc5.mstsol.allocated());
     EXPECT_EQ(jwinc5.dim1_mstsol, 0);
 }

@@ -88,10 +88,10 @@ TEST_F(WorkArrays, IntegerStackGrowsToTwiceTheMinimumOrElseTheMinimum) {
                                          jwinc3.iins_values_stack.values().begin() + 5)),
               (std::vector<std::int32_t>{1, 2, 3, 4, 5}));
 
-    // Neither can be had: an allocation stop.
+    // Neither can be had: memory ran out.
     memory::set_allocation_ceiling(20);
     out = capture([&] { memory::kyincp(9, 8, "Dim_IINS_Values_Stack", errmes); });
-    memory_test::expect_allocation_stop(out, "FHAIINSVSK", "E-work");
+    memory_test::expect_memory_stop(out, "FHAIINSVSK");
 }
 
 TEST_F(WorkArrays, GrowthChecksTheStoreNameAndItsCurrentSize) {

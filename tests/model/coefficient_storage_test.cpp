@@ -273,7 +273,9 @@ TEST_F(CoefficientStorage, NumbersWithoutAnArrayStopSsctp) {
     EXPECT_EQ(n.end->message, "E-Array c00002 not allocated");
 }
 
-TEST_F(CoefficientStorage, FailedAllocationsStopWithStatus5014) {
+// An array allocated twice stops with status 5014 and the caller's message;
+// memory that cannot be had says so and names the coefficient.
+TEST_F(CoefficientStorage, FailedAllocationsSayWhy) {
     // An array allocated a second time.
     ok([&] { storage->ssal1c(true, true, 2, st.mmnst, st.ssz.values(), errmes); });
     std::string buffer = base::pad_to("E-my caller", 70);
@@ -290,8 +292,10 @@ TEST_F(CoefficientStorage, FailedAllocationsStopWithStatus5014) {
     st.ssz(3) = std::numeric_limits<std::int32_t>::max();
     const auto huge = capture([&] { model::kyal1c(6, buffer); });
     ASSERT_TRUE(huge.end);
-    EXPECT_TRUE(printed(huge, "(IOSTAT value is 5014.)"));
-    EXPECT_EQ(huge.end->message, "E-my caller");
+    EXPECT_TRUE(printed(huge, "(IOSTAT value is 12.)"));
+    EXPECT_TRUE(printed(huge, "%% Not enough memory for coefficient c00006:"));
+    EXPECT_FALSE(printed(huge, "already allocated"));
+    EXPECT_EQ(huge.end->message, "E-Insufficient memory for coefficient c00006");
     EXPECT_FALSE(storage->coefficients().allocated(6));
     EXPECT_FALSE(cs.csisallocated(6));
 }

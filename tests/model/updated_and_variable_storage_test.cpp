@@ -148,7 +148,9 @@ TEST_F(VariableStorage, FailuresStopTheRun) {
     EXPECT_EQ(n.end->message, "E-Array v00005 not allocated");
 }
 
-TEST_F(VariableStorage, AVariableArrayTooLargeForMemoryStopsWithStatus5014) {
+// Memory that cannot be had says so and names the variable, never as an
+// array already allocated.
+TEST_F(VariableStorage, AVariableArrayTooLargeForMemorySaysWhichAndHowLarge) {
     // Only variable 5 (three arguments) is big: its byte count overflows.
     vc.vcstat(1) = 'o';
     vc.vcstat(3) = 'o';
@@ -158,7 +160,16 @@ TEST_F(VariableStorage, AVariableArrayTooLargeForMemoryStopsWithStatus5014) {
     std::string buffer = base::pad_to("E-driver", 70);
     const auto c = capture([&] { storage->ssalvc(st.mmnst, st.ssz.values(), buffer); });
     ASSERT_TRUE(c.end);
-    EXPECT_EQ(c.end->message, "E-driver");
+    const auto printed = [](const run_capture::Captured& out, const std::string& text) {
+        for (const auto& line : out.terminal)
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_EQ(c.end->message, "E-Insufficient memory for variable v00005");
+    EXPECT_EQ(c.end->exit_code, 1);
+    EXPECT_TRUE(printed(c, "%% Not enough memory for variable v00005:"));
+    EXPECT_TRUE(printed(c, "(IOSTAT value is 12.)"));
+    EXPECT_FALSE(printed(c, "already allocated"));
     EXPECT_TRUE(storage->variables().allocated(4));
     EXPECT_FALSE(storage->variables().allocated(5));
 }

@@ -173,6 +173,7 @@ TEST_F(RunEndReports, MemoryTheSystemRefusesIsAUserError) {
         return std::any_of(out.terminal.begin(), out.terminal.end(),
                            [&](const std::string& line) { return line.find(text) != std::string::npos; });
     };
+    // Nothing has run yet: no routine to name.
     EXPECT_TRUE(said("%% Unable to allocate sufficient memory."));
     EXPECT_TRUE(said("(E-Insufficient memory)"));
     EXPECT_FALSE(said("Internal error"));

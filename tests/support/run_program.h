@@ -14,8 +14,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -81,8 +83,12 @@ public:
     // `workdir`) with the arguments args[1...] in `workdir` (the current
     // directory when empty). `stdin_file` empty: /dev/null; stdin_pipe true:
     // a pipe held open by this object (nothing is ever written to it).
+    // address_space: when given, the program runs with that limit of its
+    // address space (RLIMIT_AS, as "ulimit -v" sets it), set in the child
+    // before the program starts.
     running_program(const std::vector<std::string>& args, const std::string& workdir = {},
-                    const std::string& stdin_file = {}, bool stdin_pipe = false) {
+                    const std::string& stdin_file = {}, bool stdin_pipe = false,
+                    std::optional<std::uint64_t> address_space = std::nullopt) {
         if (args.empty()) {
             result_.failure = "no program given";
             return;
@@ -102,9 +108,18 @@ public:
         detail::fd_guard pipe_read{pipe_fds[0]};
         stdin_writer_.fd = pipe_fds[1];
 
+        const std::string input = stdin_file.empty() ? std::string("/dev/null") : stdin_file;
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (std::size_t i = 1; i < args.size(); ++i) argv.push_back(const_cast<char*>(args[i].c_str()));
+        argv.push_back(nullptr);
+        if (address_space) {
+            start_limited(program, argv, workdir, input, stdin_pipe ? pipe_read.fd : -1, *address_space);
+            return;
+        }
+
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        const std::string input = stdin_file.empty() ? std::string("/dev/null") : stdin_file;
         if (stdin_pipe) {
             posix_spawn_file_actions_adddup2(&actions, pipe_read.fd, 0);
         } else {
@@ -113,11 +128,6 @@ public:
         posix_spawn_file_actions_adddup2(&actions, out_.fd, 1);
         posix_spawn_file_actions_adddup2(&actions, err_.fd, 2);
         if (!workdir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workdir.c_str());
-
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (std::size_t i = 1; i < args.size(); ++i) argv.push_back(const_cast<char*>(args[i].c_str()));
-        argv.push_back(nullptr);
 
         const int spawned = ::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
@@ -218,6 +228,30 @@ public:
     }
 
 private:
+    // Starts the program with fork and exec, the limit of its address space
+    // set in the child first. Between the two the child calls only what may
+    // be called after a fork of a process with threads.
+    void start_limited(const std::string& program, std::vector<char*>& argv, const std::string& workdir,
+                       const std::string& input, int stdin_fd, std::uint64_t address_space) {
+        const pid_t pid = ::fork();
+        if (pid < 0) {
+            result_.failure = std::string("cannot fork: ") + std::strerror(errno);
+            return;
+        }
+        if (pid == 0) {
+            const struct rlimit limit = {static_cast<rlim_t>(address_space), static_cast<rlim_t>(address_space)};
+            const int in = stdin_fd >= 0 ? stdin_fd : ::open(input.c_str(), O_RDONLY);
+            if (::setrlimit(RLIMIT_AS, &limit) != 0 || in < 0 || ::dup2(in, 0) < 0 || ::dup2(out_.fd, 1) < 0 ||
+                ::dup2(err_.fd, 2) < 0 || (!workdir.empty() && ::chdir(workdir.c_str()) != 0)) {
+                ::_exit(127);
+            }
+            ::execve(program.c_str(), argv.data(), environ);
+            ::_exit(127);
+        }
+        pid_ = pid;
+        result_.started = true;
+    }
+
     program_result result_;
     pid_t pid_ = -1;
     std::chrono::steady_clock::time_point start_{};
@@ -235,6 +269,15 @@ inline program_result run_program(const std::vector<std::string>& args, const st
                                   const std::string& stdin_file = {},
                                   std::chrono::seconds limit = std::chrono::seconds(600)) {
     running_program program(args, workdir, stdin_file);
+    return program.wait(limit);
+}
+
+// As run_program, the program's address space limited to `address_space`
+// bytes (RLIMIT_AS, as "ulimit -v" sets it), standard input /dev/null.
+inline program_result run_program_in_address_space(const std::vector<std::string>& args, const std::string& workdir,
+                                                   std::uint64_t address_space,
+                                                   std::chrono::seconds limit = std::chrono::seconds(600)) {
+    running_program program(args, workdir, {}, false, address_space);
     return program.wait(limit);
 }
 

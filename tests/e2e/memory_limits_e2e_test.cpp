@@ -1,0 +1,173 @@
+// Runs whose memory the system cannot give, end to end: the program runs
+// with a limit of its address space (RLIMIT_AS, as "ulimit -v" sets it) set
+// in the child, so that what it may take does not depend on the machine.
+//
+// Every such run ends: its arrays are held against the memory the system
+// can still give before any is taken, the BLAS takes its work buffer at the
+// start (it would otherwise ask for it for ever at the first dense
+// triangular solve, after the run had spent its memory), and an allocation
+// that fails says that memory ran out, for what and how much. No such run
+// changes a byte of what it read.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "models/brantel/synthetic_data.h"
+#include "tests/e2e/e2e_fixture.h"
+#include "tests/e2e/toy_files.h"
+#include "tests/support/run_program.h"
+#include "tests/support/sanitizer_build.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
+
+namespace memory_limits_e2e_test {
+
+namespace fs = std::filesystem;
+using e2e::has;
+
+constexpr std::uint64_t kib = 1024;
+
+// The files of a directory and their bytes.
+std::map<std::string, std::string> contents(const test_support::temp_dir& dir) {
+    std::map<std::string, std::string> all;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+        if (entry.is_regular_file()) all[entry.path().filename().string()] = dir.read(entry.path().filename().string());
+    }
+    return all;
+}
+
+// Each file that was there is there with the same bytes.
+void expect_unchanged(const std::map<std::string, std::string>& before, const test_support::temp_dir& dir,
+                      const std::string& out) {
+    const std::map<std::string, std::string> after = contents(dir);
+    for (const auto& [leaf, bytes] : before) {
+        const auto it = after.find(leaf);
+        if (it == after.end()) {
+            ADD_FAILURE() << leaf << " is gone\n" << out;
+        } else {
+            EXPECT_TRUE(it->second == bytes) << leaf << " has changed\n" << out;
+        }
+    }
+}
+
+// The lines of a run stopped because memory ran out for `what`.
+void expect_memory_stop(const test_support::program_result& r, const std::string& what) {
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    EXPECT_TRUE(has(r.out, " %% Not enough memory for " + what + ":\n")) << r.out;
+    EXPECT_TRUE(has(r.out, " %% Unable to allocate sufficient memory.")) << r.out;
+    EXPECT_TRUE(has(r.out, "(E-Insufficient memory for " + what + ")")) << r.out;
+    EXPECT_FALSE(has(r.out, "already allocated")) << r.out;
+    EXPECT_FALSE(has(r.out, "(E-)")) << r.out;
+}
+
+class MemoryLimits : public testing::Test {
+protected:
+    void SetUp() override {
+        if (test_support::sanitizer_build) {
+            GTEST_SKIP() << "the sanitizers' shadow memory does not run in a limited address space";
+        }
+    }
+};
+
+// Johansen on 100,000 cells and 100 markets, whose arrays come to about
+// 436 megabytes (without a limit it ends in a few seconds, at about 750 MB
+// resident):
+// - in 400,000 KB of address space the arrays cannot fit: the run stops
+//   before it takes them, naming what they need and what the system can
+//   give;
+// - in 800,000 KB they fit, and the run goes on until its memory is spent
+//   (without the BLAS's work buffer taken at the start, it reached the LU
+//   decomposition and then waited for ever in the first triangular solve of
+//   the dense factors for that buffer); the run ends, either with its
+//   results or with the memory message of what it could not have.
+TEST_F(MemoryLimits, ARunWithoutTheMemoryItNeedsEndsWithTheMemoryMessage) {
+    test_support::temp_dir dir("memlimits");
+    for (const char* f : {"brantel_old", "brantel_old.axs", "brantel_old.axt"}) {
+        fs::copy_file(e2e::built(f), dir.path() / f);
+    }
+    model::brantel::SyntheticOptions options;
+    options.cells = 100'000;
+    options.markets = 100;
+    model::brantel::write_synthetic_data(e2e::brantel_description(), dir.path(), options);
+    ASSERT_TRUE(fs::exists(toy_e2e::example("johansen.cmf"))) << "build the target brantel_examples";
+    fs::copy_file(toy_e2e::example("johansen.cmf"), dir.path() / "johansen.cmf");
+    const std::map<std::string, std::string> inputs = contents(dir);
+    const std::vector<std::string> args = {(dir.path() / "brantel_old").string(), "-cmf", "johansen.cmf"};
+    // The stacks of the parallel loops' threads take address space too: a
+    // fixed number of them, so that what is left does not depend on the
+    // machine's processors.
+    const test_support::scoped_env threads("OMP_NUM_THREADS", "2");
+
+    {
+        SCOPED_TRACE("400000 KB");
+        const test_support::program_result r = test_support::run_program_in_address_space(
+            args, dir.path().string(), 400'000 * kib, std::chrono::seconds(300));
+        ASSERT_TRUE(r.started) << r.failure;
+        ASSERT_TRUE(r.exited) << r.failure << " signal " << r.signal << "\n" << r.out;
+        ASSERT_NO_FATAL_FAILURE(expect_memory_stop(r, "the arrays of this run"));
+        EXPECT_TRUE(has(r.out, "   it needs 435.94 megabytes.\n   The system can give it only ")) << r.out;
+        EXPECT_FALSE(has(r.out, "(Calculating the LU decomposition.)")) << r.out;
+        expect_unchanged(inputs, dir, r.out);
+    }
+    {
+        SCOPED_TRACE("800000 KB");
+        const test_support::program_result r = test_support::run_program_in_address_space(
+            args, dir.path().string(), 800'000 * kib, std::chrono::seconds(300));
+        ASSERT_TRUE(r.started) << r.failure;
+        ASSERT_FALSE(r.timed_out) << "the run did not end: " << r.failure << "\n" << r.out;
+        ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.out;
+        EXPECT_FALSE(has(r.err, "libgomp")) << r.err;
+        if (r.exit_status != 0) {
+            // Named by the allocation that failed, or, for memory a routine
+            // took without a name, by the routine.
+            EXPECT_TRUE(has(r.out, " %% Unable to allocate sufficient memory")) << r.out;
+            EXPECT_TRUE(has(r.out, "(E-Insufficient memory for ") || has(r.out, "(E-Insufficient memory in ")) << r.out;
+            EXPECT_FALSE(has(r.out, "already allocated")) << r.out;
+            EXPECT_FALSE(has(r.out, "(E-)")) << r.out;
+            EXPECT_EQ(r.exit_status, 1) << r.out;
+        }
+        expect_unchanged(inputs, dir, r.out);
+    }
+}
+
+// In an address space that cannot hold the BLAS's work buffer besides the
+// program, the toy stops at once with the memory message, before it reads
+// anything; with room for it, the same run ends with its results.
+TEST_F(MemoryLimits, NoRoomForTheBlasWorkBufferStopsTheRunAtItsStart) {
+    test_support::temp_dir dir("memblas");
+    ASSERT_TRUE(fs::exists(toy_e2e::example("toydata.har"))) << "build the target toy_examples";
+    fs::copy_file(toy_e2e::example("toydata.har"), dir.path() / "toydata.har");
+    dir.write("sim.cmf",
+              "auxiliary files = toy ;\nverbal description = x ;\nfile TOYDATA = toydata.har ;\n"
+              "updated file TOYDATA = upd.har ;\nmethod = johansen ;\nexogenous p_X ;\nrest endogenous ;\n"
+              "shock p_X = 10 20 ;\n");
+    const std::map<std::string, std::string> inputs = contents(dir);
+    const std::vector<std::string> args = {toy_e2e::toy_built(), "-cmf", "sim.cmf"};
+    {
+        const test_support::program_result r =
+            test_support::run_program_in_address_space(args, dir.path().string(), 150 * kib * kib,
+                                                       std::chrono::seconds(60));
+        ASSERT_TRUE(r.started) << r.failure;
+        ASSERT_TRUE(r.exited) << r.failure << " signal " << r.signal << "\n" << r.out;
+        ASSERT_NO_FATAL_FAILURE(expect_memory_stop(r, "the work buffer of the BLAS"));
+        EXPECT_TRUE(has(r.out, "   it needs 128.00 megabytes.")) << r.out;
+        EXPECT_FALSE(fs::exists(dir.path() / "upd.har")) << r.out;
+        expect_unchanged(inputs, dir, r.out);
+    }
+    {
+        const test_support::program_result r =
+            test_support::run_program_in_address_space(args, dir.path().string(), 400 * kib * kib,
+                                                       std::chrono::seconds(60));
+        ASSERT_TRUE(r.exited) << r.failure << " signal " << r.signal << "\n" << r.out;
+        EXPECT_EQ(r.exit_status, 0) << r.out;
+        EXPECT_TRUE(fs::exists(dir.path() / "upd.har")) << r.out;
+        expect_unchanged(inputs, dir, r.out);
+    }
+}
+
+}  // namespace memory_limits_e2e_test
