@@ -11,6 +11,13 @@
 namespace files {
 
 inline constexpr int llfnam = 512;  // longest full file name
+// The longest line that names a file: a full name as long as the system's
+// path limit allows (4096 bytes with its terminating zero), with room for the
+// text before and after it on its line. Every formatted file with a record
+// length takes lines this long besides its own, so that the lines naming a
+// file (its own name, the files it came from, the run that wrote it) fit
+// whatever folder the files are in.
+inline constexpr int name_line_length = 4096 + 128;
 inline constexpr char dirsep = '/';
 
 // Default suffix (4 characters, such as ".sl4") of a file kind's codeword;
