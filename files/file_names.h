@@ -56,6 +56,12 @@ int nlfnam(std::string_view name, int maxlen, std::string& errmes);
 // exclusive creation, so the name is the caller's alone.
 void zvtmn2(std::string_view suffix, std::string_view nothis, std::string& fname, std::string& errmes);
 void zvtmpn(std::string_view suffix, std::string& fname, std::string& errmes);
+// The folder in which zvtmn2 makes its names instead of the current
+// directory (blank: the current directory). A servant's folder is its work
+// directory, from the first temporary name on (its temporary LOG file), so
+// that nothing of a servant, nor a claim of it, is ever left in its master's
+// folder: the work directory goes with all it holds.
+void set_temporary_name_folder(std::string_view folder);
 
 // Root of a Command file name ending in ".cmf" (case ignored), or of the run's
 // Command file; cmrtok false and a blank root otherwise.

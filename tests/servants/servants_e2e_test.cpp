@@ -487,7 +487,11 @@ TEST_P(SvTemporaryFiles, AServantMakesNoneOutsideItsWorkDirectory) {
         created.push_back(watch.names());
     }
     std::vector<std::string> work_dirs, others;
-    for (const std::string& name : created[1]) (has(name, "-ms") ? work_dirs : others).push_back(name);
+    for (const std::string& name : created[1]) {
+        // (Each work directory's lock file stands beside it.)
+        if (has(name, "-ms") && name.ends_with(".lock")) continue;
+        (has(name, "-ms") ? work_dirs : others).push_back(name);
+    }
     EXPECT_EQ(work_dirs.size(), 2U);
     std::string listed;
     for (const std::string& name : others) listed += " " + name;
@@ -688,10 +692,13 @@ TEST(SvServantFaults, ServantsOfAKilledMasterEndAndLeaveNothing) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
     while (std::chrono::steady_clock::now() < deadline) {
         const std::set<std::string> now = sv_everything_in(place.scratch.path());
-        if (work_dirs.empty()) {
+        if (work_dirs.size() < 2) {
+            // (Each work directory's lock file stands beside it, made first.)
+            work_dirs.clear();
             for (const std::string& name : now) {
                 if (has(name, "-ms")) {
-                    if (fs::path(name).parent_path().empty()) work_dirs.push_back(place.scratch.path() / name);
+                    if (fs::path(name).parent_path().empty() && !name.ends_with(".lock"))
+                        work_dirs.push_back(place.scratch.path() / name);
                 } else {
                     masters_own.insert(name);
                 }
