@@ -9,7 +9,32 @@
 #include <exception>
 #include <vector>
 
+#include "platform/thread_waiting.h"
+
 namespace base {
+
+namespace {
+
+// Every program that uses these loops, and so the OpenMP runtime, chooses
+// the runtime's wait policy before the runtime starts (platform/
+// thread_waiting.h).
+[[gnu::used, gnu::section(".preinit_array")]] void (*preinit_wait_policy)(int, char**, char**) =
+    platform::default_wait_policy;
+
+// The threads the runtime gave the process at its start.
+int start_threads = 1;
+
+// Once the OpenMP runtime has started (libgomp when it was loaded, before
+// this program's own initialisation; the LLVM runtime at its first call, made
+// here), the wait policy the process chose for it is in force, and the
+// variable it set for the runtime to read is taken away again.
+
+[[gnu::constructor]] void start_runtime_and_end_default_wait_policy() {
+    start_threads = std::max(1, omp_get_max_threads());
+    platform::end_default_wait_policy();
+}
+
+}  // namespace
 
 int cell_block_count(std::int64_t n) {
     if (n <= min_block_cells || omp_in_parallel()) return 1;
@@ -20,6 +45,8 @@ int cell_block_count(std::int64_t n) {
 int cell_block_threads() { return std::max(1, omp_get_max_threads()); }
 
 void set_cell_block_threads(int threads) { omp_set_num_threads(std::max(1, threads)); }
+
+int cell_block_start_threads() { return start_threads; }
 
 cell_block cell_block_at(std::int64_t n, int count, int b) {
     const std::int64_t base_size = n / count;
@@ -47,11 +74,18 @@ void run_cell_blocks(std::int64_t n, int count, void* body, void (*call)(void*, 
     std::vector<int> raised(static_cast<std::size_t>(count), 0);
     std::vector<std::exception_ptr> thrown(static_cast<std::size_t>(count));
 
-#pragma omp parallel num_threads(count)
+    // Every loop asks for the same team, all the threads the loops are cut
+    // for, however few blocks it has: a runtime that is asked for a smaller
+    // team than the last ends the threads it no longer needs, and starts them
+    // again for the next larger one. The threads past the last block have
+    // nothing to do.
+    const int team = cell_block_threads();
+#pragma omp parallel num_threads(team)
     {
         const int t = omp_get_thread_num();
-        // A runtime that gives fewer threads than asked leaves the rest of
-        // the blocks to the threads it gave, each in block order.
+        // More blocks than threads, or a runtime that gives fewer threads
+        // than asked, leave the rest of the blocks to the threads there are,
+        // each in block order.
         for (int b = t; b < count; b += omp_get_num_threads()) {
             const auto at = static_cast<std::size_t>(b);
             std::fesetenv(&caller);

@@ -39,6 +39,11 @@ int cell_block_count(std::int64_t n);
 int cell_block_threads();
 void set_cell_block_threads(int threads);
 
+// The threads the runtime gave the process when it started (OMP_NUM_THREADS,
+// or the cores the process may run on): the most that a run may hold its
+// loops to.
+int cell_block_start_threads();
+
 // Block b of count blocks over 1..n: the first n % count blocks hold one
 // element more than the others.
 cell_block cell_block_at(std::int64_t n, int count, int b);
@@ -48,7 +53,8 @@ void run_cell_blocks(std::int64_t n, int count, void* body, void (*call)(void*, 
 }  // namespace detail
 
 // Calls body(const cell_block&) once for each of `count` blocks of 1..n
-// (count from cell_block_count(n) unless given), block b on thread b. With
+// (count from cell_block_count(n) unless given), block b on thread b (on
+// thread b % threads where there are more blocks than threads). With
 // one block the body runs on the calling thread and nothing else is done.
 template <class Body>
 void for_cell_blocks(std::int64_t n, int count, Body&& body) {

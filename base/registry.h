@@ -120,6 +120,9 @@ struct file_layer_hooks {
     // incomplete, or, when what was written to it cannot reach it, deleted
     // with a line that says so.
     std::function<void(int unit, std::string& errmes)> keep_at_stop;
+    // Closes the file on the unit at a fatal stop, deleting it
+    // (delete_at_stop): a file the run was writing is named as deleted.
+    std::function<void(int unit, std::string& errmes)> delete_at_stop;
 };
 
 void set_file_layer_hooks(file_layer_hooks hooks);

@@ -60,7 +60,7 @@ std::string cat(std::initializer_list<std::string_view> texts) {
     return out;
 }
 
-// Step 3 of the end of the run: the arithmetic problems counted as warnings.
+// At the end of the run: the arithmetic problems counted as warnings.
 void report_counted_arithmetic_problems(std::string& message) {
     const zvbas1_variables_module& state = zvbas1_variables;
     const int n = state.numberarithmeticproblemsfound;
@@ -83,7 +83,7 @@ void report_counted_arithmetic_problems(std::string& message) {
     }
 }
 
-// Step 8: a LOG-only run shows its summary on the terminal too, unless the
+// A LOG-only run shows its summary on the terminal too, unless the
 // terminal was silenced by -los.
 void route_summary_to_terminal(std::string& message) {
     char logch = 'n';
@@ -96,7 +96,7 @@ void route_summary_to_terminal(std::string& message) {
     }
 }
 
-// Step 10: the warning counts by type, then the dictionary is released.
+// The warning counts by type, then the dictionary is released.
 void print_warning_summary(std::string_view message) {
     if (!warning_count_exists()) {
         return;
@@ -297,7 +297,7 @@ special_units read_special_units() {
     return u;
 }
 
-// Step 6: the files that zvstop deals with leave the registry.
+// The files that zvstop deals with leave the registry.
 void unregister_special_files() {
     const special_units u = read_special_units();
     std::string errmes(llerrmes, ' ');
@@ -314,7 +314,7 @@ void unregister_special_files() {
     delete_file_handle(u.sifun);
 }
 
-// Step 7: every remaining entry, first to last, by its action.
+// Every remaining entry, first to last, by its action.
 void close_registered_by_action() {
     const file_layer_hooks& h = registered_file_layer_hooks();
     const std::vector<file_termination> entries = registered_files();
@@ -326,8 +326,12 @@ void close_registered_by_action() {
         std::string errmes(llerrmes, ' ');
         // A file kept at the stop is said to be kept when the run was writing
         // it: it may be incomplete.
+        // So is a file deleted at the stop: it may have replaced the result
+        // of an earlier run.
         if (action == "keep" && h.keep_at_stop) {
             h.keep_at_stop(e.unit_nr, errmes);
+        } else if (action == "delete" && h.delete_at_stop) {
+            h.delete_at_stop(e.unit_nr, errmes);
         } else if (h.clfile) {
             h.clfile(e.unit_nr, action, errmes);
         }
@@ -494,7 +498,7 @@ void error_stop(std::string_view caller, std::string_view errmes, int error_type
 
 namespace {
 
-// Steps 4 to 7: the Stored-input and inputs-record files, and the files to
+// The Stored-input and inputs-record files, and the files to
 // delete on success or on error.
 void close_special_files(const std::string& message) {
     const file_layer_hooks& h = registered_file_layer_hooks();
@@ -532,7 +536,7 @@ void close_special_files(const std::string& message) {
     }
 }
 
-// Step 13: the LOG file's last lines, then it is closed. A temporary LOG that
+// The LOG file's last lines, then it is closed. A temporary LOG that
 // was never copied or kept is kept as the LOG when a message named it to the
 // user or the run ends with an error (the user needs it to see why), and is
 // deleted otherwise. Returns false when the LOG could not be written in full:
@@ -583,7 +587,7 @@ bool finish_log_file(const std::string& message) {
     return written;
 }
 
-// Step 14: the run-report file.
+// The run-report file.
 void write_run_report(const std::string& message) {
     std::string errmes(llerrmes, ' ');
     bool isrpt = false;
@@ -620,7 +624,7 @@ void write_run_report(const std::string& message) {
     delete_file_handle(rptun);
 }
 
-// Step 16: a servant says it has finished.
+// A servant says it has finished.
 void write_servant_finished_file(std::string& message) {
     if (!is_slave()) {
         return;

@@ -212,13 +212,13 @@ void kysim_check_restored_lhs(kysim_call& c, std::string& errmes) {
     auto& j5 = memory::jwinc5;
     const std::int32_t n = c.n;
     const std::int32_t pivot = kysim_kept.lhsnzpivot;
-    // 1.
+    // The restored LHS as it was saved, reopened.
     int unit = 0;
     if (!dumps_open_old_lhs(unit, false, errmes)) {
         if (!failed(errmes)) base::set_errmes(errmes, "E-OLH not reopened");
         return;
     }
-    // 2. The old LHS behind the restored one.
+    // The old LHS behind the restored one.
     const auto coef = store.eqcoef();
     const auto row = store.eqrow();
     if (pivot < 0 || static_cast<std::size_t>(pivot) > std::min(coef.size(), row.size()) || n < 1 ||
@@ -246,7 +246,7 @@ void kysim_check_restored_lhs(kysim_call& c, std::string& errmes) {
         return;
     }
     j5.iww(n + 1) = c.lhsnz + 1;
-    // 3.
+    // Debug option 32 lists the arrays.
     if (base::kydebg.on(32)) {
         const std::int32_t l = std::min(pivot, 6000);
         say("DEBG(32) output from KYSIM");
@@ -259,10 +259,10 @@ void kysim_check_restored_lhs(kysim_call& c, std::string& errmes) {
         say("End of DEBG(32) output from KYSIM");
         if (failed(errmes)) return;
     }
-    // 4.
+    // The saved copy goes.
     dumps_delete_old_lhs(unit, errmes);
     if (failed(errmes)) return;
-    // 5. A difference stops the run inside the comparison.
+    // A difference stops the run inside the comparison.
     const auto tail = [pivot](auto s) { return s.subspan(static_cast<std::size_t>(pivot)); };
     const std::span<const float> ccoef = coef;
     const std::span<const int> crow = row;

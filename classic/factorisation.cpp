@@ -95,13 +95,13 @@ void lu_message_units(kysim_call& c) {
     c.icntl(3) = lu_debug(49) ? 3 : 4;
 }
 
-// Step 2: the opening lines of a factorisation.
+// The opening lines of a factorisation.
 void lu_start(kysim_call& c) {
     say("\\\\n (Calculating the LU decomposition.)");
     solver::step_information(c);
 }
 
-// Step 8: the MA48 pivot information after a factorisation.
+// The MA48 pivot information after a factorisation.
 void lu_write_ma48_pivots(kysim_call& c, std::string& errmes) {
     auto& store = memory::kymnz;
     auto& j5 = memory::jwinc5;
@@ -154,7 +154,8 @@ void lu_write_ma48_pivots(kysim_call& c, std::string& errmes) {
     }
 }
 
-// Step 9: the LHS of the stored pattern rebuilt from the pivot information,
+// After a failed reuse of stored pivots: the LHS of the stored pattern rebuilt
+// from the pivot information, sorted by column.
 // sorted by column.
 bool lu_restore_after_failed_reuse(kysim_call& c, std::string& errmes) {
     const std::int32_t np = kysim_kept.lhsnzpivot;
@@ -258,7 +259,7 @@ lu_outcome kysim_ma48_factorise(kysim_call& c, std::string& errmes) {
     const bool rcpu = pass.rcpu;
     const bool use48orig = startup::cmf_options.use48orig;
     for (;;) {
-        // 3. The analysis, or the stored pivots loaded.
+        // The analysis, or the stored pivots loaded.
         c.job = 1;
         c.cntl(2) = closure::kypf1.uma28;
         lu_message_units(c);
@@ -284,14 +285,14 @@ lu_outcome kysim_ma48_factorise(kysim_call& c, std::string& errmes) {
             kysim_block_diagnostics(c, errmes);
             if (failed(errmes)) return lu_outcome::error;
         }
-        // 4. Too little room for the analysis.
+        // Too little room for the analysis.
         if (c.realnz) {
             kysim_restore_after_short_analysis(c, errmes);
             if (failed(errmes)) return lu_outcome::error;
             c.restorelhs48 = true;
             return lu_outcome::grow;
         }
-        // 5. MA48B.
+        // MA48B.
         solver::step_time_mark factor;
         factor.take();
         const bool reuse = !c.nd48a && !lu_debug(53);
@@ -332,12 +333,12 @@ lu_outcome kysim_ma48_factorise(kysim_call& c, std::string& errmes) {
                            store.mmnz2, big.mmnzbig, big.mmnz1big, big.mmnz2big, true, big.lhsnzbig, errmes);
             if (failed(errmes)) return lu_outcome::error;
         }
-        // 6.
+        // Debug option 38 makes a successful reuse look failed.
         if (lu_debug(38) && c.info(1) == 0 && !c.nd48a) {
             c.info(1) = -7;
             say("\\\\n DEBG(38). Pretending reuse in MA48B failed. Setting INFO(1)=-7.\\\\n");
         }
-        // 7, 8. Success.
+        // Success.
         if (c.info(1) == 0) {
             if (!c.nd48a && lu_debug(3)) say("(Reusing pivots successful in MA48B.)");
             if (!c.nd48a && lu_debug(54)) {
@@ -349,11 +350,11 @@ lu_outcome kysim_ma48_factorise(kysim_call& c, std::string& errmes) {
                 lu_write_ma48_pivots(c, errmes);
                 if (failed(errmes)) return lu_outcome::error;
             }
-            // 11.
+            // The times of MA48B.
             solver::step_time_lines(rcpu, factor, "  [CPU time for MA48B is ", "  Elapsed time for MA48B is:");
             return lu_outcome::done;
         }
-        // 9. An unsuccessful reuse: restore, analyse afresh.
+        // An unsuccessful reuse: restore, analyse afresh.
         if (pass.rupiv && !c.nd48a) {
             say(" (For information only - reusing pivots unsuccessful. INFO(1) = " + lu_num(c.info(1)) + ".)");
             say(" (Although reusing pivots was unsuccessful, we can continue the\\\\n  simulation by recomputing the "
@@ -379,7 +380,7 @@ lu_outcome kysim_ma48_factorise(kysim_call& c, std::string& errmes) {
             lu_start(c);
             continue;
         }
-        // 10. Other flags.
+        // Other flags.
         if (c.info(1) == -3) {
             auto& nw = memory::nwnz;
             nw.nwmnz = nw.nwmnz1 = c.info(4);
@@ -420,7 +421,7 @@ lu_outcome kysim_ma28_factorise(kysim_call& c, std::string& errmes) {
     const int licn = std::min(c.lhscst - 1, store.mmnz1);
     const int lirn = std::min(c.lhsrst - 1, store.mmnz);
     auto& f28 = sparse::ma28f;
-    // 12. MA28B with the stored pivots.
+    // MA28B with the stored pivots.
     if (!c.nd28a) {
         const int unit = files::kyun1.pwkun;
         pwk::position_after(lu_routine, unit, kysim_kept.pivath, errmes);
@@ -459,7 +460,7 @@ lu_outcome kysim_ma28_factorise(kysim_call& c, std::string& errmes) {
         put_back();
         c.nd28a = true;
     }
-    // 13. MA28A.
+    // MA28A.
     solver::step_time_mark mark;
     mark.take();
     base::zvaprw("before call to MA28A", "", errmes);
@@ -532,7 +533,7 @@ lu_outcome kysim_factorise(kysim_call& c, std::string& errmes) {
     lu_start(c);
     const lu_outcome r = c.args->use48 ? kysim_ma48_factorise(c, errmes) : kysim_ma28_factorise(c, errmes);
     if (r != lu_outcome::done) return r;
-    // 14.
+    // The minimum store sizes the decomposition showed.
     if (c.args->use48) {
         if (c.nd48a || c.modifypivotinfo) {
             say(" (Minimum size of MMNZ and MMNZ1 to allow LU decomposition by MA48 is " + lu_num(c.info(4)) + ".)");
@@ -546,7 +547,7 @@ lu_outcome kysim_factorise(kysim_call& c, std::string& errmes) {
     solver::step_time_lines(c.pass->rcpu, start, " [CPU time for LU decomposition is ", " Elapsed time for LU decomposition is:");
     kysim_lu_report(c, errmes);
     if (failed(errmes)) return lu_outcome::error;
-    // 15.
+    // The decomposition saved in a new LU file.
     if (c.pass->ksint == 1 && lu_first_step(c) && files::kylg1.savelu) {
         if (c.args->use48) c.idisp[1] = c.info(4);
         solver::write_lu_file(c, c.args->use48, errmes);

@@ -69,7 +69,8 @@ enum class flow_attempt { solved, first_step_columns, grow, leave };
 
 bool flow_memory_sharing() { return run_files::opened_run_files.nzshm && memory::jwinc1.pgdsim; }
 
-// Stage 3's allocations under memory sharing (stage 21 undoes them).
+// The allocations of an attempt under memory sharing (undone at the end of
+// the call).
 void flow_share_memory(const kysim_call& c, std::string& errmes) {
     const std::int32_t mmnrow = memory::jwinc5.mmnrow;
     memory::all_sim1(mmnrow, errmes);
@@ -85,7 +86,8 @@ void flow_unshare_memory(const kysim_call& c, std::string& errmes) {
     memory::kyarsimwk(memory::jwinc1.totcol, errmes);
 }
 
-// Stage 5.
+// The settings of one call: where the LHS copy starts, an LU file closed
+// for a later subinterval, the kernel's controls, the Newton count.
 void flow_per_call_settings(kysim_call& c, std::string& errmes) {
     auto& a = *c.args;
     c.uwfref = false;
@@ -108,14 +110,14 @@ void flow_per_call_settings(kysim_call& c, std::string& errmes) {
     if (a.newtan != 'n') a.newtcn = 0;
 }
 
-// Stage 12 at the step where an old LU file is used and the LHS is not
+// Where an old LU file is used at the first step and the LHS is not
 // formed: the LU file's check needs the number of LHS entries all the same.
 void flow_count_lhs_entries(kysim_call& c) {
     c.lhsnz = memory::jwinc1.fmrhsc ? memory::kymnz.eqnz : solver::lhs_endogenous_count();
     c.lhnzor = c.lhsnz;
 }
 
-// Stages 17 and 18: the LU from the factorisation, the pivot work file or
+// The LU from the factorisation, the pivot work file or
 // the old LU file, with the modified equations of a structurally singular
 // LHS continuing at the choice of the source.
 flow_attempt flow_obtain_lu(kysim_call& c, std::string& errmes) {
@@ -171,7 +173,7 @@ void flow_solve(kysim_call& c, std::string& errmes) {
     if (c.use28) {
         const lu::lu_factors f = solver::store_factors(c, false, error.data());
         // The LHS copy at the top of the store (read back from the pivot
-        // work file, or placed there in stage 15) when no copy was kept.
+        // work file, or placed there by the MA28 copy) when no copy was kept.
         if (c.copy_coef.empty() && c.lhscst <= store.mmnz1 && c.lhsrst <= store.mmnz && c.lhsnz > 0) {
             const auto n = static_cast<std::size_t>(c.lhsnz);
             const auto coef = store.eqcoef().subspan(static_cast<std::size_t>(c.lhscst - 1), n);
@@ -239,11 +241,11 @@ void flow_restore_filed_lhs(const flow_filed_lhs& f, std::string& errmes) {
         std::copy(f.colptr.begin(), f.colptr.end(), j5.colptr.values().begin());
 }
 
-// Stages 3 to 19 of one attempt.
+// One attempt of the step, from its settings to the solve.
 flow_attempt flow_attempt_step(kysim_call& c, std::string& errmes) {
     auto& a = *c.args;
     const auto& pass = *c.pass;
-    // 3. Attempt start.
+    // Attempt start.
     c.shrdhd = a.cpdoac ? "SHCI" : "SHOC";
     c.canupv = !memory::nwnz.nwalnz;
     memory::nwnz.nwalnz = false;
@@ -259,15 +261,15 @@ flow_attempt flow_attempt_step(kysim_call& c, std::string& errmes) {
         flow_share_memory(c, errmes);
         if (failed(errmes)) return flow_attempt::leave;
     }
-    // 4.
+    // An old LU file at the very first step must agree with the kernel.
     if (a.kstepa == 1 && pass.kmstsl == 1 && pass.ksint == 1 && files::kylg1.luop) {
         kysim_old_lu_agreement(c, errmes);
         if (failed(errmes)) return flow_attempt::leave;
     }
-    // 5.
+    // The settings of this call.
     flow_per_call_settings(c, errmes);
     if (failed(errmes)) return flow_attempt::leave;
-    // 6.
+    // Which stored pivots this step may reuse.
     pivot_source_step ps;
     ps.rupiv = pass.rupiv;
     ps.autacc = a.autacc;
@@ -284,26 +286,26 @@ flow_attempt flow_attempt_step(kysim_call& c, std::string& errmes) {
     ps.lhsnz1 = a.lhsnz1;
     ps.debg160 = base::kydebg.DEBG[159];
     choose_pivots_to_reuse(ps);
-    // 7.
+    // The first step of a later multi-step calculation takes the first one's columns.
     if (a.kstepa == 1 && pass.kmstsl > 1) {
         solver::copy_first_step_columns(c, errmes);
         return failed(errmes) ? flow_attempt::leave : flow_attempt::first_step_columns;
     }
-    // 8.
+    // Sizes, condensed variables and the Equations file.
     if (!solver::step_sizes_and_equations_file(c, errmes)) return flow_attempt::leave;
-    // 9.
+    // The simulation's information lines.
     solver::output_sim_info(c);
     if (flow_debug(240)) {
         std::string when(40, ' ');
         base::zvtdc(when, errmes);
         say(" -- starting SIMULATION [kysim] " + std::string(base::trim_right(when)));
     }
-    // 10.
+    // The first step's LHS entries read back from the E work file.
     if (a.rhonew && c.veryfirststep && a.rustp1) {
         solver::read_e_work_file(c, errmes);
         if (failed(errmes)) return flow_attempt::leave;
     }
-    // 11.
+    // The right-hand sides (with a pause before them under debug option 135).
     if (flow_debug(135)) {
         say("About to call KYSIM1. C/R to continue");
         std::string pause(8, ' ');
@@ -312,7 +314,7 @@ flow_attempt flow_attempt_step(kysim_call& c, std::string& errmes) {
     }
     solver::step_right_hand_sides(c, errmes);
     if (failed(errmes)) return flow_attempt::leave;
-    // 12. The LU source.
+    // The LU source.
     c.uselu = false;
     c.reuslu = false;
     bool form = true;
@@ -330,15 +332,15 @@ flow_attempt flow_attempt_step(kysim_call& c, std::string& errmes) {
         }
     }
     if (form) {
-        // 13, 14.
+        // The LHS formed, transposed and scaled.
         if (!solver::form_lhs_arrays(c, errmes)) return flow_attempt::leave;
-        // 15.
+        // The MA28 copy of the LHS at the top of the store.
         if (c.use28 && !kysim_ma28_lhs_copy(c, errmes)) return flow_attempt::leave;
         c.lhs_formed = true;
     } else if (c.uselu) {
         flow_count_lhs_entries(c);
     }
-    // 16.
+    // The LHS dumped on request, checked against the store and kept.
     if (c.lhs_formed) {
         kysim_dump_lhs(c, errmes);
         if (failed(errmes)) return flow_attempt::leave;
@@ -348,10 +350,10 @@ flow_attempt flow_attempt_step(kysim_call& c, std::string& errmes) {
         if (!solver::lhs_storage_check(c, errmes)) return flow_attempt::leave;
         solver::keep_lhs_copy(c);
     }
-    // 17, 18.
+    // The LU decomposition.
     const flow_attempt got = flow_obtain_lu(c, errmes);
     if (got != flow_attempt::solved) return got;
-    // 19.
+    // The MA28 pivots written, then the solve.
     kysim_write_ma28_pivots(c, errmes);
     if (failed(errmes)) return flow_attempt::leave;
     kysim_dump_rhs(c);
@@ -360,7 +362,7 @@ flow_attempt flow_attempt_step(kysim_call& c, std::string& errmes) {
     return failed(errmes) ? flow_attempt::leave : flow_attempt::solved;
 }
 
-// Stage 21: the pivot work file at the end of the simulation, the memory
+// At the end of the call: the pivot work file at the end of the simulation, the memory
 // shared with the simulation arrays given back.
 void flow_end_of_call(const kysim_call& c, std::string& errmes) {
     const auto& a = *c.args;
@@ -380,7 +382,7 @@ void flow_end_of_call(const kysim_call& c, std::string& errmes) {
 
 }  // namespace
 
-// Stage 4: the old LU file must come from the chosen kernel; its scaling
+// An old LU file must come from the chosen kernel; its scaling
 // decides scaleq.
 void kysim_old_lu_agreement(kysim_call& c, std::string& errmes) {
     const int envun = files::kyun1.envun;
@@ -421,7 +423,7 @@ void kysim_old_lu_agreement(kysim_call& c, std::string& errmes) {
     scaleq = scaled;
 }
 
-// Stage 15 on the MA28 path: the LHS copied to the top of the store, where
+// On the MA28 path: the LHS copied to the top of the store, where
 // MA28 does not reach, for refinement and the accuracy check.
 bool kysim_ma28_lhs_copy(kysim_call& c, std::string& errmes) {
     auto& store = memory::kymnz;
@@ -566,7 +568,7 @@ void kysim(equations::kyeqb_arguments& a, const equations::kyeqb_pass_state& pas
     c.firstcalcinsint = c.veryfirststep && a.ksinta == 1;
     orsng.stsgse = startup::cmf_options.stsgse;
 
-    // 1. Entry: the keep-adding policy.
+    // Entry: the keep-adding policy.
     c.keepaddingtorupivlhsma48 =
         keep_adding_policy(p.rupiv, a.keepaddingrupivcmffile, run_files::opened_run_files.nzshm);
     if (flow_debug(47)) {
@@ -584,7 +586,7 @@ void kysim(equations::kyeqb_arguments& a, const equations::kyeqb_pass_state& pas
     c.modifypivotinfo = false;
     c.use48ajob2 = false;
     c.testlualternatives = false;
-    // 2. The LU alternatives switch.
+    // The LU alternatives switch.
     if (flow_debug(177)) {
         say("Setting TestLUAlternatives true");
         p.rcpu = true;
@@ -614,7 +616,7 @@ void kysim(equations::kyeqb_arguments& a, const equations::kyeqb_pass_state& pas
     }
     if (r == flow_attempt::leave) return;
 
-    // 20. The checks between passes; a warning leaves its text in errmes.
+    // The checks between passes; a warning leaves its text in errmes.
     kysim_pass_checks(c, a.prevas, errmes);
     if (a.kstepa == 1) {
         std::string shock_errmes;
@@ -624,7 +626,7 @@ void kysim(equations::kyeqb_arguments& a, const equations::kyeqb_pass_state& pas
             return;
         }
     }
-    // 21.
+    // The pivot work file and the shared memory at the end of the call.
     std::string end_errmes;
     flow_end_of_call(c, end_errmes);
     if (failed(end_errmes)) errmes = end_errmes;

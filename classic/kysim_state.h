@@ -67,7 +67,7 @@ struct kysim_call : solver::kysim_state {
     bool canupv = true;        // pivots may be reused in this attempt
     bool realnz = false;       // the analysis asked for a larger LHS store
     bool ikeep1read = false;   // KEEP was read from the pivot work file in this step
-    bool lhs_formed = false;   // stages 13 to 15 ran in this attempt
+    bool lhs_formed = false;   // the LHS was formed (and copied for MA28) in this attempt
     // Which form of the LHS the storage growth must save.
     bool restorelhs48 = false, restorelhs28 = false;
     bool testlualternatives = false;

@@ -87,7 +87,7 @@ void lustats_ma28_report(const kysim_call& c, std::string& errmes) {
         lustats_stop("E-MA28 block arrays too short", errmes);
         return;
     }
-    // 1. The block ends.
+    // The block ends.
     std::int32_t nd = 0;
     for (std::int64_t r = 1; r <= n - 1; ++r)
         if (keep(n + r) <= 0) iww(++nd) = static_cast<std::int32_t>(r);
@@ -96,7 +96,7 @@ void lustats_ma28_report(const kysim_call& c, std::string& errmes) {
         lustats_stop("numd is not equal nd", errmes);
         return;
     }
-    // 2.
+    // Debug option 102 lists the block ends.
     if (base::kydebg.on(102)) {
         lustats_block_ends(iww.v, nd, errmes);
         if (failed(errmes)) return;
@@ -110,7 +110,7 @@ void lustats_ma28_report(const kysim_call& c, std::string& errmes) {
     say("   [This is diagonal block number " + lustats_num(s28.maxdiagblocknumber) + ".]");
     say(" (Total number of entries before LU in all diagonal blocks is " + lustats_num(s28.totdiagnumnz) + ".)");
     say(" (Total number of entries in all off-diagonal blocks is " + lustats_num(idisp[0] - 1) + ".)");
-    // 5.
+    // The diagonal blocks' entries must add up to what IDISP says.
     std::int64_t totnzdiag28 = 0;
     for (std::int64_t r = 1; r <= n; ++r) totnzdiag28 += keep(r);
     if (totnzdiag28 != static_cast<std::int64_t>(idisp[1]) - idisp[0] + 1) {
@@ -118,7 +118,7 @@ void lustats_ma28_report(const kysim_call& c, std::string& errmes) {
         return;
     }
     say(" (Total number of nonzeros in diag blocks after LU decomp is " + lustats_num(totnzdiag28) + ".)");
-    // 6. The block with most factor entries; a tie keeps the first.
+    // The block with most factor entries; a tie keeps the first.
     auto& b1 = sparse::kyma48b1;
     std::int64_t maxnz = 0;
     std::int32_t maxblock = -1;
@@ -178,7 +178,7 @@ void kysim_block_diagnostics(kysim_call& c, std::string& errmes) {
     const std::int64_t n = c.n;
     const lustats_array keep{memory::jwinc5.ikeep1.values()};
     const lustats_array iww{memory::jwinc5.iww.values()};
-    // 1.
+    // KEEP must hold its block part.
     if (n < 1 || !keep.fits(6 * n + 5)) {
         lustats_stop("E-KEEP shorter than its block part", errmes);
         return;
@@ -195,7 +195,7 @@ void kysim_block_diagnostics(kysim_call& c, std::string& errmes) {
         say("Block begin/end at rows " + lustats_num(thisrow + 1) + " and " + lustats_num(thisrow + order(block)) +
             (stop ? "." : ""));
     };
-    // 2. The block ends.
+    // The block ends.
     if (debg.on(102)) {
         say(" \\\\n There are " + lustats_num(nd) + " diagonal blocks.");
         std::int64_t curend = 0;
@@ -210,7 +210,7 @@ void kysim_block_diagnostics(kysim_call& c, std::string& errmes) {
         lustats_block_ends(iww.v, nd, errmes);
         if (failed(errmes)) return;
     }
-    // 3. The diagonal entry of every pivot position.
+    // The diagonal entry of every pivot position.
     if (debg.on(150)) {
         const auto eqrow = memory::kymnz.eqrow();
         say("Beginning check on diag entries");
@@ -236,7 +236,7 @@ void kysim_block_diagnostics(kysim_call& c, std::string& errmes) {
         }
         say("Ended check on diag entries");
     }
-    // 4. Every block and pivot by name.
+    // Every block and pivot by name.
     if (debg.on(110)) {
         for (std::int64_t i = 1; i <= n; ++i) {
             const std::int32_t pos = keep(i);

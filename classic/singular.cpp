@@ -219,7 +219,7 @@ void kysing(std::int32_t mmnz, std::span<float> eqcoef, std::span<int> eqrow, st
         return;
     }
 
-    // 1. The altered equations and variables on the Solution file.
+    // The altered equations and variables on the Solution file.
     const std::size_t lene = np > 0 ? std::max<std::size_t>(stsnge[0].size(), 1) : singular_name_length;
     const std::size_t lenv = np > 0 ? std::max<std::size_t>(stsngv[0].size(), 1) : singular_name_length;
     std::string chars_e = singular_joined(stsnge.first(np), lene);
@@ -231,16 +231,16 @@ void kysing(std::int32_t mmnz, std::span<float> eqcoef, std::span<int> eqrow, st
                    static_cast<std::int32_t>(lenv), base::pad_to("Altered variables", 70), errmes);
     if (failed(errmes)) return;
 
-    // 2. The column numbers from the column starts.
+    // The column numbers from the column starts.
     for (std::size_t j = 0; j < n; ++j) {
         const std::int32_t next = j + 1 < n ? colptr[j + 1] : lhsnz + 1;
         for (std::int32_t k = colptr[j]; k < next; ++k) eqcol[static_cast<std::size_t>(k - 1)] = static_cast<int>(j + 1);
     }
     const bool listing = base::kydebg.DEBG[165] > 0;
-    // 3.
+    // Debug option 165 lists the LHS before and after the change.
     if (listing) singular_print_lhs("Original LHS:", eqcoef, eqrow, eqcol, lhsnz, errmes);
 
-    // 4. The entries of the problem rows go; the others keep their order.
+    // The entries of the problem rows go; the others keep their order.
     const auto is_problem_row = [&](int r) {
         return std::find(rowno.begin(), rowno.begin() + static_cast<std::ptrdiff_t>(np), r) !=
                rowno.begin() + static_cast<std::ptrdiff_t>(np);
@@ -255,14 +255,14 @@ void kysing(std::int32_t mmnz, std::span<float> eqcoef, std::span<int> eqrow, st
     }
     lhsnz = static_cast<std::int32_t>(kept);
 
-    // 5.
+    // Room for the unit entries.
     const std::int64_t needed = static_cast<std::int64_t>(lhsnz) + nprob;
     if (needed > mmnz || needed > static_cast<std::int64_t>(std::min({eqcoef.size(), eqrow.size(), eqcol.size()}))) {
         singular_stop(routine, "E-MMNZ not large enough to modify equations", base::user_err_id, errmes);
         return;
     }
 
-    // 6. One unit entry for each problem row, in the column paired with it.
+    // One unit entry for each problem row, in the column paired with it.
     for (std::size_t i = 0; i < np; ++i) {
         const auto at = static_cast<std::size_t>(lhsnz) + i;
         const std::int32_t r = rowno[i];
@@ -273,7 +273,7 @@ void kysing(std::int32_t mmnz, std::span<float> eqcoef, std::span<int> eqrow, st
     lhsnz += nprob;
     for (std::size_t i = 0; i < np; ++i) rhs[static_cast<std::size_t>(rowno[i] - 1)] = newval;
 
-    // 7.
+    // The modified LHS listed.
     if (listing) singular_print_lhs("Modified LHS:", eqcoef, eqrow, eqcol, lhsnz, errmes);
 }
 
@@ -324,14 +324,14 @@ singular_outcome kysim_structurally_singular(kysim_call& c, std::string& errmes)
     }
     singular_names(names, a.ludecomposetranspose, rowno, colno, stsngv, stsnge);
 
-    // 5. Only the very first step may be modified.
+    // Only the very first step may be modified.
     if (!(a.kstepa == 1 && pass.kmstsl == 1 && a.ksinta == 1)) return singular_error_return(errmes);
-    // 6. The modified system must not be singular as well.
+    // The modified system must not be singular as well.
     if (orsng.orsing) {
         singular_stop(singular_routine, "E-Structurally singular again", base::user_err_id, errmes);
         return singular_outcome::error_return;
     }
-    // 7.
+    // Without "structurally singular solve modified equations = yes ;" the run stops here.
     if (!orsng.stsgse) {
         say("\\\\n %% LHS Matrix is structurally singular. If you would\\\\n  like this program to attempt to solve "
             "modified\\\\n  equations, put the statement\\\\n   \"structurally singular solve modified equations = yes "
@@ -340,7 +340,7 @@ singular_outcome kysim_structurally_singular(kysim_call& c, std::string& errmes)
         return singular_error_return(errmes);
     }
 
-    // 8. The equations modified.
+    // The equations modified.
     errmes.clear();
     if (j5.rhs.size() < n) {
         singular_stop(singular_routine, "E-RHS shorter than TOTROW", base::prog_err_id, errmes);
@@ -357,7 +357,7 @@ singular_outcome kysim_structurally_singular(kysim_call& c, std::string& errmes)
             for (const std::int32_t r : rowno) j5.cumcol(r, k) = 0.0F;
     }
 
-    // 10. One Euler step: one pass, one calculation, one subinterval, no
+    // One Euler step: one pass, one calculation, one subinterval, no
     // automatic accuracy.
     orsng.orsing = true;
     run_files::accuracy.udrtst = 'w';
@@ -366,11 +366,11 @@ singular_outcome kysim_structurally_singular(kysim_call& c, std::string& errmes)
     j5.nmstsl = 1;
     a.autacc = false;
     if (pass.cpdoap) startup::cmf_options.cpskac = true;
-    // 11. The modified LHS is the step's LHS from here on, also for a growth
+    // The modified LHS is the step's LHS from here on, also for a growth
     // of the store that saves it.
     store.eqnz = c.lhsnz;
     c.lhnzor = c.lhsnz;
-    // 12.
+    // What the user is told.
     say("\\\\n Have modified the " + singular_num(nprob) +
         " equations above and will now\\\\n  attempt to solve the modified system.\\\\n Hopefully the solution to "
         "this modified system will\\\\n  assist you to find the cause of the singularity. ");
@@ -378,7 +378,7 @@ singular_outcome kysim_structurally_singular(kysim_call& c, std::string& errmes)
     say("\\\\n Note that program will only do one step and then stop.");
     if (pass.cpdoap)
         say(" [This step will be the first step of the approximate \\\\n   complementarity run.]");
-    // 13. The modified LHS is factorised afresh.
+    // The modified LHS is factorised afresh.
     c.us48a = false;
     return singular_outcome::modified;
 }

@@ -74,18 +74,18 @@ std::int64_t growth_save_ma48_layout(const kysim_call& c, int unit, std::string&
         return -1;
     };
     if (n < 1 || keep.size() < 6 * n + 2) return bad();
-    // 1. The inverse row permutation in keep(2N+1 .. 3N).
+    // The inverse row permutation in keep(2N+1 .. 3N).
     for (std::int64_t k = 2 * n + 1; k <= 3 * n; ++k) keep(static_cast<int>(k)) = 0;
     for (std::int64_t k = 1; k <= n; ++k) {
         const std::int32_t pos = keep(static_cast<int>(k));
         if (pos < 1 || pos > n) return bad();
         keep(static_cast<int>(2 * n + pos)) = static_cast<std::int32_t>(k);
     }
-    // 2.
+    // Back to the start of the pivot work file.
     files::zvrew(unit, errmes);
     if (failed(errmes)) return -1;
     std::int64_t nzhere = 0;
-    // 3.
+    // Each column's entries read back in place.
     for (std::int64_t j = 1; j <= n; ++j) {
         const std::int32_t col = keep(static_cast<int>(n + j));
         if (col < 1 || col > n) return bad();
@@ -227,12 +227,12 @@ void kysim_grow_storage(kysim_call& c, std::string& errmes) {
     const std::int32_t lhnzor = c.lhnzor;
     const int unit = equations::e2wk.e2kun;
 
-    // 1.
+    // A test of the LU alternatives cannot grow the store.
     if (c.testlualternatives) {
         growth_stop("E-Need to redo testing since MMNZ not large enough", base::user_err_id, errmes);
         return;
     }
-    // 2. The LHS saved where the reallocation would lose it.
+    // The LHS saved where the reallocation would lose it.
     bool saved = false;
     if (!c.use28) {
         if (c.restorelhs48) {
@@ -273,40 +273,40 @@ void kysim_grow_storage(kysim_call& c, std::string& errmes) {
         }
         saved = true;
     }
-    // 3.
+    // Debug option 95 reports the memory before the reallocation.
     float rmbyte = 0.0F;
     if (debg.on(95)) memory::zvhmem("before reallocation of MMNZ,MMNZ1", rmbyte, errmes);
-    // 4. The contents go; the capacities become what was obtained. The
+    // The contents go; the capacities become what was obtained. The
     // store holds at least as many values as row numbers (MA28 may ask for
     // more row room than column room): eqcoef and eqcol are never made
     // smaller than eqrow.
     nw.nwmnz1 = std::max(nw.nwmnz1, nw.nwmnz);
     memory::allmnz("e", nw.nwmnz, nw.nwmnz1, errmes);
     if (failed(errmes)) return;
-    // 5.
+    // The reallocations counted.
     ++nw.nmnzal;
-    // 6. Positions not restored below show if anything reads them.
+    // Positions not restored below show if anything reads them.
     if (debg.on(119)) {
         std::ranges::fill(store.eqcoef(), 66.66F);
         std::ranges::fill(store.eqrow(), -1);
         std::ranges::fill(store.eqcol(), -1);
     }
-    // 7.
+    // The growths of this run counted.
     ++store.numnwalnz;
-    // 8.
+    // The largest sizes reached.
     auto& big = memory::kynzbg;
     if (memory::kymemwf.nzshm) {
         big.mmnzbig = std::max(big.mmnzbig, store.mmnz);
         big.mmnz1big = std::max(big.mmnz1big, store.mmnz1);
         big.mmnz2big = std::max(big.mmnz2big, store.mmnz2);
     }
-    // 9.
+    // The memory report.
     memory::kytmem(c.args->autacc, pass.nsint, memory::jwinc1.pgdsim, false, store.mmnz, store.mmnz1, store.mmnz2,
                    big.mmnzbig, big.mmnz1big, big.mmnz2big, !c.use28, big.lhsnzbig, errmes);
     if (failed(errmes)) return;
-    // 10.
+    // Debug option 95 reports the memory after the reallocation.
     if (debg.on(95)) memory::zvhmem("after reallocation of MMNZ,MMNZ1", rmbyte, errmes);
-    // 11. The LHS back at positions 1..lhnzor.
+    // The LHS back at positions 1..lhnzor.
     if (saved) {
         const auto coef = store.eqcoef();
         const auto row = store.eqrow();
@@ -334,9 +334,9 @@ void kysim_grow_storage(kysim_call& c, std::string& errmes) {
             col[k] = r.col;
         }
     }
-    // 12.
+    // What the user is told.
     say("\\\\n (Redoing simulation with MMNZ allocation number " + growth_num(store.numnwalnz) + ".)\\\\n");
-    // 13. The caller starts the step again; the stored pivots are not reused.
+    // The caller starts the step again; the stored pivots are not reused.
     nw.nwalnz = true;
 }
 

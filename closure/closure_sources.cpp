@@ -77,7 +77,7 @@ bool no_second_statement(std::string_view key, input::zvcm_module& cm, std::stri
     return true;
 }
 
-// What the Command file says of the closure's source (step 5).
+// What the Command file says of the closure's source.
 struct cmf_source {
     bool hvclos = true;  // a statement names an earlier file
     char onvan = 'e';
@@ -125,7 +125,9 @@ bool refuse_closure_statements(std::string_view key, input::zvcm_module& cm, std
     return false;
 }
 
-// Step 5. False when a stop returned (errmes begins "E").
+// Finds the closure's source among the Command file's statements (LU file,
+// Environment file, "take closure from", "modify closure from" or the closure
+// statements alone). False when a stop returned (errmes begins "E").
 bool find_cmf_source(const enini_arguments& a, cmf_source& src, input::zvcm_module& cm, std::string& errmes) {
     src = cmf_source{};
     std::string cval;
@@ -182,7 +184,7 @@ bool find_cmf_source(const enini_arguments& a, cmf_source& src, input::zvcm_modu
     return true;
 }
 
-// Step 6: the source chosen at the terminal.
+// The source chosen at the terminal.
 char menu(bool fullpr, std::string& errmes) {
     say(text(nl) + "How do you want to start specifying your closure ?");
     if (fullpr) {
@@ -198,7 +200,7 @@ char menu(bool fullpr, std::string& errmes) {
     return answer("epxng", errmes);
 }
 
-// Step 14: what to do with the closure at hand.
+// What to do with the closure at hand, asked at the terminal.
 char decision_at_terminal(bool enok, bool fullpr, std::string& errmes) {
     const auto alternatives = [] {
         say("(Alternativly, type [s] to start again");
@@ -223,7 +225,8 @@ char decision_at_terminal(bool enok, bool fullpr, std::string& errmes) {
     return ans == ' ' ? 'm' : ans;
 }
 
-// Step 17: true when enini returns (the user gave up, or a stop returned),
+// Whether the user gives up specifying a closure (asked to be sure in recovery
+// mode): true when enini returns (the user gave up, or a stop returned),
 // false to choose again.
 bool give_up(bool isrec, enini_results& r, std::string& errmes) {
     bool sure = true;
@@ -236,7 +239,7 @@ bool give_up(bool isrec, enini_results& r, std::string& errmes) {
     return sure;
 }
 
-// Step 13's stop: the Command file's closure is not valid.
+// The stop when the Command file's closure is not valid.
 void report_invalid_cmf_closure(int ncol, const closure_variables& vars, const closure_state& state,
                                 std::string& errmes) {
     say(text(nl) + "  Current Closure on Command file:" + text(nl) +

@@ -55,14 +55,14 @@ void kycpbc(int numvc, std::span<const std::string> vcnam, std::span<const char>
     memory::jwcomp_module& jw = memory::jwcomp;
     const int numcp = jw.numcp;
 
-    // 1. Complementarities need a Command file.
+    // Complementarities need a Command file.
     if (numcp > 0 && !iscmdf) {
         say("\\\\n %% A Command file must be used when there are\\\\n  Complementarity statements in the model.\\\\n");
         stop("KYCPBC", errmes, "E-Command file must be used", base::user_err_id);
         return;
     }
 
-    // 2. Every column unspecified, every count 0.
+    // Every column unspecified, every count 0.
     const int n = std::clamp(numcvc, 0, static_cast<int>(std::min(cvcncp.size(), std::min(excmp.size(), endcmp.size()))));
     int total = 0;
     base::inttot(n, cvcncp, total, errmes);
@@ -100,7 +100,7 @@ void kycpbc(int numvc, std::span<const std::string> vcnam, std::span<const char>
             (exogenous ? "exogenous" : "endogenous") + ".)");
     };
 
-    // 3. "$del_Comp" once, then each complementarity's variables.
+    // "$del_Comp" once, then each complementarity's variables.
     preset("$del_Comp", true);
     if (failed(errmes)) return;
     if (numcp > jw.mmncp || static_cast<std::int64_t>(numcp) * memory::d1cpin > jw.cpint.size()) {
@@ -117,7 +117,7 @@ void kycpbc(int numvc, std::span<const std::string> vcnam, std::span<const char>
                 return;
             }
             const std::string name = input::detail::trimmed(vcnam[static_cast<std::size_t>(number - 1)]);
-            // 4. It must have been left in the condensed system.
+            // It must have been left in the condensed system.
             if (vcstat[static_cast<std::size_t>(number - 1)] != 'c') {
                 say("%% System-initiated variables associated with\\\\n    complementarities must be left in the "
                     "condensed system..  But variable \"" +

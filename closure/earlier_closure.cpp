@@ -97,7 +97,7 @@ earlier_result load_earlier_closure(earlier_source& src, const closure_variables
     base::zvcmdf(iscmdf, errmes);
     if (failed(errmes)) return r;
 
-    // ---- 1. the kind of file (at the terminal)
+    // ---- the kind of file (at the terminal)
     if (!iscmdf) {
         say("Is the closure on an ENVIRONMENT file [e],\\\\na SOLUTION file [s], or on a LU file [l]?");
         char ans = ' ';
@@ -107,7 +107,7 @@ earlier_result load_earlier_closure(earlier_source& src, const closure_variables
         src.uselu = false;
     }
 
-    // ---- 2. heading and opening
+    // ---- heading and opening
     const file_kind kind = kind_of(src.onvan);
     say(kind.heading);
     std::string suffix;
@@ -140,10 +140,10 @@ earlier_result load_earlier_closure(earlier_source& src, const closure_variables
         }
     }
 
-    // ---- 3. not opened: no closure
+    // ---- not opened: no closure
     if (!openok) return r;
 
-    // ---- 4. how the file is written, and its number of variables
+    // ---- how the file is written, and its number of variables
     std::string readtype;
     headers::zvflwt("rd", unit1, readtype, errmes);
     if (failed(errmes)) return r;
@@ -153,7 +153,7 @@ earlier_result load_earlier_closure(earlier_source& src, const closure_variables
     headers::rhmdv2(unit1, readtype, "VARS", true, found, onvar, errmes);
     if (failed(errmes)) return r;
 
-    // ---- 5. the size rule and the reading
+    // ---- the size rule and the reading
     const int nvar = vars.nvar;
     const auto room = static_cast<std::size_t>(std::max(nvar, 1));
     std::vector<std::string> ovar(room, std::string(name_length, ' '));
@@ -206,7 +206,7 @@ earlier_result load_earlier_closure(earlier_source& src, const closure_variables
         std::copy_n(oncomp.begin(), onvar, m.oncomp.values().begin());
     }
 
-    // ---- 6. compatibility of the two variable lists
+    // ---- compatibility of the two variable lists
     std::string reply = "  ";
     const auto n_old = static_cast<std::size_t>(std::max(onvar, 0));
     compat(nvar, vars.vname, vars.ncomp, onvar, std::span<const std::string>(ovar).first(n_old),
@@ -219,7 +219,7 @@ earlier_result load_earlier_closure(earlier_source& src, const closure_variables
         return r;
     }
 
-    // ---- 7. not compatible: no closure
+    // ---- not compatible: no closure
     if (!ok) {
         base::zv_to_out_n("t", 0, "\\\\n (The environment on file '", std::string(base::trim_right(r.ofile)),
                           "' is not compatible with your model.)");
@@ -228,7 +228,7 @@ earlier_result load_earlier_closure(earlier_source& src, const closure_variables
         return r;
     }
 
-    // ---- 8. loaded; an LU file may stay open for its decomposition
+    // ---- loaded; an LU file may stay open for its decomposition
     r.loaded = true;
     if (src.onvan == 'l') {
         if (!src.olupos) {

@@ -296,7 +296,7 @@ void kywcli(std::string_view action, std::string_view file_name, int& cliun, con
     // A run that stops before the file is complete leaves no part of it.
     files::set_file_handle(cliun, what_file(action), "delete");
 
-    // 3: the condensed and backsolved variables, in model order, in lists of
+    // The condensed and backsolved variables, in model order, in lists of
     // their own (the model's tables stay as they are).
     info_lines out("KYWCLI", action, cliun, errmes);
     try {

@@ -588,7 +588,7 @@ bool state_call::fill_state_array() {
 
 bool state_call::visit_component(std::int64_t k) {
     comp_text_made_ = false;
-    // 1. Values.
+    // Values.
     if (cstpre_) {
         if (!value_at(a_.c1pre, k, rc1pre_) || !value_at(a_.e1pre, k, re1pre_)) return false;
         cvpre_ = static_cast<double>(rc1pre_ - re1pre_);
@@ -603,7 +603,7 @@ bool state_call::visit_component(std::int64_t k) {
         if (islb_ && a_.cplbtp == 'a' && !value_at(a_.lbpre, k, cprel0_)) return false;
         if (isub_ && a_.cpubtp == 'a' && !value_at(a_.ubpre, k, cpreu0_)) return false;
     }
-    // 2, 3. Post state, and at end-subint which state conditions hold.
+    // Post state, and at end-subint which state conditions hold.
     if (endint_) pstvc_ = {'n', 'n', 'n'};
     if (cstpst_) {
         stpst_ = state_of(cvpst_, cpstl0_, cpstu0_);
@@ -616,15 +616,15 @@ bool state_call::visit_component(std::int64_t k) {
             }
         }
     }
-    // 4. Pre state.
+    // Pre state.
     stpre_ = state_of(cvpre_, cprel0_, cpreu0_);
     const std::string& name = name_;
-    // 5. The singular-LHS listing.
+    // The singular-LHS listing.
     if (repast_) {
         state_say(" Complementarity " + name + component_text() + ": Pre-step state is ", state_int(stpre_), ".");
         return true;
     }
-    // 6, 7. Accuracy of the states, and the warnings.
+    // Accuracy of the states, and the warnings.
     float prediff = 0.0F;
     float pstdiff = 0.0F;
     const bool sacpre = accurate(stpre_, rc1pre_, re1pre_, cprel0_, cpreu0_, prediff);
@@ -644,14 +644,14 @@ bool state_call::visit_component(std::int64_t k) {
         base::zvwrn("in", 1, "accuracy");
         base::set_errmes(errmes_, "W-At least one post-sim state not very accurate");
     }
-    // 8. Where in the step the state changed.
+    // Where in the step the state changed.
     double stfrac = 1.0;
     if (endstp_ && stpst_ != stpre_ && !step_fraction(stfrac)) return false;
-    // 9. Counts, and the accurate run's closure.
+    // Counts, and the accurate run's closure.
     states_[static_cast<std::size_t>(stpre_ - 1)][static_cast<std::size_t>(stpst_ - 1)] += 1;
     if (doclsh_ && !accurate_run_closure()) return false;
     if (stpst_ != stpre_) cp.nstch += 1;
-    // 10. The state-change report.
+    // The state-change report.
     if (endstp_ && stpst_ != stpre_) {
         state_say(" [Complementarity " + name + component_text() + ":" + nl + "   State change from ",
                   state_int(stpre_), " to ", state_int(stpst_),
@@ -659,7 +659,7 @@ bool state_call::visit_component(std::int64_t k) {
                   " part of the step.]");
         if (cp.cpdoap) cp.cpstatechthisstep = true;
     }
-    // 11. The checks after an accurate run or the simulation.
+    // The checks after an accurate run or the simulation.
     if ((endint_ || pstsim_) && !end_checks()) return false;
     if (pstsim_ && !fill_state_array()) return false;
     return true;

@@ -89,7 +89,7 @@ void kycppr(const kycppr_args& a, std::string& errmes) {
             runs_stop("KYCPPR", errmes, "E-DMSTSL too small", base::prog_err_id);
             return;
         }
-        // 1. The first subinterval: what complementarities cannot run with,
+        // The first subinterval: what complementarities cannot run with,
         // and the values kept for the accurate runs.
         if (a.ksinta == 1) {
             if (a.usoebc) {
@@ -118,7 +118,7 @@ void kycppr(const kycppr_args& a, std::string& errmes) {
             runs_kept.dods0 = *a.dods;
         }
 
-        // 2. One Euler calculation, without automatic accuracy or
+        // One Euler calculation, without automatic accuracy or
         // extrapolation.
         runs_set_method(*a.method, "euler");
         *a.nmstsl = 1;
@@ -126,7 +126,7 @@ void kycppr(const kycppr_args& a, std::string& errmes) {
         *a.autacc = false;
         *a.extrap = false;
 
-        // 3. When the accurate run follows, one pass, and writes and displays
+        // When the accurate run follows, one pass, and writes and displays
         // only when asked for at all steps.
         if (!a.cpskac) {
             *a.nmstps = 1;
@@ -134,7 +134,7 @@ void kycppr(const kycppr_args& a, std::string& errmes) {
             if (!a.dsalls) *a.dods = false;
         }
 
-        // 4.
+        // The run's heading.
         say("\\\\n ===> Beginning approximate complementarity run (" + std::to_string(a.mstsl[0]) + "-step Euler).");
         return;
     }
@@ -185,7 +185,7 @@ void kycpep(std::string& errmes) {
         return std::span<int>(list.values().data(), n);
     };
 
-    // 1. The closure counts from the 'x'/'n' flags.
+    // The closure counts from the 'x'/'n' flags.
     int pos = 0;
     for (int v = 1; v <= numcvc; ++v) {
         int ex = 0;
@@ -206,14 +206,14 @@ void kycpep(std::string& errmes) {
         pos += std::max(c1.cvcncp(v), 0);
     }
 
-    // 2. The exogenous and endogenous lists (variables whose components all
+    // The exogenous and endogenous lists (variables whose components all
     // share the flag are counted whole and not listed).
     const std::span<const char> xn(j5.cpxnap.values());
     input::ssctl('x', 1, xn, numcvc, ncomp, 0, c1.excmp.values(), "MMLIST", 0, list_room(j5.exlst), j5.texlst, errmes);
     input::ssctl('n', 1, xn, numcvc, ncomp, 0, c1.endcmp.values(), "MMLIST", 0, list_room(j5.endlst), j5.tndlst,
                  errmes);
 
-    // 3. The shocked components from the 'y'/'n' flags.
+    // The shocked components from the 'y'/'n' flags.
     pos = 0;
     for (int v = 1; v <= numcvc; ++v) {
         int sh = 0;
@@ -242,7 +242,7 @@ void kycprs(bool strhs, std::int32_t& strhnz, std::int32_t ewkun, std::int32_t n
     const startup::command_file_options& co = startup::cmf_options;
 
     if (!c.cprdos) {
-        // 2. An accepted step: the next one takes the normal length.
+        // An accepted step: the next one takes the normal length.
         c.cprds2 = false;
         c.cpsdon = c.cpsdon + c.cpslen;
         if (c.cpsdon < 1.0) {
@@ -253,7 +253,7 @@ void kycprs(bool strhs, std::int32_t& strhnz, std::int32_t ewkun, std::int32_t n
         return;
     }
 
-    // 1. A step to be redone, f the length just done.
+    // A step to be redone, f the length just done.
     const double f = c.cpslen;
     const double old_fraction = c.cpslfr;
     if (c.cprds2) {

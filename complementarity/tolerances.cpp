@@ -86,7 +86,7 @@ void kycpbt(bool iscmdf, std::string& errmes) {
         return;
     }
 
-    // 1. Without a Command file every tolerance is the default.
+    // Without a Command file every tolerance is the default.
     if (!iscmdf) {
         for (int k = 1; k <= numcp; ++k) {
             jw.cpeactol(k) = dfexptol;
@@ -95,7 +95,7 @@ void kycpbt(bool iscmdf, std::string& errmes) {
         return;
     }
 
-    // 2. Every statement, the "tolerance" ones first.
+    // Every statement, the "tolerance" ones first.
     std::vector<tol_record> records;
     try {
         records.resize(static_cast<std::size_t>(numcp) + 1);
@@ -117,7 +117,7 @@ void kycpbt(bool iscmdf, std::string& errmes) {
         if (found == nullptr) break;
         const int start = std::abs(cm.cmst[static_cast<std::size_t>(cmdnum - 1)]);
 
-        // 3. The value.
+        // The value.
         int value_pos = 0;
         const std::string value_word = tol_word(cmdnum, 4, value_pos, errmes);
         bool isok = false;
@@ -131,7 +131,7 @@ void kycpbt(bool iscmdf, std::string& errmes) {
             return;
         }
 
-        // 4. Model-wide, or one named complementarity.
+        // Model-wide, or one named complementarity.
         int name_pos = 0;
         const std::string name = tol_word(cmdnum, 5, name_pos, errmes);
         int entry = 0;
@@ -150,7 +150,7 @@ void kycpbt(bool iscmdf, std::string& errmes) {
             }
         }
 
-        // 5. A tolerance already set for this entry is refused.
+        // A tolerance already set for this entry is refused.
         tol_record& r = records[static_cast<std::size_t>(entry)];
         bool conflict = false;
         switch (found->kind) {
@@ -167,7 +167,7 @@ void kycpbt(bool iscmdf, std::string& errmes) {
             return;
         }
 
-        // 6. The setting.
+        // The setting.
         const bool sets_expression = found->kind != tol_kind::variable;
         const bool sets_variable = found->kind != tol_kind::expression;
         if (sets_expression) {
@@ -181,7 +181,7 @@ void kycpbt(bool iscmdf, std::string& errmes) {
         if (found->kind == tol_kind::both) r.both = 'y';
     }
 
-    // 7. What no named statement set takes the model-wide value (the
+    // What no named statement set takes the model-wide value (the
     // default when no model-wide statement set it either).
     const tol_record& model = records[0];
     for (int k = 1; k <= numcp; ++k) {

@@ -221,7 +221,7 @@ void wrrimt(const display_array& array, display_heading_tables& h, std::int32_t 
             base_position += (pos[k] - 1) * mult[k];
         }
 
-        // 1. Gather the values of a part.
+        // Gather the values of a part.
         if (!whole) {
             const auto r1 = static_cast<std::size_t>(std::max(rmap[1], 1) - 1);
             const auto r2 = static_cast<std::size_t>(std::max(rmap[2], 1) - 1);
@@ -250,7 +250,7 @@ void wrrimt(const display_array& array, display_heading_tables& h, std::int32_t 
             }
         }
 
-        // 2, 3. The lines that say which part this submatrix holds.
+        // The lines that say which part this submatrix holds.
         if (actdim > 0) {
             std::string positions;
             std::array<std::int32_t, 15> here = eln;
@@ -283,12 +283,12 @@ void wrrimt(const display_array& array, display_heading_tables& h, std::int32_t 
             }
         }
 
-        // 4, 5. Page code and the numbers of the first row and column.
+        // Page code and the numbers of the first row and column.
         h.pgefmt[3] = page_code(pg, sub == 0, sub == total - 1);
         h.cntfmt[1] = static_cast<std::int32_t>(mst[1]);
         h.cntfmt[2] = static_cast<std::int32_t>(mst[2]);
 
-        // 6. Shape: a one-dimensional array as one row across the page.
+        // Shape: a one-dimensional array as one row across the page.
         std::int64_t n1 = rows;
         std::int64_t n2 = cols;
         display_labelling labelling;
@@ -317,7 +317,7 @@ void wrrimt(const display_array& array, display_heading_tables& h, std::int32_t 
             std::swap(h.cntfmt[1], h.cntfmt[2]);
         }
 
-        // 7. The table: the gathered part, or the array from the
+        // The table: the gathered part, or the array from the
         // submatrix's first element.
         display_matrix_values m;
         const auto d1 = static_cast<std::int32_t>(n1);

@@ -118,7 +118,7 @@ bool writes_elements(char origin) {
            origin == 'r';
 }
 
-// ---- Step 1: the kind -----------------------------------------------------------
+// ---- The set's kind --------------------------------------------------------------
 
 set_kind kind_of(std::int32_t s, std::string& errmes) {
     set_kind k;
@@ -156,7 +156,7 @@ set_kind kind_of(std::int32_t s, std::string& errmes) {
     return k;
 }
 
-// ---- Step 2: the pass gate ------------------------------------------------------
+// ---- Whether the set is worked out in this pass ---------------------------------
 
 bool works_in_this_pass(char igpostsim) {
     const bool fstpas = run_files::kyrun1.fstpas;
@@ -250,7 +250,7 @@ expression_result expression_size(std::int32_t s, std::string& errmes) {
     return r;
 }
 
-// ---- Step 4: the size ---------------------------------------------------------------
+// ---- The set's size --------------------------------------------------------------
 
 std::int32_t product_size(std::int32_t s, std::string& errmes) {
     const std::int64_t n = static_cast<std::int64_t>(st.ssz(st.stisin(s))) * st.ssz(st.stiein(s));
@@ -280,7 +280,7 @@ void size_by_type(std::int32_t s, std::int32_t b0, std::string& errmes) {
     }
 }
 
-// ---- Step 5: element storage ---------------------------------------------------------
+// ---- Storage for the set's elements ------------------------------------------------
 
 // The set takes the place after the last element in use or, when a set with
 // a higher number already has storage, that set's place; the later sets move
@@ -319,7 +319,7 @@ void make_storage(std::int32_t s, std::string& errmes) {
     }
 }
 
-// ---- Step 6: the elements -------------------------------------------------------------
+// ---- The set's elements ---------------------------------------------------------------
 
 // The elements of operand set a are copied from the element store, so a set
 // that has elements must have its place there.
@@ -408,7 +408,7 @@ void product_elements(std::int32_t s, std::string& errmes) {
     kyst_stop("E-Product not set up", base::user_err_id, errmes);
 }
 
-// ---- Step 7: the end ----------------------------------------------------------------------
+// ---- The checks at the end --------------------------------------------------------------
 
 void check_element_store(std::string& errmes) {
     std::int64_t skip = 0;
@@ -434,7 +434,7 @@ void check_element_store(std::string& errmes) {
 void kyst(std::string_view caller, std::int32_t igno, bool sertab, std::string& errmes) {
     using model_tables::ig;
 
-    // Step 1: the set and its kind.
+    // The set and its kind.
     if (igno < 1 || igno > ig.numig || ig.igtp(igno).rfind("st", 0) != 0)
         kyst_stop("E-Expect set here", base::prog_err_id, errmes);
     const std::int32_t s = ig.igtbn(igno);
@@ -442,14 +442,14 @@ void kyst(std::string_view caller, std::int32_t igno, bool sertab, std::string& 
     const std::int32_t b0 = st.stszub(s);
     const set_kind kind = kind_of(s, errmes);
 
-    // Step 2: the pass gate.
+    // Nothing to do for a set that is not worked out in this pass.
     if (!works_in_this_pass(ig.igpostsim(igno))) return;
     const std::int32_t oldsize = st.ssz(s);
 
-    // Step 3: echo.
+    // The set named on the terminal.
     say("Set '" + trimmed(st.stnam(s)) + "'");
 
-    // Step 4: the size.
+    // The size.
     if (kind.stcui == base::setrankedstcui) {
         st.ssz(s) = st.ssz(st.stisin(s));
     } else if (kind.stcui == base::setproductstcui) {
@@ -472,7 +472,7 @@ void kyst(std::string_view caller, std::int32_t igno, bool sertab, std::string& 
         else if (ts != ta) kyst_stop("E-Unexpected STTP combination in Set Equality case", base::prog_err_id, errmes);
     }
 
-    // Step 5: element storage.
+    // Storage for the elements, where this call is the one to make it.
     const char origin = st.stelstorig(s);
     const auto& j1 = memory::jwinc1;
     const bool new_storage = ((j1.prelim && j1.runtel) ||
@@ -481,8 +481,8 @@ void kyst(std::string_view caller, std::int32_t igno, bool sertab, std::string& 
                              writes_elements(origin);
     if (new_storage) make_storage(s, errmes);
 
-    // Step 6: the elements. They are written only where the set has storage:
-    // from the model, an earlier call or step 5 (and, with sizes beyond their
+    // The elements. They are written only where the set has storage:
+    // from the model, an earlier call or the storage just made (and, with sizes beyond their
     // bounds allowed, storage of this call when the size has grown).
     st.stist(s) = 0;
     const bool intertemporal_names_step = origin == 'i' && st.sttp(s) == 'i';
@@ -514,7 +514,8 @@ void kyst(std::string_view caller, std::int32_t igno, bool sertab, std::string& 
         product_elements(s, errmes);
     }
 
-    // Step 7: the end.
+    // The size checked against its bound, blank long names filled from the short
+    // ones, and the element store checked.
     if (!j1.runtsz && st.ssz(s) > b0) {
         say("\\\\n Error in specifying size of set '" + trimmed(st.stnam(s)) + "'.");
         say(" Specified size " + std::to_string(st.ssz(s)) + " exceeds maximum size " + std::to_string(b0) + ".");

@@ -90,7 +90,7 @@ public:
 
     // The expression's place: skip, the last position, the singleton skip.
     void locate();
-    // Steps 5 to 11: the result stays as the one entry of the set stack.
+    // Reads the expression left to right; the result stays as the one entry of the set stack.
     void run();
 
     std::int32_t skip() const { return skip_; }

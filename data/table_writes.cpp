@@ -78,12 +78,12 @@ void kywrtbl(std::int32_t igno, std::int32_t thiswriteno, int wrun, std::string&
     const auto& st = model_tables::st;
     const std::int32_t w = thiswriteno;
 
-    // 1. the layout
+    // The layout
     const char layout = wr.wrtabletype(w);
     if (layout != 'S' && layout != 'L' && layout != 'N')
         stop("KYWRTBL", "E-Unexpected wrTableType: " + std::string(1, layout), errmes);
 
-    // 2. the columns and the statement's arguments
+    // The columns and the statement's arguments
     std::int32_t first = 1;
     for (std::int32_t v = 1; v < w; ++v)
         if (wr.wrtabletype(v) != 'n') first += wr.numcvwritetable(v);
@@ -98,7 +98,7 @@ void kywrtbl(std::int32_t igno, std::int32_t thiswriteno, int wrun, std::string&
         col.number = entry > 0 ? entry : -entry;
         if (entry == 0 || col.number > (entry > 0 ? cs.numcs : vc.numvc))
             stop("KYWRTBL", "E-Unexpected column of the table: " + std::to_string(entry), errmes);
-        // 5. the column's kind and value type
+        // The column's kind and value type
         col.type = entry > 0 ? cs.cstp(col.number) : 'r';
     }
     const table_column& head = columns.front();
@@ -114,7 +114,7 @@ void kywrtbl(std::int32_t igno, std::int32_t thiswriteno, int wrun, std::string&
     }
     const int usedargs = std::min<std::int32_t>(nind, 2);
 
-    // 4. each column's argument sets related to the statement's arguments
+    // Each column's argument sets related to the statement's arguments
     const bool ignorepostsimss = model_tables::ig.igpostsim(igno) == 'n';
     const auto& stel = memory::jwinc3.stel.values();
     int totalchain = 0;
@@ -163,7 +163,7 @@ void kywrtbl(std::int32_t igno, std::int32_t thiswriteno, int wrun, std::string&
         }
     }
 
-    // 6. loop sizes and rows
+    // Loop sizes and rows
     std::array<std::int32_t, 2> loop{1, 1};
     std::int64_t rows = 1;
     for (int k = 0; k < std::min<std::int32_t>(nind, memory::mmrwdargs); ++k) {
@@ -173,7 +173,7 @@ void kywrtbl(std::int32_t igno, std::int32_t thiswriteno, int wrun, std::string&
         rows *= size;
     }
 
-    // 7. the row text
+    // The row text
     const heading_set_tables sets = model_heading_set_tables();
     std::string rowtext(1024, ' ');
     int lrow = 0;
@@ -183,7 +183,7 @@ void kywrtbl(std::int32_t igno, std::int32_t thiswriteno, int wrun, std::string&
     if (nind == 1 && rowtext.size() >= 2 && rowtext.front() == '(' && rowtext.back() == ')')
         rowtext = rowtext.substr(1, rowtext.size() - 2);
 
-    // 8. the head
+    // The head
     for (int k = 0; k < 3; ++k) write_record(wrun, " ", errmes);
     write_record(wrun, "  ! Table with " + std::to_string(ncols) + " columns of values", errmes);
     write_record(wrun, "  ! Table has " + std::to_string(rows) + " rows which range over " + rowtext, errmes);
@@ -201,10 +201,10 @@ void kywrtbl(std::int32_t igno, std::int32_t thiswriteno, int wrun, std::string&
     heading.resize(z, ' ');
     write_record(wrun, heading, errmes);
 
-    // 9.
+    // Tables of more than two arguments are not written.
     if (nind > 2) stop("KYWRTBL", "E-Not implemented", errmes);
 
-    // 10. the rows, the first argument fastest
+    // The rows, the first argument fastest
     const base::EditDescriptor form = *base::parse_edit_descriptor("1PG15.8E2");
     const bool long_names = layout == 'L';
     const auto& labels = long_names ? memory::jwinc3.longstel.values() : memory::jwinc3.stel.values();

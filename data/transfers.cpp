@@ -117,13 +117,13 @@ void kytrhd(std::int32_t igno, bool doud, const kytrhd_switches& sw, std::string
     const bool to_updated = f2 <= 0;
     if ((to_updated && f2 != -f1) || f2 > fl.numfl) stop("E-FLN2 problem", base::prog_err_id, errmes);
 
-    // 3: when to act.
+    // When to act.
     const auto& run = run_files::kyrun1;
     if (!run.fstpas) return;
     if (to_updated ? !doud : !sw.dowr) return;
     if (sw.cpdoap && !sw.cpskac) return;
 
-    // 4: the files' kinds.
+    // The files' kinds.
     if (fl.flfm(f1) != 'h') stop("E-FLFM(FLN1) problem", base::prog_err_id, errmes);
     if (trim_right(fl.fltyp(f1)) != "old") stop("E-FLTYP(FLN1) problem", base::prog_err_id, errmes);
     if (!to_updated) {
@@ -133,7 +133,7 @@ void kytrhd(std::int32_t igno, bool doud, const kytrhd_switches& sw, std::string
     // A blank header is no transfer at all, to either target.
     if (header.empty()) stop("E-TRHEAD is blank", base::prog_err_id, errmes);
 
-    // 5: the report.
+    // The report.
     const bool echo = memory::jwinc1.echo1;
     if (echo) {
         const std::string from = " from file '" + logical_name(f1) + "'";
@@ -149,11 +149,11 @@ void kytrhd(std::int32_t igno, bool doud, const kytrhd_switches& sw, std::string
         say(what + from + to);
     }
 
-    // 6: the old file, open for reading on rdun.
+    // The old file, open for reading on rdun.
     auto& u = run_files::kyrun1.units;
     if (u.lfnord != f1) switch_unit(f1, u.rdfsno, u.rdun, u.lfnord, ' ', 'r', errmes);
 
-    // 7: the output unit.
+    // The output unit.
     int outun = u.wrun;
     if (to_updated) {
         outun = 0;
@@ -180,14 +180,14 @@ void kytrhd(std::int32_t igno, bool doud, const kytrhd_switches& sw, std::string
     };
 
     if (!unread && !unwritten) {
-        // 8: one named header.
+        // One named header.
         if (tr.trifheaderexists(t) == 'y' && !headers::file_has_header(u.rdun, header)) {
             if (echo) say("[Header \"" + header + "\" does not exist. Nothing to transfer.]");
         } else {
             copy(header);
         }
     } else {
-        // 9: every header of the old file that the rule leaves.
+        // Every header of the old file that the rule leaves.
         std::vector<std::string> names;
         std::int32_t count = 0;
         headers::lsthd2(u.rdun, true, true, 0, "transferred headers", names, count, errmes);
@@ -200,7 +200,7 @@ void kytrhd(std::int32_t igno, bool doud, const kytrhd_switches& sw, std::string
         }
     }
 
-    // 10: close the target with the checks of a new file.
+    // Close the target with the checks of a new file.
     if (to_updated) {
         headers::clnwhf(outun, "keep", errmes);
         files::zvunit("end", outun, errmes);

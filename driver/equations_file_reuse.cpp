@@ -80,6 +80,8 @@ void set_tables_from_slc_file(std::string& errmes) {
     if (neltf + 1 > j3.mmel) memory::allel(j3.stel.allocated() ? "d" : "p", neltf + 1, errmes);
     equations::kyrtb2(bcvun, st.mmnst, st.numst, st.ssz.values(), st.stszub.values(), st.stadd.values(),
                       st.stelst.values(), j3.mmel, j3.stel.values(), echo1, errmes);
+    // The long names too: the run's own SLC file and its reports carry them.
+    equations::read_long_element_names(bcvun, j3.mmel, j3.longstel.values(), echo1, errmes);
     memory::jwinc1.tpstel = neltf;
 }
 

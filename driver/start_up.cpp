@@ -31,6 +31,7 @@
 #include "driver/driver_messages.h"
 #include "equations/organise.h"
 #include "files/file_names.h"
+#include "files/file_services.h"
 #include "files/program_files.h"
 #include "classic/kysim.h"
 #include "files/zvpli.h"
@@ -485,6 +486,9 @@ void start_up(const std::vector<std::string>& args) {
     if (base::zvbas1_variables.pgnumotherwordscommandline >= 1) {
         read_command_line_words();
     }
+    // The directory for temporary files, before anything is made there. A
+    // servant's is its work directory, which its master made.
+    if (!multistep::mslave.isslave) files::check_temporary_directory(zvmain1.errmes);
 
     // The pivot-strategy note and the run-options screen.
     if (base::kydebg.on(47)) {

@@ -156,4 +156,13 @@ void kyrtb2(int bcvun, std::int32_t mmnst, std::int32_t numst, std::span<const s
             std::span<const std::int32_t> szub, std::span<std::int32_t> elad, std::span<char> stelst,
             std::int32_t mmel, std::span<std::string> stel, bool echo1, std::string& errmes);
 
+// The long names of the SLC file's set elements (header LSTL, 40 characters
+// each, one for every short name of STEL and in the same order) into
+// longstel, so that a run that takes its sets from the file names the
+// elements as the run that wrote it did. A file without the header leaves
+// longstel as it is; one whose long names do not match its short names in
+// number is refused as damaged.
+void read_long_element_names(int bcvun, std::int32_t mmel, std::span<std::string> longstel, bool echo1,
+                             std::string& errmes);
+
 }  // namespace equations

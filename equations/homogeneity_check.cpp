@@ -100,7 +100,7 @@ struct homo_sums {
     std::vector<char> eqblocknotdone;
 };
 
-// Row sums over the columns of the condensed variables (step 5).
+// Row sums over the columns of the condensed variables.
 void homo_row_sums(char test, std::int32_t eqnz, std::span<const float> eqcoef, std::span<const std::int32_t> eqrow,
                    std::span<const std::int32_t> colptr, std::int32_t totrow, std::int32_t totcol, homo_sums& w,
                    std::string& errmes) {
@@ -194,7 +194,7 @@ std::string homo_report_name(char test, std::string& errmes) {
     return std::string(base::trim_right(stem)) + (test == 'r' ? "-rhomo-check.har" : "-nhomo-check.har");
 }
 
-// "VPQT" for all variables, "CVPQ" for the condensed ones (step 8).
+// "VPQT" for all variables, "CVPQ" for the condensed ones.
 void homo_type_headers(int unit, std::string& errmes) {
     const auto& vc = model_tables::vc;
     std::vector<std::string> all, condensed;
@@ -216,7 +216,7 @@ void homo_type_headers(int unit, std::string& errmes) {
                    hf::long_name("VPQN (condensed var). v=Value,p=Price,q=Quantity,n=None,u=Unspecified"), errmes);
 }
 
-// The largest error of a row (step 10 b): the ratio's size for a row of
+// The largest error of a row: the ratio's size for a row of
 // absolute sum at least 1, else the smaller of it and the row sum's size.
 float homo_row_error(double rowsum, float abssum, float ratio) {
     if (abssum >= 1.0F) return std::fabs(ratio);

@@ -22,6 +22,7 @@
 #include "headers/har_files.h"
 #include "headers/text_copies.h"
 #include "memory/variable_lists.h"
+#include "memory/work_arrays.h"
 #include "model_tables/set_tables.h"
 
 namespace equations {
@@ -134,7 +135,7 @@ void rdste2(int lunit, bool knowreadtype, std::string_view readtype, std::int32_
     base::incpar(numst, mmnst, dname, errmes);
     const auto at = [](auto span, std::int32_t i) -> decltype(auto) { return span[static_cast<std::size_t>(i - 1)]; };
 
-    // ---- 1. ELST: one letter per set
+    // ---- ELST: one letter per set
     if (!is4b) {
         const std::int32_t n = hf::values_of("RDSTE2", lunit, "ELST", errmes);
         if (n != numst) hf::bad_file("RDSTE2", lunit, "N1 /= NUMST", errmes);
@@ -146,7 +147,7 @@ void rdste2(int lunit, bool knowreadtype, std::string_view readtype, std::int32_
         for (std::int32_t i = 1; i <= numst; ++i) at(stelst, i) = letters[static_cast<std::size_t>(i - 1)][0];
     }
 
-    // ---- 2. ELAD, read or derived from the sizes and letters
+    // ---- ELAD, read or derived from the sizes and letters
     const bool has_elad = is4b ? hf::index_embedded_header("RDSTE2", lunit, "ELAD", errmes)
                                : headers::file_has_header(lunit, "ELAD");
     if (has_elad) {
@@ -172,7 +173,7 @@ void rdste2(int lunit, bool knowreadtype, std::string_view readtype, std::int32_
         }
     }
 
-    // ---- 3. STEL
+    // ---- STEL
     const bool has_stel = is4b ? hf::index_embedded_header("RDSTE2", lunit, "STEL", errmes) : true;
     if (has_stel) {
         sizestel = hf::values_of("RDSTE2", lunit, "STEL", errmes);
@@ -205,7 +206,7 @@ void rdste2(int lunit, bool knowreadtype, std::string_view readtype, std::int32_
         return;
     }
 
-    // ---- 4. "4b" without STEL: one Eddd header per known set
+    // ---- "4b" without STEL: one Eddd header per known set
     for (std::int32_t i = 1; i <= numst; ++i) {
         const std::int32_t size = at(stsz, i);
         if (at(stelst, i) != 'k' || size < 0) continue;
@@ -317,7 +318,7 @@ void kyrtb1(int bcvun, std::int32_t numstf, std::span<std::int32_t> szub, bool e
     auto& j6 = memory::jwinc6;
     set_echo(false);
 
-    // ---- 2. the file's version
+    // ---- the file's version
     std::int32_t version = -1;
     if (headers::file_has_header(bcvun, "VRNO") && hf::values_of("KYRTB1", bcvun, "VRNO", errmes) == 1) {
         std::vector<std::int32_t> v(1, -1);
@@ -331,14 +332,14 @@ void kyrtb1(int bcvun, std::int32_t numstf, std::span<std::int32_t> szub, bool e
         hf::stop("KYRTB1", "E-Not current BCV file", base::user_err_id, errmes);
     }
 
-    // ---- 3. the counts that kyntb1 found
+    // ---- the counts that kyntb1 found
     const std::int32_t numss = ss.numss;
     if (hf::values_of("KYRTB1", bcvun, "SSZ ", errmes) != numstf ||
         hf::values_of("KYRTB1", bcvun, "SSIO", errmes) != numss) {
         hf::stop("KYRTB1", "E-NMSTF/NUMSSF problem", base::prog_err_id, errmes);
     }
 
-    // ---- 4. the set table; the size bounds into their own array
+    // ---- the set table; the size bounds into their own array
     if (numstf > 0) {
         base::incpar(numstf, st.mmnst, "MMNST", errmes);
         hf::need_entries("KYRTB1", szub.size(), numstf, "SZUB", errmes);
@@ -350,7 +351,7 @@ void kyrtb1(int bcvun, std::int32_t numstf, std::span<std::int32_t> szub, bool e
         hf::read_letters_exact("KYRTB1", bcvun, "STTP", numstf, st.sttp.values(), "E-NCRead problem", errmes);
     }
 
-    // ---- 5. the subset mappings, offsets and starts through 4-byte copies
+    // ---- the subset mappings, offsets and starts through 4-byte copies
     std::int32_t nssmpi4 = 0;
     base::zvi8toi4(j6.nssmp, nssmpi4, errmes);
     if (j6.dssmp < j6.nssmp || j6.ssmp.size() < j6.nssmp) {
@@ -372,11 +373,11 @@ void kyrtb1(int bcvun, std::int32_t numstf, std::span<std::int32_t> szub, bool e
     if (nstarts == numss) ssmpsti4[static_cast<std::size_t>(numss)] = nssmpi4 + 1;
     for (std::int32_t k = 1; k <= numss + 1; ++k) ss.ssmpst(k) = ssmpsti4[static_cast<std::size_t>(k - 1)];
 
-    // ---- 6. the subsets' sets
+    // ---- the subsets' sets
     hf::read_ints_exact("KYRTB1", bcvun, "SSLS", numss, ss.ssltsn.values(), errmes);
     hf::read_ints_exact("KYRTB1", bcvun, "SSBS", numss, ss.ssbgsn.values(), errmes);
 
-    // ---- 7. the element letters
+    // ---- the element letters
     if (hf::values_of("KYRTB1", bcvun, "ELST", errmes) != numstf) {
         hf::stop("KYRTB1", "E-N1/NUMSTF problem", base::prog_err_id, errmes);
     }
@@ -398,7 +399,7 @@ void kyrtb1(int bcvun, std::int32_t numstf, std::span<std::int32_t> szub, bool e
         }
     }
 
-    // ---- 8. the elements of the known sets
+    // ---- the elements of the known sets
     std::int64_t total = 0;
     for (std::int32_t i = 1; i <= numstf; ++i) {
         if (st.stelst(i) == 'k' && st.ssz(i) > 0) total += st.ssz(i);
@@ -420,6 +421,25 @@ void kyrtb2(int bcvun, std::int32_t mmnst, std::int32_t numst, std::span<const s
     rdste2(bcvun, false, "", mmnst, "MMNST", numst, ssz, elad, eladfound, avail, stelst, mmel, "MMEL", stel, sizestel,
            errmes);
     if (!avail) hf::stop("KYRTB2", "E-RDSTE2:Elements not on BCV file", base::user_err_id, errmes);
+    set_echo(echo1);
+}
+
+// ---- the long element names -------------------------------------------------------------
+
+void read_long_element_names(int bcvun, std::int32_t mmel, std::span<std::string> longstel, bool echo1,
+                             std::string& errmes) {
+    BRANTEL_CALLINFO("KYRTB2");
+    if (!headers::file_has_header(bcvun, "LSTL") || !headers::file_has_header(bcvun, "STEL")) return;
+    set_echo(false);
+    const std::int32_t nel = hf::values_of("KYRTB2", bcvun, "STEL", errmes);
+    if (nel > 0) {
+        if (hf::values_of("KYRTB2", bcvun, "LSTL", errmes) != nel) {
+            hf::bad_file("KYRTB2", bcvun, "E-LSTL and STEL of different sizes", errmes);
+        }
+        base::incpar(nel, mmel, "MMEL", errmes);
+        hf::read_strings_exact("KYRTB2", bcvun, "LSTL", nel, memory::lllongstel, longstel, "E-NCRead problem",
+                               errmes);
+    }
     set_echo(echo1);
 }
 

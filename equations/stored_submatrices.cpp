@@ -208,13 +208,13 @@ void kycsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
     auto& vc = model_tables::vc;
     auto& cs = model_tables::cs;
 
-    // ---- 1, 2: timing and the switches
+    // ---- timing and the switches
     const bool timed = echo1 && base::kydebg.on(64);
     float cpu0 = 0.0F;
     if (timed) base::zvcpu(cpu0, errmes);
     if (strhs && ndewk) internal_stop(routine, "E-STRHS/NDEWK problem", errmes);
 
-    // ---- 3: the description record
+    // ---- the description record
     char sign = '+';
     std::string type;
     std::string constant;
@@ -318,7 +318,7 @@ void kycsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
     }
     if (type == "rc" && (lchar < 0 || lchar > 20)) damaged(axsun, routine, "constant length " + num(lchar), errmes);
 
-    // ---- 4: nothing more when the submatrix is not needed
+    // ---- nothing more when the submatrix is not needed
     if (!doeq || needsm == 'n') return;
 
     // The count cell of a computed submatrix (a submatrix that is never
@@ -328,12 +328,12 @@ void kycsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
         damaged(axsun, routine, "condensed numbers " + num(ceqno) + " and " + num(cvcno), errmes);
     }
 
-    // ---- 5, 6: mode and heading
+    // ---- mode and heading
     if (echo1) {
         base::zv_to_out_3("t", 0, "    Submatrix for variable '", std::string(base::trim_right(vc.vcnam(head.vnum))), "'");
     }
 
-    // ---- 7, 8: fixed indices, the constant
+    // ---- fixed indices, the constant
     float value_rc = 0.0F;
     auto apply_sign = [&](float x) {
         if (sign == '-') return -x;
@@ -356,7 +356,7 @@ void kycsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
         if (have < need) internal_stop(routine, "E-Coefficient storage smaller than its dimensions", errmes);
     }
 
-    // ---- 9: the loops
+    // ---- the loops
     memory::kymnz_module& store = memory::kymnz;
     detail::entry_filer f(routine, store.minmmnz, store.eqcoef(), store.eqrow(), store.eqcol(), store.eqnz,
                           !plainmode, kstep, ewkun, strhs, strhnz, errmes);
@@ -472,7 +472,7 @@ void kycsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
                      base::zvbas1_variables.arithmeticproblemfatal, fatal, errmes);
     }
 
-    // ---- 10, 11: the count and the reports
+    // ---- the count and the reports
     float& cell = eq.ceqrinfo(static_cast<int>(ceqno + static_cast<std::int64_t>(cvcno - 1) * eq.numceq));
     if (plainmode) {
         cell = static_cast<float>(smnz);

@@ -86,7 +86,7 @@ struct equation_call {
 void equation(std::string_view name, std::initializer_list<equation_call> calls, equation_group_context& ctx,
               std::string& errmes);
 
-// A submatrix routine in its frame (steps 1 to 13 of every routine; the
+// A submatrix routine in its frame (the
 // statement frame of formulas/statement_frame.h, kind "sm", echo1 read once):
 // the routine runs only when the variable's gate smnd(v) is not "n" and doeq
 // is set; it receives calcnewterrsubmatrix false.

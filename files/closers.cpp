@@ -7,6 +7,8 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "base/callinfo.h"
@@ -213,6 +215,34 @@ void clseq(int unit, std::string_view status, std::string& errmes) {
     if (failed()) return;
     setzvishafile(unit, false, errmes);
 }
+
+namespace {
+// The files, by full name, that a stop names when it deletes them.
+std::set<std::string> said_when_deleted;
+}  // namespace
+
+void say_deleted_at_stop(std::string_view name) {
+    out("t", " [Deleted '" + std::string(trim_right(name)) + "': the run stopped before it was complete.]");
+}
+
+void say_when_deleted_at_stop(int unit) {
+    unit_inquiry info;
+    if (inquire_unit(unit, info) == io_ok && info.opened && info.named) {
+        said_when_deleted.insert(std::string(trim_right(info.full_name)));
+    }
+}
+
+void delete_at_stop(int unit, std::string& errmes) {
+    unit_inquiry info;
+    const bool named = inquire_unit(unit, info) == io_ok && info.opened && info.named;
+    const std::string name(trim_right(info.full_name));
+    std::error_code ec;
+    const bool said = named && said_when_deleted.erase(name) > 0 && std::filesystem::is_regular_file(name, ec);
+    clfile(unit, "delete", errmes);
+    if (said && !std::filesystem::exists(name, ec)) say_deleted_at_stop(name);
+}
+
+void reset_closers() { said_when_deleted.clear(); }
 
 void keep_at_stop(int unit, std::string& errmes) {
     unit_inquiry info;

@@ -99,6 +99,7 @@ void register_termination_hooks() {
     };
     h.written_out = [](int unit) { return flush_unit(unit) == io_ok; };
     h.keep_at_stop = [](int unit, std::string& errmes) { keep_at_stop(unit, errmes); };
+    h.delete_at_stop = [](int unit, std::string& errmes) { delete_at_stop(unit, errmes); };
     base::set_file_layer_hooks(std::move(h));
 }
 
@@ -114,6 +115,7 @@ void reset_file_layer() {
     std::string errmes(base::llerrmes, ' ');
     zvunit("begin", unused, errmes);
     reset_openers();
+    reset_closers();
     reset_file_handles();
     reset_file_hooks();
     reset_run_files();

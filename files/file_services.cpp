@@ -3,6 +3,7 @@
 // platform's sleep.
 #include "files/file_services.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -246,6 +247,35 @@ void zvgetenv(std::string_view envtoget, std::string& env, int& lenv, std::strin
     }
     env = std::string(trimmed);
     lenv = static_cast<int>(env.size());
+}
+
+void check_temporary_directory(std::string& errmes) {
+    BRANTEL_CALLINFO("CHECKTEMP");
+    std::string value;
+    std::int32_t length = 0;
+    bool foundok = false;
+    platform::zvgetenvwin32("TEMP", value, length, foundok);
+    const std::string dir(trim_right(value));
+    if (foundok && dir.empty()) return;  // not set: /tmp
+    if (!foundok || dir.size() > longest_temporary_directory) {
+        out("\\\\n %% The name of the directory for temporary files, the environment variable TEMP," +
+            std::string("\\\\n    is longer than ") + std::to_string(longest_temporary_directory) +
+            " characters, the most that this program takes: the names of the" +
+            "\\\\n    files it makes there need the rest of the 512 characters of a full file name.");
+        stop_run("CHECKTEMP", errmes, "E-Environment value too long", base::user_err_id);
+    }
+    std::error_code ec;
+    const fs::file_status status = fs::status(dir, ec);
+    if (!fs::exists(status)) {
+        out("\\\\n %% The directory for temporary files, the environment variable TEMP," +
+            std::string("\\\\n    is '") + dir + "', which does not exist.");
+        stop_run("CHECKTEMP", errmes, "E-Directory for temporary files (TEMP) does not exist", base::user_err_id);
+    }
+    if (!fs::is_directory(status)) {
+        out("\\\\n %% The directory for temporary files, the environment variable TEMP," + std::string("\\\\n    is '") +
+            dir + "', which is not a directory.");
+        stop_run("CHECKTEMP", errmes, "E-Directory for temporary files (TEMP) is not a directory", base::user_err_id);
+    }
 }
 
 void getzvdir(std::string& env, int& lenv, std::string& errmes) {

@@ -37,6 +37,19 @@ void zvaptf(int appendtounit, std::string_view appendfilename, std::string& errm
 void zvgetenv(std::string_view envtoget, std::string& env, int& lenv, std::string& errmes,
               std::size_t env_length = 512);
 
+// The longest name of the directory for temporary files (TEMP) that the
+// program takes. The longest names it makes there are its servants' work
+// directories: TEMP, "/", "-msK-XXXXXX" after as much of the Solution file's
+// stem as fits, and room for the names of the files inside (32), within the
+// 512 characters of a full file name.
+inline constexpr std::size_t longest_temporary_directory = 512 - 1 - 11 - 32;
+
+// Checked once at the start of a run that is not a servant: a TEMP that is
+// set must name a directory that exists, in at most
+// longest_temporary_directory characters. Otherwise the run stops (user
+// error) with a message that says which.
+void check_temporary_directory(std::string& errmes);
+
 // The package directory: ZVDIR, or the program's own directory when ZVDIR is
 // not set. Looked up once per run.
 void getzvdir(std::string& env, int& lenv, std::string& errmes);

@@ -4,6 +4,11 @@
 // existing file to be written is opened twice. The whole procedure is tried
 // four times, one second apart. On success the file is registered with the
 // end-of-run tidy-up; on failure oseq says which explanation fits.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <vector>
@@ -49,6 +54,27 @@ bool same_file(const std::string& a, const std::string& b) {
 }
 
 enum class pass_end { next, retry, fail_report, fail_silent };
+
+// A new file replaces an existing one of its name only when the old file can
+// go: a file that the run could write but not delete (a folder it may not
+// write in) would otherwise be emptied and keep the test record. So before
+// anything opens the name for writing, a file of the run's own is made and
+// removed beside it (the folder takes a new file: permissions, a descriptor,
+// room) and the old file is removed. Whatever fails, the old file is exactly
+// as it was. A directory is left to the open, which refuses it; a symbolic
+// link goes itself, and what it leads to is never written.
+bool old_file_removed(const std::string& name) {
+    struct stat old {};
+    if (::lstat(name.c_str(), &old) != 0) return errno == ENOENT;
+    if (S_ISDIR(old.st_mode)) return true;
+    const fs::path folder = fs::path(name).parent_path();
+    std::string probe = ((folder.empty() ? fs::path(".") : folder) / ".zvnwXXXXXX").string();
+    const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    ::close(fd);
+    const bool probe_removed = ::unlink(probe.c_str()) == 0;
+    return probe_removed && ::unlink(name.c_str()) == 0;
+}
 
 constexpr int maxtries = 4;
 constexpr int sleepbeforenexttry = 20;  // milliseconds asked; the pause is one second
@@ -248,6 +274,11 @@ void opseq(int unit, std::string_view fname, std::string_view status, std::strin
                     }
                     forget_closed_unit(finfo.unit);
                     base::zv_to_out_1("t", 0, base::str("\\\\n  (Existing file \\\\b'" + name + "'\\\\b has been deleted.)"));
+                }
+                if (!old_file_removed(name)) {
+                    oseq.omess = 3;
+                    outcome = retry_or(pass_end::fail_silent);
+                    break;
                 }
                 request.status = open_status::replace;
                 request.action = open_action::readwrite;

@@ -3,6 +3,10 @@
 // the end of the run, closed, deleted and created again included. A file that
 // another run has claimed is refused at once, before anything of it is
 // touched, so that no run replaces or deletes what another writes.
+#include <cstring>
+#include <set>
+#include <string>
+
 #include "base/output.h"
 #include "base/run_state.h"
 #include "base/termination.h"
@@ -16,6 +20,45 @@ namespace {
 
 // A servant works for its master, whose claims cover the whole run.
 bool claims_taken = true;
+// The files for which no lock could be had: said once each.
+std::set<std::string> unclaimed;
+
+std::string problem_text(platform::lock_problem problem, int error) {
+    using platform::lock_problem;
+    switch (problem) {
+        case lock_problem::directory: return "a directory has that name";
+        case lock_problem::symbolic_link: return "a symbolic link has that name";
+        case lock_problem::special_file: return "a named pipe, device or socket has that name";
+        case lock_problem::not_empty: return "a file with contents, not a lock file, has that name";
+        case lock_problem::name_too_long: return "that name would be longer than a file name may be";
+        case lock_problem::not_writable: return "its folder cannot be written";
+        case lock_problem::no_locks: return "the file system of its folder has no locks";
+        case lock_problem::none:
+        case lock_problem::other: break;
+    }
+    return std::string("the system refused it (") + std::strerror(error) + ")";
+}
+
+// Where the lock file beside a file cannot carry its claim, the run says so
+// and names the lock file that does, or says that the file is not protected.
+void say_where_claimed(const std::string& name, platform::claim_result result, const platform::claim_detail& d) {
+    if (result == platform::claim_result::taken) {
+        if (!d.fresh || d.problem == platform::lock_problem::none) return;
+        base::zv_to_out_1("t", 0,
+                          base::str("\\\\n %% Warning. The file \"" + name + "\" that this run writes\\\\n    cannot be "
+                                    "claimed with the lock file\\\\n    '" + d.first_lock + "':\\\\n    " +
+                                    problem_text(d.problem, d.error) + ".\\\\n    The run claims it with the lock file\\\\n    '" +
+                                    d.lock + "' instead."));
+    } else {
+        if (!unclaimed.insert(name).second) return;
+        base::zv_to_out_1("t", 0,
+                          base::str("\\\\n %% Warning. No lock file can be had for the file \"" + name +
+                                    "\" that this run writes\\\\n    (" + problem_text(d.problem, d.error) +
+                                    "):\\\\n    another run that writes the same file at the same time\\\\n    is not "
+                                    "kept from it."));
+    }
+    base::zvwrn("in", 1);
+}
 
 }  // namespace
 
@@ -24,9 +67,13 @@ void take_output_claims(bool take) { claims_taken = take; }
 bool claim_output(std::string_view fname, std::string& errmes) {
     const std::string name(trim_right(fname));
     if (!claims_taken || name.empty()) return true;
-    int error = 0;
-    // Where no lock can be had the run goes on as it always has.
-    if (platform::claim_output_file(name, error) != platform::claim_result::held_elsewhere) return true;
+    platform::claim_detail detail;
+    const platform::claim_result result = platform::claim_output_file(name, detail);
+    // Where no lock can be had the run says so, and goes on.
+    if (result != platform::claim_result::held_elsewhere) {
+        say_where_claimed(name, result, detail);
+        return true;
+    }
     // A run that is already stopping only fails to open the file.
     bool stopping = false;
     base::zvistp(stopping);
@@ -49,6 +96,9 @@ void drop_claim(std::string_view fname) {
     if (claims_taken) platform::release_output_claim(std::string(trim_right(fname)));
 }
 
-void release_claims() { platform::release_output_claims(); }
+void release_claims() {
+    platform::release_output_claims();
+    unclaimed.clear();
+}
 
 }  // namespace files

@@ -30,7 +30,7 @@
 //      record when it comes after the completion; then zvaprw2(true, axtun,
 //      true, completed_csno, " while completing " + what, " ").
 //
-// The timing record: when echo1 (read again, or as read at step 1 with
+// The timing record: when echo1 (read again, or as read at the start with
 // echo1_read_once), the body's note, then kycpu1act(kind, start, igno,
 // actno2) when rcpueachact (read again).
 //
@@ -89,9 +89,9 @@ struct statement_frame {
     std::int32_t actno2 = 0;
     std::int32_t axtun = 0;   // the auxiliary-table unit of kyier and zvaprw2
 
-    // Updates: a first check before the context is set (step 3).
+    // Updates: a first check before the context is set (item 3 above).
     bool check_before_context = false;
-    // Submatrices: echo1 read once, at step 1, serves the timing record too
+    // Submatrices: echo1 read once, at the start, serves the timing record too
     // (and the body, through frame_run::echo1_at_start); the other kinds read
     // it again at the end.
     bool echo1_read_once = false;
@@ -107,10 +107,10 @@ public:
     frame_run(const frame_run&) = delete;
     frame_run& operator=(const frame_run&) = delete;
 
-    // echo1 as the frame read it at step 1.
+    // echo1 as the frame read it at its start.
     bool echo1_at_start() const { return echo1_at_start_; }
 
-    // Steps 7 to 10: called once, by a body that has done its computation.
+    // The frame's end (items 7 to 10 above): called once, by a body that has done its computation.
     // note runs inside the timing record's echo1 block, before kycpu1act;
     // complete is the completion step of an update.
     void finish(std::int32_t error_code, callable_ref<void()> note = {}, callable_ref<void()> complete = {});
@@ -128,7 +128,7 @@ private:
     bool finished_ = false;
 };
 
-// Runs body in the frame of one statement (steps 1 to 10 above).
+// Runs body in the frame of one statement (items 1 to 10 above).
 void run_in_frame(const statement_frame& frame, std::string& errmes, callable_ref<void(frame_run&)> body);
 
 }  // namespace formulas

@@ -84,7 +84,7 @@ private:
 };
 
 // The change of every component of u's coefficient into its updated-value
-// array, by the row's rule (step 6 of the statement; the frame calls it).
+// array, by the row's rule (the body of the statement's frame, which calls it).
 void change_of(update_state& u);
 
 // One row of an update group: when echo1, the line "Update of "NAME"" in mode

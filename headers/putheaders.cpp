@@ -264,7 +264,7 @@ void putv3dv(int outunit, std::string_view header, std::int32_t numdims, const d
 
 namespace {
 
-// Steps 1-2 of put7r: the 7-dimensional walk and the DATA subheader.
+// The first half of put7r: the 7-dimensional walk and the DATA subheader.
 void put7_data(int unitnr, const std::string& name, std::span<const float> arr, const dim15& dimarr,
                const dim15& stposarray, const dim15& hmtowritearray) {
     labelled::walk_request w;
@@ -280,7 +280,7 @@ void put7_data(int unitnr, const std::string& name, std::span<const float> arr, 
     set_header_data_obj(unitnr, name, "r", "DATA", std::move(a));
 }
 
-// Steps 3-5 of put7r.
+// The second half of put7r: the long name, the header written, and the report line.
 void put7_finish(int unitnr, const std::string& name, std::string_view header, const dim15& hmtowritearray,
                  std::string_view lname, bool report, std::string& errmes) {
     add_long_name(unitnr, name, lname);

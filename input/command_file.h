@@ -133,7 +133,8 @@ void zvrmcc(std::string_view instr, std::string_view spstr, std::string_view igs
 
 // Replaces every "<repkey>" (letters in either case) in string by repstr; with
 // repok false an occurrence stops the run. Enclosing double quotes are
-// removed first. string keeps its length when it has one (size > 0).
+// removed first; quotes around nothing but blanks stop the run (user error).
+// string keeps its length when it has one (size > 0).
 void zvreps(std::string_view repkey, bool repok, std::string_view repstr, std::string& string,
             std::string& errmes);
 

@@ -17,9 +17,17 @@ void zvreps(std::string_view repkey, bool repok, std::string_view repstr, std::s
     constexpr int maxnew = 1024;
     const std::size_t declared = string.size();
 
-    // Enclosing double quotes go first.
+    // Enclosing double quotes go first. Quotes around nothing but blanks
+    // leave no name: refused, so that no file is made under the name '""'.
     const std::string_view used = base::trim_right(string);
     if (!used.empty() && used.front() == '"') {
+        if (used.size() >= 2 && used.back() == '"' && used.find_first_not_of(' ', 1) == used.size() - 1) {
+            detail::say(std::string(detail::nl) + " %% The file name " + std::string(used) +
+                        " is blank once its quotes are removed." + std::string(detail::nl) +
+                        " Please put the file's name between the quotes and rerun this.");
+            detail::stop("ZVREPS", errmes, "E-Blank file name", base::user_err_id);
+            return;
+        }
         base::zvomq(string, errmes);
     }
     if (string.find('<') == std::string::npos) {

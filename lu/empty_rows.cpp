@@ -81,7 +81,7 @@ void manual_references(std::string_view oldmess, std::string& errmes) {
     base::manreftt("diz3.15.2", oldmess, errmes);
 }
 
-// The rows (or nonzero rows) report of steps 4 and 5. count(i) is the count
+// The rows (or nonzero rows) report. count(i) is the count
 // that must be 0 for row i to be listed.
 void report_rows(const std::vector<std::int32_t>& count, bool eqs_kind, bool nonzero_report, bool named,
                  const set_naming& sets, const equation_naming& eqs, bool& flag, std::string& errmes) {
@@ -126,7 +126,7 @@ void report_rows(const std::vector<std::int32_t>& count, bool eqs_kind, bool non
     }
 }
 
-// The columns report of steps 6 and 7.
+// The columns (or nonzero columns) report.
 void report_columns(const std::vector<std::int32_t>& count, bool eqs_kind, bool nonzero_report,
                     const variable_naming& vars, const set_naming& sets, bool& flag, std::string& errmes) {
     number_list numbers;

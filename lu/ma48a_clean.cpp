@@ -27,7 +27,8 @@ constexpr const char* routine = "MA48A_CLEAN";
 enum class outcome { done, redo_fresh };
 
 
-// Whether the record describes what steps 3 to 13 would write now.
+// Whether the record describes what the structure analysis (column lists to
+// compaction) would write now.
 bool replay_fits(const structure_replay& rp, int m, int n, int ne, int minblk, one_based<int> IRN,
                  one_based<int> JCN) {
     const auto& mod = ma48mod;
@@ -59,7 +60,7 @@ void complete_permutation(one_based<int> ord, int n) {
 
 int clamp_int(std::int64_t v) { return v > INT_MAX ? INT_MAX : static_cast<int>(v); }
 
-// One analysis from step 2 on. allow_reuse: the saved matching and block form
+// One analysis after the argument checks. allow_reuse: the saved matching and block form
 // may be used (the switch decides as well).
 outcome analyse(int m, int n, int ne, int la, one_based<float> A, one_based<int> IRN, one_based<int> JCN,
                 one_based<int> K, std::span<int> irn, std::span<const float> a, const sparse::ma48_cntl& cntl,
@@ -70,7 +71,7 @@ outcome analyse(int m, int n, int ne, int la, one_based<float> A, one_based<int>
     used_reuse = false;
     const bool lindepj_given = lindepj.has_value();
 
-    // Step 2.
+    // The counts cleared and the first storage sizes.
     for (int k = 1; k <= 12; ++k) info(k) = 0;
     info(3) = clamp_int(2 * static_cast<std::int64_t>(ne));
     info(4) = ne;
@@ -95,8 +96,8 @@ outcome analyse(int m, int n, int ne, int la, one_based<float> A, one_based<int>
     int front = 0, back = ne + 1;
 
     structure_replay& rp = mod.last_structure;
-    // The saved matching is used (step 5) and the saved block form fits
-    // (step 7) whenever the record matches: it was made on this pattern
+    // The saved matching is used for the zero-free diagonal and the saved block
+    // form fits whenever the record matches: it was made on this pattern
     // with this structure, which fitted it then.
     const bool replay = flo.attempt_reuse && replay_fits(rp, m, n, ne, minblk, IRN, JCN);
     if (replay) {
@@ -140,7 +141,7 @@ outcome analyse(int m, int n, int ne, int la, one_based<float> A, one_based<int>
         rp.value_order.clear();
         bool structure_fits = false;
 
-        // Step 3: column lists, linked through jcn (latest entry first).
+        // Column lists, linked through jcn (latest entry first).
         ivec head(n1, 0);
         for (int k = 1; k <= ne; ++k) {
             const int r = IRN(k), c = JCN(k);
@@ -153,7 +154,7 @@ outcome analyse(int m, int n, int ne, int la, one_based<float> A, one_based<int>
             }
         }
 
-        // Step 4: pattern by columns in irn(ne+1 ...), duplicates counted.
+        // Pattern by columns in irn(ne+1 ...), duplicates counted.
         ivec start(n1, 0), len(n1, 0), mark(m1, 0);
         int nza = 0;
         for (int j = 1; j <= n; ++j) {
@@ -171,7 +172,7 @@ outcome analyse(int m, int n, int ne, int la, one_based<float> A, one_based<int>
         }
         const std::span<const int> icn = irn.subspan(static_cast<std::size_t>(ne), static_cast<std::size_t>(nza));
 
-        // Step 5: zero-free diagonal. A saved matching is taken as it is, without
+        // Zero-free diagonal. A saved matching is taken as it is, without
         // looking for its entries in the pattern: one that has gone stale shows
         // itself as a rank deficiency, and the caller then analyses once more
         // without reuse. Only a saved array that is no permutation of 1..n (it
@@ -202,7 +203,7 @@ outcome analyse(int m, int n, int ne, int la, one_based<float> A, one_based<int>
         }
         info(10) = rank;
 
-        // Step 6: structurally singular.
+        // A structurally singular matrix (rank below n).
         if (rank < n) {
             ivec matched(n1, 0);
             for (int r = 1; r <= n; ++r)
@@ -217,7 +218,7 @@ outcome analyse(int m, int n, int ne, int la, one_based<float> A, one_based<int>
             return outcome::done;
         }
 
-        // Step 7: block triangular form on the matched column order.
+        // Block triangular form on the matched column order.
         ivec st2(n1, 0), ln2(n1, 0);
         for (int j = 1; j <= n; ++j) {
             st2[static_cast<std::size_t>(j)] = start[static_cast<std::size_t>(mat[static_cast<std::size_t>(j)])];
@@ -264,7 +265,7 @@ outcome analyse(int m, int n, int ne, int la, one_based<float> A, one_based<int>
             fresh_blocks();
         }
 
-        // Step 8: block sizes; runs of 1x1 blocks become triangular blocks
+        // Block sizes; runs of 1x1 blocks become triangular blocks
         // (negative sizes); blocks below minblk absorb their successors.
         ivec raw;
         for (int b = 1; b <= num; ++b) {
@@ -285,7 +286,7 @@ outcome analyse(int m, int n, int ne, int la, one_based<float> A, one_based<int>
         sizes.push_back(cur);
         nb = static_cast<int>(sizes.size());
 
-        // Step 9: block table.
+        // Block table.
         for (int jb = 1; jb <= nb; ++jb) {
             K(nblock + 3 * jb) = std::abs(sizes[static_cast<std::size_t>(jb - 1)]);
             K(nblock + 3 * jb + 1) = sizes[static_cast<std::size_t>(jb - 1)];
@@ -294,14 +295,14 @@ outcome analyse(int m, int n, int ne, int la, one_based<float> A, one_based<int>
         bfirst.assign(static_cast<std::size_t>(nb) + 2, 1);
         for (int jb = 1; jb <= nb; ++jb) bfirst[static_cast<std::size_t>(jb + 1)] = bfirst[static_cast<std::size_t>(jb)] + K(nblock + 3 * jb);
 
-        // Step 10: permutations.
+        // Permutations.
         for (int p = 1; p <= n; ++p) {
             const int r = K(m + p);
             K(r) = p;
             K(m + p) = mat[static_cast<std::size_t>(r)];
         }
 
-        // Step 11: placement in a(ne+1 ...), irn(ne+1 ...): in-block entries from
+        // Placement in a(ne+1 ...), irn(ne+1 ...): in-block entries from
         // the front, the others from the back. Every write is checked against the
         // other part, so that a placeholder never overwrites a placed entry.
         ivec rmark(m1, 0), rslot(m1, 0);
@@ -363,7 +364,7 @@ outcome analyse(int m, int n, int ne, int la, one_based<float> A, one_based<int>
         K(iptrd + n + 1) = front + 1;
         K(iptro + n + 1) = back - 1;
 
-        // Step 13: compaction (places become positions in irn(1..ne)).
+        // Compaction (places become positions in irn(1..ne)).
         for (int p = 1; p <= front; ++p) IRN(p) = IRN(ne + p);
         for (int p = back; p <= ne; ++p) IRN(p) = IRN(ne + p);
         for (int p = front + 1; p < back; ++p) IRN(p) = 0;
@@ -403,13 +404,13 @@ outcome analyse(int m, int n, int ne, int la, one_based<float> A, one_based<int>
         }
     }
 
-    // Step 14.
+    // The record of the previous analysis cleared; a reuse is counted as tried.
     sparse::kyma48a1 = sparse::kyma48a1_record{0, -1, -1};
     const bool saved = flo.attempt_reuse;
     if (saved) used_reuse = true;
     bool reuse_worked = true;
 
-    // Step 15: blocks from the last to the first.
+    // Blocks from the last to the first.
     ivec roword(n1, 0), colord(n1, 0);
     int kd = 0;
     bool renumbered = false;
@@ -486,12 +487,13 @@ outcome analyse(int m, int n, int ne, int la, one_based<float> A, one_based<int>
     // for it and faulting it in again.
     recycle_pools();
 
-    // Step 16.
+    // Whether the reuse of pivots worked, on the terminal.
     if (saved)
         base::zv_to_out_1("t", 0, reuse_worked ? " ReUse of pivots successful"
                                                 : " Only part of previous pivots have been reused");
 
-    // Step 17.
+    // The storage the factorisation needs (info(4)) and the room asked for
+    // (info(3)); too little room ends the analysis here.
     std::int64_t need = ne, s = ne;
     for (int k = kd; k >= 1; --k) {
         need = std::max(need, s + K(m + n + k));
@@ -501,7 +503,7 @@ outcome analyse(int m, int n, int ne, int la, one_based<float> A, one_based<int>
     info(3) = std::max(info(3), info(4));
     if (info(1) == -3) return outcome::done;
 
-    // Step 18: final order.
+    // Final order.
     for (int p = 1; p <= ne; ++p) IRN(ne + p) = IRN(p);
     int pos = 0;
     for (int j = 1; j <= n; ++j) {
@@ -525,7 +527,7 @@ outcome analyse(int m, int n, int ne, int la, one_based<float> A, one_based<int>
     K(iptro + n + 1) = pos + 1;
     for (int p = pos + 1; p <= ne; ++p) IRN(p) = 0;
 
-    // Step 19.
+    // The row and column permutations in the final order.
     for (int i = 1; i <= m; ++i) K(i) = roword[static_cast<std::size_t>(K(i))];
     {
         ivec old(n1, 0);
@@ -533,7 +535,7 @@ outcome analyse(int m, int n, int ne, int la, one_based<float> A, one_based<int>
         for (int j = 1; j <= n; ++j) K(m + j) = old[static_cast<std::size_t>(colord[static_cast<std::size_t>(j)])];
     }
 
-    // Step 20.
+    // Each entry's final position in jcn, through the place map in irn(ne+1 ...).
     {
         const int keep_ne = IRN(ne);
         IRN(ne) = ne;
@@ -541,7 +543,8 @@ outcome analyse(int m, int n, int ne, int la, one_based<float> A, one_based<int>
         IRN(ne) = keep_ne;
     }
 
-    // Step 21.
+    // The warnings in info(1): duplicates, entries out of range, and a rank that
+    // info(10) bounds.
     if (info(11) > 0) {
         ++info(1);
         JCN(1) = -JCN(1);
@@ -553,7 +556,8 @@ outcome analyse(int m, int n, int ne, int la, one_based<float> A, one_based<int>
         if (!(info(1) == 2 || info(1) == 3 || info(1) > 5)) info(1) += 2;
     }
 
-    // Step 22.
+    // The counts of entries in triangular blocks and beyond the front part, kept
+    // for the factorisation.
     int tri = 0;
     for (int jb = 1; jb <= nb; ++jb)
         if (K(nblock + 3 * jb + 1) < 0) {
@@ -562,7 +566,7 @@ outcome analyse(int m, int n, int ne, int la, one_based<float> A, one_based<int>
         }
     sparse::kyma48a2 = sparse::kyma48a2_record{tri, pos - nfront};
 
-    // Step 23.
+    // The next analysis may reuse this one's matching and block form.
     flo.attempt_reuse = true;
     return outcome::done;
 }
@@ -576,7 +580,7 @@ void ma48a_clean(int m, int n, int ne, int job, int la, std::span<float> a, std:
     using namespace ma48a_clean_detail;
     analysis_timing.reset();
     const analysis_timer whole(analysis_timing.total);
-    // Step 1.
+    // The arguments checked.
     if (cplog9.cpstatechprevstep) m_ma50flo.attempt_reuse = false;
     if (m < 1 || n < 1) { info(1) = -1; return; }
     if (ne < 1) { info(1) = -2; return; }

@@ -204,7 +204,7 @@ void kymnz_module::kysvramnz(std::string_view caller, std::string_view dowhich, 
     auto& settings = base::zvbas1_variables;
     reallocnotdone = false;
 
-    // 1. The request.
+    // The request.
     const bool all = dowhich == "3";
     if (!all && dowhich != "fr") return program_stop(routine, "E-Unexpected DOWHICH: " + std::string(dowhich), errmes);
     const std::int32_t n = newminvalue;
@@ -220,7 +220,7 @@ void kymnz_module::kysvramnz(std::string_view caller, std::string_view dowhich, 
         return program_stop(routine, "E-NewMinValue not bigger than TESTVAL", errmes);
     }
 
-    // 2. Compression in the analysis instead of another growth.
+    // Compression in the analysis instead of another growth.
     const bool from_analysis = caller == "ma48ag";
     if (!base::kydebg.on(138) && from_analysis && !is_yes(settings.compressma48a)) {
         std::string reason;
@@ -239,7 +239,7 @@ void kymnz_module::kysvramnz(std::string_view caller, std::string_view dowhich, 
         }
     }
 
-    // 3. A slower rate near the integer limit.
+    // A slower rate near the integer limit.
     std::string maxint_text(20, ' ');
     int maxint_length = 0;
     base::zvbnfc("max int", maxint_text, maxint_length, errmes);
@@ -271,7 +271,7 @@ void kymnz_module::kysvramnz(std::string_view caller, std::string_view dowhich, 
         }
     }
 
-    // 4. The multipliers of the tries and the factor kept after a trial.
+    // The multipliers of the tries and the factor kept after a trial.
     const std::string rate(base::trim_right(settings.increasemmnzratema48));
     std::vector<double> mult;
     enum class keep_rule { same, half_way, sixth } kept = keep_rule::same;
@@ -302,7 +302,7 @@ void kymnz_module::kysvramnz(std::string_view caller, std::string_view dowhich, 
     const std::int64_t maxtryvalue = std::clamp<std::int64_t>(
         static_cast<std::int64_t>(std::trunc(largest * static_cast<double>(n))), n, INT_MAX);
 
-    // 5. The arrays that grow, and their former sizes.
+    // The arrays that grow, and their former sizes.
     const bool grow_coef = static_cast<std::int64_t>(eqcoef_.size()) < maxtryvalue;
     const bool grow_row = static_cast<std::int64_t>(eqrow_.size()) < maxtryvalue;
     const bool grow_col = all && static_cast<std::int64_t>(eqcol_.size()) < maxtryvalue;
@@ -310,7 +310,7 @@ void kymnz_module::kysvramnz(std::string_view caller, std::string_view dowhich, 
     const auto row_orig = static_cast<std::int32_t>(eqrow_.size());
     const auto col_orig = static_cast<std::int32_t>(eqcol_.size());
 
-    // 6. Save the growing arrays and release them.
+    // Save the growing arrays and release them.
     if (!allocated_) return deallocation_stop(routine, errmes);
     scratch_work_file work(routine, "NZWKUN", errmes);
     if (!work.is_open()) return;
@@ -349,7 +349,7 @@ void kymnz_module::kysvramnz(std::string_view caller, std::string_view dowhich, 
                           want(grow_col, col_orig, eqcol_.size()));
     };
 
-    // 7. The tries.
+    // The tries.
     std::int64_t smallest_failed = std::numeric_limits<std::int64_t>::max();
     std::size_t t = 0;
     while (t < mult.size()) {
@@ -410,7 +410,7 @@ void kymnz_module::kysvramnz(std::string_view caller, std::string_view dowhich, 
         break;
     }
 
-    // 8. Restore the saved contents at the front of the new arrays.
+    // Restore the saved contents at the front of the new arrays.
     if (grow_coef) fill_in_chunks(eqcoef_, grown_eqcoef_fill);
     set_capacities();
     work.rewind(routine, errmes);

@@ -58,13 +58,13 @@ void kywoas(std::int32_t slxun, bool slxop, std::int32_t nmstsl, bool autacc, st
     static const base::CallName name{"KYWOAS"};
     base::CallInfoScope scope(name);
 
-    // 1.
+    // The caller's sizes must be the module's.
     if (mmres_arg != mmres || mmfig_arg != mmfig) {
         detail::stop(overall_routine, errmes, "E-LMMRES,LMMFIG problem", base::prog_err_id);
     }
     if (nmstsl != 3) return;
 
-    // 2. The output goes to the XAC file as well when it is open.
+    // The output goes to the XAC file as well when it is open.
     int machf = 0;
     base::zvbnf1("machf", machf, errmes);
     const std::string_view mode = slxop ? "b" : "t";
@@ -74,7 +74,7 @@ void kywoas(std::int32_t slxun, bool slxop, std::int32_t nmstsl, bool autacc, st
         detail::stop(overall_routine, errmes, "E-Unexpected NUMBVC", base::prog_err_id);
     }
 
-    // 3. The XAC-retained list.
+    // The XAC-retained list.
     const xac_retained_list retained_list = read_xac_retained(overall_routine, "E-LISTUS problem", errmes);
     const std::vector<int>& slxcmp = retained_list.slxcmp;
     const std::vector<int>& slxlst = retained_list.slxlst;
@@ -83,7 +83,7 @@ void kywoas(std::int32_t slxun, bool slxop, std::int32_t nmstsl, bool autacc, st
     }
     const auto listed = static_cast<std::int64_t>(slxlst.size());
 
-    // 4. The records of the retained components, variable after variable.
+    // The records of the retained components, variable after variable.
     overall_counts v;
     v.minf.fill(machf);
     const auto records = std::min<std::int64_t>(dvnfga, static_cast<std::int64_t>(vnfga.size()));
@@ -115,7 +115,7 @@ void kywoas(std::int32_t slxun, bool slxop, std::int32_t nmstsl, bool autacc, st
     }
     if (position != tsxlst) detail::stop(overall_routine, errmes, "E-LISTUS problem", base::prog_err_id);
 
-    // 5. Overall results.
+    // Overall results.
     const std::string opening(53, '-');
     const std::string closing(54, '-');
     code_texts code;
@@ -128,7 +128,7 @@ void kywoas(std::int32_t slxun, bool slxop, std::int32_t nmstsl, bool autacc, st
     kyface("end", 'v', nmstsl, autacc, nsint, nsint, mmfig, {}, v.lnpfig, errmes);
     overall_say(mode, unit, " END OF ACCURACY SUMMARY FOR OVERALL RESULTS\\\\n" + closing);
 
-    // 6. Overall data.
+    // Overall data.
     overall_counts d;
     d.minf.fill(machf);
     // The codes of the updated data values; an array kept at one entry when

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -44,18 +46,71 @@ using base::say;
 
 base::str real_text(double value) { return base::str_from_re(static_cast<float>(value)); }
 
-// The share of counted values with at least accfig figures, in percent; 100
-// when nothing is counted or the criterion counts nothing.
-float accuracy_percent(const kyacok_arguments& a, std::string& errmes) {
+// Whether accurate of total values (total >= 1) reach percent per cent,
+// decided from the counts exactly: all accurate is 100 per cent, and in
+// general accurate * 100 >= percent * total. The 4-byte quotient that the
+// figure shows can round below the requirement (100 * n / n is 99.99999 for
+// many n above 2^24 / 100) or up to it, so the figure does not decide.
+// percent stands for the decimal number the user gave, the shortest one
+// that reads back as this 4-byte real (99.9 for the real nearest 99.9):
+// digits * 10^-scale, compared on integers of 128 bits, exact for counts
+// below 2^40 (the counts are sums of a few dozen 4-byte histogram entries).
+bool reaches_percent(std::int64_t accurate, std::int64_t total, float percent) {
+    if (std::isnan(percent) || percent <= 0.0F) return true;  // as the figure's test: nothing is below
+    if (percent > 100.0F) return false;
+    if (accurate <= 0) return false;
+    constexpr std::int64_t exact_counts = std::int64_t{1} << 40;
+    if (total >= exact_counts) {
+        return static_cast<long double>(accurate) * 100.0L >=
+               static_cast<long double>(percent) * static_cast<long double>(total);
+    }
+    // The shortest decimal form, as "99.9", "100" or "1e-05".
+    std::array<char, 32> text{};
+    const auto written = std::to_chars(text.data(), text.data() + text.size(), percent);
+    std::int64_t digits = 0;
+    int scale = 0;  // percent = digits * 10^-scale
+    bool after_point = false;
+    const char* c = text.data();
+    for (; c != written.ptr && *c != 'e'; ++c) {
+        if (*c == '.') {
+            after_point = true;
+            continue;
+        }
+        digits = 10 * digits + (*c - '0');
+        if (after_point) ++scale;
+    }
+    if (c != written.ptr) scale -= std::atoi(c + 1);
+    // A requirement below 10^-11 per cent: one accurate value of fewer than
+    // 2^40 is more (the digits are at most 9, below 10^9).
+    if (scale > 20) return true;
+    using wide = __int128;
+    wide left = static_cast<wide>(accurate) * 100;
+    wide right = static_cast<wide>(digits) * static_cast<wide>(total);
+    for (int k = 0; k < scale; ++k) left *= 10;
+    for (int k = 0; k > scale; --k) right *= 10;
+    return left >= right;
+}
+
+// The accuracy of the subinterval: the figure reported, the share of
+// counted values with at least accfig figures in percent as 100 * accurate /
+// total in 4-byte arithmetic (100 when nothing is counted or the criterion
+// counts nothing), and whether the counts reach the requirement accpc.
+struct accuracy_result {
+    float pcok = 100.0F;
+    bool enough = true;
+};
+
+accuracy_result accuracy_of(const kyacok_arguments& a, std::string& errmes) {
+    const accuracy_result all{100.0F, !(100.0F < a.accpc)};
     int machf = 0;
     base::zvbnf1("machf", machf, errmes);
     const bool data = a.acctst == 'd' || a.acctst == 'b';
     const bool solution = a.acctst == 's' || a.acctst == 'b';
-    if (machf < 0 || !(data || solution)) return 100.0F;
+    if (machf < 0 || !(data || solution)) return all;
     const auto needed = static_cast<std::size_t>(machf) + 1;
     if ((data && a.dnpfig.size() < needed) || (solution && a.vnpfig.size() < needed)) {
         detail::stop(acok_routine, errmes, "E-Figure histograms shorter than MACHF+1", base::prog_err_id);
-        return 100.0F;
+        return all;
     }
     std::int64_t total = 0;
     std::int64_t accurate = 0;
@@ -70,13 +125,14 @@ float accuracy_percent(const kyacok_arguments& a, std::string& errmes) {
             if (i >= a.accfig) accurate += a.vnpfig[k];
         }
     }
-    if (total < 1) return 100.0F;
-    return 100.0F * static_cast<float>(accurate) / static_cast<float>(total);
+    if (total < 1) return all;
+    return {100.0F * static_cast<float>(accurate) / static_cast<float>(total),
+            reaches_percent(accurate, total, a.accpc)};
 }
 
 // The accept-or-reject test for a method other than "path" with a testable
 // subinterval, the command line's forced failures included.
-bool passes_test(const kyacok_arguments& a, forced_failure_settings& ff, float pcok, double sidone,
+bool passes_test(const kyacok_arguments& a, forced_failure_settings& ff, bool enough, double sidone,
                  double silen) {
     static constexpr std::string_view forced_text =
         " [This subinterval deemed not sufficiently accurate (command line).]";
@@ -90,18 +146,18 @@ bool passes_test(const kyacok_arguments& a, forced_failure_settings& ff, float p
         }
         return true;
     };
-    const auto normal_test = [&] { return !(pcok < a.accpc) && last_subinterval_check(); };
+    const auto normal_test = [&] { return enough && last_subinterval_check(); };
 
     if (ff.autaccfailsisetcommandline) {
         if (ff.autaccfailsiintegercommandline == a.ksint && !ff.autaccfailsidone) {
             ff.autaccfailsidone = true;
-            if (!(pcok < a.accpc)) say(forced_text);
+            if (enough) say(forced_text);
             return false;
         }
         return normal_test();
     }
     if (ff.autaccfailsiasetcommandline) {
-        if (pcok < a.accpc) return false;
+        if (!enough) return false;
         if (ff.autaccfailsiaintegercommandline == a.ksinta) {
             say(forced_text);
             return false;
@@ -310,7 +366,8 @@ void kyacok(const kyacok_arguments& args, forced_failure_settings& forced, doubl
     static const base::CallName name{"KYACOK"};
     base::CallInfoScope scope(name);
     const bool path = is_path(args.method);
-    const float pcok = !path && args.rtsiok ? accuracy_percent(args, errmes) : 100.0F;
+    const accuracy_result accuracy = !path && args.rtsiok ? accuracy_of(args, errmes) : accuracy_result{};
+    const float pcok = accuracy.pcok;
     accstp = false;
     const auto osilen = static_cast<float>(silen);
 
@@ -319,7 +376,7 @@ void kyacok(const kyacok_arguments& args, forced_failure_settings& forced, doubl
         accepted = accok;
         if (accepted) silen = static_cast<double>(1.2F) * silen;
     } else if (args.rtsiok) {
-        accepted = passes_test(args, forced, pcok, sidone, silen);
+        accepted = passes_test(args, forced, accuracy.enough, sidone, silen);
         if (accepted) {
             accuracy_line(args.ksint, pcok, " is sufficient - accuracy was ");
             silen = lengthened(pcok, args.accpc, silen);

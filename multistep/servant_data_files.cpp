@@ -414,7 +414,7 @@ void kywfsl(const kywfsl_args& a, std::string& errmes) {
         const auto kk = static_cast<std::size_t>(k);
         if (!mslave.dokmstslbyslave[kk]) continue;
 
-        // 1. The SLC file, reopened for writing at its end.
+        // The SLC file, reopened for writing at its end.
         if (!a.slcop) return sdf_stop("KYWFSL", errmes, "E-Expect SLCOP to be true", base::prog_err_id);
         files::clseq(a.slcun, "keep", errmes);
         files::zvcpfl(a.slcfil, mslave.slaveslcinfofile[kk], errmes);
@@ -426,17 +426,17 @@ void kywfsl(const kywfsl_args& a, std::string& errmes) {
         files::endseq(a.slcun, "header", endok, errmes);
         if (!endok) return sdf_stop("KYWFSL", errmes, "E-Could not go to end of SLC file", base::prog_err_id);
 
-        // 2, 3. The sets, and the closure with the shocks.
+        // The sets, and the closure with the shocks.
         sdf_write_set_file(k, errmes);
         if (sdf_failed(errmes)) return;
         sdf_write_top_solution_file(a, k, errmes);
         if (sdf_failed(errmes)) return;
 
-        // 4. The Command file.
+        // The Command file.
         files::zvcpfl(a.cmffil, mslave.slavecmffile[kk], errmes);
         if (sdf_failed(errmes)) return;
 
-        // 5, 6. The auxiliary files.
+        // The auxiliary files.
         const std::string axs_suffix = sdf_suffix(axs_kind, errmes);
         sdf_copy_reopened(a.axsun, std::string(base::trim_right(a.axsfil)) + axs_suffix,
                           std::string(base::trim_right(mslave.slavexsfile[kk])) + axs_suffix, "old", "unformatted",
@@ -448,11 +448,11 @@ void kywfsl(const kywfsl_args& a, std::string& errmes) {
                           "E-Could not reopen AXT/JWT file", errmes);
         if (sdf_failed(errmes)) return;
 
-        // 7. The job information.
+        // The job information.
         sdf_write_job_info_file(a, k, errmes);
         if (sdf_failed(errmes)) return;
 
-        // 8. The work files in use, in this order.
+        // The work files in use, in this order.
         struct work_copy {
             bool open;
             int unit;
@@ -484,7 +484,7 @@ void kyrssl(std::string& errmes) {
     int unit = sdf_open("SLSTUN", mslave.thisslavesetinfofile, "old", "header", errmes);
     if (unit == 0) return sdf_stop(routine, errmes, "E-Unable to open Slave Set file", base::user_err_id);
 
-    // 1. Set sizes and the starts of their elements.
+    // Set sizes and the starts of their elements.
     const int numst = st.numst;
     if (numst < 0 || st.ssz.size() < numst || st.stadd.size() < numst) {
         return sdf_stop(routine, errmes, "E-Set table smaller than NUMST", base::prog_err_id);
@@ -495,7 +495,7 @@ void kyrssl(std::string& errmes) {
     std::copy(ssz.begin(), ssz.end(), st.ssz.values().begin());
     std::copy(elad.begin(), elad.end(), st.stadd.values().begin());
 
-    // 2. The element names: the store grows to hold them all.
+    // The element names: the store grows to hold them all.
     std::int32_t nstel = 0;
     headers::hahmd1(unit, "STEL", nstel, errmes);
     if (sdf_failed(errmes)) return;
@@ -509,7 +509,7 @@ void kyrssl(std::string& errmes) {
     memory::jwinc1.tpstel = nstel;
     std::copy(stel.begin(), stel.end(), j3.stel.values().begin());
 
-    // 3. The subset maps, widened into the 8-byte store.
+    // The subset maps, widened into the 8-byte store.
     bool found = false;
     std::int32_t nmap = 0;
     headers::rhmdv2(unit, "ha", "SSMP", true, found, nmap, errmes);
@@ -523,7 +523,7 @@ void kyrssl(std::string& errmes) {
     for (std::int32_t i = 1; i <= nmap; ++i) j6.ssmp(i) = map[static_cast<std::size_t>(i - 1)];
     j6.nssmp = nmap;
 
-    // 4. Offsets and map starts of the subsets.
+    // Offsets and map starts of the subsets.
     const int numss = ss.numss;
     if (numss < 0 || ss.ssios.size() < numss || ss.ssmpst.size() < numss + 1) {
         return sdf_stop(routine, errmes, "E-Subset table smaller than NUMSS", base::prog_err_id);
@@ -534,7 +534,7 @@ void kyrssl(std::string& errmes) {
     std::copy(ssio.begin(), ssio.end(), ss.ssios.values().begin());
     std::copy(ssms.begin(), ssms.end(), ss.ssmpst.values().begin());
 
-    // 5. Whether each read is from a text file.
+    // Whether each read is from a text file.
     const int numrd = rd.numrd;
     if (numrd < 0 || rd.rdtxor.size() < numrd) {
         return sdf_stop(routine, errmes, "E-READ table smaller than NUMRD", base::prog_err_id);
@@ -641,7 +641,7 @@ void kyrslo(std::int32_t thiskmstsl, std::int32_t ksint, std::int32_t /*numcp*/,
     sdf_mstsol_block b;
     if (!sdf_mstsol_columns(routine, k, m5.tbcol, ncol, b, errmes)) return;
 
-    // 1. The servant's results and its largest residual ratios.
+    // The servant's results and its largest residual ratios.
     int unit = sdf_open("SLOUN ", mslave.slaveoutputfile[kk], "old", "header", errmes);
     if (unit == 0) return sdf_stop(routine, errmes, "E-Unable to open Slave Output file", base::user_err_id);
     if (!sdf_expect_size(routine, unit, "MSTS", m5.tbcol, ncol, errmes)) return;
@@ -662,7 +662,7 @@ void kyrslo(std::int32_t thiskmstsl, std::int32_t ksint, std::int32_t /*numcp*/,
     kb.maxresidrat3wholesim = std::max(kb.maxresidrat3wholesim, mxrr[2]);
     sdf_close_read(unit, errmes);
 
-    // 2. The servant's updated coefficients where the master's extrapolation
+    // The servant's updated coefficients where the master's extrapolation
     // of the updated data looks for them. The servant writes that file
     // whenever the master writes its own: a master file of one of its own
     // calculations without the servant's is a servant that failed to write.

@@ -4,6 +4,7 @@
 // same directory and then renamed into place, so that its reader never sees
 // a file that is not complete.
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -211,6 +212,11 @@ void slaveshortnames(std::string& errmes) {
     m.slavepnsshortname = stem + ".pn0";
 }
 
+// The longest TEMP that a run takes leaves room for a work directory named
+// without any of the stem.
+static_assert(files::longest_temporary_directory + std::string_view("/-ms1-XXXXXX").size() + 32 <=
+              static_cast<std::size_t>(files::llfnam));
+
 void masterslavefilenames([[maybe_unused]] std::string_view caller, std::string_view solutionfilename,
                           std::string& errmes) {
     BRANTEL_CALLINFO("MasterSlaveFileNames");
@@ -241,7 +247,19 @@ void masterslavefilenames([[maybe_unused]] std::string_view caller, std::string_
                 name->clear();
             continue;
         }
-        const std::string prefix = names_join(temp, stem + "-ms" + std::to_string(k) + "-");
+        // The stem only helps a person tell the directories apart: as much
+        // of it is kept as leaves room for the names of the files inside.
+        const std::string tail = "-ms" + std::to_string(k) + "-XXXXXX";
+        std::string kept = stem;
+        std::string prefix = names_join(temp, kept + tail);
+        const std::size_t room = static_cast<std::size_t>(files::llfnam) - 32;
+        if (prefix.size() > room) {
+            kept.resize(kept.size() - std::min(kept.size(), prefix.size() - room));
+            prefix = names_join(temp, kept + tail);
+        }
+        // (The six X stand for the characters the directory's maker
+        // chooses.)
+        prefix.resize(prefix.size() - 6);
         if (prefix.size() + 6 + 32 > static_cast<std::size_t>(files::llfnam))
             detail::stop("MasterSlaveFileNames", errmes, "E-Servant work directory name too long",
                          base::user_err_id);

@@ -169,7 +169,7 @@ void kyextdat(std::int32_t ksint, std::int32_t nsint, std::int32_t mmres_arg, st
     const auto& cs = model_tables::cs;
     auto& j5 = memory::jwinc5;
 
-    // 1. The counts of this subinterval start from zero even when there is
+    // The counts of this subinterval start from zero even when there is
     // nothing to extrapolate, so that no caller reads a former subinterval's.
     contsi = true;
     std::fill(dsum.begin(), dsum.end(), 0);
@@ -179,10 +179,10 @@ void kyextdat(std::int32_t ksint, std::int32_t nsint, std::int32_t mmres_arg, st
     if (!any) return;
     const uc_inputs_on_stop uc_inputs(ksint, j5.nmstsl, errmes);
 
-    // 2. Problems left from earlier work.
+    // Problems left from earlier work.
     base::zvaprw(base::pad_to("before calling subroutine KYEXTDAT", 63), " ", errmes);
 
-    // 3.
+    // The caller's sizes must be the module's.
     if (mmres_arg != mmres || mmfig_arg != mmfig || dsum.size() < static_cast<std::size_t>(mmres) ||
         dnpfig.size() < static_cast<std::size_t>(mmfig) + 1) {
         return stop(errmes, "E-LMMRES,LMMFIG problem", base::prog_err_id);
@@ -193,7 +193,7 @@ void kyextdat(std::int32_t ksint, std::int32_t nsint, std::int32_t mmres_arg, st
     }
     const std::span<const std::int32_t> mstsl(j5.mstsl);
 
-    // 4. Machine and required figures; the counts by code.
+    // Machine and required figures; the counts by code.
     int machf = 0;
     base::zvbnf1("machf", machf, errmes);
     auto& reqf = memory::jwinc1.reqf;
@@ -204,7 +204,7 @@ void kyextdat(std::int32_t ksint, std::int32_t nsint, std::int32_t mmres_arg, st
     base::tstlei(machf, mmfig, "E 1 861", errmes);
     if (!errmes.empty() && errmes[0] == 'E') return stop(errmes, errmes, base::user_err_id);
 
-    // 5. The calculations' UC5, UC6, UC7 files, and UC8. UC8 is this run's
+    // The calculations' UC5, UC6, UC7 files, and UC8. UC8 is this run's
     // own work file: one left by a killed run is replaced.
     static constexpr std::array<std::string_view, 3> uc_descriptions{"UC5UN ", "UC6UN ", "UC7UN "};
     std::array<uc_file, 3> ucs;
@@ -219,7 +219,7 @@ void kyextdat(std::int32_t ksint, std::int32_t nsint, std::int32_t mmres_arg, st
     model_tables::getucxfilename(4, ksint, uc8name, errmes);
     uc8.open(std::string(uc_descriptions[detail::at(nmstsl)]), uc8name, "new", "E-Error opening UC8 file: ", errmes);
 
-    // 6. Work storage for the largest updated coefficient.
+    // Work storage for the largest updated coefficient.
     std::int64_t maxn = 1;
     for (std::int32_t k = 1; k <= cs.numcs; ++k) {
         if (cs.csiufm(k) != 'y') continue;
@@ -244,7 +244,7 @@ void kyextdat(std::int32_t ksint, std::int32_t nsint, std::int32_t mmres_arg, st
     std::int64_t first_position = 1;  // the coefficient's first entry of datnfga
     std::int64_t previous_n = 0;
 
-    // 7. Every updated coefficient.
+    // Every updated coefficient.
     for (std::int32_t kcs = 1; kcs <= cs.numcs; ++kcs) {
         if (cs.csiufm(kcs) != 'y') continue;
         const std::string header = data::numbered_header_name(kcs, "Coefficient", routine, errmes);
@@ -354,11 +354,11 @@ void kyextdat(std::int32_t ksint, std::int32_t nsint, std::int32_t mmres_arg, st
         }
     }
 
-    // 8. The UC files go (kept under debug option 6).
+    // The UC files go (kept under debug option 6).
     for (std::int32_t i = 1; i <= nmstsl; ++i) ucs[detail::at(i)].close();
     uc8.close();
 
-    // 9. The summary of all updated data.
+    // The summary of all updated data.
     if (nmstsl == 3) {
         say_line(base::str("\\\\n NEXT SUMMARY IS FOR ALL UPDATED DATA\\\\n"));
         code_texts code;
@@ -366,7 +366,7 @@ void kyextdat(std::int32_t ksint, std::int32_t nsint, std::int32_t mmres_arg, st
                errmes);
     }
 
-    // 10. Problems raised while updating.
+    // Problems raised while updating.
     base::zvaprw(base::pad_to("while updating coefficients in subroutine KYEXTDAT", 63), " ", errmes);
 }
 

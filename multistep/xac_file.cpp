@@ -197,7 +197,7 @@ void kyesl(int slnun, std::int32_t kstep, std::int32_t nstep, std::int32_t ksubt
     BRANTEL_CALLINFO("KYESL");
     const auto& j1 = memory::jwinc1;
     const auto& j5 = memory::jwinc5;
-    // 1. The retained components.
+    // The retained components.
     const xac_retained_list l = read_xac_retained("KYESL", "E-FoundTSXLSTValue problem [1]", errmes, true);
     const int nvar = j1.numbvc;
     const int tbcol = j5.tbcol;
@@ -257,7 +257,7 @@ void kyesl(int slnun, std::int32_t kstep, std::int32_t nstep, std::int32_t ksubt
     });
     if (ksubto != 1) return;
 
-    // 5. The multi-step solutions of every index, after the cumulative step.
+    // The multi-step solutions of every index, after the cumulative step.
     put_block_title(slnun, " MSTSOL", errmes);
     put_heading(slnun, kstep, nstep, 0, errmes);
     walk("[2]", [&](int i, int offset, int n, int c, std::size_t pos) {

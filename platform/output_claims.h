@@ -4,14 +4,28 @@
 // writes before it writes it, and keeps the claim until it ends: a second run
 // that names a claimed file is told at once, before it has touched the file.
 //
-// A claim is an exclusive advisory lock (flock) on a small, empty lock file
-// beside the claimed one: ".<name>.lock" in the same folder. The lock file
-// stands for the name, not for one version of the file, so the claim holds
-// while the run deletes and creates the file again. The lock lives on an open
-// descriptor, so the system lets go of it however the process ends, a SIGKILL
-// included; a lock file that a killed run left behind is taken over by the
-// next run that claims the name. A run removes its lock files when it lets go
-// of its claims, and at the latest when the process ends normally.
+// A claim is an exclusive advisory lock (flock) on a small, empty lock file.
+// The lock file stands for the name, not for one version of the file, so the
+// claim holds while the run deletes and creates the file again. The lock
+// lives on an open descriptor, so the system lets go of it however the
+// process ends, a SIGKILL included; a lock file that a killed run left behind
+// is taken over by the next run that claims the name.
+//
+// The lock file is ".<name>.lock" beside the claimed file. Where that one
+// cannot serve (its name is taken by a directory, a special file, a symbolic
+// link or a file with contents, the name would be too long, the folder
+// cannot be written, its file system has no locks), the claim is carried by
+// the next lock file of a fixed order that can: first ".<hash>.lock" in the
+// same folder, the hash being of the file's full name, then one in a folder
+// of the machine's shared temporary folder named after the folder's device
+// and inode and a hash of the file's name. Every run that claims a name goes
+// the same way, so two runs always meet at the same lock. Names, not inodes,
+// pick the lock: the claimed file may not exist yet, and is created again
+// under its name.
+//
+// A run removes the lock files that it made (or that a run of the same user
+// left behind) when it lets go of its claims, at the latest when the process
+// ends normally; it never removes another user's lock file.
 #pragma once
 
 #include <string>
@@ -25,10 +39,35 @@ enum class claim_result {
                      // be written, a name too long for one, no locks)
 };
 
+// Why a lock file could not carry a claim.
+enum class lock_problem {
+    none,
+    directory,      // a directory has its name
+    symbolic_link,  // a symbolic link has its name (never followed)
+    special_file,   // a named pipe, device or socket has its name
+    not_empty,      // a file with contents has its name: not a lock file
+    name_too_long,  // its name would be longer than a file name may be
+    not_writable,   // its folder cannot be written
+    no_locks,       // its file system has no locks
+    other,
+};
+
+// What a claim found out.
+struct claim_detail {
+    int error = 0;                                // errno of an unavailable claim, else 0
+    std::string lock;                             // the lock file that carries the claim
+    std::string first_lock;                       // the lock file beside the claimed one
+    lock_problem problem = lock_problem::none;    // why first_lock does not carry it
+    bool fresh = false;                           // this call took the claim
+};
+
 // Claims `name` (a file name as the run gives it; another spelling of the
 // same path, through links or "..", is the same claim) for the rest of the
 // process. `error` is the errno of an unavailable claim, else 0.
 claim_result claim_output_file(const std::string& name, int& error);
+// The same, telling which lock file carries the claim and, on the call that
+// took it, why the lock file beside the claimed one does not.
+claim_result claim_output_file(const std::string& name, claim_detail& detail);
 
 // Lets go of this process's claim on `name`, if it has one, and removes its
 // lock file.
@@ -38,7 +77,8 @@ void release_output_claim(const std::string& name);
 // process made by fork never removes the lock files of its parent.
 void release_output_claims();
 
-// The lock file that stands for `name` ("" when none can be formed).
+// The lock file beside `name` that stands for it first ("" when none can be
+// formed).
 std::string claim_lock_file(const std::string& name);
 
 }  // namespace platform

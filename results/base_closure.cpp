@@ -100,7 +100,7 @@ void compare_base_closure(std::string& errmes) {
     const int numcvc = j1.numcvc;
     const auto ncv = static_cast<std::size_t>(numcvc);
 
-    // 1. This run's marks.
+    // This run's marks.
     const std::vector<char> current =
         closure_marks(std::span<const int>(j1.excmp.values()).first(ncv), j5.exlst.values(), std::span<const int>(j1.shcomp.values()).first(ncv),
                       j5.shlst.values(), errmes);
@@ -123,7 +123,7 @@ void compare_base_closure(std::string& errmes) {
     }
     basslu.opened();
 
-    // 5. Its closure and shocked list.
+    // Its closure and shocked list.
     const int mmlist = std::max(j5.mmlist, 1);
     std::vector<int> cmplst(static_cast<std::size_t>(std::max(j5.mmcomp, 1)), 0);
     std::vector<std::string> names(std::max<std::size_t>(ncv, 1));
@@ -143,7 +143,7 @@ void compare_base_closure(std::string& errmes) {
                    tbshl, "MMLIST", bshlst, errmes);
     if (failed(errmes)) return;
 
-    // 6. Base shocked counts in condensed numbering.
+    // Base shocked counts in condensed numbering.
     std::vector<int> bshcomp(std::max<std::size_t>(ncv, 1), 0);
     int kcvc = 0, kbvc = 0;
     for (int v = 1; v <= vc.numvc; ++v) {
@@ -161,7 +161,7 @@ void compare_base_closure(std::string& errmes) {
         return;
     }
 
-    // 7. Its shock values.
+    // Its shock values.
     const int nbshock = std::accumulate(bshcomp.begin(), bshcomp.end(), 0);
     std::vector<float> bshock(static_cast<std::size_t>(std::max(nbshock, 1)), 0.0F);
     std::string lname;
@@ -173,12 +173,12 @@ void compare_base_closure(std::string& errmes) {
     basslu.close(errmes);
     if (failed(errmes)) return;
 
-    // 8. The base marks.
+    // The base marks.
     const std::vector<char> based = closure_marks(std::span<const int>(bexcmp).first(ncv), bexlst,
                                                   std::span<const int>(bshcomp).first(ncv), bshlst, errmes);
     if (failed(errmes)) return;
 
-    // 9. The new shocked list and values.
+    // The new shocked list and values.
     std::vector<float> values;
     std::vector<int> newlst;
     std::vector<int> newcomp(ncv, 0);

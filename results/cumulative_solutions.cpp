@@ -118,11 +118,11 @@ void kycmst(int slnun, char ssl, int numbvc, std::span<const int> bvcncp, int /*
     BRANTEL_CALLINFO("KYCMST");
     const auto& j5 = memory::jwinc5;
     const auto& vc = model_tables::vc;
-    // 1.
+    // How many solutions go with the cumulative one.
     const int nsubto = j5.nsubto;
     const int n_total = solutions_besides_cumulative(ssl, nsubto, j5.nmstsl, errmes);
     if (failed(errmes)) return;
-    // 2.
+    // Subtotals need the ENS work file open.
     if (nsubto >= 1) {
         if (!ensop) {
             stop(routine, errmes, "E-Expect ENSOP to be true", base::prog_err_id);
@@ -132,11 +132,11 @@ void kycmst(int slnun, char ssl, int numbvc, std::span<const int> bvcncp, int /*
         if (failed(errmes)) return;
     }
     const bool four_b = base::trim_right(base::zvbas1_variables.programslfilewritetype) == "4b";
-    // 3.
+    // Solutions per group of headers.
     const int p_size = four_b ? 1 : solutions_per_group(n_total, base::kydebg.on(172));
     const int tbcol = j5.tbcol;
 
-    // 4. The cumulatively-retained list.
+    // The cumulatively-retained list.
     const std::span<const int> vectle = bvcncp.first(static_cast<std::size_t>(numbvc));
     const component_list cnd = read_cnd_list(memory::kymemwf.cndwkfil, "CMND", vectle, j5.mmlist, errmes);
     if (failed(errmes)) return;
@@ -145,7 +145,7 @@ void kycmst(int slnun, char ssl, int numbvc, std::span<const int> bvcncp, int /*
         return;
     }
 
-    // 5. The marks of the retained components.
+    // The marks of the retained components.
     std::vector<char> marks(static_cast<std::size_t>(std::max(tbcol, 1)), '0');
     std::vector<int> cndlst = cnd.list;
     if (cndlst.empty()) cndlst.push_back(0);
@@ -205,7 +205,7 @@ void kycmst(int slnun, char ssl, int numbvc, std::span<const int> bvcncp, int /*
     };
 
     for (int m = 1; m <= n_total + 1; ++m) {
-        // 6. The result vector.
+        // The result vector.
         std::string description;
         std::span<const int> list_counts;
         std::span<const int> list_entries;
@@ -222,7 +222,7 @@ void kycmst(int slnun, char ssl, int numbvc, std::span<const int> bvcncp, int /*
         } else {
             for (int k = 1; k <= tbcol; ++k) solution[at(k)] = j5.endsol(k);
         }
-        // 7. The retained values.
+        // The retained values.
         std::vector<float> retained;
         retained.reserve(r_size);
         for (int k = 1; k <= tbcol; ++k) {
@@ -249,7 +249,7 @@ void kycmst(int slnun, char ssl, int numbvc, std::span<const int> bvcncp, int /*
             break;
         }
 
-        // 8. The list and description.
+        // The list and description.
         if (m <= nsubto) {
             if (!sbtop) {
                 stop(routine, errmes, "E - Subtotal unit not open", base::prog_err_id);
@@ -272,7 +272,7 @@ void kycmst(int slnun, char ssl, int numbvc, std::span<const int> bvcncp, int /*
             t_length = j5.tshlst;
             list_entries = std::span<const int>(j5.shlst.values()).first(static_cast<std::size_t>(t_length));
         }
-        // 9. Counts in VARS order.
+        // Counts in VARS order.
         std::vector<int> bvc_counts(static_cast<std::size_t>(numbvc), 0);
         if (numcvc < numbvc) {
             int kc = 0, kb = 0;
@@ -298,7 +298,7 @@ void kycmst(int slnun, char ssl, int numbvc, std::span<const int> bvcncp, int /*
             base::zv_to_out_1("t", 0, base::str(std::string(nl) + " Subtotal " + std::to_string(m) + " written to Solution file."));
             continue;
         }
-        // 10. Kept with the group.
+        // Kept with the group.
         group.comp.insert(group.comp.end(), bvc_counts.begin(), bvc_counts.end());
         group.list.insert(group.list.end(), list_entries.begin(), list_entries.end());
         group.sol.insert(group.sol.end(), retained.begin(), retained.end());

@@ -1,11 +1,12 @@
 // check_equations_and_slc_match: an existing Equations file and an existing
-// SLC file are used together only when one run wrote them both. A run that
-// writes an Equations file writes its SLC file in the same stretch of its
-// opening, so the two record the same program, the same Command file and
-// creation times a moment apart; files of two runs used together would give
-// results that neither run gives. Needs both files open on their units, the
-// SLC file as a Header Array file; leaves them as they were, or stops the
-// run as a user error that names both files.
+// SLC file are used together only when one run wrote them both; files of two
+// runs used together would give results that neither run gives. A run that
+// creates both writes one random run identity into each (write_run_identity),
+// and that identity decides. Files written before the identity was written
+// record the same program, the same Command file and creation times a moment
+// apart when one run wrote them, and are compared by those. Needs both files
+// open on their units, the SLC file as a Header Array file; leaves them as
+// they were, or stops the run as a user error that names both files.
 #include "run_files/equations_slc_match.h"
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 
 #include "base/fixed_text.h"
 #include "base/output.h"
+#include "base/run_state.h"
 #include "base/termination.h"
 #include "files/unit_runtime.h"
 #include "files/units.h"
@@ -32,10 +34,13 @@ namespace {
 constexpr std::int32_t creation_text_length = 70;
 // Room for a history far longer than any this program writes.
 constexpr std::int32_t history_room = 10 * mmhist;
-// The longest time between the creation of the two files by one run: they
-// are created one after the other, with at most a few retried openings
-// between them.
+// Files without a run identity: the longest time between the creation of
+// the two files by one run; they are created one after the other, with at
+// most a few retried openings between them.
 constexpr long long most_seconds_apart = 60;
+// Room for a run identity read back: longer than any this program writes,
+// so that a longer one is not taken for one of its first characters.
+constexpr std::int32_t identity_room = 2 * creation_text_length;
 
 // What a file records about the run that wrote it; each part empty when the
 // file does not hold it.
@@ -43,6 +48,7 @@ struct run_record {
     std::string program;       // the program that created the file
     std::string created;       // when: "at hh:mm:ss on dd-MMM-yyyy"
     std::string command_file;  // the history's lines about the Command file
+    std::string identity;      // the run identity
 };
 
 std::string character_header(int unit, std::string_view header, std::int32_t count) {
@@ -73,6 +79,19 @@ run_record record_of(int unit) {
         lines.resize(static_cast<std::size_t>(std::max(nread, 0)) * lenhistoryline);
         const std::size_t from = lines.find("Command file was");
         if (from != std::string::npos) r.command_file = std::string(base::trim_right(lines.substr(from)));
+    }
+    if (headers::file_has_header(unit, run_identity_header)) {
+        std::string text(identity_room, ' ');
+        std::int32_t nread = 0;
+        std::int32_t chl = 0;
+        std::string lname;
+        std::string errmes;
+        headers::getcvn(unit, run_identity_header, headers::fixed_strings{text, identity_room}, 1, 1, nread, chl,
+                        lname, errmes);
+        text = base::trim_right(text.substr(0, static_cast<std::size_t>(std::clamp(chl, 0, identity_room))));
+        // A header that holds no text still marks a file of a run that
+        // writes identities: it matches no other file.
+        r.identity = text.empty() ? std::string("(blank)") : text;
     }
     return r;
 }
@@ -109,6 +128,13 @@ std::optional<long long> seconds_of(const std::string& created) {
 
 // Why the two records cannot be of one run; empty when nothing says so.
 std::string mismatch(const run_record& eq, const run_record& slc) {
+    // A run that writes identities writes the same one into both files.
+    if (!eq.identity.empty() || !slc.identity.empty()) {
+        if (eq.identity == slc.identity) return "";
+        if (slc.identity.empty()) return "the SLC file does not carry the identity of the run that wrote the Equations file";
+        if (eq.identity.empty()) return "the Equations file does not carry the identity of the run that wrote the SLC file";
+        return "they carry the identities of two different runs";
+    }
     if (!eq.program.empty() && !slc.program.empty() && eq.program != slc.program) {
         return "they were created by different programs";
     }
@@ -131,9 +157,22 @@ void describe(std::string_view what, int unit, std::string_view name, const run_
     base::say("   The " + std::string(what) + " '" + (known ? info.full_name : std::string(name)) + "'");
     if (!r.created.empty()) base::say("     was created " + r.created);
     if (!r.command_file.empty()) base::say("     (" + r.command_file + ")");
+    if (!r.identity.empty()) base::say("     (identity of the run that wrote it: " + r.identity + ")");
 }
 
 }  // namespace
+
+void write_run_identity(int unit, std::string_view identity, std::string& errmes) {
+    auto& log_report = base::zvbas1_variables.putcv_write_log_report;
+    const bool was = log_report;
+    log_report = false;
+    std::string text(identity);
+    const auto length = static_cast<std::int32_t>(std::max<std::size_t>(text.size(), 1));
+    text.resize(static_cast<std::size_t>(length), ' ');
+    headers::putcv(unit, run_identity_header, headers::fixed_strings{text, length}, 1, 1, 1, length,
+                   "Identity of the run that created this file and its partner", errmes);
+    log_report = was;
+}
 
 void check_equations_and_slc_match(int eqsun, std::string_view eqsfil, int bcvun, std::string_view bcvfil,
                                    std::string& errmes) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <string>
 
 #include <unistd.h>
 
@@ -289,8 +291,67 @@ std::string known_first_name(int j) {
     return afn(j, 1);
 }
 
+// The Command-file statement that names logical file i: its extra FILE
+// statement when the statement gives the file's name, else its "file"
+// statement; blank when there is none.
+std::string statement_naming(int i) {
+    const auto& cm = input::zvcm;
+    const std::string logical = lname(i);
+    const bool extra = fl.flstat(i) == 'a';
+    for (int k = 1; k <= cm.ncm; ++k) {
+        const std::string text = trimmed(cm.statement(k));
+        std::string spaced = text;
+        for (char& c : spaced) {
+            if (c == '\t' || c == '(' || c == ')' || c == ',' || c == '=') c = ' ';
+        }
+        std::istringstream words(spaced);
+        std::string word;
+        words >> word;
+        if (!base::equal_ignore_case(word, extra ? "xfile" : "file")) continue;
+        // A "file" statement names its logical file first; an extra FILE
+        // statement after its qualifiers.
+        while (words >> word) {
+            if (base::equal_ignore_case(word, logical)) return text;
+            if (!extra) break;
+        }
+    }
+    return {};
+}
+
+// Two new files may share one file when both are Header Array files or both
+// are text files, each writing after what the other wrote; a Header Array
+// file and a text file cannot. Such a pair is refused before any file of the
+// run is opened, with the two statements that name them.
+void refuse_new_files_of_two_kinds(const kyoadf_work& w, std::string& errmes) {
+    if (!(w.s.pgdowr && !w.s.isslave)) return;
+    const auto kind = [](int i) { return fl.flfm(i) == 'h' ? "Header Array" : "text"; };
+    for (int i = 1; i <= fl.numfl; ++i) {
+        if (!fl.flsm(i) || !is_new(i) || is_wuv(i)) continue;
+        const std::string ni = known_first_name(i);
+        if (ni.empty()) continue;
+        for (int j = 1; j < i; ++j) {
+            if (!fl.flsm(j) || !is_new(j) || is_wuv(j) || (fl.flfm(i) == 'h') == (fl.flfm(j) == 'h')) continue;
+            const std::string nj = known_first_name(j);
+            if (nj.empty() || !(same_name(ni, nj, w.csen) || same_file(ni, nj))) continue;
+            say(std::string(nl) + " %% The new " + kind(j) + " file with logical name '" + lname(j) + "'" +
+                std::string(nl) + "  and the new " + kind(i) + " file with logical name '" + lname(i) + "'" +
+                std::string(nl) + "  are given the same file '" + ni + "'.");
+            for (const int f : {j, i}) {
+                const std::string statement = statement_naming(f);
+                if (!statement.empty()) say("    " + statement);
+            }
+            say(" A Header Array file and a text file cannot share one file." + std::string(nl) +
+                " You must choose a different name for one of them and rerun this.");
+            stop("KYOADF", errmes, "E-Header Array and text file given the same name", base::user_err_id);
+            return;
+        }
+    }
+}
+
 void original_and_new_files(kyoadf_work& w, std::string& errmes) {
     auto& u = w.u;
+    refuse_new_files_of_two_kinds(w, errmes);
+    if (!errmes.empty() && errmes[0] == 'E') return;
     for (int i = 1; i <= fl.numfl; ++i) {
         if (!fl.flsm(i)) continue;
         if (is_new(i) && !(w.s.pgdowr && !w.s.isslave)) continue;

@@ -22,6 +22,7 @@ namespace run_files::kyondf_detail {
 inline constexpr std::string_view me = "KYONDF";
 inline constexpr std::string_view nl = "\\\\n";  // the new-line escape of message texts
 inline constexpr std::size_t llname = 512;       // longest file name
+inline constexpr std::size_t llleaf = 255;       // longest name of a file within its folder (bytes)
 
 using base::say;
 

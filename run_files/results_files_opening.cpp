@@ -31,6 +31,7 @@
 #include "headers/har_files.h"
 #include "headers/model_identity.h"
 #include "headers/xxnb_xxwt.h"
+#include "platform/run_identity.h"
 #include "run_files/kyondf_messages.h"
 #include "run_files/command_file_headers.h"
 #include "run_files/equations_slc_match.h"
@@ -80,8 +81,9 @@ void refuse_slc_file_without_headers(int bcvun, std::string& errmes) {
     stop(errmes, "E-Existing SLC file is not a Header Array file");
 }
 
-// ---- the Equations file, existing or new, and the model identity
-void open_equations_file(kyondf_arguments& args, std::string& errmes) {
+// ---- the Equations file, existing or new, and the model identity; a new
+// one receives the run identity when it is not blank
+void open_equations_file(kyondf_arguments& args, std::string_view run_identity, std::string& errmes) {
     run_file_names& n = args.names;
     auto& lg = files::kylg1;
     const auto& un = files::kyun1;
@@ -146,6 +148,9 @@ void open_equations_file(kyondf_arguments& args, std::string& errmes) {
     if (n.svef) {
         kyondf_identity_headers(un.eqsun, identity_file::equations, base::zvbas1_variables.programeqfilewritetype,
                                 args.prognv, args.ms, "", errmes);
+        // After the identity headers, whose write type readers look for
+        // among the first six headers.
+        if (!run_identity.empty()) write_run_identity(un.eqsun, run_identity, errmes);
     }
 }
 
@@ -179,8 +184,10 @@ void open_servant_slc_information(kyondf_arguments& args, std::string& errmes) {
     args.names.slcfil = name.substr(0, std::min<std::size_t>(name.size(), base::llfile));
 }
 
-// ---- the CVL, SLC, UDC and AVC files with their headers
-void open_results_files(kyondf_arguments& args, const std::string& sln_tmdate, std::string& errmes) {
+// ---- the CVL, SLC, UDC and AVC files with their headers; a new SLC file
+// receives the run identity when it is not blank
+void open_results_files(kyondf_arguments& args, const std::string& sln_tmdate, std::string_view run_identity,
+                        std::string& errmes) {
     run_file_names& n = args.names;
     auto& o = opened_run_files;
     o.delnewslc = n.delnewslc;
@@ -241,6 +248,9 @@ void open_results_files(kyondf_arguments& args, const std::string& sln_tmdate, s
 
     // ---- time stamps of the Solution file's companions
     if (n.doslc) stamp(o.slcun, sln_tmdate, "when SL4 and SLC files created", errmes);
+    // The run identity comes after the write type: readers look for the
+    // write type among the first six headers.
+    if (n.doslc && !run_identity.empty()) write_run_identity(o.slcun, run_identity, errmes);
     if (n.wrudc) stamp(o.udcun, sln_tmdate, "when SL4 and UDC files created", errmes);
     if (n.wravc) stamp(o.avcun, sln_tmdate, "when SL4 and AVC files created", errmes);
 }
@@ -303,8 +313,16 @@ void kyondf_open_results(kyondf_arguments& args, input::zvcm_module& /*cm*/, std
     bool iscmdf = false;
     base::zvcmdf(iscmdf, errmes);
 
+    // ---- a run that creates both an Equations file (in the header form)
+    // and an SLC file ties the two by one random identity, so that a later
+    // run uses them together only as a pair of this run
+    const run_file_names& n = args.names;
+    const bool ties_pair = args.pgdoeq && n.svef && !n.usoebc && n.doslc && !args.isslave &&
+                           base::pad_to(base::zvbas1_variables.programeqfilewritetype, 2) == "ha";
+    const std::string run_identity = ties_pair ? platform::new_run_identity() : std::string();
+
     // ---- Equations file and model identity
-    if (args.pgdoeq) open_equations_file(args, errmes);
+    if (args.pgdoeq) open_equations_file(args, run_identity, errmes);
 
     // ---- Solution file; its time stamp is shared by its companions
     std::string tmdate(40, ' ');
@@ -320,7 +338,7 @@ void kyondf_open_results(kyondf_arguments& args, input::zvcm_module& /*cm*/, std
     }
 
     // ---- the results files and the headers copied into them
-    open_results_files(args, tmdate, errmes);
+    open_results_files(args, tmdate, run_identity, errmes);
     std::string eha(static_cast<std::size_t>(base::lleha), ' ');
     base::zveha(eha, errmes);
     base::zvseha("off", errmes);

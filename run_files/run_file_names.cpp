@@ -4,6 +4,8 @@
 #include "run_files/run_file_names.h"
 
 #include <filesystem>
+#include <span>
+#include <string>
 #include <system_error>
 
 #include "base/callinfo.h"
@@ -68,6 +70,68 @@ std::string file_statement_name(std::string value, std::string_view suffix, bool
     return trimmed(value);
 }
 
+// A name that a run derives from a stem: what it adds and the file it names.
+struct derived_name {
+    std::string_view suffix, what;
+};
+
+// The names derived from the Solution file's stem, the longest first.
+constexpr derived_name solution_stem_names[] = {
+    {"-assert-arith-fail.har", "Assert Fail file"},
+    {"-DumpCUV.har", "DumpCUVAllSteps file"},
+    {".sl4", "Solution file"},
+    {".slc", "SLC file"},
+    {".udc", "UDC file"},
+    {".avc", "AVC file"},
+    {".xac", "Extrapolation Accuracy file"},
+    {".ewk", "EWK work file"},
+    {".uwk", "UWK work file"},
+    {".swk", "SWK work file"},
+    {".pwk", "PWK work file"},
+    {".rdt", "RDT file"},
+    {".dwk", "DWK work file"},
+    {".iwk", "IWK work file"},
+    {".pn0", "PNS work file"},
+    {".en0", "ENS work file"},
+    {".aal", "AAL file"},
+    {".cdk", "CND work file"},
+    {".css", "Current Step Subtotals work file"},
+};
+// The names derived from the Command file's root when the run does not
+// simulate.
+constexpr derived_name command_root_names[] = {
+    {"-assert-arith-fail.har", "Assert Fail file"},
+    {".rdt", "RDT file"},
+};
+
+// Stops the run (user error) when one of the names derived from stem cannot
+// be made: its name within its folder longer than a file system takes, or
+// its full name longer than the program takes. whose says where the stem
+// comes from, fix what the user can do about it.
+void refuse_underivable_names(std::string_view stem, std::string_view whose, std::span<const derived_name> derived,
+                              std::string_view fix, std::string& errmes) {
+    for (const derived_name& d : derived) {
+        const std::string name = std::string(stem) + std::string(d.suffix);
+        const std::size_t slash = name.rfind('/');
+        const std::size_t leaf = slash == std::string::npos ? name.size() : name.size() - slash - 1;
+        std::string limit;
+        if (leaf > llleaf) {
+            limit = "its name within its folder would have " + std::to_string(leaf) + " bytes, and a file's name" +
+                    std::string(nl) + "  may have at most " + std::to_string(llleaf) + ".";
+        } else if (name.size() > llname) {
+            limit = "its full name would have " + std::to_string(name.size()) + " characters, and a full file name" +
+                    std::string(nl) + "  may have at most " + std::to_string(llname) + ".";
+        } else {
+            continue;
+        }
+        say(std::string(nl) + " %% The " + std::string(d.what) + " of this run is named after" + std::string(nl) +
+            "  " + std::string(whose) + ": \"" + name + "\"," + std::string(nl) + "  but " + limit);
+        say(" " + std::string(fix));
+        stop(errmes, "E-Derived file name too long: " + std::string(d.what));
+        return;
+    }
+}
+
 }  // namespace
 
 void reset_run_outputs() { run_outputs = run_outputs_record{}; }
@@ -120,7 +184,7 @@ void kyondf_names(const run_file_facts& facts, run_file_names& names, input::zvc
     cmroot = trimmed(cmroot);
     bool found = false;
 
-    // ---- 1. the refused "BCV file" statement
+    // ---- the refused "BCV file" statement
     statement_value("BCV file =", 4, found, cm, errmes);
     if (found) {
         say("%% BCV files are no longer produced so \"BCV file =\"" + std::string(nl) +
@@ -130,7 +194,7 @@ void kyondf_names(const run_file_facts& facts, run_file_names& names, input::zvc
         return;
     }
 
-    // ---- 2. Equations file, existing or new, and the model identity
+    // ---- Equations file, existing or new, and the model identity
     if (facts.pgdoeq) {
         const std::string use_eq = statement_value("use equations file", 4, found, cm, errmes);
         if (found) {
@@ -185,7 +249,7 @@ void kyondf_names(const run_file_facts& facts, run_file_names& names, input::zvc
         if (names.svef) names.ewkfil = cut(names.eqsfil.substr(0, names.eqsfil.size() - 4) + ".ewk");
     }
 
-    // ---- 4. Solution file
+    // ---- Solution file
     if (!facts.pgdsim) {
         names.doslc = false;
     } else {
@@ -208,12 +272,23 @@ void kyondf_names(const run_file_facts& facts, run_file_names& names, input::zvc
                 return;
             }
         }
-        names.slnfil = cut(with_suffix(sln, ".sl4"));
+        const std::string sl4 = with_suffix(sln, ".sl4");
+        if (!facts.isslave && found) {
+            refuse_underivable_names(sl4.substr(0, sl4.size() - 4), "the Solution file's name", solution_stem_names,
+                                     "Please give the Solution file a shorter name and rerun this.", errmes);
+        } else if (!facts.isslave) {
+            refuse_underivable_names(sl4.substr(0, sl4.size() - 4), "the Command file's name, as the Solution file is",
+                                     solution_stem_names,
+                                     "Please give the Command file a shorter name, or name the Solution file" +
+                                         std::string(nl) + "  (\"solution file = <file_name> ;\"), and rerun this.",
+                                     errmes);
+        }
+        names.slnfil = cut(sl4);
         names.stem = names.slnfil.substr(0, names.slnfil.size() - 4);
         claim_output_name(names.slnfil, "Solution file", errmes);
     }
 
-    // ---- 5. SLC, UDC, AVC and CVL decisions
+    // ---- SLC, UDC, AVC and CVL decisions
     names.doslc = facts.pgdsim;
     if (!facts.isslave) {
         if (names.doslc) {
@@ -253,7 +328,7 @@ void kyondf_names(const run_file_facts& facts, run_file_names& names, input::zvc
             names.wrcvl = false;
         }
 
-        // ---- 6. their names, in the order they are opened
+        // ---- their names, in the order they are opened
         if (names.wrcvl) {
             names.cvlfil = cut(file_statement_name(cvl, ".cvl", cmrtok, cmroot, errmes) + ".cvl");
             claim_output_name(names.cvlfil, "CVL file", errmes);
@@ -279,7 +354,7 @@ void kyondf_names(const run_file_facts& facts, run_file_names& names, input::zvc
         }
     }
 
-    // ---- 8, 9. EWK, UWK, XAC, SWK and PWK
+    // ---- EWK, UWK, XAC, SWK and PWK
     if (facts.pgdsim) {
         names.ewkfil = cut(names.stem + ".ewk");
         names.uwfil = cut(names.stem + ".uwk");
@@ -301,7 +376,7 @@ void kyondf_names(const run_file_facts& facts, run_file_names& names, input::zvc
         }
     }
 
-    // ---- 10. Display file
+    // ---- Display file
     if (facts.pgdods && !names.usoebc && !facts.isslave) {
         const std::string value = statement_value("display file =", 4, found, cm, errmes);
         if (found) {
@@ -322,10 +397,14 @@ void kyondf_names(const run_file_facts& facts, run_file_names& names, input::zvc
         claim_output_name(names.dspfil, "Display file", errmes);
     }
 
-    // ---- 11. RDT and Assert Fail files
+    // ---- RDT and Assert Fail files
     if (facts.pgdsim) {
         names.rdtfil = cut(names.stem + ".rdt");
     } else if (cmrtok) {
+        if (!facts.isslave) {
+            refuse_underivable_names(cmroot, "the Command file's name", command_root_names,
+                                     "Please give the Command file a shorter name and rerun this.", errmes);
+        }
         names.rdtfil = cut(cmroot + ".rdt");
     } else {
         // A temporary name, created empty and exclusively, so it is the run's own.

@@ -87,7 +87,7 @@ void kyondf_take_units(std::string& errmes) {
 void kyondf(kyondf_arguments& args, input::zvcm_module& cm, std::string& errmes) {
     BRANTEL_CALLINFO("KYONDF");
 
-    // ---- 1, 2, 3. report-file count, run switches, buffer figures (the blank
+    // ---- report-file count, run switches, buffer figures (the blank
     // count of new Header Array files is base::zvfilenumberblanks)
     opened_run_files.nioufl = 0;
     bool isrec = false;
@@ -99,17 +99,17 @@ void kyondf(kyondf_arguments& args, input::zvcm_module& cm, std::string& errmes)
     base::zvbnf1("mmrlch", args.mmc, errmes);
     base::zvbnf1("mmrdr", args.mmrdr, errmes);
 
-    // ---- 4. units
+    // ---- units
     kyondf_take_units(errmes);
 
-    // ---- 5. default suffixes (each codeword must be known)
+    // ---- default suffixes (each codeword must be known)
     for (std::string_view code : {"eq", "smd", "stp", "sln", "xac", "cwk", "ewk", "uwk", "swk", "pwk", "dwk", "iwk"}) {
         std::string suffix;
         int lsuf = 0;
         files::zvsuf(code, suffix, lsuf, errmes);
     }
 
-    // ---- 6. a model with equations needs a Command file
+    // ---- a model with equations needs a Command file
     if (args.pgdoeq && !iscmdf) {
         base::zv_to_out_1("t", 0,
                           base::str(" %% You must use a Command file when there\\\\n     are Equations in the MYX file."));
@@ -118,7 +118,7 @@ void kyondf(kyondf_arguments& args, input::zvcm_module& cm, std::string& errmes)
         return;
     }
 
-    // ---- 7. the Command file's root (used for "<cmf>" in names)
+    // ---- the Command file's root (used for "<cmf>" in names)
     if (iscmdf) {
         bool cmrtok = false;
         std::string cmroot;
@@ -126,7 +126,7 @@ void kyondf(kyondf_arguments& args, input::zvcm_module& cm, std::string& errmes)
         files::kycmrt(cmrtok, cmroot, lcmroot, errmes);
     }
 
-    // ---- 8. defaults
+    // ---- defaults
     args.names = run_file_names{};
     args.usoebc = false;
     files::kylg1.bcvop = false;
@@ -135,10 +135,10 @@ void kyondf(kyondf_arguments& args, input::zvcm_module& cm, std::string& errmes)
     args.ms.method = std::string(6, ' ');
     accuracy = accuracy_settings{};
 
-    // ---- 9, 10. solution method, accuracy and range tests
+    // ---- solution method, accuracy and range tests
     kyondf_settings(args.pgdsim, iscmdf, args.words, accuracy, args.ms, args.nwt, cm, errmes);
 
-    // ---- 11. the output and work files: names first, then the files
+    // ---- the output and work files: names first, then the files
     run_file_facts facts;
     facts.iscmdf = iscmdf;
     facts.pgdoeq = args.pgdoeq;
@@ -191,8 +191,16 @@ void delete_run_files_at_fatal_stop() {
     const auto& un = files::kyun1;
     const auto& o = opened_run_files;
     std::vector<int> units;
+    // The results among them, which a stop names as it deletes them: each
+    // may have replaced the result of an earlier run. Work files, which no
+    // run leaves behind, go without a word.
+    std::vector<int> results;
     const auto add = [&units](bool open, int unit) {
         if (open) units.push_back(unit);
+    };
+    const auto add_result = [&](bool open, int unit) {
+        add(open, unit);
+        if (open) results.push_back(unit);
     };
     // Always deleted after a fatal error.
     add(lg.cwkop, un.cwkun);
@@ -200,22 +208,22 @@ void delete_run_files_at_fatal_stop() {
     add(base::kybas1.assertfailopen && base::kybas1.numheadassertfailwritten == 0, base::kybas1.assertfailunit);
     add(lg.dwkop, un.dwkun);
     // An existing Equations file is read together with an existing SLC file.
-    add(lg.eqsop && !lg.bcvop && !lg.kpeqs, un.eqsun);
-    add(lg.slnop && !lg.kpsln, un.slnun);
+    add_result(lg.eqsop && !lg.bcvop && !lg.kpeqs, un.eqsun);
+    add_result(lg.slnop && !lg.kpsln, un.slnun);
     add(lg.exsop, un.exsun);
-    add(lg.slxop && !lg.kpslx, un.slxun);
+    add_result(lg.slxop && !lg.kpslx, un.slxun);
     add(lg.ewkop, un.ewkun);
     add(o.e2kop, o.e2kun);
     add(lg.pnsop, un.pnsun);
     add(o.cstsop, o.cstsun);
     // A UDC or AVC file still open is not complete: it would look like one.
-    add(o.udcop, o.udcun);
-    add(o.avcop, o.avcun);
+    add_result(o.udcop, o.udcun);
+    add_result(o.avcop, o.avcun);
     // Kept for inspection when debug option 124 asks for the work files.
     if (!base::kydebg.on(124)) {
         add(lg.swkop, un.swkun);
         add(lg.pwkop, un.pwkun);
-        add(o.slcop && !(o.kpslc && !o.delnewslc), o.slcun);
+        add_result(o.slcop && !(o.kpslc && !o.delnewslc), o.slcun);
         add(lg.iwkop, un.iwkun);
         add(lg.uwkop, un.uwun);
         add(lg.sbtop, un.sbtun);
@@ -232,6 +240,7 @@ void delete_run_files_at_fatal_stop() {
         if (is_run_input(f)) continue;
         if (std::find(units.begin(), units.end(), f.unit) != units.end()) {
             files::set_file_handle(f.unit, f.description, "delete");
+            if (std::find(results.begin(), results.end(), f.unit) != results.end()) files::say_when_deleted_at_stop(f.unit);
         } else if (slc_complete && f.unit == o.slcun) {
             files::set_file_handle(f.unit, f.description, "keep");
         }
@@ -334,15 +343,17 @@ void tidy_run_files_at_stop(std::string_view message) {
     // Closes and keeps a file that the stop keeps whole, naming it as the end
     // of the run names it, also when the stop comes outside the run's own
     // closing.
-    const auto keep_named = [&fatal](bool& open, int unit, std::string_view mes) {
+    const auto keep_named = [&fatal](bool& open, int unit, std::string_view mes, bool unfinished = false) {
         if (!open) return;
         std::string errmes = fatal;
         files::zviefn(0, unit, mes, errmes);
+        if (unfinished) files::zviefn(0, unit, "%%Information. Retained (possibly incomplete) file", errmes);
         files::clseq(unit, "keep", errmes);
         open = false;
     };
-    // The Display file is kept at every stop; so is a complete SLC file.
-    keep_named(files::kylg1.dspop, o.dspun, "Display file is");
+    // The Display file is kept at every stop, and said to be unfinished; so
+    // is a complete SLC file, which is whole.
+    keep_named(files::kylg1.dspop, o.dspun, "Display file is", true);
     if (o.kpslc && !o.delnewslc) keep_named(o.slcop, o.slcun, "SLC file is");
     delete_run_files_at_fatal_stop();
     // An SLC file that the run has not finished and that debug option 124
@@ -354,6 +365,9 @@ void tidy_run_files_at_stop(std::string_view message) {
         o.slcop = false;
     }
     remove_closed_work_files();
+    // The data files created and never written go now, while the stop can
+    // still say so.
+    remove_unwritten_data_files();
 }
 
 void keep_as_partial(int unit, std::string_view what, std::string& errmes) {

@@ -118,7 +118,7 @@ struct kyondf_arguments {
 // through error_stop under the name "KYONDF".
 void kyondf(kyondf_arguments& args, input::zvcm_module& cm, std::string& errmes);
 
-// Step 4: a free unit for each file of files::kyun1 that kyondf owns, with
+// A free unit for each file of files::kyun1 that kyondf owns, with
 // the variable's name in capitals as the unit's description.
 void kyondf_take_units(std::string& errmes);
 

@@ -292,7 +292,7 @@ void kyondf_initial_range_test(bool iscmdf, accuracy_settings& acc, input::zvcm_
 
 void kyondf_method(const method_command_line& words, const accuracy_settings& acc, method_settings& ms,
                    newton_settings& nwt, input::zvcm_module& cm, std::string& errmes) {
-    // ---- 1. the method letter
+    // ---- the method letter
     char letter = 'g';
     if (words.solutionmethodsetcommandline) {
         letter = command_line_method_letter(words.solutionmethodcommandline);
@@ -311,7 +311,7 @@ void kyondf_method(const method_command_line& words, const accuracy_settings& ac
         if (found) letter = value;
     }
 
-    // ---- 2. from letter to method
+    // ---- from letter to method
     switch (letter) {
         case 'g':
         case ' ':
@@ -333,7 +333,7 @@ void kyondf_method(const method_command_line& words, const accuracy_settings& ac
             ms.usenwt = true;
             break;
         default:
-            // ---- 3. Johansen's method: one 1-step Euler calculation, nothing more read
+            // ---- Johansen's method: one 1-step Euler calculation, nothing more read
             ms.nmstsl = 1;
             ms.mstsl[0] = 1;
             ms.method = "euler ";
@@ -357,11 +357,11 @@ void kyondf_method(const method_command_line& words, const accuracy_settings& ac
     };
 
     if (is_path) {
-        // ---- 4. path: one 1-step calculation, no Newton or steps statement
+        // ---- path: one 1-step calculation, no Newton or steps statement
         ms.mstsl[0] = 1;
         ms.nmstsl = 1;
     } else {
-        // ---- 5. Newton options
+        // ---- Newton options
         bool found = false;
         std::string shock = word_value("newton shock =", 4, found, cm, errmes);
         if (found) {
@@ -429,7 +429,7 @@ void kyondf_method(const method_command_line& words, const accuracy_settings& ac
             return;
         }
 
-        // ---- 6. step numbers from the statement
+        // ---- step numbers from the statement
         input::cmgnck("steps =", cmno, cm, errmes);
         if (cmno == 0) {
             if (acc.autacc) {
@@ -491,7 +491,7 @@ void kyondf_method(const method_command_line& words, const accuracy_settings& ac
         }
     }
 
-    // ---- 7. command-line replacements of the step numbers
+    // ---- command-line replacements of the step numbers
     if (words.stepssetcommandline) {
         std::array<std::int32_t, 20> list{};
         int count = 0;
@@ -547,7 +547,7 @@ void kyondf_method(const method_command_line& words, const accuracy_settings& ac
         }
     }
 
-    // ---- 8. tests on the result
+    // ---- tests on the result
     if (!is_path) {
         if (acc.autacc && ms.nmstsl != 3) {
             show_steps();
@@ -597,7 +597,7 @@ void kyondf_method(const method_command_line& words, const accuracy_settings& ac
         }
     }
 
-    // ---- 9. summary
+    // ---- summary
     if (!ms.extrap) {
         say(" (Doing a single " + num(ms.mstsl[0]) + "-step " + trimmed(ms.method) + " solution.)");
         if (nwt.nwmeth) {
@@ -619,7 +619,7 @@ void kyondf_method(const method_command_line& words, const accuracy_settings& ac
         }
     }
 
-    // ---- 10. subintervals
+    // ---- subintervals
     bool have_value = false;
     std::int32_t value = 0;
     if (words.numsubintsetcommandline) {
@@ -660,7 +660,7 @@ void kyondf_method(const method_command_line& words, const accuracy_settings& ac
         }
     }
 
-    // ---- 11. second test of the step numbers. The tests above already refuse
+    // ---- second test of the step numbers. The tests above already refuse
     // every list that could fail here, so this only guards against a change
     // of them; since the same words would be read again, a failure ends the
     // run in recovery mode too.

@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/run_state.h"
+#include "base/termination.h"
+#include "files/closers.h"
 #include "run_files/data_file_work.h"
 #include "run_files/data_files.h"
 
@@ -19,6 +22,9 @@ void note_created_data_file(int row, int column) {
 }
 
 void remove_unwritten_data_files() {
+    bool stopping = false;
+    base::zvistp(stopping);
+    const bool say = stopping && !base::run_has_ended();
     auto& created = unwritten_data_files.created;
     for (const created_data_file& f : created) {
         if (f.row < 1 || f.row > model_tables::fl.afs.size()) continue;
@@ -29,8 +35,12 @@ void remove_unwritten_data_files() {
         const bool unwritten = (f.column == 1 && status == 'd') || (f.column == 2 && status == 'n');
         if (!unwritten) continue;
         std::error_code ec;
-        fs::remove(f.path, ec);
-        if (!ec) status = 'n';
+        const bool removed = fs::remove(f.path, ec);
+        if (ec) continue;
+        status = 'n';
+        // A stop says what it removes: the file may have replaced the result
+        // of an earlier run.
+        if (removed && say) files::say_deleted_at_stop(f.path);
     }
     created.clear();
 }

@@ -268,7 +268,7 @@ void kyondf_open_work_files(kyondf_arguments& args, input::zvcm_module& cm, std:
     const std::string method = args.ms.method + "     ";
     const bool autacc = accuracy.autacc;
 
-    // ---- 1. EWK and UWK names, XAC file, SWK and PWK work files
+    // ---- EWK and UWK names, XAC file, SWK and PWK work files
     if (args.pgdsim) {
         kb.ewkfil = n.ewkfil;
         kb.uwfil = n.uwfil;
@@ -287,18 +287,18 @@ void kyondf_open_work_files(kyondf_arguments& args, input::zvcm_module& cm, std:
         kb.ewkfil = n.ewkfil;
     }
 
-    // ---- 2. Display file
+    // ---- Display file
     if (args.pgdods && !args.usoebc && !args.isslave) {
         open_display_file(args, iscmdf, errmes);
         kb.dspfil = n.dspfil;
     }
     base::zvsefo(false);
 
-    // ---- 3, 4. RDT and Assert Fail files
+    // ---- RDT and Assert Fail files
     open_rdt_file(args, iscmdf, errmes);
     open_assert_fail_file(args, errmes);
 
-    // ---- 5. DWK file: records of mmrdr reals (doubles when coefficients are)
+    // ---- DWK file: records of mmrdr reals (doubles when coefficients are)
     lg.dwkop = false;
     if (begins(method, "gragg") || begins(method, "midpt")) {
         const int numr = args.usedoublec ? 2 * args.mmrdr : args.mmrdr;
@@ -310,7 +310,7 @@ void kyondf_open_work_files(kyondf_arguments& args, input::zvcm_module& cm, std:
         }
     }
 
-    // ---- 6. IWK and EWK files
+    // ---- IWK and EWK files
     lg.iwkop = false;
     if (args.pgdsim && (args.ms.nsint > 1 || autacc || args.rnwterrend)) {
         if (args.isslave) n.iwkfil = cut(trimmed(args.thisslaveiwkfile));
@@ -328,7 +328,7 @@ void kyondf_open_work_files(kyondf_arguments& args, input::zvcm_module& cm, std:
         }
     }
 
-    // ---- 7. E2K file: named from the Command file's root, else a temporary name
+    // ---- E2K file: named from the Command file's root, else a temporary name
     o.e2kop = false;
     if (args.pgdoeq && o.use2un) {
         std::string cmroot;
@@ -347,7 +347,7 @@ void kyondf_open_work_files(kyondf_arguments& args, input::zvcm_module& cm, std:
     }
     base::zvsefo(true);
 
-    // ---- 8. Equations-file keep flag, the subinterval rule, the SVI check
+    // ---- Equations-file keep flag, the subinterval rule, the SVI check
     lg.kpeqs = args.usoebc;
     if (!args.ms.extrap && !begins(method, "path")) args.ms.nsint = 1;
     if (args.usoebc && args.wrsvi) {
@@ -357,7 +357,7 @@ void kyondf_open_work_files(kyondf_arguments& args, input::zvcm_module& cm, std:
     }
     const int nsint = args.ms.nsint;
 
-    // ---- 9. subtotal work files
+    // ---- subtotal work files
     lg.pnsop = lg.ensop = lg.sbtop = false;
     if (args.nsubto > 0) {
         if (autacc || nsint > 1) {
@@ -376,7 +376,7 @@ void kyondf_open_work_files(kyondf_arguments& args, input::zvcm_module& cm, std:
         }
     }
 
-    // ---- 10. AAL file: created empty now, written by the automatic accuracy
+    // ---- AAL file: created empty now, written by the automatic accuracy
     o.doaal = false;
     if (autacc && args.pgdsim) {
         o.doaal = true;
@@ -393,7 +393,7 @@ void kyondf_open_work_files(kyondf_arguments& args, input::zvcm_module& cm, std:
         n.aalfil.clear();
     }
 
-    // ---- 11. a complementarity run without the accurate run
+    // ---- a complementarity run without the accurate run
     if (args.cpskac && args.pgdsim) {
         const bool single_euler = begins(method, "euler") && args.ms.nmstsl == 1 && nsint == 1 && !autacc;
         if (!single_euler) {
@@ -406,7 +406,7 @@ void kyondf_open_work_files(kyondf_arguments& args, input::zvcm_module& cm, std:
         }
     }
 
-    // ---- 12. memory sharing and its work files
+    // ---- memory sharing and its work files
     bool csshm = args.csshm;
     bool nzshm = args.nzshm;
     if (!args.svef && !args.pgdsim && (csshm || nzshm)) {
@@ -441,7 +441,7 @@ void kyondf_open_work_files(kyondf_arguments& args, input::zvcm_module& cm, std:
     open_memory_file(nzshm && args.pgdsim, stem, ".smk", "SIMWK ", "Simulation work file",
                      "E-Unable to open Simulation work file", o.simwk, o.simwkfil, errmes);
 
-    // ---- 13. Current Step Subtotals work file
+    // ---- Current Step Subtotals work file
     o.cstsop = false;
     o.cstsun = 0;
     if (args.pgdocp && args.pgdsim) {
@@ -450,7 +450,7 @@ void kyondf_open_work_files(kyondf_arguments& args, input::zvcm_module& cm, std:
                      "E-Unable to open Current Step Subtotals work file", errmes);
     }
 
-    // ---- 14. DumpCUVAllSteps file
+    // ---- DumpCUVAllSteps file
     if (!args.isslave && iscmdf) {
         o.dumpcuvallsteps = base::kydebg.on(248);
         if (o.dumpcuvallsteps) {

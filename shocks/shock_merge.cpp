@@ -21,7 +21,7 @@ using base::str_from_re;
 
 bool is_stored(char s) { return s == 'a' || s == 't' || s == 'y'; }
 
-// Step 1: the statement's components that already carry a shock get the
+// The statement's components that already carry a shock get the
 // compounded (additional type) or the replacing (target type) shock.
 void handle_existing(const shock_statement& st, const statement_place& place, int base_pos, std::string& errmes) {
     auto& m1 = memory::jwinc1;
@@ -101,7 +101,7 @@ int stored_below(const shock_statement& st, const statement_place& place, int j,
     return count;
 }
 
-// Step 4: the insertion done a second way on check (debug option 257).
+// The insertion done a second way on check (debug option 257).
 void cross_check(const shock_statement& st, const statement_place& place, int base_pos, std::vector<float>& check,
                  bool& way_two, std::string& errmes) {
     auto& m1 = memory::jwinc1;
@@ -154,7 +154,7 @@ void merge_shocks(shock_statement& st, statement_place& place, const merge_optio
         handle_existing(st, place, base_pos, errmes);
         if (closure::failed(errmes)) return;
 
-        // Step 2: status letters; the new components move to the front.
+        // Status letters; the new components move to the front.
         const char taken = st.thistp;  // "a" or "t"
         const char handled = st.thistp == 'a' ? 'A' : 'T';
         int nleft = 0;
@@ -188,7 +188,7 @@ void merge_shocks(shock_statement& st, statement_place& place, const merge_optio
         st.comps.resize(static_cast<std::size_t>(nleft));
     }
 
-    // Step 3: room for the new components, then the variable's block rebuilt
+    // Room for the new components, then the variable's block rebuilt
     // in component order.
     const int tpshk = place.shksk + place.orshkc;
     for (int p = m5.tshock; p >= tpshk + 1; --p) m5.shock(p + st.ncsh) = m5.shock(p);
@@ -228,14 +228,14 @@ void merge_shocks(shock_statement& st, statement_place& place, const merge_optio
         return;
     }
 
-    // Step 4: the cross-check of debug option 257.
+    // The cross-check of debug option 257.
     bool way_two = false;
     if (checking) {
         cross_check(st, place, base_pos, check, way_two, errmes);
         if (closure::failed(errmes)) return;
     }
 
-    // Step 5: the count.
+    // The count of the variable's shocks must come out right.
     if (tpshk + st.ncsh != place.shksk + m1.shcomp(vnum)) {
         stop(errmes, "E-TPSHK error", base::prog_err_id);
         return;
@@ -251,7 +251,7 @@ void merge_shocks(shock_statement& st, statement_place& place, const merge_optio
     }
     m5.tshock += st.ncsh;
 
-    // Step 6: no statements of the user's in an automated homogeneity simulation.
+    // No statements of the user's in an automated homogeneity simulation.
     if (options.refuse_user_statement) {
         base::zv_to_out_1("t", 0,
                           "\\\\n %% Because you are carrying out an automated homogeneity simulation,\\\\n   normal "

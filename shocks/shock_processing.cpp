@@ -56,7 +56,7 @@ int column_count() {
     return tcol;
 }
 
-// Step 2: the logical file still open for writing is closed and kept.
+// The logical file still open for writing is closed and kept.
 void close_open_write_file(kyshk_args& args, std::string& errmes) {
     if (args.lfnowr == 0) return;
     if (args.lffowr == 'h') {
@@ -70,7 +70,7 @@ void close_open_write_file(kyshk_args& args, std::string& errmes) {
     args.lffowr = ' ';
 }
 
-// Step 4 at the terminal: shocked components chosen among the exogenous
+// At the terminal: shocked components chosen among the exogenous
 // ones, then their values.
 void terminal_shocks(const kyshk_args& args, std::span<char> bset, std::span<char> sset, std::string& errmes) {
     auto& m1 = memory::jwinc1;
@@ -105,7 +105,7 @@ void terminal_shocks(const kyshk_args& args, std::span<char> bset, std::span<cha
           args.shun, shfile, errmes);
 }
 
-// Step 6: the first shocked variable of a type other than "c", "p" and "n"
+// The first shocked variable of a type other than "c", "p" and "n"
 // in a run with several multi-step calculations or passes; false when none.
 bool untyped_shocked_variable() {
     auto& m1 = memory::jwinc1;
@@ -215,7 +215,7 @@ void kyshk(kyshk_args& args, std::string& errmes) {
     auto& m1 = memory::jwinc1;
     auto& m5 = memory::jwinc5;
 
-    // Step 1.
+    // The caller must know the sizes of the endogenous part.
     if (!args.szendn) {
         fail(errmes, "E-Expect SZENDN true", base::prog_err_id);
         return;
@@ -226,18 +226,18 @@ void kyshk(kyshk_args& args, std::string& errmes) {
     base::zvcmdf(iscmdf, errmes);
     if (closure::failed(errmes)) return;
 
-    // Step 2.
+    // A logical file still open for writing is closed first.
     close_open_write_file(args, errmes);
     if (closure::failed(errmes)) return;
 
-    // Step 3: work arrays (released on every path).
+    // Work arrays (released on every path).
     const int tcol = column_count();
     const auto dset = static_cast<std::size_t>(std::max(tcol, 1));
     std::vector<char> work1(dset, ' ');
     std::vector<char> work2(dset, ' ');
     const bool several = m5.nmstsl > 1 || args.npassa > 1;
 
-    // Steps 4 to 6: the shocks, asked again in recovery mode while an
+    // The shocks, asked again in recovery mode while an
     // untyped variable is shocked in a multi-step run.
     while (true) {
         {
@@ -268,25 +268,25 @@ void kyshk(kyshk_args& args, std::string& errmes) {
         return;
     }
 
-    // Step 7.
+    // Shocks of exactly zero dropped (unless debug option 97 keeps them).
     if (!base::kydebg.on(97)) {
         remove_zero_shocks(errmes);
         if (closure::failed(errmes)) return;
     }
 
-    // Step 8.
+    // The Newton variable's slot.
     if (args.usenwt) {
         insert_newton_slot(errmes);
         if (closure::failed(errmes)) return;
     }
 
-    // Step 9.
+    // The shocks written to the shocks work file when asked.
     if (args.wrshk) {
         write_swk(args.swkun, errmes);
         if (closure::failed(errmes)) return;
     }
 
-    // Step 10: per-column exogenous and shocked flags for complementarity runs.
+    // Per-column exogenous and shocked flags for complementarity runs.
     if (args.pgdocp && (args.nsint > 1 || run_files::accuracy.autac0)) {
         if (m5.mmncol < tcol) {
             base::zv_to_out_n("t", 0, "DimCPAP=", base::str_from_int(m5.mmncol),

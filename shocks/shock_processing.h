@@ -31,12 +31,12 @@ struct kyshk_args {
 
 void kyshk(kyshk_args& args, std::string& errmes);
 
-// Step 7 of the processing on its own: drops shocks that are exactly 0.0
+// On its own: drops shocks that are exactly 0.0
 // (also -0.0) from the shock list unless every shock is zero; prints the
 // number of non-zero shocks when it drops some.
 void remove_zero_shocks(std::string& errmes);
 
-// Step 8: the Newton variable "$del_Newton" gets its one shock, 0.0, in
+// The Newton variable "$del_Newton" gets its one shock, 0.0, in
 // column order.
 void insert_newton_slot(std::string& errmes);
 

@@ -343,11 +343,11 @@ void kyprs(const kyprs_request& req, const complementarity_step& cp, memory::jwi
            memory::jwinc5_module& j5, model_variable_marks marks, const base::kydebg_module& debg,
            std::string& errmes) {
     BRANTEL_CALLINFO("KYPRS");
-    // ---- 1. the section to read; header reads are not echoed
+    // ---- the section to read; header reads are not echoed
     const std::string_view section = cp.cpdoac ? swk_shock_copy_section : swk_shock_section;
     const base::header_echo_off quiet(errmes);
 
-    // ---- 2. the arrays must hold the system
+    // ---- the arrays must hold the system
     const int totcol = req.totcol;
     const int totrow = req.totrow;
     if (j5.mmncol < totcol) {
@@ -373,7 +373,7 @@ void kyprs(const kyprs_request& req, const complementarity_step& cp, memory::jwi
         return;
     }
 
-    // ---- 3. exogenous and endogenous columns, for the total and each subtotal
+    // ---- exogenous and endogenous columns, for the total and each subtotal
     const std::span<char> shenv_all(j5.shenv.values());
     const auto shenv_column = [&](int k) {
         return shenv_all.subspan(static_cast<std::size_t>(k - 1) * static_cast<std::size_t>(j5.shenv.extent(1)),
@@ -385,7 +385,7 @@ void kyprs(const kyprs_request& req, const complementarity_step& cp, memory::jwi
         if (failed(errmes)) return;
     }
 
-    // ---- 4. this step's shares from the totals
+    // ---- this step's shares from the totals
     const shocked_variables vars = shocked_of(j1);
     const std::span<float> shock(j5.shock.values());
     const auto read_shares = [&](const step_position& pos, bool newton) {
@@ -406,7 +406,7 @@ void kyprs(const kyprs_request& req, const complementarity_step& cp, memory::jwi
         if (!read_shares(current, true)) return;
     }
 
-    // ---- 5. the shocked columns and their shares
+    // ---- the shocked columns and their shares
     const std::span<const int> shcomp(j1.shcomp.values());
     const std::span<const int> shlst(j5.shlst.values());
     // The values to spread must all lie within the shock array as read.
@@ -438,7 +438,7 @@ void kyprs(const kyprs_request& req, const complementarity_step& cp, memory::jwi
     };
     if (!spread(fill ? std::span<float>(j5.xshock.values()) : std::span<float>(), true)) return;
 
-    // ---- 6. the subtotal columns, from the subtotal work file
+    // ---- the subtotal columns, from the subtotal work file
     if (nsubto > 0) {
         files::zvrew(req.sbtun, errmes);
         if (failed(errmes)) return;
@@ -466,7 +466,7 @@ void kyprs(const kyprs_request& req, const complementarity_step& cp, memory::jwi
 
     if (!fill) return;
 
-    // ---- 7. the first-step shares of the second and third calculations
+    // ---- the first-step shares of the second and third calculations
     if (first_calc_step) {
         for (int m = 2; m <= std::min(j5.nmstsl, memory::mmdmstsl); ++m) {
             auto& target = m == 2 ? j5.xshoc2 : j5.xshoc3;
@@ -486,7 +486,7 @@ void kyprs(const kyprs_request& req, const complementarity_step& cp, memory::jwi
         }
     }
 
-    // ---- 8. the LHS positions of the endogenous columns; cleared right-hand sides
+    // ---- the LHS positions of the endogenous columns; cleared right-hand sides
     int k = 0;
     for (int c = 1; c <= totcol; ++c) {
         j5.lhsmap(c) = shenv_column(1)[static_cast<std::size_t>(c - 1)] == 'n' ? ++k : 0;
@@ -495,7 +495,7 @@ void kyprs(const kyprs_request& req, const complementarity_step& cp, memory::jwi
         for (int r = 1; r <= totrow; ++r) j5.cumcol(r, jc) = 0.0F;
     }
 
-    // ---- 9. which model variables the equations need
+    // ---- which model variables the equations need
     if (first_calc_step && current.ksint == 1) {
         if (static_cast<int>(marks.vcstat.size()) < marks.numvc || static_cast<int>(marks.smnd.size()) < marks.numvc) {
             too_small("VCSTAT or SMND");
@@ -506,7 +506,7 @@ void kyprs(const kyprs_request& req, const complementarity_step& cp, memory::jwi
             return;
         }
     }
-    // ---- 10. the echo setting comes back with `quiet`
+    // ---- the echo setting comes back with `quiet`
 }
 
 }  // namespace shocks

@@ -181,7 +181,7 @@ void wquist(const wquist_request& req, bool& sbtope, int& nsubto, input::zvcm_mo
         stop("WQUIST", errmes, "E-Unexpected CALLER", base::prog_err_id);
         return;
     }
-    // ---- 1. the variables and the work arrays
+    // ---- the variables and the work arrays
     const int nvar = j1.numcvc;
     const std::span<const int> ncomp(j1.cvcncp.values().data(), static_cast<std::size_t>(nvar));
     int ncol = 0;
@@ -208,7 +208,7 @@ void wquist(const wquist_request& req, bool& sbtope, int& nsubto, input::zvcm_mo
     // backsolved variables, which may be fewer.
     std::vector<int> counts(static_cast<std::size_t>(std::max(nvar, 1)), 0);
 
-    // ---- 2. every subtotal statement read anew when asked
+    // ---- every subtotal statement read anew when asked
     if (req.reexamineall && req.iscmdf) {
         for (int k = 1; k <= cm.ncm && k <= static_cast<int>(cm.cmst.size()); ++k) {
             int& start = cm.cmst[static_cast<std::size_t>(k - 1)];
@@ -217,7 +217,7 @@ void wquist(const wquist_request& req, bool& sbtope, int& nsubto, input::zvcm_mo
         }
     }
 
-    // ---- 3. are there subtotal statements? (the mark goes back by number)
+    // ---- are there subtotal statements? (the mark goes back by number)
     const auto next_statement = [&]() {
         if (!req.iscmdf) return false;
         int number = 0;
@@ -230,7 +230,7 @@ void wquist(const wquist_request& req, bool& sbtope, int& nsubto, input::zvcm_mo
     bool more = next_statement();
     if (failed(errmes)) return;
 
-    // ---- 4. the subtotal work file
+    // ---- the subtotal work file
     const char approx = req.cpapproxassubtot;
     if (!more && approx == ' ') return;
     const std::string name = subtotal_file_name(req.basfil, errmes);
@@ -256,10 +256,10 @@ void wquist(const wquist_request& req, bool& sbtope, int& nsubto, input::zvcm_mo
         return true;
     };
 
-    // ---- 5. the approximate run's solution first
+    // ---- the approximate run's solution first
     if (approx == 'f' && !approximate_run()) return;
 
-    // ---- 6. one subtotal per statement
+    // ---- one subtotal per statement
     const input::variable_set vars{nvar, std::span<const std::string>(j1.cvcnam.values().data(), nvar), ncomp};
     const input::component_list_view exogenous{std::span<const int>(j1.excmp.values().data(), nvar), j5.texlst,
                                                std::span<const int>(j5.exlst.values())};
@@ -318,7 +318,7 @@ void wquist(const wquist_request& req, bool& sbtope, int& nsubto, input::zvcm_mo
         if (failed(errmes)) return;
     }
 
-    // ---- 7. the approximate run's solution last
+    // ---- the approximate run's solution last
     if (approx == 'l') approximate_run();
 }
 

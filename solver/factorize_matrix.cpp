@@ -97,13 +97,13 @@ bool factorize_matrix(kysim_state& s, std::string& errmes) {
     const bool rcpu = s.pass->rcpu;
     const std::string caller = s.args->caller;
 
-    // 1. Settings and the start of the clocks.
+    // Settings and the start of the clocks.
     int job = 1;
     s.cntl(2) = closure::kypf1.uma28;
     step_time_mark start;
     start.take();
 
-    // 2. Analysis.
+    // Analysis.
     say("\\\\n (Calculating the LU decomposition.)");
     base::zvaprw("before call to ZVLU analysis", "", errmes);
     std::optional<std::vector<int>> lindepj;
@@ -111,16 +111,16 @@ bool factorize_matrix(kysim_state& s, std::string& errmes) {
                     j5.ikeep1.values(), s.cntl, s.icntl, s.info, s.rinfo, lindepj);
     base::zvaprw("during call to ZVLU analysis", "", errmes);
 
-    // 3. Its times.
+    // Its times.
     step_time_lines(rcpu, start, "  [CPU time for ZVLU analysis is ", "  Elapsed time for  ZVLU analysis is:");
 
-    // 4. Its flags.
+    // Its flags.
     if (check_analysis_flags(caller, s.info, lindepj, s.args->ludecomposetranspose, s.n, j5.ikeep1.values(),
                              errmes))
         return true;
     lindepj.reset();
 
-    // 5. Factorisation, growing the store as needed.
+    // Factorisation, growing the store as needed.
     step_time_mark factor;
     factor.take();
     const std::int32_t mmnz0 = store.mmnz, mmnz10 = store.mmnz1;
@@ -131,7 +131,7 @@ bool factorize_matrix(kysim_state& s, std::string& errmes) {
                    j5.simrw.values(), j5.iww.values(), s.info, s.rinfo, base::mmdebg, base::kydebg.DEBG, errmes);
     base::zvaprw("during call to MA48B", "", errmes);
 
-    // 6. Storage records and the memory report after a growth.
+    // Storage records and the memory report after a growth.
     auto& nz = lu::wqnz2;
     nz.minnz = std::max(nz.minnz, s.info(4));
     nz.minnz1 = std::max(nz.minnz1, s.info(4));
@@ -145,7 +145,7 @@ bool factorize_matrix(kysim_state& s, std::string& errmes) {
                        store.mmnz2, big.mmnzbig, big.mmnz1big, big.mmnz2big, true, big.lhsnzbig, errmes);
     }
 
-    // 7. Its flags.
+    // Its flags.
     if (check_factor_flags(caller, s.info, errmes)) return true;
 
     // 8-10. Times and the storage the factors need.

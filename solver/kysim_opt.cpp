@@ -107,7 +107,7 @@ shocks::complementarity_step complementarity_of(const equations::kyeqb_arguments
     return cp;
 }
 
-// Stage 5: the first step of a later multi-step calculation takes the columns
+// The first step of a later multi-step calculation takes the columns
 // solved for it at the first step of calculation 1.
 void copy_first_step_columns(const kysim_state& s, std::string& errmes) {
     auto& j5 = memory::jwinc5;
@@ -125,7 +125,7 @@ void copy_first_step_columns(const kysim_state& s, std::string& errmes) {
 
 namespace {
 
-// Stage 6.3: the LHS of the Equations file read into the store (all totcol
+// The LHS of the Equations file read into the store (all totcol
 // columns, by column); its counts set the sizes in calculation 1 and must
 // equal them in a later one.
 void read_equations_file_lhs(kysim_state& s, std::string& errmes) {
@@ -164,7 +164,7 @@ void read_equations_file_lhs(kysim_state& s, std::string& errmes) {
 
 }  // namespace
 
-// Stage 8: the first step's LHS entries stored on the E work file, read back
+// The first step's LHS entries stored on the E work file, read back
 // and sorted by column over all totcol columns.
 void read_e_work_file(const kysim_state& s, std::string& errmes) {
     auto& store = memory::kymnz;
@@ -211,7 +211,7 @@ void read_e_work_file(const kysim_state& s, std::string& errmes) {
 }
 
 // Sorts the lhsnz triples of the store into column order over n columns
-// (stage 12.1 and the transposition), and writes the column numbers back.
+// (as the assembly's triples and the transposition need it), and writes the column numbers back.
 // Every row and column must lie within 1..n.
 bool sort_by_column(std::int32_t n, std::int32_t lhsnz, std::string& errmes) {
     auto& store = memory::kymnz;
@@ -238,7 +238,7 @@ bool sort_by_column(std::int32_t n, std::int32_t lhsnz, std::string& errmes) {
     return true;
 }
 
-// Stage 12.1: the assembly delivered the endogenous LHS as triples.
+// The assembly delivered the endogenous LHS as triples.
 bool lhs_from_triples(kysim_state& s, std::string& errmes) {
     auto& store = memory::kymnz;
     s.lhsnz = store.eqnz;
@@ -275,7 +275,7 @@ bool lhs_from_triples(kysim_state& s, std::string& errmes) {
     return true;
 }
 
-// Stage 13: the transpose of the LHS, sorted again by column.
+// The transpose of the LHS, sorted again by column.
 bool transpose_lhs(kysim_state& s, std::string& errmes) {
     auto& store = memory::kymnz;
     const auto row = store.eqrow();
@@ -351,9 +351,9 @@ bool copy_from_kept_store(kysim_state& s, std::string& errmes) {
 
 }  // namespace
 
-// Stages 12 to 14: the LHS in the kernels' form.
+// The LHS in the kernels' form: assembled, transposed when asked, scaled when asked.
 bool form_lhs_arrays(kysim_state& s, std::string& errmes) {
-    // 12.
+    // Assembled.
     if (memory::jwinc1.fmrhsc) {
         if (!lhs_from_triples(s, errmes)) return false;
     } else {
@@ -367,10 +367,10 @@ bool form_lhs_arrays(kysim_state& s, std::string& errmes) {
         }
         if (failed(errmes)) return false;
     }
-    // 13.
+    // Transposed.
     s.lhnzor = s.lhsnz;
     if (s.args->ludecomposetranspose && !transpose_lhs(s, errmes)) return false;
-    // 14.
+    // Scaled.
     if (s.args->scaleq) {
         kysim2(s.n, s.lhsnz, s.args->kstepa, s.pass->kmstsl, s.args->ksinta, errmes);
         if (failed(errmes)) return false;
@@ -378,7 +378,7 @@ bool form_lhs_arrays(kysim_state& s, std::string& errmes) {
     return true;
 }
 
-// Stage 15's storage check.
+// The store must hold twice the LHS entries in each of its three arrays.
 bool lhs_storage_check(const kysim_state& s, std::string& errmes) {
     const auto& store = memory::kymnz;
     const std::int64_t twice = 2 * static_cast<std::int64_t>(s.lhsnz);
@@ -391,11 +391,11 @@ bool lhs_storage_check(const kysim_state& s, std::string& errmes) {
 
 namespace {
 
-// Stages 12 to 15: the LHS in the kernels' form. False when kysim_opt must
+// The LHS in the kernels' form, checked against the store and kept. False when kysim_opt must
 // return (a stop the singular-LHS handling passed over).
 bool form_lhs(kysim_state& s, std::string& errmes) {
     if (!form_lhs_arrays(s, errmes)) return false;
-    // 15.
+    // Room for it in the store.
     if (!lhs_storage_check(s, errmes)) return false;
     keep_lhs_copy(s);
     return true;
@@ -403,7 +403,7 @@ bool form_lhs(kysim_state& s, std::string& errmes) {
 
 }  // namespace
 
-// Stage 16: the step's information lines.
+// The step's information lines.
 void step_information(const kysim_state& s) {
     const auto& a = *s.args;
     say(" [KSTEPA=" + num(a.kstepa) + ", NPASSA=" + num(a.npassa) + "]");
@@ -421,7 +421,7 @@ void step_information(const kysim_state& s) {
     }
 }
 
-// Stage 20: the decomposition written to the new LU file.
+// The decomposition written to the new LU file.
 void write_lu_file(kysim_state& s, bool use48, std::string& errmes) {
     auto& store = memory::kymnz;
     auto& j5 = memory::jwinc5;
@@ -437,7 +437,7 @@ void write_lu_file(kysim_state& s, bool use48, std::string& errmes) {
     files::kylg1.savelu = false;
 }
 
-// Stage 22: the solve of every column.
+// The solve of every column.
 lu::lu_factors store_factors(kysim_state& s, bool use48, float* error) {
     auto& store = memory::kymnz;
     auto& j5 = memory::jwinc5;
@@ -507,7 +507,7 @@ void solve_columns(kysim_state& s, const lu::lu_factors& factors, const lu::lhs_
     lu::kys3c(ss, cumcol, a.kstepa, pass.kmstsl, std::max(nmstsl, 1), mstsol, errmes);
 }
 
-// Stage 24: this calculation's shock values back in the shock array.
+// This calculation's shock values back in the shock array.
 void restore_shocks(const kysim_state& s, std::string& errmes) {
     auto& j5 = memory::jwinc5;
     auto& j1 = memory::jwinc1;
@@ -528,7 +528,7 @@ void restore_shocks(const kysim_state& s, std::string& errmes) {
     if (newtan == 'c') shocks::kynwsh("add", vars, j5.tshock, shock, errmes);
 }
 
-// Stage 6: sizes, condensed variables and the Equations file.
+// Sizes, condensed variables and the Equations file.
 bool step_sizes_and_equations_file(kysim_state& s, std::string& errmes) {
     const auto& a = *s.args;
     const auto& pass = *s.pass;
@@ -545,7 +545,7 @@ bool step_sizes_and_equations_file(kysim_state& s, std::string& errmes) {
     return true;
 }
 
-// Stage 9: the right-hand sides.
+// The right-hand sides.
 void step_right_hand_sides(const kysim_state& s, std::string& errmes) {
     const auto& a = *s.args;
     const auto& pass = *s.pass;
@@ -561,30 +561,30 @@ void step_right_hand_sides(const kysim_state& s, std::string& errmes) {
 
 namespace {
 
-// Stages 6 to 22 of one attempt. Returns false when kysim_opt must leave at
-// once; redo is set when the attempt must start again from stage 2.
+// One attempt, from the sizes to the decomposition. Returns false when kysim_opt must leave at
+// once; redo is set when the attempt must start again from its beginning.
 bool attempt(kysim_state& s, bool& redo, std::string& errmes) {
     auto& a = *s.args;
     const auto& pass = *s.pass;
     redo = false;
 
-    // 6. Sizes and condensed variables.
+    // Sizes and condensed variables.
     if (!step_sizes_and_equations_file(s, errmes)) return false;
 
-    // 7.
+    // The simulation's information lines.
     output_sim_info(s);
 
-    // 8.
+    // The first step's LHS entries read back from the E work file.
     if (a.rhonew && s.veryfirststep && a.rustp1) {
         read_e_work_file(s, errmes);
         if (failed(errmes)) return false;
     }
 
-    // 9. Right-hand sides.
+    // Right-hand sides.
     step_right_hand_sides(s, errmes);
     if (failed(errmes)) return false;
 
-    // 10. Where the decomposition comes from.
+    // Where the decomposition comes from.
     s.uselu = pass.ksint == 1 && s.veryfirststep && files::kylg1.luop;
     s.copy_coef.clear();
     s.copy_row.clear();
@@ -594,7 +594,7 @@ bool attempt(kysim_state& s, bool& redo, std::string& errmes) {
             if (!form_lhs(s, errmes)) return false;
         }
     } else if (a.rustp1 && s.veryfirststep) {
-        // 11.
+        // The stored pivots and factors from the pivot work file.
         kysim_read_pwk(s, errmes);
         if (failed(errmes)) return false;
         // The solve's refinement and residuals read the unfactorised LHS.
@@ -602,22 +602,22 @@ bool attempt(kysim_state& s, bool& redo, std::string& errmes) {
         return true;
     } else {
         if (!form_lhs(s, errmes)) return false;
-        // 16.
+        // The step's information lines.
         step_information(s);
-        // 17.
+        // A tuning run of the LU options ends here.
         if (lu::m_ma50flo.zvluoptimize) {
             kysim_tune(s, errmes);
             return false;
         }
-        // 18.
+        // The decomposition.
         if (factorize_matrix(s, errmes)) return false;
-        // 19.
+        // The pivots written to the pivot work file for later subintervals.
         if (a.autacc && s.veryfirststep && base::kydebg.DEBG[52] == 0) {
             kysim_write_pwk(s, errmes);
             if (failed(errmes)) return false;
             lu::kypiv2lh2.piv2lh2valid = false;
         }
-        // 20.
+        // The decomposition saved in a new LU file.
         if (pass.ksint == 1 && s.veryfirststep && files::kylg1.savelu) {
             s.idisp[1] = s.info(4);
             write_lu_file(s, true, errmes);
@@ -626,7 +626,7 @@ bool attempt(kysim_state& s, bool& redo, std::string& errmes) {
         return true;
     }
 
-    // 21. The old LU file's decomposition (uselu only).
+    // The old LU file's decomposition (uselu only).
     if (!s.redone) {
         redo = kysim_read_old_lu(s, errmes);
         if (failed(errmes)) return false;
@@ -660,7 +660,7 @@ void reset_step_solver() {
 
 void kysim_pass_checks(const kysim_state& s, float& prevas, std::string& errmes) {
     auto& j5 = memory::jwinc5;
-    // 23.1
+    // The sum of absolute values and the norm of the solution.
     float curas = 0.0F;
     double squares = 0.0;
     for (std::int32_t i = 1; i <= s.n; ++i) {
@@ -675,7 +675,7 @@ void kysim_pass_checks(const kysim_state& s, float& prevas, std::string& errmes)
 void pass_check_messages(const kysim_state& s, float curas, float curnm, float& prevas, std::string& errmes) {
     const auto& a = *s.args;
     const auto& pass = *s.pass;
-    // 23.2
+    // After a Newton correction, its sums.
     if (a.kstepa > 1 && a.newtan == 'n') {
         base::zv_to_out_3("t", 0, "\\\\n [After Newton correction number " + num(a.newtcn) + " after ",
                           num(pass.kstep), " Euler steps.]");
@@ -683,7 +683,7 @@ void pass_check_messages(const kysim_state& s, float curas, float curnm, float& 
                           " Sum of absolute values of endogenous variables for Newton correction is " + real(curas),
                           ".\\\\n The norm of this Newton correction vector is " + real(curnm) + ".\\\\n");
     } else if (a.kstepa > 1) {
-        // 23.3
+        // Otherwise a warning when the sum varies by more than a factor of 2 from the previous pass.
         bool varies = curas < 0.5F * prevas || curas > 2.0F * prevas;
         if (varies && pass.cpdoap) {
             varies = pass.cpslenpreviousstep <= pass.cpslen * 1.000100016593933 &&
@@ -701,13 +701,13 @@ void pass_check_messages(const kysim_state& s, float curas, float curnm, float& 
             base::zvwrn("in", 1, "convergence");
         }
     }
-    // 23.4
+    // This pass's sum for the next pass's check.
     prevas = curas;
 }
 
 void kysim_opt(equations::kyeqb_arguments& a, const equations::kyeqb_pass_state& pass, std::string& errmes) {
     BRANTEL_CALLINFO("KYSIM_ZV");
-    // 1. Entry.
+    // Entry.
     kysim_state s;
     s.args = &a;
     s.pass = &pass;
@@ -731,15 +731,15 @@ void kysim_opt(equations::kyeqb_arguments& a, const equations::kyeqb_pass_state&
     bool redo = true;
     while (redo) {
         redo = false;
-        // 2. Attempt start.
+        // Attempt start.
         s.shrdhd = a.cpdoac ? "SHCI" : "SHOC";
         memory::nwnz.nwalnz = false;
-        // 3. Agreement with an old LU file.
+        // Agreement with an old LU file.
         if (s.veryfirststep && pass.ksint == 1 && files::kylg1.luop) {
             kysim_old_lu_agreement(s, errmes);
             if (failed(errmes)) return;
         }
-        // 4. Per-call settings.
+        // Per-call settings.
         if (a.autacc && pass.ksint > 1 && files::kylg1.luop) {
             files::clseq(files::kyun1.envun, "keep", errmes);
             if (failed(errmes)) return;
@@ -750,7 +750,7 @@ void kysim_opt(equations::kyeqb_arguments& a, const equations::kyeqb_pass_state&
         if (a.newtan != 'n') a.newtcn = 0;
         if (a.autacc && s.firstcalcinsint) lu::kypiv2lh2.piv2lh2valid = false;
 
-        // 5. First step of a later multi-step calculation: no decomposition.
+        // First step of a later multi-step calculation: no decomposition.
         if (a.kstepa == 1 && pass.kmstsl > 1) {
             copy_first_step_columns(s, errmes);
             if (failed(errmes)) return;
@@ -758,16 +758,16 @@ void kysim_opt(equations::kyeqb_arguments& a, const equations::kyeqb_pass_state&
         }
         if (!attempt(s, redo, errmes)) return;
         if (redo) continue;
-        // 22. The solve.
+        // The solve.
         std::array<float, 3> error{};
         solve_columns(s, store_factors(s, true, error.data()), {s.copy_coef, s.copy_row, s.copy_col}, errmes);
         if (failed(errmes)) return;
     }
 
-    // 23. Pass checks. A warning leaves its text in errmes.
+    // Pass checks. A warning leaves its text in errmes.
     kysim_pass_checks(s, a.prevas, errmes);
     if (a.kstepa > 1) return;
-    // 24. The shock values of the current calculation.
+    // The shock values of the current calculation.
     restore_shocks(s, errmes);
 }
 

@@ -46,7 +46,7 @@ void write_to_unit(int unit, const std::string& line);
 
 namespace sparse::ma28_detail {
 
-// The part that MC29 and MC19 share, steps 4 to 11 of their scaling: from
+// The part of the scaling that MC29 and MC19 share: from
 // the row and column sums of ln|a| in R and colsum and the counts of the used
 // entries (given in entry order as row/column pairs), the conjugate-gradient
 // iteration and the final logarithms in R and C. sm is the stopping level.

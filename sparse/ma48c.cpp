@@ -40,7 +40,7 @@ void ma48c(int m, int n, bool trans, int job, int la, std::span<const float> a_i
         kernel_line(lp, head + "JOB = " + fi(job, 10));
         return;
     }
-    // ---- 3.
+    // ---- 
     info(1) = 0;
     const one_based<const float> a(a_in);
     const one_based<const int> irn(irn_in), keep(keep_in);
@@ -82,7 +82,7 @@ void ma48c(int m, int n, bool trans, int job, int la, std::span<const float> a_i
         }
     };
 
-    // ---- 5: b permuted into W.
+    // ---- b permuted into W.
     if (!trans) {
         for (int i = 1; i <= m; ++i) w(keep(i)) = rhs(i);
     } else {
@@ -92,10 +92,10 @@ void ma48c(int m, int n, bool trans, int job, int la, std::span<const float> a_i
     float dxmax = 0.0f;
     enum class End { done, converged, exhausted } end = End::done;
     if (job == 1) {
-        // ---- 6.
+        // ---- 
         block_solve(w_in, x_in, trans, sub(w_in, neq + 1));
     } else {
-        // ---- 7.
+        // ---- 
         for (int i = 1; i <= nvar; ++i) x(i) = 0.0f;
         for (int i = 1; i <= neq; ++i) rhs(i) = w(i);
         end = End::exhausted;
@@ -185,7 +185,7 @@ void ma48c(int m, int n, bool trans, int job, int la, std::span<const float> a_i
             om1 = om2;
         }
         if (end == End::exhausted) {
-            // ---- 10.
+            // ---- 
             kiter = std::max(icntl(9), 0);
             info(1) = -8;
             kernel_line(lp, head + "of nonconvergence of iterative refinement");
@@ -193,7 +193,7 @@ void ma48c(int m, int n, bool trans, int job, int la, std::span<const float> a_i
         }
     }
 
-    // ---- 11: the error estimate.
+    // ---- the error estimate.
     if (end == End::converged && job == 4 && m == n) {
         bool lcond[3] = {false, false, false};
         for (int i = 1; i <= neq; ++i) {
@@ -242,7 +242,7 @@ void ma48c(int m, int n, bool trans, int job, int la, std::span<const float> a_i
         }
     }
 
-    // ---- 12: finish.
+    // ---- finish.
     for (int i = 1; i <= nvar; ++i) w(i) = x(i);
     if (job >= 3)
         base::zv_to_out_3("t", 0, base::str(" [Number of iterations in MA48C was "), base::str_from_int(kiter - 1),

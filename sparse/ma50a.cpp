@@ -955,7 +955,7 @@ void ma50a_kernel(int m, int n, int ne, int la, std::span<float> a_in, std::span
             if (resume == 0) {
                 j = jcn(ip(ipiv) + off);
                 std::vector<int>* hj = hint_column(j);
-                // 1. Remove the pivot row from column j.
+                // Remove the pivot row from column j.
                 const int kb = iq(j);
                 const int ke = kb + lenc(j) - 1;
                 int p = hj != nullptr ? hinted_position(*hj, j, ipiv) : 0;
@@ -972,7 +972,7 @@ void ma50a_kernel(int m, int n, int ne, int la, std::span<float> a_in, std::span
                     (*hj)[static_cast<std::size_t>(irn(p))] = p - kb;
                     (*hj)[static_cast<std::size_t>(ipiv)] = -1;
                 }
-                // 2. Update the entries in rows of the pivot column. In a long
+                // Update the entries in rows of the pivot column. In a long
                 // column holding every row of the pivot column these entries
                 // are found by their offsets; each is updated once either way.
                 if (lenpiv == 0) continue;
@@ -1001,7 +1001,7 @@ void ma50a_kernel(int m, int n, int ne, int la, std::span<float> a_in, std::span
                         }
                     }
                 }
-                // 3. Drop small entries.
+                // Drop small entries.
                 if (droptol > 0.0f) {
                     int kn = kb - 1;
                     int ndropped = 0;
@@ -1031,7 +1031,7 @@ void ma50a_kernel(int m, int n, int ne, int la, std::span<float> a_in, std::span
                     nered -= ndropped;
                     info5(6) += ndropped;
                 }
-                // 4. Fill-ins.
+                // Fill-ins.
                 ifill = lenpiv - nmet;
                 nered += ifill;
                 info5(3) = std::max(info5(3), nered + lenc(j));
@@ -1042,7 +1042,7 @@ void ma50a_kernel(int m, int n, int ne, int la, std::span<float> a_in, std::span
                 len = lenc(j);
                 dispcwas = dispc;
             }
-            // 5. Room for ifill more entries (again after a suspension there).
+            // Room for ifill more entries (again after a suspension there).
             if (resume != 2) {
                 if (resume == 1) {
                     if (static_cast<long long>(dispc) + len + ifill > static_cast<long long>(la) + 1 &&
@@ -1061,7 +1061,7 @@ void ma50a_kernel(int m, int n, int ne, int la, std::span<float> a_in, std::span
                 dropped = 0;
                 k = pivbeg + 1;
             }
-            // 6. Place the fill-ins, in the order of the pivot column.
+            // Place the fill-ins, in the order of the pivot column.
             for (; k <= pivend; ++k) {
                 const int i = irn(k);
                 if (resume == 2) {
@@ -1093,7 +1093,7 @@ void ma50a_kernel(int m, int n, int ne, int la, std::span<float> a_in, std::span
                 }
                 ++lenr(i);
             }
-            // 7. Account for dropped fill-ins.
+            // Account for dropped fill-ins.
             info5(6) += dropped;
             nered -= dropped;
             for (int kk = pos; kk <= iq(j) + len + ifill - 1; ++kk) irn(kk) = 0;

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "base/callinfo.h"
+#include "base/cell_blocks.h"
 #include "base/clock.h"
 #include "base/convert.h"
 #include "base/fixed_text.h"
@@ -461,8 +462,14 @@ void pivot_statements(queries& q, command_file_options& co) {
     }
 }
 
+// A threads statement holds every loop of the run to at most its number of
+// threads, within those the runtime gave the program (OMP_NUM_THREADS, or the
+// cores). Without one the run has all the runtime gave. The thread count
+// echoed at the start is said again when the statement lowers it.
 void threads_statement(queries& q, command_file_options& co, std::string& errmes) {
     co.numthreadsforfm = co.numthreadsforsm = co.numthreadsforbs = co.numthreadsforud = 1;
+    const int given = base::cell_block_start_threads();
+    base::set_cell_block_threads(given);
     int value = 0;
     if (!q.integer("threads", 3, value)) {
         return;
@@ -473,6 +480,10 @@ void threads_statement(queries& q, command_file_options& co, std::string& errmes
         stop(errmes, "E-Number of threads out of range", base::user_err_id);
     }
     co.numthreadsforsm = co.numthreadsforud = value;
+    if (value < given) {
+        base::set_cell_block_threads(value);
+        base::zv_to_out_2("t", 0, " OPENMP number of threads: ", std::to_string(value));
+    }
 }
 
 void duplicate_headers(queries& q, std::string& errmes) {
@@ -645,10 +656,10 @@ void kyopcf(std::string_view caller, std::string_view prognv, run_options& ro, c
     }
     queries q{errmes};
 
-    // 3. The LOG file.
+    // The LOG file.
     log_file_statements(q, prognv, ro, co, errmes);
 
-    // 4. Simulation.
+    // Simulation.
     char letter = ' ';
     if (q.letter("simulation", 3, "ynap", letter)) {
         switch (letter) {
@@ -671,7 +682,7 @@ void kyopcf(std::string_view caller, std::string_view prognv, run_options& ro, c
         }
     }
 
-    // 5. NIR, CPU, the refused NSC and NSE, EAA.
+    // NIR, CPU, the refused NSC and NSE, EAA.
     q.yn_inverted("nir", ro.itref, "Not doing iterative refinement of solutions", "Doing iterative refinement of solutions");
     cpu_statement(q, co, ro, errmes);
     if (q.present("nsc =") || q.present("nse =")) {
@@ -684,7 +695,7 @@ void kyopcf(std::string_view caller, std::string_view prognv, run_options& ro, c
         say(letter == 'y' ? "\\\\n (Echoing all activity.)" : "\\\\n (Not echoing all activity.)");
     }
 
-    // 6. One-word options of the options screen.
+    // One-word options of the options screen.
     q.yn_inverted("nrp", ro.rupiv, "Not reusing pivots", "Reusing pivots");
     q.yn_inverted("nwe", ro.wrnens, "Not warning how well equations are solved", "Warning how well equations are solved");
     q.yn_inverted("iz1", ro.kzc1, "Ignoring zero coefficients on step 1", "Not ignoring zero coefficients on step 1");
@@ -702,7 +713,7 @@ void kyopcf(std::string_view caller, std::string_view prognv, run_options& ro, c
     q.yn("nud", ro.tnud, "Not doing the final updates", "Doing the final updates");
     q.yn("nas", ro.tnas, "Doing no assertions", "Doing assertions");
 
-    // 7. Assertions.
+    // Assertions.
     if (q.letter("assertions", 3, "ywn", letter)) {
         ro.tnas = letter == 'n';
         base::kybas1.doasch = letter;
@@ -761,10 +772,10 @@ void kyopcf(std::string_view caller, std::string_view prognv, run_options& ro, c
 
     initialise_statements(q, co, errmes);
 
-    // 20. The LU step solver.
+    // The LU step solver.
     lu_statements(q, ro, co, errmes);
 
-    // 21. Arithmetic problems, post-simulation processing, Header Array writing.
+    // Arithmetic problems, post-simulation processing, Header Array writing.
     if (q.letter("arithmetic problems", 4, "fw", letter)) {
         base::zvbas1_variables.arithmeticproblemfatal = letter == 'f';
         say(letter == 'f' ? "\\\\n (Arithmetic problems will be fatal.)" : "\\\\n (Arithmetic problems will not be fatal.)");

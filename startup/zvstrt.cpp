@@ -73,7 +73,7 @@ void zvstrt(std::string_view prognv, bool forcebop, std::string_view prname, int
         input::zvstil("b", 'n', errch, errlno, errcno, curlno, errmes);
     }
 
-    // 7. Today's day number and year in slots 49 and 50, when the date reads.
+    // Today's day number and year in slots 49 and 50, when the date reads.
     std::string today(11, ' ');
     base::zvdate(today, errmes);
     {
@@ -93,7 +93,7 @@ void zvstrt(std::string_view prognv, bool forcebop, std::string_view prname, int
         }
     }
 
-    // 8. The start of the run, for the elapsed-time reports.
+    // The start of the run, for the elapsed-time reports.
     base::zvielaps(rw.runstartyear, rw.runstartdayno, rw.runstartsecondsno, errmes);
 
     // 9-12. Program name, not stopping, no warnings, an empty unit table.
@@ -103,7 +103,7 @@ void zvstrt(std::string_view prognv, bool forcebop, std::string_view prname, int
     int unit = 0;
     files::zvunit("begin", unit, errmes);
 
-    // 13. Every other switch at its default.
+    // Every other switch at its default.
     base::zvslog(false, 0, " ", errmes);
     base::zvsrec(true);
     base::zvsscc(false);
@@ -119,7 +119,7 @@ void zvstrt(std::string_view prognv, bool forcebop, std::string_view prname, int
     base::zvstlf(true);
     base::zvsclf(true, true);
 
-    // 14. No file to delete at the end of the run.
+    // No file to delete at the end of the run.
     {
         bool dfro = false;
         int dfroun = 0;
@@ -138,13 +138,13 @@ void zvstrt(std::string_view prognv, bool forcebop, std::string_view prname, int
         base::zvdphs('s', dupfat, dupocc, dupun, errmes);
     }
 
-    // 17. The temporary LOG file: from here on output goes to it as well.
+    // The temporary LOG file: from here on output goes to it as well.
     base::zvtlog(prognv, errmes);
 
-    // 18. The command line.
+    // The command line.
     zvpcml(prname, errmes);
 
-    // 19. The basic options, when asked for.
+    // The basic options, when asked for.
     if (forcebop || rw.sticml || rw.logcml || rw.loncml) {
         const bool jstcml = !forcebop || rw.pgnuminfiles > 0 || rw.pgnumoutfiles > 0 ||
                             rw.pgnumotherwordscommandline > 0;
@@ -159,7 +159,7 @@ void zvstrt(std::string_view prognv, bool forcebop, std::string_view prname, int
     zv_echo_svn_rev();
     zveopsys(errmes);
 
-    // 26. Arithmetic problems are fatal unless the run says otherwise.
+    // Arithmetic problems are fatal unless the run says otherwise.
     rw.arithmeticproblemfatal = true;
     rw.numberarithmeticproblemsfound = 0;
 }

@@ -452,7 +452,7 @@ void rwr7tx(seven_dim_transfer& t, bool& doneok, std::string& errmes) {
     }
     const bool addlab = !t.neltx && csdim != 0;
 
-    // 10: the how-much-data line
+    // The how-much-data line
     const hmd_request request = detail::hmd_request_of(t, reading ? "r" : "w", 'r', knowsz, wras, orsz);
     hmd_result hmd;
     txphmd(request, t.dftopt, hmd, errmes);
@@ -485,7 +485,7 @@ void rwr7tx(seven_dim_transfer& t, bool& doneok, std::string& errmes) {
                : (ntot > std::numeric_limits<std::int64_t>::max() / folded ? std::numeric_limits<std::int64_t>::max()
                                                                            : ntot * folded);
 
-    // 11: sizes and order of a read
+    // Sizes and order of a read
     if (reading) {
         if (!knowsz) {
             if (folded > std::numeric_limits<std::int32_t>::max()) {
@@ -510,7 +510,7 @@ void rwr7tx(seven_dim_transfer& t, bool& doneok, std::string& errmes) {
     ints7 bsz = t.n;
     const std::int64_t bntot = product_of(bsz, most_dims);
 
-    // 12: room in the working vector
+    // Room in the working vector
     const std::int64_t dvect = static_cast<std::int64_t>(t.vect.size());
     const std::int64_t need = static_cast<std::int64_t>(t.vectst) - 1 + std::max(ntot, bntot);
     if (t.vectst < 1 || need > dvect) {
@@ -525,7 +525,7 @@ void rwr7tx(seven_dim_transfer& t, bool& doneok, std::string& errmes) {
         return;
     }
 
-    // 13: room in the array
+    // Room in the array
     const std::int64_t arrsize = product_of(t.d, most_dims);
     if (isar) {
         bool fits = arrsize <= static_cast<std::int64_t>(t.arr.size());

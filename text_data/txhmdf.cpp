@@ -248,7 +248,7 @@ void txhmdf2(int actun, bool knowtp, char& dattp, bool cfchk, const hmd_sets* se
     std::string current;  // the line as read, for the failure report
     std::string held;     // a word-level error
 
-    // The failure of step 9: the help (for a held error), the line, and the
+    // A line that cannot be read as a header line: the help (for a held error), the line, and the
     // end of the call or of the run.
     auto fail = [&](bool with_help) {
         if (with_help) hmd_detail::report_word_error(typefound ? foundtp : (knowtp ? dattp : ' '), held, errmes);

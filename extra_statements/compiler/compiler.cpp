@@ -111,7 +111,7 @@ void set_up_group(bool allocated, Grow grow, std::string& errmes) {
     if (!allocated) grow("p", 10000, 10000, errmes);
 }
 
-// The entry's checks and set-up (steps 1 to 9).
+// The entry's checks and set-up.
 void enter(compile_call& c, std::string_view igtype, std::string_view checkfixaction, int igno,
            std::string_view aritherrortype) {
     call_arguments& a = c.a;

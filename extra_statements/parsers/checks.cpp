@@ -131,7 +131,7 @@ void restore_index_names() {
     ix.numin = checks_state.saved_numin;
 }
 
-// Step 7: every set's and subset's post-simulation letter is "y" or "n".
+// Every set's and subset's post-simulation letter is "y" or "n".
 void check_postsim_letters(std::string& errmes) {
     const auto& st = model_tables::st;
     const auto& ss = model_tables::ss;
@@ -202,21 +202,21 @@ void kypebg(int& exsun, bool& exsop, int& infun, bool& infop, std::string& errme
 
 void kypend(int exsun, bool exsuse, int& ginfun, bool& ginfop, std::string& errmes) {
     BRANTEL_CALLINFO("KYPEND");
-    // 1. The INF file goes.
+    // The INF file goes.
     if (ginfop) {
         files::clseq(ginfun, "delete", errmes);
         ginfop = false;
     }
     fhunits.infun = 0;
     restore_index_names();
-    // 2. Any error in any statement stops the run, now that all are reported.
+    // Any error in any statement stops the run, now that all are reported.
     if (!fhpflags.semok) {
         base::say("\\\\n %% Stopping because errors have been found in\\\\n  the \"extra\" Myrax-like statements on the "
                   "Command file.");
         checks_stop("KYPEND", errmes, "E-Errors found in \"extra\" statements on Command file", base::user_err_id);
         return;
     }
-    // 3. The end record, and back to the start for the first pass.
+    // The end record, and back to the start for the first pass.
     if (exsuse) {
         write_exs_record(exsun, "dn", 0, errmes);
         const int ios = files::rewind_unit(exsun);
@@ -280,7 +280,7 @@ void kypest(int exsun, bool& exsuse, statement_context& ctx) {
     stop_on_eof(eof, "KYPEST", ctx.errmes);
     if (!fhsdec.zvok) return;
 
-    // 1. The coefficients that define the set must have all their values.
+    // The coefficients that define the set must have all their values.
     for (const int c : {szcn, iscn, iecn}) {
         if (c <= 0) continue;
         if (c > cs.numcs) checks_stop("KYPEST", ctx.errmes, "E-Unexpected CSAS", base::prog_err_id);
@@ -307,7 +307,7 @@ void kypest(int exsun, bool& exsuse, statement_context& ctx) {
     }
     if (!fhsdec.zvok) return;
 
-    // 2. The parser's results go to the new set.
+    // The parser's results go to the new set.
     const int k = st.numst;
     st.stiscn(k) = iscn;
     st.stiecn(k) = iecn;
@@ -319,7 +319,7 @@ void kypest(int exsun, bool& exsuse, statement_context& ctx) {
     st.stszst(k) = szst;
     st.stszcn(k) = szcn;
 
-    // 3. The coefficients the statement depends on.
+    // The coefficients the statement depends on.
     for (int e = g; e <= ig.numig; ++e) ig.ncsrig(e) = 0;
     const auto append = [&](int c) {
         base::incpar(ig.tcsrig + 1, ig.dcsrig, "DCSRIG", ctx.errmes);
@@ -339,9 +339,9 @@ void kypest(int exsun, bool& exsuse, statement_context& ctx) {
         checks_stop("KYPEST", ctx.errmes, "E-Unexpected STTP", base::prog_err_id);
         return;
     }
-    // 4.
+    // Every statement from here on gets the current post-simulation letter.
     for (int e = g; e <= ig.numig; ++e) ig.igpostsim(e) = fhsdec.dfpostsim;
-    // 5. The set's own record.
+    // The set's own record.
     if (base::trim_right(ig.igtp(g)) != "st") {
         checks_stop("KYPEST", ctx.errmes, "E-Expect Set", base::prog_err_id);
         return;
@@ -349,7 +349,7 @@ void kypest(int exsun, bool& exsuse, statement_context& ctx) {
     write_exs_record(exsun, "st", g, ctx.errmes);
     ig.igtbn(g) = st.numst;
     exsuse = true;
-    // 6. The subsets it implies, in order.
+    // The subsets it implies, in order.
     int next_subset = numsso;
     for (int e = g + 1; e <= ig.numig; ++e) {
         if (base::trim_right(ig.igtp(e)) != "ss") {
@@ -402,13 +402,13 @@ void kypetr(int exsun, bool& exsuse, statement_context& ctx) {
 void kypeac(int& exsun, bool& exsop, bool& exsuse, bool allexs, const input::zvcm_module& cm, bool extras,
             int el2un, std::string& errmes) {
     BRANTEL_CALLINFO("KYPEAC");
-    // 1.
+    // The opening line.
     base::say("\\\\n [Starting to check \"extra\" statements on the Command file.]\\\\n");
-    // 2. A unit for the INF file.
+    // A unit for the INF file.
     checks_state = checks_state_record{};
     std::string infdesc = "INFUN ";
     files::zvuni2("new", checks_state.infun, infdesc, errmes);
-    // 3. The parsers' shared state.
+    // The parsers' shared state.
     jwl1.kalvid = true;
     jwl1.zazuvi = false;
     fhunits.eltun = el2un;
@@ -419,11 +419,11 @@ void kypeac(int& exsun, bool& exsop, bool& exsuse, bool allexs, const input::zvc
     fhsdec.rqszub = false;
     fhsdec.dfpostsim = 'n';
     fhsdec.currentpostsim = 'n';
-    // 4.
+    // The checks' first part: the Extra Statements and INF files.
     kypebg(exsun, exsop, checks_state.infun, checks_state.infop, errmes);
     fhunits.infun = checks_state.infun;
 
-    // 5. Each statement whose first word is one of the seven keywords.
+    // Each statement whose first word is one of the seven keywords.
     auto& ig = model_tables::ig;
     auto& st = model_tables::st;
     auto& ss = model_tables::ss;
@@ -505,11 +505,11 @@ void kypeac(int& exsun, bool& exsop, bool& exsuse, bool allexs, const input::zvc
         }
     }
 
-    // 6.
+    // The checks' last part.
     kypend(exsun, exsuse, checks_state.infun, checks_state.infop, errmes);
-    // 7.
+    // The post-simulation letters.
     check_postsim_letters(errmes);
-    // 8.
+    // The closing line.
     base::say("\\\\n [Finished checking \"extra\" statements on the Command file.]\\\\n");
 }
 

@@ -143,7 +143,7 @@ void fhscen(std::string_view eltnam, int exsetn, int& eltno, int& elstno, char c
     std::string_view name = base::trim_right(eltnam);
     if (name.empty()) name = " ";
 
-    // 1. A legal element name.
+    // A legal element name.
     bool isok = false;
     std::string message;
     set_zvchname("Set element", name, true, isok, message, ctx.errmes);
@@ -153,7 +153,7 @@ void fhscen(std::string_view eltnam, int exsetn, int& eltno, int& elstno, char c
         return;
     }
 
-    // 2. By the kind of the expected set's element list.
+    // By the kind of the expected set's element list.
     const char kind = argument_tables::set_elements_kind(exsetn, scen_routine);
     switch (kind) {
         case 'f': {
@@ -192,7 +192,7 @@ void fhscen(std::string_view eltnam, int exsetn, int& eltno, int& elstno, char c
             return;
     }
 
-    // 3. A one-element subset of exsetn holding the element: nothing to add.
+    // A one-element subset of exsetn holding the element: nothing to add.
     for (int k = 1; k <= st.numst; ++k) {
         if (!scen_single_element_set(k, currentpostsim)) continue;
         if (!argument_tables::set_is_subset(k, exsetn, currentpostsim, "MSSDEC declared locally in FHSCEN",
@@ -207,7 +207,7 @@ void fhscen(std::string_view eltnam, int exsetn, int& eltno, int& elstno, char c
         }
     }
 
-    // 4. Any one-element set holding the element; else 5. a new one.
+    // Any one-element set holding the element; else a new one.
     int found = 0;
     for (int k = 1; k <= st.numst && found == 0; ++k) {
         if (scen_single_element_set(k, currentpostsim) &&
@@ -256,7 +256,7 @@ void fhscen(std::string_view eltnam, int exsetn, int& eltno, int& elstno, char c
     }
     elstno = found;
 
-    // 6. The relation: set elstno is a subset of exsetn.
+    // The relation: set elstno is a subset of exsetn.
     ++ss.numss;
     ++ig.numig;
     const int r = ss.numss;

@@ -269,10 +269,14 @@ TEST_F(TextWrites, GamsWritesRefuseWhatTheyCannotWrite) {
     EXPECT_EQ(eight.message(), "E-GAMS writes not implemented NIND>7");
     EXPECT_TRUE(eight.has_line(" Sorry, writes to GAMS files not yet implemented")) << eight.text();
     EXPECT_TRUE(eight.has_line("   for Coefficients with more than 7 arguments..")) << eight.text();
+}
 
+// A run that a refused write has stopped has removed the data files it never
+// wrote: the refusal of a variable comes from a run of its own.
+TEST_F(TextWrites, GamsWritesRefuseVariables) {
     model_tables::wr.wrvar(1) = true;
     const Outcome variable = write(1);
-    EXPECT_EQ(variable.message(), "E-Expect CSNO>0 for write to GAMS file");
+    EXPECT_EQ(variable.message(), "E-Expect CSNO>0 for write to GAMS file") << variable.text();
 }
 
 // A scalar is a SCALAR statement of one value line, a blank and the value.

@@ -61,12 +61,21 @@ TEST_F(OutputNames, AStoppedRunLeavesNoDataFileItNeverWrote) {
         // Both files were made while the run set itself up...
         EXPECT_TRUE(has(r.out, "results.har'.)")) << r.out;
         EXPECT_TRUE(has(r.out, "UPDATED VERSION OF DATA FILE WITH LOGICAL NAME 'BASEDATA'")) << r.out;
-        // ... and nothing was written to them, so neither is left as a result.
+        // ... and nothing was written to them, so neither is left as a
+        // result, and the stop says that each is gone.
         EXPECT_FALSE(exists("results.har"));
         EXPECT_FALSE(exists("upd.har"));
-        EXPECT_FALSE(has(r.out, "Retained (possibly incomplete) file")) << r.out;
+        for (const char* leaf : {"results.har", "upd.har"}) {
+            const std::string full = (std::filesystem::canonical(dir.path()) / leaf).string();
+            EXPECT_TRUE(has(r.out, " [Deleted '" + full + "': the run stopped before it was complete.]")) << r.out;
+        }
         // The Display file, which every run keeps, is named when it is
-        // opened and again when the stop keeps it.
+        // opened and again when the stop keeps it, as the one file that the
+        // stop retains, possibly incomplete.
+        const std::size_t retained = r.out.find("Retained (possibly incomplete) file");
+        ASSERT_NE(retained, std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("'.)", retained), r.out.find("sim.dis'.)", retained) + 7) << r.out;
+        EXPECT_EQ(r.out.find("Retained (possibly incomplete) file", retained + 1), std::string::npos) << r.out;
         const std::string display = "(Display file is '" + (dir / "sim.dis") + "'.)";
         const std::size_t opened = r.out.find(display);
         ASSERT_NE(opened, std::string::npos) << r.out;

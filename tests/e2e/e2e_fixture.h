@@ -38,6 +38,21 @@ inline std::string built(const std::string& file = "brantel_old") {
 
 inline bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// The text with every run of blanks and line ends made one blank: the
+// program breaks a long message line wherever the path in it makes it long.
+inline std::string flowed(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        const bool space = c == ' ' || c == '\n';
+        if (!space) {
+            out += c;
+        } else if (out.empty() || out.back() != ' ') {
+            out += ' ';
+        }
+    }
+    return out;
+}
+
 // The output of a run with the lines that tell times left out, and the line
 // of the start-up report that tells the number of threads: what is left is
 // the same from run to run, and for every number of threads.

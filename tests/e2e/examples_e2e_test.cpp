@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,22 +30,8 @@ namespace {
 namespace fs = std::filesystem;
 
 using e2e::binary_dir;
+using e2e::flowed;
 using e2e::has;
-
-// The text with every run of blanks and line ends made one blank: the
-// program breaks a long message line wherever the path in it makes it long.
-std::string flowed(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        const bool space = c == ' ' || c == '\n';
-        if (!space) {
-            out += c;
-        } else if (out.empty() || out.back() != ' ') {
-            out += ' ';
-        }
-    }
-    return out;
-}
 
 // The backsolve of the solved step begins.
 const std::string backsolve_begins = " " + e2e::first_backsolve;
@@ -276,6 +263,139 @@ TEST(ExamplesE2E, JohansenExampleSolvesItsStepAndBacksolves) {
     check_first_step(r.run.out, {e2e::cumulative_solution_line});
     // One calculation: no second or third solution.
     EXPECT_FALSE(has(r.run.out, "Second cumulative solution")) << r.run.out;
+}
+
+// The results of a Solution file, found as the README's line on the Solution
+// file says: the variable by its name at VARS, its number of components at
+// VNCP, how many of them CUMS holds at CMND and which at CMNL, its first
+// place in CUMS at PCUM.
+class ReadmeResults {
+public:
+    explicit ReadmeResults(const fs::path& sl4) {
+        toy_e2e::HarReader r(sl4);
+        vars_ = r.strings("VARS");
+        vncp_ = r.ints("VNCP");
+        cmnd_ = r.ints("CMND");
+        cmnl_ = r.ints("CMNL");
+        pcum_ = r.ints("PCUM");
+        cums_ = r.reals("CUMS");
+    }
+    // The headers read, as the README names them.
+    static std::vector<std::string> headers() { return {"VARS", "VNCP", "CMND", "CMNL", "PCUM", "CUMS"}; }
+
+    // The result of component k (1-based, the first argument fastest) of the
+    // variable, or nothing when CUMS does not hold it.
+    std::optional<float> at(const std::string& name, std::int32_t k) const {
+        const auto v = static_cast<std::size_t>(std::find(vars_.begin(), vars_.end(), name) - vars_.begin());
+        if (v >= vars_.size() || v >= vncp_.size() || v >= cmnd_.size() || v >= pcum_.size()) {
+            ADD_FAILURE() << name << " is not at VARS, or VNCP, CMND or PCUM has no place for it";
+            return std::nullopt;
+        }
+        const std::int32_t count = cmnd_[v];
+        if (count == 0) return std::nullopt;
+        std::int32_t offset = k - 1;
+        if (count != vncp_[v]) {
+            // Only some components: this variable's numbers at CMNL follow
+            // those of the variables before it that have some but not all.
+            std::size_t first = 0;
+            for (std::size_t u = 0; u < v; ++u) {
+                if (cmnd_[u] > 0 && cmnd_[u] < vncp_[u]) first += static_cast<std::size_t>(cmnd_[u]);
+            }
+            if (first + static_cast<std::size_t>(count) > cmnl_.size()) {
+                ADD_FAILURE() << "CMNL too short for " << name;
+                return std::nullopt;
+            }
+            const auto begin = cmnl_.begin() + static_cast<std::ptrdiff_t>(first);
+            const auto found = std::find(begin, begin + count, k);
+            if (found == begin + count) return std::nullopt;
+            offset = static_cast<std::int32_t>(found - begin);
+        }
+        const std::size_t place = static_cast<std::size_t>(pcum_[v]) - 1 + static_cast<std::size_t>(offset);
+        if (pcum_[v] < 1 || place >= cums_.size()) {
+            ADD_FAILURE() << name << "(" << k << "): PCUM " << pcum_[v] << " leads out of CUMS";
+            return std::nullopt;
+        }
+        return cums_[place];
+    }
+
+    // A second reading of each place: PCUM of a variable with results is one
+    // past the results of the variables before it, counted at CMND, and CUMS
+    // holds them all.
+    void check_places() const {
+        std::int64_t before = 0;
+        for (std::size_t v = 0; v < cmnd_.size() && v < pcum_.size(); ++v) {
+            EXPECT_EQ(pcum_[v], cmnd_[v] > 0 ? before + 1 : 0) << vars_.at(v);
+            before += cmnd_[v];
+        }
+        EXPECT_EQ(before, static_cast<std::int64_t>(cums_.size()));
+    }
+
+private:
+    std::vector<std::string> vars_;
+    std::vector<std::int32_t> vncp_, cmnd_, cmnl_, pcum_;
+    std::vector<float> cums_;
+};
+
+// The README's line on the Solution file leads to the Johansen example's
+// results. Two equations of the model tie them, whatever the data: E_QCONS
+// makes consumption the consumption per head times the population, so
+// p_QCONS - p_QPC is the 1 percent of the example's population shock in
+// every commodity and region, and E_VCONS makes its value price times
+// quantity, p_VCONS = p_QCONS + p_P, where p_P of NFOOD, exogenous and not
+// shocked, is not in CUMS (CMNL lists the other three commodities of each
+// region) and does not change.
+TEST(ExamplesE2E, JohansenResultsAreFoundByTheHeadersTheReadmeNames) {
+    std::ifstream readme_in(fs::path(BRANTEL_SOURCE_DIR) / "README.md");
+    std::string readme_line;
+    for (std::string line; std::getline(readme_in, line);) {
+        if (has(line, "In the Solution file the results are at header CUMS")) readme_line = line;
+    }
+    ASSERT_FALSE(readme_line.empty()) << "the README's line on the Solution file";
+    for (const std::string& h : ReadmeResults::headers()) EXPECT_TRUE(has(readme_line, h)) << h;
+
+    test_support::temp_dir dir("examples-johansen-readme");
+    const ExampleRun r = run_example(dir, "johansen.cmf");
+    ASSERT_TRUE(r.run.exited) << r.run.failure;
+    ASSERT_EQ(r.run.exit_status, 0) << r.run.out;
+    const ReadmeResults results(r.dir / "johansen.sl4");
+    results.check_places();
+
+    const tools::ModelDescription& d = e2e::brantel_description();
+    const auto elements = [&](const std::string& name) {
+        for (const tools::DescSet& s : d.sets)
+            if (s.name == name) return s.elements;
+        ADD_FAILURE() << "set " << name;
+        return std::vector<std::string>{};
+    };
+    const std::vector<std::string> comm = elements("COMM"), reg = elements("REG");
+    ASSERT_FALSE(comm.empty());
+    ASSERT_FALSE(reg.empty());
+    const auto near = [](float got, float want) {
+        return std::fabs(got - want) <= 1.0E-4F * std::max(1.0F, std::fabs(want));
+    };
+    int moved = 0;
+    for (std::size_t j = 0; j < reg.size(); ++j) {
+        // p_POP is exogenous: not in CUMS.
+        EXPECT_FALSE(results.at("p_POP", static_cast<std::int32_t>(j + 1)).has_value()) << reg[j];
+        for (std::size_t i = 0; i < comm.size(); ++i) {
+            SCOPED_TRACE(comm[i] + "," + reg[j]);
+            const auto k = static_cast<std::int32_t>(i + 1 + comm.size() * j);
+            const std::optional<float> qcons = results.at("p_QCONS", k), qpc = results.at("p_QPC", k);
+            const std::optional<float> vcons = results.at("p_VCONS", k), p = results.at("p_P", k);
+            ASSERT_TRUE(qcons && qpc && vcons);
+            EXPECT_PRED2(near, *qcons - *qpc, 1.0F) << *qcons << " " << *qpc;
+            if (comm[i] == "NFOOD") {
+                EXPECT_FALSE(p.has_value());
+                EXPECT_PRED2(near, *vcons, *qcons);
+            } else {
+                ASSERT_TRUE(p.has_value());
+                EXPECT_PRED2(near, *vcons, *qcons + *p) << *qcons << " " << *p;
+                if (std::fabs(*p) > 1.0E-3F) ++moved;
+            }
+        }
+    }
+    // The shock moves prices: the relations hold of results that are not 0.
+    EXPECT_GT(moved, 0);
 }
 
 // The Gragg example extrapolates from three calculations (2, 4 and 6 steps:

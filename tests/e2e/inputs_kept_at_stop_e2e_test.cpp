@@ -2,7 +2,8 @@
 // starting from the Equations, SLC and LU files of an earlier run that are
 // missing, cut short, empty or of another kind stops as a user error, and
 // every file it was given is left byte for byte as it was. An Equations file
-// and an SLC file that two runs wrote are not used together.
+// and an SLC file that two runs wrote are not used together, and those of one
+// run are, whenever they were created.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -76,8 +77,9 @@ const std::vector<DamageCase> damage_cases = {
      "(E-Unexpected input in non-recovery mode)"},
     {"SlcFileCutToHalf", [](const test_support::temp_dir& d) { cut_to_half(d, "teq.slc"); },
      "E-Record length does not fit the file"},
+    // Half of the file ends inside a record.
     {"EquationsFileCutToHalf", [](const test_support::temp_dir& d) { cut_to_half(d, "teq.eq4"); },
-     "E-HEADER NOT FOUND"},
+     "E-Record length does not fit the file"},
     {"EquationsFileEmpty", [](const test_support::temp_dir& d) { d.write("teq.eq4", ""); },
      "E-Header \"MODL\" not found"},
     {"DataFileUnderTheEquationsFilesName",
@@ -117,7 +119,8 @@ TEST_F(SavedFiles, AStopOfARunFromThemLeavesEveryInputAsItWas) {
 }
 
 // The SLC file `leaf` with every creation time it records put one year back,
-// as if an earlier run of the same Command file had written it.
+// as a clock step between its opening and that of its Equations file would
+// have written it.
 void created_a_year_earlier(const test_support::temp_dir& dir, const std::string& leaf) {
     std::string bytes = dir.read(leaf);
     std::smatch when;
@@ -142,10 +145,12 @@ TEST_F(SavedFiles, AnSlcFileThatAnotherRunWroteIsNotUsedWithTheirEquationsFile) 
         std::string slc;
         std::string why;  // empty: the two files are of one run
     };
+    // The run identity that each run writes into both its files decides:
+    // the times of creation do not.
     const std::vector<MatchCase> cases = {
         {"teq", ""},
-        {"tother", "they were created from different Command files."},
-        {"tlate", "they were created at different times."},
+        {"tother", "they carry the identities of two different runs."},
+        {"tlate", ""},
     };
     for (const MatchCase& c : cases) {
         SCOPED_TRACE(c.slc);

@@ -5,18 +5,26 @@
 // file, and leaves that run's files as they are. Eight Command files that
 // name outputs of their own all run as they would alone. A run that comes to
 // a file another process holds leaves it untouched, and once that process is
-// killed the next run goes ahead. Every run's outputs are compared with those
-// of a lone run of the example in a folder of its own; no run changes an
-// input, and no lock is left behind.
+// killed the next run goes ahead. Where no lock file can be made beside a
+// file (a directory, a named pipe, a link or a file with contents at its
+// name, or a name too long for one), the runs claim the file with another
+// lock file, say so, and keep each other off it all the same. Every run's
+// outputs are compared with those of a lone run of the example in a folder
+// of its own; no run changes an input, and no lock is left behind.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -112,8 +120,10 @@ std::vector<std::string> read_by(const std::vector<std::string>& cmfs) {
 // Eight runs of copies of one Command file, <stem>1.cmf to <stem>8.cmf,
 // started at once in a folder of their own, and what they left.
 struct runs_together {
-    runs_together(const std::string& prefix, const std::string& stem, const std::string& cmf)
+    runs_together(const std::string& prefix, const std::string& stem, const std::string& cmf,
+                  const std::function<void(const run_folder&)>& prepare = {})
         : folder(prefix), cmfs(folder.write_copies(stem, cmf)), before(folder.contents(read_by(cmfs))) {
+        if (prepare) prepare(folder);
         std::vector<std::unique_ptr<test_support::running_program>> started;
         for (const std::string& name : cmfs) {
             started.push_back(std::make_unique<test_support::running_program>(
@@ -128,6 +138,18 @@ struct runs_together {
     const std::map<std::string, std::string> before;
     std::vector<test_support::program_result> results;
 };
+
+// The shipped example's five data and text outputs.
+const std::vector<std::string> example_outputs = {"gragg_basedata.har", "gragg_results.har", "gragg_tables.csv",
+                                                  "gragg_markets.txt", "gragg_prices.gms"};
+
+// Every file that a refusal names, in order.
+std::vector<std::string> refused_files(const std::string& out) {
+    std::vector<std::string> names;
+    const std::regex refusal(R"re( %% The file "([^"]+)"\n +is in use by another run)re");
+    for (std::sregex_iterator m(out.begin(), out.end(), refusal), end; m != end; ++m) names.push_back((*m)[1]);
+    return names;
+}
 
 class SharedFolderE2E : public testing::Test {
 protected:
@@ -159,6 +181,8 @@ protected:
         EXPECT_EQ(folder.digest(slc, cmf), lone->digest("d1.slc", "d1.cmf")) << slc;
     }
 
+    static void expect_one_runs_and_the_others_are_refused(const std::string& prefix, bool obstacles);
+
     static std::unique_ptr<run_folder> lone;
     static bool lone_ok;
     static std::string lone_out;
@@ -168,8 +192,15 @@ std::unique_ptr<run_folder> SharedFolderE2E::lone;
 bool SharedFolderE2E::lone_ok = false;
 std::string SharedFolderE2E::lone_out;
 
-TEST_F(SharedFolderE2E, OfEightRunsWritingTheSameFilesOneRunsAndTheOthersAreRefusedLeavingItsFiles) {
-    const runs_together runs("shared-folder-same", "g", shipped_example());
+// Of eight runs of the shipped example started together, one runs and each
+// of the others is refused, naming an output that the Command file names,
+// and leaves that run's files as they are. `obstacles` are what stands at
+// the names of the outputs' lock files beside them before the runs start.
+void SharedFolderE2E::expect_one_runs_and_the_others_are_refused(const std::string& prefix, bool obstacles) {
+    const runs_together runs(prefix, "g", shipped_example(), [&](const run_folder& folder) {
+        if (!obstacles) return;
+        for (const std::string& leaf : example_outputs) fs::create_directory(folder.dir.path() / ("." + leaf + ".lock"));
+    });
 
     std::string winner;
     for (std::size_t k = 0; k < runs.cmfs.size(); ++k) {
@@ -185,20 +216,33 @@ TEST_F(SharedFolderE2E, OfEightRunsWritingTheSameFilesOneRunsAndTheOthersAreRefu
         }
         EXPECT_EQ(r.exit_status, 1) << r.out;
         EXPECT_TRUE(has(r.out, "(E-File in use by another run)")) << r.out;
-        EXPECT_TRUE(has(r.out, " %% The file \"gragg_")) << r.out;
-        EXPECT_TRUE(has(r.out, "is in use by another run of this program, which writes it.")) << r.out;
+        const std::vector<std::string> named = refused_files(r.out);
+        ASSERT_EQ(named.size(), 1u) << r.out;
+        EXPECT_NE(std::find(example_outputs.begin(), example_outputs.end(), named.front()), example_outputs.end())
+            << "the refusal names " << named.front();
     }
     ASSERT_NE(winner, "") << "no run ran";
 
     // The run that ran has all its outputs, as a lone run writes them.
-    for (const char* leaf : {"gragg_tables.csv", "gragg_markets.txt", "gragg_prices.gms", "gragg_basedata.har",
-                             "gragg_results.har"}) {
-        EXPECT_TRUE(fs::exists(runs.folder.dir.path() / leaf)) << leaf;
-    }
+    for (const std::string& leaf : example_outputs) EXPECT_TRUE(fs::exists(runs.folder.dir.path() / leaf)) << leaf;
     EXPECT_TRUE(fs::exists(runs.folder.dir.path() / (winner.substr(0, 2) + ".sl4")));
     expect_as_lone(runs.folder, winner, "gragg_basedata.har", "gragg_results.har");
     EXPECT_TRUE(runs.inputs_unchanged());
-    EXPECT_TRUE(runs.folder.lock_files().empty()) << runs.folder.lock_files().front();
+    // No lock file is left but what stood there before.
+    for (const std::string& lock : runs.folder.lock_files()) {
+        EXPECT_TRUE(obstacles && fs::is_directory(runs.folder.dir.path() / lock)) << lock;
+    }
+    EXPECT_EQ(runs.folder.lock_files().size(), obstacles ? example_outputs.size() : 0u);
+}
+
+TEST_F(SharedFolderE2E, OfEightRunsWritingTheSameFilesOneRunsAndTheOthersAreRefusedLeavingItsFiles) {
+    expect_one_runs_and_the_others_are_refused("shared-folder-same", false);
+}
+
+// Directories at the names of every output's lock file: the runs claim the
+// files with other lock files, and keep each other off them all the same.
+TEST_F(SharedFolderE2E, DirectoriesWhereTheLockFilesWouldBeDoNotLetTwoRunsWriteOneFile) {
+    expect_one_runs_and_the_others_are_refused("shared-folder-blocked", true);
 }
 
 TEST_F(SharedFolderE2E, EightRunsWithOutputsOfTheirOwnAllRunAsTheyWouldAlone) {
@@ -257,6 +301,113 @@ TEST_F(SharedFolderE2E, AFileHeldByAKilledRunIsFreeForTheNextRun) {
     expect_as_lone(folder, cmf, "gragg_basedata.har", "gragg_results.har");
     EXPECT_EQ(folder.contents(read_by(cmfs)), before);
     EXPECT_TRUE(folder.lock_files().empty()) << folder.lock_files().front();
+}
+
+// What may stand at the name of a file's lock file, or keep a lock file from
+// being made beside it: each makes the run claim the file with another lock
+// file, which keeps a second run off the file as the lock file beside it
+// would. A process that holds the claim, as a run that writes the file holds
+// it, has the run refused, naming the file, before it touches anything; once
+// that process is killed the next run goes ahead, says which lock file it
+// took instead, and leaves what stood there as it was.
+struct obstacle_case {
+    const char* what;
+    std::string file;  // the output whose lock file is in the way
+    std::function<void(const fs::path& lock)> make;
+    bool warned = true;  // the run says that it claims the file with another lock file
+};
+
+// What stands at a path, for comparing before and after.
+std::string what_stands_at(const fs::path& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return "nothing";
+    if (S_ISDIR(st.st_mode)) return "a directory";
+    if (S_ISFIFO(st.st_mode)) return "a named pipe";
+    if (S_ISLNK(st.st_mode)) return "a link to " + fs::read_symlink(path).string();
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return "a file holding '" + text.str() + "'";
+}
+
+TEST_F(SharedFolderE2E, WhereNoLockFileCanBeMadeBesideAFileAnotherStillKeepsASecondRunFromIt) {
+    // A results file whose lock file's name would pass the 255 bytes of a
+    // file name.
+    const std::string long_results = std::string(251, 'r') + ".har";
+    const std::vector<obstacle_case> cases = {
+        {"directory", "gragg_basedata.har", [](const fs::path& lock) { fs::create_directory(lock); }},
+        {"named pipe", "gragg_basedata.har", [](const fs::path& lock) { ASSERT_EQ(::mkfifo(lock.c_str(), 0644), 0); }},
+        {"dangling link", "gragg_basedata.har", [](const fs::path& lock) { fs::create_symlink("nowhere", lock); }},
+        {"link to a file", "gragg_basedata.har",
+         [](const fs::path& lock) {
+             std::ofstream(lock.parent_path() / "target") << "a file of the user's";
+             fs::create_symlink("target", lock);
+         }},
+        {"file with contents", "gragg_basedata.har",
+         [](const fs::path& lock) { std::ofstream(lock) << "notes of the user's"; }},
+        {"name too long", long_results, [](const fs::path&) {}},
+        // An empty lock file of another user (nobody's) in a shared folder
+        // carries the claim as it is, and is left there.
+        {"lock file of another user", "gragg_basedata.har",
+         [](const fs::path& lock) {
+             std::ofstream{lock};
+             ASSERT_EQ(::chown(lock.c_str(), 65534, 65534), 0);
+         },
+         false},
+    };
+    for (const obstacle_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Only root can make a file of another user; a user's own empty lock
+        // file is one that a killed run of the user left, and goes.
+        if (!c.warned && ::geteuid() != 0) continue;
+        const run_folder folder("shared-folder-obstacle");
+        std::string cmf = shipped_example();
+        if (c.file == long_results) {
+            const std::size_t at = cmf.find("= gragg_results.har ;");
+            ASSERT_NE(at, std::string::npos);
+            cmf.replace(at, 21, "= " + long_results + " ;");
+        }
+        folder.dir.write("g1.cmf", cmf);
+        folder.dir.write(c.file, "being written by another run");
+        const fs::path lock = folder.dir.path() / ("." + c.file + ".lock");
+        c.make(lock);
+        const std::string obstacle = what_stands_at(lock);
+        const std::string target = what_stands_at(folder.dir.path() / "target");
+        const std::string nowhere = what_stands_at(folder.dir.path() / "nowhere");
+        const std::map<std::string, std::string> before = folder.contents(read_by({"g1.cmf"}));
+        const auto run = [&] {
+            return test_support::run_program({folder.program(), "-cmf", "g1.cmf"}, folder.dir.path().string());
+        };
+
+        test_support::claiming_child other(folder.dir / c.file);
+        ASSERT_TRUE(other.took());
+        const test_support::program_result refused = run();
+        ASSERT_TRUE(refused.exited) << refused.failure << " signal " << refused.signal;
+        EXPECT_EQ(refused.exit_status, 1) << refused.out;
+        EXPECT_EQ(refused_files(refused.out), std::vector<std::string>{c.file}) << refused.out;
+        EXPECT_TRUE(has(refused.out, "(E-File in use by another run)")) << refused.out;
+        EXPECT_EQ(folder.dir.read(c.file), "being written by another run");
+
+        other.kill();
+        const test_support::program_result next = run();
+        ASSERT_TRUE(next.exited) << next.failure << " signal " << next.signal;
+        EXPECT_EQ(next.exit_status, 0) << next.out;
+        EXPECT_TRUE(has(next.out, e2e::run_completed)) << next.out;
+        EXPECT_EQ(has(next.out, " %% Warning. The file \"" + c.file + "\" that this run writes\n     cannot be claimed"),
+                  c.warned)
+            << next.out;
+        EXPECT_EQ(has(next.out, "The run claims it with the lock file"), c.warned) << next.out;
+        if (c.file != long_results) expect_as_lone(folder, "g1.cmf", "gragg_basedata.har", "gragg_results.har");
+        EXPECT_EQ(folder.contents(read_by({"g1.cmf"})), before);
+        // What stood in the way stands as it was, and the lock files that
+        // carried the claims are gone.
+        EXPECT_EQ(what_stands_at(lock), obstacle);
+        EXPECT_EQ(what_stands_at(folder.dir.path() / "target"), target);
+        EXPECT_EQ(what_stands_at(folder.dir.path() / "nowhere"), nowhere);
+        std::vector<std::string> expected_locks;
+        if (obstacle != "nothing") expected_locks.push_back(lock.filename().string());
+        EXPECT_EQ(folder.lock_files(), expected_locks);
+    }
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 // the name is spelt; the system lets go of a claim when its process is
 // killed, and the next claim takes over the lock file that was left; a
 // process removes its own lock files when it lets go, and never uses or
-// removes a file that is not a lock file.
+// removes a file that is not a lock file, nor another user's lock file; where
+// the lock file beside a file cannot serve, another carries the claim.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -78,21 +81,77 @@ TEST(OutputClaims, OwnClaimsAreKeptUntilLetGoAndOnlyLockFilesAreUsed) {
         EXPECT_TRUE(other.took());
     }
 
-    // A file at a lock file's name that is not one (it has contents) is
-    // neither used nor removed; a name without a file name part has no lock.
+    // A name without a file name part has no lock.
+    int error = 0;
+    EXPECT_EQ(platform::claim_output_file("", error), claim_result::unavailable);
+    EXPECT_EQ(error, EINVAL);
+}
+
+// Where the lock file beside a file cannot carry its claim, the claim is
+// carried by the next lock file of the order that can: one in the same
+// folder, then one in the machine's shared folder. Another process that
+// claims the name meets the claim there; what stood at the lock file's name
+// is neither used nor changed, and the lock files that carried the claim go
+// when it is let go.
+TEST(OutputClaims, ALockFileThatCannotServeGivesWayToTheNextThatCan) {
+    const test_support::temp_dir dir("output-claims-fallback");
+    const std::string name = dir / "kept.har";
+    fs::create_directory(dir.path() / "sub");
     dir.write(".kept.har.lock", "a file of the user's");
-    struct refused_case {
-        std::string name;
-        int error;
-    };
-    for (const refused_case& c : std::vector<refused_case>{{dir / "kept.har", EEXIST}, {"", EINVAL}}) {
-        SCOPED_TRACE(c.name);
-        int error = 0;
-        EXPECT_EQ(platform::claim_output_file(c.name, error), claim_result::unavailable);
-        EXPECT_EQ(error, c.error);
+
+    platform::claim_detail first;
+    ASSERT_EQ(platform::claim_output_file(name, first), claim_result::taken);
+    EXPECT_TRUE(first.fresh);
+    EXPECT_EQ(first.problem, platform::lock_problem::not_empty);
+    EXPECT_EQ(first.first_lock, dir / ".kept.har.lock");
+    EXPECT_EQ(fs::path(first.lock).parent_path(), dir.path());
+    EXPECT_TRUE(fs::is_regular_file(first.lock));
+    {
+        claiming_child other(name);
+        EXPECT_FALSE(other.took());
+    }
+    // Taken again, the claim says nothing new.
+    platform::claim_detail again;
+    EXPECT_EQ(platform::claim_output_file(name, again), claim_result::taken);
+    EXPECT_FALSE(again.fresh);
+    EXPECT_EQ(again.lock, first.lock);
+    platform::release_output_claim(name);
+    EXPECT_FALSE(fs::exists(first.lock));
+
+    // Neither lock file of the folder can serve: the shared folder's does.
+    fs::create_directory(first.lock);
+    platform::claim_detail shared;
+    ASSERT_EQ(platform::claim_output_file(name, shared), claim_result::taken);
+    EXPECT_EQ(fs::path(shared.lock).parent_path(), fs::path("/tmp/.brantel_old-claims"));
+    {
+        claiming_child other(dir / "sub/../kept.har");
+        EXPECT_FALSE(other.took());
     }
     platform::release_output_claims();
+    EXPECT_FALSE(fs::exists(shared.lock));
     EXPECT_EQ(dir.read(".kept.har.lock"), "a file of the user's");
+    EXPECT_TRUE(fs::is_directory(first.lock));
+}
+
+// An empty lock file that another user made in a shared folder carries a
+// claim like one of the run's own, and is left where it was.
+TEST(OutputClaims, AnotherUsersLockFileIsUsedAndNeverRemoved) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a file of another user can only be made as root";
+    const test_support::temp_dir dir("output-claims-user");
+    const std::string name = dir / "shared.har";
+    const std::string lock = dir / ".shared.har.lock";
+    dir.write(".shared.har.lock", "");
+    ASSERT_EQ(::chown(lock.c_str(), 65534, 65534), 0);
+    platform::claim_detail d;
+    ASSERT_EQ(platform::claim_output_file(name, d), claim_result::taken);
+    EXPECT_EQ(d.lock, lock);
+    EXPECT_EQ(d.problem, platform::lock_problem::none);
+    {
+        claiming_child other(name);
+        EXPECT_FALSE(other.took());
+    }
+    platform::release_output_claims();
+    EXPECT_TRUE(fs::exists(lock));
 }
 
 }  // namespace

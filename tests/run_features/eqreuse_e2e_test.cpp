@@ -1,7 +1,9 @@
 // Starting a simulation from an existing Equations file, end to end: a run
 // that saves its Equations file (with its SLC file beside it) and a second
 // run that starts from them ("use equations file <name> ;") give the same
-// Solution file and the same updated data. The second run takes its sets and
+// Solution file, the same updated data and an SLC file with the same sets and
+// element names, and the second run leaves the files it started from as they
+// were. The second run takes its sets and
 // its pre-simulation coefficient values from the SLC file and the LHS of the
 // first step of every calculation from the Equations file, in either form of
 // that file ("ha", and the older record form of debug option 184).
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <ostream>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -57,6 +60,12 @@ struct ToyDir : test_support::temp_dir {
         write(cmf_name, cmf);
         return test_support::run_program({toy_program(), "-cmf", cmf_name}, path().string());
     }
+    // Every file of the folder with its bytes.
+    std::map<std::string, std::string> contents() const {
+        std::map<std::string, std::string> all;
+        for (const auto& e : fs::directory_iterator(path())) all[e.path().filename().string()] = read(e.path().filename().string());
+        return all;
+    }
 };
 
 void expect_success(const test_support::program_result& r) {
@@ -85,9 +94,16 @@ TEST_P(EqreuseSameResults, RunFromTheSavedFilesWritesTheSameSolutionAndUpdatedDa
     ASSERT_TRUE(fs::exists(dir.path() / "saved.eq4"));
     ASSERT_TRUE(fs::exists(dir.path() / "saved.slc"));
 
+    dir.write("again.cmf", toy_simulation("again", c.method_lines, c.shock) + reusing("saved"));
+    const std::map<std::string, std::string> inputs = dir.contents();
     const test_support::program_result again =
-        dir.run("again.cmf", toy_simulation("again", c.method_lines, c.shock) + reusing("saved"));
+        test_support::run_program({toy_program(), "-cmf", "again.cmf"}, dir.path().string());
     expect_success(again);
+    // The files it started from are as they were.
+    const std::map<std::string, std::string> after = dir.contents();
+    for (const auto& [leaf, bytes] : inputs) {
+        EXPECT_TRUE(after.count(leaf) && after.at(leaf) == bytes) << leaf << " is gone or has changed";
+    }
     EXPECT_TRUE(has(again.out, "(Using existing Equations file '" + (dir / "saved.eq4") + "'.)")) << again.out;
     EXPECT_TRUE(has(again.out, "(Using existing SLC file '" + (dir / "saved.slc") + "'.)")) << again.out;
     EXPECT_TRUE(has(again.out, "(Reading pre-sim values from the old SLC file.)")) << again.out;
@@ -101,6 +117,13 @@ TEST_P(EqreuseSameResults, RunFromTheSavedFilesWritesTheSameSolutionAndUpdatedDa
     // Equations file does not do.
     EXPECT_EQ(eqreuse_files::differing_headers(saved, reused, {"VCLE"}), std::vector<std::string>{});
     EXPECT_TRUE(saved.headers.count("CUMS")) << "no results to compare";
+    // Its own SLC file carries the sets as the first run's does, the long
+    // element names (LSTL) included.
+    const auto saved_slc = eqreuse_files::read_har(dir.path() / "saved.slc");
+    const auto reused_slc = eqreuse_files::read_har(dir.path() / "again.slc");
+    ASSERT_TRUE(saved_slc.ok && reused_slc.ok);
+    EXPECT_TRUE(saved_slc.headers.count("LSTL")) << "no long element names to compare";
+    EXPECT_EQ(eqreuse_files::differing_headers(saved_slc, reused_slc), std::vector<std::string>{});
     const auto first_data = eqreuse_files::read_har(dir.path() / "firstupd.har");
     const auto again_data = eqreuse_files::read_har(dir.path() / "againupd.har");
     ASSERT_TRUE(first_data.ok && again_data.ok);

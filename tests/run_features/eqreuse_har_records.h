@@ -64,10 +64,10 @@ inline har_contents read_har(const std::filesystem::path& path) {
     return c;
 }
 
-// The headers that tell when, by what command and from which Command file a
-// file was written: they differ between any two runs.
-inline const std::set<std::string> run_identity_headers = {"XXCD", "XXTD", "XXHS", "CREI", "PGNM",
-                                                           "WDIR", "CMDL", "CMDF", "CMFN", "VDSC"};
+// The headers that tell when, by what command, from which Command file and
+// by which run a file was written: they differ between any two runs.
+inline const std::set<std::string> run_identity_headers = {"XXCD", "XXTD", "XXHS", "CREI", "PGNM", "WDIR",
+                                                           "CMDL", "CMDF", "CMFN", "VDSC", "XXRI"};
 
 // The headers that are not the same in the two files (missing from one, or
 // with other records), in the order of the first, then those only in the

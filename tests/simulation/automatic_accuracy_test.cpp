@@ -197,6 +197,47 @@ TEST_F(AutomaticAccuracy, LengthsChosenAfterEachDecision) {
     }
 }
 
+// The requirement is judged from the counts: accurate * 100 >= percent *
+// total, exactly. The reported figure stays the 4-byte quotient 100 *
+// accurate / total, which rounds below 100 for some totals where every
+// value is accurate, and up to 100 for some where one is not.
+TEST_F(AutomaticAccuracy, RequirementIsJudgedFromTheCountsNotTheRoundedFigure) {
+    struct count_case {
+        const char* what;
+        std::int32_t accurate, inaccurate;
+        float accpc;
+        bool accok;
+        const char* line;
+    };
+    const count_case cases[] = {
+        {"all 902541 accurate against 100", 902541, 0, 100.0F, true,
+         " Accuracy for subinterval 3 is sufficient - accuracy was 99.99999 percent."},
+        {"all 671089 accurate against 100, the smallest such count", 671089, 0, 100.0F, true,
+         " Accuracy for subinterval 3 is sufficient - accuracy was 99.99999 percent."},
+        {"one of 2^25 not accurate against 100", (1 << 25) - 1, 1, 100.0F, false,
+         " Accuracy for subinterval 3 not sufficient - accuracy was 100.0000 percent."},
+        {"999 of 1000 against 99.9 as given", 999, 1, 99.9F, true,
+         " Accuracy for subinterval 3 is sufficient - accuracy was 99.90000 percent."},
+        {"998 of 1000 against 99.9", 998, 2, 99.9F, false, " not sufficient - accuracy was 99.80000 percent."},
+        {"4 of 5 against 80 exactly", 4, 1, 80.0F, true, " is sufficient - accuracy was 80.00000 percent."},
+    };
+    for (const count_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const decision d = decide(args(figures({{6, c.accurate}, {2, c.inaccurate}}), c.accpc));
+        ASSERT_FALSE(d.out.stopped()) << d.out.message();
+        EXPECT_EQ(d.accok, c.accok);
+        EXPECT_NE(d.out.text().find(c.line), std::string::npos) << d.out.text();
+    }
+    // The cases above are those where the figure misleads: worked out here
+    // in 4-byte arithmetic, apart from the code.
+    const auto figure = [](std::int32_t accurate, std::int32_t total) {
+        return 100.0F * static_cast<float>(accurate) / static_cast<float>(total);
+    };
+    EXPECT_LT(figure(902541, 902541), 100.0F);
+    EXPECT_LT(figure(671089, 671089), 100.0F);
+    EXPECT_EQ(figure((1 << 25) - 1, 1 << 25), 100.0F);
+}
+
 TEST_F(AutomaticAccuracy, CriterionChoosesTheHistograms) {
     // Data values all at 0 figures, variable components all at 6.
     vhist_ = all_six;

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +33,11 @@ struct program_result {
     std::string err;       // everything it wrote to standard error
     std::string failure;   // why it could not be started or waited for
     bool timed_out = false;  // it was killed for running too long
+    // The seconds from its start to its end, and the CPU seconds that it
+    // (all its threads) spent in user and in system mode.
+    double wall_seconds = 0.0;
+    double user_seconds = 0.0;
+    double system_seconds = 0.0;
 };
 
 namespace detail {
@@ -121,6 +127,7 @@ public:
             return;
         }
         result_.started = true;
+        start_ = std::chrono::steady_clock::now();
     }
 
     // A program still running when its test ends is killed.
@@ -168,16 +175,21 @@ public:
         const auto deadline = std::chrono::steady_clock::now() + limit;
         int status = 0;
         pid_t waited = 0;
-        while ((waited = ::waitpid(pid_, &status, WNOHANG)) == 0 || (waited < 0 && errno == EINTR)) {
+        struct rusage usage {};
+        while ((waited = ::wait4(pid_, &status, WNOHANG, &usage)) == 0 || (waited < 0 && errno == EINTR)) {
             if (std::chrono::steady_clock::now() >= deadline) {
                 ::kill(pid_, SIGKILL);
                 result_.timed_out = true;
-                while ((waited = ::waitpid(pid_, &status, 0)) < 0 && errno == EINTR) {
+                while ((waited = ::wait4(pid_, &status, 0, &usage)) < 0 && errno == EINTR) {
                 }
                 break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
+        result_.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+        const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+        result_.user_seconds = seconds(usage.ru_utime);
+        result_.system_seconds = seconds(usage.ru_stime);
         if (waited != pid_) {
             result_.failure = std::string("cannot wait for the program: ") + std::strerror(errno);
             pid_ = -1;
@@ -200,6 +212,7 @@ public:
 private:
     program_result result_;
     pid_t pid_ = -1;
+    std::chrono::steady_clock::time_point start_{};
     detail::fd_guard out_{-1};
     detail::fd_guard err_{-1};
     detail::fd_guard stdin_writer_{-1};

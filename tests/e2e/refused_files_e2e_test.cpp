@@ -1,0 +1,253 @@
+// What a run does to files it is refused, or stops before it has finished.
+// A new file that cannot be created where an old file of its name stands (a
+// folder the user may not write in, the old file writable) is refused, and
+// the old file is left byte for byte as it was. A run that stops after it
+// has opened its Solution, SLC and Display files names every file the stop
+// removes or leaves unfinished, so that a modeller knows that the results
+// of an earlier run under those names are gone. No run changes an input.
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/e2e_fixture.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace refused_files_e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::has;
+
+const std::vector<std::string> inputs = {"sets.har", "basedata.har", "params.har"};
+
+std::string example_text(const std::string& leaf) {
+    std::ifstream in(e2e::binary_dir() / "examples" / leaf, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The Johansen example with its line that begins `line` replaced by
+// `replacement` (unchanged when `line` is empty), and `extra` added.
+std::string johansen_with(const std::string& line, const std::string& replacement, const std::string& extra = "") {
+    std::string text = example_text("johansen.cmf");
+    if (!line.empty()) {
+        const std::size_t at = text.find("\n" + line);
+        if (at == std::string::npos) return "";
+        const std::size_t end = text.find('\n', at + 1);
+        text.replace(at + 1, end - at - 1, replacement);
+    }
+    return text + extra;
+}
+
+// A folder with the program, its auxiliary files, the example's data and,
+// under `sub` (the folder itself when empty), the Johansen example.
+struct example_folder {
+    explicit example_folder(const std::string& prefix, const std::string& sub = "") : dir(prefix) {
+        const fs::path home = sub.empty() ? dir.path() : dir.path() / sub;
+        fs::create_directories(home);
+        for (const char* f : {"brantel_old", "brantel_old.axs", "brantel_old.axt"}) {
+            fs::copy_file(e2e::built(f), home / f);
+        }
+        for (const std::string& f : inputs) fs::copy_file(e2e::binary_dir() / "examples" / f, home / f);
+        data = home;
+    }
+    std::map<std::string, std::string> inputs_now() const {
+        std::map<std::string, std::string> all;
+        for (const std::string& f : inputs) all[f] = read(data / f);
+        return all;
+    }
+    static std::string read(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    test_support::temp_dir dir;
+    fs::path data;
+};
+
+// The user that a run made by root is made as, so that a folder's mode
+// refuses it as it refuses any user: nobody.
+constexpr uid_t unprivileged_uid = 65534;
+constexpr gid_t unprivileged_gid = 65534;
+
+// Runs the program as the current user, or, when that is root (whom a
+// folder's mode does not stop), as nobody: a child process gives up root
+// and runs it, and hands back what it saw through a pipe.
+test_support::program_result run_unprivileged(const std::vector<std::string>& args, const std::string& workdir) {
+    if (::geteuid() != 0) return test_support::run_program(args, workdir);
+    int link[2];
+    test_support::program_result seen;
+    if (::pipe(link) != 0) {
+        seen.failure = "no pipe";
+        return seen;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(link[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(unprivileged_gid) != 0 || ::setuid(unprivileged_uid) != 0) {
+            ::_exit(120);
+        }
+        const test_support::program_result r = test_support::run_program(args, workdir);
+        const std::string report = (r.exited ? std::to_string(r.exit_status) : std::string("-1")) + "\n" + r.out;
+        for (std::size_t at = 0; at < report.size();) {
+            const ssize_t n = ::write(link[1], report.data() + at, report.size() - at);
+            if (n <= 0 && errno != EINTR) break;
+            if (n > 0) at += static_cast<std::size_t>(n);
+        }
+        ::_exit(0);
+    }
+    ::close(link[1]);
+    std::string report;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(link[0], buffer, sizeof buffer)) != 0;) {
+        if (n > 0) report.append(buffer, static_cast<std::size_t>(n));
+        else if (errno != EINTR) break;
+    }
+    ::close(link[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        seen.failure = "the child that gives up root could not run the program (status " + std::to_string(status) + ")";
+        return seen;
+    }
+    const std::size_t line = report.find('\n');
+    seen.started = true;
+    seen.exit_status = std::stoi(report.substr(0, line));
+    seen.exited = seen.exit_status >= 0;
+    seen.out = report.substr(line + 1);
+    return seen;
+}
+
+// An old file in a folder ro/ that the user may not write in (mode 555),
+// the file itself writable by everyone: a run that writes a new file of that
+// name is refused, and the old file keeps its bytes.
+struct refused_case {
+    const char* what;
+    std::string line;         // the Command file's line that is replaced
+    std::string replacement;  // ... by this one
+    std::string extra;        // statements added
+    std::string old_file;     // the old file under ro/
+};
+
+TEST(RefusedNewFileE2E, AnOldFileInAFolderTheUserMayNotWriteInIsLeftAsItWas) {
+    const std::vector<refused_case> cases = {
+        {"header results", "file RESULTS", "file RESULTS = ro/johansen_results.har ;", "", "johansen_results.har"},
+        {"text table", "file TABLES", "file TABLES = ro/johansen_tables.csv ;", "", "johansen_tables.csv"},
+        {"Solution file", "", "", "solution file = ro/johansen ;\n", "johansen.sl4"},
+    };
+    for (const refused_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        example_folder folder("refused-new-file");
+        const fs::path ro = folder.dir.path() / "ro";
+        fs::create_directory(ro);
+        const std::string old = "the results of an earlier run\n";
+        folder.dir.write("ro/" + c.old_file, old);
+        folder.dir.write("johansen.cmf", johansen_with(c.line, c.replacement, c.extra));
+        const std::map<std::string, std::string> before = folder.inputs_now();
+        // The user writes in the run's folder and may write the old file, but
+        // not in ro/.
+        fs::permissions(folder.dir.path(), fs::perms::all);
+        fs::permissions(ro / c.old_file, fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec |
+                                                            fs::perms::others_exec));
+        fs::permissions(ro, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+
+        const test_support::program_result r =
+            run_unprivileged({(folder.data / "brantel_old").string(), "-cmf", "johansen.cmf"}, folder.dir.path().string());
+        fs::permissions(ro, fs::perms::owner_all, fs::perm_options::add);
+        ASSERT_TRUE(r.exited) << r.failure << "\n" << r.out;
+        EXPECT_EQ(r.exit_status, 1) << r.out;
+        EXPECT_TRUE(has(r.out, " %% UNABLE TO CREATE NEW FILE 'ro/" + c.old_file + "'.")) << r.out;
+        EXPECT_EQ(folder.dir.read("ro/" + c.old_file), old);
+        EXPECT_EQ(folder.inputs_now(), before);
+    }
+}
+
+// Every file of a folder (its Command files and the LOG files of stopped
+// runs aside) with its bytes.
+std::map<std::string, std::string> results_in(const fs::path& folder) {
+    std::map<std::string, std::string> all;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
+        const std::string leaf = e.path().filename().string();
+        if (leaf.ends_with(".cmf") || (leaf.starts_with("zvxx") && leaf.ends_with(".log"))) continue;
+        all[leaf] = example_folder::read(e.path());
+    }
+    return all;
+}
+
+// A good run of the Johansen example in r/, then a run of the same Command
+// file that stops after it has opened its outputs: every result of the good
+// run that the stop removes is named in a line that says so, and every one
+// that it leaves unfinished is said to be retained and possibly incomplete.
+struct failed_run_case {
+    const char* what;
+    std::string extra;   // statements added to the Command file for the run that stops
+    bool from_parent;    // the run that stops is started in the folder above r/
+    std::string stop;    // its stop
+};
+
+TEST(FailedRunE2E, EveryEarlierResultThatAStopRemovesOrCutsIsNamed) {
+    const std::vector<failed_run_case> cases = {
+        {"started from the folder above", "", true, "  %% UNABLE TO OPEN FILE 'sets.har'."},
+        {"stopped at its shocks", "method = euler ;\nsteps = 2 ;\nhomogeneity simulation = real ;\n", false,
+         "(E-Normal shocks not allowed with auto homo sim)"},
+    };
+    for (const failed_run_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        example_folder folder("failed-run", "r");
+        const fs::path r = fs::canonical(folder.data);
+        const std::string program = (r / "brantel_old").string();
+        folder.dir.write("r/johansen.cmf", johansen_with("", ""));
+        const test_support::program_result good = test_support::run_program({program, "-cmf", "johansen.cmf"}, r.string());
+        ASSERT_TRUE(good.exited && good.exit_status == 0) << good.out;
+        const std::map<std::string, std::string> before = results_in(r);
+        const std::map<std::string, std::string> inputs = folder.inputs_now();
+
+        std::string cmf = johansen_with("method = johansen ;", "") + c.extra;
+        folder.dir.write("r/johansen.cmf", c.extra.empty() ? johansen_with("", "") : cmf);
+        const test_support::program_result failed =
+            c.from_parent ? test_support::run_program({program, "-cmf", "r/johansen.cmf"}, folder.dir.path().string())
+                          : test_support::run_program({program, "-cmf", "johansen.cmf"}, r.string());
+        ASSERT_TRUE(failed.exited) << failed.failure;
+        EXPECT_EQ(failed.exit_status, 1) << failed.out;
+        EXPECT_TRUE(has(failed.out, c.stop)) << failed.out;
+        // The good run's Solution file is not left as if it were this run's.
+        EXPECT_FALSE(fs::exists(r / "johansen.sl4"));
+
+        const std::map<std::string, std::string> after = results_in(r);
+        const std::size_t retained = failed.out.find("Retained (possibly incomplete) file");
+        for (const auto& [leaf, bytes] : before) {
+            SCOPED_TRACE(leaf);
+            const std::string full = (r / leaf).string();
+            const auto now = after.find(leaf);
+            if (now == after.end()) {
+                EXPECT_TRUE(has(failed.out, " [Deleted '" + full + "': the run stopped before it was complete.]"))
+                    << failed.out;
+            } else if (now->second != bytes) {
+                EXPECT_TRUE(retained != std::string::npos &&
+                            failed.out.find("'" + full + "'.)", retained) != std::string::npos)
+                    << failed.out;
+            }
+        }
+        EXPECT_EQ(folder.inputs_now(), inputs);
+    }
+}
+
+}  // namespace
+}  // namespace refused_files_e2e
