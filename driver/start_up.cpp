@@ -4,7 +4,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
 
 #include "base/arith_report.h"
 #include "base/callinfo.h"
@@ -27,6 +31,7 @@
 #include "driver/driver.h"
 #include "driver/driver_messages.h"
 #include "equations/organise.h"
+#include "files/file_names.h"
 #include "files/file_services.h"
 #include "files/program_files.h"
 #include "classic/kysim.h"
@@ -41,6 +46,7 @@
 #include "multistep/extrapolate_value.h"
 #include "multistep/shock_check.h"
 #include "platform/platform.h"
+#include "platform/work_directory_locks.h"
 #include "results/results_state.h"
 #include "sparse/blas_setup.h"
 #include "run_files/run_file_opening.h"
@@ -130,12 +136,32 @@ void stop_servants_at_fatal_stop() {
     if (!ms.ismaster) return;
     std::string errmes(base::llerrmes, ' ');
     multistep::stop_and_wait_for_servants(errmes);
-    if (base::kydebg.on(124)) return;
     for (int k = 1; k <= 3; ++k) {
         if (!ms.dokmstslbyslave[static_cast<std::size_t>(k)] || ms.slaveworkdir[static_cast<std::size_t>(k)].empty()) {
             continue;
         }
-        multistep::masterdeleteslaveworkfiles(k, errmes);
+        if (base::kydebg.on(124)) {
+            multistep::masterkeepsslaveworkfiles(k);
+        } else {
+            multistep::masterdeleteslaveworkfiles(k, errmes);
+        }
+    }
+}
+
+// A servant's temporary files go to its work directory from its first one
+// on, its temporary LOG file among them, which the start routine makes before
+// the command line is read: the word that makes the run a servant
+// ("-servant<k>=<dir>", checked in full when the words are read) names the
+// directory.
+void servant_temporary_folder(const std::vector<std::string>& args) {
+    for (const std::string& word : args) {
+        const std::string folded = base::fold_lower(word);
+        if (folded.size() < 11 || folded.compare(0, 8, "-servant") != 0) continue;
+        if (folded[8] < '1' || folded[8] > '3' || folded[9] != '=') continue;
+        const std::string dir = word.substr(10);
+        std::error_code ec;
+        if (std::filesystem::is_directory(dir, ec)) files::set_temporary_name_folder(dir);
+        return;
     }
 }
 
@@ -155,6 +181,9 @@ void servant_set_up(int k, const std::string& workdir) {
     base::activate_error_handling("IsSlave");
     std::string& errmes = zvmain1.errmes;
     multistep::servant_start_up_names(k, workdir, errmes);
+    // The work directory is in use while its servant lives, its master gone
+    // or not: no other run takes it for one that a killed run left.
+    platform::join_directory_lock(multistep::mslave.thisslaveworkdir);
     multistep::writeslaverunningfile(errmes);
     if (!platform::parent_is_alive()) stop("E-The master program has ended before its servant started");
     std::string when(40, ' ');
@@ -468,6 +497,7 @@ void start_up(const std::vector<std::string>& args) {
     // servants of a master run, which get every setting of the master.
     multistep::mslave.mastercommandwords = args;
     startup::set_command_line_arguments(args);
+    servant_temporary_folder(args);
     base::zvbas1_variables.pgmaxotherwordscommandline = startup::max_other_words;
     startup::zvstrt(identity.identity_text, false, startup::program_name, startup::program_version,
                     zvmain1.errmes);

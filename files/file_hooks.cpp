@@ -119,6 +119,7 @@ void reset_file_layer() {
     reset_file_handles();
     reset_file_hooks();
     reset_run_files();
+    set_temporary_name_folder("");
 }
 
 void register_file_layer_with_base() {

@@ -220,14 +220,27 @@ bool create_exclusively(const std::string& name, int& other_failure) {
 
 }  // namespace
 
+namespace {
+
+std::string& temporary_name_folder() {
+    static std::string folder;
+    return folder;
+}
+
+}  // namespace
+
+void set_temporary_name_folder(std::string_view folder) { temporary_name_folder() = std::string(trim_right(folder)); }
+
 void zvtmn2(std::string_view suffix, std::string_view nothis, std::string& fname, std::string& errmes) {
     BRANTEL_CALLINFO("ZVTMN2");
+    const std::string& folder = temporary_name_folder();
     const std::string tail(suffix);
+    const auto in_folder = [&folder](std::string leaf) { return folder.empty() ? leaf : folder + "/" + leaf; };
     const std::string_view avoid = trim_right(nothis);
     int other_failure = 0;
     for (int k = 1; k <= 99; ++k) {
         const std::string digits = std::to_string(k);
-        std::string candidate = std::string("zvxxx").substr(0, 5 - digits.size()) + digits + tail;
+        std::string candidate = in_folder(std::string("zvxxx").substr(0, 5 - digits.size()) + digits + tail);
         if (equal_ignoring_case(trim_right(candidate), avoid)) {
             continue;
         }
@@ -246,7 +259,7 @@ void zvtmn2(std::string_view suffix, std::string_view nothis, std::string& fname
         }
     }
     // The last resort, handed out only when this call creates it.
-    const std::string fallback = "zvxxx" + tail;
+    const std::string fallback = in_folder("zvxxx" + tail);
     // The system's reason when it refused a creation (such as a folder that
     // may not be written); without one, every name was taken.
     const int refused = other_failure;
@@ -259,7 +272,7 @@ void zvtmn2(std::string_view suffix, std::string_view nothis, std::string& fname
     }
     if (other_failure == 0) other_failure = refused;
     out_t("\\\\n %% Unable to find a free name for a temporary file 'zvxxx" + std::string(trim_right(suffix)) +
-          "' in the current directory." +
+          "' in " + (folder.empty() ? std::string("the current directory") : "directory '" + folder + "'") + "." +
           (other_failure != 0 ? " (" + std::string(std::strerror(other_failure)) + ")" : std::string()));
     stop_run("ZVTMN2", errmes, "E-No free temporary file name", base::user_err_id);
 }

@@ -11,6 +11,13 @@
 namespace files {
 
 inline constexpr int llfnam = 512;  // longest full file name
+// The longest line that names a file: a full name as long as the system's
+// path limit allows (4096 bytes with its terminating zero), with room for the
+// text before and after it on its line. Every formatted file with a record
+// length takes lines this long besides its own, so that the lines naming a
+// file (its own name, the files it came from, the run that wrote it) fit
+// whatever folder the files are in.
+inline constexpr int name_line_length = 4096 + 128;
 inline constexpr char dirsep = '/';
 
 // Default suffix (4 characters, such as ".sl4") of a file kind's codeword;
@@ -49,6 +56,12 @@ int nlfnam(std::string_view name, int maxlen, std::string& errmes);
 // exclusive creation, so the name is the caller's alone.
 void zvtmn2(std::string_view suffix, std::string_view nothis, std::string& fname, std::string& errmes);
 void zvtmpn(std::string_view suffix, std::string& fname, std::string& errmes);
+// The folder in which zvtmn2 makes its names instead of the current
+// directory (blank: the current directory). A servant's folder is its work
+// directory, from the first temporary name on (its temporary LOG file), so
+// that nothing of a servant, nor a claim of it, is ever left in its master's
+// folder: the work directory goes with all it holds.
+void set_temporary_name_folder(std::string_view folder);
 
 // Root of a Command file name ending in ".cmf" (case ignored), or of the run's
 // Command file; cmrtok false and a blank root otherwise.

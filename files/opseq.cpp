@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "base/termination.h"
 #include "files/file_handles.h"
 #include "files/file_hooks.h"
+#include "files/file_names.h"
 #include "files/file_text.h"
 #include "files/openers.h"
 #include "files/unit_runtime.h"
@@ -210,7 +212,9 @@ void opseq(int unit, std::string_view fname, std::string_view status, std::strin
     request.name = name;
     request.access = stream ? access_kind::stream : access_kind::sequential;
     request.form = formatted ? form_kind::formatted : form_kind::unformatted;
-    request.recl = (formatted && dsrecl > 0) ? acrecl : 0;
+    // The record admits a line naming a file by its full name, however long
+    // the name; the unit's width stays that of the file's own lines.
+    request.recl = (formatted && dsrecl > 0) ? std::max(acrecl, name_line_length) : 0;
 
     // A new file must not replace a file that the run reads.
     if (is_new) {

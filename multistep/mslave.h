@@ -105,8 +105,13 @@ void writeslaverunningfile(std::string& errmes);
 void isslavejobrunning(std::int32_t thiskmstsl, bool& jobisrunning, std::string& errmes);
 void zvisslavejobfinished(std::int32_t thiskmstsl, bool& jobisfinished, std::string& errmes);
 void getservantucxfilename(std::int32_t kmstsl, std::int32_t ksint, std::string& filename, std::string& errmes);
-// Removes servant k's work directory and everything in it.
+// Removes servant k's work directory and everything in it, and the lock file
+// that showed it in use.
 void masterdeleteslaveworkfiles(std::int32_t thiskmstsl, std::string& errmes);
+// Master at its end, keeping servant k's work directory (debug option 124):
+// its lock file goes, so that no later run takes the directory for one that
+// a killed run left and removes it.
+void masterkeepsslaveworkfiles(std::int32_t thiskmstsl);
 // Servant at its end, when its master has gone: removes its own work
 // directory and everything in it, as its master would have. Only a directory
 // that its master made for it (its name that of a work directory of its
@@ -137,7 +142,9 @@ void kymsse(std::int32_t nmstsl, bool autac0, bool& mastermuststop, std::string&
 // Master: appends servant k's LOG file to its own.
 void kyaslf(std::int32_t thiskmstsl, std::string& errmes);
 // Master at a fatal error or the end of the run: tells every servant still
-// running to stop and waits (bounded) for each process to end.
+// running to stop, lets every finished one go (which waits until its master
+// has read it), its work directory removed first unless debug option 124
+// keeps work files, and waits (bounded) for each process to end.
 void stop_and_wait_for_servants(std::string& errmes);
 
 // Registers with the termination routine what it needs of this module: whether

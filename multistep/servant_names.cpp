@@ -3,7 +3,6 @@
 // master stop. Each signal file is written under a name of its own in the
 // same directory and then renamed into place, so that its reader never sees
 // a file that is not complete.
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -11,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "base/callinfo.h"
 #include "base/debug_switches.h"
@@ -28,6 +28,7 @@
 #include "multistep/multistep_support.h"
 #include "multistep/servant_signals.h"
 #include "platform/platform.h"
+#include "platform/work_directory_locks.h"
 
 namespace multistep {
 
@@ -106,6 +107,31 @@ std::string names_temporary_directory(std::string& errmes) {
     int lenv = 0;
     files::zvgetenv("TEMP", env, lenv, errmes);
     return lenv > 0 ? std::string(base::trim_right(env)) : std::string("/tmp");
+}
+
+// Whether a name is that of a work directory that masterslavefilenames
+// makes: "<stem>-ms<k>-" and six characters of its choice, for k from
+// 1 to 3 (or for the given k only).
+bool names_is_work_directory(std::string_view leaf, std::int32_t k = 0) {
+    constexpr std::size_t tail = 11;  // "-msK-" and six characters
+    if (leaf.size() <= tail) return false;
+    const std::string_view end = leaf.substr(leaf.size() - tail);
+    if (end.substr(0, 3) != "-ms" || end[4] != '-') return false;
+    if (k == 0 ? (end[3] < '1' || end[3] > '3') : end[3] != static_cast<char>('0' + k)) return false;
+    for (const char c : end.substr(5))
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+}
+
+// The work directories that a master killed earlier left in the directory
+// for temporary files, with nothing left that works in them (their lock
+// files held by no process), go before this master makes its own; each is
+// named as it goes.
+void names_clear_dead_work_directories(const std::string& temp) {
+    const std::vector<std::string> removed =
+        platform::clear_unheld_directories(temp, [](std::string_view leaf) { return names_is_work_directory(leaf); });
+    for (const std::string& dir : removed)
+        base::say(base::str(" [Removed '" + dir + "':\\\\b the servant work directory of a run that has ended.]"));
 }
 
 }  // namespace
@@ -210,6 +236,7 @@ void masterslavefilenames([[maybe_unused]] std::string_view caller, std::string_
                      "quote",
                      base::user_err_id);
 
+    bool cleared = false;
     for (std::size_t k = 1; k <= 3; ++k) {
         m.slaveworkdir[k].clear();
         names_side side = names_master_side(k);
@@ -224,16 +251,27 @@ void masterslavefilenames([[maybe_unused]] std::string_view caller, std::string_
         // of it is kept as leaves room for the names of the files inside.
         const std::string tail = "-ms" + std::to_string(k) + "-XXXXXX";
         std::string kept = stem;
-        std::string pattern = names_join(temp, kept + tail);
+        std::string prefix = names_join(temp, kept + tail);
         const std::size_t room = static_cast<std::size_t>(files::llfnam) - 32;
-        if (pattern.size() > room) {
-            kept.resize(kept.size() - std::min(kept.size(), pattern.size() - room));
-            pattern = names_join(temp, kept + tail);
+        if (prefix.size() > room) {
+            kept.resize(kept.size() - std::min(kept.size(), prefix.size() - room));
+            prefix = names_join(temp, kept + tail);
         }
-        if (pattern.size() + 32 > static_cast<std::size_t>(files::llfnam))
+        // (The six X stand for the characters the directory's maker
+        // chooses.)
+        prefix.resize(prefix.size() - 6);
+        if (prefix.size() + 6 + 32 > static_cast<std::size_t>(files::llfnam))
             detail::stop("MasterSlaveFileNames", errmes, "E-Servant work directory name too long",
                          base::user_err_id);
-        if (::mkdtemp(pattern.data()) == nullptr)
+        if (!cleared) {
+            names_clear_dead_work_directories(temp);
+            cleared = true;
+        }
+        // Its lock is held for as long as this master lives, so that the
+        // next master can tell the directory of a killed run from one in use.
+        int error = 0;
+        const std::string pattern = platform::make_locked_directory(prefix, error);
+        if (pattern.empty())
             detail::stop("MasterSlaveFileNames", errmes, "E-Could not make servant work directory in " + temp,
                          base::user_err_id);
         m.slaveworkdir[k] = pattern;
@@ -329,11 +367,19 @@ void masterdeleteslaveworkfiles(std::int32_t thiskmstsl, std::string& errmes) {
     const std::string dir(base::trim_right(mslave.slaveworkdir[k]));
     if (dir.empty()) return;
     std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(dir, ec))) return;
-    std::filesystem::remove_all(dir, ec);
-    if (ec)
-        detail::stop("MasterDeleteSlaveWorkFiles", errmes, "E-Could not remove servant work directory " + dir,
-                     base::user_err_id);
+    if (std::filesystem::exists(std::filesystem::symlink_status(dir, ec))) {
+        std::filesystem::remove_all(dir, ec);
+        if (ec)
+            detail::stop("MasterDeleteSlaveWorkFiles", errmes, "E-Could not remove servant work directory " + dir,
+                         base::user_err_id);
+    }
+    platform::drop_directory_lock(dir);
+}
+
+void masterkeepsslaveworkfiles(std::int32_t thiskmstsl) {
+    if (thiskmstsl < 1 || thiskmstsl > 3) return;
+    const std::string dir(base::trim_right(mslave.slaveworkdir[static_cast<std::size_t>(thiskmstsl)]));
+    if (!dir.empty()) platform::drop_directory_lock(dir);
 }
 
 void servantdeleteownworkfiles() {
@@ -341,16 +387,12 @@ void servantdeleteownworkfiles() {
     if (!m.isslave) return;
     const std::string dir(base::trim_right(m.thisslaveworkdir));
     if (dir.empty()) return;
-    // The master names each work directory "<stem>-ms<k>-" and six
-    // characters of its own choice (masterslavefilenames).
-    const std::string leaf = std::filesystem::path(dir).filename().string();
-    const std::string mark = "-ms" + std::to_string(m.thisslavekmstsl) + "-";
-    const std::size_t at = leaf.rfind(mark);
-    if (at == std::string::npos || leaf.size() != at + mark.size() + 6) return;
+    if (!names_is_work_directory(std::filesystem::path(dir).filename().string(), m.thisslavekmstsl)) return;
     std::error_code ec;
     if (!std::filesystem::is_directory(std::filesystem::symlink_status(dir, ec))) return;
     if (!signal_file_exists(m.thisslaverunningfile)) return;
     std::filesystem::remove_all(dir, ec);
+    if (!ec) platform::drop_directory_lock(dir);
 }
 
 void kycssf(std::int32_t thiskmstsl, std::string& errmes) {

@@ -184,10 +184,43 @@ void watch_ended_early(std::size_t k, std::string& errmes) {
     }
 }
 
+// Whether servant k's work directory is there.
+bool watch_work_directory_exists(std::size_t k) {
+    const std::string dir(base::trim_right(mslave.slaveworkdir[k]));
+    std::error_code ec;
+    return !dir.empty() && std::filesystem::is_directory(std::filesystem::symlink_status(dir, ec));
+}
+
+// Servant k's stop file, written where its work directory still is; a
+// failure to write it is no error here (the servant is then ended by a
+// signal).
+void watch_tell_to_stop(std::size_t k) {
+    if (!watch_work_directory_exists(k)) return;
+    try {
+        std::string ignored;
+        write_signal_file("KYCSSF", "SLAVSF", mslave.slavestopfile[k], "slave-stop", ignored, false);
+    } catch (const base::RunEnd&) {
+        // Already stopping: the servant is ended by a signal below.
+    }
+}
+
+// How the master lets servant k go when it ends it.
+enum class watch_end_mode {
+    reap,     // the work directory has been emptied for the next servant:
+              // the finished servant has seen its Finished file go
+    release,  // the master ends: a finished servant may go, its work
+              // directory kept (debug option 124)
+    remove,   // the master ends: a finished servant's work directory goes
+              // first, which tells it to go
+};
+
 // Servant k's process, when there is one: a servant that has not finished is
-// told to stop, then asked to end by a signal, then ended by force, each
-// after a grace period; it is reaped, and its handles and flag are cleared.
-void watch_end_servant(std::size_t k, std::string& errmes) {
+// told to stop; one that has finished (and waits until its master has read
+// it) is let go, its work directory removed first when the master removes
+// it, so that no moment is left in which neither removes it. Each is asked to
+// end by a signal, then ended by force, after a grace period; it is reaped,
+// and its handles and flag are cleared.
+void watch_end_servant(std::size_t k, watch_end_mode mode, std::string& errmes) {
     mslave_module& m = mslave;
     const std::int32_t handle = m.slaveprocesshandle[k];
     if (handle == 0) return;
@@ -196,15 +229,21 @@ void watch_end_servant(std::size_t k, std::string& errmes) {
         return platform::zvisjobdone(m.slavethreadhandle[k], handle, 0, exitcode, errmes) == 1;
     };
     bool done = ended();
-    if (!done && !signal_file_exists(m.slavefinishedfile[k])) {
-        try {
-            std::string ignored;
-            write_signal_file("KYCSSF", "SLAVSF", m.slavestopfile[k], "slave-stop", ignored, false);
-        } catch (const base::RunEnd&) {
-            // Already stopping: the servant is ended by a signal below.
-        }
-    }
+    bool told = mode == watch_end_mode::reap;
+    bool let_go = mode == watch_end_mode::reap;
     for (int poll = 0; !done && poll < watch_stop_grace_polls; ++poll) {
+        if (!let_go && signal_file_exists(m.slavefinishedfile[k])) {
+            let_go = true;
+            if (mode == watch_end_mode::remove) {
+                std::error_code ec;
+                std::filesystem::remove_all(std::string(base::trim_right(m.slaveworkdir[k])), ec);
+            } else {
+                watch_tell_to_stop(k);
+            }
+        } else if (!told) {
+            told = true;
+            watch_tell_to_stop(k);
+        }
         watch_nap();
         done = ended();
     }
@@ -222,6 +261,32 @@ void watch_end_servant(std::size_t k, std::string& errmes) {
     m.slaveprocesshandle[k] = 0;
     m.slavethreadhandle[k] = 0;
     m.doingkmstslbyslave[k] = false;
+}
+
+// A servant that has finished stays until its master has read what it
+// worked out: its master then removes its Finished file (with the work
+// directory, or as it empties the directory for the next subinterval) or
+// writes its stop file. A master that has gone meanwhile cannot remove the
+// work directory: the servant removes it, as one at work does. (With debug
+// option 143 the master learns that a servant has finished from its
+// process's end alone: the servant then ends at once; so does a run made a
+// servant without a master that started it.)
+void servant_wait_for_master() {
+    const mslave_module& m = mslave;
+    if (base::kydebg.on(143) || !platform::follows_parent()) return;
+    for (;;) {
+        if (!platform::parent_is_alive()) {
+            servantdeleteownworkfiles();
+            return;
+        }
+        if (!signal_file_exists(m.thisslavefinishedfile)) return;
+        if (signal_file_exists(m.thisslave_slavestopfile)) {
+            std::error_code ec;
+            std::filesystem::remove(std::string(base::trim_right(m.thisslave_slavestopfile)), ec);
+            return;
+        }
+        watch_nap();
+    }
 }
 
 }  // namespace
@@ -257,12 +322,12 @@ void kystsl(std::int32_t thiskmstsl, std::int32_t visibility, bool automaticaccu
     const std::size_t k = servant_index(thiskmstsl, "KYSTSL", errmes);
     mslave_module& m = mslave;
     const std::string kt = watch_num(thiskmstsl);
-    // The servant of an earlier subinterval has finished: its process is
-    // reaped before a new one takes its place. A stop file it did not read
-    // (it had finished, but not yet ended, when it was told to stop) was
-    // meant for it alone: left in the work directory, it would stop the new
-    // servant at once.
-    watch_end_servant(k, errmes);
+    // The servant of an earlier subinterval has finished, and has seen its
+    // work directory emptied: its process is reaped before a new one takes
+    // its place. A stop file it did not read (it had finished, but not yet
+    // ended, when it was told to stop) was meant for it alone: left in the
+    // work directory, it would stop the new servant at once.
+    watch_end_servant(k, watch_end_mode::reap, errmes);
     std::error_code stale;
     std::filesystem::remove(std::string(base::trim_right(m.slavestopfile[k])), stale);
 
@@ -491,7 +556,8 @@ void stop_and_wait_for_servants(std::string& errmes) {
     static bool running = false;
     if (running) return;
     running = true;
-    for (std::size_t k = 1; k <= 3; ++k) watch_end_servant(k, errmes);
+    const watch_end_mode mode = base::kydebg.on(124) ? watch_end_mode::release : watch_end_mode::remove;
+    for (std::size_t k = 1; k <= 3; ++k) watch_end_servant(k, mode, errmes);
     running = false;
 }
 
@@ -518,7 +584,10 @@ void register_servant_hooks() {
             servantdeleteownworkfiles();
             return;
         }
-        if (written) return;
+        if (written) {
+            servant_wait_for_master();
+            return;
+        }
         if (watch_begins_e(message)) return;
         base::assign_fixed(message, "E-Could not open Servant Finished file");
         base::error_stop("WriteSlaveFinishFile", message, base::user_err_id);
@@ -528,9 +597,14 @@ void register_servant_hooks() {
         if (!mslave.ismaster || mslave.isslave) return;
         std::string errmes;
         stop_and_wait_for_servants(errmes);
-        if (base::kydebg.on(124)) return;
-        for (std::int32_t k = 1; k <= 3; ++k)
-            if (mslave.dokmstslbyslave[static_cast<std::size_t>(k)]) masterdeleteslaveworkfiles(k, errmes);
+        for (std::int32_t k = 1; k <= 3; ++k) {
+            if (!mslave.dokmstslbyslave[static_cast<std::size_t>(k)]) continue;
+            if (base::kydebg.on(124)) {
+                masterkeepsslaveworkfiles(k);
+            } else {
+                masterdeleteslaveworkfiles(k, errmes);
+            }
+        }
     });
 }
 

@@ -145,6 +145,9 @@ bool end_with_parent();
 // the child of a program that is ending. Once an interrupt has come, the
 // answer therefore waits for that end, at most a second, before it is true.
 bool parent_is_alive();
+// Whether end_with_parent has been called: this job follows the program that
+// started it.
+bool follows_parent();
 
 // A pause shorter than a second, for the polls of a wait that must answer
 // soon. It goes through the sleeper too: an installed sleeper is given 0

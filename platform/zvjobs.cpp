@@ -420,6 +420,8 @@ bool end_with_parent() {
     return ::getppid() == parent;
 }
 
+bool follows_parent() { return followed_parent() != 0; }
+
 bool parent_is_alive() {
     const pid_t parent = followed_parent();
     if (parent == 0) return true;

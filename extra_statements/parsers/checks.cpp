@@ -101,32 +101,17 @@ std::string checks_scratch_directory(std::string& errmes) {
     return dir;
 }
 
-// Opens a new file of a name no other file has, "<dir>/exsN<suffix>", on the
-// unit: created exclusively, so that no file is replaced and no two runs share
-// one. False when none could be made.
-bool open_unique(int unit, const std::string& dir, std::string_view stem, std::string_view suffix,
-                 files::form_kind form, std::string& name) {
-    for (int k = 1; k <= 9999; ++k) {
-        std::string candidate;
-        std::string ignored;
-        files::zvflpn(dir, std::string(stem) + checks_num(k) + std::string(base::trim_right(suffix)), candidate,
-                      ignored);
-        files::open_request r;
-        r.name = candidate;
-        r.status = files::open_status::new_file;
-        r.access = files::access_kind::sequential;
-        r.form = form;
-        r.action = files::open_action::readwrite;
-        const int ios = files::open_unit(unit, r);
-        if (ios == files::io_ok) {
-            name = candidate;
-            return true;
-        }
-        // The name is taken: by a file of the system, or by one this run has
-        // open on another unit.
-        if (ios != files::io_file_exists && ios != files::io_file_connected) return false;
-    }
-    return false;
+// Opens a new file without a name in the directory on the unit: no file is
+// replaced, no two runs share one, and nothing of it is left however the run
+// ends, a SIGKILL included. False when none could be made.
+bool open_nameless(int unit, const std::string& dir, files::form_kind form) {
+    files::open_request r;
+    r.status = files::open_status::scratch;
+    r.scratch_dir = dir;
+    r.access = files::access_kind::sequential;
+    r.form = form;
+    r.action = files::open_action::readwrite;
+    return files::open_unit(unit, r) == files::io_ok;
 }
 
 // The model's index names are the run's one index table: the parsers start
@@ -191,27 +176,24 @@ void kypebg(int& exsun, bool& exsop, int& infun, bool& infop, std::string& errme
     // The EXS file: unformatted, for the rest of the run.
     std::string exsdesc = "EXSUN ";
     files::zvuni2("new", exsun, exsdesc, errmes);
-    std::string name;
-    if (!open_unique(exsun, dir, "exs", ".exs", files::form_kind::unformatted, name)) {
+    if (!open_nameless(exsun, dir, files::form_kind::unformatted)) {
         base::say("\\\\n %% Unable to make the file of the " + std::string(1, checks_quote) + "extra" +
                   std::string(1, checks_quote) + " statements' actions in directory '" + dir + "'.");
         checks_stop("KYPEBG", errmes, "E-Unable to open EXS file", base::user_err_id);
         return;
     }
     exsop = true;
-    exs_files.exsnam = name;
-    files::add_file_handle(exsun, "EXS file", "delete", name);
+    files::add_file_handle(exsun, "EXS file", "delete", "");
 
     // The INF file: formatted, for the checks only.
-    if (!open_unique(infun, dir, "inf", ".inx", files::form_kind::formatted, name)) {
+    if (!open_nameless(infun, dir, files::form_kind::formatted)) {
         base::say("\\\\n %% Unable to make the information file of the " + std::string(1, checks_quote) + "extra" +
                   std::string(1, checks_quote) + " statements in directory '" + dir + "'.");
         checks_stop("KYPEBG", errmes, "E-Unable to open INF file", base::user_err_id);
         return;
     }
     infop = true;
-    exs_files.infnam = name;
-    files::add_file_handle(infun, "INF file", "delete", name);
+    files::add_file_handle(infun, "INF file", "delete", "");
 
     base::zvsefo(echo_was);
     fhpflags.semchk = true;
@@ -224,7 +206,6 @@ void kypend(int exsun, bool exsuse, int& ginfun, bool& ginfop, std::string& errm
     if (ginfop) {
         files::clseq(ginfun, "delete", errmes);
         ginfop = false;
-        exs_files.infnam.clear();
     }
     fhunits.infun = 0;
     restore_index_names();
@@ -534,7 +515,6 @@ void kypeac(int& exsun, bool& exsop, bool& exsuse, bool allexs, const input::zvc
 
 void reset_checks() {
     checks_state = checks_state_record{};
-    exs_files.reset();
 }
 
 }  // namespace extra_statements

@@ -6,12 +6,11 @@
 // must carry out in each pass; it reports every error of every statement and
 // stops the run after the last one when there was any.
 //
-// The EXS and INF files are new files of unique names in the run's scratch
+// The EXS and INF files are new files without names in the run's scratch
 // directory (when the run has made it; else in the directory for temporary
-// files), so that two runs never share them and no file of the user's is
-// replaced. exs_files says where they are: the run driver reads the EXS file
-// on its unit, and a later reader takes its name from there, never from the
-// Command file's name.
+// files), so that two runs never share them, no file of the user's is
+// replaced, and a run that is killed leaves nothing of them: the run driver
+// reads the EXS file on its unit.
 #pragma once
 
 #include <string>
@@ -21,14 +20,6 @@
 #include "input/command_file.h"
 
 namespace extra_statements {
-
-// Where the EXS and INF files of this run are.
-struct exs_files_record {
-    std::string exsnam;  // full name of the EXS file; blank before kypebg
-    std::string infnam;  // full name of the INF file while it exists
-    void reset() { *this = exs_files_record{}; }
-};
-inline exs_files_record exs_files;
 
 // Checks and records every extra statement of the store cm. Results: exsun
 // and exsop, the EXS file's unit and whether it is open; exsuse, whether an

@@ -7,8 +7,10 @@
 
 #include "base/debug_switches.h"
 #include "base/kybas1.h"
+#include "files/file_names.h"
 #include "files/program_files.h"
 #include "files/unit_runtime.h"
+#include "files/units.h"
 #include "tests/run_files/run_file_opening_fixture.h"
 
 namespace {
@@ -248,7 +250,13 @@ TEST_F(WorkFilesOpening, DisplayFileNamesAndRecordLength) {
         EXPECT_EQ(run_files::opened_run_files.nioufl, 1);
         files::unit_inquiry info;
         ASSERT_EQ(files::inquire_unit(run_files::opened_run_files.dspun, info), files::io_ok);
-        EXPECT_EQ(info.recl, 97);
+        // Its lines are as wide as the page; its record also takes a line
+        // that names a file by the longest full name.
+        EXPECT_EQ(info.recl, files::name_line_length);
+        int width = run_files::opened_run_files.dspun;
+        std::string width_errmes;
+        files::zvunit("width", width, width_errmes);
+        EXPECT_EQ(width, 97);
         EXPECT_THAT(o.out, HasSubstr("Display file is"));
         const std::vector<std::string> lines = lines_of(c.expected);
         std::string all;

@@ -513,7 +513,11 @@ TEST_P(SvTemporaryFiles, AServantMakesNoneOutsideItsWorkDirectory) {
         created.push_back(watch.names());
     }
     std::vector<std::string> work_dirs, others;
-    for (const std::string& name : created[1]) (has(name, "-ms") ? work_dirs : others).push_back(name);
+    for (const std::string& name : created[1]) {
+        // (Each work directory's lock file stands beside it.)
+        if (has(name, "-ms") && name.ends_with(".lock")) continue;
+        (has(name, "-ms") ? work_dirs : others).push_back(name);
+    }
     EXPECT_EQ(work_dirs.size(), 2U);
     std::string listed;
     for (const std::string& name : others) listed += " " + name;
@@ -736,7 +740,8 @@ TEST(SvServantFaults, ServantsOfAKilledMasterEndAndLeaveNothing) {
             for (const std::string& name : sv_everything_in(place.scratch.path())) {
                 if (!has(name, "-ms")) {
                     masters_own.insert(name);
-                } else if (fs::path(name).parent_path().empty()) {
+                } else if (fs::path(name).parent_path().empty() && !name.ends_with(".lock")) {
+                    // (Each work directory's lock file stands beside it.)
                     work_dirs.push_back(place.scratch.path() / name);
                 }
             }

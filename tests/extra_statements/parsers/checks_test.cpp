@@ -74,6 +74,12 @@ protected:
         }
         return out;
     }
+    // The EXS file, read from its start, holds no record.
+    bool exs_is_empty() {
+        EXPECT_EQ(files::rewind_unit(exsun), files::io_ok);
+        std::vector<std::byte> record;
+        return files::read_record(exsun, record) == files::io_end;
+    }
     std::vector<std::string> scratch_files() const {
         std::vector<std::string> names;
         for (const fs::directory_entry& e : fs::directory_iterator(scratch)) names.push_back(e.path().filename().string());
@@ -98,10 +104,9 @@ TEST_F(ChecksTest, NoExtraStatementsWriteNoRecord) {
     EXPECT_TRUE(exsop);
     EXPECT_FALSE(exsuse);
     EXPECT_EQ(model_tables::ig.numig, numig);
-    ASSERT_FALSE(base::trim_right(extra_statements::exs_files.exsnam).empty());
-    EXPECT_EQ(fs::file_size(extra_statements::exs_files.exsnam), 0u);
-    // The scratch directory holds the EXS file alone.
-    EXPECT_EQ(scratch_files(), std::vector<std::string>{fs::path(extra_statements::exs_files.exsnam).filename().string()});
+    EXPECT_TRUE(exs_is_empty());
+    // The EXS file has no name: the scratch directory holds nothing.
+    EXPECT_EQ(scratch_files(), std::vector<std::string>{});
 }
 
 // A model whose auxiliary files do not allow extra statements stops at the
@@ -144,7 +149,7 @@ TEST_F(ChecksTest, FileAndPostsimStatementsJoinTheStatementList) {
         EXPECT_EQ(fl.fludst(f), 'n') << f;
     }
     EXPECT_FALSE(exsuse);
-    EXPECT_EQ(fs::file_size(extra_statements::exs_files.exsnam), 0u);
+    EXPECT_TRUE(exs_is_empty());
 }
 
 // A transfer to the updated version of a file that the run updates is
@@ -191,30 +196,31 @@ TEST_F(ChecksTest, ErrorsOfEveryStatementComeBeforeTheStop) {
     EXPECT_EQ(extra_statements::fhsdec.nsyer + extra_statements::fhsdec.nsmer, 2);
 }
 
-// The EXS and INF files never take the name of a file that exists: a file
-// already in the scratch directory under the first name stays as it was, and
-// two checks in one directory get two files.
+// The EXS and INF files take no name at all: a file already in the scratch
+// directory under the name they once had stays as it was, and two checks in
+// one directory get two files of their own.
 TEST_F(ChecksTest, ExsFilesNeverReplaceAFile) {
     fs::create_directories(scratch);
     const std::string theirs = (scratch / "exs1.exs").string();
     std::ofstream(theirs) << "not the run's\n";
     int exsun1 = 0, infun1 = 0, exsun2 = 0, infun2 = 0;
     bool exsop1 = false, infop1 = false, exsop2 = false, infop2 = false;
-    std::string first, second;
     const parser_fixture::outcome out = parser_fixture::run([&] {
         files::zvunit("new", infun1, errmes);
         extra_statements::kypebg(exsun1, exsop1, infun1, infop1, errmes);
-        first = extra_statements::exs_files.exsnam;
         files::zvunit("new", infun2, errmes);
         extra_statements::kypebg(exsun2, exsop2, infun2, infop2, errmes);
-        second = extra_statements::exs_files.exsnam;
     });
     ASSERT_FALSE(out.stopped()) << out.text();
     EXPECT_TRUE(exsop1 && infop1 && exsop2 && infop2);
-    EXPECT_NE(first, theirs);
-    EXPECT_NE(first, second);
-    EXPECT_TRUE(fs::exists(first));
-    EXPECT_TRUE(fs::exists(second));
+    // Each run's own file: what one writes the other does not read.
+    const std::vector<std::byte> first(4, std::byte{1});
+    ASSERT_EQ(files::write_record(exsun1, first), files::io_ok);
+    ASSERT_EQ(files::rewind_unit(exsun2), files::io_ok);
+    std::vector<std::byte> record;
+    EXPECT_EQ(files::read_record(exsun2, record), files::io_end);
+    // Neither has a name: the user's file is all the directory holds.
+    EXPECT_EQ(scratch_files(), std::vector<std::string>{"exs1.exs"});
     std::ifstream in(theirs);
     std::string line;
     std::getline(in, line);
@@ -251,8 +257,9 @@ TEST_F(ChecksTest, WithoutAScratchDirectoryTheFilesAreTemporaryOnes) {
     const parser_fixture::outcome out = check("NEQ = yes ;\n");
     ASSERT_FALSE(out.stopped()) << out.text();
     EXPECT_FALSE(fs::exists(missing));
-    EXPECT_EQ(fs::path(extra_statements::exs_files.exsnam).parent_path(), temp);
-    EXPECT_TRUE(fs::exists(extra_statements::exs_files.exsnam));
+    EXPECT_TRUE(exsop);
+    EXPECT_TRUE(exs_is_empty());
+    EXPECT_TRUE(fs::is_empty(temp));
 }
 
 }  // namespace
