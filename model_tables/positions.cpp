@@ -147,15 +147,19 @@ void array_position(std::string_view routine, int thisno, int count, const colum
 template <class T>
 bool allocate_vector(tpvec<T>& vec, std::int64_t size, const T& value, std::string_view errmes) {
     if (vec.allocated) {
+        last_allocation_refusal() = {true, 0};
         table_allocation_failed(all1jwvec_name, errmes);
         return false;
     }
     try {
         vec.values.assign(static_cast<std::size_t>(size), value);
     } catch (const std::bad_alloc&) {
+        last_allocation_refusal() = {false, size * static_cast<std::int64_t>(sizeof(T))};
         table_allocation_failed(all1jwvec_name, errmes);
         return false;
     } catch (const std::length_error&) {
+        // A size that cannot be asked for: the caller's message.
+        last_allocation_refusal() = {};
         table_allocation_failed(all1jwvec_name, errmes);
         return false;
     }

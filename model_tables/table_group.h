@@ -92,7 +92,12 @@ bool try_allocate(column<T>& c, int n) {
         return false;
     }
     try {
-        return c.allocate(n);
+        if (c.allocate(n)) {
+            // A refusal recorded before this allocation no longer speaks for
+            // the next stop.
+            last_allocation_refusal() = {};
+            return true;
+        }
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
