@@ -495,7 +495,7 @@ void choose_pivots_to_reuse(const pivot_source_step& p) {
     // calculation alone from its master's first step, then computes what the
     // run without servants computes, bit for bit. So the first step of a
     // later subinterval carries the previous subinterval's first-step
-    // pattern forward (the master does every first step itself), and step 2
+    // pattern forward (the master does every first step itself), and the second step
     // of a later calculation reuses the first step's pivots.
     if (p.rupiv && p.use48 && p.kstepa == 1 && p.kmstsl == 1 && !p.rustp1) {
         first_step_pivots();
@@ -519,7 +519,7 @@ void choose_pivots_to_reuse(const pivot_source_step& p) {
         first_step_pivots();
         return;
     }
-    // Step 2 of a redone subinterval whose first step's LU came back from
+    // The second step of a redone subinterval whose first step's LU came back from
     // the pivot work file.
     if (!(p.keepadding && !p.isslave && p.debg160 == 0)) {
         first_step_pivots();

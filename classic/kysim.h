@@ -56,7 +56,7 @@ struct pivot_source_step {
 // Redirects kysim_kept's pivath, lhsath and lhsnzpivot (and the PIV2/LH2
 // validity) at the first step of the simulation, at the first step of a
 // later subinterval (MA48, unless its LU comes back from the pivot work
-// file) and at step 2 of a later calculation or a redone subinterval: a
+// file) and at the second step of a later calculation or a redone subinterval: a
 // later calculation always starts from the first step's pivots, as a
 // servant does; at other steps they stay.
 void choose_pivots_to_reuse(const pivot_source_step& p);

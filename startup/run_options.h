@@ -32,7 +32,7 @@ struct run_options {
     int nsint = 1;        // number of subintervals
     bool neltx = false;   // no element labels on row-order or column-order text files
     std::string chstel = "wynn";  // check-on-read: sets, elements, coefficients, exact matching
-    bool kzc1 = false;    // keep zero coefficients in step 1
+    bool kzc1 = false;    // keep zero coefficients in the first step
     bool kzc2 = false;    // keep them in steps 2, 3 and later
     bool iscmdf = false;  // a Command file is in use
     int cmdfun = 0;       // its unit

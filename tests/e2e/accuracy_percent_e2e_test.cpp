@@ -27,14 +27,7 @@ namespace accuracy_percent_e2e_test {
 namespace fs = std::filesystem;
 using e2e::has;
 
-// The files of a directory and their bytes.
-std::map<std::string, std::string> contents(const test_support::temp_dir& dir) {
-    std::map<std::string, std::string> all;
-    for (const auto& entry : fs::directory_iterator(dir.path())) {
-        if (entry.is_regular_file()) all[entry.path().filename().string()] = dir.read(entry.path().filename().string());
-    }
-    return all;
-}
+using e2e::file_contents;
 
 TEST(AccuracyPercentE2E, EveryResultAccurateMeetsOneHundredPercentThoughTheFigureRoundsBelow) {
     if (test_support::sanitizer_build) GTEST_SKIP() << "30,000 cells take minutes under the sanitizers";
@@ -52,7 +45,7 @@ TEST(AccuracyPercentE2E, EveryResultAccurateMeetsOneHundredPercentThoughTheFigur
     cmf << in.rdbuf();
     dir.write("accuracy.cmf", cmf.str() +
                                   "automatic accuracy = yes ;\naccuracy figures = 6 ;\naccuracy percent = 100 ;\n");
-    const std::map<std::string, std::string> inputs = contents(dir);
+    const std::map<std::string, std::string> inputs = file_contents(dir);
 
     const test_support::program_result r = test_support::run_program(
         {(dir.path() / "brantel_old").string(), "-cmf", "accuracy.cmf"}, dir.path().string(), {},
@@ -74,7 +67,7 @@ TEST(AccuracyPercentE2E, EveryResultAccurateMeetsOneHundredPercentThoughTheFigur
     }
     EXPECT_TRUE(has(r.out, "(The program has completed without error.)")) << r.out;
 
-    const std::map<std::string, std::string> after = contents(dir);
+    const std::map<std::string, std::string> after = file_contents(dir);
     for (const auto& [leaf, bytes] : inputs) {
         const auto it = after.find(leaf);
         ASSERT_NE(it, after.end()) << leaf << " is gone";

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -34,6 +35,15 @@ inline std::filesystem::path binary_dir() {
 // auxiliary files beside it.
 inline std::string built(const std::string& file = "brantel_old") {
     return (binary_dir() / "models" / "brantel" / file).string();
+}
+
+// The regular files of a directory and their bytes, by name.
+inline std::map<std::string, std::string> file_contents(const test_support::temp_dir& dir) {
+    std::map<std::string, std::string> all;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        if (entry.is_regular_file()) all[entry.path().filename().string()] = dir.read(entry.path().filename().string());
+    }
+    return all;
 }
 
 inline bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }

@@ -32,19 +32,12 @@ using e2e::has;
 
 constexpr std::uint64_t kib = 1024;
 
-// The files of a directory and their bytes.
-std::map<std::string, std::string> contents(const test_support::temp_dir& dir) {
-    std::map<std::string, std::string> all;
-    for (const auto& entry : fs::directory_iterator(dir.path())) {
-        if (entry.is_regular_file()) all[entry.path().filename().string()] = dir.read(entry.path().filename().string());
-    }
-    return all;
-}
+using e2e::file_contents;
 
 // Each file that was there is there with the same bytes.
 void expect_unchanged(const std::map<std::string, std::string>& before, const test_support::temp_dir& dir,
                       const std::string& out) {
-    const std::map<std::string, std::string> after = contents(dir);
+    const std::map<std::string, std::string> after = file_contents(dir);
     for (const auto& [leaf, bytes] : before) {
         const auto it = after.find(leaf);
         if (it == after.end()) {
@@ -96,7 +89,7 @@ TEST_F(MemoryLimits, ARunWithoutTheMemoryItNeedsEndsWithTheMemoryMessage) {
     model::brantel::write_synthetic_data(e2e::brantel_description(), dir.path(), options);
     ASSERT_TRUE(fs::exists(toy_e2e::example("johansen.cmf"))) << "build the target brantel_examples";
     fs::copy_file(toy_e2e::example("johansen.cmf"), dir.path() / "johansen.cmf");
-    const std::map<std::string, std::string> inputs = contents(dir);
+    const std::map<std::string, std::string> inputs = file_contents(dir);
     const std::vector<std::string> args = {(dir.path() / "brantel_old").string(), "-cmf", "johansen.cmf"};
     // The stacks of the parallel loops' threads take address space too: a
     // fixed number of them, so that what is left does not depend on the
@@ -146,7 +139,7 @@ TEST_F(MemoryLimits, NoRoomForTheBlasWorkBufferStopsTheRunAtItsStart) {
               "auxiliary files = toy ;\nverbal description = x ;\nfile TOYDATA = toydata.har ;\n"
               "updated file TOYDATA = upd.har ;\nmethod = johansen ;\nexogenous p_X ;\nrest endogenous ;\n"
               "shock p_X = 10 20 ;\n");
-    const std::map<std::string, std::string> inputs = contents(dir);
+    const std::map<std::string, std::string> inputs = file_contents(dir);
     const std::vector<std::string> args = {toy_e2e::toy_built(), "-cmf", "sim.cmf"};
     {
         const test_support::program_result r =
