@@ -545,7 +545,9 @@ std::int32_t zvrintop(std::string_view optype, float a, std::int32_t b, std::str
 
 void zvi8toi4(std::int64_t value8, std::int32_t& value4, std::string& errmes) {
     BRANTEL_CALLINFO("ZVI8TOI4");
-    const std::int64_t largest = integer_fact("max int").value_or(2147483647);
+    // The facts are fixed for the process; the copies of long 8-byte tables
+    // call this once per value, so the bound is looked up once.
+    static const std::int64_t largest = integer_fact("max int").value_or(2147483647);
     if (value8 < -largest) {
         set_errmes(errmes, "E-IntI8 is too small");
         error_stop("ZVI8TOI4", "E-IntI8 is too small", prog_err_id);

@@ -330,11 +330,16 @@ void submatrix_state::run_rows(std::int32_t first, std::int32_t last, int count,
         return;
     }
 
-    // The rows a few per block at a time, so that the entries held before
-    // they are filed stay a few rows' worth per thread; each window's blocks
-    // are filed in row order before the next window starts.
-    const std::int64_t window = std::int64_t{count} * rows_per_block_at_a_time;
-    for (std::int64_t done = 0; done < n; done += window) {
+    // The rows a window at a time, so that the entries held before they are
+    // filed stay bounded: the first window gives each block a few rows, and
+    // each later one as many as the entries per row seen so far let a block
+    // hold within its budget. Each window is one parallel pass, and its
+    // blocks are filed in row order before the next window starts; rows cost
+    // far more to compute than to file, so few and large windows keep the
+    // threads at work.
+    std::int64_t per_block = first_rows_per_block;
+    for (std::int64_t done = 0, window = 0; done < n; done += window) {
+        window = std::int64_t{count} * per_block;
         const std::int64_t m = std::min(window, n - done);
         const int c = static_cast<int>(std::min<std::int64_t>(count, m));
         const auto base_row = static_cast<std::int32_t>(first + done);
@@ -342,6 +347,15 @@ void submatrix_state::run_rows(std::int32_t first, std::int32_t last, int count,
             run_block(blocks[static_cast<std::size_t>(k.block)], static_cast<std::int32_t>(base_row - 1 + k.first),
                       static_cast<std::int32_t>(base_row - 1 + k.last), false);
         });
+        std::size_t most_per_row = 0;
+        for (int k = 0; k < c; ++k) {
+            const row_builder& b = blocks[static_cast<std::size_t>(k)];
+            const std::size_t rows_held = std::max<std::size_t>(b.row_start_.size(), 1);
+            most_per_row = std::max(most_per_row, (b.ent_.size() + rows_held - 1) / rows_held);
+        }
+        per_block = std::max<std::int64_t>(
+            least_rows_per_block,
+            static_cast<std::int64_t>(entries_per_block_at_a_time / std::max<std::size_t>(most_per_row, 1)));
         for (int k = 0; k < c; ++k) {
             row_builder& b = blocks[static_cast<std::size_t>(k)];
             file_rows(b, static_cast<std::int32_t>(base_row - 1 + base::cell_block_at(m, c, k).first), b.stop_row_);

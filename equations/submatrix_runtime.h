@@ -290,8 +290,11 @@ private:
     // Takes over b's first non-finite entry and first zero divisor where
     // none came before, and clears them in b.
     void take_records(row_builder& b);
-    // Rows per block of one parallel pass over the rows.
-    static constexpr std::int64_t rows_per_block_at_a_time = 4;
+    // Rows per block of the first parallel pass over the rows, the fewest of
+    // a later pass, and the entries a block may hold before they are filed.
+    static constexpr std::int64_t first_rows_per_block = 16;
+    static constexpr std::int64_t least_rows_per_block = 4;
+    static constexpr std::size_t entries_per_block_at_a_time = 65536;
     void append(std::int32_t j, float x);
     std::string column_out_of_range_text(std::int32_t j) const;
     std::string too_many_entries_text(std::int32_t row) const;

@@ -228,15 +228,18 @@ TEST_F(SubmatrixRowsTest, BlocksFileWhatOneThreadFiles) {
     const std::vector<Case> cases = {
         {"plain rows over the store and the E2K file", false, {}, kRows, 0, "", 0},
         {"merged columns in each row's order", true, {}, kRows, 0, "", 0},
-        // rows 200 and 206: blocks 2 and 4 of the pass over rows 193 to 208
-        {"first non-finite entry in row order", false, {{200}, {206}, {}, {}}, kRows, 0,
-         "The LHS entry in row 200 of equation \"E_one\"", 0},
-        // rows 206 and 198: blocks 4 and 2 of that pass
-        {"first zero divisor in row order", false, {{}, {}, {206, 198}, {}}, kRows, 1, "", 198},
-        // rows 104 and 100: blocks 2 and 1 of the pass over rows 97 to 112;
-        // the zero divisor of row 60 comes before
-        {"first program error in row order", false, {{}, {}, {60}, {104, 100}}, 99, 4,
-         "E-Column 140 of submatrix for variable x in equation E_one is outside 1 to 40", 60},
+        // With 4 blocks the first pass takes rows 1 to 64, 16 to a block, and
+        // the second, sized by the entries per row, rows 65 to 300 in blocks
+        // of 59: 65-123, 124-182, 183-241 and 242-300.
+        // rows 130 and 250: blocks 2 and 4 of the second pass
+        {"first non-finite entry in row order", false, {{130}, {250}, {}, {}}, kRows, 0,
+         "The LHS entry in row 130 of equation \"E_one\"", 0},
+        // rows 250 and 130: blocks 4 and 2 of that pass
+        {"first zero divisor in row order", false, {{}, {}, {250, 130}, {}}, kRows, 1, "", 130},
+        // rows 190 and 130: blocks 3 and 2 of the second pass; the zero
+        // divisor of row 60, in the first pass, comes before
+        {"first program error in row order", false, {{}, {}, {60}, {190, 130}}, 129, 4,
+         "E-Column 170 of submatrix for variable x in equation E_one is outside 1 to 40", 60},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
