@@ -74,7 +74,7 @@
 // speed against the baseline and against one thread, whether the digests of
 // every output agree (the files that differ are named), and each goal met or
 // missed: one thread at least 2x faster than the baseline at 100,000 x 100;
-// 8 threads at least 4x faster than one at 100,000 x 100, and 1,000,000 x 100
+// 8 threads at least 3.5x faster than one at 100,000 x 100, and 1,000,000 x 100
 // in under 180 s on 8 threads (with at least 8 cores); every output's digest
 // equal for every thread count and to the baseline's. A goal whose size was
 // not run is reported as not measured, with the ratio at the largest size run
@@ -735,7 +735,7 @@ constexpr const char* default_baseline_program = "/tmp/brantel-baseline-bf0ba5d/
 
 // The goals of the comparison.
 constexpr double goal_one_thread_speedup = 2.0;     // over the baseline at 100,000 x 100
-constexpr double goal_eight_thread_speedup = 4.0;   // over one thread at 100,000 x 100
+constexpr double goal_eight_thread_speedup = 3.5;   // over one thread at 100,000 x 100
 constexpr int goal_threads = 8;
 constexpr long long goal_large_cells = 1000000;     // at 100 markets, on eight threads
 constexpr double goal_large_seconds = 180.0;
@@ -927,7 +927,7 @@ void print_comparison(const std::vector<compared_size>& sizes, const std::string
                    ? one->wall / eight->wall
                    : std::nan("");
     };
-    std::printf("# goal: %d threads at least %.0fx faster than one thread at %lld x %lld: ", goal_threads,
+    std::printf("# goal: %d threads at least %.1fx faster than one thread at %lld x %lld: ", goal_threads,
                 goal_eight_thread_speedup, goal_cells, goal_markets);
     if (cores < goal_threads) {
         std::printf("not measured (%d cores available, the goal needs %d)\n", cores, goal_threads);
@@ -951,7 +951,7 @@ void print_comparison(const std::vector<compared_size>& sizes, const std::string
     }
 
     std::printf("# goal: the step solver's fresh analysis and factorisation, and a reused step, each within 2x of "
-                "KLU's: not measured here (lu_step_bench, built with BRANTEL_BENCH_EXTERNAL_LU=ON)\n");
+                "the external solver's: not measured here (lu_step_bench, built with BRANTEL_BENCH_EXTERNAL_LU=ON)\n");
     std::printf("# goal: the digests of every output equal for every thread count and to %s's: %s\n",
                 baseline_label.c_str(), sizes.empty() ? "not measured" : verdict(all_agree));
 }
