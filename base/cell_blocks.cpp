@@ -5,6 +5,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cfenv>
 #include <exception>
 #include <vector>
@@ -80,13 +81,20 @@ void run_cell_blocks(std::int64_t n, int count, void* body, void (*call)(void*, 
     // again for the next larger one. The threads past the last block have
     // nothing to do.
     const int team = cell_block_threads();
+    //
+    // With no more blocks than threads, block b runs on thread b, so that
+    // loops over the same cells one after another find each block's values
+    // in the cache of the thread that worked them last. More blocks than
+    // threads (blocks of uneven work), or a runtime that gives fewer threads
+    // than asked, leave the blocks to whichever thread is free next, in
+    // block order; what a block leaves is its own, whichever thread ran it.
+    std::atomic<int> next_block{0};
 #pragma omp parallel num_threads(team)
     {
-        const int t = omp_get_thread_num();
-        // More blocks than threads, or a runtime that gives fewer threads
-        // than asked, leave the rest of the blocks to the threads there are,
-        // each in block order.
-        for (int b = t; b < count; b += omp_get_num_threads()) {
+        const int threads = omp_get_num_threads();
+        const bool one_each = count <= threads;
+        const auto take = [&] { return next_block.fetch_add(1, std::memory_order_relaxed); };
+        for (int b = one_each ? omp_get_thread_num() : take(); b < count; b = one_each ? count : take()) {
             const auto at = static_cast<std::size_t>(b);
             std::fesetenv(&caller);
             std::feclearexcept(FE_ALL_EXCEPT);

@@ -53,9 +53,10 @@ void run_cell_blocks(std::int64_t n, int count, void* body, void (*call)(void*, 
 }  // namespace detail
 
 // Calls body(const cell_block&) once for each of `count` blocks of 1..n
-// (count from cell_block_count(n) unless given), block b on thread b (on
-// thread b % threads where there are more blocks than threads). With
-// one block the body runs on the calling thread and nothing else is done.
+// (count from cell_block_count(n) unless given), block b on thread b where
+// there are no more blocks than threads, and otherwise each block on the
+// next thread that is free, in block order. With one block the body runs on
+// the calling thread and nothing else is done.
 template <class Body>
 void for_cell_blocks(std::int64_t n, int count, Body&& body) {
     using B = std::remove_reference_t<Body>;

@@ -281,11 +281,15 @@ void submatrix_state::note_zero_divisor(double num, double den, std::int32_t div
 // ---- rows computed in blocks on the threads ----------------------------------
 
 int submatrix_state::row_block_count(std::int32_t first, std::int32_t last) {
-    // As many blocks as a loop of n * min_block_cells cells gets: one per
-    // row at most, one per thread at most, one inside a parallel region.
+    // One block inside a parallel region or on one thread; otherwise up to
+    // blocks_per_thread blocks for each thread, one row at least to a block:
+    // rows differ widely in their work (a market's cells), and blocks taken
+    // by whichever thread is free even it out.
     if (last <= first) return 1;
     const std::int64_t n = std::int64_t{last} - first + 1;
-    return base::cell_block_count(n * base::min_block_cells);
+    const int threads = base::cell_block_count(n * base::min_block_cells);
+    if (threads <= 1) return 1;
+    return static_cast<int>(std::min<std::int64_t>(n, std::int64_t{threads} * blocks_per_thread));
 }
 
 void submatrix_state::run_rows(std::int32_t first, std::int32_t last, int count, void* body, row_call call) {

@@ -250,9 +250,9 @@ public:
 
     // Rows first to last, each built by body(row_builder& b, std::int32_t
     // row) as begin_row, b's calls and end_row would build it, computed in
-    // contiguous blocks of rows, one block per thread (one inside a parallel
-    // region), or in `count` blocks when given, a few rows per block at a
-    // time. When the blocks of such a pass end, on the calling thread and in
+    // contiguous blocks of rows, a few for each thread (one inside a parallel
+    // region or on one thread), or in `count` blocks when given, a window of
+    // rows at a time. When the blocks of such a pass end, on the calling thread and in
     // row order, each row is handed to kyanz2w as end_row hands it; the
     // first non-finite entry, zero divisor and program error in row order
     // are then what a walk of the rows on one thread records, and a program
@@ -295,6 +295,7 @@ private:
     static constexpr std::int64_t first_rows_per_block = 16;
     static constexpr std::int64_t least_rows_per_block = 4;
     static constexpr std::size_t entries_per_block_at_a_time = 65536;
+    static constexpr int blocks_per_thread = 4;
     void append(std::int32_t j, float x);
     std::string column_out_of_range_text(std::int32_t j) const;
     std::string too_many_entries_text(std::int32_t row) const;

@@ -1,11 +1,13 @@
 // Per-cell block loops: the blocks cover every element once, in order, for
-// counts that do and do not divide the elements; the flags a later block
+// counts that do and do not divide the elements, and each block is worked
+// once also where there are many more blocks than threads; the flags a later block
 // raises reach the caller beside the caller's own; the first block's
 // exception is the one the caller gets; loops of few and of many blocks
 // run on one team of threads, which the runtime keeps from loop to loop.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cfenv>
 #include <cstdint>
 #include <mutex>
@@ -22,10 +24,13 @@ TEST(CellBlocks, BlocksCoverEveryElementOnceInOrder) {
         std::int64_t n;
         int count;
     };
-    for (const Case c : {Case{10, 1}, Case{10, 3}, Case{1000, 8}, Case{1001, 3}, Case{5, 8}, Case{100003, 7}}) {
+    for (const Case c : {Case{10, 1}, Case{10, 3}, Case{1000, 8}, Case{1001, 3}, Case{5, 8}, Case{100003, 7},
+                         Case{1000, 64}, Case{100003, 257}}) {
         std::vector<int> owner(static_cast<std::size_t>(c.n + 1), -1);
         std::vector<base::cell_block> seen(static_cast<std::size_t>(c.count));
+        std::vector<std::atomic<int>> calls(static_cast<std::size_t>(c.count));
         base::for_cell_blocks(c.n, c.count, [&](const base::cell_block& b) {
+            calls[static_cast<std::size_t>(b.block)].fetch_add(1);
             seen[static_cast<std::size_t>(b.block)] = b;
             for (std::int64_t i = b.first; i <= b.last; ++i) owner[static_cast<std::size_t>(i)] = b.block;
         });
@@ -35,6 +40,9 @@ TEST(CellBlocks, BlocksCoverEveryElementOnceInOrder) {
             EXPECT_EQ(k.first, next) << c.n << " in " << c.count << ", block " << b;
             EXPECT_LE(k.last - k.first, c.n / c.count) << c.n << " in " << c.count;
             next = k.last + 1;
+        }
+        for (int b = 0; b < c.count && c.count > 1; ++b) {
+            EXPECT_EQ(calls[static_cast<std::size_t>(b)].load(), 1) << c.n << " in " << c.count << ", block " << b;
         }
         for (std::int64_t i = 1; i <= c.n; ++i) ASSERT_GE(owner[static_cast<std::size_t>(i)], 0) << i;
         for (std::int64_t i = 2; i <= c.n; ++i) {
@@ -50,38 +58,46 @@ TEST(CellBlocks, SmallLoopsStayOnOneBlock) {
 }
 
 TEST(CellBlocks, FlagsOfAnyBlockReachTheCallerBesideItsOwn) {
-    std::feclearexcept(FE_ALL_EXCEPT);
-    std::feraiseexcept(FE_OVERFLOW);
-    volatile double zero = 0.0;
-    std::vector<double> out(1001, 0.0);
-    base::for_cell_blocks(1000, 4, [&](const base::cell_block& b) {
-        for (std::int64_t i = b.first; i <= b.last; ++i) {
-            out[static_cast<std::size_t>(i)] = (i == 900) ? 1.0 / zero : static_cast<double>(i);
-        }
-    });
-    EXPECT_TRUE(std::fetestexcept(FE_DIVBYZERO));
-    EXPECT_TRUE(std::fetestexcept(FE_OVERFLOW));
-    EXPECT_FALSE(std::fetestexcept(FE_INVALID));
-    std::feclearexcept(FE_ALL_EXCEPT);
+    for (const int count : {4, 64}) {
+        SCOPED_TRACE(count);
+        std::feclearexcept(FE_ALL_EXCEPT);
+        std::feraiseexcept(FE_OVERFLOW);
+        volatile double zero = 0.0;
+        std::vector<double> out(1001, 0.0);
+        base::for_cell_blocks(1000, count, [&](const base::cell_block& b) {
+            for (std::int64_t i = b.first; i <= b.last; ++i) {
+                out[static_cast<std::size_t>(i)] = (i == 900) ? 1.0 / zero : static_cast<double>(i);
+            }
+        });
+        EXPECT_TRUE(std::fetestexcept(FE_DIVBYZERO));
+        EXPECT_TRUE(std::fetestexcept(FE_OVERFLOW));
+        EXPECT_FALSE(std::fetestexcept(FE_INVALID));
+        std::feclearexcept(FE_ALL_EXCEPT);
 
-    base::for_cell_blocks(1000, 4, [&](const base::cell_block& b) {
-        for (std::int64_t i = b.first; i <= b.last; ++i) out[static_cast<std::size_t>(i)] = static_cast<double>(i) * 2;
-    });
-    EXPECT_FALSE(std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID));
+        base::for_cell_blocks(1000, count, [&](const base::cell_block& b) {
+            for (std::int64_t i = b.first; i <= b.last; ++i) {
+                out[static_cast<std::size_t>(i)] = static_cast<double>(i) * 2;
+            }
+        });
+        EXPECT_FALSE(std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID));
+    }
 }
 
 TEST(CellBlocks, TheFirstBlocksExceptionReachesTheCallerAfterEveryBlock) {
-    std::vector<int> done(8, 0);
-    try {
-        base::for_cell_blocks(800, 8, [&](const base::cell_block& b) {
-            done[static_cast<std::size_t>(b.block)] = 1;
-            if (b.block == 5 || b.block == 2) throw std::runtime_error("block " + std::to_string(b.block));
-        });
-        FAIL() << "no exception";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "block 2");
+    for (const int count : {8, 64}) {
+        SCOPED_TRACE(count);
+        std::vector<int> done(static_cast<std::size_t>(count), 0);
+        try {
+            base::for_cell_blocks(800, count, [&](const base::cell_block& b) {
+                done[static_cast<std::size_t>(b.block)] = 1;
+                if (b.block == 5 || b.block == 2) throw std::runtime_error("block " + std::to_string(b.block));
+            });
+            FAIL() << "no exception";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "block 2");
+        }
+        for (const int d : done) EXPECT_EQ(d, 1);
     }
-    for (const int d : done) EXPECT_EQ(d, 1);
 }
 
 // A loop of two blocks between loops of four asks for no smaller team: a
