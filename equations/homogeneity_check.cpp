@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/callinfo.h"
+#include "base/compiler_warnings.h"
 #include "base/fixed_text.h"
 #include "base/kybas1.h"
 #include "base/output.h"
@@ -75,8 +76,10 @@ void homo_unspecified_types(std::string& errmes) {
     for (int i = 1; i <= vc.numvc; ++i) {
         if (vc.vcvpqtype(i) != 'u') continue;
         if (first) {
+            BRANTEL_GCC_IGNORE_STRING_COPY  // g++ 12 wrongly sees this short string's copy overrun its bounds
             say(std::string(homo_nl) + " %%WARNING. Some variables have Value/Price/Quant " + std::string(homo_nl) +
                 "   type not specified. List follows.");
+            BRANTEL_GCC_IGNORE_END
             base::zvwrn("in", 1);
             homo_set_warning(errmes);
             first = false;
