@@ -78,9 +78,15 @@ std::string km_list(const std::set<std::string>& names) {
     return text.empty() ? " (nothing)" : text;
 }
 
+// A file's text, or nothing: a process's file under /proc can fail to read
+// (the stream throws) when the process ends between the open and the read.
 std::string km_read(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    try {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    } catch (const std::ios_base::failure&) {
+        return {};
+    }
 }
 
 // The servants' processes: those whose command line holds a word that names

@@ -29,9 +29,14 @@ struct process_status {
 
 inline process_status status_of_process(pid_t pid) {
     process_status status;
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
-    if (!std::getline(in, line)) return status;
+    try {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+        if (!std::getline(in, line)) return status;
+    } catch (const std::ios_base::failure&) {
+        // The process ended between the open and the read.
+        return status;
+    }
     // The name in parentheses may hold blanks and parentheses itself: the
     // fields come after its last closing parenthesis.
     const std::size_t close = line.rfind(')');
