@@ -186,9 +186,10 @@ struct worked_block {
 };
 
 // The change-variable test of components j0..j1 up to the first that fires,
-// on the values C and D had before the block was combined.
-first_change_like first_change_like_in(const combine_call& call, int offset, int j0, int j1,
-                                       std::span<const float> saved_x) {
+// on the values C and D had before the block was combined. Out of line, as
+// combine_block_unchecked, for the look at the flags after it.
+[[gnu::noinline]] first_change_like first_change_like_in(const combine_call& call, int offset, int j0, int j1,
+                                                         std::span<const float> saved_x) {
     for (int j = j0; j <= j1; ++j) {
         const auto at_k = detail::at(offset + j);
         const float c = call.cprdos ? call.cp[at_k] : saved_x[static_cast<std::size_t>(j - j0)];
