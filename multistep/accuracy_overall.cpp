@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/callinfo.h"
+#include "base/compiler_warnings.h"
 #include "base/facts.h"
 #include "base/fixed_text.h"
 #include "base/output.h"
@@ -39,8 +40,10 @@ int record_number(const std::string& record, std::size_t position, int lo, int h
                   std::string& errmes) {
     const int n = position < record.size() ? accuracy_number(record[position]) : -1;
     if (n < lo || n > hi) {
+        BRANTEL_GCC_IGNORE_STRING_COPY
         detail::stop(overall_routine, errmes,
                      "E-Accuracy record of " + std::string(what) + " not set: '" + record + "'", base::prog_err_id);
+        BRANTEL_GCC_IGNORE_END
     }
     return n;
 }

@@ -4,12 +4,14 @@
 #include <cfenv>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "base/arith.h"
 #include "base/callinfo.h"
+#include "base/cell_blocks.h"
 #include "base/fixed_text.h"
 #include "base/output.h"
 #include "base/positions.h"
@@ -60,14 +62,19 @@ constexpr int watched_flags = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
 // flags: the saved values of a block take 32 KB.
 constexpr int flag_block = 4096;
 
-// The arrays and the step of one call of kycbsl.
+// The arrays and the step of one call of kycbsl, as the columns of the
+// planes it works on: x the multi-step solution of the calculation and
+// subtotal index (mstsol(., ksubto, kmstsl)), cum its cumulative index
+// (mstsol(., 1, kmstsl), x itself for ksubto 1), l the last values
+// (lstsol(., ksubto), for midpoint and Gragg), d the step's solution
+// (fulsol), cp the saved cumulative values of a redone complementarity step
+// (cpmsol). Column k is element k - 1 of each.
 struct combine_call {
-    memory::work_array<float, 3>& mstsol;
-    memory::work_array<float, 2>& lstsol;
-    std::span<const float> fulsol;
-    std::span<const float> cpmsol;
-    int kmstsl = 1;
-    int ksubto = 1;
+    float* x = nullptr;
+    const float* cum = nullptr;
+    float* l = nullptr;
+    const float* d = nullptr;
+    const float* cp = nullptr;
     bool cprdos = false;
     bool euler = false;
     bool extra_pass = false;
@@ -83,20 +90,20 @@ struct column_inputs {
 // Stores the new multi-step value of column k of a "c" or "p" variable (and
 // its last value for midpoint and Gragg).
 column_inputs combine_column(const combine_call& call, char type, int k) {
-    float& stored = call.mstsol(k, call.ksubto, call.kmstsl);
-    const float x = stored;
-    const float d = call.fulsol[at(k)];
-    const float c = call.cprdos ? call.cpmsol[at(k)] : call.mstsol(k, 1, call.kmstsl);
-    const float l = call.lst_used ? call.lstsol(k, call.ksubto) : 0.0F;
-    stored = combined(type, call.euler, call.extra_pass, x, d, l, c);
-    if (call.lst_used) call.lstsol(k, call.ksubto) = x;
+    const auto at_k = detail::at(k);
+    const float x = call.x[at_k];
+    const float d = call.d[at_k];
+    const float c = call.cprdos ? call.cp[at_k] : call.cum[at_k];
+    const float l = call.lst_used ? call.l[at_k] : 0.0F;
+    call.x[at_k] = combined(type, call.euler, call.extra_pass, x, d, l, c);
+    if (call.lst_used) call.l[at_k] = x;
     return {c, d};
 }
 
 // Sets scpvoc when the percentage-change result of column k has reached -100:
 // Euler tests the value just stored, the other methods the cumulative value.
 void test_minus_one_hundred(const combine_call& call, int k, bool& scpvoc) {
-    const float tested = call.euler ? call.mstsol(k, call.ksubto, call.kmstsl) : call.mstsol(k, 1, call.kmstsl);
+    const float tested = call.euler ? call.x[detail::at(k)] : call.cum[detail::at(k)];
     if (tested <= -100.0F && !scpvoc) scpvoc = true;
 }
 
@@ -120,8 +127,8 @@ struct first_change_like {
     for (int j = j0; j <= j1; ++j) {
         const int k = offset + j;
         const auto slot = static_cast<std::size_t>(j - j0);
-        saved_x[slot] = call.mstsol(k, call.ksubto, call.kmstsl);
-        if (call.lst_used) saved_l[slot] = call.lstsol(k, call.ksubto);
+        saved_x[slot] = call.x[detail::at(k)];
+        if (call.lst_used) saved_l[slot] = call.l[detail::at(k)];
         const column_inputs in = combine_column(call, type, k);
         if (type != 'p') continue;
         if (test_change && found.j == 0 && looks_like_change(in.c, in.d)) found = {j, in};
@@ -136,9 +143,107 @@ void undo_block(const combine_call& call, int offset, int j0, int j1, std::span<
     for (int j = j0; j <= j1; ++j) {
         const int k = offset + j;
         const auto slot = static_cast<std::size_t>(j - j0);
-        call.mstsol(k, call.ksubto, call.kmstsl) = saved_x[slot];
-        if (call.lst_used) call.lstsol(k, call.ksubto) = saved_l[slot];
+        call.x[detail::at(k)] = saved_x[slot];
+        if (call.lst_used) call.l[detail::at(k)] = saved_l[slot];
     }
+}
+
+// ---- the blocks worked ahead on the threads ------------------------------
+//
+// Where a call has enough columns, every block of flag_block components that
+// the serial loop below would combine unchecked is combined first on the
+// threads, and the serial loop then takes the blocks in order. A block is
+// worked as the serial loop works it, with its flags kept apart: those of
+// the combining (with the test against -100) and those of the change-
+// variable test, which the serial loop runs only while the variable has not
+// yet fired. A block whose own operations raised a watched flag is undone on
+// its thread and left to the serial loop, which combines it with the check
+// after each component. Every other block stands, and the serial loop does
+// what it would have done around it: the flags the block raised (those of
+// the test only where the serial loop tests), the -100 result, the first
+// change-like warning where the variable has not warned yet, and, where a
+// flag is still raised when the block begins (left by the check of an
+// earlier block), the report that the check after its first component gives.
+
+// The columns a block of the threads holds at least, for the waking of the
+// threads to pay: a column takes a few nanoseconds.
+constexpr std::int64_t columns_per_thread = 131072;
+
+// One block of components j0..j1 of variable i (columns offset + j0 ..
+// offset + j1) as its thread left it.
+struct worked_block {
+    int i = 0;
+    char type = 'c';
+    int offset = 0;
+    int j0 = 1;
+    int j1 = 0;
+    bool test_change = false;  // a "p" variable on the cumulative index
+    int combined_flags = 0;    // raised by the combining and the -100 test
+    int test_flags = 0;        // raised by the change-variable test
+    bool undone = false;       // a watched flag was raised: left for the serial loop
+    bool minus_one_hundred = false;
+    first_change_like fired;
+};
+
+// The change-variable test of components j0..j1 up to the first that fires,
+// on the values C and D had before the block was combined. Out of line, as
+// combine_block_unchecked, for the look at the flags after it.
+[[gnu::noinline]] first_change_like first_change_like_in(const combine_call& call, int offset, int j0, int j1,
+                                                         std::span<const float> saved_x) {
+    for (int j = j0; j <= j1; ++j) {
+        const auto at_k = detail::at(offset + j);
+        const float c = call.cprdos ? call.cp[at_k] : saved_x[static_cast<std::size_t>(j - j0)];
+        const float d = call.d[at_k];
+        if (looks_like_change(c, d)) return {j, {c, d}};
+    }
+    return {};
+}
+
+// Works block w on the calling thread, its flags left clear.
+void work_block(const combine_call& call, worked_block& w, std::span<float> saved_x, std::span<float> saved_l) {
+    if (w.type == 'n') {
+        for (int j = w.j0; j <= w.j1; ++j) call.x[detail::at(w.offset + j)] = call.d[detail::at(w.offset + j)];
+        return;
+    }
+    std::feclearexcept(FE_ALL_EXCEPT);
+    combine_block_unchecked(call, w.type, w.offset, w.j0, w.j1, false, w.minus_one_hundred, saved_x, saved_l);
+    w.combined_flags = std::fetestexcept(FE_ALL_EXCEPT);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    if (w.test_change) {
+        w.fired = first_change_like_in(call, w.offset, w.j0, w.j1, saved_x);
+        w.test_flags = std::fetestexcept(FE_ALL_EXCEPT);
+        std::feclearexcept(FE_ALL_EXCEPT);
+    }
+    if (((w.combined_flags | w.test_flags) & watched_flags) != 0) {
+        undo_block(call, w.offset, w.j0, w.j1, saved_x, saved_l);
+        w.undone = true;
+    }
+}
+
+// Works the blocks on `count` threads, each a run of consecutive blocks
+// holding about as many columns as the others (a block goes with the part of
+// 1..columns that holds its first column), in block order. The caller's
+// flags are as they were when it returns.
+void work_blocks(const combine_call& call, std::vector<worked_block>& blocks, std::int64_t columns, int count) {
+    // Blocks first[p] .. first[p + 1] - 1 go with part p.
+    std::vector<std::size_t> first(static_cast<std::size_t>(count) + 1, blocks.size());
+    for (std::size_t p = 0, b = 0; p < static_cast<std::size_t>(count); ++p) {
+        const std::int64_t from = base::cell_block_at(columns, count, static_cast<int>(p)).first;
+        while (b < blocks.size() && blocks[b].offset + blocks[b].j0 < from) ++b;
+        first[p] = b;
+    }
+    const auto saved_size = static_cast<std::size_t>(flag_block);
+    std::vector<float> saved(2 * saved_size * static_cast<std::size_t>(count));
+    std::fexcept_t caller{};
+    std::fegetexceptflag(&caller, FE_ALL_EXCEPT);
+    base::for_cell_blocks(columns, count, [&](const base::cell_block& part) {
+        const auto p = static_cast<std::size_t>(part.block);
+        const std::span<float> mine(saved.data() + 2 * saved_size * p, 2 * saved_size);
+        for (std::size_t b = first[p]; b < first[p + 1]; ++b) {
+            work_block(call, blocks[b], mine.first(saved_size), mine.last(saved_size));
+        }
+    });
+    std::fesetexceptflag(&caller, FE_ALL_EXCEPT);
 }
 
 }  // namespace
@@ -206,14 +311,25 @@ void kycbsl(int mbncol, int& tbcol, int dmstsl, memory::work_array<float, 3>& ms
         stop("KYCBSL", errmes, "E-KMSTSL, KSUBTO or TBCOL out of range", base::prog_err_id);
         return;
     }
+    // The planes of the call: every column up to tbcol lies in them.
+    combine_call call;
+    if (tbcol > 0) {
+        call.x = &mstsol(1, ksubto, kmstsl);
+        call.cum = &mstsol(1, 1, kmstsl);
+        if (lst_used) call.l = &lstsol(1, ksubto);
+    }
+    call.d = fulsol.data();
+    call.cp = cprdos ? cpmsol.data() : nullptr;
+    call.cprdos = cprdos;
+    call.euler = euler;
+    call.extra_pass = kstep > nstep;
+    call.lst_used = lst_used;
+    const auto columns = static_cast<std::size_t>(tbcol);
     if (kstepa == 1) {
-        for (int k = 1; k <= tbcol; ++k) mstsol(k, ksubto, kmstsl) = fulsol[at(k)];
-        if (method_is(method, "gragg") || method_is(method, "midpt")) {
-            for (int k = 1; k <= tbcol; ++k) lstsol(k, ksubto) = 0.0F;
-        }
+        std::copy_n(fulsol.begin(), columns, call.x);
+        if (method_is(method, "gragg") || method_is(method, "midpt")) std::fill_n(call.l, columns, 0.0F);
         return;
     }
-    const combine_call call{mstsol, lstsol, fulsol, cpmsol, kmstsl, ksubto, cprdos, euler, kstep > nstep, lst_used};
     std::vector<float> saved_x;
     std::vector<float> saved_l;
     bool anyfatal = false;
@@ -241,6 +357,77 @@ void kycbsl(int mbncol, int& tbcol, int dmstsl, memory::work_array<float, 3>& ms
     // component. With an integer overflow pending every check of the
     // change-variable test reports it, so the checked loop runs throughout.
     const bool blocks_allowed = !base::zvbas1_variables.intarithproblem;
+
+    // The blocks the loop below meets, up to a variable of a type not known
+    // and to the first variable that tbcol cuts short, worked ahead where
+    // they hold enough columns for the threads; none when a watched flag is
+    // raised already (the first block is then checked, and so worked here).
+    std::vector<worked_block> ahead;
+    if (blocks_allowed && std::fetestexcept(watched_flags) == 0) {
+        int reach = 0;
+        for (int i = 1, offset = 0; i <= list.numbvc; ++i) {
+            const char type = list.bvctp[at(i)];
+            const int ncp = list.bvcncp[at(i)];
+            if (type != 'c' && type != 'p' && type != 'n') break;
+            const int inside = std::clamp(tbcol - offset, 0, std::max(ncp, 0));
+            for (int j0 = 1; j0 <= inside; j0 += flag_block) {
+                worked_block w;
+                w.i = i;
+                w.type = type;
+                w.offset = offset;
+                w.j0 = j0;
+                w.j1 = std::min(inside, j0 + flag_block - 1);
+                w.test_change = type == 'p' && ksubto == 1;
+                ahead.push_back(w);
+            }
+            reach = offset + inside;
+            if (inside < ncp) break;
+            offset += ncp;
+        }
+        const auto count = static_cast<int>(std::clamp<std::int64_t>(
+            reach / columns_per_thread, 1, base::cell_block_count(reach)));
+        if (count > 1) {
+            work_blocks(call, ahead, reach, count);
+        } else {
+            ahead.clear();
+        }
+    }
+    std::size_t next_ahead = 0;
+
+    // Block w of variable i as the loop below would have combined it.
+    auto take_worked_block = [&](const worked_block& w, const std::string& name, bool& warnch) {
+        const bool tested = w.test_change && !warnch;
+        const int raised = w.combined_flags | (tested ? w.test_flags : 0);
+        if (std::fetestexcept(watched_flags) != 0) {
+            // Checked from its first component: where the block raises no
+            // watched flag itself, the check after that component reports
+            // the flags left raised, and no later check reports anything.
+            if (w.undone) {
+                combine_checked(w.i, w.type, name, w.offset, w.j0, w.j1, warnch);
+                return;
+            }
+            bool fatal = false;
+            base::zvapsc(false, w.i, w.j0, "while combining multistep solutions", "  for", list.numbvc,
+                         list.bvcnam, list.bvcnin, list.bvcstn, list.stelst, list.ssz, list.elad, list.stel, ",",
+                         false, fatal, errmes);
+            anyfatal = anyfatal || fatal;
+        } else if ((raised & watched_flags) != 0) {
+            // Undone after its flags were raised, which stay but for the
+            // watched ones; then checked.
+            if ((raised & ~watched_flags) != 0) std::feraiseexcept(raised & ~watched_flags);
+            combine_checked(w.i, w.type, name, w.offset, w.j0, w.j1, warnch);
+            return;
+        } else if (w.undone) {
+            // Only a test that the loop does not run here raised a watched
+            // flag: the checks report nothing, and give the block's values.
+            combine_checked(w.i, w.type, name, w.offset, w.j0, w.j1, warnch);
+            return;
+        }
+        if (raised != 0) std::feraiseexcept(raised);
+        scpvoc = scpvoc || w.minus_one_hundred;
+        if (tested && w.fired.j != 0) kywnch(name, w.fired.at.c, w.fired.at.d, warnch, w.i, w.fired.j, list, errmes);
+    };
+
     int offset = 0;
     for (int i = 1; i <= list.numbvc; ++i) {
         const char type = list.bvctp[at(i)];
@@ -256,8 +443,13 @@ void kycbsl(int mbncol, int& tbcol, int dmstsl, memory::work_array<float, 3>& ms
         }
         // The components whose columns lie within tbcol.
         const int inside = std::clamp(tbcol - offset, 0, std::max(ncp, 0));
-        if (type == 'n') {
-            for (int j = 1; j <= inside; ++j) mstsol(offset + j, ksubto, kmstsl) = fulsol[at(offset + j)];
+        if (!ahead.empty()) {
+            for (int j0 = 1; j0 <= inside; j0 += flag_block) {
+                const worked_block& w = ahead[next_ahead++];
+                if (type != 'n') take_worked_block(w, name, warnch);
+            }
+        } else if (type == 'n') {
+            std::copy_n(call.d + offset, inside, call.x + offset);
         } else {
             for (int j0 = 1; j0 <= inside; j0 += flag_block) {
                 const int j1 = std::min(inside, j0 + flag_block - 1);

@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "base/arith.h"
@@ -117,21 +120,87 @@ void kyrext(std::int32_t nmstsl, std::span<const std::int32_t> mstsl, std::int32
         return;
     }
     bool anyfatal = false;
-    int k = 0;
-    for (int i = 1; i <= list.numbvc; ++i) {
-        for (int j = 1; j <= list.bvcncp[at(i)]; ++j) {
-            ++k;
-            const double s1 = mstsol(k, ksubto, 1);
-            const double s2 = mstsol(k, ksubto, 2);
-            const double s3 = nmstsl == 3 ? static_cast<double>(mstsol(k, ksubto, 3)) : 0.0;
-            double result = 0.0;
-            kyrex1(nmstsl, mstsl, s1, s2, s3, result, errmes);
-            extsol[at(k)] = static_cast<float>(result);
-            bool fatal = false;
-            base::zvapsc(false, i, j, "while extrapolating multistep solutions", "  for", list.numbvc, list.bvcnam,
-                         list.bvcnin, list.bvcstn, list.stelst, list.ssz, list.elad, list.stel, ",", false, fatal,
-                         errmes);
-            anyfatal = anyfatal || fatal;
+    // The check after component j of variable i.
+    auto check = [&](int i, int j) {
+        bool fatal = false;
+        base::zvapsc(false, i, j, "while extrapolating multistep solutions", "  for", list.numbvc, list.bvcnam,
+                     list.bvcnin, list.bvcstn, list.stelst, list.ssz, list.elad, list.stel, ",", false, fatal,
+                     errmes);
+        anyfatal = anyfatal || fatal;
+    };
+    // Component j of variable i in column k, by kyrex1, and its check.
+    auto extrapolate = [&](int i, int j, int k) {
+        const double s1 = mstsol(k, ksubto, 1);
+        const double s2 = mstsol(k, ksubto, 2);
+        const double s3 = nmstsl == 3 ? static_cast<double>(mstsol(k, ksubto, 3)) : 0.0;
+        double result = 0.0;
+        kyrex1(nmstsl, mstsl, s1, s2, s3, result, errmes);
+        extsol[at(k)] = static_cast<float>(result);
+        check(i, j);
+    };
+
+    // In chunks, each worked ahead on the threads and then taken in order.
+    // The check after a component clears the flags, so every component
+    // begins with them clear, and one worked ahead, which raised no watched
+    // flag, would have found nothing to report: its value stands without
+    // the routines. A component left to the routines (a value not finite, a
+    // group that raised a watched flag), or one that finds a flag raised
+    // before it, is taken by them with its check.
+    int machf = 0;
+    base::zvbnf1("machf", machf, errmes);
+    const values_ahead_setup ahead = values_ahead(nmstsl, 3, mstsl, memory::jwinc1.method, machf, memory::jwinc1.reqf);
+    const auto chunk_size = static_cast<std::size_t>(std::min<std::int64_t>(values_ahead_chunk, std::max(tbcol, 0)));
+    std::vector<double> ahead_values(ahead.usable ? chunk_size : 0U);
+    std::vector<std::int8_t> ahead_code(ahead.usable ? chunk_size : 0U);
+    std::vector<std::int8_t> ahead_figures(ahead.usable ? chunk_size : 0U);
+    // The variable and component of each column, in column order.
+    int i = 1;
+    int j = 0;
+    auto next_component = [&] {
+        ++j;
+        while (i <= list.numbvc && j > list.bvcncp[at(i)]) {
+            ++i;
+            j = 1;
+        }
+    };
+    bool look = true;
+    for (std::int64_t chunk = 1; chunk <= tbcol; chunk += values_ahead_chunk) {
+        const std::int64_t m = std::min<std::int64_t>(values_ahead_chunk, tbcol - chunk + 1);
+        if (ahead.usable) {
+            work_values_ahead(m, [&](std::int64_t first, std::int64_t last) {
+                // The group's three solutions as kyrex1 takes them.
+                const auto size = static_cast<std::size_t>(last - first + 1);
+                std::vector<double> solutions(3 * size);
+                for (int c = 1; c <= nmstsl; ++c) {
+                    const float* plane = &mstsol(static_cast<int>(chunk + first - 1), ksubto, c);
+                    std::copy_n(plane, size, solutions.begin() + static_cast<std::ptrdiff_t>((c - 1) * size));
+                }
+                const auto slot = static_cast<std::size_t>(first - 1);
+                const std::span<std::int8_t> codes = std::span(ahead_code).subspan(slot, size);
+                extrapolate_ahead(ahead, solutions, static_cast<std::int64_t>(size), 1,
+                                  static_cast<std::int64_t>(size), std::span(ahead_values).subspan(slot, size), codes,
+                                  std::span(ahead_figures).subspan(slot, size));
+                if (watched_flags_taken()) std::fill(codes.begin(), codes.end(), std::int8_t{0});
+            });
+        }
+        for (std::int64_t k = chunk; k < chunk + m; ++k) {
+            next_component();
+            const auto slot = static_cast<std::size_t>(k - chunk);
+            if (!ahead.usable || ahead_code[slot] == 0 || (look && watched_flags_raised())) {
+                extrapolate(i, j, static_cast<int>(k));
+                look = true;
+                continue;
+            }
+            // A value beyond the 4-byte range overflows when it is stored, and
+            // its check reports that.
+            const float value = static_cast<float>(ahead_values[slot]);
+            extsol[at(k)] = value;
+            look = std::isinf(value);
+            if (look) {
+                check(i, j);
+            } else {
+                base::m_ieee.flags = {};  // as the check that found nothing leaves it
+            }
         }
     }
     if (anyfatal) {

@@ -16,10 +16,13 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace multistep {
 
@@ -89,6 +92,81 @@ void kytds(std::int32_t dmstsl, std::int32_t nsol, std::span<const std::int32_t>
 // reference val2 (with val2 zero, val1 is the reference). An infinite
 // reference gives 0 and, once until errmes changes, the overflow warning.
 void kynfa(float val1, float val2, std::int32_t machf, std::int32_t& nfig, std::string& errmes);
+
+// kyrex1 and kytds worked out ahead, for many values at once, of the serial
+// loop that takes their results in order. Working a value ahead has no side
+// effect but the floating-point flags it raises: no message, no warning, no
+// stop. A value is worked ahead only where that gives what the routines give;
+// the others are left for the loop to take with the routines themselves:
+// - a value whose solutions or extrapolations are not all finite (an
+//   infinite reference makes kynfa warn, and the warning depends on errmes);
+// - every value of a group that raised a watched flag (overflow, division by
+//   zero, invalid operation): the routines' stop and the loop's reports
+//   depend on the flags raised before, so the routines must meet them in the
+//   order of the serial loop.
+// Groups of values_ahead_group values lie between two looks at the flags.
+
+// The fixed arguments of the routines for a loop of values: the steps, the
+// method, the figures and the debug options kyrex1 consults. usable is false
+// where the routines would stop on the arguments themselves (too few step
+// counts): then nothing is worked ahead.
+struct values_ahead_setup {
+    bool usable = false;
+    std::int32_t nmstsl = 0;
+    double n1 = 0.0, n2 = 0.0, n3 = 0.0;  // the extrapolation variables of the calculations
+    std::int32_t machf = 0;
+    std::int32_t reqf = 0;
+    bool keep_three_point = false;   // debug option 194
+    bool keep_on_diverging = false;  // 195: codes 12, 13, 17, 18 keep the extrapolation
+    bool keep_on_converging = false; // 196: codes 11, 16 keep it
+};
+
+// For kyrex1 (nmstsl calculations of mstsl steps, judged when there are three
+// as kyrex1 judges them) and for kytds of three solutions (dmstsl step counts
+// held) with the method and figures given.
+values_ahead_setup values_ahead(std::int32_t nmstsl, std::int32_t dmstsl, std::span<const std::int32_t> mstsl,
+                                std::string_view method, std::int32_t machf, std::int32_t reqf);
+
+inline constexpr std::int64_t values_ahead_group = 1024;
+// The values a loop works ahead at a time, at most: the results kept between
+// working and taking them stay small.
+inline constexpr std::int64_t values_ahead_chunk = 524288;
+
+// kyrex1 of components first..last (1-based) of three planes of n values
+// each, sol3 read only with three calculations: extrapolated[j - first]
+// receives the extrapolated value, code[j - first] and nfig[j - first]
+// kytds's code and figures for three calculations (code 1 without), or code 0
+// for a value not worked ahead.
+void extrapolate_ahead(const values_ahead_setup& setup, std::span<const double> solutions, std::int64_t n,
+                       std::int64_t first, std::int64_t last, std::span<double> extrapolated,
+                       std::span<std::int8_t> code, std::span<std::int8_t> nfig);
+
+// kytds of the triples sol[3 * i .. 3 * i + 2] of types vtp[i] for i in
+// first..last (0-based): code[i], nfig[i], lnfig[i] (code 0 for a value not
+// worked ahead).
+void judge_ahead(const values_ahead_setup& setup, std::span<const float> sol, std::span<const char> vtp,
+                 std::size_t first, std::size_t last, std::span<std::int8_t> code, std::span<std::int8_t> nfig,
+                 std::span<std::int8_t> lnfig);
+
+// Whether a watched flag is raised; clears the watched flags.
+bool watched_flags_taken();
+// Whether a watched flag is raised.
+bool watched_flags_raised();
+
+// Runs group(first, last) on consecutive groups of at most values_ahead_group
+// of the values 1..n, in blocks on the threads where n is long enough for the
+// threads to pay and on the calling thread otherwise, every group starting
+// with the flags clear. The caller's flags are as they were when it returns,
+// with the flags other than the watched ones that the groups raised added:
+// the groups' watched flags are dropped, for the serial loop to raise as it
+// takes the values again.
+void work_values_ahead(std::int64_t n, void* group, void (*call)(void*, std::int64_t, std::int64_t));
+template <class Group>
+void work_values_ahead(std::int64_t n, Group&& group) {
+    using G = std::remove_reference_t<Group>;
+    work_values_ahead(n, static_cast<void*>(std::addressof(group)),
+                      [](void* g, std::int64_t first, std::int64_t last) { (*static_cast<G*>(g))(first, last); });
+}
 
 // The convergence code kept across subintervals: code (this subinterval)
 // merged with kept (the code so far; on the first subinterval kept = code).

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <iterator>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/callinfo.h"
 #include "base/compiler_warnings.h"
@@ -54,6 +56,90 @@ bool take_listed(std::span<const std::int32_t> list, std::int32_t total, std::in
     ++taken;
     return true;
 }
+
+// The components the report takes, variable by variable: the retained ones
+// (all of a variable, or those listed in slxlst) and, with debug option 193,
+// the shocked ones (all, or those listed in shlst), the lists walked in order.
+struct component_picker {
+    std::span<const std::int32_t> slxlst;
+    std::int32_t tsxlst = 0;
+    std::span<const std::int32_t> shlst;
+    std::int32_t tshlst = 0;
+    std::int32_t list_position = 0;
+    std::int32_t shock_position = 0;
+    std::int32_t taken = 0;
+    std::int32_t shocked_taken = 0;
+
+    void start_variable() { taken = shocked_taken = 0; }
+    // Component j of a variable of ncomp components, nretained retained and
+    // nshocked shocked.
+    void pick(std::int32_t j, std::int32_t ncomp, std::int32_t nretained, std::int32_t nshocked, bool& retained,
+              bool& shocked) {
+        retained = nretained == ncomp || take_listed(slxlst, tsxlst, nretained, j, list_position, taken);
+        shocked = nshocked > 0 &&
+                  (nshocked == ncomp || take_listed(shlst, tshlst, nshocked, j, shock_position, shocked_taken));
+    }
+};
+
+// The accuracy tests of the components the report takes, worked ahead of it
+// a chunk at a time (see work_values_ahead) and handed out in its order.
+class tests_ahead {
+public:
+    tests_ahead(const values_ahead_setup& setup, std::vector<std::int32_t> columns, std::vector<char> types,
+                std::int32_t ksubto)
+        : setup_(setup), columns_(std::move(columns)), types_(std::move(types)), ksubto_(ksubto) {}
+
+    // The test of column k, the next the report takes; false where it is left
+    // to kytds.
+    bool take(std::int32_t k, std::int32_t& result, std::int32_t& nfig, std::int32_t& lnfig) {
+        if (!setup_.usable || next_ >= columns_.size() || columns_[next_] != k) {
+            // Out of step with the report: every later test is left to kytds.
+            setup_.usable = false;
+            return false;
+        }
+        if (next_ == chunk_end_) work_chunk();
+        const std::size_t slot = next_++ - chunk_first_;
+        if (code_[slot] == 0) return false;
+        result = code_[slot];
+        nfig = nfig_[slot];
+        lnfig = lnfig_[slot];
+        return true;
+    }
+
+private:
+    void work_chunk() {
+        chunk_first_ = next_;
+        const std::size_t m = std::min(columns_.size() - chunk_first_, static_cast<std::size_t>(values_ahead_chunk));
+        chunk_end_ = chunk_first_ + m;
+        const auto& mstsol = memory::jwinc5.mstsol;
+        solutions_.resize(3 * m);
+        for (std::size_t i = 0; i < m; ++i) {
+            for (int s = 1; s <= 3; ++s) {
+                solutions_[3 * i + static_cast<std::size_t>(s - 1)] = mstsol(columns_[chunk_first_ + i], ksubto_, s);
+            }
+        }
+        code_.resize(m);
+        nfig_.resize(m);
+        lnfig_.resize(m);
+        const std::span<const char> types = std::span<const char>(types_).subspan(chunk_first_, m);
+        work_values_ahead(static_cast<std::int64_t>(m), [&](std::int64_t first, std::int64_t last) {
+            const auto from = static_cast<std::size_t>(first - 1);
+            const auto to = static_cast<std::size_t>(last - 1);
+            judge_ahead(setup_, solutions_, types, from, to, code_, nfig_, lnfig_);
+            if (watched_flags_taken()) std::fill(code_.begin() + from, code_.begin() + to + 1, std::int8_t{0});
+        });
+    }
+
+    values_ahead_setup setup_;
+    std::vector<std::int32_t> columns_;
+    std::vector<char> types_;
+    std::int32_t ksubto_;
+    std::size_t next_ = 0;
+    std::size_t chunk_first_ = 0;
+    std::size_t chunk_end_ = 0;
+    std::vector<float> solutions_;
+    std::vector<std::int8_t> code_, nfig_, lnfig_;
+};
 
 // One accuracy record: the number in position p (1 .. 6) must lie in
 // [lo, hi]; a record that was never set is a fault of the program.
@@ -167,8 +253,44 @@ void kyexsl(int slxun, bool slxop, std::span<const float> extsol, std::span<cons
     const std::span<const std::int32_t> shlst(j5.shlst.values().data(), static_cast<std::size_t>(
                                                                              shocks_too ? j5.tshlst : 0));
 
+    const component_picker start{slxlst, tsxlst, shlst, j5.tshlst};
+
+    // The columns the loop below tests, in its order, with their variables'
+    // types: their tests are worked ahead. The walk ends where the loop
+    // stops on tables that differ.
+    std::vector<std::int32_t> tested;
+    std::vector<char> tested_types;
+    if (three) {
+        component_picker picker = start;
+        std::int32_t bvcno = 0, cvcno = 0, offset = 0;
+        for (int iv = 1; iv <= vc.numvc; ++iv) {
+            const char status = vc.vcstat(iv);
+            if (status != 'b' && status != 'c') continue;
+            ++bvcno;
+            if (status == 'c') ++cvcno;
+            if (bvcno > j1.numbvc || (status == 'c' && shocks_too && cvcno > j1.shcomp.size())) break;
+            const std::int32_t ncomp = j1.bvcncp(bvcno);
+            const std::int32_t nretained = slxcmp[detail::at(bvcno)];
+            const std::int32_t nshocked = shocks_too && status == 'c' ? j1.shcomp(cvcno) : 0;
+            if (nretained != 0 || nshocked > 0) {
+                picker.start_variable();
+                for (std::int32_t j = 1; j <= ncomp; ++j) {
+                    bool retained = false, shocked = false;
+                    picker.pick(j, ncomp, nretained, nshocked, retained, shocked);
+                    if (!retained && !shocked) continue;
+                    tested.push_back(offset + j);
+                    tested_types.push_back(j1.bvctp(bvcno));
+                }
+            }
+            offset += ncomp;
+        }
+    }
+    tests_ahead ahead(values_ahead(3, j5.dmstsl, j5.mstsl, j1.method, machf, reqf), std::move(tested),
+                      std::move(tested_types), ksubto);
+
+    component_picker picker = start;
     std::int32_t bvcno = 0, cvcno = 0, offset = 0;
-    std::int32_t list_position = 0, shock_position = 0, label_position = 0;
+    std::int32_t label_position = 0;
     for (int iv = 1; iv <= vc.numvc; ++iv) {
         const char status = vc.vcstat(iv);
         if (status != 'b' && status != 'c') continue;
@@ -200,19 +322,19 @@ void kyexsl(int slxun, bool slxop, std::span<const float> extsol, std::span<cons
             xac_line("  -->  Variable " + variable + " " + label);
         }
 
-        std::int32_t taken = 0, shocked_taken = 0;
+        picker.start_variable();
         for (std::int32_t j = 1; j <= ncomp; ++j) {
             const std::int32_t k = offset + j;
-            const bool retained =
-                nretained == ncomp || take_listed(slxlst, tsxlst, nretained, j, list_position, taken);
-            const bool shocked = nshocked > 0 && (nshocked == ncomp || take_listed(shlst, j5.tshlst, nshocked, j,
-                                                                                   shock_position, shocked_taken));
+            bool retained = false, shocked = false;
+            picker.pick(j, ncomp, nretained, nshocked, retained, shocked);
             if (!retained && !shocked) continue;
 
             std::int32_t result = 0, nfig = 0, lnfig = 0;
-            if (three) {
+            if (three && !ahead.take(k, result, nfig, lnfig)) {
                 kytds(j5.dmstsl, 3, j5.mstsl, j5.mstsol(k, ksubto, 1), j5.mstsol(k, ksubto, 2),
                       j5.mstsol(k, ksubto, 3), j1.method, machf, reqf, result, nfig, j1.bvctp(bvcno), lnfig, errmes);
+            }
+            if (three) {
                 if (retained) {
                     const auto c = detail::at(result);
                     ++sum[c];
@@ -272,7 +394,7 @@ void kyexsl(int slxun, bool slxop, std::span<const float> extsol, std::span<cons
         }
         offset += ncomp;
     }
-    if (list_position != tsxlst) return report_stop(errmes, "tsxlst /= listus", base::user_err_id);
+    if (picker.list_position != tsxlst) return report_stop(errmes, "tsxlst /= listus", base::user_err_id);
 
     if (three && written) {
         kywexs(mode, unit, machf, false, true, mmres, sum, minf, code, mmfig, npfig, true, lnpfig,

@@ -228,12 +228,22 @@ void kyextdat(std::int32_t ksint, std::int32_t nsint, std::int32_t mmres_arg, st
         model_tables::kycvsizi8("cs", k, n, errmes);
         maxn = std::max(maxn, n);
     }
-    if (!memory::may_allocate(maxn * nmstsl, sizeof(double)) || !memory::may_allocate(maxn, sizeof(float))) {
+    // The components worked ahead of the loop that takes them, a chunk at a
+    // time.
+    const values_ahead_setup ahead =
+        nmstsl >= 2 ? values_ahead(nmstsl, j5.dmstsl, mstsl, memory::jwinc1.method, machf, reqf) : values_ahead_setup{};
+    const auto chunk_size = static_cast<std::size_t>(ahead.usable ? std::min(maxn, values_ahead_chunk) : 0);
+
+    if (!memory::may_allocate(maxn * nmstsl, sizeof(double)) || !memory::may_allocate(maxn, sizeof(float)) ||
+        !memory::may_allocate(static_cast<std::int64_t>(chunk_size), sizeof(double) + 2)) {
         errmes = "E-Unable to allocate work arrays";
         return base::error_stop(routine, errmes, base::alloc_err_id, 5014);
     }
     std::vector<double> workarr(static_cast<std::size_t>(maxn * nmstsl));
     std::vector<float> workarrsingle(static_cast<std::size_t>(maxn));
+    std::vector<double> ahead_values(chunk_size);
+    std::vector<std::int8_t> ahead_code(chunk_size);
+    std::vector<std::int8_t> ahead_figures(chunk_size);
 
     // The figures-agree codes are kept with three calculations over several
     // subintervals or under automatic accuracy.
@@ -271,9 +281,40 @@ void kyextdat(std::int32_t ksint, std::int32_t nsint, std::int32_t mmres_arg, st
                            true, lname, errmes);
         }
 
-        // 7.3 Extrapolated, and judged with three versions.
+        // 7.3 Extrapolated, and judged with three versions: worked ahead on
+        // the threads, then taken in order.
         if (nmstsl >= 2) {
-            for (std::int64_t j = 1; j <= n; ++j) {
+            // The component's results counted and carried in its code.
+            auto take = [&](std::int64_t j, std::int32_t r, std::int32_t f) {
+                if (base::kydebg.on(84)) {
+                    say_line(" Component number " + base::str_from_int(static_cast<std::int32_t>(j)) + ": " +
+                             base::str_from_int(f) + " figures agree, code " + trimmed_code(r) + ".");
+                }
+                auto& count = sum[detail::at(r)];
+                ++count;
+                auto& fewest = minf[detail::at(r)];
+                fewest = std::min(fewest, f);
+                if (f >= 0) ++dnpfig[static_cast<std::size_t>(f)];
+                if (keep_codes) {
+                    std::string& code = j5.datnfga(static_cast<int>(first_position + j - 1));
+                    if (ksint == 1) {
+                        code = {accuracy_char(machf), accuracy_char(f < 0 ? machf : f), accuracy_char(r),
+                                accuracy_char(r)};
+                    } else {
+                        check_kept_code(code, machf, errmes);
+                        // A redone subinterval starts from what the code held before it.
+                        const char before_f = redone ? code[0] : code[1];
+                        const char before_r = redone ? code[2] : code[3];
+                        const int kept_f = accuracy_number(before_f);
+                        const int kept_r = accuracy_number(before_r);
+                        code = {before_f, accuracy_char(f >= 0 ? std::min(kept_f, f) : kept_f), before_r,
+                                accuracy_char(combined_convergence_code(r, kept_r))};
+                    }
+                }
+            };
+            // The component through the routines themselves, with its check
+            // of the flags.
+            auto serial = [&](std::int64_t j) {
                 const double sol1 = workarr[detail::at(j)];
                 const double sol2 = workarr[detail::at(n + j)];
                 const double sol3 = nmstsl == 3 ? workarr[detail::at(2 * n + j)] : 0.0;
@@ -286,31 +327,7 @@ void kyextdat(std::int32_t ksint, std::int32_t nsint, std::int32_t mmres_arg, st
                     std::int32_t lnfig = 0;
                     kytds(j5.dmstsl, nmstsl, mstsl, static_cast<float>(sol1), static_cast<float>(sol2),
                           static_cast<float>(sol3), memory::jwinc1.method, machf, reqf, r, f, ' ', lnfig, errmes);
-                    if (base::kydebg.on(84)) {
-                        say_line(" Component number " + base::str_from_int(static_cast<std::int32_t>(j)) + ": " +
-                                 base::str_from_int(f) + " figures agree, code " + trimmed_code(r) + ".");
-                    }
-                    auto& count = sum[detail::at(r)];
-                    ++count;
-                    auto& fewest = minf[detail::at(r)];
-                    fewest = std::min(fewest, f);
-                    if (f >= 0) ++dnpfig[static_cast<std::size_t>(f)];
-                    if (keep_codes) {
-                        std::string& code = j5.datnfga(static_cast<int>(first_position + j - 1));
-                        if (ksint == 1) {
-                            code = {accuracy_char(machf), accuracy_char(f < 0 ? machf : f), accuracy_char(r),
-                                    accuracy_char(r)};
-                        } else {
-                            check_kept_code(code, machf, errmes);
-                            // A redone subinterval starts from what the code held before it.
-                            const char before_f = redone ? code[0] : code[1];
-                            const char before_r = redone ? code[2] : code[3];
-                            const int kept_f = accuracy_number(before_f);
-                            const int kept_r = accuracy_number(before_r);
-                            code = {before_f, accuracy_char(f >= 0 ? std::min(kept_f, f) : kept_f), before_r,
-                                    accuracy_char(combined_convergence_code(r, kept_r))};
-                        }
-                    }
+                    take(j, r, f);
                 }
                 // 7.3.4 An arithmetic problem in this component.
                 bool fatal = false;
@@ -329,6 +346,44 @@ void kyextdat(std::int32_t ksint, std::int32_t nsint, std::int32_t mmres_arg, st
                     const std::string code_text = nmstsl == 3 ? trimmed_code(r) : "-";
                     say_line(" " + base::str_from_int(nmstsl == 3 ? f : -1) + " figures agree, code " + code_text +
                              ".");
+                }
+            };
+
+            // In chunks, each worked ahead and then taken in order. Each check
+            // of the flags after a component clears them, so one that met no
+            // problem leaves them clear, as it found them: a component worked
+            // ahead, which raised no watched flag, needs no check where the
+            // flags are clear. Where a component taken by the routines, or the
+            // work before the first, leaves a flag, the next component is
+            // taken by the routines too, and its check reports it.
+            bool look = true;
+            for (std::int64_t chunk = 1; chunk <= n; chunk += values_ahead_chunk) {
+                const std::int64_t m = std::min(values_ahead_chunk, n - chunk + 1);
+                if (ahead.usable) {
+                    // Code 0: left to the routines, as is every value of a
+                    // group that raised a watched flag.
+                    work_values_ahead(m, [&](std::int64_t first, std::int64_t last) {
+                        const auto slot = static_cast<std::size_t>(first - 1);
+                        const auto size = static_cast<std::size_t>(last - first + 1);
+                        const std::span<std::int8_t> codes = std::span(ahead_code).subspan(slot, size);
+                        extrapolate_ahead(ahead, workarr, n, chunk + first - 1, chunk + last - 1,
+                                          std::span(ahead_values).subspan(slot, size), codes,
+                                          std::span(ahead_figures).subspan(slot, size));
+                        if (watched_flags_taken()) std::fill(codes.begin(), codes.end(), std::int8_t{0});
+                    });
+                }
+                for (std::int64_t j = chunk; j < chunk + m; ++j) {
+                    const auto slot = static_cast<std::size_t>(j - chunk);
+                    const std::int8_t c = ahead.usable ? ahead_code[slot] : std::int8_t{0};
+                    if (c == 0 || (look && watched_flags_raised())) {
+                        serial(j);
+                        look = true;
+                        continue;
+                    }
+                    look = false;
+                    workarr[detail::at(j)] = ahead_values[slot];
+                    if (nmstsl == 3) take(j, c, ahead_figures[slot]);
+                    base::m_ieee.flags = {};  // as the check that found nothing leaves it
                 }
             }
         }

@@ -6,11 +6,13 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "base/arith.h"
+#include "base/cell_blocks.h"
 #include "base/run_state.h"
 #include "base/termination.h"
 #include "memory/solution_arrays.h"
@@ -249,12 +251,13 @@ TEST(Combine, ChangeVariableWarning) {
     base::reset_warning_counts();
 }
 
-// Two variables of 6,000 components over the set CELL (elements c1 ... c6000):
-// xc of type "c" in columns 1 to 6000, xp of type "p" in columns 6001 to
-// 12000. Euler's second of two steps for the cumulative index: every column
-// holds 1 and its step value is 1, except the columns a case plants.
-struct two_variables {
-    static constexpr int n = 6000;
+// Two variables of n components over the set CELL (elements c1 ... cn): xc
+// of type "c" in columns 1 to n, xp of type "p" in columns n + 1 to 2n.
+// Every column holds 1 and its step value is 1, except the columns a case
+// plants; the last values hold `last`.
+template <int N>
+struct cell_variables {
+    static constexpr int n = N;
     std::vector<std::int32_t> ncp{n, n};
     std::vector<char> tp{'c', 'p'};
     std::vector<std::string> nam{"xc", "xp"};
@@ -268,19 +271,22 @@ struct two_variables {
     std::vector<float> fulsol = std::vector<float>(2 * n, 1.0F);
     bool scpvoc = false;
 
-    two_variables() {
+    explicit cell_variables(float last = memory::lstsol_unset) {
+        stel.reserve(n);
         for (int e = 1; e <= n; ++e) stel.push_back("c" + std::to_string(e));
         mstsol.allocate({2 * n, 1, 1}, 1.0F);
-        lstsol.allocate({2 * n, 1}, memory::lstsol_unset);
+        lstsol.allocate({2 * n, 1}, last);
     }
-    void combine() {
-        const multistep::backsolved_list l{2, ncp, tp, nam, nind, stn, "k", ssz, elad, stel};
+    multistep::backsolved_list list() const { return {2, ncp, tp, nam, nind, stn, "k", ssz, elad, stel}; }
+    // The second of two steps of `method` for the cumulative index.
+    void combine(std::string_view method = "euler ") {
         int tbcol = 2 * n;
         std::string errmes;
-        multistep::kycbsl(2 * n, tbcol, 1, mstsol, 1, fulsol, 2 * n, lstsol, false, {}, l, "euler ", 2, 2, 2,
+        multistep::kycbsl(2 * n, tbcol, 1, mstsol, 1, fulsol, 2 * n, lstsol, false, {}, list(), method, 2, 2, 2,
                           scpvoc, 1, 1, errmes);
     }
 };
+using two_variables = cell_variables<6000>;
 
 // A problem in one component is reported with that component's name, in the
 // order of the columns, wherever the component lies in its variable; the
@@ -404,6 +410,130 @@ TEST(Combine, ArithmeticProblemsAreReportedForTheirComponent) {
         EXPECT_EQ(unexpected, 0);
         EXPECT_EQ(v.mstsol(5000, 1, 1), std::numeric_limits<float>::infinity());
         EXPECT_FALSE(v.scpvoc);
+    }
+}
+
+// Two variables of 262,144 components, a later Gragg step (not the extra
+// pass), every last value 0.5. With four threads the columns are combined
+// ahead in four parts of 131,072, xc in the first two and xp in the last two:
+// component e of xp lies in the third part up to 131072 and in the fourth
+// after it. The threads must leave every value, message, warning, stop,
+// -100 flag and floating-point flag as the serial loop (one thread) leaves
+// them.
+using long_variables = cell_variables<262144>;
+
+struct combined_run {
+    int exit_code = 0;
+    std::string message;
+    std::string out;
+    bool scpvoc = false;
+    int flags = 0;  // raised when the call returned
+    std::vector<float> x, l;
+};
+
+// kycbsl on a fresh copy of the planted columns, with `threads` threads.
+combined_run combine_long(const long_variables& v, bool fatal, int threads) {
+    long_variables w = v;
+    combined_run r;
+    const int before = base::cell_block_threads();
+    base::set_cell_block_threads(threads);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    const stop_capture::Stop s = stop_capture::stop_of([&] {
+        base::zvbas1_variables.arithmeticproblemfatal = fatal;
+        w.combine("gragg ");
+        r.flags = std::fetestexcept(FE_ALL_EXCEPT);
+    });
+    base::set_cell_block_threads(before);
+    base::reset_ieee();
+    base::reset_warning_counts();
+    r.scpvoc = w.scpvoc;
+    r.exit_code = s.exit_code;
+    r.message = s.message;
+    r.out = s.out;
+    r.x = w.mstsol.values();
+    r.l = w.lstsol.values();
+    return r;
+}
+
+TEST(Combine, TheThreadsGiveWhatTheSerialLoopGives) {
+    test_support::install_manual_table();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr int p = long_variables::n;  // xp's component e is column p + e
+    struct planted {
+        int column;
+        float x, d;
+    };
+    struct thread_case {
+        std::string name;
+        bool fatal;
+        std::vector<planted> columns;
+        std::vector<std::string> printed;  // in this order in the output
+        bool scpvoc;
+        bool needs_signalling_nan = false;
+    };
+    const thread_case cases[] = {
+        // 3E38 + 2 x 3E38 overflows in the middle of a block of the second
+        // part; the block is combined again with the checks.
+        {"overflow on another thread", false, {{200000, 3.0E38F, 3.0E38F}}, {"xc(\"c200000\")"}, false},
+        // Two change-like components (C = D = 1E5) in xp, the first in the
+        // third part: the warning names it alone. A -100 result (X = 0,
+        // D = -60: 0.5 - 120) in the fourth part.
+        {"first change-like in order, -100",
+         false,
+         {{p + 200000, 1.0E5F, 1.0E5F}, {p + 100000, 1.0E5F, 1.0E5F}, {p + 250000, 0.0F, -60.0F}},
+         {"Should \"xp\" be a \"Variable (Change)\"", "[Warning generated from results for xp(c100000).]"},
+         true},
+        // The only -100 result lies in a block that overflowed: the checked
+        // loop finds it.
+        {"-100 in a block combined again",
+         false,
+         {{p + 140000, 3.0E38F, 3.0E38F}, {p + 140001, 0.0F, -60.0F}},
+         {"xp(\"c140000\")"},
+         true},
+        // With xp warned already, a NaN carried into its last component of
+        // the third part raises "invalid operation" in the test against -100
+        // after that component's check: the check after the first component
+        // of the fourth part reports it, though that block met no problem.
+        {"a flag left for the next part",
+         false,
+         {{p + 10, 1.0E5F, 1.0E5F}, {p + 131072, nan, 1.0F}},
+         {"[Warning generated from results for xp(c10).]", "invalid operation", "xp(\"c131073\")"},
+         false,
+         true},
+        // Fatal: the report, the other columns combined, the stop after xp.
+        {"overflow, fatal", true, {{200000, 3.0E38F, 3.0E38F}, {p + 250000, 0.0F, -60.0F}}, {"xc(\"c200000\")"},
+         true},
+    };
+    const bool nan_signals = comparing_a_nan_signals();
+    for (const thread_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needs_signalling_nan && !nan_signals) continue;
+        long_variables v(0.5F);
+        for (const planted& pl : c.columns) {
+            v.mstsol(pl.column, 1, 1) = pl.x;
+            v.fulsol[static_cast<std::size_t>(pl.column - 1)] = pl.d;
+        }
+        const combined_run serial = combine_long(v, c.fatal, 1);
+        const combined_run threads = combine_long(v, c.fatal, 4);
+        std::size_t from = 0;
+        for (const std::string& text : c.printed) {
+            const std::size_t at = serial.out.find(text, from);
+            ASSERT_NE(at, std::string::npos) << text << " in\n" << serial.out;
+            from = at + text.size();
+        }
+        EXPECT_EQ(serial.scpvoc, c.scpvoc);
+        EXPECT_EQ(serial.exit_code, c.fatal ? 1 : -1);
+        EXPECT_EQ(threads.out, serial.out);
+        EXPECT_EQ(threads.exit_code, serial.exit_code);
+        EXPECT_EQ(threads.message, serial.message);
+        EXPECT_EQ(threads.scpvoc, serial.scpvoc);
+        EXPECT_EQ(threads.flags, serial.flags);
+        ASSERT_EQ(threads.x.size(), serial.x.size());
+        EXPECT_EQ(std::memcmp(threads.x.data(), serial.x.data(), serial.x.size() * sizeof(float)), 0);
+        EXPECT_EQ(std::memcmp(threads.l.data(), serial.l.data(), serial.l.size() * sizeof(float)), 0);
+        // An unplanted column of xc holds 0.5 + 2; of xp 0.5 + 2 + 1 x 2 / 100.
+        EXPECT_EQ(serial.x[1], 2.5F);
+        EXPECT_EQ(serial.x[static_cast<std::size_t>(p) + 1], static_cast<float>(2.5 + 2.0 / 100.0));
     }
 }
 

@@ -6,13 +6,22 @@
 // (their round trip, a file left by a killed run, damaged PNSUN pairs).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfenv>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <span>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "base/arith.h"
+#include "base/cell_blocks.h"
+#include "base/output.h"
 #include "base/run_state.h"
+#include "base/str.h"
+#include "base/termination.h"
 #include "files/closers.h"
 #include "files/openers.h"
 #include "files/program_files.h"
@@ -29,6 +38,7 @@
 #include "results/results_state.h"
 #include "tests/data/set_fixture.h"
 #include "tests/simulation/multistep_fixture.h"
+#include "tests/support/manual_table.h"
 
 namespace extrapolate_results_test {
 
@@ -98,6 +108,138 @@ TEST_F(Kyrext, RemovesTheLeadingErrorTerms) {
         EXPECT_EQ(extsol[0], static_cast<float>(c.expected)) << c.method << nmstsl;
         EXPECT_NEAR(extsol[0], c.closed_form, 1.0E-6 * std::abs(c.closed_form)) << c.method << nmstsl;
         EXPECT_EQ(extsol[1], -7.0F);
+    }
+}
+
+// One variable x of 65,536 components over the set CELL (elements c1 ...
+// c65536), three Euler calculations of 2, 4 and 6 steps (or the first two):
+// every column holds 1, 1.5 and 5/3 but those a case plants. With four
+// threads the values are worked ahead in four blocks of 16,384.
+struct cell_columns {
+    static constexpr int n = 65536;
+    std::vector<std::int32_t> ncp{n}, nind{1}, stn{1};
+    std::vector<char> tp{'p'};
+    std::vector<std::string> nam{"x"};
+    std::vector<int> ssz{n}, elad{1};
+    std::vector<std::string> stel;
+    memory::work_array<float, 3> mstsol;
+    cell_columns() {
+        stel.reserve(n);
+        for (int e = 1; e <= n; ++e) stel.push_back("c" + std::to_string(e));
+        mstsol.allocate({n, 1, 3}, 1.0F);
+        for (int e = 1; e <= n; ++e) {
+            mstsol(e, 1, 2) = 1.5F;
+            mstsol(e, 1, 3) = 5.0F / 3.0F;
+        }
+    }
+    multistep::backsolved_list list() const { return {1, ncp, tp, nam, nind, stn, "k", ssz, elad, stel}; }
+};
+
+// kyrext's loop written out, each component by kyrex1 and its check.
+void extrapolate_one_by_one(std::int32_t nmstsl, std::span<const std::int32_t> mstsl,
+                            const memory::work_array<float, 3>& mstsol, const multistep::backsolved_list& list,
+                            std::span<float> extsol, std::string& errmes) {
+    base::zv_to_out_1("t", 0, base::str("\\\\n (Extrapolating.)"));
+    base::zvaprw("before calling subroutine KYREXT", " ", errmes);
+    bool anyfatal = false;
+    for (int k = 1; k <= cell_columns::n; ++k) {
+        double result = 0.0;
+        multistep::kyrex1(nmstsl, mstsl, mstsol(k, 1, 1), mstsol(k, 1, 2), nmstsl == 3 ? mstsol(k, 1, 3) : 0.0F,
+                          result, errmes);
+        extsol[static_cast<std::size_t>(k - 1)] = static_cast<float>(result);
+        bool fatal = false;
+        base::zvapsc(false, 1, k, "while extrapolating multistep solutions", "  for", list.numbvc, list.bvcnam,
+                     list.bvcnin, list.bvcstn, list.stelst, list.ssz, list.elad, list.stel, ",", false, fatal, errmes);
+        anyfatal = anyfatal || fatal;
+    }
+    if (anyfatal) {
+        base::error_stop("KYREXT", "E-Arithmetic problem encountered during routine KYREXT", base::user_err_id);
+    }
+    base::zvaprw("while extrapolating in subroutine KYREXT", " ", errmes);
+}
+
+TEST_F(Kyrext, TheValuesWorkedAheadGiveWhatTheLoopOfTheRoutinesGives) {
+    test_support::install_manual_table();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct planted {
+        int column;
+        float s1, s2, s3;
+    };
+    struct ahead_case {
+        std::string name;
+        std::int32_t nmstsl;
+        bool fatal;
+        std::vector<planted> columns;
+        std::vector<std::string> printed;  // in this order in the output
+    };
+    const ahead_case cases[] = {
+        // The test's two-point extrapolations of component 40000 overflow
+        // (2 x 3E38 - (-3E38)), and it is reported; the infinite solution of
+        // component 50000 raises nothing: both are left to the routines.
+        {"three, an overflow and an infinite solution",
+         3,
+         false,
+         {{40000, -3.0E38F, 3.0E38F, 3.0E38F}, {50000, inf, 1.0F, 1.0F}},
+         {"arithmetic overflow", "x(\"c40000\")"}},
+        // 2 x 3E38 - (-3E38) overflows only when it is stored.
+        {"two, an overflow when stored", 2, false, {{40000, -3.0E38F, 3.0E38F, 0.0F}},
+         {"arithmetic overflow", "x(\"c40000\")"}},
+        {"three, fatal", 3, true, {{40000, -3.0E38F, 3.0E38F, 3.0E38F}}, {"arithmetic overflow", "x(\"c40000\")"}},
+    };
+    for (const ahead_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cell_columns v;
+        for (const planted& pl : c.columns) {
+            v.mstsol(pl.column, 1, 1) = pl.s1;
+            v.mstsol(pl.column, 1, 2) = pl.s2;
+            v.mstsol(pl.column, 1, 3) = pl.s3;
+        }
+        const std::vector<std::int32_t> mstsl{2, 4, 6};
+        const multistep::backsolved_list list = v.list();
+        struct result {
+            Outcome o;
+            std::vector<float> extsol = std::vector<float>(cell_columns::n, -7.0F);
+            int flags = 0;
+        };
+        // By the loop written out (threads 0), or by kyrext on that many threads.
+        auto extrapolated = [&](int threads) {
+            result r;
+            const int before = base::cell_block_threads();
+            base::set_cell_block_threads(std::max(threads, 1));
+            restart();
+            std::feclearexcept(FE_ALL_EXCEPT);
+            r.o = run([&] {
+                base::zvbas1_variables.arithmeticproblemfatal = c.fatal;
+                memory::jwinc1.method = "euler ";
+                std::string errmes;
+                if (threads == 0) {
+                    extrapolate_one_by_one(c.nmstsl, mstsl, v.mstsol, list, r.extsol, errmes);
+                } else {
+                    multistep::kyrext(c.nmstsl, mstsl, cell_columns::n, v.mstsol, 0, 1, list, r.extsol, errmes);
+                }
+                r.flags = std::fetestexcept(FE_ALL_EXCEPT);
+            });
+            base::set_cell_block_threads(before);
+            base::reset_ieee();
+            return r;
+        };
+        const result one_by_one = extrapolated(0);
+        std::size_t from = 0;
+        const std::string text = one_by_one.o.text();
+        for (const std::string& line : c.printed) {
+            const std::size_t at = text.find(line, from);
+            ASSERT_NE(at, std::string::npos) << line << " in\n" << text;
+            from = at + line.size();
+        }
+        EXPECT_EQ(one_by_one.o.exit_code(), c.fatal ? 1 : 0);
+        for (const int threads : {1, 4}) {
+            SCOPED_TRACE(threads);
+            const result r = extrapolated(threads);
+            EXPECT_EQ(r.o.text(), text);
+            EXPECT_EQ(r.o.message(), one_by_one.o.message());
+            EXPECT_EQ(r.flags, one_by_one.flags);
+            EXPECT_EQ(std::memcmp(r.extsol.data(), one_by_one.extsol.data(), r.extsol.size() * sizeof(float)), 0);
+        }
     }
 }
 

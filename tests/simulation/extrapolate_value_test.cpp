@@ -3,14 +3,18 @@
 // code kept across subintervals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <span>
 #include <vector>
 
+#include "base/cell_blocks.h"
 #include "base/debug_switches.h"
 #include "base/termination.h"
 #include "memory/variable_lists.h"
@@ -290,6 +294,107 @@ TEST_F(ExtrapolateValue, FormulasKeepTheirOrderToTheLastBit) {
     multistep::kyrex1(2, steps_246, t1, t2, 0.0, ext, errmes);
     EXPECT_EQ(ext, (4.0 / 3.0) * t2 - (1.0 / 3.0) * t1);
     base::kydebg.reset();
+}
+
+// Values worked ahead on the threads give, value for value, what kyrex1 and
+// kytds give, with three calculations and with two: 40,000 values, two blocks
+// on three threads. Left to the routines are every value of the group that
+// raised a watched flag (an overflow of a two-point extrapolation of the test
+// at value 1500, group 2 of 1024 values; two calculations stay in 8 bytes),
+// and the values that are not finite (an infinite second solution at 2100,
+// which raises no flag, and a NaN at 30000). The caller's flags are kept (a
+// division by zero raised before), no watched flag of the groups is added,
+// and the other flags raised are those of the routines over every value
+// (values near 1E-39 underflow in the 4-byte test).
+TEST_F(ExtrapolateValue, ValuesWorkedAheadGiveTheRoutinesResultsAndFlags) {
+    memory::jwinc1.method = "euler ";
+    memory::jwinc1.reqf = 0;
+    constexpr std::int64_t n = 40000;
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // y(N) = a + b/N + c/N^2 over a spread of a, b, c (codes 3 to 18), and
+    // the values named above.
+    std::vector<double> planes(3 * n);
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525U + 1013904223U;
+        return static_cast<float>(seed >> 8) / 16777216.0F - 0.5F;
+    };
+    for (std::int64_t j = 0; j < n; ++j) {
+        const float scale = j % 97 == 0 ? 1.0E-39F : (j % 5 == 0 ? 1.0E-6F : 1.0F);
+        const float a = next() * scale, b = next() * scale, c = j % 3 == 0 ? 0.0F : next() * scale;
+        const std::array<float, 3> nsteps{2.0F, 4.0F, 6.0F};
+        for (std::size_t k = 0; k < 3; ++k) {
+            planes[k * n + j] = static_cast<float>(a + b / nsteps[k] + c / (nsteps[k] * nsteps[k]));
+        }
+    }
+    const std::array<std::array<float, 3>, 3> specials{{{1.0E38F, 2.0E38F, 3.0E38F}, {1.0F, inf, 1.625F},
+                                                        {1.0F, nan, 1.5F}}};
+    const std::array<std::int64_t, 3> at{1500, 2100, 30000};
+    for (std::size_t s = 0; s < 3; ++s) {
+        for (std::size_t k = 0; k < 3; ++k) planes[k * n + static_cast<std::size_t>(at[s] - 1)] = specials[s][k];
+    }
+    const int threads = base::cell_block_threads();
+    base::set_cell_block_threads(3);
+    for (const std::int32_t nmstsl : {3, 2}) {
+        SCOPED_TRACE(nmstsl);
+        const multistep::values_ahead_setup setup =
+            multistep::values_ahead(nmstsl, 3, steps_246, memory::jwinc1.method, machf, 0);
+        ASSERT_TRUE(setup.usable);
+        std::vector<double> values(n);
+        std::vector<std::int8_t> code(n), nfig(n);
+        std::feclearexcept(FE_ALL_EXCEPT);
+        std::feraiseexcept(FE_DIVBYZERO);
+        multistep::work_values_ahead(n, [&](std::int64_t first, std::int64_t last) {
+            const auto from = static_cast<std::size_t>(first - 1);
+            const auto size = static_cast<std::size_t>(last - first + 1);
+            multistep::extrapolate_ahead(setup, planes, n, first, last, std::span(values).subspan(from, size),
+                                         std::span(code).subspan(from, size), std::span(nfig).subspan(from, size));
+            if (multistep::watched_flags_taken()) std::fill_n(code.begin() + static_cast<std::ptrdiff_t>(from), size, 0);
+        });
+        const int ahead_flags = std::fetestexcept(FE_ALL_EXCEPT);
+
+        // The routines, value by value, with a flag raised before each test
+        // so that none stops.
+        constexpr int watched = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
+        int routine_flags = 0;
+        for (std::int64_t j = 1; j <= n; ++j) {
+            const auto i = static_cast<std::size_t>(j - 1);
+            std::feclearexcept(FE_ALL_EXCEPT);
+            std::feraiseexcept(FE_OVERFLOW);
+            std::string errmes;
+            const double sol1 = planes[i], sol2 = planes[n + i], sol3 = nmstsl == 3 ? planes[2 * n + i] : 0.0;
+            double e = sol1;
+            std::int32_t r = 1, f = 0, lnfig = 0;
+            const auto out = stop_capture::stop_of([&] {
+                multistep::kyrex1(nmstsl, steps_246, sol1, sol2, sol3, e, errmes);
+                if (nmstsl == 3) {
+                    multistep::kytds(3, 3, steps_246, static_cast<float>(sol1), static_cast<float>(sol2),
+                                     static_cast<float>(sol3), "euler ", machf, 0, r, f, ' ', lnfig, errmes);
+                }
+            });
+            routine_flags |= std::fetestexcept(FE_ALL_EXCEPT & ~watched);
+            // Comparisons with a NaN may raise an invalid operation: its
+            // group (block 2 starts at 20001) may be left whole.
+            const bool left = j == 2100 || j == 30000 || (nmstsl == 3 && j >= 1025 && j <= 2048);
+            const bool may_be_left = j >= 20001 + 9 * 1024 && j <= 20000 + 10 * 1024;
+            if (code[i] == 0) {
+                ASSERT_TRUE(left || may_be_left) << j;
+                continue;
+            }
+            ASSERT_FALSE(left) << j;
+            ASSERT_EQ(out.exit_code, -1) << j;
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(values[i]), std::bit_cast<std::uint64_t>(e)) << j;
+            ASSERT_EQ(code[i], r) << j;
+            ASSERT_EQ(nfig[i], f) << j;
+        }
+        std::feclearexcept(FE_ALL_EXCEPT);
+        if (nmstsl == 3) {
+            EXPECT_NE(routine_flags & FE_UNDERFLOW, 0);
+        }
+        EXPECT_EQ(ahead_flags, FE_DIVBYZERO | routine_flags);
+    }
+    base::set_cell_block_threads(threads);
 }
 
 TEST_F(ExtrapolateValue, CombinedCodes) {

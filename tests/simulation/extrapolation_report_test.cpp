@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cfenv>
 #include <cstdint>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,14 @@ std::vector<std::string> lines_of(const std::string& path) {
 
 // The output routine writes a blank message as an empty line, and a message
 // ending in a line break adds a line of one blank.
+
+// A column of the variable lists holding values.
+template <class T>
+void fill_column(model_tables::column<T>& c, const std::vector<T>& values) {
+    c.release();
+    c.allocate(static_cast<int>(values.size()));
+    c.values() = values;
+}
 
 // One value in the 1PG15.6E2 field, one blank before it, as written by hand.
 std::string field(std::string_view text) { return " " + std::string(text); }
@@ -96,12 +106,6 @@ protected:
         ComponentFixture::TearDown();
     }
 
-    template <class T>
-    static void fill_column(model_tables::column<T>& c, const std::vector<T>& values) {
-        c.release();
-        c.allocate(static_cast<int>(values.size()));
-        c.values() = values;
-    }
     // The three solutions of column k (result kind ksubto).
     static void solutions(int k, float s1, float s2, float s3, int ksubto = 1) {
         auto& m = memory::jwinc5.mstsol;
@@ -470,6 +474,141 @@ TEST_F(ExtrapolationReport, SummaryLinesAndTheirKeeping) {
     const data_test::Outcome bad = summary(false, true, "x");
     EXPECT_EQ(bad.exit_code(), 1);
     EXPECT_NE(bad.message().find("E-Unexpected FormAccSumType:x"), std::string::npos);
+}
+
+// One variable w(E) of 3,000 components, all retained, judged from three
+// Euler calculations of 2, 4 and 6 steps: the tests are worked ahead in groups
+// of 1,024 and taken in order.
+class ManyComponentsReport : public data_test::ComponentFixture {
+protected:
+    static constexpr int n = 3000;
+    multistep::code_counts vsum{};
+    multistep::figure_counts vnpfig{};
+    std::vector<float> extsol = std::vector<float>(n, 0.0F);
+    std::vector<std::int32_t> slxcmp{n};
+    std::vector<std::int32_t> slxlst;
+
+    void SetUp() override {
+        ComponentFixture::SetUp();
+        auto& vc = model_tables::vc;
+        if (!vc.vclb.allocated()) vc.vclb.allocate(vc.mmnvc, std::string(80, ' '));
+        std::vector<std::string> names;
+        for (int i = 1; i <= n; ++i) names.push_back("e" + std::to_string(i));
+        const int e = add_known_set("E", names);
+        add_variable("w", {e}, 'c');
+        auto& j1 = memory::jwinc1;
+        j1.method = "euler ";
+        j1.numbvc = 1;
+        j1.bvcnam.allocate(1, base::pad_to("w", 15));
+        fill_column(j1.bvcncp, {n});
+        fill_column(j1.bvcnin, {1});
+        fill_column(j1.bvcstn, {e});
+        fill_column(j1.bvctp, {'c'});
+        auto& j5 = memory::jwinc5;
+        j5.nmstsl = 3;
+        j5.mstsl = {2, 4, 6};
+        j5.nsubto = 0;
+        j5.mbncol = j5.tbcol = n;
+        j5.mstsol.allocate({n, 2, 3}, 0.0F);
+        j5.dvnfga = n;
+        j5.vnfga.allocate(n, std::string(6, ' '));
+        j5.dimmv = n;
+        j5.mvxtpc.allocate(n, ' ');
+        // Component j of calculation k: a + b/N + c/N^2 over a spread of a,
+        // b and c (scaled down on every fifth component).
+        for (int j = 1; j <= n; ++j) {
+            const float scale = j % 5 == 0 ? 1.0E-6F : 1.0F;
+            const float a = static_cast<float>(j % 17) * scale;
+            const float b = static_cast<float>(j % 7 - 3) * 0.25F * scale;
+            const float c = static_cast<float>(j % 3) * 0.125F * scale;
+            for (int k = 1; k <= 3; ++k) {
+                const float steps = 2.0F * static_cast<float>(k);
+                j5.mstsol(j, 1, k) = a + b / steps + c / (steps * steps);
+            }
+        }
+    }
+    void TearDown() override {
+        multistep::accuracy_records.reset();
+        ComponentFixture::TearDown();
+    }
+    static void solutions(int k, float s1, float s2, float s3) {
+        auto& m = memory::jwinc5.mstsol;
+        m(k, 1, 1) = s1;
+        m(k, 1, 2) = s2;
+        m(k, 1, 3) = s3;
+    }
+    // The report of the first of two subintervals, with no XAC file.
+    data_test::Outcome report() {
+        return run([&] {
+            std::string errmes;
+            multistep::kyexsl(0, false, extsol, slxcmp, 0, slxlst, 1, 2, 1, false, vsum, vnpfig, errmes);
+        });
+    }
+    // The record kytds's results give component k on the first subinterval.
+    static std::string expected_record(int k) {
+        const auto& m = memory::jwinc5.mstsol;
+        std::int32_t r = 0, f = 0, l = 0;
+        ok([&] {
+            std::string errmes;
+            multistep::kytds(3, 3, memory::jwinc5.mstsl, m(k, 1, 1), m(k, 1, 2), m(k, 1, 3), "euler ", 6, 0, r, f,
+                             'c', l, errmes);
+        });
+        std::string record(6, ' ');
+        record[0] = multistep::accuracy_char(6);
+        record[1] = multistep::accuracy_char(f == -1 ? 6 : f);
+        record[2] = multistep::accuracy_char(6);
+        record[3] = multistep::accuracy_char(l);
+        record[4] = multistep::accuracy_char(r);
+        record[5] = multistep::accuracy_char(multistep::combined_convergence_code(r, r));
+        return record;
+    }
+};
+
+// The first test whose own comparisons raise a watched flag stops the report
+// (a difference of 3E38 and -3E38 overflows): with two such components, at
+// 1500 inside the second group and at 2500, the report stops at 1500, the
+// records of the components before it kept, none after.
+TEST_F(ManyComponentsReport, TheFirstTestWithAProblemOfItsOwnStopsTheReport) {
+    solutions(1500, 0.0F, 1.5E38F, 0.0F);
+    solutions(2500, 0.0F, 1.5E38F, 0.0F);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    const data_test::Outcome o = report();
+    std::feclearexcept(FE_ALL_EXCEPT);
+    ASSERT_TRUE(o.stopped());
+    EXPECT_EQ(o.message(), "E-Arithmetic problems in KYNFA");
+    EXPECT_NE(o.text().find("% Has been arithmetic problems in KYNFA. PRBDSC=\"arithmetic overflow\""),
+              std::string::npos)
+        << o.text();
+    const auto& records = memory::jwinc5.vnfga;
+    for (int k = 1; k < 1500; ++k) ASSERT_EQ(records(k), expected_record(k)) << k;
+    for (int k = 1500; k <= n; ++k) ASSERT_EQ(records(k), std::string(6, ' ')) << k;
+}
+
+// With a watched flag raised before the report nothing stops it. A test of a
+// NaN has an infinite reference: the warning comes once, for the first such
+// component, however many follow while the message stays, and every record is
+// kytds's.
+TEST_F(ManyComponentsReport, AnInfiniteReferenceWarnsOnceAndEveryRecordIsTheTests) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const int k : {1200, 2600}) solutions(k, nan, inf, 1.0F);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    std::feraiseexcept(FE_INVALID);
+    const data_test::Outcome o = report();
+    ASSERT_FALSE(o.stopped()) << o.message();
+    std::size_t warnings = 0;
+    for (const std::string& line : o.lines) {
+        if (line.find("Implied floating point overflow detected while extrapolating") != std::string::npos) {
+            ++warnings;
+        }
+    }
+    EXPECT_EQ(warnings, 1U) << o.text();
+    const auto& records = memory::jwinc5.vnfga;
+    for (int k = 1; k <= n; ++k) {
+        std::feraiseexcept(FE_INVALID);
+        ASSERT_EQ(records(k), expected_record(k)) << k;
+    }
+    std::feclearexcept(FE_ALL_EXCEPT);
 }
 
 }  // namespace extrapolation_report_test

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cfenv>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,42 @@ protected:
         ok([] { memory::alldatnfga(2, "E-x"); });
         memory::jwinc1.method = "euler ";
         calculations(3, {2, 4, 6});
+        return up;
+    }
+
+    // The versions of the 3,000 components of a coefficient: component j of
+    // calculation k is a + b/N + c/N^2, N = 2, 4, 6, over a spread of a, b
+    // and c (scaled down on every fifth component).
+    static constexpr int many = 3000;
+    static std::array<std::vector<float>, 3> many_versions() {
+        std::array<std::vector<float>, 3> versions;
+        for (std::size_t k = 0; k < 3; ++k) {
+            const float steps = 2.0F * static_cast<float>(k + 1);
+            for (int j = 1; j <= many; ++j) {
+                const float scale = j % 5 == 0 ? 1.0E-6F : 1.0F;
+                const float a = static_cast<float>(j % 17) * scale;
+                const float b = static_cast<float>(j % 7 - 3) * 0.25F * scale;
+                const float c = static_cast<float>(j % 3) * 0.125F * scale;
+                versions[k].push_back(a + b / steps + c / (steps * steps));
+            }
+        }
+        return versions;
+    }
+    // An updated coefficient UP(E) of those components, three Euler
+    // calculations of 2, 4 and 6 steps, their UC files and a figures-agree
+    // code per component.
+    int many_components(const std::array<std::vector<float>, 3>& versions) const {
+        std::vector<std::string> names;
+        for (int i = 1; i <= many; ++i) names.push_back("e" + std::to_string(i));
+        const int up = add_coefficient("UP", 'r', {add_known_set("E", names)}, 'y');
+        fill("cs", up, std::vector<float>(many, 1.0F));
+        ok([] { memory::alldatnfga(many, "E-x"); });
+        memory::jwinc1.method = "euler ";
+        calculations(3, {2, 4, 6});
+        for (std::int32_t k = 1; k <= 3; ++k) {
+            fill("uc", up, versions[static_cast<std::size_t>(k - 1)]);
+            write_uc5(1, k);
+        }
         return up;
     }
 
@@ -131,6 +169,21 @@ protected:
             multistep::kyextdat(ksint, nsint, 18, c.dsum, 20, c.dnpfig, acc.autacc, acc.udrtst, 1.0, 0.0F, 'c',
                                 rtsiok, contsi, errmes);
         });
+    }
+    // The first of two subintervals with arithmetic problems fatal and debug
+    // option 44, which shows the component of a problem and its values.
+    static Outcome extdat_showing_fatal_problems(counts& c) {
+        ok([] {
+            std::string errmes;
+            closure::build_model_component_tables(errmes);
+        });
+        base::kydebg.DEBG[43] = 1;
+        const bool was_fatal = base::zvbas1_variables.arithmeticproblemfatal;
+        base::zvbas1_variables.arithmeticproblemfatal = true;
+        const Outcome o = extdat(1, 2, c);
+        base::zvbas1_variables.arithmeticproblemfatal = was_fatal;
+        closure::reset_model_component_tables();
+        return o;
     }
 };
 
@@ -475,17 +528,8 @@ TEST_F(OneCalculationData, AnArithmeticProblemIsShownWithDebugOption44) {
         fill("uc", up, {1.0F, big[static_cast<std::size_t>(i - 1)]});
         write_uc5(1, i);
     }
-    ok([] {
-        std::string errmes;
-        closure::build_model_component_tables(errmes);
-    });
-    base::kydebg.DEBG[43] = 1;
-    const bool was_fatal = base::zvbas1_variables.arithmeticproblemfatal;
-    base::zvbas1_variables.arithmeticproblemfatal = true;
     counts c;
-    const Outcome o = extdat(1, 2, c);
-    base::zvbas1_variables.arithmeticproblemfatal = was_fatal;
-    closure::reset_model_component_tables();
+    const Outcome o = extdat_showing_fatal_problems(c);
     EXPECT_NE(o.text().find(" while extrapolating to find updated values\n   of UP("), std::string::npos) << o.text();
     EXPECT_TRUE(o.has_line(" ** Arith prob with comp 2 of Coefficient \"UP\"")) << o.text();
     EXPECT_NE(o.text().find("NMSTSL=3. First 2 results are "), std::string::npos) << o.text();
@@ -493,6 +537,86 @@ TEST_F(OneCalculationData, AnArithmeticProblemIsShownWithDebugOption44) {
     // D1 = D2: no ratio fits, monotonic, the last two agree to 0 figures and
     // |D2| <= 2|D1|: code 12, whose value is the third solution.
     EXPECT_TRUE(o.has_line(" 0 figures agree, code MD?.")) << o.text();
+}
+
+// 3,000 components, worked ahead in groups of 1,024 and taken in order: an
+// overflow while components 1500 (inside the second group) and 2900 are
+// extrapolated (3*3E38 - 2*2E38 in a 4-byte real) is reported for those two
+// components alone, in order, and every component's value, figures and code
+// are what kyrex1 and kytds give it.
+TEST_F(OneCalculationData, ComponentsWorkedAheadReportTheirOwnProblemsInOrder) {
+    std::array<std::vector<float>, 3> versions = many_versions();
+    for (const int j : {1500, 2900}) {
+        for (std::size_t k = 0; k < 3; ++k) versions[k][static_cast<std::size_t>(j - 1)] = 1.0E38F * static_cast<float>(k + 1);
+    }
+    const int up = many_components(versions);
+    counts c;
+    const Outcome o = extdat_showing_fatal_problems(c);
+    ASSERT_FALSE(o.stopped()) << o.message();
+
+    std::vector<std::string> reported;
+    for (const std::string& line : o.lines) {
+        if (line.find("** Arith prob with comp") != std::string::npos) reported.push_back(line);
+    }
+    EXPECT_EQ(reported, (std::vector<std::string>{" ** Arith prob with comp 1500 of Coefficient \"UP\"",
+                                                  " ** Arith prob with comp 2900 of Coefficient \"UP\""}));
+
+    // The routines on each component's versions, a flag raised before so
+    // that none stops.
+    const std::vector<float> updated = values_of("uc", up);
+    std::array<std::int32_t, 21> dnpfig{};
+    for (int j = 1; j <= many; ++j) {
+        SCOPED_TRACE(j);
+        const auto i = static_cast<std::size_t>(j - 1);
+        const double sol1 = versions[0][i], sol2 = versions[1][i], sol3 = versions[2][i];
+        double e = sol1;
+        std::int32_t r = 0, f = 0, lnfig = 0;
+        std::feraiseexcept(FE_OVERFLOW);
+        ok([&] {
+            std::string errmes;
+            multistep::kyrex1(3, memory::jwinc5.mstsl, sol1, sol2, sol3, e, errmes);
+            multistep::kytds(3, 3, memory::jwinc5.mstsl, versions[0][i], versions[1][i], versions[2][i], "euler ",
+                             6, 0, r, f, ' ', lnfig, errmes);
+        });
+        std::feclearexcept(FE_ALL_EXCEPT);
+        ASSERT_EQ(updated[i], static_cast<float>(e));
+        const std::string code{multistep::accuracy_char(6), multistep::accuracy_char(f < 0 ? 6 : f),
+                               multistep::accuracy_char(r), multistep::accuracy_char(r)};
+        ASSERT_EQ(memory::jwinc5.datnfga(j), code);
+        if (f >= 0) ++dnpfig[static_cast<std::size_t>(f)];
+    }
+    EXPECT_EQ(c.dnpfig, dnpfig);
+}
+
+// The first component whose test raises a problem in its own comparisons
+// stops the run (the two-point extrapolations 3E38 and -3E38 of 0, 1.5E38, 0
+// differ by more than a 4-byte real holds): with two such components, at 1500
+// inside the second group of 1,024 and at 2500, the run stops at 1500, the
+// components before it taken, in order, and none after.
+TEST_F(OneCalculationData, TheFirstComponentWhoseTestRaisesAProblemStopsTheRun) {
+    std::array<std::vector<float>, 3> versions = many_versions();
+    for (const std::size_t i : {1499U, 2499U}) {
+        versions[0][i] = 0.0F;
+        versions[1][i] = 1.5E38F;
+        versions[2][i] = 0.0F;
+    }
+    many_components(versions);
+    base::kydebg.DEBG[83] = 1;  // option 84: a line per component
+    counts c;
+    std::feclearexcept(FE_ALL_EXCEPT);
+    const Outcome o = extdat(1, 2, c);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    ASSERT_TRUE(o.stopped());
+    EXPECT_EQ(o.message(), "E-Arithmetic problems in KYNFA");
+    std::vector<int> taken;
+    for (const std::string& line : o.lines) {
+        if (line.starts_with(" Component number ")) taken.push_back(std::stoi(line.substr(18)));
+    }
+    std::vector<int> expected(1499);
+    std::iota(expected.begin(), expected.end(), 1);
+    EXPECT_EQ(taken, expected);
+    EXPECT_NE(o.text().find("% Has been arithmetic problems in KYNFA. PRBDSC=\"arithmetic overflow\""),
+              std::string::npos);
 }
 
 // A calculation's UC file missing: the stop takes the subinterval's other UC
