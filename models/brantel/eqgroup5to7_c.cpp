@@ -266,7 +266,8 @@ void labor_water(submatrix_state& s, labor_rows rows) {
     const coefficient_view<std::int32_t> link = water::checked_mapping(rows.link, kCells, rows.set, s);
     labor_table own;
     const labor_table& parts = labor_parts_table(s, true, own);
-    const cells_by_row cells(link.values(), ng, nf);
+    const std::shared_ptr<const cells_by_row> kept = kept_cells_by_row::get(link.values(), ng, nf);
+    const cells_by_row& cells = *kept;
     // Row f + (l - 1) * nf, l outer: the rows in increasing number.
     s.rows(1, nf * nl, [&](row_builder& b, std::int32_t row) {
         const std::int32_t f = (row - 1) % nf + 1;
@@ -305,7 +306,8 @@ void labor_crop(submatrix_state& s, labor_rows rows, bool pcrop) {
         rows.link == 41 ? market : water::checked_mapping(rows.link, kCells, rows.set, s);
     labor_table own;
     const labor_table& parts = labor_parts_table(s, false, own);
-    const cells_by_row cells(link.values(), ng, nf);
+    const std::shared_ptr<const cells_by_row> kept = kept_cells_by_row::get(link.values(), ng, nf);
+    const cells_by_row& cells = *kept;
     // Row f + (l - 1) * nf, l outer: the rows in increasing number.
     s.rows(1, nf * nl, [&](row_builder& b, std::int32_t row) {
         const std::int32_t f = (row - 1) % nf + 1;
