@@ -33,6 +33,7 @@
 #include "models/brantel/eqgroup5to7_routines.h"
 #include "models/brantel/eqgroup5to7_terms.h"
 #include "models/brantel/equation_access.h"
+#include "models/brantel/overwritten_table.h"
 
 namespace model::brantel {
 
@@ -296,8 +297,8 @@ enum class sgw_reader { water_grd, water_sgw, crop_grd, crop_sgw };
 
 struct sgw_table {
     std::int32_t cells = 0, land_types = 0, g0 = 0;
-    std::vector<sgw_cell_terms> at_g0;  // by g
-    std::vector<l_terms> at_l;          // by (g, l), g fastest
+    overwritten_table<sgw_cell_terms> at_g0;  // by g, every entry written by each build
+    overwritten_table<l_terms> at_l;          // by (g, l), g fastest, likewise
     // The reported floating-point exceptions that each reader's own
     // evaluation of the terms raises.
     int raised[4] = {0, 0, 0, 0};

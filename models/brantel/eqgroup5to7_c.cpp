@@ -33,6 +33,7 @@
 #include "models/brantel/eqgroup5to7_terms.h"
 #include "models/brantel/eqgroup5to7_zq_pass.h"
 #include "models/brantel/equation_access.h"
+#include "models/brantel/overwritten_table.h"
 
 namespace model::brantel {
 
@@ -178,7 +179,7 @@ constexpr int kReportedExceptions = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
 
 struct labor_table {
     std::int32_t cells = 0, land_types = 0;
-    std::vector<labor_parts> parts;  // by (g, y), g fastest
+    overwritten_table<labor_parts> parts;  // by (g, y), g fastest, every entry written by each build
     // The reported floating-point exceptions that the evaluation of the
     // parts raises for the crop routines [0] and the water routines [1].
     int raised[2] = {0, 0};

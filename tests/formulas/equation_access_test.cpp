@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "models/brantel/cells_by_row.h"
+#include "models/brantel/overwritten_table.h"
 #include "models/brantel/equation_access.h"
 // The water header makes float widening an error for the files that include
 // it; the tests below are not written under that rule.
@@ -195,6 +196,21 @@ TEST(CellsByRowTest, AKeptIndexIsRebuiltWhenItsMappingChanges) {
     EXPECT_EQ(rows_of(*more_rows, 4), (rows{{2, 4, 5}, {1, 3}, {}, {}}));
     map[3] = 3;  // back to the first values
     EXPECT_EQ(rows_of(*kept_cells_by_row::get(map, 5, 3), 3), (rows{{2, 5}, {1, 3}, {4}}));
+}
+
+// A table that leaves the elements of a plain resize to its fill still
+// makes every element given a value with that value, and keeps what it held.
+TEST(OverwrittenTableTest, ElementsGivenAValueHoldIt) {
+    model::brantel::overwritten_table<double> t;
+    t.resize(2);
+    t[0] = 1.5;
+    t[1] = -2.0;
+    t.resize(4, 7.25);
+    t.push_back(3.0);
+    t.insert(t.begin(), 0.5);
+    EXPECT_EQ(std::vector<double>(t.begin(), t.end()), (std::vector<double>{0.5, 1.5, -2.0, 7.25, 7.25, 3.0}));
+    const model::brantel::overwritten_table<double> copy = t;
+    EXPECT_EQ(std::vector<double>(copy.begin(), copy.end()), std::vector<double>(t.begin(), t.end()));
 }
 
 }  // namespace
