@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -80,5 +81,11 @@ void set_header_setel_info_via_hname(int unitnr, std::string_view header, const 
 // Forgets the element lists that ElementSet subheaders made so far share
 // (the subheaders keep theirs).
 void reset_shared_element_lists();
+
+// The names of a shared element list cut or blank-padded to `width`
+// characters each, one after another, when `names` is exactly such a list
+// (the same array, whole); null otherwise. A shared list is never written
+// to, so the block is made once for each width and kept with the list.
+std::shared_ptr<const std::string> shared_element_block(std::span<const base::str> names, std::size_t width);
 
 }  // namespace headers

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "headers/create_header_methods.h"
 #include "headers/data_records.h"
 #include "headers/data_records_common.h"
 #include "headers/nonzero_reals.h"
@@ -28,16 +29,30 @@ void write_header_1c(record_writer& w, const data_container& dat, std::int32_t l
     if (dat.thisdata != 'c' && dat.thisdata != 's') {
         prog_stop("write_data_v1", "Bad combination '1C' '" + std::string(1, dat.thisdata) + "'");
     }
-    // Strings held as str in one unbroken run (a set's element names) are
-    // written in place; any other walk is copied out first.
+    // Strings held in one unbroken run, as str (a set's element names) or as
+    // fields of characters one after another, are written in place; any
+    // other walk is copied out first.
     const std::span<base::str> run =
         dat.thisdata == 's' ? detail::walk_as_one_run(*dat.index, dat.view<base::str>()) : std::span<base::str>{};
+    const indexer& ix = *dat.index;
+    const auto field = static_cast<std::size_t>(dat.thisdata == 'c' && ix.ndim > 0 ? ix.inds[0].dim_size : 0);
+    const std::span<char> char_run =
+        field > 0 ? detail::walk_as_one_run(*dat.index, dat.view<char>()) : std::span<char>{};
+    // A shared list of element names written at the width it was made with
+    // is its block of names as it stands.
+    const std::shared_ptr<const std::string> block =
+        run.empty() ? nullptr : shared_element_block(run, static_cast<std::size_t>(c));
+    const bool in_place = !run.empty() || !char_run.empty();
     const std::vector<std::string> strs =
-        run.empty() ? detail::container_strings(dat, static_cast<std::int32_t>(c)) : std::vector<std::string>{};
-    const auto total = static_cast<std::int64_t>(run.empty() ? strs.size() : run.size());
+        in_place ? std::vector<std::string>{} : detail::container_strings(dat, static_cast<std::int32_t>(c));
+    const auto total = static_cast<std::int64_t>(!run.empty()        ? run.size()
+                                                 : !char_run.empty() ? char_run.size() / field
+                                                                     : strs.size());
     const auto string_at = [&](std::int64_t at) -> std::string_view {
         const auto k = static_cast<std::size_t>(at);
-        return run.empty() ? std::string_view(strs[k]) : std::string_view(run[k].chars());
+        if (!run.empty()) return run[k].chars();
+        if (!char_run.empty()) return std::string_view(char_run.data() + k * field, field);
+        return strs[k];
     };
     // A string length of 0 puts every string in one record.
     const std::int64_t limit = c == 0 ? std::max<std::int64_t>(total, 1) : char_budget_per_record / c;
@@ -51,7 +66,12 @@ void write_header_1c(record_writer& w, const data_container& dat, std::int32_t l
         w.i4(static_cast<std::int32_t>(r));
         w.i4(static_cast<std::int32_t>(total));
         w.i4(static_cast<std::int32_t>(k));
-        for (std::int64_t j = 0; j < k; ++j) w.text(string_at(next + j), static_cast<std::size_t>(c));
+        if (block) {
+            w.text(std::string_view(*block).substr(static_cast<std::size_t>(next * c), static_cast<std::size_t>(k * c)));
+        } else {
+            w.texts(static_cast<std::size_t>(k), static_cast<std::size_t>(c),
+                    [&](std::size_t j) { return string_at(next + static_cast<std::int64_t>(j)); });
+        }
         w.end_record();
         next += k;
     }

@@ -107,6 +107,18 @@ void record_writer::text(std::string_view t, std::size_t width) {
     buf_.insert(buf_.end(), width - n, std::byte{' '});
 }
 
+std::byte* record_writer::extend(std::size_t n) {
+    const std::size_t at = buf_.size();
+    buf_.resize(at + n);
+    return buf_.data() + at;
+}
+
+void record_writer::pad_into(std::byte* out, std::string_view t, std::size_t width) {
+    const std::size_t n = std::min(width, t.size());
+    if (n > 0) std::memcpy(out, t.data(), n);
+    std::memset(out + n, ' ', width - n);
+}
+
 void record_writer::write_out() {
     if (status_ == files::io_ok && !buf_.empty()) {
         status_ = files::seek_stream(*unit_, start_ + written_ - 1);

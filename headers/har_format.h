@@ -77,6 +77,13 @@ public:
     void text(std::string_view t);                      // exactly these characters
     void text(std::string_view t, std::size_t width);   // cut or blank-padded
     void blanks(std::size_t n) { text("", n); }
+    // count fields of `width` characters, field k being text_at(k) cut or
+    // blank-padded, as text(text_at(k), width) would write each.
+    template <class TextAt>
+    void texts(std::size_t count, std::size_t width, TextAt text_at) {
+        std::byte* out = extend(count * width);
+        for (std::size_t k = 0; k < count; ++k, out += width) pad_into(out, text_at(k), width);
+    }
 
     // 1-based file position of the next byte written.
     std::int64_t position() const { return start_ + written_ + static_cast<std::int64_t>(buf_.size()); }
@@ -89,6 +96,9 @@ public:
 
 private:
     void write_out();
+    // n more bytes at the end of the buffer, to be written by the caller.
+    std::byte* extend(std::size_t n);
+    static void pad_into(std::byte* out, std::string_view t, std::size_t width);
 
     std::int64_t start_;
     std::optional<int> unit_;

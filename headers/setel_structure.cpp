@@ -11,6 +11,8 @@
 // its own copy. A shared list is never written to after it is made.
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "base/output.h"
 #include "base/callinfo.h"
@@ -33,11 +35,20 @@ struct element_block {
     std::string_view name(std::size_t k) const { return base::trim_right(block.substr(k * width, width)); }
 };
 
-// The lists made so far, each with the length of its longest name. Only weak
-// references: a list lives as long as a subheader holds it.
+// The lists made so far, each with the length of its longest name and its
+// names cut or blank-padded to the widths met so far, one block per width.
+// Only weak references: a list lives as long as a subheader holds it.
 struct shared_element_list {
     std::weak_ptr<std::vector<base::str>> list;
     std::size_t longest = 0;
+    std::vector<std::pair<std::size_t, std::shared_ptr<const std::string>>> blocks;
+
+    std::shared_ptr<const std::string> block(std::size_t width) const {
+        for (const auto& [w, b] : blocks) {
+            if (w == width) return b;
+        }
+        return nullptr;
+    }
 };
 
 std::vector<shared_element_list>& shared_element_lists() {
@@ -45,17 +56,29 @@ std::vector<shared_element_list>& shared_element_lists() {
     return lists;
 }
 
+// Whether the list holds exactly the block's names. A block of a width below
+// the list's longest name cannot hold them all. At a width that holds every
+// name, two blocks hold the same names exactly when they are the same bytes,
+// as a name is its field less the trailing blanks; at a width not met before
+// the names are compared one by one, and a block that matches is kept.
+bool same_names(shared_element_list& s, const std::vector<base::str>& l, const element_block& b) {
+    if (l.size() != b.count || b.width < s.longest) return false;
+    if (const std::shared_ptr<const std::string> known = s.block(b.width)) return *known == b.block;
+    std::size_t k = 0;
+    while (k < b.count && l[k].chars() == b.name(k)) ++k;
+    if (k < b.count) return false;
+    s.blocks.emplace_back(b.width, std::make_shared<const std::string>(b.block));
+    return true;
+}
+
 // The list of the block's names: one held elsewhere with exactly these
 // characters, or a new one; longest gets the length of its longest name.
 std::shared_ptr<std::vector<base::str>> element_list(const element_block& b, std::size_t& longest) {
     auto& lists = shared_element_lists();
     std::erase_if(lists, [](const shared_element_list& s) { return s.list.expired(); });
-    for (const shared_element_list& s : lists) {
+    for (shared_element_list& s : lists) {
         std::shared_ptr<std::vector<base::str>> l = s.list.lock();
-        if (!l || l->size() != b.count) continue;
-        std::size_t k = 0;
-        while (k < b.count && (*l)[k].chars() == b.name(k)) ++k;
-        if (k < b.count) continue;
+        if (!l || !same_names(s, *l, b)) continue;
         longest = s.longest;
         return l;
     }
@@ -67,7 +90,7 @@ std::shared_ptr<std::vector<base::str>> element_list(const element_block& b, std
         longest = std::max(longest, n.size());
         l->emplace_back(n);
     }
-    lists.push_back(shared_element_list{l, longest});
+    lists.push_back(shared_element_list{l, longest, {{b.width, std::make_shared<const std::string>(b.block)}}});
     return l;
 }
 
@@ -278,5 +301,22 @@ void set_header_setel_info_via_hname(int unitnr, std::string_view header, const 
 }
 
 void reset_shared_element_lists() { shared_element_lists().clear(); }
+
+std::shared_ptr<const std::string> shared_element_block(std::span<const base::str> names, std::size_t width) {
+    if (names.empty() || width == 0) return nullptr;
+    for (shared_element_list& s : shared_element_lists()) {
+        const std::shared_ptr<std::vector<base::str>> l = s.list.lock();
+        if (!l || l->data() != names.data() || l->size() != names.size()) continue;
+        if (std::shared_ptr<const std::string> known = s.block(width)) return known;
+        auto block = std::make_shared<std::string>(l->size() * width, ' ');
+        for (std::size_t k = 0; k < l->size(); ++k) {
+            const std::string& n = (*l)[k].chars();
+            n.copy(block->data() + k * width, std::min(width, n.size()));
+        }
+        s.blocks.emplace_back(width, block);
+        return block;
+    }
+    return nullptr;
+}
 
 }  // namespace headers

@@ -395,9 +395,9 @@ void build_water_forms(const arrays& d, crop_table& t, std::int32_t l) {
 // Entry at of a table's values, with the exceptions that its record holds
 // for it raised again, on the thread that reads the entry (a loop gathers
 // them).
-template <class Value>
-const Value& recorded_entry(const std::vector<Value>& values, const std::vector<unsigned char>& record,
-                            std::size_t at) {
+template <class Values>
+const typename Values::value_type& recorded_entry(const Values& values, const std::vector<unsigned char>& record,
+                                                  std::size_t at) {
     if (!record.empty() && record[at] != 0) std::feraiseexcept(record[at]);
     return values[at];
 }

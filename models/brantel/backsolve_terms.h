@@ -28,6 +28,7 @@
 
 #include "base/cell_blocks.h"
 #include "models/brantel/eqgroup5to7_terms.h"
+#include "models/brantel/overwritten_table.h"
 
 namespace model::brantel::backsolve {
 
@@ -58,8 +59,8 @@ struct water_forms;
 // exceptions that working it out raised (kept only when the whole table
 // raised one; a weight's with those of the land terms it is made from).
 struct land_table {
-    std::vector<land_terms> terms;
-    std::vector<double> weights;
+    overwritten_table<land_terms> terms;
+    overwritten_table<double> weights;
     std::vector<unsigned char> raised;
     std::vector<unsigned char> weight_raised;
     bool built = false;
@@ -74,7 +75,7 @@ struct land_table {
 // of the kinds it is made from, and a backsolve that reads only prices
 // raises none that only the rest of the forms raised.
 struct crop_table {
-    std::vector<crop_price_coefficients> prices;
+    overwritten_table<crop_price_coefficients> prices;
     std::vector<crop_forms> forms;
     std::vector<unsigned char> price_raised;
     std::vector<unsigned char> forms_raised;

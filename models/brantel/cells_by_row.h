@@ -10,7 +10,10 @@
 // order, so they give the same bits.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -24,13 +27,7 @@ class cells_by_row {
 public:
     // `map` holds the row of each cell, cell 1 first; `cells` of them are read.
     cells_by_row(std::span<const std::int32_t> map, std::int64_t cells, std::int32_t rows) {
-        if (cells < 0 || static_cast<std::uint64_t>(cells) > map.size()) {
-            const std::string text = "E-Mapping of " + std::to_string(map.size()) + " values read for " +
-                                     std::to_string(cells) + " cells";
-            base::error_stop("CELLS_BY_ROW", text, base::prog_err_id);
-            throw std::logic_error(text);
-        }
-        map_ = map.first(static_cast<std::size_t>(cells));
+        map_ = checked_cells(map, cells);
         const std::size_t nrows = rows < 0 ? 0 : static_cast<std::size_t>(rows);
         // Count the cells of each row, turn the counts into the rows' ends,
         // then place the cells in increasing g.
@@ -80,10 +77,70 @@ public:
         for (const std::int32_t g : (*this)(row)) admitted(g);
     }
 
+    // The first `cells` values of map; a map shorter than that stops the run.
+    static std::span<const std::int32_t> checked_cells(std::span<const std::int32_t> map, std::int64_t cells) {
+        if (cells < 0 || static_cast<std::uint64_t>(cells) > map.size()) {
+            const std::string text = "E-Mapping of " + std::to_string(map.size()) + " values read for " +
+                                     std::to_string(cells) + " cells";
+            base::error_stop("CELLS_BY_ROW", text, base::prog_err_id);
+            throw std::logic_error(text);
+        }
+        return map.first(static_cast<std::size_t>(cells));
+    }
+
 private:
     std::span<const std::int32_t> map_;
     std::vector<std::int32_t> start_;  // row r's cells are cells_[start_[r-1] .. start_[r])
     std::vector<std::int32_t> cells_;
+};
+
+// The index of a mapping as kept from an earlier call: the routines of a
+// pass ask again and again for the cells of the same few mappings, whose
+// values change only when the data do. An index is kept with a copy of the
+// values it was built from, and it is handed out again only while the
+// mapping holds exactly those values (and the same numbers of cells and
+// rows); otherwise it is built afresh. The index reads its own copy, so the
+// caller's mapping may change or go once the call returns. The last few
+// mappings asked for are kept.
+class kept_cells_by_row {
+public:
+    static constexpr std::size_t kept_indexes = 8;
+
+    static std::shared_ptr<const cells_by_row> get(std::span<const std::int32_t> map, std::int64_t cells,
+                                                   std::int32_t rows) {
+        const std::span<const std::int32_t> values = cells_by_row::checked_cells(map, cells);
+        const std::lock_guard<std::mutex> lock(guard());
+        std::vector<std::shared_ptr<const entry>>& kept = entries();
+        for (std::size_t k = 0; k < kept.size(); ++k) {
+            const entry& e = *kept[k];
+            if (e.rows != rows || !std::ranges::equal(e.values, values)) continue;
+            // The latest asked for first, so that the oldest goes first.
+            std::rotate(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(k),
+                        kept.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+            return std::shared_ptr<const cells_by_row>(kept.front(), &kept.front()->index);
+        }
+        auto made = std::make_shared<const entry>(values, rows);
+        if (kept.size() == kept_indexes) kept.pop_back();
+        kept.insert(kept.begin(), made);
+        return std::shared_ptr<const cells_by_row>(made, &made->index);
+    }
+
+private:
+    struct entry {
+        entry(std::span<const std::int32_t> from, std::int32_t r)
+            : values(from.begin(), from.end()), rows(r), index(values, static_cast<std::int64_t>(values.size()), r) {}
+        std::vector<std::int32_t> values;
+        std::int32_t rows;
+        cells_by_row index;  // over `values`, so declared after it
+    };
+    static std::mutex& guard() {
+        static std::mutex m;
+        return m;
+    }
+    static std::vector<std::shared_ptr<const entry>>& entries() {
+        static std::vector<std::shared_ptr<const entry>> e;
+        return e;
+    }
 };
 
 }  // namespace model::brantel

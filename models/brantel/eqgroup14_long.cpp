@@ -988,8 +988,8 @@ void market_row(equations::row_builder& b, const cells_by_row& cells, const mark
 }
 
 // The cells of each element of set 1 (c00001), for the row walks above.
-cells_by_row cells_of_regions(const equations::submatrix_state& s, const cell_coefficients& c) {
-    return cells_by_row(c.c00001.values(), s.size(kSet6), s.size(kSet1));
+std::shared_ptr<const cells_by_row> cells_of_regions(const equations::submatrix_state& s, const cell_coefficients& c) {
+    return kept_cells_by_row::get(c.c00001.values(), s.size(kSet6), s.size(kSet1));
 }
 
 // Rows (i, g) of E_QCROPrl and E_QLANDrl, g outer and i inner, so that the
@@ -1026,7 +1026,8 @@ constexpr std::int32_t kPcropPrice = 50;
 
 void s00298(equations::submatrix_state& s) {
     const cell_coefficients c(kQcropgl);
-    const cells_by_row cells = cells_of_regions(s, c);
+    const std::shared_ptr<const cells_by_row> kept = cells_of_regions(s, c);
+    const cells_by_row& cells = *kept;
     const std::int32_t n7 = s.size(kSet7);
     rows_by_land_type(s, [&](equations::row_builder& b, std::int32_t i, std::int32_t g) {
         cell_row(b, cells, n7, i, g, [&](std::int32_t k, std::int32_t q) { return s00298_f1(c, k, q, g); },
@@ -1039,7 +1040,8 @@ void s00299(equations::submatrix_state& s) {
     const market_coefficients m(kPcropShift, kPcropWeight);
     const view c00050 = coef(kPcropPrice);
     check_market_columns(s, m);
-    const cells_by_row cells = cells_of_regions(s, c);
+    const std::shared_ptr<const cells_by_row> kept = cells_of_regions(s, c);
+    const cells_by_row& cells = *kept;
     rows_by_land_type(s, [&](equations::row_builder& b, std::int32_t i, std::int32_t g) {
         market_row(b, cells, m, i, [&](std::int32_t k) { return s00299_p(c, m, c00050, k, g); });
     });
@@ -1049,7 +1051,8 @@ void s00300(equations::submatrix_state& s) {
     const cell_coefficients c(kQcropgl);
     const market_coefficients m(kQcropShift, kQcropWeight);
     check_market_columns(s, m);
-    const cells_by_row cells = cells_of_regions(s, c);
+    const std::shared_ptr<const cells_by_row> kept = cells_of_regions(s, c);
+    const cells_by_row& cells = *kept;
     rows_by_land_type(s, [&](equations::row_builder& b, std::int32_t i, std::int32_t g) {
         market_row(b, cells, m, i, [&](std::int32_t k) { return s00300_q(c, m, k, g); });
     });
@@ -1057,7 +1060,8 @@ void s00300(equations::submatrix_state& s) {
 
 void s00309(equations::submatrix_state& s) {
     const cell_coefficients c(kQlandgl);
-    const cells_by_row cells = cells_of_regions(s, c);
+    const std::shared_ptr<const cells_by_row> kept = cells_of_regions(s, c);
+    const cells_by_row& cells = *kept;
     const std::int32_t n7 = s.size(kSet7);
     rows_by_land_type(s, [&](equations::row_builder& b, std::int32_t i, std::int32_t g) {
         cell_row(b, cells, n7, i, g, [&](std::int32_t k, std::int32_t q) { return s00309_f1(c, k, q, g); },
@@ -1070,7 +1074,8 @@ void s00310(equations::submatrix_state& s) {
     const market_coefficients m(kPcropShift, kPcropWeight);
     const view c00050 = coef(kPcropPrice);
     check_market_columns(s, m);
-    const cells_by_row cells = cells_of_regions(s, c);
+    const std::shared_ptr<const cells_by_row> kept = cells_of_regions(s, c);
+    const cells_by_row& cells = *kept;
     rows_by_land_type(s, [&](equations::row_builder& b, std::int32_t i, std::int32_t g) {
         market_row(b, cells, m, i, [&](std::int32_t k) { return s00310_p(c, m, c00050, k, g); });
     });
@@ -1080,7 +1085,8 @@ void s00311(equations::submatrix_state& s) {
     const cell_coefficients c(kQlandgl);
     const market_coefficients m(kQcropShift, kQcropWeight);
     check_market_columns(s, m);
-    const cells_by_row cells = cells_of_regions(s, c);
+    const std::shared_ptr<const cells_by_row> kept = cells_of_regions(s, c);
+    const cells_by_row& cells = *kept;
     rows_by_land_type(s, [&](equations::row_builder& b, std::int32_t i, std::int32_t g) {
         market_row(b, cells, m, i, [&](std::int32_t k) { return s00311_q(c, m, k, g); });
     });
@@ -1088,7 +1094,8 @@ void s00311(equations::submatrix_state& s) {
 
 void s00322(equations::submatrix_state& s) {
     const cell_coefficients c(kQwatsrfgl);
-    const cells_by_row cells = cells_of_regions(s, c);
+    const std::shared_ptr<const cells_by_row> kept = cells_of_regions(s, c);
+    const cells_by_row& cells = *kept;
     const std::int32_t n7 = s.size(kSet7);
     rows_by_region(s, [&](equations::row_builder& b, std::int32_t i, std::int32_t e4) {
         cell_row(b, cells, n7, i, e4, [&](std::int32_t k, std::int32_t q) { return s00322_f1(c, k, q, e4); },
@@ -1101,7 +1108,8 @@ void s00323(equations::submatrix_state& s) {
     const market_coefficients m(kPcropShift, kPcropWeight);
     const view c00050 = coef(kPcropPrice);
     check_market_columns(s, m);
-    const cells_by_row cells = cells_of_regions(s, c);
+    const std::shared_ptr<const cells_by_row> kept = cells_of_regions(s, c);
+    const cells_by_row& cells = *kept;
     rows_by_region(s, [&](equations::row_builder& b, std::int32_t i, std::int32_t e4) {
         market_row(b, cells, m, i, [&](std::int32_t k) { return s00323_p(c, m, c00050, k, e4); });
     });
@@ -1111,7 +1119,8 @@ void s00324(equations::submatrix_state& s) {
     const cell_coefficients c(kQwatsrfgl);
     const market_coefficients m(kQcropShift, kQcropWeight);
     check_market_columns(s, m);
-    const cells_by_row cells = cells_of_regions(s, c);
+    const std::shared_ptr<const cells_by_row> kept = cells_of_regions(s, c);
+    const cells_by_row& cells = *kept;
     rows_by_region(s, [&](equations::row_builder& b, std::int32_t i, std::int32_t e4) {
         market_row(b, cells, m, i, [&](std::int32_t k) { return s00324_q(c, m, k, e4); });
     });

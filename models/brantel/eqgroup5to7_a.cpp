@@ -246,7 +246,8 @@ void qwatgrd_crop(submatrix_state& s, const arrays& c, bool pcrop) {
     const std::int32_t g0 = s.element(kFixedLandType);
     const coefficient_view<std::int32_t> region = water::checked_mapping(1, kCells, kRegions, s);
     const coefficient_view<std::int32_t> market = water::checked_mapping(41, kCells, kMarkets, s);
-    const cells_by_row cells(region.values(), ng, nr);
+    const std::shared_ptr<const cells_by_row> kept = kept_cells_by_row::get(region.values(), ng, nr);
+    const cells_by_row& cells = *kept;
     const grd_g0_table z(c, cells, nr, g0);
     s.rows(1, nr, [&](row_builder& b, std::int32_t r) {
         cells.walk(
@@ -296,7 +297,8 @@ void s00328(submatrix_state& s) {
     const std::int32_t nl = s.size(kLandTypes);
     const std::int32_t g0 = s.element(kFixedLandType);
     const coefficient_view<std::int32_t> region = water::checked_mapping(1, kCells, kRegions, s);
-    const cells_by_row cells(region.values(), ng, nr);
+    const std::shared_ptr<const cells_by_row> kept = kept_cells_by_row::get(region.values(), ng, nr);
+    const cells_by_row& cells = *kept;
     const grd_g0_table z(c, cells, nr, g0);
     s.rows(1, nr, [&](row_builder& b, std::int32_t r) {
         for (std::int32_t l = 1; l <= nl; ++l) {

@@ -33,6 +33,7 @@
 #include "models/brantel/eqgroup5to7_routines.h"
 #include "models/brantel/eqgroup5to7_terms.h"
 #include "models/brantel/equation_access.h"
+#include "models/brantel/overwritten_table.h"
 
 namespace model::brantel {
 
@@ -296,8 +297,8 @@ enum class sgw_reader { water_grd, water_sgw, crop_grd, crop_sgw };
 
 struct sgw_table {
     std::int32_t cells = 0, land_types = 0, g0 = 0;
-    std::vector<sgw_cell_terms> at_g0;  // by g
-    std::vector<l_terms> at_l;          // by (g, l), g fastest
+    overwritten_table<sgw_cell_terms> at_g0;  // by g, every entry written by each build
+    overwritten_table<l_terms> at_l;          // by (g, l), g fastest, likewise
     // The reported floating-point exceptions that each reader's own
     // evaluation of the terms raises.
     int raised[4] = {0, 0, 0, 0};
@@ -415,7 +416,8 @@ void watgrd_routine(submatrix_state& s, equation_kind kind, water::zq_rows link,
     const sgw_table& table =
         sgw_terms_table(s, kind == equation_kind::qsgw ? sgw_reader::water_sgw : sgw_reader::water_grd, own);
 
-    const cells_by_row cells(map.values(), n6, nrows);
+    const std::shared_ptr<const cells_by_row> kept = kept_cells_by_row::get(map.values(), n6, nrows);
+    const cells_by_row& cells = *kept;
     s.rows(1, nrows, [&](row_builder& b, std::int32_t row) {
         for (std::int32_t l = 1; l <= n7; ++l) {
             cells.walk(
@@ -479,7 +481,8 @@ void crop_routine(submatrix_state& s, equation_kind kind, water::zq_rows link, b
     const sgw_table& table =
         sgw_terms_table(s, kind == equation_kind::qsgw ? sgw_reader::crop_sgw : sgw_reader::crop_grd, own);
 
-    const cells_by_row cells(map.values(), n6, nrows);
+    const std::shared_ptr<const cells_by_row> kept = kept_cells_by_row::get(map.values(), n6, nrows);
+    const cells_by_row& cells = *kept;
     s.rows(1, nrows, [&](row_builder& b, std::int32_t row) {
         cells.walk(
             row, b.keep_zeros(),
@@ -527,7 +530,8 @@ void zq_water_rows(submatrix_state& s, zq_branch branch, std::int32_t weight, zq
     const auto row_of = checked_mapping(rows.map_csno, kCells, rows.row_set, s);
     zq_table own;
     const zq_table& table = zq_terms_table(s, zq_reader::water, own);
-    const cells_by_row cells(row_of.values(), ng, nr);
+    const std::shared_ptr<const cells_by_row> kept = kept_cells_by_row::get(row_of.values(), ng, nr);
+    const cells_by_row& cells = *kept;
     s.rows(1, nr, [&](row_builder& b, std::int32_t r) {
         for (std::int32_t l = 1; l <= nl; ++l) {
             cells.walk(
@@ -576,7 +580,8 @@ void zq_crop_rows(submatrix_state& s, zq_branch branch, std::int32_t weight, zq_
     const auto market = checked_mapping(41, kCells, kMarkets, s);
     zq_table own;
     const zq_table& table = zq_terms_table(s, pcrop ? zq_reader::pcrop : zq_reader::qcrop, own);
-    const cells_by_row cells(row_of.values(), ng, nr);
+    const std::shared_ptr<const cells_by_row> kept = kept_cells_by_row::get(row_of.values(), ng, nr);
+    const cells_by_row& cells = *kept;
     s.rows(1, nr, [&](row_builder& b, std::int32_t r) {
         cells.walk(
             r, b.keep_zeros(),

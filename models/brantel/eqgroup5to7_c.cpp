@@ -33,6 +33,7 @@
 #include "models/brantel/eqgroup5to7_terms.h"
 #include "models/brantel/eqgroup5to7_zq_pass.h"
 #include "models/brantel/equation_access.h"
+#include "models/brantel/overwritten_table.h"
 
 namespace model::brantel {
 
@@ -178,7 +179,7 @@ constexpr int kReportedExceptions = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
 
 struct labor_table {
     std::int32_t cells = 0, land_types = 0;
-    std::vector<labor_parts> parts;  // by (g, y), g fastest
+    overwritten_table<labor_parts> parts;  // by (g, y), g fastest, every entry written by each build
     // The reported floating-point exceptions that the evaluation of the
     // parts raises for the crop routines [0] and the water routines [1].
     int raised[2] = {0, 0};
@@ -266,7 +267,8 @@ void labor_water(submatrix_state& s, labor_rows rows) {
     const coefficient_view<std::int32_t> link = water::checked_mapping(rows.link, kCells, rows.set, s);
     labor_table own;
     const labor_table& parts = labor_parts_table(s, true, own);
-    const cells_by_row cells(link.values(), ng, nf);
+    const std::shared_ptr<const cells_by_row> kept = kept_cells_by_row::get(link.values(), ng, nf);
+    const cells_by_row& cells = *kept;
     // Row f + (l - 1) * nf, l outer: the rows in increasing number.
     s.rows(1, nf * nl, [&](row_builder& b, std::int32_t row) {
         const std::int32_t f = (row - 1) % nf + 1;
@@ -305,7 +307,8 @@ void labor_crop(submatrix_state& s, labor_rows rows, bool pcrop) {
         rows.link == 41 ? market : water::checked_mapping(rows.link, kCells, rows.set, s);
     labor_table own;
     const labor_table& parts = labor_parts_table(s, false, own);
-    const cells_by_row cells(link.values(), ng, nf);
+    const std::shared_ptr<const cells_by_row> kept = kept_cells_by_row::get(link.values(), ng, nf);
+    const cells_by_row& cells = *kept;
     // Row f + (l - 1) * nf, l outer: the rows in increasing number.
     s.rows(1, nf * nl, [&](row_builder& b, std::int32_t row) {
         const std::int32_t f = (row - 1) % nf + 1;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "models/brantel/cells_by_row.h"
+#include "models/brantel/overwritten_table.h"
 #include "models/brantel/equation_access.h"
 // The water header makes float widening an error for the files that include
 // it; the tests below are not written under that rule.
@@ -159,6 +160,57 @@ TEST(CellsByRowTest, EachRowHoldsItsOwnCellsInOrder) {
             }
         }
     }
+}
+
+// A kept index is handed out again while the mapping holds the values it was
+// built from, and built afresh once a value (or the number of cells or of
+// rows) changes; an index handed out earlier keeps its own rows.
+TEST(CellsByRowTest, AKeptIndexIsRebuiltWhenItsMappingChanges) {
+    using model::brantel::cells_by_row;
+    using model::brantel::kept_cells_by_row;
+    const auto rows_of = [](const cells_by_row& index, std::int32_t rows) {
+        std::vector<std::vector<std::int32_t>> out;
+        for (std::int32_t r = 1; r <= rows; ++r) out.emplace_back(index(r).begin(), index(r).end());
+        return out;
+    };
+    using rows = std::vector<std::vector<std::int32_t>>;
+    std::vector<std::int32_t> map = {2, 1, 2, 3, 1};
+    const auto first = kept_cells_by_row::get(map, 5, 3);
+    EXPECT_EQ(rows_of(*first, 3), (rows{{2, 5}, {1, 3}, {4}}));
+    EXPECT_EQ(kept_cells_by_row::get(map, 5, 3), first) << "the same mapping";
+    const std::vector<std::int32_t> same_values = map;
+    EXPECT_EQ(kept_cells_by_row::get(same_values, 5, 3), first) << "the same values elsewhere";
+
+    map[3] = 1;  // cell 4 moves from row 3 to row 1
+    const auto changed = kept_cells_by_row::get(map, 5, 3);
+    EXPECT_NE(changed, first);
+    EXPECT_EQ(rows_of(*changed, 3), (rows{{2, 4, 5}, {1, 3}, {}}));
+    EXPECT_EQ(changed->row_of(4), 1);
+    EXPECT_EQ(rows_of(*first, 3), (rows{{2, 5}, {1, 3}, {4}})) << "the earlier index";
+    EXPECT_EQ(first->row_of(4), 3);
+
+    const auto fewer_cells = kept_cells_by_row::get(map, 4, 3);
+    EXPECT_EQ(rows_of(*fewer_cells, 3), (rows{{2, 4}, {1, 3}, {}}));
+    const auto more_rows = kept_cells_by_row::get(map, 5, 4);
+    EXPECT_NE(more_rows, changed);
+    EXPECT_EQ(rows_of(*more_rows, 4), (rows{{2, 4, 5}, {1, 3}, {}, {}}));
+    map[3] = 3;  // back to the first values
+    EXPECT_EQ(rows_of(*kept_cells_by_row::get(map, 5, 3), 3), (rows{{2, 5}, {1, 3}, {4}}));
+}
+
+// A table that leaves the elements of a plain resize to its fill still
+// makes every element given a value with that value, and keeps what it held.
+TEST(OverwrittenTableTest, ElementsGivenAValueHoldIt) {
+    model::brantel::overwritten_table<double> t;
+    t.resize(2);
+    t[0] = 1.5;
+    t[1] = -2.0;
+    t.resize(4, 7.25);
+    t.push_back(3.0);
+    t.insert(t.begin(), 0.5);
+    EXPECT_EQ(std::vector<double>(t.begin(), t.end()), (std::vector<double>{0.5, 1.5, -2.0, 7.25, 7.25, 3.0}));
+    const model::brantel::overwritten_table<double> copy = t;
+    EXPECT_EQ(std::vector<double>(copy.begin(), copy.end()), std::vector<double>(t.begin(), t.end()));
 }
 
 }  // namespace

@@ -178,33 +178,50 @@ TEST_F(SetEl, LabelledArrayRoundTripsThroughAnREHeader) {
 
 // Headers over one set, each with its own names: a header shares another's
 // list of names only when every name is the same, character for character
-// (case included), and a shared list still raises its header to version 3
-// when one of its names is above 12 characters.
+// (case included), whatever the width of the fields they come in, and a
+// shared list still raises its header to version 3 when one of its names is
+// above 12 characters. A shared list hands out its names in fields of any
+// width, cut where a name is longer; names cut so are not the list's names.
 TEST_F(SetEl, HeadersShareAListOfNamesOnlyWhenEveryNameIsTheSame) {
     struct Case {
         const char* what;
         std::vector<std::string> elements;
-        int shares_with;  // the case whose list this one holds, or -1 for a list of its own
+        std::int32_t width;  // of the fields the names come in
+        int shares_with;     // a case whose list this one holds, or -1 for a list of its own
         std::int32_t version;
     };
     const Case cases[] = {
-        {"first names", {"agr", "man", "ser"}, -1, 1},
-        {"one name differs in case only", {"agr", "MAN", "ser"}, -1, 1},
-        {"the first names again", {"agr", "man", "ser"}, 0, 1},
-        {"the first names but one", {"agr", "man"}, -1, 1},
-        {"a name above 12 characters", {"agr", "manufacturing", "ser"}, -1, 3},
-        {"that long name again", {"agr", "manufacturing", "ser"}, 4, 3},
+        {"first names", {"agr", "man", "ser"}, 16, -1, 1},
+        {"one name differs in case only", {"agr", "MAN", "ser"}, 16, -1, 1},
+        {"the first names again", {"agr", "man", "ser"}, 16, 0, 1},
+        {"the first names but one", {"agr", "man"}, 16, -1, 1},
+        {"a name above 12 characters", {"agr", "manufacturing", "ser"}, 16, -1, 3},
+        {"that long name again", {"agr", "manufacturing", "ser"}, 16, 4, 3},
+        {"the first names in fields of 5", {"agr", "man", "ser"}, 5, 0, 1},
+        {"and again in fields of 5", {"agr", "man", "ser"}, 5, 0, 1},
+        {"one name differs in fields of 5", {"agr", "man", "serv"}, 5, -1, 1},
+        {"the first names cut to 2 characters", {"ag", "ma", "se"}, 2, -1, 1},
     };
     std::vector<headers::header_index> h(std::size(cases));
-    std::vector<const base::str*> lists;
+    std::vector<std::span<const base::str>> lists;
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.what);
+        if (c.width == 2) {
+            // The first list in fields of 2 (and of 12, as a version-1 header
+            // writes it): its names cut and padded.
+            const auto cut = headers::shared_element_block(lists[0], 2);
+            ASSERT_TRUE(cut);
+            EXPECT_EQ(*cut, "agmase");
+            const auto twelve = headers::shared_element_block(lists[0], 12);
+            ASSERT_TRUE(twelve);
+            EXPECT_EQ(*twelve, names({"agr", "man", "ser"}));
+        }
         setel_description d;
         d.setnames = {"COM"};
         d.argstatus = {"k"};
-        d.lenelements = 16;
-        for (const std::string& n : c.elements) d.elements += base::pad_to(n, 16);
+        d.lenelements = c.width;
+        for (const std::string& n : c.elements) d.elements += base::pad_to(n, static_cast<std::size_t>(c.width));
         d.elemaddr = {1};
         d.arraydims = {static_cast<std::int32_t>(c.elements.size())};
         d.elementnums = {0};
@@ -216,10 +233,15 @@ TEST_F(SetEl, HeadersShareAListOfNamesOnlyWhenEveryNameIsTheSame) {
         EXPECT_EQ(got, c.elements);
         EXPECT_EQ(h[i].headerversion, c.version);
         for (std::size_t j = 0; j < lists.size(); ++j) {
-            EXPECT_EQ(set.data() == lists[j], static_cast<int>(j) == c.shares_with) << "list of case " << j;
+            const bool same_list = c.shares_with >= 0 && lists[j].data() == lists[static_cast<std::size_t>(c.shares_with)].data();
+            EXPECT_EQ(set.data() == lists[j].data(), same_list) << "list of case " << j;
         }
-        lists.push_back(set.data());
+        lists.push_back(set);
     }
+    // Names that are no shared list, or only part of one, have no block.
+    const std::vector<base::str> copy(lists[0].begin(), lists[0].end());
+    EXPECT_FALSE(headers::shared_element_block(copy, 12));
+    EXPECT_FALSE(headers::shared_element_block(lists[0].first(2), 12));
 }
 
 // Three labelled headers over COM, the second with names of its own: on file
