@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,7 +42,12 @@ struct har_meta_type {
     std::vector<std::int64_t> dims;
     std::int32_t max_str_len_data = 0;
     std::optional<std::vector<base::str>> setnames;  // present with a set and element structure
-    std::vector<base::str> stel;
+    // The element names of the arguments, in order: seen in place in the
+    // file's index, or in stel_kept where the index holds them in another
+    // form. They stay valid while the index is not changed and this record
+    // is not copied.
+    std::vector<std::string_view> stel;
+    std::deque<std::string> stel_kept;
     std::string argstatus;  // one letter per argument: k, u, e
     std::vector<std::int32_t> argpos;
     std::vector<std::int32_t> startinstel;
