@@ -31,7 +31,15 @@ struct header_info_values {
 header_info_values get_header_info(int unitnr, const base::str& header,
                                    const std::optional<base::str>& subheader = std::nullopt);
 
+// Moved but never copied: a copy's element names would still be those of
+// the record it came from.
 struct har_meta_type {
+    har_meta_type() = default;
+    har_meta_type(const har_meta_type&) = delete;
+    har_meta_type& operator=(const har_meta_type&) = delete;
+    har_meta_type(har_meta_type&&) = default;
+    har_meta_type& operator=(har_meta_type&&) = default;
+
     std::int32_t headerversion = 1;
     base::str headername;
     base::str longname;
@@ -44,8 +52,7 @@ struct har_meta_type {
     std::optional<std::vector<base::str>> setnames;  // present with a set and element structure
     // The element names of the arguments, in order: seen in place in the
     // file's index, or in stel_kept where the index holds them in another
-    // form. They stay valid while the index is not changed and this record
-    // is not copied.
+    // form. They stay valid while the index is not changed.
     std::vector<std::string_view> stel;
     std::deque<std::string> stel_kept;
     std::string argstatus;  // one letter per argument: k, u, e
