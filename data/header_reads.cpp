@@ -62,6 +62,8 @@ headers::subset_maps store_maps(const headers::dim15& nssmap, const std::vector<
     for (std::size_t j = 0; j < nssmap.size(); ++j) maps.nssmap[j] = static_cast<std::int32_t>(nssmap[j]);
     maps.ssdecn.assign(ssdecn.begin(), ssdecn.begin() + std::max(ssdcsk, 0));
     if (maps.ssdecn.empty()) maps.ssdecn = {0};
+    // The maps themselves serve only an argument read through a subset.
+    if (std::all_of(maps.nssmap.begin(), maps.nssmap.end(), [](std::int32_t v) { return v == 0; })) return maps;
     const auto& ssmp = memory::jwinc6.ssmp.values();
     maps.ssmp.assign(ssmp.begin(), ssmp.begin() + std::min<std::int64_t>(memory::jwinc6.dssmp,
                                                                          static_cast<std::int64_t>(ssmp.size())));

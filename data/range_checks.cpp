@@ -3,6 +3,7 @@
 #include "data/range_checks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,33 @@ bool fails(std::string_view op, float v, float b) {
     if (op == "GT") return !(v > b);
     if (op == "LE") return !(v <= b);
     return !(v < b);  // "LT"
+}
+
+// The first position in [from, to) of values whose value fails the condition
+// op against b, or to when none does. The values are compared in blocks,
+// without a branch per value, and with the quiet comparisons, which raise no
+// floating-point flag for a value that is not a number: a failure found here
+// is tested again with fails, so that the flags raised are those of a test
+// of each value up to the failure, one by one.
+template <class Passes>
+std::int64_t first_failure_as(const float* values, std::int64_t from, std::int64_t to, Passes passes) {
+    constexpr std::int64_t block = 256;
+    for (std::int64_t start = from; start < to; start += block) {
+        const std::int64_t end = std::min(to, start + block);
+        bool any = false;
+        for (std::int64_t k = start; k < end; ++k) any |= !passes(values[k]);
+        if (!any) continue;
+        for (std::int64_t k = start; k < end; ++k)
+            if (!passes(values[k])) return k;
+    }
+    return to;
+}
+
+std::int64_t first_failure(std::string_view op, const float* values, std::int64_t from, std::int64_t to, float b) {
+    if (op == "GE") return first_failure_as(values, from, to, [b](float v) { return std::isgreaterequal(v, b); });
+    if (op == "GT") return first_failure_as(values, from, to, [b](float v) { return std::isgreater(v, b); });
+    if (op == "LE") return first_failure_as(values, from, to, [b](float v) { return std::islessequal(v, b); });
+    return first_failure_as(values, from, to, [b](float v) { return std::isless(v, b); });  // "LT"
 }
 
 // Under automatic accuracy at the minimum subinterval length, with "continue"
@@ -260,23 +288,37 @@ void kycuv(std::int32_t csno, char when, const std::array<std::int32_t, 7>& dima
         }
         const std::string_view boundtext = base::trim_right(bound);
 
-        // Every component in component order, first dimension fastest.
+        // Every component in component order, first dimension fastest. The
+        // leading dimensions tested in full make runs of consecutive values:
+        // each run is searched for its failures, which are taken in order.
         const bool first_only = when != 's' && !debug;
+        std::size_t inner = 1;
+        std::int64_t runlength = sizearray[0];
+        while (inner < 7 && sizearray[inner - 1] == dimarray[inner - 1]) {
+            runlength *= sizearray[inner];
+            ++inner;
+        }
+        std::array<std::int64_t, 7> stride{};
+        std::int64_t mult = 1;
+        for (std::size_t k = 0; k < 7; ++k) {
+            stride[k] = mult;
+            mult *= dimarray[k];
+        }
         std::array<std::int32_t, 7> idx{};
         bool done = false;
         for (std::size_t k = 0; k < 7; ++k)
             if (sizearray[k] == 0) done = true;
         while (!done) {
-            std::int64_t flat = 0;
-            std::int64_t mult = 1;
-            for (std::size_t k = 0; k < 7; ++k) {
-                flat += idx[k] * mult;
-                mult *= dimarray[k];
-            }
-            const float v = rarray[static_cast<std::size_t>(flat)];
-            if (fails(op, v, b)) {
+            std::int64_t first = 0;
+            for (std::size_t k = inner; k < 7; ++k) first += idx[k] * stride[k];
+            const std::int64_t end = first + runlength;
+            bool stop_condition = false;
+            for (std::int64_t at = first_failure(op, rarray.data(), first, end, b); at < end;
+                 at = first_failure(op, rarray.data(), at + 1, end, b)) {
+                const float v = rarray[static_cast<std::size_t>(at)];
+                if (!fails(op, v, b)) continue;
                 anyfail = true;
-                const auto cmpno = static_cast<std::int32_t>(flat + 1);
+                const auto cmpno = static_cast<std::int32_t>(at + 1);
                 bool write = false;
                 if (when == 's') {
                     ++rc.ninrw;
@@ -298,10 +340,14 @@ void kycuv(std::int32_t csno, char when, const std::array<std::int32_t, 7>& dima
                     }
                 }
                 if (write) list_failure(csno, when, name, op, boundtext, cmpno, v);
-                if (first_only) break;
+                if (first_only) {
+                    stop_condition = true;
+                    break;
+                }
             }
-            // The next component.
-            std::size_t k = 0;
+            if (stop_condition) break;
+            // The next run.
+            std::size_t k = inner;
             while (k < 7 && ++idx[k] >= sizearray[k]) {
                 idx[k] = 0;
                 ++k;

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -152,6 +153,22 @@ bool put_bytes(std::FILE* f, const void* data, std::size_t n) {
 }
 bool get_bytes(std::FILE* f, void* data, std::size_t n) {
     return n == 0 || std::fread(data, 1, n, f) == n;
+}
+
+// n bytes of pad (a blank or a zero byte), written a block at a time.
+bool put_padding(std::FILE* f, char pad, std::int64_t n) {
+    constexpr std::size_t block = 512;
+    static const std::array<char, block> blanks = [] {
+        std::array<char, block> b{};
+        b.fill(' ');
+        return b;
+    }();
+    static constexpr std::array<char, block> zeros{};
+    const char* from = pad == ' ' ? blanks.data() : zeros.data();
+    for (; n > 0; n -= static_cast<std::int64_t>(block)) {
+        if (!put_bytes(f, from, static_cast<std::size_t>(std::min<std::int64_t>(n, block)))) return false;
+    }
+    return true;
 }
 
 class unit_file {
@@ -404,11 +421,10 @@ public:
         last_ = last_op::writing;
         direct_next_ = -1;
         std::FILE* f = file_.get();
-        const int pad = form_ == form_kind::formatted ? ' ' : 0;
-        if (!put_bytes(f, payload.data(), payload.size()))
+        const char pad = form_ == form_kind::formatted ? ' ' : '\0';
+        if (!put_bytes(f, payload.data(), payload.size()) ||
+            !put_padding(f, pad, recl_ - static_cast<std::int64_t>(payload.size())))
             return fail(io_system_error, name_, errno);
-        for (std::int64_t i = static_cast<std::int64_t>(payload.size()); i < recl_; ++i)
-            if (std::fputc(pad, f) == EOF) return fail(io_system_error, name_, errno);
         direct_next_ = offset + recl_;
         return io_ok;
     }

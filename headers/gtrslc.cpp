@@ -92,7 +92,7 @@ void gtrslc(int unit, std::string_view header, std::string_view element, std::in
         for (std::int64_t l = 1; l <= extent; ++l) {
             const std::int64_t at = start + l - 1;
             if (at < 1 || at > static_cast<std::int64_t>(meta.stel.size())) break;
-            if (!same_name(meta.stel[static_cast<std::size_t>(at - 1)].chars(), wanted)) continue;
+            if (!same_name(meta.stel[static_cast<std::size_t>(at - 1)], wanted)) continue;
             if (found_dim != 0) {
                 say(" Found two slice elements in header.");
                 return;

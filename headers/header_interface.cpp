@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "base/callinfo.h"
+#include "base/fixed_text.h"
 #include "base/termination.h"
 #include "headers/create_header_methods.h"
 #include "headers/har_files.h"
@@ -88,9 +89,9 @@ void compile_setel(int unitnr, const header_index& hindex, const header_info& s,
             meta.startinstel[i] = static_cast<std::int32_t>(meta.stel.size() + 1);
             meta.argstatus[i] = 'e';
             if (dim_i != 1) meta_stop("compile_SE_info", "Element Index with dim /= 1");
-            const base::str name = first_string(*d);
+            const std::string_view name = meta.stel_kept.emplace_back(first_string(*d).chars());
             meta.stel.push_back(name);
-            meta.maxellen = std::max(meta.maxellen, static_cast<std::int32_t>(name.length()));
+            meta.maxellen = std::max(meta.maxellen, static_cast<std::int32_t>(name.size()));
             header_info_ref addr;
             base::str addr_key;
             get_header_friend_by_role(hindex, d->friends_list, base::str("ElAddress"), addr, addr_key);
@@ -102,15 +103,22 @@ void compile_setel(int unitnr, const header_index& hindex, const header_info& s,
             meta.argpos[i] = 0;
             meta.startinstel[i] = static_cast<std::int32_t>(meta.stel.size() + 1);
             meta.argstatus[i] = 'k';
-            // Names held as str are read in place; others are split out first.
+            // Names held as str are seen in place; others are split out and
+            // kept first.
             const std::span<const base::str> held = d->in_data.view<base::str>();
-            const std::vector<base::str> split = held.empty() ? all_strings(*d) : std::vector<base::str>{};
-            const std::span<const base::str> names = held.empty() ? std::span<const base::str>(split) : held;
-            if (static_cast<std::int64_t>(names.size()) != dim_i) meta_stop("compile_SE_info", "Dim does not match set size");
-            meta.stel.reserve(meta.stel.size() + names.size());
-            for (const base::str& e : names) {
+            const std::size_t before = meta.stel.size();
+            const auto add = [&](std::string_view e) {
                 meta.stel.push_back(e);
-                meta.maxellen = std::max(meta.maxellen, static_cast<std::int32_t>(e.length()));
+                meta.maxellen = std::max(meta.maxellen, static_cast<std::int32_t>(e.size()));
+            };
+            if (!held.empty()) {
+                meta.stel.reserve(before + held.size());
+                for (const base::str& e : held) add(e.chars());
+            } else {
+                for (base::str& e : all_strings(*d)) add(meta.stel_kept.emplace_back(e.chars()));
+            }
+            if (static_cast<std::int64_t>(meta.stel.size() - before) != dim_i) {
+                meta_stop("compile_SE_info", "Dim does not match set size");
             }
         } else if (role_is(*d, "IntegerSet")) {
             meta.argpos[i] = 0;
@@ -119,7 +127,7 @@ void compile_setel(int unitnr, const header_index& hindex, const header_info& s,
         }
     }
     // ---- arguments over the same set must agree
-    const auto stel_at = [&](std::int32_t k) -> const base::str& {
+    const auto stel_at = [&](std::int32_t k) -> std::string_view {
         if (k < 1 || static_cast<std::size_t>(k) > meta.stel.size()) meta_stop("compile_SE_info", "Two Sets with different Elements");
         return meta.stel[static_cast<std::size_t>(k - 1)];
     };
@@ -130,15 +138,15 @@ void compile_setel(int unitnr, const header_index& hindex, const header_info& s,
             const char b = meta.argstatus[j];
             if (a == 'e' && b == 'e') {
                 if (meta.argpos[i] == meta.argpos[j] && meta.startinstel[i] != meta.startinstel[j] &&
-                    !(stel_at(meta.startinstel[i]) == stel_at(meta.startinstel[j]))) {
+                    !base::equal_ignore_case(stel_at(meta.startinstel[i]), stel_at(meta.startinstel[j]))) {
                     meta_stop("compile_SE_info", "Two Elements with same ArgPos but different Names");
                 }
             } else if (a == 'k' && b == 'k') {
                 if (meta.startinstel[i] != meta.startinstel[j]) {
                     const std::int64_t count = i < meta.dims.size() ? meta.dims[i] : 1;
                     for (std::int64_t m = 0; m < count; ++m) {
-                        if (!(stel_at(meta.startinstel[i] + static_cast<std::int32_t>(m)) ==
-                              stel_at(meta.startinstel[j] + static_cast<std::int32_t>(m)))) {
+                        if (!base::equal_ignore_case(stel_at(meta.startinstel[i] + static_cast<std::int32_t>(m)),
+                                                     stel_at(meta.startinstel[j] + static_cast<std::int32_t>(m)))) {
                             meta_stop("compile_SE_info", "Two Sets with different Elements");
                         }
                     }

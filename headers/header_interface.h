@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,7 +31,15 @@ struct header_info_values {
 header_info_values get_header_info(int unitnr, const base::str& header,
                                    const std::optional<base::str>& subheader = std::nullopt);
 
+// Moved but never copied: a copy's element names would still be those of
+// the record it came from.
 struct har_meta_type {
+    har_meta_type() = default;
+    har_meta_type(const har_meta_type&) = delete;
+    har_meta_type& operator=(const har_meta_type&) = delete;
+    har_meta_type(har_meta_type&&) = default;
+    har_meta_type& operator=(har_meta_type&&) = default;
+
     std::int32_t headerversion = 1;
     base::str headername;
     base::str longname;
@@ -41,7 +50,11 @@ struct har_meta_type {
     std::vector<std::int64_t> dims;
     std::int32_t max_str_len_data = 0;
     std::optional<std::vector<base::str>> setnames;  // present with a set and element structure
-    std::vector<base::str> stel;
+    // The element names of the arguments, in order: seen in place in the
+    // file's index, or in stel_kept where the index holds them in another
+    // form. They stay valid while the index is not changed.
+    std::vector<std::string_view> stel;
+    std::deque<std::string> stel_kept;
     std::string argstatus;  // one letter per argument: k, u, e
     std::vector<std::int32_t> argpos;
     std::vector<std::int32_t> startinstel;

@@ -142,7 +142,7 @@ void translate_header_info(int unitnr, const base::str& header, const std::optio
         setelinfo->stel.assign(static_cast<std::size_t>(setelinfo->totalsizestel), ' ');
         // Each name into the front of its blank slot of maxellen characters.
         for (std::size_t k = 0; k < meta.stel.size(); ++k) {
-            const std::string& name = meta.stel[k].chars();
+            const std::string_view name = meta.stel[k];
             std::copy(name.begin(), name.end(),
                       setelinfo->stel.begin() + static_cast<std::ptrdiff_t>(k * static_cast<std::size_t>(meta.maxellen)));
         }

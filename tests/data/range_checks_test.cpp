@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cfenv>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -283,6 +284,86 @@ TEST_F(RangeChecks, AValueThatIsNotANumberFailsEveryCondition) {
         for (const std::string& l : r.out.lines) listed_nan = listed_nan || l.rfind("   C(\"b\")=", 0) == 0;
         EXPECT_TRUE(listed_nan) << r.out.text();
     }
+}
+
+// Over U x B with 300 elements in U, so that the values run past the blocks in
+// which they are compared: every failure is listed in component order, the
+// untested components (beyond the sizes tested) are skipped, and the first
+// failure of each condition alone is listed without debug option 76. A value
+// that is not a number after that first failure is never tested, so it
+// raises no invalid-operation flag; one tested does.
+TEST_F(RangeChecks, FailuresListedInComponentOrderAcrossLongRunsOfValues) {
+    const std::int32_t nu = 300;
+    model_tables::st.ssz(u) = nu;
+    model_tables::st.stszub(u) = nu;
+    const std::size_t count = 2 * static_cast<std::size_t>(nu);
+    std::vector<float> values(count, 1.0F);
+    // Components by number (U first): 1, 256 and 257 at a block's edges,
+    // 300 the last of the first column; then 301 and 555 in the second.
+    for (const std::size_t k : {1U, 256U, 257U, 300U, 301U, 555U}) values[k - 1] = -static_cast<float>(k);
+    const int n = add_coefficient("C", 'r', {u, b}, 'y');
+    model_tables::cs_range_length.tpcsvr = 0;
+    model_tables::cs.csvrp(n) = -1;
+    for (const char ch : std::string("GE0LT2")) model_tables::cs_lists.csvrst(++model_tables::cs_range_length.tpcsvr) = ch;
+    // The second condition fails at 400 only.
+    values[399] = 5.0F;
+    const auto listed_components = [](const result& r) {
+        std::vector<std::string> out;
+        for (const std::string& l : r.out.lines)
+            if (l.rfind("   C(", 0) == 0 || l.find("fails since") != std::string::npos) out.push_back(l);
+        return out;
+    };
+    const auto run_with = [&](const std::array<std::int32_t, 7>& tested, bool debug) {
+        base::kydebg.DEBG[75] = debug ? 1 : 0;
+        base::kyrcw1.reset();
+        base::kyrcw1.mxexrw = 100;
+        result r;
+        run_files::accuracy = {};
+        const std::array<std::int32_t, 7> dims{nu, 2, 1, 1, 1, 1, 1};
+        r.out = run([&] {
+            data::kycuv(n, 'e', dims, values, tested, 0.5, 0.0F, 'c', r.rtsiok, r.contsi, r.errmes);
+        });
+        return r;
+    };
+    const std::string ge = " %% Test that extrapolated values of C GE 0 fails since";
+    const std::string lt = " %% Test that extrapolated values of C LT 2 fails since";
+    const result every = run_with({nu, 2, 1, 1, 1, 1, 1}, true);
+    ASSERT_FALSE(every.out.stopped()) << every.out.message();
+    const std::vector<std::string> all{ge, "   C(1,\"p\")=-1.000000",   ge, "   C(256,\"p\")=-256.0000",
+                                       ge, "   C(257,\"p\")=-257.0000", ge, "   C(300,\"p\")=-300.0000",
+                                       ge, "   C(1,\"q\")=-301.0000",   ge, "   C(255,\"q\")=-555.0000",
+                                       lt, "   C(100,\"q\")=5.000000"};
+    EXPECT_EQ(listed_components(every), all) << every.out.text();
+    EXPECT_EQ(base::kyrcw1.nexrw, 7);
+
+    // The first 256 elements of U tested: 257 and 300 are not.
+    const result part = run_with({256, 2, 1, 1, 1, 1, 1}, true);
+    const std::vector<std::string> some{ge, "   C(1,\"p\")=-1.000000", ge, "   C(256,\"p\")=-256.0000",
+                                        ge, "   C(1,\"q\")=-301.0000", ge, "   C(255,\"q\")=-555.0000",
+                                        lt, "   C(100,\"q\")=5.000000"};
+    EXPECT_EQ(listed_components(part), some) << part.out.text();
+    EXPECT_EQ(base::kyrcw1.nexrw, 5);
+
+    // Without the debug option the first failure of each condition: 257 of
+    // GE 0 and 2 of LT 2. The value that is not a number, 258, comes after
+    // the first failure of both.
+    values[0] = 1.0F;
+    values[1] = 5.0F;
+    values[255] = 1.0F;
+    values[257] = std::numeric_limits<float>::quiet_NaN();
+    std::feclearexcept(FE_ALL_EXCEPT);
+    const result first = run_with({nu, 2, 1, 1, 1, 1, 1}, false);
+    const bool untested_invalid = std::fetestexcept(FE_INVALID) != 0;
+    const std::vector<std::string> firsts{ge, "   C(257,\"p\")=-257.0000", lt, "   C(2,\"p\")=5.000000"};
+    EXPECT_EQ(listed_components(first), firsts) << first.out.text();
+    EXPECT_FALSE(untested_invalid);
+    EXPECT_EQ(base::kyrcw1.nexrw, 2);
+
+    std::feclearexcept(FE_ALL_EXCEPT);
+    const result tested = run_with({nu, 2, 1, 1, 1, 1, 1}, true);
+    EXPECT_NE(std::fetestexcept(FE_INVALID), 0);
+    EXPECT_TRUE(tested.out.has_line("   C(258,\"p\")=NaN")) << tested.out.text();
+    std::feclearexcept(FE_ALL_EXCEPT);
 }
 
 TEST_F(RangeChecks, WhenTheInitialTestIsDue) {

@@ -312,6 +312,31 @@ TEST_F(UnitRuntime, FormattedDirectRecordsArePaddedWithBlanks) {
     EXPECT_EQ(get("f.dir"), "abcdeab   ");
 }
 
+// Records far longer than what they carry: the rest of each record is zero
+// bytes (blanks in a formatted file) however long it is, the next record
+// starts right after it, and nothing is written past the last one.
+TEST_F(UnitRuntime, LongRecordsArePaddedToTheirFullLength) {
+    constexpr std::int64_t recl = 1300;
+    const std::vector<std::size_t> lengths{0, 1, 511, 512, 513, 1024, 1025, 1299, 1300};
+    for (const form_kind form : {form_kind::unformatted, form_kind::formatted}) {
+        const bool formatted = form == form_kind::formatted;
+        SCOPED_TRACE(formatted ? "formatted" : "unformatted");
+        const std::string leaf = formatted ? "long.txt" : "long.bin";
+        ASSERT_EQ(open(51, leaf, open_status::new_file, access_kind::direct, form, open_action::readwrite, recl),
+                  io_ok);
+        std::string file;
+        std::int64_t rec = 0;
+        for (const std::size_t n : lengths) {
+            const std::string payload(n, 'x');
+            ASSERT_EQ(formatted ? write_direct_text(51, ++rec, payload) : write_direct(51, ++rec, bytes(payload)),
+                      io_ok) << n;
+            file += payload + std::string(static_cast<std::size_t>(recl) - n, formatted ? ' ' : '\0');
+        }
+        ASSERT_EQ(close_unit(51), io_ok);
+        EXPECT_EQ(get(leaf), file);
+    }
+}
+
 // Runs of consecutive records, written and read without positioning the
 // stream between them, mixed with records out of order, a gap, a record
 // rewritten inside a run and reads right after writes: every record read
