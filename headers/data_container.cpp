@@ -2,6 +2,8 @@
 #include "headers/data_container.h"
 
 #include <algorithm>
+#include <span>
+#include <string_view>
 
 #include "base/termination.h"
 #include "headers/data_records_common.h"
@@ -137,6 +139,17 @@ void compute_data_sparsity(data_container& in_data) {
             // A string counts when one of its characters is not blank.
             auto s = in_data.view<char>();
             const std::int64_t clen = ix.ndim > 0 ? ix.inds[0].dim_size : 0;
+            in_data.c_len = static_cast<std::int32_t>(clen);
+            // A walk in one unbroken run (a header's element names, say) is
+            // read string by string in place; a broken one element by element.
+            if (const std::span<char> run = detail::walk_as_one_run(ix, s); !run.empty() && clen > 0) {
+                const auto length = static_cast<std::size_t>(clen);
+                for (std::size_t from = 0; from + length <= run.size(); from += length) {
+                    const std::string_view one(run.data() + from, length);
+                    if (one.find_first_not_of(' ') != std::string_view::npos) ++count;
+                }
+                break;
+            }
             std::int64_t at = 0;
             bool nonblank = false;
             walk_elements(ix, [&](std::int64_t off) {
@@ -147,7 +160,6 @@ void compute_data_sparsity(data_container& in_data) {
                     nonblank = false;
                 }
             });
-            in_data.c_len = static_cast<std::int32_t>(clen);
             break;
         }
         case 's': {

@@ -2,8 +2,10 @@
 // equations of the condensed water accounts.
 #include "models/brantel/eqgroup5to7_terms.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -45,6 +47,13 @@ coefficient_view<std::int32_t> checked_mapping(std::int32_t csno, std::int32_t f
     coefficient_view<std::int32_t> map = coef_int(csno);
     const std::int32_t n = s.size(from);
     const std::int32_t m = s.size(to);
+    // A mapping over the whole of its set is checked in storage order; only
+    // one that fails, or that the view's own checks may stop, is walked
+    // element by element for the stop it gives.
+    if (map.rank() == 1 && n >= 0 && n <= map.extent(1) && static_cast<std::size_t>(n) <= map.values().size()) {
+        const std::span<const std::int32_t> v = map.values().first(static_cast<std::size_t>(n));
+        if (std::all_of(v.begin(), v.end(), [m](std::int32_t k) { return k >= 1 && k <= m; })) return map;
+    }
     for (std::int32_t i = 1; i <= n; ++i) {
         const std::int32_t k = map(i);
         if (k < 1 || k > m) {

@@ -156,16 +156,17 @@ TEST_F(Objects, SparseMarkFollowsSparsityAndPolicy) {
 }
 
 TEST_F(Objects, ContainerCountsStringsAndCopiesOwnData) {
-    std::string chars = "ab   " "     " "xyz  ";
+    // A string counts whichever of its characters is not blank.
+    std::string chars = "ab   " "     " "xyz  " "    q";
     headers::data_container c;
     headers::set_data_args a;
     a.array = std::span<char>(chars.data(), chars.size());
-    a.data_dim = std::vector<std::int32_t>{3};
+    a.data_dim = std::vector<std::int32_t>{4};
     a.c_len = 5;
     headers::set_data(c, a);
     headers::compute_data_sparsity(c);
-    EXPECT_EQ(c.nnon_zero, 2);
-    EXPECT_FLOAT_EQ(c.sparsity, 1.0f - 2.0f / 3.0f);
+    EXPECT_EQ(c.nnon_zero, 3);
+    EXPECT_FLOAT_EQ(c.sparsity, 1.0f - 3.0f / 4.0f);
     EXPECT_EQ(c.c_len, 5);
 
     std::vector<base::str> strs = {base::str("ab"), base::str(""), base::str("xyz")};
