@@ -358,22 +358,28 @@ TEST_F(ExtrapolateValue, ValuesWorkedAheadGiveTheRoutinesResultsAndFlags) {
         // so that none stops.
         constexpr int watched = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
         int routine_flags = 0;
+        std::vector<double> routine_values(n);
+        std::vector<std::int32_t> routine_code(n, 1), routine_nfig(n, 0);
+        const auto out = stop_capture::stop_of([&] {
+            for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
+                std::feclearexcept(FE_ALL_EXCEPT);
+                std::feraiseexcept(FE_OVERFLOW);
+                std::string errmes;
+                const double sol1 = planes[i], sol2 = planes[n + i], sol3 = nmstsl == 3 ? planes[2 * n + i] : 0.0;
+                routine_values[i] = sol1;
+                multistep::kyrex1(nmstsl, steps_246, sol1, sol2, sol3, routine_values[i], errmes);
+                if (nmstsl == 3) {
+                    std::int32_t lnfig = 0;
+                    multistep::kytds(3, 3, steps_246, static_cast<float>(sol1), static_cast<float>(sol2),
+                                     static_cast<float>(sol3), "euler ", machf, 0, routine_code[i], routine_nfig[i],
+                                     ' ', lnfig, errmes);
+                }
+                routine_flags |= std::fetestexcept(FE_ALL_EXCEPT & ~watched);
+            }
+        });
+        ASSERT_EQ(out.exit_code, -1) << out.message;
         for (std::int64_t j = 1; j <= n; ++j) {
             const auto i = static_cast<std::size_t>(j - 1);
-            std::feclearexcept(FE_ALL_EXCEPT);
-            std::feraiseexcept(FE_OVERFLOW);
-            std::string errmes;
-            const double sol1 = planes[i], sol2 = planes[n + i], sol3 = nmstsl == 3 ? planes[2 * n + i] : 0.0;
-            double e = sol1;
-            std::int32_t r = 1, f = 0, lnfig = 0;
-            const auto out = stop_capture::stop_of([&] {
-                multistep::kyrex1(nmstsl, steps_246, sol1, sol2, sol3, e, errmes);
-                if (nmstsl == 3) {
-                    multistep::kytds(3, 3, steps_246, static_cast<float>(sol1), static_cast<float>(sol2),
-                                     static_cast<float>(sol3), "euler ", machf, 0, r, f, ' ', lnfig, errmes);
-                }
-            });
-            routine_flags |= std::fetestexcept(FE_ALL_EXCEPT & ~watched);
             // Comparisons with a NaN may raise an invalid operation: its
             // group (block 2 starts at 20001) may be left whole.
             const bool left = j == 2100 || j == 30000 || (nmstsl == 3 && j >= 1025 && j <= 2048);
@@ -383,10 +389,9 @@ TEST_F(ExtrapolateValue, ValuesWorkedAheadGiveTheRoutinesResultsAndFlags) {
                 continue;
             }
             ASSERT_FALSE(left) << j;
-            ASSERT_EQ(out.exit_code, -1) << j;
-            ASSERT_EQ(std::bit_cast<std::uint64_t>(values[i]), std::bit_cast<std::uint64_t>(e)) << j;
-            ASSERT_EQ(code[i], r) << j;
-            ASSERT_EQ(nfig[i], f) << j;
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(values[i]), std::bit_cast<std::uint64_t>(routine_values[i])) << j;
+            ASSERT_EQ(code[i], routine_code[i]) << j;
+            ASSERT_EQ(nfig[i], routine_nfig[i]) << j;
         }
         std::feclearexcept(FE_ALL_EXCEPT);
         if (nmstsl == 3) {
