@@ -48,6 +48,9 @@ protected:
     }
     void TearDown() override {
         model_tables::vc = model_tables::vc_group{};
+        // An error passed over in a closure-only run is recorded for the exit
+        // status of the run; no later test may inherit it.
+        base::reset_termination();
         ShockTest::TearDown();
     }
 
