@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,7 @@
 #include "multistep/servant_signals.h"
 #include "platform/platform.h"
 #include "tests/servants/servant_unit_fixture.h"
+#include "tests/support/held_processes.h"
 
 namespace {
 
@@ -524,9 +526,20 @@ TEST_F(ServantWatch, MastersFatalErrorStopsItsServantsAndRemovesTheirDirectories
         running(2);
         running(3);
         process(2, "/bin/sleep", {"600"});
-        // Servant 3 has finished: it is not told to stop.
+        // Servant 3 has finished and ended: it is not told to stop. (A
+        // finished servant still waiting when its master ends keeping the
+        // directories is told to go by its stop file.)
         process(3, "/bin/true", {});
         write_file(name(mslave.slavefinishedfile, 3), "Finished\n");
+        const pid_t pid3 = mslave.slaveprocesshandle[3];
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+        char state = test_support::status_of_process(pid3).state;
+        while (state != 'Z' && state != 0 && std::chrono::steady_clock::now() < until) {
+            ::usleep(1000);
+            state = test_support::status_of_process(pid3).state;
+        }
+        ASSERT_TRUE(state == 'Z' || state == 0) << "servant 3 (/bin/true, pid " << pid3
+                                                << ") had not ended after 5 minutes; its state: " << state;
         if (keep_dirs) base::kydebg.DEBG[123] = 1;  // option 124
         const std::int32_t pid2 = mslave.slaveprocesshandle[2];
         const std::string dir2 = name(mslave.slaveworkdir, 2);
