@@ -77,6 +77,9 @@ void read_data_v1(int unitnr, header_info& hinfo, std::int64_t& max_rec_len);
 // position; put(i, text) receives string i (0-based).
 void read_header_1c(int unitnr, std::int32_t clen, std::int64_t count,
                     const std::function<void(std::int64_t, std::string_view)>& put, std::int64_t& max_rec_len);
+// The same strings appended to out one after another, each record's at once.
+void read_header_1c_appended(int unitnr, std::int32_t clen, std::int64_t count, std::string& out,
+                             std::int64_t& max_rec_len);
 
 // Passes over a version-3 data block at the current position, checking its
 // counters; max_rec_len grows to its longest payload.

@@ -409,8 +409,15 @@ void read_re(int unitnr, header_info& h, std::span<M> mem, std::int64_t& max_rec
 
 }  // namespace
 
-void read_header_1c(int unitnr, std::int32_t clen, std::int64_t count,
-                    const std::function<void(std::int64_t, std::string_view)>& put, std::int64_t& max_rec_len) {
+namespace {
+
+// The records of a 1C array: each record's strings, first the number of
+// the strings before it, handed to put_record in place (k strings of clen
+// characters, one after another) where clen is not negative, and otherwise
+// string by string to put.
+void read_1c_records(int unitnr, std::int32_t clen, std::int64_t count,
+                     const std::function<void(std::int64_t, std::int64_t, std::span<const std::byte>)>& put_record,
+                     const std::function<void(std::int64_t, std::string_view)>& put, std::int64_t& max_rec_len) {
     constexpr std::string_view caller = "read_1C_v1";
     std::vector<std::byte> payload;
     v1_counter ctr;
@@ -427,17 +434,36 @@ void read_header_1c(int unitnr, std::int32_t clen, std::int64_t count,
         if (k < 0 || k > count - done) report_damaged_file(caller, 52, "Not fully processed");
         p.need(k * clen);
         if (clen >= 0) {
-            // Each string is handed over in place in the record.
-            for (std::int64_t j = 0; j < k; ++j) {
-                const std::span<const std::byte> b = p.bytes(static_cast<std::size_t>(clen));
-                put(done + j, std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
-            }
+            put_record(done, k, p.bytes(static_cast<std::size_t>(k * clen)));
         } else {
             for (std::int64_t j = 0; j < k; ++j) put(done + j, p.text(static_cast<std::size_t>(clen)));
         }
         done += k;
     } while (!ctr.done());
     if (done != count) report_damaged_file(caller, 53, "IREC > 1, not all data read");
+}
+
+}  // namespace
+
+void read_header_1c(int unitnr, std::int32_t clen, std::int64_t count,
+                    const std::function<void(std::int64_t, std::string_view)>& put, std::int64_t& max_rec_len) {
+    // Each string is handed over in place in the record.
+    const auto each = [&](std::int64_t first, std::int64_t k, std::span<const std::byte> strings) {
+        const auto length = static_cast<std::size_t>(clen);
+        for (std::int64_t j = 0; j < k; ++j) {
+            const std::span<const std::byte> b = strings.subspan(static_cast<std::size_t>(j) * length, length);
+            put(first + j, std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
+        }
+    };
+    read_1c_records(unitnr, clen, count, each, put, max_rec_len);
+}
+
+void read_header_1c_appended(int unitnr, std::int32_t clen, std::int64_t count, std::string& out,
+                             std::int64_t& max_rec_len) {
+    const auto whole = [&](std::int64_t, std::int64_t, std::span<const std::byte> strings) {
+        out.append(reinterpret_cast<const char*>(strings.data()), strings.size());
+    };
+    read_1c_records(unitnr, clen, count, whole, [&](std::int64_t, std::string_view s) { out += s; }, max_rec_len);
 }
 
 // Chooses the reader by the version-1 type on file, then by the memory type.

@@ -243,8 +243,7 @@ void parse_set_el_v1(int unitnr, header_index& hindex, header_info& data, std::v
                 if (st == "k") addr[i] = addr[j];
             } else if (st == "k") {
                 const std::int64_t m = dims7[i];
-                read_header_1c(unitnr, 12, m, [&](std::int64_t, std::string_view s) { buffer += s; },
-                               hindex.max_rec_len);
+                read_header_1c_appended(unitnr, 12, m, buffer, hindex.max_rec_len);
                 addr[i] = static_cast<std::int32_t>(first);
                 first += m;
                 ++nread;
