@@ -359,9 +359,17 @@ TEST_F(RangeChecks, FailuresListedInComponentOrderAcrossLongRunsOfValues) {
     EXPECT_FALSE(untested_invalid);
     EXPECT_EQ(base::kyrcw1.nexrw, 2);
 
+    // The value-by-value test of the NaN raises FE_INVALID exactly when this
+    // build's ordered comparison of a NaN does (g++ compiles it to a
+    // signalling comparison, clang to a quiet one).
+    volatile float quiet_nan = std::numeric_limits<float>::quiet_NaN();
+    std::feclearexcept(FE_ALL_EXCEPT);
+    volatile bool ordered = quiet_nan >= 0.0F;
+    static_cast<void>(ordered);
+    const bool comparison_raises = std::fetestexcept(FE_INVALID) != 0;
     std::feclearexcept(FE_ALL_EXCEPT);
     const result tested = run_with({nu, 2, 1, 1, 1, 1, 1}, true);
-    EXPECT_NE(std::fetestexcept(FE_INVALID), 0);
+    EXPECT_EQ(std::fetestexcept(FE_INVALID) != 0, comparison_raises);
     EXPECT_TRUE(tested.out.has_line("   C(258,\"p\")=NaN")) << tested.out.text();
     std::feclearexcept(FE_ALL_EXCEPT);
 }
