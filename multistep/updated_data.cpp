@@ -273,16 +273,16 @@ void kyextdat(std::int32_t ksint, std::int32_t nsint, std::int32_t mmres_arg, st
         std::array<std::int32_t, memory::mmfullargs> sizes{};
         memory::getsizesarray("cs", kcs, sizes, errmes);
 
-        // 7.2 The versions side by side; the reader stops on a header whose
-        // sizes are not these.
+        // The versions side by side; the reader stops on a header whose sizes
+        // are not these.
         for (std::int32_t i = 1; i <= nmstsl; ++i) {
             std::string lname;
             headers::grdvc(ucs[detail::at(i)].unit(), header, false, {}, 0, true, workarr, (i - 1) * n + 1, sizes,
                            true, lname, errmes);
         }
 
-        // 7.3 Extrapolated, and judged with three versions: worked ahead on
-        // the threads, then taken in order.
+        // Extrapolated, and judged with three versions: worked ahead on the
+        // threads, then taken in order.
         if (nmstsl >= 2) {
             // The component's results counted and carried in its code.
             auto take = [&](std::int64_t j, std::int32_t r, std::int32_t f) {
@@ -329,7 +329,7 @@ void kyextdat(std::int32_t ksint, std::int32_t nsint, std::int32_t mmres_arg, st
                           static_cast<float>(sol3), memory::jwinc1.method, machf, reqf, r, f, ' ', lnfig, errmes);
                     take(j, r, f);
                 }
-                // 7.3.4 An arithmetic problem in this component.
+                // An arithmetic problem in this component.
                 bool fatal = false;
                 base::zvapsc(false, kcs, static_cast<int>(j), "while extrapolating to find updated values", "  of",
                              cs.numcs, cs.csnam.values(), cs.csnind.values(), cs.csstn.values(), stelst, sets.ssz,
@@ -388,13 +388,13 @@ void kyextdat(std::int32_t ksint, std::int32_t nsint, std::int32_t mmres_arg, st
             }
         }
 
-        // 7.4 The coefficient's updated values; 7.5 to UC8.
+        // The coefficient's updated values, then written to the updated values file.
         data::kyvtcuv("uc", kcs, true, 0, {}, 1, static_cast<std::int64_t>(workarr.size()), workarr, 1, errmes);
         const std::string longname = base::pad_to(
             "Updated " + std::string(base::trim_right(cs.csnam(kcs))) + " end subint " + std::to_string(ksint), 70);
         data::kywcuvv("uc", kcs, "har", uc8.unit(), header, longname, false, false, errmes);
 
-        // 7.6 The range test of the extrapolated values.
+        // The range test of the extrapolated values.
         if (cs.csvrp(kcs) != 0 && (udrtst == 'e' || udrtst == 'b' || udrtst == 'w')) {
             for (std::int64_t j = 0; j < n; ++j) {
                 workarrsingle[static_cast<std::size_t>(j)] = static_cast<float>(workarr[static_cast<std::size_t>(j)]);
