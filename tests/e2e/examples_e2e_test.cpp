@@ -54,7 +54,7 @@ ExampleRun run_example(const test_support::temp_dir& into, const std::string& cm
             return r;
         }
     }
-    if (const std::string missing = copy_example_files(into.path(), {".cmf", ".har"}); !missing.empty()) {
+    if (const std::string missing = e2e::copy_example_files(into.path(), {".cmf", ".har"}); !missing.empty()) {
         r.run.failure = missing + " is missing: build the target brantel_examples";
         return r;
     }
