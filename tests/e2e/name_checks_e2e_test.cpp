@@ -216,12 +216,7 @@ TEST_P(NameChecks, RefusedBeforeAnythingIsMadeOrRunToTheEnd) {
     test_support::temp_dir dir("name-checks");
     const fs::path examples = e2e::binary_dir() / "examples";
     ASSERT_TRUE(fs::exists(examples / c.example)) << "build the target brantel_examples";
-    for (const fs::directory_entry& e : fs::directory_iterator(examples)) {
-        const std::string ext = e.path().extension().string();
-        if (e.is_regular_file() && (ext == ".cmf" || ext == ".har")) {
-            fs::copy_file(e.path(), dir.path() / e.path().filename());
-        }
-    }
+    ASSERT_EQ(e2e::copy_example_files(dir.path(), {".cmf", ".har"}), "") << "build the target brantel_examples";
     std::string cmf = c.example;
     if (!c.cmf_stem.empty()) {
         cmf = std::string(c.stem_length, c.cmf_stem[0]) + ".cmf";
