@@ -282,6 +282,9 @@ void dcdev(std::string_view errval, std::string& errmes) {
 }
 
 void tstlei(int n1, int n2, std::string_view errval, std::string& errmes) {
+    // Lists of millions of components pass through here twice an entry: the
+    // passing case of a valid code returns at once.
+    if (n1 <= n2 && !errval.empty() && errval.front() == 'E') return;
     if (!begins_with(errval, "E")) {
         say(" %%WARNING in subroutine 'TSTLEI'\\\\n  ERRVAL is \\\\b'" + std::string(trim_right(errval)) + "'.");
         zvwrn("in", 1);
