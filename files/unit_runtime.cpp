@@ -95,9 +95,16 @@ struct file_closer {
 // through the write loop of the platform layer, reads and seeks are repeated.
 // The cookie keeps the descriptor and the system's reason for the first write
 // that failed, which the stream itself forgets once its buffer is dropped.
+// It also owns the stream's buffer, larger than the C library's own: the work
+// files and the Header Array files of a large model are written and read
+// back in records of a few hundred bytes, and each filling or emptying of the
+// buffer is a system call.
+constexpr std::size_t stream_buffer_bytes = 65536;
+
 struct stream_cookie {
     int fd;
     int write_error = 0;
+    std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(stream_buffer_bytes);
 };
 
 ssize_t cookie_read(void* cookie, char* buffer, std::size_t n) {
@@ -142,7 +149,11 @@ std::FILE* stream_on(int fd, const char* mode, stream_cookie*& cookie) {
     if (!f) {
         delete cookie;
         cookie = nullptr;
+        return nullptr;
     }
+    // The buffer goes with the cookie, which the stream closes last, after
+    // its final write. Should the library refuse it, its own buffer serves.
+    static_cast<void>(::setvbuf(f, cookie->buffer.get(), _IOFBF, stream_buffer_bytes));
     return f;
 }
 
@@ -403,6 +414,38 @@ public:
         if (!get_bytes(file_.get(), out.data(), out.size()))
             return fail(io_system_error, name_, errno);
         direct_next_ = offset + static_cast<std::int64_t>(out.size());
+        return io_ok;
+    }
+
+    // Consecutive records from `rec` straight into `out` with as few system
+    // calls as the system allows: as many whole records as `out` holds and
+    // the file has. The C stream is left standing after the last of them, so
+    // that a record read next comes from where a record-by-record read would
+    // have left it.
+    int read_direct_records(std::int64_t rec, std::span<std::byte> out, std::int64_t& records) {
+        records = 0;
+        if (int s = check(access_kind::direct, form_, true); s != io_ok) return s;
+        std::int64_t offset = 0;
+        if (int s = record_offset(rec, offset); s != io_ok) return s;
+        // check() has handed anything written to the system, so the
+        // descriptor reads what the stream would.
+        const std::int64_t file_size = size();
+        if (file_size < 0) return fail(io_system_error, name_, errno);
+        const std::int64_t whole = file_size > offset ? (file_size - offset) / recl_ : 0;
+        const std::int64_t want = std::min<std::int64_t>(whole, static_cast<std::int64_t>(out.size()) / recl_);
+        const auto bytes = static_cast<std::size_t>(want * recl_);
+        std::size_t done = 0;
+        while (done < bytes) {
+            const ssize_t got = read_at(out.data() + done, bytes - done, offset + static_cast<std::int64_t>(done));
+            if (got < 0) return fail(io_system_error, name_, errno);
+            if (got == 0) break;  // the file was cut since its size was taken
+            done += static_cast<std::size_t>(got);
+        }
+        records = static_cast<std::int64_t>(done) / recl_;
+        const std::int64_t end = offset + records * recl_;
+        if (!reposition(end)) return fail(io_system_error, name_, errno);
+        last_ = last_op::reading;
+        direct_next_ = end;
         return io_ok;
     }
 
@@ -983,6 +1026,14 @@ int read_direct(int unit, std::int64_t rec, std::vector<std::byte>& record) {
         int s = f.read_direct(rec, buffer);
         if (s == io_ok) record = std::move(buffer);
         return s;
+    });
+}
+
+int read_direct_records(int unit, std::int64_t rec, std::span<std::byte> out, std::int64_t& records) {
+    records = 0;
+    return with_unit(unit, [&](unit_file& f) {
+        if (f.access() != access_kind::direct) return fail(io_wrong_access);
+        return f.read_direct_records(rec, out, records);
     });
 }
 
