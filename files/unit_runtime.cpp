@@ -95,16 +95,9 @@ struct file_closer {
 // through the write loop of the platform layer, reads and seeks are repeated.
 // The cookie keeps the descriptor and the system's reason for the first write
 // that failed, which the stream itself forgets once its buffer is dropped.
-// It also owns the stream's buffer, larger than the C library's own: the work
-// files and the Header Array files of a large model are written and read
-// back in records of a few hundred bytes, and each filling or emptying of the
-// buffer is a system call.
-constexpr std::size_t stream_buffer_bytes = 65536;
-
 struct stream_cookie {
     int fd;
     int write_error = 0;
-    std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(stream_buffer_bytes);
 };
 
 ssize_t cookie_read(void* cookie, char* buffer, std::size_t n) {
@@ -149,11 +142,7 @@ std::FILE* stream_on(int fd, const char* mode, stream_cookie*& cookie) {
     if (!f) {
         delete cookie;
         cookie = nullptr;
-        return nullptr;
     }
-    // The buffer goes with the cookie, which the stream closes last, after
-    // its final write. Should the library refuse it, its own buffer serves.
-    static_cast<void>(::setvbuf(f, cookie->buffer.get(), _IOFBF, stream_buffer_bytes));
     return f;
 }
 

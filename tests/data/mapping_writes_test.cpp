@@ -249,13 +249,13 @@ TEST_F(MappingWrites, RefusalsStopTheRun) {
 // the run stops with the report of the write that names the file and the
 // system's reason, and the run's tidy-up leaves no part of the file.
 TEST_F(MappingWrites, AWriteThatMeetsAFileSizeLimitStopsTheRunAndLeavesNoFile) {
-    // A mapping of 30000 elements: some 900 kilobytes as text, 120 as
+    // A mapping of 10000 elements: some 300 kilobytes as text, 40 as
     // numbers, more than the buffer of either file holds.
     std::vector<std::string> many;
-    for (int k = 1; k <= 30000; ++k) many.push_back("r" + std::to_string(k));
+    for (int k = 1; k <= 10000; ++k) many.push_back("r" + std::to_string(k));
     const int big = add_known_set("BIG", many);
     const int bigmap = add_mapping("BIGMAP", big, bloc, '?');
-    set_values(bigmap, std::vector<std::int32_t>(30000, 2));
+    set_values(bigmap, std::vector<std::int32_t>(10000, 2));
     struct Case {
         const char* name;
         int flno;
