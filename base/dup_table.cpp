@@ -23,7 +23,7 @@ void new_table(int n, std::string& errmes) {
         zvdup1.hashtable.assign(static_cast<std::size_t>(slots), -1);
     } catch (const std::bad_alloc&) {
         zvdup1.reset();
-        error_stop("ALLHST", errmes, alloc_err_id, 5014);
+        memory_ran_out("ALLHST", "the hash table of the duplicates check", bytes_of<int>(slots), errmes);
         return;
     }
     zvdup1.lenhashtable = slots;

@@ -217,7 +217,8 @@ void kycpsc(const kycpsc_args& a, std::string& errmes) {
     try {
         cmpwk1.assign(static_cast<std::size_t>(std::max(j5.mmcomp, 1)), 0);
     } catch (const std::bad_alloc&) {
-        base::error_stop(exam_routine, errmes, base::alloc_err_id, 5014);
+        base::memory_ran_out(exam_routine, "the component work list CMPWK1",
+                             base::bytes_of<std::int32_t>(std::max(j5.mmcomp, 1)), errmes);
         return;
     }
 
@@ -240,7 +241,8 @@ void kycpsc(const kycpsc_args& a, std::string& errmes) {
         try {
             jw.cpcst.allocate(dcpcst, ' ');
         } catch (const std::bad_alloc&) {
-            base::error_stop(exam_routine, errmes, base::alloc_err_id, 5014);
+            base::memory_ran_out(exam_routine, "the complementarity state array CPCST", base::bytes_of<char>(dcpcst),
+                                 errmes);
             return;
         }
         jw.dcpcst = dcpcst;

@@ -47,10 +47,10 @@ std::span<const T> saved_values(std::string_view routine, int dwkun, std::int64_
         if (n > most) throw std::length_error("too many entries");
         px.assign(static_cast<std::size_t>(n), T{});
     } catch (const std::bad_alloc&) {
-        base::error_stop(routine, errmes, base::alloc_err_id, 5014);
+        base::memory_ran_out(routine, "the saved values of the coefficient", base::bytes_of<T>(n), errmes);
         throw base::RunEnd{4, errmes};
     } catch (const std::length_error&) {
-        base::error_stop(routine, errmes, base::alloc_err_id, 5014);
+        base::memory_ran_out(routine, "the saved values of the coefficient", base::bytes_of<T>(n), errmes);
         throw base::RunEnd{4, errmes};
     }
     std::vector<float> single_dummy(1);

@@ -11,6 +11,7 @@
 #include "base/kybas1.h"
 #include "base/manref_lookup.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/str.h"
 #include "base/termination.h"
 
@@ -50,7 +51,7 @@ std::vector<int> work_array(sz n) {
     try {
         return std::vector<int>(n);
     } catch (const std::bad_alloc&) {
-        base::error_stop("WQRSID", "E-Allocation failure", 24200);
+        base::memory_ran_out("WQRSID", "a work array of WQRSID", base::bytes_of<int>(static_cast<std::int64_t>(n)));
     }
     return {};
 }
