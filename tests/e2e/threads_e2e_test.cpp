@@ -298,7 +298,7 @@ TEST(ThreadsE2E, AProgramStartedAgainKeepsItsName) {
         run_dir.write("sim.cmf", cmf);
         std::string program = toy_e2e::toy_built();
         if (!c.link.empty()) {
-            fs::create_symlink(program, run_dir.path() / c.link);
+            fs::create_symlink(fs::canonical(program), run_dir.path() / c.link);
             program = (run_dir.path() / c.link).string();
         }
         test_support::running_program master({program, "-cmf", "sim.cmf"}, run_dir.path().string());
@@ -374,7 +374,8 @@ TEST(ThreadsE2E, ARunUnderAToolThatStartsTheProgramEndsWell) {
         dir.write("sim.cmf", cmf);
         std::vector<std::string> args = c.words;
         args.insert(args.begin(), tool);
-        for (const std::string& word : {toy_e2e::toy_built(), std::string("-cmf"), std::string("sim.cmf")}) {
+        for (const std::string& word : {fs::canonical(toy_e2e::toy_built()).string(), std::string("-cmf"),
+                                         std::string("sim.cmf")}) {
             args.push_back(word);
         }
         const test_support::program_result r =
