@@ -154,7 +154,7 @@ void react_to_problems(const kycpsc_args& a, std::string& errmes) {
         base::say("\\\\n %%WARNING. Not stopping despite errors noted earlier\\\\n    with the accurate "
                   "complementarity simulation.");
         base::zvwrn("in", 1, "accuracy");
-        errmes = "W-Problem with accurate simulation";
+        base::set_errmes(errmes, "W-Problem with accurate simulation");
         return;
     }
     if (cpsbef) {
@@ -176,7 +176,7 @@ void react_to_problems(const kycpsc_args& a, std::string& errmes) {
                   "\\\\n    from your Command file and then rerun the simulation.");
     }
     base::zvwrn("in", 1);
-    errmes = "W-Need to do approx and accurate runs";
+    base::set_errmes(errmes, "W-Need to do approx and accurate runs");
 }
 
 void close_slc_file(std::string& errmes) {

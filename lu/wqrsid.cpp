@@ -141,7 +141,7 @@ void warn_equation(int i, float resid, float s, std::string& errmes, const equat
     if (names_a_number(nm))
         say(base::str(" (Look at Map produced by program Tarvo to see which \\\\n  equation this is.)"));
     base::zvwrn("in", 1, "accuracy");
-    errmes = "W-One equation is not satisfied very accurately";
+    base::set_errmes(errmes, "W-One equation is not satisfied very accurately");
 }
 
 void statistics(int neq, std::span<const float> rhs, const residual_out& out) {
