@@ -155,7 +155,7 @@ void run(const std::vector<std::string>& args, model_factory make_model) {
     } catch (const base::RunEnd& end) {
         // Whatever stopped the run, a data file it created and never wrote
         // does not stay behind as if it were a result.
-        if (end.exit_code != 0) run_files::remove_unwritten_data_files();
+        if (end.exit_code != 0) run_files::remove_unwritten_data_files(false);
         throw;
     }
 }

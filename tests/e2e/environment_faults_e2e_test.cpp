@@ -271,7 +271,8 @@ TEST_F(EnvironmentFaults, ALogFileThatCannotBeWrittenInFullIsNotPromised) {
     EXPECT_EQ(r.exit_status, 1) << r.out;
     EXPECT_TRUE(e2e::has(r.out, "(The program has completed without error.)")) << r.out;
     EXPECT_FALSE(e2e::has(r.out, "Output has also been written to log file")) << r.out;
-    EXPECT_TRUE(e2e::has(r.out, "[Deleted 'sim.log': it could not be written completely.]")) << r.out;
+    EXPECT_TRUE(e2e::has(r.out, "[Deleted '" + (dir / "sim.log") + "': it could not be written completely.]"))
+        << r.out;
     EXPECT_TRUE(e2e::has(r.out, "STOP E-Writing to the LOG file failed")) << r.out;
     EXPECT_FALSE(e2e::has(r.out, internal_error)) << r.out;
     EXPECT_FALSE(fs::exists(dir.path() / "sim.log"));
