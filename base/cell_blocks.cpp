@@ -10,30 +10,14 @@
 #include <exception>
 #include <vector>
 
-#include "platform/thread_waiting.h"
-
 namespace base {
 
 namespace {
 
-// Every program that uses these loops, and so the OpenMP runtime, chooses
-// the runtime's wait policy before the runtime starts (platform/
-// thread_waiting.h).
-[[gnu::used, gnu::section(".preinit_array")]] void (*preinit_wait_policy)(int, char**, char**) =
-    platform::default_wait_policy;
-
 // The threads the runtime gave the process at its start.
 int start_threads = 1;
 
-// Once the OpenMP runtime has started (libgomp when it was loaded, before
-// this program's own initialisation; the LLVM runtime at its first call, made
-// here), the wait policy the process chose for it is in force, and the
-// variable it set for the runtime to read is taken away again.
-
-[[gnu::constructor]] void start_runtime_and_end_default_wait_policy() {
-    start_threads = std::max(1, omp_get_max_threads());
-    platform::end_default_wait_policy();
-}
+[[gnu::constructor]] void note_start_threads() { start_threads = std::max(1, omp_get_max_threads()); }
 
 }  // namespace
 

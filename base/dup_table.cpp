@@ -23,18 +23,23 @@ void new_table(int n, std::string& errmes) {
         zvdup1.hashtable.assign(static_cast<std::size_t>(slots), -1);
     } catch (const std::bad_alloc&) {
         zvdup1.reset();
-        error_stop("ALLHST", errmes, alloc_err_id, 5014);
+        memory_ran_out("ALLHST", "the hash table of the duplicates check", bytes_of<int>(slots), errmes);
         return;
     }
     zvdup1.lenhashtable = slots;
 }
 
 // The first `length` characters of text, blank-padded, in upper case when
-// asked.
-std::string comparison_form(std::string_view text, int length, bool ignorecase) {
-    std::string form = pad_to(text.substr(0, static_cast<std::size_t>(std::max(length, 0))),
-                              static_cast<std::size_t>(std::max(length, 0)));
-    return ignorecase ? fold_upper(form) : form;
+// asked, written into form. The look-ups of large lists reuse one buffer, so
+// that a name costs no allocation.
+void comparison_form(std::string_view text, int length, bool ignorecase, std::string& form) {
+    const auto n = static_cast<std::size_t>(std::max(length, 0));
+    const std::string_view kept = text.substr(0, n);
+    form.assign(kept);
+    form.resize(n, ' ');
+    if (ignorecase) {
+        for (char& c : form) c = to_upper_ascii(c);
+    }
 }
 
 // Whether name, blank-padded or cut to lenstring characters, has the
@@ -96,7 +101,8 @@ void zvhashpr(std::string_view s, std::span<const std::string> theset, int sizse
         stat = 0;
         return;
     }
-    const std::string s2 = comparison_form(s, lenstringstocheck, ignorecase);
+    thread_local std::string s2;
+    comparison_form(s, lenstringstocheck, ignorecase, s2);
     int first = 0;
     zvelfhsh(s2, sizhash, first, errmes);
 

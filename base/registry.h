@@ -123,6 +123,9 @@ struct file_layer_hooks {
     // Closes the file on the unit at a fatal stop, deleting it
     // (delete_at_stop): a file the run was writing is named as deleted.
     std::function<void(int unit, std::string& errmes)> delete_at_stop;
+    // At a stop, once its files are sorted out: names each output of the run
+    // that was complete before the stop and is left (say_complete_outputs_at_stop).
+    std::function<void()> say_complete_outputs;
 };
 
 void set_file_layer_hooks(file_layer_hooks hooks);

@@ -93,10 +93,19 @@ std::string megabytes_text(std::int64_t bytes) {
 }
 
 void memory_ran_out(std::string_view routine, std::string_view what, std::int64_t bytes, std::string_view detail) {
-    say("\\\\n %% Not enough memory for " + std::string(what) + ":\\\\n  it needs " + megabytes_text(bytes) +
-        " megabytes.");
+    if (bytes < 0) {
+        say("\\\\n %% Not enough memory for " + std::string(what) + ".");
+    } else {
+        say("\\\\n %% Not enough memory for " + std::string(what) + ":\\\\n  it needs " + megabytes_text(bytes) +
+            " megabytes.");
+    }
     if (!detail.empty()) say(std::string(detail));
     error_stop(routine, "E-Insufficient memory for " + std::string(what), alloc_err_id, status_no_memory);
+}
+
+void memory_ran_out(std::string_view routine, std::string_view what, std::int64_t bytes, std::string& errmes) {
+    set_errmes(errmes, "E-Insufficient memory for " + std::string(what));
+    memory_ran_out(routine, what, bytes);
 }
 
 void zvderr(int astat, std::string& errmes) {
@@ -282,6 +291,9 @@ void dcdev(std::string_view errval, std::string& errmes) {
 }
 
 void tstlei(int n1, int n2, std::string_view errval, std::string& errmes) {
+    // Lists of millions of components pass through here twice an entry: the
+    // passing case of a valid code returns at once.
+    if (n1 <= n2 && !errval.empty() && errval.front() == 'E') return;
     if (!begins_with(errval, "E")) {
         say(" %%WARNING in subroutine 'TSTLEI'\\\\n  ERRVAL is \\\\b'" + std::string(trim_right(errval)) + "'.");
         zvwrn("in", 1);

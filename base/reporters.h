@@ -9,6 +9,8 @@
 // trace lines peret and peretm are declared with the termination routines.
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,11 +29,31 @@ void zvaerr(int astat, std::string& errmes);
 inline constexpr int status_no_memory = 12;
 
 // Memory that cannot be had: says so, naming what it was for (an array, a
-// store, the run's arrays) and how many bytes it needed, then stops the run
-// as an allocation error whose message names them too ("E-Insufficient
-// memory for ..."). `detail`, when given, is one more line of explanation.
+// store, the run's arrays) and how much it needed, then stops the run as an
+// allocation error whose message names it too ("E-Insufficient memory for
+// ..."). `detail`, when given, is one more line of explanation. Every
+// allocation that fails for want of memory stops here; an array allocated
+// twice keeps its own stop (status_already_allocated). A negative `bytes`
+// is a size the caller cannot know, and is not shown.
 void memory_ran_out(std::string_view routine, std::string_view what, std::int64_t bytes,
                     std::string_view detail = {});
+// The same, leaving the stop's message in the caller's errmes as well, for
+// the callers that go on where an error-handling context passes a stop over.
+void memory_ran_out(std::string_view routine, std::string_view what, std::int64_t bytes, std::string& errmes);
+// The bytes of n elements of T: 0 for n below 0, INT64_MAX when they do not
+// fit in 64 bits.
+template <class T>
+constexpr std::int64_t bytes_of(std::int64_t n) {
+    if (n <= 0) return 0;
+    constexpr auto size = static_cast<std::int64_t>(sizeof(T));
+    return n > INT64_MAX / size ? INT64_MAX : n * size;
+}
+// The sum of byte counts, INT64_MAX when it does not fit.
+constexpr std::int64_t bytes_sum(std::initializer_list<std::int64_t> counts) {
+    std::int64_t total = 0;
+    for (const std::int64_t c : counts) total = c > INT64_MAX - total ? INT64_MAX : total + c;
+    return total;
+}
 // The bytes as megabytes with two decimals, such as "128.00".
 std::string megabytes_text(std::int64_t bytes);
 // Stops the run (program error) for the not-allocated status.

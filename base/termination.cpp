@@ -314,6 +314,13 @@ void unregister_special_files() {
     delete_file_handle(u.sifun);
 }
 
+// The outputs that were complete before the stop and are left, each named,
+// so that the user knows which of them the stop did not cut short.
+void say_complete_outputs() {
+    const file_layer_hooks& h = registered_file_layer_hooks();
+    if (h.say_complete_outputs) h.say_complete_outputs();
+}
+
 // Every remaining entry, first to last, by its action.
 void close_registered_by_action() {
     const file_layer_hooks& h = registered_file_layer_hooks();
@@ -488,6 +495,7 @@ void error_stop(std::string_view caller, std::string_view errmes, int error_type
     }
     unregister_special_files();
     close_registered_by_action();
+    say_complete_outputs();
     print_original_err_format(caller, working);
     zvstop(working);
 }
@@ -681,6 +689,8 @@ void zvstop(std::string errmes) {
         say("\\\\n %% The run has been interrupted by " + name + ".");
         const std::string text = "E-Run interrupted by signal " + name;
         message = pad_to(text, std::max<std::size_t>(text.size(), llerrmes));
+        // The outputs the run closed on its way to its end are complete.
+        say_complete_outputs();
     }
 
     // Duplicate headers met during the run.

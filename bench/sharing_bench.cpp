@@ -7,7 +7,7 @@
 // bench_sharing share RUNS CORES [cells markets]: RUNS runs, all on the first
 // CORES cores this process may use (30,000 cells over 100 markets unless
 // given), first one after another and then all started together. Prints the
-// wall time of each run both ways, the time of all the runs one after
+// wall and user time of each run both ways, the time of all the runs one after
 // another and together, their ratio, whether every run's output files are
 // the same both ways, and the goal: together within 1.15 times the time one
 // after another ("met" or "missed").
@@ -17,15 +17,19 @@
 // with OMP_NUM_THREADS=N, of the baseline program (a brantel_old built from
 // an earlier commit, with its auxiliary files beside it) and of this build's
 // program in turn, K times each (3 unless given), at 100,000 cells over 100
-// markets unless given. Prints every wall time, the median of each program
-// and their ratio, whether the two programs' output files are the same, and
-// the goal: this program no more than 5 % slower than the baseline.
+// markets unless given; the baseline goes first in odd rounds, this program
+// in even ones. Prints every wall time with the run's user time beside it
+// (a user time near N times the wall time is the sign of threads spinning),
+// the median wall time of each program and their ratio, whether the two
+// programs' output files are the same, and the goal: this program no more
+// than 5 % slower than the baseline.
 //
 // --program PROGRAM in either mode runs that program in place of this
 // build's. A run that fails ends the benchmark with status 1.
 #include <fcntl.h>
 #include <sched.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -175,16 +179,26 @@ started_run start_run(const std::string& program, const run_dir& d, int threads)
     return r;
 }
 
-// Waits for the runs; the wall seconds of each, in their order.
-std::vector<double> wait_runs(const std::vector<started_run>& runs, const std::vector<const run_dir*>& dirs) {
-    std::vector<double> seconds(runs.size(), 0.0);
+// The seconds a run took: wall, and user time over all its threads. A user
+// time near threads x wall on a lone run is the sign of threads spinning.
+struct run_times {
+    double wall = 0.0;
+    double user = 0.0;
+};
+
+// Waits for the runs; the times of each, in their order.
+std::vector<run_times> wait_runs(const std::vector<started_run>& runs, const std::vector<const run_dir*>& dirs) {
+    std::vector<run_times> seconds(runs.size());
     for (std::size_t left = runs.size(); left > 0; --left) {
         int status = 0;
-        const pid_t pid = ::wait(&status);
+        struct rusage usage {};
+        const pid_t pid = ::wait4(-1, &status, 0, &usage);
         const clock_type::time_point now = clock_type::now();
         for (std::size_t k = 0; k < runs.size(); ++k) {
             if (runs[k].pid != pid) continue;
-            seconds[k] = std::chrono::duration<double>(now - runs[k].start).count();
+            seconds[k].wall = std::chrono::duration<double>(now - runs[k].start).count();
+            seconds[k].user =
+                static_cast<double>(usage.ru_utime.tv_sec) + 1e-6 * static_cast<double>(usage.ru_utime.tv_usec);
             if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
                 throw std::runtime_error("run " + std::to_string(k + 1) + " failed; its output is in " +
                                          (dirs[k]->dir.path() / "terminal.txt").string());
@@ -194,7 +208,7 @@ std::vector<double> wait_runs(const std::vector<started_run>& runs, const std::v
     return seconds;
 }
 
-double run_one(const std::string& program, const run_dir& d, int threads) {
+run_times run_one(const std::string& program, const run_dir& d, int threads) {
     d.clear_outputs();
     return wait_runs({start_run(program, d, threads)}, {&d}).front();
 }
@@ -253,7 +267,7 @@ int share_main(const std::string& program, int runs, int cores, const model::bra
                 std::getenv("OMP_NUM_THREADS") != nullptr ? std::getenv("OMP_NUM_THREADS") : "(not set)");
     std::fflush(stdout);
 
-    std::vector<double> alone;
+    std::vector<run_times> alone;
     std::vector<std::uint64_t> digests;
     for (const run_dir* d : views) {
         alone.push_back(run_one(program, *d, 0));
@@ -263,15 +277,16 @@ int share_main(const std::string& program, int runs, int cores, const model::bra
     const clock_type::time_point start = clock_type::now();
     std::vector<started_run> started;
     for (const run_dir* d : views) started.push_back(start_run(program, *d, 0));
-    const std::vector<double> together = wait_runs(started, views);
+    const std::vector<run_times> together = wait_runs(started, views);
     const double together_all = std::chrono::duration<double>(clock_type::now() - start).count();
     bool same = true;
     for (std::size_t k = 0; k < views.size(); ++k) same = same && views[k]->outputs_digest(program) == digests[k];
 
     double alone_all = 0.0;
     for (std::size_t k = 0; k < alone.size(); ++k) {
-        std::printf("run %zu: %.2f s alone, %.2f s together\n", k + 1, alone[k], together[k]);
-        alone_all += alone[k];
+        std::printf("run %zu: %.2f s alone (user %.2f s), %.2f s together (user %.2f s)\n", k + 1, alone[k].wall,
+                    alone[k].user, together[k].wall, together[k].user);
+        alone_all += alone[k].wall;
     }
     const double ratio = together_all / alone_all;
     std::printf("one after another: %.2f s; together: %.2f s; ratio %.3f\n", alone_all, together_all, ratio);
@@ -295,11 +310,23 @@ int lone_main(const std::string& program, const std::string& baseline, int threa
     std::vector<double> base_times, times;
     std::uint64_t base_digest = 0, digest = 0;
     for (int r = 0; r < repeats; ++r) {
-        base_times.push_back(run_one(baseline, d, threads));
-        base_digest = d.outputs_digest(baseline);
-        times.push_back(run_one(program, d, threads));
-        digest = d.outputs_digest(program);
-        std::printf("round %d: baseline %.2f s, program %.2f s\n", r + 1, base_times.back(), times.back());
+        // The two programs take turns at going first, so that neither is
+        // always the one to meet a machine just left by the other.
+        const bool baseline_first = r % 2 == 0;
+        run_times base_run, run;
+        for (int turn = 0; turn < 2; ++turn) {
+            if ((turn == 0) == baseline_first) {
+                base_run = run_one(baseline, d, threads);
+                base_digest = d.outputs_digest(baseline);
+            } else {
+                run = run_one(program, d, threads);
+                digest = d.outputs_digest(program);
+            }
+        }
+        base_times.push_back(base_run.wall);
+        times.push_back(run.wall);
+        std::printf("round %d (%s first): baseline %.2f s (user %.2f s), program %.2f s (user %.2f s)\n", r + 1,
+                    baseline_first ? "baseline" : "program", base_run.wall, base_run.user, run.wall, run.user);
         std::fflush(stdout);
     }
     const double ratio = median(times) / median(base_times);

@@ -64,14 +64,19 @@
 // --threads gives none), in the same run on the same machine. The baseline is
 // a bench_simulation built from an earlier commit with this file in place of
 // its own (bench/build_baseline.cmake; by default bf0ba5d's, where that
-// script leaves it), so that both are measured by the same code. One CSV line
+// script leaves it), so that both are measured by the same code; it is named
+// by the commit the script built it from (bench_simulation --commit prints
+// it), or by --baseline-label. One CSV line
 // per run: the program and thread count, the columns of a plain run, then the
 // simulation's passes, the wall microseconds per cell and pass, the most
 // bytes of the coefficients, updated values, variables, the three at once
 // and the LHS store, and the digest of all the run's output files. After the
 // CSV, lines starting with "#" give each run's wall time, phase split, time
 // per cell and pass, peak memory with its main consumers and digest, the
-// speed against the baseline and against one thread, whether the digests of
+// speed against the baseline and against one thread, the least-squares fit
+// T(n) = S + P/n over the thread counts run (S the serial seconds, P the
+// seconds the threads share) of the wall time and of every phase column, so
+// that a change shows which phase it moved, whether the digests of
 // every output agree (the files that differ are named), and each goal met or
 // missed: one thread at least 2x faster than the baseline at 100,000 x 100;
 // 8 threads at least 3.5x faster than one at 100,000 x 100, and 1,000,000 x 100
@@ -79,6 +84,7 @@
 // equal for every thread count and to the baseline's. A goal whose size was
 // not run is reported as not measured, with the ratio at the largest size run
 // at 100 markets.
+#include <fcntl.h>
 #include <spawn.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -128,6 +134,11 @@
 #endif
 #include "tests/support/file_digest.h"
 #include "tools/model_description.h"
+// A baseline build records the commit it was built from
+// (bench/build_baseline.cmake writes this header into its scratch tree).
+#if __has_include("bench/baseline_commit.h")
+#include "bench/baseline_commit.h"
+#endif
 #include "models/brantel/synthetic_data.h"
 
 namespace {
@@ -570,13 +581,22 @@ floor_record measure_floor(const tools::ModelDescription& d, const model::brante
 
 // ---- output ---------------------------------------------------------------------
 
-void print_header(bool with_floor, bool compared = false) {
-    std::printf("run,cells,markets,exit_status,wall_s,maxrss_kb,start_up_s");
+// The names of the columns of run_record::seconds.
+std::vector<std::string> seconds_columns() {
+    std::vector<std::string> names{"start_up_s"};
     for (int k = 0; k < phase_count; ++k) {
-        std::printf(",%s_s", std::string(driver::phase_name(static_cast<driver::phase>(k))).c_str());
+        names.push_back(std::string(driver::phase_name(static_cast<driver::phase>(k))) + "_s");
     }
-    for (int k = 1; k <= max_calculations; ++k) std::printf(",calculation_%d_s", k);
-    std::printf(",closing_pass_s,extrapolate_results_s,extrapolate_updated_data_s");
+    for (int k = 1; k <= max_calculations; ++k) names.push_back("calculation_" + std::to_string(k) + "_s");
+    for (const char* part : {"closing_pass_s", "extrapolate_results_s", "extrapolate_updated_data_s"}) {
+        names.emplace_back(part);
+    }
+    return names;
+}
+
+void print_header(bool with_floor, bool compared = false) {
+    std::printf("run,cells,markets,exit_status,wall_s,maxrss_kb");
+    for (const std::string& name : seconds_columns()) std::printf(",%s", name.c_str());
     if (with_floor) {
         std::printf(",coefficient_bytes,updated_value_bytes,variable_bytes,model_arrays_bytes,"
                     "maxrss_over_model_arrays,lhs_rows,lhs_entries,floor_analysis_factorise_s,"
@@ -728,10 +748,43 @@ int floor_main(const std::vector<std::string>& args, int threads, const tools::M
 
 // ---- the side-by-side comparison with a baseline ------------------------------
 
-// The baseline's label and where bench/build_baseline.cmake leaves its
-// program by default.
-constexpr const char* default_baseline_label = "bf0ba5d";
+// Where bench/build_baseline.cmake leaves its program by default, and the
+// label of a baseline that does not say its commit.
 constexpr const char* default_baseline_program = "/tmp/brantel-baseline-bf0ba5d/src/build/bench/bench_simulation";
+constexpr const char* unknown_baseline_label = "baseline";
+
+// The commit a baseline program was built from, as "PROGRAM --commit" prints
+// it; empty where it does not (a program built otherwise, or from a version
+// of this file before the option).
+std::string baseline_commit(const fs::path& program) {
+    int out[2];
+    if (::pipe(out) != 0) throw std::runtime_error("cannot make a pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, out[1]);
+    std::string path = program.string(), word = "--commit";
+    std::array<char*, 3> argv{path.data(), word.data(), nullptr};
+    pid_t pid = 0;
+    const int failed = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    std::string text;
+    if (failed == 0) {
+        std::array<char, 256> buffer{};
+        for (ssize_t got = 0; (got = ::read(out[0], buffer.data(), buffer.size())) > 0;) {
+            text.append(buffer.data(), static_cast<std::size_t>(got));
+        }
+    }
+    ::close(out[0]);
+    int status = 0;
+    if (failed != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    return text.find_first_of(" \n") == std::string::npos ? text : std::string();
+}
 
 // The goals of the comparison.
 constexpr double goal_one_thread_speedup = 2.0;     // over the baseline at 100,000 x 100
@@ -825,6 +878,70 @@ const run_record* run_at(const compared_size& m, int threads) {
     return nullptr;
 }
 
+// The least-squares fit of T(n) = S + P/n to the seconds T taken on n
+// threads: S the seconds the threads do not shorten, P those they share.
+// NaN with fewer than two distinct thread counts.
+struct serial_parallel_fit {
+    double serial = std::nan("");
+    double parallel = std::nan("");
+};
+
+serial_parallel_fit fit_serial_parallel(const std::vector<std::pair<int, double>>& points) {
+    double sx = 0.0, sy = 0.0;
+    for (const auto& [n, t] : points) {
+        sx += 1.0 / n;
+        sy += t;
+    }
+    const double count = static_cast<double>(points.size());
+    double sxx = 0.0, sxy = 0.0;
+    for (const auto& [n, t] : points) {
+        const double dx = 1.0 / n - sx / count;
+        sxx += dx * dx;
+        sxy += dx * (t - sy / count);
+    }
+    if (points.size() < 2 || sxx <= 0.0) return {};
+    const double parallel = sxy / sxx;
+    return {sy / count - parallel * sx / count, parallel};
+}
+
+// The fit of the wall time and of every phase column (start-up the first)
+// over this program's runs of the size that ended well, a "#" line each; a
+// phase column under half a millisecond in every run is left out.
+void print_fits(const compared_size& m) {
+    std::vector<const std::pair<int, run_record>*> good;
+    std::string counts;
+    for (const auto& run : m.runs) {
+        if (run.second.exit_status != 0) continue;
+        good.push_back(&run);
+        counts += (counts.empty() ? "" : ", ") + std::to_string(run.first);
+    }
+    const std::vector<std::string> columns = seconds_columns();
+    const auto fit_line = [&](const std::string& column, const auto& seconds_of) {
+        std::vector<std::pair<int, double>> points;
+        bool any = false;
+        for (const auto* run : good) {
+            const double t = seconds_of(run->second);
+            points.emplace_back(run->first, t);
+            any = any || t >= 0.0005;
+        }
+        if (!any && column != "wall_s") return true;
+        const serial_parallel_fit fit = fit_serial_parallel(points);
+        if (std::isnan(fit.serial)) {
+            std::printf("# %lld x %lld: T(n) = S + P/n not fitted: fewer than two thread counts ran to the end\n",
+                        static_cast<long long>(m.size.cells), static_cast<long long>(m.size.markets));
+            return false;
+        }
+        std::printf("# %lld x %lld: %s fitted as S + P/n over %s threads: S %.3f s, P %.3f s\n",
+                    static_cast<long long>(m.size.cells), static_cast<long long>(m.size.markets), column.c_str(),
+                    counts.c_str(), fit.serial, fit.parallel);
+        return true;
+    };
+    if (!fit_line("wall_s", [](const run_record& r) { return r.wall; })) return;
+    for (std::size_t k = 0; k <= static_cast<std::size_t>(phase_count); ++k) {
+        fit_line(columns[k], [k](const run_record& r) { return r.seconds[k]; });
+    }
+}
+
 // Whether every run of the size wrote the same files with the same bytes as
 // the baseline; the files that differ are named.
 bool digests_agree(const compared_size& m, const std::string& baseline_label) {
@@ -871,6 +988,7 @@ void print_comparison(const std::vector<compared_size>& sizes, const std::string
             if (one != nullptr && threads != 1 && r.wall > 0.0) std::printf(", %.2fx one thread's", one->wall / r.wall);
             std::printf("\n");
         }
+        print_fits(m);
         all_agree = digests_agree(m, baseline_label) && all_agree;
     }
 
@@ -959,7 +1077,7 @@ void print_comparison(const std::vector<compared_size>& sizes, const std::string
 // bench_simulation --compare [--baseline PROGRAM] [--baseline-label TEXT] [cells markets]...
 int compare_main(const std::vector<std::string>& args, const std::vector<int>& thread_counts,
                  const tools::ModelDescription& d) {
-    run_program baseline{default_baseline_program, default_baseline_label, 1};
+    run_program baseline{default_baseline_program, {}, 1};
     std::vector<model::brantel::SyntheticOptions> sizes;
     for (std::size_t a = 2; a < args.size(); ++a) {
         if ((args[a] == "--baseline" || args[a] == "--baseline-label") && a + 1 < args.size()) {
@@ -982,6 +1100,8 @@ int compare_main(const std::vector<std::string>& args, const std::vector<int>& t
                                     "; build it with: cmake -P bench/build_baseline.cmake");
     }
     baseline.path = fs::canonical(baseline.path);
+    if (baseline.label.empty()) baseline.label = baseline_commit(baseline.path);
+    if (baseline.label.empty()) baseline.label = unknown_baseline_label;
     std::vector<int> threads = thread_counts;
     if (threads.empty()) {
         threads = {1};
@@ -1015,6 +1135,16 @@ int main(int argc, char** argv) {
         base::zvseha("off", errmes);
         std::vector<std::string> args(argv, argv + argc);
         if (args.size() == 3 && args[1] == "--run") child_run(args[2]);
+        // The commit a baseline build records; none in a build of the tree.
+        if (args.size() == 2 && args[1] == "--commit") {
+#ifdef BRANTEL_BENCH_COMMIT
+            std::printf("%s\n", BRANTEL_BENCH_COMMIT);
+            return 0;
+#else
+            std::fprintf(stderr, "bench_simulation: this build records no commit\n");
+            return 1;
+#endif
+        }
 
         // --threads LIST, anywhere: the runs' thread counts (the first alone
         // outside --compare).
@@ -1040,7 +1170,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "usage: bench_simulation [--threads N] [cells markets [run...]]\n"
                                      "       bench_simulation [--threads N] --floor [cells markets]...\n"
                                      "       bench_simulation [--threads N,...] --compare [--baseline PROGRAM] "
-                                     "[--baseline-label TEXT] [cells markets]...\n");
+                                     "[--baseline-label TEXT] [cells markets]...\n"
+                                     "       bench_simulation --commit\n");
                 return 2;
             }
         }

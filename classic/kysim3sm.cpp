@@ -204,7 +204,7 @@ void submat_add_whole(const submat_shape& sh, submat_store& st, std::int32_t& ex
     try {
         rowsalreadyhere.assign(static_cast<std::size_t>(std::max(sh.rows, 0)), 0);
     } catch (const std::bad_alloc&) {
-        return submat_stop("E-Unable to allocate RowsAlreadyHere", base::alloc_err_id, errmes);
+        return base::memory_ran_out(submat_routine, "RowsAlreadyHere", base::bytes_of<char>(sh.rows), errmes);
     }
     for (std::int32_t j = 1; j <= sh.cols && st.ok; ++j) {
         std::fill(rowsalreadyhere.begin(), rowsalreadyhere.end(), 0);

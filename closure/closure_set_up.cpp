@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/callinfo.h"
+#include "base/reporters.h"
 #include "base/run_switches.h"
 #include "base/termination.h"
 #include "closure/closure.h"
@@ -157,7 +158,8 @@ kyen_results kyen(const kyen_arguments& a, input::zvcm_module& cm, std::string& 
             cmplst.assign(static_cast<std::size_t>(std::max(j5.mmcomp, 1)), 0);
             cmlst2.assign(static_cast<std::size_t>(std::max(j5.mmcomp, 1)), 0);
         } catch (const std::bad_alloc&) {
-            stop("KYEN", errmes, "E-Unable to allocate the closure work lists", base::alloc_err_id, 5014);
+            base::memory_ran_out("KYEN", "the closure work lists", 2 * base::bytes_of<int>(std::max(j5.mmcomp, 1)),
+                                 errmes);
             return r;
         }
         // the 4-byte subset-map copies, for as long as the closure sources run

@@ -10,6 +10,7 @@
 
 #include "base/callinfo.h"
 #include "base/manref_lookup.h"
+#include "base/reporters.h"
 #include "base/termination.h"
 #include "closure/closure_types.h"
 #include "closure/report_rows.h"
@@ -266,7 +267,7 @@ void enecl(const enecl_variables& v, const enecl_equations& e, const enecl_sets&
     try {
         report(v, e, s, errmes);
     } catch (const std::bad_alloc&) {
-        input::detail::stop("ENECL", errmes, "E-Allocation of the argument type table failed", base::alloc_err_id);
+        base::memory_ran_out("ENECL", "the argument type table", -1, errmes);
     }
 }
 

@@ -205,6 +205,25 @@ function(brantel_library name)
   target_link_libraries(brantel_${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
+# brantel_openmp(<library> [SOURCES <source>...]): the library uses the OpenMP
+# runtime. The sources named compile with the OpenMP flag on their own (every
+# source of the library when none is named), and the library links the
+# runtime through brantel_openmp (platform/CMakeLists.txt), so that every
+# program that links the library starts with the runtime's wait policy
+# chosen (platform/thread_waiting.h). No library links the runtime otherwise.
+function(brantel_openmp library)
+  cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
+  find_package(OpenMP REQUIRED)
+  if(ARG_SOURCES)
+    set_source_files_properties(${ARG_SOURCES} PROPERTIES
+      COMPILE_OPTIONS "${OpenMP_CXX_FLAGS}" SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
+    target_include_directories(${library} PRIVATE ${OpenMP_CXX_INCLUDE_DIRS})
+  else()
+    target_link_libraries(${library} PRIVATE OpenMP::OpenMP_CXX)
+  endif()
+  target_link_libraries(${library} PRIVATE brantel_openmp)
+endfunction()
+
 # brantel_model_program(<program> MAIN <source> MODEL <library>
 #   DESCRIPTION <file> AUXWRITER <program> [AUX_TARGET <target>]): a program
 # of a model (the run driver linked with the model's library), with its

@@ -154,7 +154,7 @@ void react_to_problems(const kycpsc_args& a, std::string& errmes) {
         base::say("\\\\n %%WARNING. Not stopping despite errors noted earlier\\\\n    with the accurate "
                   "complementarity simulation.");
         base::zvwrn("in", 1, "accuracy");
-        errmes = "W-Problem with accurate simulation";
+        base::set_errmes(errmes, "W-Problem with accurate simulation");
         return;
     }
     if (cpsbef) {
@@ -176,7 +176,7 @@ void react_to_problems(const kycpsc_args& a, std::string& errmes) {
                   "\\\\n    from your Command file and then rerun the simulation.");
     }
     base::zvwrn("in", 1);
-    errmes = "W-Need to do approx and accurate runs";
+    base::set_errmes(errmes, "W-Need to do approx and accurate runs");
 }
 
 void close_slc_file(std::string& errmes) {
@@ -217,7 +217,8 @@ void kycpsc(const kycpsc_args& a, std::string& errmes) {
     try {
         cmpwk1.assign(static_cast<std::size_t>(std::max(j5.mmcomp, 1)), 0);
     } catch (const std::bad_alloc&) {
-        base::error_stop(exam_routine, errmes, base::alloc_err_id, 5014);
+        base::memory_ran_out(exam_routine, "the component work list CMPWK1",
+                             base::bytes_of<std::int32_t>(std::max(j5.mmcomp, 1)), errmes);
         return;
     }
 
@@ -240,7 +241,8 @@ void kycpsc(const kycpsc_args& a, std::string& errmes) {
         try {
             jw.cpcst.allocate(dcpcst, ' ');
         } catch (const std::bad_alloc&) {
-            base::error_stop(exam_routine, errmes, base::alloc_err_id, 5014);
+            base::memory_ran_out(exam_routine, "the complementarity state array CPCST", base::bytes_of<char>(dcpcst),
+                                 errmes);
             return;
         }
         jw.dcpcst = dcpcst;

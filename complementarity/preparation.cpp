@@ -493,16 +493,22 @@ bool prepare_complementarity(const preparation_context& ctx, std::int32_t kcp, p
 
     // 10 the work vector, the CPINFO array and the value buffers
     std::vector<double> current, updated;
+    const std::size_t nbuf = static_cast<std::size_t>(p.vsize) + static_cast<std::size_t>(p.esize) +
+                             static_cast<std::size_t>(p.lsize) + static_cast<std::size_t>(p.usize);
     try {
         p.rcmemx.assign(static_cast<std::size_t>(8) * static_cast<std::size_t>(p.prodedims), 0.0);
         const std::size_t m = p.cptp == 'B' ? 10 : 8;
         p.starr.assign(a == cp_action::end ? m * static_cast<std::size_t>(p.prodedims) : 1, 0.0F);
-        const std::size_t nbuf = static_cast<std::size_t>(p.vsize) + static_cast<std::size_t>(p.esize) +
-                                 static_cast<std::size_t>(p.lsize) + static_cast<std::size_t>(p.usize);
         current.assign(std::max<std::size_t>(nbuf, 1), 0.0);
         updated.assign(std::max<std::size_t>(nbuf, 1), 0.0);
     } catch (const std::bad_alloc&) {
-        base::error_stop(prep_routine, errmes, base::alloc_err_id, 5014);
+        const std::int64_t cells = p.prodedims;
+        const std::int64_t states = a == cp_action::end ? (p.cptp == 'B' ? 10 : 8) * cells : 1;
+        const auto values = static_cast<std::int64_t>(std::max<std::size_t>(nbuf, 1));
+        base::memory_ran_out(prep_routine, "the work arrays of the complementarity",
+                             base::bytes_sum({base::bytes_of<double>(8 * cells), base::bytes_of<float>(states),
+                                              2 * base::bytes_of<double>(values)}),
+                             errmes);
         return false;
     }
 

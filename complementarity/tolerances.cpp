@@ -100,7 +100,8 @@ void kycpbt(bool iscmdf, std::string& errmes) {
     try {
         records.resize(static_cast<std::size_t>(numcp) + 1);
     } catch (const std::bad_alloc&) {
-        input::detail::stop("KYCPBT", errmes, "E-Unable to allocate the tolerance records", base::alloc_err_id, 5014);
+        base::memory_ran_out("KYCPBT", "the tolerance records", base::bytes_of<tol_record>(std::int64_t{numcp} + 1),
+                             errmes);
         return;
     }
     const input::zvcm_module& cm = input::zvcm;

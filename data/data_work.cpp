@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,7 +87,7 @@ void put(std::vector<std::byte>& record, std::size_t at, T value) {
     std::memcpy(record.data() + at, &value, sizeof(T));
 }
 template <class T>
-T get(const std::vector<std::byte>& record, std::size_t at) {
+T get(std::span<const std::byte> record, std::size_t at) {
     T value;
     std::memcpy(&value, record.data() + at, sizeof(T));
     return value;
@@ -149,16 +150,51 @@ void write_block(int outunit, std::int64_t dirst, std::int64_t n, std::span<cons
     if (k != 1) fail("WRVDA", "E-Expect KREC=1", base::prog_err_id, errmes);
 }
 
+// The records of a block are read this many at a time, in one transfer each,
+// into a buffer kept from block to block.
+constexpr std::int64_t records_per_read = 256;
+
+// The record length of the direct-access file on unit; 0 when there is none.
+std::int64_t record_length(int unit) {
+    files::unit_inquiry info;
+    files::inquire_unit(unit, info);
+    return info.opened && info.access == files::access_kind::direct ? info.recl : 0;
+}
+
 template <class T>
 void read_block(int readunit, std::int64_t dirst, std::int64_t n, std::span<T> values, std::string& errmes) {
     const std::int64_t maxwrt = values_per_record(errmes);
 
-    // ---- the head: the block's record count and size
+    // The records a sound block of n values has are read in runs; a record
+    // past them, or one the runs could not give (the file ends or is cut
+    // there), is read on its own, which reports what stands there.
+    const std::int64_t recl = record_length(readunit);
+    const std::int64_t sound_last = dirst + block_records(n, maxwrt) - 1;
+    static std::vector<std::byte> run;
+    std::int64_t run_first = 0, run_count = 0;
     std::vector<std::byte> record;
-    read_record(readunit, dirst, dirst, record, errmes);
-    if (record.size() < head_bytes) damaged(readunit, dirst, "E-Data Work record too short", errmes);
-    std::int64_t krec = get<std::int64_t>(record, 0);
-    const std::int64_t total = get<std::int64_t>(record, 8);
+    const auto record_at = [&](std::int64_t rec) -> std::span<const std::byte> {
+        if (recl > 0 && rec <= sound_last) {
+            if (rec < run_first || rec >= run_first + run_count) {
+                run.resize(static_cast<std::size_t>(std::min(sound_last - rec + 1, records_per_read) * recl));
+                const int status = files::read_direct_records(readunit, rec, run, run_count);
+                if (status != files::io_ok) io_fail("RDVDA", base::read_err_id, status, readunit, errmes);
+                run_first = rec;
+            }
+            if (rec < run_first + run_count) {
+                return std::span<const std::byte>(run).subspan(static_cast<std::size_t>((rec - run_first) * recl),
+                                                               static_cast<std::size_t>(recl));
+            }
+        }
+        read_record(readunit, dirst, rec, record, errmes);
+        return record;
+    };
+
+    // ---- the head: the block's record count and size
+    const std::span<const std::byte> head = record_at(dirst);
+    if (head.size() < head_bytes) damaged(readunit, dirst, "E-Data Work record too short", errmes);
+    std::int64_t krec = get<std::int64_t>(head, 0);
+    const std::int64_t total = get<std::int64_t>(head, 8);
     if (total != n) {
         say("TotalNumHere=" + std::to_string(total) + ", TotalSizeVectorToRead=" + std::to_string(n));
         damaged(readunit, dirst, "E-Expect TotalNumHere=TotalSizeVectorToRead", errmes);
@@ -167,21 +203,21 @@ void read_block(int readunit, std::int64_t dirst, std::int64_t n, std::span<T> v
     // ---- the data records, each placed by the first position it carries
     std::int64_t left = n;
     for (std::int64_t rec = dirst + 1;; ++rec) {
-        read_record(readunit, dirst, rec, record, errmes);
-        if (record.size() < data_head_bytes) damaged(readunit, dirst, "E-Data Work record too short", errmes);
-        const std::int64_t remaining = get<std::int64_t>(record, 0);
-        const std::int64_t numhere = get<std::int32_t>(record, 8);
-        const std::int64_t start = get<std::int64_t>(record, 12);
+        const std::span<const std::byte> data = record_at(rec);
+        if (data.size() < data_head_bytes) damaged(readunit, dirst, "E-Data Work record too short", errmes);
+        const std::int64_t remaining = get<std::int64_t>(data, 0);
+        const std::int64_t numhere = get<std::int32_t>(data, 8);
+        const std::int64_t start = get<std::int64_t>(data, 12);
         // A count the record cannot hold, or a first position before the
         // vector, would move values from outside the record or to outside
         // the vector.
         if (numhere < 0 || numhere > maxwrt || start < 1 ||
-            data_head_bytes + static_cast<std::size_t>(numhere) * sizeof(T) > record.size()) {
+            data_head_bytes + static_cast<std::size_t>(numhere) * sizeof(T) > data.size()) {
             damaged(readunit, dirst, "E-Bad count or position on the Data Work file", errmes);
         }
         const std::int64_t last = std::min(start - 1 + numhere, n);
         if (last >= start) {
-            std::memcpy(values.data() + (start - 1), record.data() + data_head_bytes,
+            std::memcpy(values.data() + (start - 1), data.data() + data_head_bytes,
                         static_cast<std::size_t>(last - start + 1) * sizeof(T));
         }
         if (remaining != krec - 1) damaged(readunit, dirst, "E-Expect KREC to decrease by 1", errmes);

@@ -11,6 +11,7 @@
 #include "base/callinfo.h"
 #include "base/fixed_text.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/str.h"
 #include "base/termination.h"
 #include "memory/work_arrays.h"
@@ -232,8 +233,8 @@ void kyhasecv(std::string_view csvctp, std::int32_t csvcno, bool usearginfo, con
     try {
         info.stel.assign(static_cast<std::size_t>(info.totalsizestel), ' ');
     } catch (const std::bad_alloc&) {
-        errmes = "E-Cannot allocate the element names of the labelling";
-        base::error_stop(routine, errmes, base::alloc_err_id, 1);
+        errmes.clear();
+        base::memory_ran_out(routine, "the element names of the labelling", info.totalsizestel, errmes);
         return;
     }
 

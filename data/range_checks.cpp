@@ -15,6 +15,7 @@
 #include "base/kybas1.h"
 #include "base/output.h"
 #include "base/range_summary.h"
+#include "base/reporters.h"
 #include "base/str.h"
 #include "base/termination.h"
 #include "data/coefficient_values.h"
@@ -323,7 +324,7 @@ void kycuv(std::int32_t csno, char when, const std::array<std::int32_t, 7>& dima
                 if (when == 's') {
                     ++rc.ninrw;
                     if (!autac0) {
-                        errmes = "W-Initial value out of range";
+                        base::set_errmes(errmes, "W-Initial value out of range");
                         write = rc.ninrw <= rc.mxinrw || debug;
                     } else {
                         write = true;
@@ -333,7 +334,8 @@ void kycuv(std::int32_t csno, char when, const std::array<std::int32_t, 7>& dima
                     const std::int32_t limit = when == 'u' ? rc.mxudrw : rc.mxexrw;
                     ++count;
                     if (!autac0) {
-                        errmes = when == 'u' ? "W-Updated value out of range" : "W-Extrapolated value out of range";
+                        base::set_errmes(errmes, when == 'u' ? "W-Updated value out of range"
+                                                            : "W-Extrapolated value out of range");
                         write = count <= limit || debug;
                     } else {
                         write = true;

@@ -46,10 +46,9 @@ void kyst_stop(std::string_view message, int kind, std::string& errmes) {
     set_stop(kyst_routine, message, kind, errmes);
 }
 
-void allocation_stop(std::string_view routine, int kind, int status, std::string& errmes) {
-    const std::string message = errmes.empty() ? std::string("E-Allocation failed") : errmes;
-    base::error_stop(routine, message, kind, status);
-    throw base::RunEnd{4, message};
+void memory_stop(std::string_view routine, std::string_view what, std::int64_t bytes, std::string& errmes) {
+    base::memory_ran_out(base::trim_right(routine), what, bytes, errmes);
+    throw base::RunEnd{4, "E-Insufficient memory for " + std::string(what)};
 }
 
 std::string trimmed(std::string_view text) { return std::string(base::trim_right(text)); }

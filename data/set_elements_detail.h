@@ -20,8 +20,10 @@ inline constexpr std::string_view kyst_routine = "KYST  ";
 // as an internal error.
 [[noreturn]] void set_stop(std::string_view routine, std::string_view message, int kind, std::string& errmes);
 [[noreturn]] void kyst_stop(std::string_view message, int kind, std::string& errmes);
-// The same with the I/O status of an allocation (5014) or release (1) failure.
-[[noreturn]] void allocation_stop(std::string_view routine, int kind, int status, std::string& errmes);
+// Memory that ran out for `what`, which needed `bytes`: the memory stop of
+// base::memory_ran_out, its message left in errmes.
+[[noreturn]] void memory_stop(std::string_view routine, std::string_view what, std::int64_t bytes,
+                              std::string& errmes);
 
 // One message line on the terminal and LOG file (mode "t", unit 0).
 using base::say;

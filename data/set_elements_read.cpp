@@ -115,12 +115,13 @@ void read_file_names(std::int32_t s, std::int32_t b0, std::int32_t nread, bool s
 
     // Read the names.
     std::vector<char> names;
+    const std::int64_t name_chars = std::int64_t{std::max<std::int32_t>(nread, 1)} * read_length;
     try {
-        names.assign(static_cast<std::size_t>(std::max<std::int32_t>(nread, 1)) * read_length, ' ');
+        names.assign(static_cast<std::size_t>(name_chars), ' ');
     } catch (const std::bad_alloc&) {
-        allocation_stop(kyst_routine, base::alloc_err_id, 5014, errmes);
+        memory_stop(kyst_routine, "the element names of set " + trimmed(st.stnam(s)), name_chars, errmes);
     } catch (const std::length_error&) {
-        allocation_stop(kyst_routine, base::alloc_err_id, 5014, errmes);
+        memory_stop(kyst_routine, "the element names of set " + trimmed(st.stnam(s)), name_chars, errmes);
     }
     std::int32_t n1 = 0;
     std::int32_t chl = 0;

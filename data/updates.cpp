@@ -34,20 +34,23 @@ namespace {
 
 enum class rule { euler, midpoint, gragg_final };
 
-// The saved values of the coefficient from its Data Work block.
+// The saved values of the coefficient from its Data Work block, in a vector
+// kept from one update to the next, so that the storage of the largest
+// coefficient is taken once a run instead of once an update. Every value
+// starts at zero, as in fresh storage, before the block is read into it.
 template <class T>
-std::vector<T> saved_values(std::string_view routine, int dwkun, std::int64_t dwkpos, std::int64_t n,
-                            std::string& errmes) {
-    std::vector<T> px;
+std::span<const T> saved_values(std::string_view routine, int dwkun, std::int64_t dwkpos, std::int64_t n,
+                                std::string& errmes) {
+    static std::vector<T> px;
     constexpr std::int64_t most = (std::int64_t{1} << 62) - 1;
     try {
         if (n > most) throw std::length_error("too many entries");
         px.assign(static_cast<std::size_t>(n), T{});
     } catch (const std::bad_alloc&) {
-        base::error_stop(routine, errmes, base::alloc_err_id, 5014);
+        base::memory_ran_out(routine, "the saved values of the coefficient", base::bytes_of<T>(n), errmes);
         throw base::RunEnd{4, errmes};
     } catch (const std::length_error&) {
-        base::error_stop(routine, errmes, base::alloc_err_id, 5014);
+        base::memory_ran_out(routine, "the saved values of the coefficient", base::bytes_of<T>(n), errmes);
         throw base::RunEnd{4, errmes};
     }
     std::vector<float> single_dummy(1);
@@ -57,7 +60,7 @@ std::vector<T> saved_values(std::string_view routine, int dwkun, std::int64_t dw
     } else {
         rdvda(dwkun, dwkpos, n, false, 1, single_dummy, true, n, px, errmes);
     }
-    return px;
+    return std::span<const T>(px.data(), static_cast<std::size_t>(n));
 }
 
 template <class T>
@@ -74,7 +77,7 @@ void update(std::string_view routine, int dwkun, std::int64_t dwkpos, std::int32
     // ---- choose the rule; midpoint and Gragg read the values saved last pass
     const std::string_view code = method.substr(0, 5);
     rule r = rule::euler;
-    std::vector<T> px;
+    std::span<const T> px;
     if (kstep > 1 && (code == "gragg" || code == "midpt")) {
         px = saved_values<T>(routine, dwkun, dwkpos, totalsizecoeff, errmes);
         r = kstep <= nstep ? rule::midpoint : rule::gragg_final;

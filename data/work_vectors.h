@@ -1,6 +1,6 @@
 // Work vectors of the data routines: a vector of n entries (at least one),
-// or the allocation error stop (kind alloc_err_id, I/O status 5014) under the
-// routine's name.
+// or the stop for memory that ran out, naming the routine's work array and
+// its bytes.
 #pragma once
 
 #include <algorithm>
@@ -11,7 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/termination.h"
+#include "base/fixed_text.h"
+#include "base/reporters.h"
 #include "data/set_elements_detail.h"
 
 namespace data::detail {
@@ -19,12 +20,13 @@ namespace data::detail {
 template <class T>
 std::vector<T> working_array(std::int64_t n, std::string_view routine, std::string& errmes) {
     std::vector<T> v;
+    const std::int64_t count = std::max<std::int64_t>(n, 1);
     try {
-        v.assign(static_cast<std::size_t>(std::max<std::int64_t>(n, 1)), T{});
+        v.assign(static_cast<std::size_t>(count), T{});
     } catch (const std::bad_alloc&) {
-        allocation_stop(routine, base::alloc_err_id, 5014, errmes);
+        memory_stop(routine, "a work array of " + std::string(base::trim_right(routine)), base::bytes_of<T>(count), errmes);
     } catch (const std::length_error&) {
-        allocation_stop(routine, base::alloc_err_id, 5014, errmes);
+        memory_stop(routine, "a work array of " + std::string(base::trim_right(routine)), base::bytes_of<T>(count), errmes);
     }
     return v;
 }

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/cell_blocks.h"
 #include "base/reporters.h"
 #include "base/action_times.h"
 #include "base/callinfo.h"
@@ -49,6 +50,7 @@
 #include "driver/run_phases.h"
 #include "lu/wqiflg.h"
 #include "lu/wqrsid.h"
+#include "platform/platform.h"
 #include "run_files/data_file_work.h"
 #include "equations/condensation_info.h"
 #include "equations/layout.h"
@@ -99,6 +101,7 @@
 #include "shocks/shock_processing.h"
 #include "shocks/step_shocks.h"
 #include "shocks/subtotals.h"
+#include "sparse/blas_setup.h"
 #include "startup/command_file_options.h"
 #include "startup/identity.h"
 
@@ -809,20 +812,69 @@ bool model_has_levels_results() {
     return false;
 }
 
+// The capacities {mmnz, mmnz1, mmnz2} of the first allocation of the LHS
+// store: the standard size, or the Command file's start values; a servant
+// starts at least as large as its master's store, so that it does not grow
+// it again as its master did.
+std::array<std::int32_t, 3> first_lhs_capacities(const pass_loops& p) {
+    const std::int32_t standard = base::kydebg.on(71) ? 10 : 50000;
+    std::array<std::int32_t, 3> asked{standard, standard, standard};
+    // A start value that was not given takes the standard size, so that none
+    // asks for a negative capacity.
+    if (!memory::kymemwf.nzshm && memory::kystmnz.stmnz > 0) asked = memory::kystmnz.first_capacities(standard);
+    if (!memory::kymemwf.nzshm && multistep::mslave.isslave) {
+        const auto& job = p.servant_job;
+        asked[0] = std::max(asked[0], job.mmnzmaster);
+        asked[1] = std::max(asked[1], job.mmnz1master);
+        asked[2] = std::max(asked[2], job.mmnz2master);
+    }
+    return asked;
+}
+
 // The arrays of the run, as the memory estimate counts them, must fit in
 // the memory the system can still give before any of them is taken: a run
-// that takes more grows until the system ends it.
-void arrays_fit_in_memory() {
+// that takes more grows until the system ends it. Counted with them is what
+// the run will take besides them that is known now: the LHS store at its
+// first size (when the run has not made it yet), the stacks of the threads
+// of the parallel loops that have not started yet, and the BLAS's work
+// buffer when it has not been taken at the start. What the process holds
+// already (the program, the tables read, the BLAS's buffer once taken, the
+// threads already running) is not free memory, so it is not counted again.
+void arrays_fit_in_memory(const pass_loops& p) {
     const auto& s = run_set_up_data;
-    const float total_mb = memory::kytmem_total_mb(run_files::accuracy.autacc, s.ondf.ms.nsint, s.does.pgdsim,
+    const bool store_to_come = s.does.pgdoeq && memory::kymnz.eqrow().empty();
+    const std::array<std::int32_t, 3> lhs = store_to_come ? first_lhs_capacities(p) : std::array<std::int32_t, 3>{1, 1, 1};
+    const float arrays_mb = memory::kytmem_total_mb(run_files::accuracy.autacc, s.ondf.ms.nsint, s.does.pgdsim,
                                                     s.does.svef, run_opts.use48, memory::kynzbg.lhsnzbig);
+    const float total_mb = memory::kytmem_total_mb(run_files::accuracy.autacc, s.ondf.ms.nsint, s.does.pgdsim,
+                                                    s.does.svef, run_opts.use48, memory::kynzbg.lhsnzbig, lhs[0],
+                                                    lhs[1], lhs[2]);
     const std::optional<std::int64_t> free = memory::free_memory();
     if (!free || !(total_mb > 0.0F)) return;
-    const double total_bytes = static_cast<double>(total_mb) * 1024.0 * 1024.0;
-    if (total_bytes <= static_cast<double>(*free)) return;
-    base::memory_ran_out("KYMEM", "the arrays of this run",
-                         total_bytes >= 9.0e18 ? INT64_MAX : static_cast<std::int64_t>(total_bytes),
-                         "  The system can give it only " + base::megabytes_text(*free) + " megabytes.");
+    const auto in_bytes = [](double mb) {
+        const double bytes = mb * 1024.0 * 1024.0;
+        return bytes >= 9.0e18 ? INT64_MAX : static_cast<std::int64_t>(bytes);
+    };
+    const std::int64_t lhs_bytes = in_bytes(static_cast<double>(total_mb) - static_cast<double>(arrays_mb));
+    // The team of the parallel loops: the main thread and the others, each
+    // started at the first parallel loop with a stack of its own.
+    const std::int32_t running = platform::own_thread_count();
+    const std::int32_t threads_to_come = std::max(0, base::cell_block_threads() - running);
+    const std::int64_t stacks_bytes =
+        threads_to_come * static_cast<std::int64_t>(std::min<std::uint64_t>(platform::thread_stack_bytes(), INT32_MAX));
+    const std::int64_t blas_bytes = sparse::blas_work_reserved() ? 0 : sparse::blas_work_bytes;
+    const std::int64_t total_bytes = base::bytes_sum({in_bytes(arrays_mb), lhs_bytes, stacks_bytes, blas_bytes});
+    if (total_bytes <= *free) return;
+    std::string counted = "  Of these, " + base::megabytes_text(in_bytes(arrays_mb)) + " are for the arrays";
+    if (lhs_bytes > 0) counted += ", " + base::megabytes_text(lhs_bytes) + " for the LHS store at its first size";
+    if (stacks_bytes > 0) {
+        counted += ", " + base::megabytes_text(stacks_bytes) + " for the stacks of " + std::to_string(threads_to_come) +
+                   (threads_to_come == 1 ? " thread" : " threads") + " still to start";
+    }
+    if (blas_bytes > 0) counted += ", " + base::megabytes_text(blas_bytes) + " for the work buffer of the BLAS";
+    base::memory_ran_out("KYMEM", "the arrays of this run", total_bytes,
+                         counted + ".\\\\n  The system can give it only " + base::megabytes_text(*free) +
+                             " megabytes.");
 }
 
 // After the preliminary pass: the sizes of the coefficients, the equation
@@ -922,7 +974,7 @@ void after_preliminary_pass(pass_loops& p) {
         k.xcvcsn = jw.ncvcsn;
         k.xbvcsn = jw.nbvcsn;
         memory::kymem2("ky", pgdoeq, pgdsim, k, errmes);
-        arrays_fit_in_memory();
+        arrays_fit_in_memory(p);
     }
 
     // The solver's arrays (size 1: a placeholder).
@@ -1019,19 +1071,7 @@ void lhs_store_for_pass(const pass_loops& p) {
             float rmbyte = 0.0F;
             memory::zvhmem("before preliminary allocation of MMNZ,MMNZ1", rmbyte, errmes);
         }
-        const std::int32_t standard = base::kydebg.on(71) ? 10 : 50000;
-        std::array<std::int32_t, 3> asked{standard, standard, standard};
-        // Start values of the Command file; one that was not given takes the
-        // standard size, so that none asks for a negative capacity.
-        if (!memory::kymemwf.nzshm && memory::kystmnz.stmnz > 0) asked = memory::kystmnz.first_capacities(standard);
-        // A servant starts at least as large as its master's store, so that
-        // it does not grow it again as its master did.
-        if (!memory::kymemwf.nzshm && servant) {
-            const auto& job = p.servant_job;
-            asked[0] = std::max(asked[0], job.mmnzmaster);
-            asked[1] = std::max(asked[1], job.mmnz1master);
-            asked[2] = std::max(asked[2], job.mmnz2master);
-        }
+        const std::array<std::int32_t, 3> asked = first_lhs_capacities(p);
         memory::allmnz2("p", asked[0], asked[1], asked[2], errmes);
         const auto table = [&](std::int32_t z, std::int32_t z1, std::int32_t z2) {
             memory::kytmem(run_files::accuracy.autacc, s.ondf.ms.nsint, s.does.pgdsim, s.does.svef, z, z1, z2, asked[0],

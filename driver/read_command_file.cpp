@@ -155,7 +155,7 @@ void run(const std::vector<std::string>& args, model_factory make_model) {
     } catch (const base::RunEnd& end) {
         // Whatever stopped the run, a data file it created and never wrote
         // does not stay behind as if it were a result.
-        if (end.exit_code != 0) run_files::remove_unwritten_data_files();
+        if (end.exit_code != 0) run_files::remove_unwritten_data_files(false);
         throw;
     }
 }
@@ -173,16 +173,13 @@ int program_main(int argc, char** argv, model_factory make_model) {
         return end.exit_code;
     } catch (const std::bad_alloc&) {
         // Memory that the system will not give is a limit of the machine or
-        // of the user's settings, not a fault of the program: a user error.
-        // The routine where it ran out is the innermost one the failure
-        // unwound.
+        // of the user's settings, not a fault of the program. The routine
+        // where it ran out is the innermost one the failure unwound; what it
+        // asked for is not known here.
         try {
             const std::string where = base::callinfo_unwound_from();
-            base::say("\\\\n %% Unable to allocate sufficient memory" +
-                      (where.empty() ? std::string(".") : " in routine " + where + "."));
-            base::error_stop(where.empty() ? startup::program_name : where,
-                             where.empty() ? std::string("E-Insufficient memory") : "E-Insufficient memory in " + where,
-                             base::user_err_id);
+            base::memory_ran_out(where.empty() ? startup::program_name : where,
+                                 where.empty() ? std::string("this run") : "the work of routine " + where, -1);
         } catch (const base::RunEnd& end) {
             return end.exit_code;
         }

@@ -275,6 +275,9 @@ void master_set_up() {
             stop("E-When a master, complement subtots must be done on approx run");
         }
     }
+    // The servants' work directories go in TEMP, with names longer than any
+    // that a run without servants makes there.
+    files::check_temporary_directory_for_servants(zvmain1.errmes);
     ms.ismaster = true;
     ms.numberslaves = co.numberslaves;
     ms.maxnumberslaves = co.maxnumberslaves;

@@ -434,7 +434,7 @@ phase simulation_start(pass_loops& p) {
             // The updated data files were created to prove they can be
             // written; no update will fill them, so they do not stay behind
             // looking like results.
-            run_files::remove_unwritten_data_files();
+            run_files::remove_unwritten_data_files(false);
             return phase::run_total_cpu;
         }
     }

@@ -515,7 +515,7 @@ void kycnsi(std::string_view cdifil, std::int32_t /*mmnvc*/, std::int32_t numvc,
     try {
         write_report(f, numvc, vcnam, ncp, vcstat, numeq, eqnam, neq, eqstat, errmes);
     } catch (const std::bad_alloc&) {
-        stop(errmes, "E-Allocation of a work array failed", base::alloc_err_id, 5014);
+        base::memory_ran_out("KYCNSI", "the work arrays of the Condensation Information file", -1, errmes);
         return;
     } catch (const report_abandoned&) {
         std::string ignored;

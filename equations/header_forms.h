@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/reporters.h"
 #include "headers/classic_access.h"
 #include "memory/work_array.h"
 
@@ -49,17 +50,19 @@ headers::fixed_strings strings_of(std::string& chars, std::int32_t len);
 std::string element_header(std::int32_t n);
 
 // A local work array of max(n, 1) entries; memory that is not there ends the
-// run with the allocation-error kind (status 5014), never an abort.
-[[noreturn]] void allocation_failed(std::string_view routine, std::string& errmes);
+// run with the memory stop, naming the routine's work array and its bytes,
+// never an abort.
+[[noreturn]] void allocation_failed(std::string_view routine, std::int64_t bytes, std::string& errmes);
 template <class T>
 std::vector<T> local_array(std::string_view routine, std::int64_t n, const T& initial, std::string& errmes) {
-    if (!memory::may_allocate(n < 1 ? 1 : n, sizeof(T))) allocation_failed(routine, errmes);
+    const std::int64_t count = n < 1 ? 1 : n;
+    if (!memory::may_allocate(count, sizeof(T))) allocation_failed(routine, base::bytes_of<T>(count), errmes);
     try {
-        return std::vector<T>(static_cast<std::size_t>(n < 1 ? 1 : n), initial);
+        return std::vector<T>(static_cast<std::size_t>(count), initial);
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
-    allocation_failed(routine, errmes);
+    allocation_failed(routine, base::bytes_of<T>(count), errmes);
 }
 
 // A long name of 70 characters: the text cut or padded.

@@ -15,6 +15,7 @@
 #include "base/fixed_text.h"
 #include "base/kybas1.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/str.h"
 #include "base/termination.h"
 #include "data/components.h"
@@ -319,7 +320,12 @@ void homo_allocate(std::int32_t totrow, homo_sums& w, std::string& errmes) {
         w.eqrownotdone.assign(static_cast<std::size_t>(totrow), 0);
         w.eqblocknotdone.assign(static_cast<std::size_t>(std::max(model_tables::eq.numeq, 0)), 0);
     } catch (const std::bad_alloc&) {
-        base::error_stop(homo_routine, errmes, base::alloc_err_id, 5014);
+        const std::int64_t rows = std::max(totrow, 0);
+        base::memory_ran_out(homo_routine, "the row sums of the homogeneity check",
+                             base::bytes_sum({base::bytes_of<double>(rows), base::bytes_of<float>(rows),
+                                              base::bytes_of<std::int32_t>(rows),
+                                              base::bytes_of<std::int32_t>(std::max(model_tables::eq.numeq, 0))}),
+                             errmes);
         throw base::RunEnd{1, errmes};
     }
 }

@@ -7,6 +7,7 @@
 
 #include "base/callinfo.h"
 #include "base/fixed_text.h"
+#include "base/reporters.h"
 #include "base/termination.h"
 #include "equations/header_forms.h"
 #include "files/openers.h"
@@ -91,7 +92,11 @@ void kywceqinfo(std::string_view caller, std::string& errmes) {
                       eq.ceqrinfo.values().begin() + static_cast<std::ptrdiff_t>(ne * nv));
         std::replace(counts.begin(), counts.end(), -1.0F, 0.0F);
     } catch (const std::bad_alloc&) {
-        base::error_stop("KYWCEQInfo", errmes, base::alloc_err_id, 5014);
+        const auto names = static_cast<std::int64_t>(ne + nv);
+        base::memory_ran_out("KYWCEQInfo", "the nonzeros information",
+                             base::bytes_sum({base::bytes_of<std::string>(names),
+                                              base::bytes_of<float>(static_cast<std::int64_t>(ne * nv))}),
+                             errmes);
         throw base::RunEnd{1, errmes};
     }
     headers::dim15 dims = headers::ones15();

@@ -348,7 +348,11 @@ void kyeqb(kyeqb_arguments& a, const kyeqb_pass_state& pass, std::string& errmes
             registered_step_solvers.kytearcve(errmes);
         }
     } catch (const std::bad_alloc&) {
-        stop(errmes, "E-Allocation of a work array failed", base::alloc_err_id, 5014);
+        // Taken by one of the many routines this pass calls: named by the
+        // innermost one that the failure unwound.
+        const std::string where = base::callinfo_unwound_from();
+        base::memory_ran_out("KYEQB", "the work arrays of " + (where.empty() ? std::string("KYEQB") : where), -1,
+                             errmes);
         return;
     }
 

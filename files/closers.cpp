@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "files/file_hooks.h"
 #include "files/file_reports.h"
 #include "files/file_text.h"
+#include "files/openers.h"
 #include "files/unit_runtime.h"
 #include "files/units.h"
 #include "platform/platform.h"
@@ -43,6 +45,26 @@ bool is_stopping() {
 }
 
 void save_io_message();
+
+// The files that the run has written and closed, complete, by full name in
+// the order they were closed, and the units whose files the openers opened
+// for writing (an output being written). A stop names each file of the
+// record that it leaves, so that the user knows it was not cut short.
+struct complete_outputs_record {
+    std::vector<std::string> names;
+    std::set<int> writing;
+};
+complete_outputs_record complete_outputs;
+
+void forget_complete(const std::string& name) { std::erase(complete_outputs.names, name); }
+
+// After a close of the unit that worked: a file written and closed with keep
+// outside a stop is complete; one closed in a stop, or deleted, is not.
+void note_closed(int unit, const std::string& full_name, bool complete) {
+    if (complete_outputs.writing.erase(unit) == 0 || full_name.empty()) return;
+    forget_complete(full_name);
+    if (complete) complete_outputs.names.push_back(full_name);
+}
 
 }  // namespace
 
@@ -104,6 +126,10 @@ void clfile(int unit, std::string_view status, std::string& errmes) {
         return;
     }
 
+    unit_inquiry closing;
+    inquire_unit(unit, closing);
+    const std::string closing_name = closing.named ? std::string(trim_right(closing.full_name)) : std::string();
+
     // Close, with retries where a retry can succeed: a close that failed on
     // a refused write, or that let the file go, fails again however often it
     // is tried, so it is reported at once.
@@ -133,8 +159,9 @@ void clfile(int unit, std::string_view status, std::string& errmes) {
             std::error_code ec;
             const bool regular = info.named && std::filesystem::is_regular_file(info.full_name, ec);
             if (how == close_status::keep && close_unit(unit, close_status::remove) == io_ok) {
+                note_closed(unit, closing_name, false);
                 if (regular) {
-                    out("t", " [Deleted '" + std::string(trim_right(info.name)) +
+                    out("t", " [Deleted '" + std::string(trim_right(info.full_name)) +
                                  "': it could not be written completely.]");
                 }
                 if (allocated_in_table(unit)) {
@@ -153,6 +180,9 @@ void clfile(int unit, std::string_view status, std::string& errmes) {
         }
         platform::zvsleep(sleepbeforenexttry);
     }
+
+    note_closed(unit, closing_name,
+                how == close_status::keep && closing.action != open_action::read && !fatal && !isstop);
 
     // Closed: no temporary copy any more, nothing left to tidy up.
     {
@@ -219,10 +249,71 @@ void clseq(int unit, std::string_view status, std::string& errmes) {
 namespace {
 // The files, by full name, that a stop names when it deletes them.
 std::set<std::string> said_when_deleted;
+
+// The full name of the named file open on the unit, or "".
+std::string open_file_name(int unit) {
+    unit_inquiry info;
+    if (inquire_unit(unit, info) != io_ok || !info.opened || !info.named) return {};
+    return std::string(trim_right(info.full_name));
+}
+
+bool is_file(const std::string& name) {
+    std::error_code ec;
+    return !name.empty() && std::filesystem::is_regular_file(name, ec);
+}
 }  // namespace
 
 void say_deleted_at_stop(std::string_view name) {
     out("t", " [Deleted '" + std::string(trim_right(name)) + "': the run stopped before it was complete.]");
+}
+
+void delete_unfinished(int unit, std::string& errmes) {
+    const std::string name = open_file_name(unit);
+    const bool existed = is_file(name);
+    clseq(unit, "delete", errmes);
+    if (existed && !is_file(name)) say_deleted_at_stop(name);
+}
+
+namespace {
+using closer = void (*)(int unit, std::string_view status, std::string& errmes);
+
+// Closes the file on the unit with `close`, keeping it, and names it in the
+// lines of `messages` once it has been kept.
+void keep_then_name(int unit, std::initializer_list<std::string_view> messages, std::string& errmes, closer close) {
+    const std::string name = open_file_name(unit);
+    close(unit, "keep", errmes);
+    unit_inquiry after;
+    const bool closed = inquire_unit(unit, after) == io_ok && !after.opened;
+    if (!closed || !is_file(name)) return;
+    for (const std::string_view mes : messages) report_file_name(0, name, mes, begins_with_e(errmes));
+}
+}  // namespace
+
+void keep_and_name(int unit, std::initializer_list<std::string_view> messages, std::string& errmes) {
+    keep_then_name(unit, messages, errmes, clseq);
+}
+
+void note_opened(int unit, bool for_writing) {
+    complete_outputs.writing.erase(unit);
+    const std::string name = open_file_name(unit);
+    if (!for_writing || name.empty()) return;
+    forget_complete(name);
+    complete_outputs.writing.insert(unit);
+}
+
+void forget_complete_output(std::string_view name) {
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(std::string(trim_right(name)), ec);
+    if (!ec) forget_complete(full.lexically_normal().string());
+}
+
+void say_complete_outputs_at_stop() {
+    for (const std::string& name : complete_outputs.names) {
+        file_inquiry info;
+        if (inquire_file(name, info) != io_ok || !info.exists || info.opened || !input_use_of(name).empty()) continue;
+        out("t", " [Kept '" + name + "': it was complete before the run stopped.]");
+    }
+    complete_outputs.names.clear();
 }
 
 void say_when_deleted_at_stop(int unit) {
@@ -242,16 +333,20 @@ void delete_at_stop(int unit, std::string& errmes) {
     if (said && !std::filesystem::exists(name, ec)) say_deleted_at_stop(name);
 }
 
-void reset_closers() { said_when_deleted.clear(); }
+void reset_closers() {
+    said_when_deleted.clear();
+    complete_outputs = complete_outputs_record{};
+}
 
 void keep_at_stop(int unit, std::string& errmes) {
     unit_inquiry info;
     const bool written_to = inquire_unit(unit, info) == io_ok && info.opened && info.named &&
                             info.action != open_action::read;
-    if (written_to && flush_unit(unit) == io_ok) {
-        zviefn(0, unit, "%%Information. Retained (possibly incomplete) file", errmes);
+    if (!written_to) {
+        clfile(unit, "keep", errmes);
+        return;
     }
-    clfile(unit, "keep", errmes);
+    keep_then_name(unit, {retained_message}, errmes, clfile);
 }
 
 void endseq(int unit, std::string_view ftype, bool& endok, std::string& errmes) {

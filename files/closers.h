@@ -6,6 +6,7 @@
 // handled: the routines then work quietly. Closing never frees the unit.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,13 @@ void clseq(int unit, std::string_view status, std::string& errmes);
 // unfinished output is left without a word; one whose written data cannot
 // reach it is deleted by clfile, which says so instead.
 void keep_at_stop(int unit, std::string& errmes);
+// The line that names a file a stop keeps although it may be unfinished.
+inline constexpr std::string_view retained_message = "%%Information. Retained (possibly incomplete) file";
+// Closes the file on the unit (clseq), keeping it, and then names it in one
+// line of each of `messages`, as zviefn gives them: every line is said only
+// once the file has been kept, so that a file whose written data cannot reach
+// it, which clfile deletes with a line that says so, gets no other line.
+void keep_and_name(int unit, std::initializer_list<std::string_view> messages, std::string& errmes);
 // Closes the file on the unit at a fatal stop, deleting it. A result file
 // that say_when_deleted_at_stop marked is named in a line that says it is
 // gone (say_deleted_at_stop), so that no result of an earlier run under its
@@ -25,7 +33,22 @@ void keep_at_stop(int unit, std::string& errmes);
 void delete_at_stop(int unit, std::string& errmes);
 void say_when_deleted_at_stop(int unit);
 void say_deleted_at_stop(std::string_view name);
-// Forgets the marks of say_when_deleted_at_stop.
+// Closes an unfinished result on the unit (clseq), deleting it, and says so
+// by its full name (say_deleted_at_stop) once it is gone.
+void delete_unfinished(int unit, std::string& errmes);
+// The run's outputs that are complete: an opener notes each unit it opens,
+// and whether for writing (an output); clfile records an output as complete
+// when it closes it with keep outside a fatal error or a stop, and forgets it
+// when it is deleted, closed in a stop, or opened for writing again.
+void note_opened(int unit, bool for_writing);
+// A file the run has written only in part (one made to prove it can be
+// written, which a later pass fills) is no complete output.
+void forget_complete_output(std::string_view name);
+// At a stop: a line for each complete output that is still there and not
+// open (its state is then the stop's to say), by its full name; the record
+// is emptied, so that the files are named once.
+void say_complete_outputs_at_stop();
+// Forgets the marks of say_when_deleted_at_stop and the complete outputs.
 void reset_closers();
 // ftype: "header" (a stream file), "formatted" or "unformatted".
 void endseq(int unit, std::string_view ftype, bool& endok, std::string& errmes);

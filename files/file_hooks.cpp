@@ -100,6 +100,7 @@ void register_termination_hooks() {
     h.written_out = [](int unit) { return flush_unit(unit) == io_ok; };
     h.keep_at_stop = [](int unit, std::string& errmes) { keep_at_stop(unit, errmes); };
     h.delete_at_stop = [](int unit, std::string& errmes) { delete_at_stop(unit, errmes); };
+    h.say_complete_outputs = [] { say_complete_outputs_at_stop(); };
     base::set_file_layer_hooks(std::move(h));
 }
 

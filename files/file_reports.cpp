@@ -45,6 +45,11 @@ void zviefn(int outun, int filun, std::string_view mes, std::string& errmes) {
     }
     // A temporary LOG file named to the user is kept for the user to read.
     base::note_file_named(filun);
+    report_file_name(outun, name, mes, fatal);
+}
+
+void report_file_name(int outun, std::string_view full_name, std::string_view mes, bool fatal) {
+    const std::string name(full_name);
     const size_t n = name.size();
     const size_t m = mes.size();
     const std::string text_mes(mes);

@@ -12,6 +12,9 @@ namespace files {
 
 // outun 0: terminal and LOG file; otherwise that unit, each line beginning "!".
 void zviefn(int outun, int filun, std::string_view mes, std::string& errmes);
+// The lines of zviefn for a file known by its full name, which need not be
+// open any more; fatal as for an errmes beginning "E" there.
+void report_file_name(int outun, std::string_view full_name, std::string_view mes, bool fatal);
 void zvfnrp(std::string_view fldesc, int flunit, std::string& errmes);
 void zvdfnm(bool& tryag, std::string& errmes);
 

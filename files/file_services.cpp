@@ -249,21 +249,40 @@ void zvgetenv(std::string_view envtoget, std::string& env, int& lenv, std::strin
     lenv = static_cast<int>(env.size());
 }
 
-void check_temporary_directory(std::string& errmes) {
-    BRANTEL_CALLINFO("CHECKTEMP");
+namespace {
+
+// TEMP as set, without trailing blanks; false when it is too long to be read
+// at all.
+bool temporary_directory_value(std::string& dir) {
     std::string value;
     std::int32_t length = 0;
     bool foundok = false;
     platform::zvgetenvwin32("TEMP", value, length, foundok);
-    const std::string dir(trim_right(value));
-    if (foundok && dir.empty()) return;  // not set: /tmp
-    if (!foundok || dir.size() > longest_temporary_directory) {
-        out("\\\\n %% The name of the directory for temporary files, the environment variable TEMP," +
-            std::string("\\\\n    is longer than ") + std::to_string(longest_temporary_directory) +
-            " characters, the most that this program takes: the names of the" +
-            "\\\\n    files it makes there need the rest of the 512 characters of a full file name.");
-        stop_run("CHECKTEMP", errmes, "E-Environment value too long", base::user_err_id);
-    }
+    dir = trim_right(value);
+    return foundok;
+}
+
+// Stops the run when TEMP is longer than `longest`: the names made there need
+// the rest of a full file name; `who` takes that many, `what` names the names.
+void refuse_longer_temporary_directory(const std::string& dir, bool readable, std::size_t longest,
+                                       std::string_view who, std::string_view what, std::string& errmes) {
+    if (readable && dir.size() <= longest) return;
+    out("\\\\n %% The name of the directory for temporary files, the environment variable TEMP," +
+        std::string("\\\\n    is longer than ") + std::to_string(longest) + " characters, the most that " +
+        std::string(who) + " takes: the" + "\\\\n    " + std::string(what) +
+        " there need the rest of the 512 characters of a full file name.");
+    stop_run("CHECKTEMP", errmes, "E-Environment value too long", base::user_err_id);
+}
+
+}  // namespace
+
+void check_temporary_directory(std::string& errmes) {
+    BRANTEL_CALLINFO("CHECKTEMP");
+    std::string dir;
+    const bool readable = temporary_directory_value(dir);
+    if (readable && dir.empty()) return;  // not set: /tmp
+    refuse_longer_temporary_directory(dir, readable, longest_temporary_directory_without_servants, "this program",
+                                      "names of the files it makes", errmes);
     std::error_code ec;
     const fs::file_status status = fs::status(dir, ec);
     if (!fs::exists(status)) {
@@ -276,6 +295,15 @@ void check_temporary_directory(std::string& errmes) {
             dir + "', which is not a directory.");
         stop_run("CHECKTEMP", errmes, "E-Directory for temporary files (TEMP) is not a directory", base::user_err_id);
     }
+}
+
+void check_temporary_directory_for_servants(std::string& errmes) {
+    BRANTEL_CALLINFO("CHECKTEMP");
+    std::string dir;
+    const bool readable = temporary_directory_value(dir);
+    if (readable && dir.empty()) return;  // not set: /tmp
+    refuse_longer_temporary_directory(dir, readable, longest_temporary_directory, "a run with servants",
+                                      "work directories of its servants", errmes);
 }
 
 void getzvdir(std::string& env, int& lenv, std::string& errmes) {

@@ -37,18 +37,27 @@ void zvaptf(int appendtounit, std::string_view appendfilename, std::string& errm
 void zvgetenv(std::string_view envtoget, std::string& env, int& lenv, std::string& errmes,
               std::size_t env_length = 512);
 
-// The longest name of the directory for temporary files (TEMP) that the
-// program takes. The longest names it makes there are its servants' work
-// directories: TEMP, "/", "-msK-XXXXXX" after as much of the Solution file's
-// stem as fits, and room for the names of the files inside (32), within the
-// 512 characters of a full file name.
+// The longest name of the directory for temporary files (TEMP) that a run
+// with servants takes. The longest names it makes there are its servants'
+// work directories: TEMP, "/", "-msK-XXXXXX" after as much of the Solution
+// file's stem as fits, and room for the names of the files inside (32),
+// within the 512 characters of a full file name.
 inline constexpr std::size_t longest_temporary_directory = 512 - 1 - 11 - 32;
+// The longest TEMP that a run without servants takes. The longest names it
+// makes there are its temporary copies: TEMP, "/zv", 19 random characters and
+// a suffix of 4 (".tmg", "taxs"), within the 512 characters of a full name.
+inline constexpr std::size_t longest_temporary_directory_without_servants = 512 - 3 - 19 - 4;
 
 // Checked once at the start of a run that is not a servant: a TEMP that is
 // set must name a directory that exists, in at most
-// longest_temporary_directory characters. Otherwise the run stops (user
-// error) with a message that says which.
+// longest_temporary_directory_without_servants characters. Otherwise the run
+// stops (user error) with a message that says which.
 void check_temporary_directory(std::string& errmes);
+// Checked when the run turns out to be a master, before its servants' work
+// directories are made: a TEMP that is set may have at most
+// longest_temporary_directory characters. Otherwise the run stops (user
+// error) with a message that says why.
+void check_temporary_directory_for_servants(std::string& errmes);
 
 // The package directory: ZVDIR, or the program's own directory when ZVDIR is
 // not set. Looked up once per run.

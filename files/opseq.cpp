@@ -19,6 +19,7 @@
 #include "base/run_state.h"
 #include "base/run_switches.h"
 #include "base/termination.h"
+#include "files/closers.h"
 #include "files/file_handles.h"
 #include "files/file_hooks.h"
 #include "files/file_names.h"
@@ -390,6 +391,7 @@ void opseq(int unit, std::string_view fname, std::string_view status, std::strin
         case pass_end::next:
             openok = true;
             add_file_handle(unit, "created", "keep", name);
+            note_opened(unit, is_new || is_wro);
             return;
         case pass_end::fail_report:
             release_unit();

@@ -406,6 +406,38 @@ public:
         return io_ok;
     }
 
+    // Consecutive records from `rec` straight into `out` with as few system
+    // calls as the system allows: as many whole records as `out` holds and
+    // the file has. The C stream is left standing after the last of them, so
+    // that a record read next comes from where a record-by-record read would
+    // have left it.
+    int read_direct_records(std::int64_t rec, std::span<std::byte> out, std::int64_t& records) {
+        records = 0;
+        if (int s = check(access_kind::direct, form_, true); s != io_ok) return s;
+        std::int64_t offset = 0;
+        if (int s = record_offset(rec, offset); s != io_ok) return s;
+        // check() has handed anything written to the system, so the
+        // descriptor reads what the stream would.
+        const std::int64_t file_size = size();
+        if (file_size < 0) return fail(io_system_error, name_, errno);
+        const std::int64_t whole = file_size > offset ? (file_size - offset) / recl_ : 0;
+        const std::int64_t want = std::min<std::int64_t>(whole, static_cast<std::int64_t>(out.size()) / recl_);
+        const auto bytes = static_cast<std::size_t>(want * recl_);
+        std::size_t done = 0;
+        while (done < bytes) {
+            const ssize_t got = read_at(out.data() + done, bytes - done, offset + static_cast<std::int64_t>(done));
+            if (got < 0) return fail(io_system_error, name_, errno);
+            if (got == 0) break;  // the file was cut since its size was taken
+            done += static_cast<std::size_t>(got);
+        }
+        records = static_cast<std::int64_t>(done) / recl_;
+        const std::int64_t end = offset + records * recl_;
+        if (!reposition(end)) return fail(io_system_error, name_, errno);
+        last_ = last_op::reading;
+        direct_next_ = end;
+        return io_ok;
+    }
+
     int write_direct(std::int64_t rec, std::span<const std::byte> payload) {
         const bool writing_on = last_ == last_op::writing;
         if (int s = check(access_kind::direct, form_, false); s != io_ok) return s;
@@ -983,6 +1015,14 @@ int read_direct(int unit, std::int64_t rec, std::vector<std::byte>& record) {
         int s = f.read_direct(rec, buffer);
         if (s == io_ok) record = std::move(buffer);
         return s;
+    });
+}
+
+int read_direct_records(int unit, std::int64_t rec, std::span<std::byte> out, std::int64_t& records) {
+    records = 0;
+    return with_unit(unit, [&](unit_file& f) {
+        if (f.access() != access_kind::direct) return fail(io_wrong_access);
+        return f.read_direct_records(rec, out, records);
     });
 }
 

@@ -186,6 +186,12 @@ int write_record(int unit, std::span<const std::byte> payload);
 // Reads record `rec` (from 1) into `record` (recl bytes). A record beyond the
 // end of the file gives io_end.
 int read_direct(int unit, std::int64_t rec, std::vector<std::byte>& record);
+// Reads the records from `rec` (from 1) on into `out`, as many whole records
+// as it holds and the file has, in one transfer where the system allows:
+// `records` tells how many. Fewer than asked (none, at the end of the file) is
+// not a failure: a read of the next record by read_direct tells what stands
+// there.
+int read_direct_records(int unit, std::int64_t rec, std::span<std::byte> out, std::int64_t& records);
 // Writes record `rec`; a shorter payload is padded (blanks for formatted
 // files, zero bytes for unformatted), a longer one is refused.
 int write_direct(int unit, std::int64_t rec, std::span<const std::byte> payload);

@@ -165,11 +165,18 @@ void compute_data_sparsity(data_container& in_data) {
         case 's': {
             auto s = in_data.view<base::str>();
             std::int32_t longest = 0;
-            walk_elements(ix, [&](std::int64_t off) {
-                const int len = s[static_cast<std::size_t>(off - 1)].length();
+            const auto one = [&](const base::str& e) {
+                const int len = e.length();
                 if (len > 0) ++count;
                 longest = std::max(longest, static_cast<std::int32_t>(len));
-            });
+            };
+            // The element names of a set subheader are one unbroken run,
+            // read in place.
+            if (const std::span<base::str> run = detail::walk_as_one_run(ix, s); !run.empty()) {
+                for (const base::str& e : run) one(e);
+            } else {
+                walk_elements(ix, [&](std::int64_t off) { one(s[static_cast<std::size_t>(off - 1)]); });
+            }
             in_data.c_len = longest;
             break;
         }

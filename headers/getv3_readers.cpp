@@ -10,6 +10,7 @@
 #include "base/callinfo.h"
 #include "base/fixed_text.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/termination.h"
 #include "headers/classic_report.h"
 #include "headers/create_header_methods.h"
@@ -285,8 +286,8 @@ void allocstelv3(const tphabasicinfo& thishabasicinfo, tphasetandeltinfo& se, st
     try {
         se.stel.assign(static_cast<std::size_t>(need), ' ');
     } catch (const std::bad_alloc&) {
-        base::error_stop("AllocSTELV3", "E-Allocation of the element store failed", base::alloc_err_id, 5014);
-        throw base::RunEnd{1, "E-Allocation of the element store failed"};
+        base::memory_ran_out("AllocSTELV3", "the element store of the header", need);
+        throw base::RunEnd{1, "E-Insufficient memory for the element store of the header"};
     }
     se.totalsizestel = need;
 }

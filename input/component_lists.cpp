@@ -49,8 +49,8 @@ void ssltc2(bool justspecial, char ch1, char ch2, std::span<const int> scomp, st
         } else if (chosen > 0) {
             for (int j = 1; j <= chosen; ++j) {
                 const int compno = get(list, k + j, errmes);
-                base::tstlei(1, compno, "E 1 112", errmes);
-                base::tstlei(compno, n, "E 1 113", errmes);
+                detail::check_le(1, compno, "E 1 112", errmes);
+                detail::check_le(compno, n, "E 1 113", errmes);
                 flag(chlst, pos + compno - 1) = ch1;
             }
             k += chosen;

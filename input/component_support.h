@@ -5,22 +5,30 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "base/reporters.h"
 
 namespace input::detail {
 
+// base::tstlei for the codes of this file, which are all errors ("E ..."):
+// lists of millions of components pass through these accesses, so a check
+// that holds costs one comparison here, and only a failing one is reported.
+inline void check_le(int n1, int n2, std::string_view code, std::string& errmes) {
+    if (n1 > n2) base::tstlei(n1, n2, code, errmes);
+}
+
 template <class T>
 const T& get(std::span<T> a, long long k, std::string& errmes) {
-    base::tstlei(1, static_cast<int>(k < 1 ? 0 : 1), "E 9 901", errmes);
-    base::tstlei(static_cast<int>(k), static_cast<int>(a.size()), "E 9 902", errmes);
+    check_le(1, static_cast<int>(k < 1 ? 0 : 1), "E 9 901", errmes);
+    check_le(static_cast<int>(k), static_cast<int>(a.size()), "E 9 902", errmes);
     return a[static_cast<std::size_t>(k - 1)];
 }
 
 template <class T>
 T& slot(std::span<T> a, long long k, std::string& errmes) {
-    base::tstlei(1, static_cast<int>(k < 1 ? 0 : 1), "E 9 903", errmes);
-    base::tstlei(static_cast<int>(k), static_cast<int>(a.size()), "E 9 904", errmes);
+    check_le(1, static_cast<int>(k < 1 ? 0 : 1), "E 9 903", errmes);
+    check_le(static_cast<int>(k), static_cast<int>(a.size()), "E 9 904", errmes);
     return a[static_cast<std::size_t>(k - 1)];
 }
 

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "base/callinfo.h"
+#include "base/reporters.h"
 #include "input/command_file.h"
 #include "input/messages.h"
 
@@ -54,7 +55,8 @@ void zvalcm(std::string_view action, int n1, int n2, std::string& errmes) {
         zvcm.cmen.assign(static_cast<std::size_t>(n1), 0);
         zvcm.cmch.assign(static_cast<std::size_t>(n2), ' ');
     } catch (const std::bad_alloc&) {
-        base::error_stop("ZVALCM", errmes, base::alloc_err_id, base::status_already_allocated);
+        base::memory_ran_out("ZVALCM", "the Command file's statements",
+                             base::bytes_sum({2 * base::bytes_of<std::int32_t>(n1), base::bytes_of<char>(n2)}), errmes);
         return;
     }
     zvcm.mmcm = n1;
@@ -70,7 +72,8 @@ void zvalcmfl(int nlines, std::string& errmes) {
     try {
         zvcm.cmflines.assign(static_cast<std::size_t>(lines), std::string(rdwid, ' '));
     } catch (const std::bad_alloc&) {
-        base::error_stop("ZVALCMFL", errmes, base::alloc_err_id, base::status_already_allocated);
+        base::memory_ran_out("ZVALCMFL", "the Command file's lines",
+                             base::bytes_of<char>(std::int64_t{lines} * static_cast<std::int64_t>(rdwid)), errmes);
         return;
     }
     zvcm.dimcmflines = nlines;

@@ -316,8 +316,10 @@ void eqrcz2(const coordinate_matrix& m, std::string_view type, const variable_na
         colent.assign(static_cast<std::size_t>(std::max(m.totcol, 0)), 0);
         colnz.assign(colent.size(), 0);
     } catch (const std::bad_alloc&) {
-        base::set_errmes(errmes, "E-Unable to allocate the row and column counts");
-        base::error_stop("EQRCZ2", errmes, base::alloc_err_id, 5014);
+        base::memory_ran_out("EQRCZ2", "the row and column counts",
+                             2 * base::bytes_sum({base::bytes_of<std::int32_t>(std::max(m.totrow, 0)),
+                                                  base::bytes_of<std::int32_t>(std::max(m.totcol, 0))}),
+                             errmes);
         return;
     }
     for (std::int64_t k = 0; k < m.eqnz; ++k) {

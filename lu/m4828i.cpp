@@ -8,6 +8,7 @@
 #include "base/callinfo.h"
 #include "base/debug_switches.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/str.h"
 #include "base/manref_lookup.h"
 #include "base/termination.h"
@@ -93,7 +94,7 @@ void itref_accuracy_warnings(std::span<const float> x, std::span<const float> ia
                                       base::str_from_re(iaw[static_cast<std::size_t>(j - 1)]).chars(),
                                   lose);
                 base::zvwrn("in", 1, "accuracy");
-                errmes = "W-Iterative refinement accuracy warnings";
+                base::set_errmes(errmes, "W-Iterative refinement accuracy warnings");
             }
         }
     }

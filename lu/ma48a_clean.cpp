@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <new>
 
+#include "base/callinfo.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/termination.h"
 #include "lu/m_ma50flo.h"
 #include "lu/analysis_timing.h"
@@ -631,8 +633,12 @@ void ma48a_clean(int m, int n, int ne, int job, int la, std::span<float> a, std:
             throw base::RunEnd{4, "E-Front and back parts overlap after a fresh matching"};
         }
     } catch (const std::bad_alloc&) {
-        base::error_stop(routine, "Allocation would exceed memory limit", base::alloc_err_id);
-        throw base::RunEnd{4, "Allocation would exceed memory limit"};
+        // Taken by one of the kernel's routines: named by the innermost one
+        // that the failure unwound.
+        const std::string where = base::callinfo_unwound_from();
+        const std::string what = "the work arrays of " + (where.empty() ? std::string(routine) : where);
+        base::memory_ran_out(routine, what, -1, " Allocation would exceed memory limit");
+        throw base::RunEnd{4, "E-Insufficient memory for " + what};
     }
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/reporters.h"
 #include "base/termination.h"
 #include "lu/graphgenbp.h"
 
@@ -124,7 +125,8 @@ void mc21a_interface(int n, std::span<const int> icn, int licn, std::span<const 
             }
         }
     } catch (const std::bad_alloc&) {
-        stop("Allocation would exceed memory limit", base::alloc_err_id);
+        base::memory_ran_out(routine, "the graph of the matching", -1, " Allocation would exceed memory limit");
+        throw base::RunEnd{4, "E-Insufficient memory for the graph of the matching"};
     }
 }
 

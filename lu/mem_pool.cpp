@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "base/reporters.h"
 #include "base/termination.h"
 
 namespace lu {
@@ -36,7 +37,9 @@ void new_chunk(pool_class<Block, T>& pool, int k, std::string_view caller) {
         chunk->parent.resize(static_cast<std::size_t>(count));
         pool.chunks.push_back(std::move(chunk));
     } catch (const std::bad_alloc&) {
-        pool_stop(caller, "Allocation would exceed memory limit", base::alloc_err_id);
+        base::memory_ran_out(caller, "a chunk of the factors' storage pool",
+                             base::bytes_sum({base::bytes_of<T>(len * count), base::bytes_of<Block>(count)}), " Allocation would exceed memory limit");
+        throw base::RunEnd{4, "E-Insufficient memory for a chunk of the factors' storage pool"};
     }
 }
 

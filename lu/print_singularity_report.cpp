@@ -20,7 +20,6 @@ namespace {
 
 constexpr std::string_view routine = "print_singularity_report";
 constexpr std::size_t name_length = 128;
-constexpr int status_allocation_failed = 5014;
 
 using base::say;
 
@@ -67,8 +66,9 @@ void print_singularity_report(int strank, bool decomposetr, int totrow, std::spa
         stsngv.assign(static_cast<std::size_t>(nprob), std::string(name_length, ' '));
         stsnge.assign(static_cast<std::size_t>(nprob), std::string(name_length, ' '));
     } catch (const std::bad_alloc&) {
-        base::set_errmes(errmes, "E-Unable to allocate the lists of singular variables and equations");
-        base::error_stop(routine, errmes, base::alloc_err_id, status_allocation_failed);
+        base::memory_ran_out(routine, "the lists of singular variables and equations",
+                             2 * base::bytes_of<char>(std::int64_t{nprob} * static_cast<std::int64_t>(name_length)),
+                             errmes);
         return;
     }
 

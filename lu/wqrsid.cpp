@@ -11,6 +11,7 @@
 #include "base/kybas1.h"
 #include "base/manref_lookup.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/str.h"
 #include "base/termination.h"
 
@@ -50,7 +51,7 @@ std::vector<int> work_array(sz n) {
     try {
         return std::vector<int>(n);
     } catch (const std::bad_alloc&) {
-        base::error_stop("WQRSID", "E-Allocation failure", 24200);
+        base::memory_ran_out("WQRSID", "a work array of WQRSID", base::bytes_of<int>(static_cast<std::int64_t>(n)));
     }
     return {};
 }
@@ -140,7 +141,7 @@ void warn_equation(int i, float resid, float s, std::string& errmes, const equat
     if (names_a_number(nm))
         say(base::str(" (Look at Map produced by program Tarvo to see which \\\\n  equation this is.)"));
     base::zvwrn("in", 1, "accuracy");
-    errmes = "W-One equation is not satisfied very accurately";
+    base::set_errmes(errmes, "W-One equation is not satisfied very accurately");
 }
 
 void statistics(int neq, std::span<const float> rhs, const residual_out& out) {

@@ -599,8 +599,10 @@ total_estimate estimate_total(bool autacc, std::int32_t nsint, bool pgdsim, bool
 
 }  // namespace
 
-float kytmem_total_mb(bool autacc, std::int32_t nsint, bool pgdsim, bool svef, bool use48, std::int32_t lhsnzbig) {
-    const total_estimate e = estimate_total(autacc, nsint, pgdsim, svef, 1, 1, 1, 1, 1, 1, use48, lhsnzbig);
+float kytmem_total_mb(bool autacc, std::int32_t nsint, bool pgdsim, bool svef, bool use48, std::int32_t lhsnzbig,
+                      std::int32_t mmnz, std::int32_t mmnz1, std::int32_t mmnz2) {
+    const total_estimate e =
+        estimate_total(autacc, nsint, pgdsim, svef, mmnz, mmnz1, mmnz2, mmnz, mmnz1, mmnz2, use48, lhsnzbig);
     return e.sharing ? e.T1 : e.T0;
 }
 

@@ -87,9 +87,12 @@ struct kymem2_counts {
 // option 96. caller "ky" or "jw", else "E-Unexpected CALLER".
 void kymem2(std::string_view caller, bool doeq, bool pgdsim, const kymem2_counts& counts, std::string& errmes);
 
-// The total memory estimate of kytmem for an LHS store not yet allocated,
-// in megabytes: the figure of "Total memory ... for all arrays".
-float kytmem_total_mb(bool autacc, std::int32_t nsint, bool pgdsim, bool svef, bool use48, std::int32_t lhsnzbig);
+// The total memory estimate of kytmem for an LHS store about to be
+// allocated with the capacities mmnz, mmnz1 and mmnz2 (1 each: not counted),
+// in megabytes: the figure of "Total memory ... for all arrays" that the
+// first allocation of the store reports.
+float kytmem_total_mb(bool autacc, std::int32_t nsint, bool pgdsim, bool svef, bool use48, std::int32_t lhsnzbig,
+                      std::int32_t mmnz = 1, std::int32_t mmnz1 = 1, std::int32_t mmnz2 = 1);
 
 // The total memory estimate and its report, for the LHS capacities now
 // (mmnz, mmnz1, mmnz2) and with sharing (the ...big ones); use48 says the

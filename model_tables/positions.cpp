@@ -12,6 +12,7 @@
 
 #include "base/fixed_text.h"
 #include "base/kybas1.h"
+#include "base/reporters.h"
 #include "base/termination.h"
 #include "model_tables/coefficient_sizes.h"
 #include "model_tables/coefficient_tables.h"
@@ -389,6 +390,7 @@ void incsizejwstrwork(int newsize, std::string_view errmes) {
     try {
         saved.assign(w.jwstrwork.values().begin(), w.jwstrwork.values().begin() + w.topjwstrwork);
     } catch (const std::bad_alloc&) {
+        last_allocation_refusal() = {false, base::bytes_of<char>(w.topjwstrwork)};
         table_allocation_failed(routine, errmes);
         return;
     }

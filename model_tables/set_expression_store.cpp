@@ -20,6 +20,7 @@
 #include "headers/classic_access.h"
 #include "headers/har_files.h"
 #include "model_tables/lengths.h"
+#include "model_tables/table_group.h"
 
 namespace model_tables {
 
@@ -30,8 +31,10 @@ using base::kybas1_array;
 constexpr int singleton_length = lengths::llstel;       // 12
 constexpr int long_element_length = lengths::lenlongsetelt;  // 40
 
+// An array already allocated, or memory that ran out, as the last refusal
+// of try_allocate says.
 void allocation_failed(std::string_view routine, const std::string& errmes) {
-    base::error_stop(routine, errmes, base::alloc_err_id, 5014);
+    table_allocation_failed(routine, errmes);
 }
 
 void program_error(std::string_view routine, std::string_view message, std::string& errmes) {
@@ -40,14 +43,22 @@ void program_error(std::string_view routine, std::string_view message, std::stri
 }
 
 // Allocates n entries of `initial`; false when already allocated or when the
-// memory is not there.
+// memory is not there, which the last allocation refusal records.
 template <class T>
 bool try_allocate(kybas1_array<T>& array, int n, const T& initial = T{}) {
+    if (array.allocated()) {
+        last_allocation_refusal() = {true, 0};
+        return false;
+    }
     try {
-        return array.allocate(n, initial);
+        if (array.allocate(n, initial)) {
+            last_allocation_refusal() = {};
+            return true;
+        }
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
+    last_allocation_refusal() = {false, base::bytes_of<T>(std::max(n, 1))};
     return false;
 }
 

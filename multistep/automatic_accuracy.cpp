@@ -94,10 +94,13 @@ bool reaches_percent(std::int64_t accurate, std::int64_t total, float percent) {
 // The accuracy of the subinterval: the figure reported, the share of
 // counted values with at least accfig figures in percent as 100 * accurate /
 // total in 4-byte arithmetic (100 when nothing is counted or the criterion
-// counts nothing), and whether the counts reach the requirement accpc.
+// counts nothing), whether the counts reach the requirement accpc, and the
+// counts themselves (total 0 when nothing is counted).
 struct accuracy_result {
     float pcok = 100.0F;
     bool enough = true;
+    std::int64_t accurate = 0;
+    std::int64_t total = 0;
 };
 
 accuracy_result accuracy_of(const kyacok_arguments& a, std::string& errmes) {
@@ -127,7 +130,7 @@ accuracy_result accuracy_of(const kyacok_arguments& a, std::string& errmes) {
     }
     if (total < 1) return all;
     return {100.0F * static_cast<float>(accurate) / static_cast<float>(total),
-            reaches_percent(accurate, total, a.accpc)};
+            reaches_percent(accurate, total, a.accpc), accurate, total};
 }
 
 // The accept-or-reject test for a method other than "path" with a testable
@@ -259,9 +262,26 @@ void accept_subinterval(const kyacok_arguments& a, float osilen, double& sidone,
     }
 }
 
-void accuracy_line(std::int32_t ksint, float pcok, std::string_view verdict) {
-    base::zv_to_out_n("t", 0, acok_nl, " Accuracy for subinterval ", base::str_from_int(ksint), verdict,
-                      base::str_from_re(pcok), " percent.");
+// The accuracy line of the subinterval. The figure it shows is the 4-byte
+// quotient, which can read as meeting the requirement when the counts fall
+// short of it (99.97892 against 99.97892 for 4742 of 4743, 100 for one
+// inaccurate value among more than 2^24) or as missing it when they reach it
+// (99.99999 against 100 for all of 902541): then the counts that decided
+// follow it.
+void accuracy_line(const kyacok_arguments& a, const accuracy_result& accuracy, std::string_view verdict) {
+    const base::str figure = base::str_from_re(accuracy.pcok);
+    base::zv_to_out_n("t", 0, acok_nl, " Accuracy for subinterval ", base::str_from_int(a.ksint), verdict, figure,
+                      " percent.");
+    if (accuracy.total < 1) return;
+    // The figure as the user reads it, against the requirement as given.
+    const std::string& text = figure.chars();
+    float shown = accuracy.pcok;
+    std::from_chars(text.data(), text.data() + text.size(), shown);
+    if (!(shown < a.accpc) == accuracy.enough) return;
+    base::zv_to_out_n("t", 0, " (Judged from the counts: ", base::str_from_int8(accuracy.accurate), " of ",
+                      base::str_from_int8(accuracy.total), " results are accurate to ",
+                      base::str_from_int(a.accfig), " figures,", acok_nl, "  ",
+                      accuracy.enough ? "at least " : "less than ", base::str_from_re(a.accpc), " percent.)");
 }
 
 void completion_line(double sidone) {
@@ -271,8 +291,9 @@ void completion_line(double sidone) {
 
 // A rejected subinterval longer than the minimum: the shorter length, the
 // end solution set back, and the failed records cut off the XAC file.
-void redo_shorter(const kyacok_arguments& a, float pcok, float osilen, double sidone, double& silen, double& sitot,
-                  std::string& errmes) {
+void redo_shorter(const kyacok_arguments& a, const accuracy_result& accuracy, float osilen, double sidone,
+                  double& silen, double& sitot, std::string& errmes) {
+    const float pcok = accuracy.pcok;
     const bool path = is_path(a.method);
     if (!a.rtsiok || path) {
         silen = static_cast<double>(0.6F) * silen;
@@ -289,7 +310,7 @@ void redo_shorter(const kyacok_arguments& a, float pcok, float osilen, double si
         silen = static_cast<double>(a.minsil);
         newlen = a.minsil;
     }
-    if (a.rtsiok && !path) accuracy_line(a.ksint, pcok, " not sufficient - accuracy was ");
+    if (a.rtsiok && !path) accuracy_line(a, accuracy, " not sufficient - accuracy was ");
     if (newlen < osilen) {
         base::zv_to_out_n("t", 0, " Reducing subinterval length from ", base::str_from_re(osilen), " to ",
                           base::str_from_re(newlen), ".");
@@ -378,7 +399,7 @@ void kyacok(const kyacok_arguments& args, forced_failure_settings& forced, doubl
     } else if (args.rtsiok) {
         accepted = passes_test(args, forced, accuracy.enough, sidone, silen);
         if (accepted) {
-            accuracy_line(args.ksint, pcok, " is sufficient - accuracy was ");
+            accuracy_line(args, accuracy, " is sufficient - accuracy was ");
             silen = lengthened(pcok, args.accpc, silen);
         }
     }
@@ -390,13 +411,13 @@ void kyacok(const kyacok_arguments& args, forced_failure_settings& forced, doubl
 
     accok = false;
     if (args.minsil < osilen) {
-        redo_shorter(args, pcok, osilen, sidone, silen, sitot, errmes);
+        redo_shorter(args, accuracy, osilen, sidone, silen, sitot, errmes);
         return;
     }
     // The subinterval already had the minimum length.
     switch (args.minsfl) {
         case 's':
-            if (args.rtsiok && !path) accuracy_line(args.ksint, pcok, " not sufficient - accuracy was ");
+            if (args.rtsiok && !path) accuracy_line(args, accuracy, " not sufficient - accuracy was ");
             completion_line(sidone);
             base::zv_to_out_n("t", 0, acok_nl, " %% Stopping since this subinterval not ok yet it has", acok_nl,
                               "  minimum allowed length.", acok_nl,

@@ -20,8 +20,9 @@
 #include "base/termination.h"
 #include "closure/component_tables_fill.h"
 #include "memory/solution_arrays.h"
-#include "multistep/multistep_support.h"
 #include "memory/variable_lists.h"
+#include "multistep/extrapolate_value.h"
+#include "multistep/multistep_support.h"
 
 namespace multistep {
 
@@ -55,8 +56,6 @@ bool looks_like_change(double sol1, double sol2) {
     const double total = std::fabs(sol1) + std::fabs(sol2);
     return total >= 100.0 && std::fabs(sol1 * sol2) / 100.0 >= 100.0 * total;
 }
-
-constexpr int watched_flags = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
 
 // Components of one variable combined between two looks at the floating-point
 // flags: the saved values of a block take 32 KB.
@@ -116,25 +115,19 @@ struct first_change_like {
 
 // Combines components j0..j1 of the variable whose first column follows
 // `offset`, with no check of the flags: the values each column had before
-// go to saved_x and saved_l, so that the block can be undone. The change-
-// variable test runs, as in the checked loop, on every component up to the
-// first that fires when test_change is set. Kept out of line so that all of
-// the block's arithmetic is done when the caller looks at the flags.
-[[gnu::noinline]] first_change_like combine_block_unchecked(const combine_call& call, char type, int offset, int j0,
-                                                            int j1, bool test_change, bool& scpvoc,
-                                                            std::span<float> saved_x, std::span<float> saved_l) {
-    first_change_like found;
+// go to saved_x and saved_l, so that the block can be undone. Kept out of
+// line so that all of the block's arithmetic is done when the caller looks
+// at the flags.
+[[gnu::noinline]] void combine_block_unchecked(const combine_call& call, char type, int offset, int j0, int j1,
+                                               bool& scpvoc, std::span<float> saved_x, std::span<float> saved_l) {
     for (int j = j0; j <= j1; ++j) {
         const int k = offset + j;
         const auto slot = static_cast<std::size_t>(j - j0);
         saved_x[slot] = call.x[detail::at(k)];
         if (call.lst_used) saved_l[slot] = call.l[detail::at(k)];
-        const column_inputs in = combine_column(call, type, k);
-        if (type != 'p') continue;
-        if (test_change && found.j == 0 && looks_like_change(in.c, in.d)) found = {j, in};
-        test_minus_one_hundred(call, k, scpvoc);
+        combine_column(call, type, k);
+        if (type == 'p') test_minus_one_hundred(call, k, scpvoc);
     }
-    return found;
 }
 
 // Puts back the values that combine_block_unchecked saved.
@@ -148,22 +141,27 @@ void undo_block(const combine_call& call, int offset, int j0, int j1, std::span<
     }
 }
 
-// ---- the blocks worked ahead on the threads ------------------------------
+// ---- blocks worked ahead and taken in order ------------------------------
 //
-// Where a call has enough columns, every block of flag_block components that
-// the serial loop below would combine unchecked is combined first on the
-// threads, and the serial loop then takes the blocks in order. A block is
-// worked as the serial loop works it, with its flags kept apart: those of
-// the combining (with the test against -100) and those of the change-
-// variable test, which the serial loop runs only while the variable has not
-// yet fired. A block whose own operations raised a watched flag is undone on
-// its thread and left to the serial loop, which combines it with the check
-// after each component. Every other block stands, and the serial loop does
-// what it would have done around it: the flags the block raised (those of
-// the test only where the serial loop tests), the -100 result, the first
-// change-like warning where the variable has not warned yet, and, where a
-// flag is still raised when the block begins (left by the check of an
-// earlier block), the report that the check after its first component gives.
+// The loop over the variables combines each component of type "c" or "p"
+// with a check of the flags after it, and runs the change-variable test of a
+// "p" variable while that has not fired. The flags are sticky: a block of
+// flag_block components that leaves them clear met no problem on any
+// component, so its checks would have reported nothing. Every block is
+// therefore combined first without the checks (on the threads where the
+// call has enough columns for them to pay, on the calling thread otherwise),
+// its flags kept apart: those of the combining (with the test against -100)
+// and those of the change-variable test, which the loop runs only while the
+// variable has not fired. A block whose own operations raised a watched flag
+// is undone and left to the loop, which combines it with the check after
+// each component. Every other block stands, and the loop does what it would
+// have done around it: the flags the block raised (those of the test only
+// where the loop tests), the -100 result, the first change-like warning
+// where the variable has not warned yet, and, where a flag is still raised
+// when the block begins (left by the check of an earlier block), the report
+// that the check after its first component gives. With an integer overflow
+// pending every check of the change-variable test reports it, so every
+// block is left to the checked loop.
 
 // The columns a block of the threads holds at least, for the waking of the
 // threads to pay: a column takes a few nanoseconds.
@@ -180,7 +178,7 @@ struct worked_block {
     bool test_change = false;  // a "p" variable on the cumulative index
     int combined_flags = 0;    // raised by the combining and the -100 test
     int test_flags = 0;        // raised by the change-variable test
-    bool undone = false;       // a watched flag was raised: left for the serial loop
+    bool undone = false;       // left for the checked loop (a watched flag was raised)
     bool minus_one_hundred = false;
     first_change_like fired;
 };
@@ -199,14 +197,16 @@ struct worked_block {
     return {};
 }
 
-// Works block w on the calling thread, its flags left clear.
+// Works block w on the calling thread, its flags left clear. A block of type
+// "n" is copied; one already left to the checked loop is not touched.
 void work_block(const combine_call& call, worked_block& w, std::span<float> saved_x, std::span<float> saved_l) {
     if (w.type == 'n') {
         for (int j = w.j0; j <= w.j1; ++j) call.x[detail::at(w.offset + j)] = call.d[detail::at(w.offset + j)];
         return;
     }
+    if (w.undone) return;
     std::feclearexcept(FE_ALL_EXCEPT);
-    combine_block_unchecked(call, w.type, w.offset, w.j0, w.j1, false, w.minus_one_hundred, saved_x, saved_l);
+    combine_block_unchecked(call, w.type, w.offset, w.j0, w.j1, w.minus_one_hundred, saved_x, saved_l);
     w.combined_flags = std::fetestexcept(FE_ALL_EXCEPT);
     std::feclearexcept(FE_ALL_EXCEPT);
     if (w.test_change) {
@@ -220,11 +220,43 @@ void work_block(const combine_call& call, worked_block& w, std::span<float> save
     }
 }
 
-// Works the blocks on `count` threads, each a run of consecutive blocks
-// holding about as many columns as the others (a block goes with the part of
-// 1..columns that holds its first column), in block order. The caller's
-// flags are as they were when it returns.
-void work_blocks(const combine_call& call, std::vector<worked_block>& blocks, std::int64_t columns, int count) {
+// The blocks a call's loop over the variables meets, up to a variable of a
+// type not known and to the first variable that tbcol cuts short. With
+// checked_only (an integer overflow pending) every block of type "c" or "p"
+// is left to the checked loop.
+std::vector<worked_block> blocks_of_call(const backsolved_list& list, int tbcol, int ksubto, bool checked_only) {
+    std::vector<worked_block> blocks;
+    for (int i = 1, offset = 0; i <= list.numbvc; ++i) {
+        const char type = list.bvctp[at(i)];
+        const int ncp = list.bvcncp[at(i)];
+        if (type != 'c' && type != 'p' && type != 'n') break;
+        const int inside = std::clamp(tbcol - offset, 0, std::max(ncp, 0));
+        for (int j0 = 1; j0 <= inside; j0 += flag_block) {
+            worked_block w;
+            w.i = i;
+            w.type = type;
+            w.offset = offset;
+            w.j0 = j0;
+            w.j1 = std::min(inside, j0 + flag_block - 1);
+            w.test_change = type == 'p' && ksubto == 1;
+            w.undone = checked_only;
+            blocks.push_back(w);
+        }
+        if (inside < ncp) break;
+        offset += ncp;
+    }
+    return blocks;
+}
+
+// Works the blocks, on threads where they hold enough columns, each thread a
+// run of consecutive blocks holding about as many columns as the others (a
+// block goes with the part of the columns that holds its first column), in
+// block order. The caller's flags are as they were when it returns.
+void work_blocks(const combine_call& call, std::vector<worked_block>& blocks) {
+    if (blocks.empty()) return;
+    const std::int64_t columns = blocks.back().offset + blocks.back().j1;
+    const auto count = static_cast<int>(
+        std::clamp<std::int64_t>(columns / columns_per_thread, 1, base::cell_block_count(columns)));
     // Blocks first[p] .. first[p + 1] - 1 go with part p.
     std::vector<std::size_t> first(static_cast<std::size_t>(count) + 1, blocks.size());
     for (std::size_t p = 0, b = 0; p < static_cast<std::size_t>(count); ++p) {
@@ -330,8 +362,6 @@ void kycbsl(int mbncol, int& tbcol, int dmstsl, memory::work_array<float, 3>& ms
         if (method_is(method, "gragg") || method_is(method, "midpt")) std::fill_n(call.l, columns, 0.0F);
         return;
     }
-    std::vector<float> saved_x;
-    std::vector<float> saved_l;
     bool anyfatal = false;
 
     // Components j0..j1 of variable i with the check of the flags after each,
@@ -351,78 +381,29 @@ void kycbsl(int mbncol, int& tbcol, int dmstsl, memory::work_array<float, 3>& ms
         }
     };
 
-    // The flags are sticky: a block that leaves them all clear met no problem
-    // on any component, so its checks would have reported nothing and it
-    // stands. Otherwise it is undone and redone with the check after each
-    // component. With an integer overflow pending every check of the
-    // change-variable test reports it, so the checked loop runs throughout.
-    const bool blocks_allowed = !base::zvbas1_variables.intarithproblem;
-
-    // The blocks the loop below meets, up to a variable of a type not known
-    // and to the first variable that tbcol cuts short, worked ahead where
-    // they hold enough columns for the threads; none when a watched flag is
-    // raised already (the first block is then checked, and so worked here).
-    std::vector<worked_block> ahead;
-    if (blocks_allowed && std::fetestexcept(watched_flags) == 0) {
-        int reach = 0;
-        for (int i = 1, offset = 0; i <= list.numbvc; ++i) {
-            const char type = list.bvctp[at(i)];
-            const int ncp = list.bvcncp[at(i)];
-            if (type != 'c' && type != 'p' && type != 'n') break;
-            const int inside = std::clamp(tbcol - offset, 0, std::max(ncp, 0));
-            for (int j0 = 1; j0 <= inside; j0 += flag_block) {
-                worked_block w;
-                w.i = i;
-                w.type = type;
-                w.offset = offset;
-                w.j0 = j0;
-                w.j1 = std::min(inside, j0 + flag_block - 1);
-                w.test_change = type == 'p' && ksubto == 1;
-                ahead.push_back(w);
-            }
-            reach = offset + inside;
-            if (inside < ncp) break;
-            offset += ncp;
-        }
-        const auto count = static_cast<int>(std::clamp<std::int64_t>(
-            reach / columns_per_thread, 1, base::cell_block_count(reach)));
-        if (count > 1) {
-            work_blocks(call, ahead, reach, count);
-        } else {
-            ahead.clear();
-        }
-    }
+    // The blocks the loop below meets, worked ahead (see above).
+    std::vector<worked_block> ahead = blocks_of_call(list, tbcol, ksubto, base::zvbas1_variables.intarithproblem);
+    work_blocks(call, ahead);
     std::size_t next_ahead = 0;
 
-    // Block w of variable i as the loop below would have combined it.
+    // Block w of variable i as the checked loop would have combined it.
     auto take_worked_block = [&](const worked_block& w, const std::string& name, bool& warnch) {
-        const bool tested = w.test_change && !warnch;
-        const int raised = w.combined_flags | (tested ? w.test_flags : 0);
+        // Left to the checked loop: its checks report the flags raised
+        // before the block with its own, and raise again what its combining
+        // raised.
+        if (w.undone) return combine_checked(w.i, w.type, name, w.offset, w.j0, w.j1, warnch);
+        // The block raised no watched flag: where one is still raised, the
+        // check after its first component reports it, and no later check
+        // reports anything.
         if (std::fetestexcept(watched_flags) != 0) {
-            // Checked from its first component: where the block raises no
-            // watched flag itself, the check after that component reports
-            // the flags left raised, and no later check reports anything.
-            if (w.undone) {
-                combine_checked(w.i, w.type, name, w.offset, w.j0, w.j1, warnch);
-                return;
-            }
             bool fatal = false;
             base::zvapsc(false, w.i, w.j0, "while combining multistep solutions", "  for", list.numbvc,
                          list.bvcnam, list.bvcnin, list.bvcstn, list.stelst, list.ssz, list.elad, list.stel, ",",
                          false, fatal, errmes);
             anyfatal = anyfatal || fatal;
-        } else if ((raised & watched_flags) != 0) {
-            // Undone after its flags were raised, which stay but for the
-            // watched ones; then checked.
-            if ((raised & ~watched_flags) != 0) std::feraiseexcept(raised & ~watched_flags);
-            combine_checked(w.i, w.type, name, w.offset, w.j0, w.j1, warnch);
-            return;
-        } else if (w.undone) {
-            // Only a test that the loop does not run here raised a watched
-            // flag: the checks report nothing, and give the block's values.
-            combine_checked(w.i, w.type, name, w.offset, w.j0, w.j1, warnch);
-            return;
         }
+        const bool tested = w.test_change && !warnch;
+        const int raised = w.combined_flags | (tested ? w.test_flags : 0);
         if (raised != 0) std::feraiseexcept(raised);
         scpvoc = scpvoc || w.minus_one_hundred;
         if (tested && w.fired.j != 0) kywnch(name, w.fired.at.c, w.fired.at.d, warnch, w.i, w.fired.j, list, errmes);
@@ -441,36 +422,12 @@ void kycbsl(int mbncol, int& tbcol, int dmstsl, memory::work_array<float, 3>& ms
             stop("KYCBSL", errmes, "E-Not implemented", base::prog_err_id);
             return;
         }
-        // The components whose columns lie within tbcol.
+        // The components whose columns lie within tbcol, in blocks; those of
+        // type "n" were copied when the blocks were worked.
         const int inside = std::clamp(tbcol - offset, 0, std::max(ncp, 0));
-        if (!ahead.empty()) {
-            for (int j0 = 1; j0 <= inside; j0 += flag_block) {
-                const worked_block& w = ahead[next_ahead++];
-                if (type != 'n') take_worked_block(w, name, warnch);
-            }
-        } else if (type == 'n') {
-            std::copy_n(call.d + offset, inside, call.x + offset);
-        } else {
-            for (int j0 = 1; j0 <= inside; j0 += flag_block) {
-                const int j1 = std::min(inside, j0 + flag_block - 1);
-                if (!blocks_allowed || std::fetestexcept(watched_flags) != 0) {
-                    combine_checked(i, type, name, offset, j0, j1, warnch);
-                    continue;
-                }
-                saved_x.resize(static_cast<std::size_t>(flag_block));
-                saved_l.resize(call.lst_used ? static_cast<std::size_t>(flag_block) : 0U);
-                const bool scpvoc_before = scpvoc;
-                const first_change_like fired = combine_block_unchecked(
-                    call, type, offset, j0, j1, type == 'p' && ksubto == 1 && !warnch, scpvoc, saved_x, saved_l);
-                if (std::fetestexcept(watched_flags) == 0) {
-                    if (fired.j != 0) kywnch(name, fired.at.c, fired.at.d, warnch, i, fired.j, list, errmes);
-                    continue;
-                }
-                undo_block(call, offset, j0, j1, saved_x, saved_l);
-                scpvoc = scpvoc_before;
-                std::feclearexcept(watched_flags);
-                combine_checked(i, type, name, offset, j0, j1, warnch);
-            }
+        for (int j0 = 1; j0 <= inside; j0 += flag_block) {
+            const worked_block& w = ahead[next_ahead++];
+            if (type != 'n') take_worked_block(w, name, warnch);
         }
         if (inside < ncp) {
             stop("KYCBSL", errmes, "E-KMSTSL, KSUBTO or TBCOL out of range", base::prog_err_id);

@@ -139,69 +139,46 @@ void kyrext(std::int32_t nmstsl, std::span<const std::int32_t> mstsl, std::int32
         check(i, j);
     };
 
-    // In chunks, each worked ahead on the threads and then taken in order.
-    // The check after a component clears the flags, so every component
-    // begins with them clear, and one worked ahead, which raised no watched
-    // flag, would have found nothing to report: its value stands without
-    // the routines. A component left to the routines (a value not finite, a
-    // group that raised a watched flag), or one that finds a flag raised
-    // before it, is taken by them with its check.
+    // Worked ahead on the threads and taken in order (see values_in_order),
+    // each component followed by its check.
     int machf = 0;
     base::zvbnf1("machf", machf, errmes);
     const values_ahead_setup ahead = values_ahead(nmstsl, 3, mstsl, memory::jwinc1.method, machf, memory::jwinc1.reqf);
-    const auto chunk_size = static_cast<std::size_t>(std::min<std::int64_t>(values_ahead_chunk, std::max(tbcol, 0)));
-    std::vector<double> ahead_values(ahead.usable ? chunk_size : 0U);
-    std::vector<std::int8_t> ahead_code(ahead.usable ? chunk_size : 0U);
-    std::vector<std::int8_t> ahead_figures(ahead.usable ? chunk_size : 0U);
+    const std::size_t slots = values_ahead_slots(ahead.usable, tbcol);
+    std::vector<double> ahead_values(slots);
+    std::vector<std::int8_t> ahead_code(slots);
+    std::vector<std::int8_t> ahead_figures(slots);
+    values_in_order in_order(ahead.usable, tbcol, true, ahead_code, [&](const values_group& g) {
+        // The group's three solutions as kyrex1 takes them.
+        const auto size = g.code.size();
+        std::vector<double> solutions(3 * size);
+        for (int c = 1; c <= nmstsl; ++c) {
+            const float* plane = &mstsol(static_cast<int>(g.first), ksubto, c);
+            std::copy_n(plane, size, solutions.begin() + static_cast<std::ptrdiff_t>((c - 1) * size));
+        }
+        extrapolate_ahead(ahead, solutions, static_cast<std::int64_t>(size), 1, static_cast<std::int64_t>(size),
+                          std::span(ahead_values).subspan(g.slot, size), g.code,
+                          std::span(ahead_figures).subspan(g.slot, size));
+    });
     // The variable and component of each column, in column order.
     int i = 1;
     int j = 0;
-    auto next_component = [&] {
+    for (int k = 1; k <= tbcol; ++k) {
         ++j;
         while (i <= list.numbvc && j > list.bvcncp[at(i)]) {
             ++i;
             j = 1;
         }
-    };
-    bool look = true;
-    for (std::int64_t chunk = 1; chunk <= tbcol; chunk += values_ahead_chunk) {
-        const std::int64_t m = std::min<std::int64_t>(values_ahead_chunk, tbcol - chunk + 1);
-        if (ahead.usable) {
-            work_values_ahead(m, [&](std::int64_t first, std::int64_t last) {
-                // The group's three solutions as kyrex1 takes them.
-                const auto size = static_cast<std::size_t>(last - first + 1);
-                std::vector<double> solutions(3 * size);
-                for (int c = 1; c <= nmstsl; ++c) {
-                    const float* plane = &mstsol(static_cast<int>(chunk + first - 1), ksubto, c);
-                    std::copy_n(plane, size, solutions.begin() + static_cast<std::ptrdiff_t>((c - 1) * size));
-                }
-                const auto slot = static_cast<std::size_t>(first - 1);
-                const std::span<std::int8_t> codes = std::span(ahead_code).subspan(slot, size);
-                extrapolate_ahead(ahead, solutions, static_cast<std::int64_t>(size), 1,
-                                  static_cast<std::int64_t>(size), std::span(ahead_values).subspan(slot, size), codes,
-                                  std::span(ahead_figures).subspan(slot, size));
-                if (watched_flags_taken()) std::fill(codes.begin(), codes.end(), std::int8_t{0});
-            });
-        }
-        for (std::int64_t k = chunk; k < chunk + m; ++k) {
-            next_component();
-            const auto slot = static_cast<std::size_t>(k - chunk);
-            if (!ahead.usable || ahead_code[slot] == 0 || (look && watched_flags_raised())) {
-                extrapolate(i, j, static_cast<int>(k));
-                look = true;
-                continue;
-            }
-            // A value beyond the 4-byte range overflows when it is stored, and
-            // its check reports that.
-            const float value = static_cast<float>(ahead_values[slot]);
-            extsol[at(k)] = value;
-            look = std::isinf(value);
-            if (look) {
-                check(i, j);
-            } else {
-                base::m_ieee.flags = {};  // as the check that found nothing leaves it
-            }
-        }
+        in_order.take(k, [&] { extrapolate(i, j, k); },
+                      [&](std::size_t slot, std::int8_t) {
+                          // A value beyond the 4-byte range overflows when it
+                          // is stored, and its check reports that.
+                          const float value = static_cast<float>(ahead_values[slot]);
+                          extsol[at(k)] = value;
+                          if (!std::isinf(value)) return false;
+                          check(i, j);
+                          return true;
+                      });
     }
     if (anyfatal) {
         stop("KYREXT", errmes, "E-Arithmetic problem encountered during routine KYREXT", base::user_err_id);

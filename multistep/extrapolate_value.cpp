@@ -269,8 +269,6 @@ double chosen_value(std::int32_t code, double sol1, double sol2, double sol3, do
     }
 }
 
-constexpr int watched = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
-
 // The test of three solutions worked ahead: false when it must be left to
 // kytds (a solution or extrapolation not finite).
 bool judged_quietly(const values_ahead_setup& setup, float sol1, float sol2, float sol3, char vtp,
@@ -307,9 +305,9 @@ void kytds(std::int32_t dmstsl, std::int32_t nsol, std::span<const std::int32_t>
         extrapolation_variable(mstsl[0], euler), extrapolation_variable(mstsl[1], euler),
         extrapolation_variable(mstsl[2], euler), sol1, sol2, sol3, machf, reqf, vtp, result, nfig, lnfig,
         [&](float a, float b, std::int32_t& f) { kynfa(a, b, machf, f, errmes); },
-        [&](float, float, float) { problem_before = std::fetestexcept(watched) != 0; },
+        [&](float, float, float) { problem_before = std::fetestexcept(watched_flags) != 0; },
         [&] {
-            if (problem_before || std::fetestexcept(watched) == 0) return false;
+            if (problem_before || std::fetestexcept(watched_flags) == 0) return false;
             bool problem_after = false;
             std::string prbdsc(80, ' ');
             base::zvaprb(false, problem_after, prbdsc, errmes);
@@ -412,11 +410,11 @@ values_ahead_setup values_ahead(std::int32_t nmstsl, std::int32_t dmstsl, std::s
     }
 }
 
-bool watched_flags_raised() { return std::fetestexcept(watched) != 0; }
+bool watched_flags_raised() { return std::fetestexcept(watched_flags) != 0; }
 
 bool watched_flags_taken() {
-    if (std::fetestexcept(watched) == 0) return false;
-    std::feclearexcept(watched);
+    if (std::fetestexcept(watched_flags) == 0) return false;
+    std::feclearexcept(watched_flags);
     return true;
 }
 
@@ -437,11 +435,11 @@ void work_values_ahead(std::int64_t n, void* group, void (*call)(void*, std::int
         std::max<std::int64_t>(1, std::min<std::int64_t>(base::cell_block_count(n), n / values_ahead_block)));
     base::for_cell_blocks(n, count, [&](const base::cell_block& b) {
         for (std::int64_t first = b.first; first <= b.last; first += values_ahead_group) {
-            std::feclearexcept(watched);
+            std::feclearexcept(watched_flags);
             call(group, first, std::min(b.last, first + values_ahead_group - 1));
         }
     });
-    const int others = std::fetestexcept(FE_ALL_EXCEPT & ~watched);
+    const int others = std::fetestexcept(FE_ALL_EXCEPT & ~watched_flags);
     std::fesetexceptflag(&caller, FE_ALL_EXCEPT);
     if (others != 0) std::feraiseexcept(others);
 }

@@ -15,7 +15,9 @@
 // (accuracy_char / accuracy_number).
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cfenv>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -23,6 +25,9 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
+
+#include "base/arith.h"
 
 namespace multistep {
 
@@ -148,6 +153,11 @@ void judge_ahead(const values_ahead_setup& setup, std::span<const float> sol, st
                  std::size_t first, std::size_t last, std::span<std::int8_t> code, std::span<std::int8_t> nfig,
                  std::span<std::int8_t> lnfig);
 
+// The floating-point flags that the checks of the arithmetic report
+// (overflow, division by zero, invalid operation): a value worked ahead whose
+// group raised one is left to the routines.
+inline constexpr int watched_flags = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
+
 // Whether a watched flag is raised; clears the watched flags.
 bool watched_flags_taken();
 // Whether a watched flag is raised.
@@ -167,6 +177,92 @@ void work_values_ahead(std::int64_t n, Group&& group) {
     work_values_ahead(n, static_cast<void*>(std::addressof(group)),
                       [](void* g, std::int64_t first, std::int64_t last) { (*static_cast<G*>(g))(first, last); });
 }
+
+// One group of the values a loop works ahead: values first..last (1-based,
+// of the loop's 1..n) go to slots slot .. slot + last - first of the
+// caller's storage for the chunk, and code receives their codes (0 for a
+// value left to the routines).
+struct values_group {
+    std::int64_t first = 1;
+    std::int64_t last = 0;
+    std::size_t slot = 0;
+    std::span<std::int8_t> code;
+};
+
+// The slots a loop of n values keeps for the values of a chunk: none when
+// nothing is worked ahead.
+constexpr std::size_t values_ahead_slots(bool usable, std::int64_t n) {
+    return usable ? static_cast<std::size_t>(std::clamp<std::int64_t>(n, 0, values_ahead_chunk)) : 0U;
+}
+
+// A serial loop over values 1..n that takes their results, worked ahead a
+// chunk at a time, in its own order. work(const values_group&) works a group
+// (on the threads: it writes only the group's slots); take(j, serial,
+// taken) then gives value j, the next of the loop (1, 2, ..., n), either
+// to serial(), which works it with the routines themselves, or to
+// taken(slot, code), which takes the value worked ahead in the chunk's slot
+// and returns whether taking it left a flag for the next value's check.
+//
+// Each group starts with the watched flags clear, and a group that raised
+// one has all its codes cleared: the routines' reports and stops depend on
+// the flags raised before, so they must meet them in the loop's order.
+//
+// checked: the loop checks the flags after each value (zvapsc), a check that
+// reports whatever was raised before it and clears the flags. A value worked
+// ahead then stands for what the routines give only where the flags are
+// clear at its turn: the routines would raise no watched flag, and the check
+// after them would find nothing, so it is not made. A value that stands on
+// clear flags leaves them clear, so they are looked at only for the first
+// value and after one that serial() took or whose taking left a flag (each
+// of which made its own check); a value that stands leaves the module's copy
+// of the flags as a check that found nothing leaves it. Without checked, the
+// routines' results for a value that raises no watched flag do not depend on
+// the flags before it, and every value worked ahead stands.
+template <class Work>
+class values_in_order {
+public:
+    // code: the storage of the chunk's codes, at least values_ahead_slots.
+    values_in_order(bool usable, std::int64_t n, bool checked, std::span<std::int8_t> code, Work work)
+        : usable_(usable), n_(n), checked_(checked), code_(code), work_(std::move(work)) {}
+
+    template <class Serial, class Taken>
+    void take(std::int64_t j, Serial&& serial, Taken&& taken) {
+        if (j == chunk_end_) work_chunk(j);
+        const auto slot = static_cast<std::size_t>(j - chunk_first_);
+        const std::int8_t c = usable_ ? code_[slot] : std::int8_t{0};
+        if (c == 0 || (checked_ && look_ && watched_flags_raised())) {
+            serial();
+            look_ = true;
+            return;
+        }
+        look_ = taken(slot, c);
+        if (checked_ && !look_) base::m_ieee.flags = {};
+    }
+
+private:
+    void work_chunk(std::int64_t j) {
+        chunk_first_ = j;
+        const std::int64_t m = std::min(values_ahead_chunk, n_ - j + 1);
+        chunk_end_ = j + m;
+        if (!usable_) return;
+        work_values_ahead(m, [&](std::int64_t first, std::int64_t last) {
+            const auto slot = static_cast<std::size_t>(first - 1);
+            const values_group g{j + first - 1, j + last - 1, slot,
+                                 code_.subspan(slot, static_cast<std::size_t>(last - first + 1))};
+            work_(g);
+            if (watched_flags_taken()) std::fill(g.code.begin(), g.code.end(), std::int8_t{0});
+        });
+    }
+
+    bool usable_;
+    std::int64_t n_;
+    bool checked_;
+    std::span<std::int8_t> code_;
+    Work work_;
+    std::int64_t chunk_first_ = 1;
+    std::int64_t chunk_end_ = 1;
+    bool look_ = true;
+};
 
 // The convergence code kept across subintervals: code (this subinterval)
 // merged with kept (the code so far; on the first subinterval kept = code).

@@ -82,63 +82,72 @@ struct component_picker {
 };
 
 // The accuracy tests of the components the report takes, worked ahead of it
-// a chunk at a time (see work_values_ahead) and handed out in its order.
+// and taken in its order (see values_in_order). No check follows a test, and
+// a test that raises no watched flag gives what kytds gives whatever the
+// flags before it.
 class tests_ahead {
 public:
     tests_ahead(const values_ahead_setup& setup, std::vector<std::int32_t> columns, std::vector<char> types,
                 std::int32_t ksubto)
-        : setup_(setup), columns_(std::move(columns)), types_(std::move(types)), ksubto_(ksubto) {}
+        : setup_(setup),
+          columns_(std::move(columns)),
+          types_(std::move(types)),
+          ksubto_(ksubto),
+          slots_(values_ahead_slots(setup.usable, std::ssize(columns_))),
+          solutions_(3 * slots_),
+          code_(slots_),
+          nfig_(slots_),
+          lnfig_(slots_),
+          in_order_(setup.usable, std::ssize(columns_), false, code_, group_work{this}) {}
+    // The order keeps spans of the tests' own storage.
+    tests_ahead(const tests_ahead&) = delete;
+    tests_ahead& operator=(const tests_ahead&) = delete;
 
-    // The test of column k, the next the report takes; false where it is left
-    // to kytds.
-    bool take(std::int32_t k, std::int32_t& result, std::int32_t& nfig, std::int32_t& lnfig) {
-        if (!setup_.usable || next_ >= columns_.size() || columns_[next_] != k) {
-            // Out of step with the report: every later test is left to kytds.
-            setup_.usable = false;
+    // The test of column k, the next the report takes, into result, nfig and
+    // lnfig: worked ahead, or by kytds() where it was left to the routine.
+    template <class Kytds>
+    void take(std::int32_t k, std::int32_t& result, std::int32_t& nfig, std::int32_t& lnfig, Kytds&& kytds) {
+        // Out of step with the report: every later test is left to kytds.
+        out_of_step_ = out_of_step_ || next_ >= columns_.size() || columns_[next_] != k;
+        if (out_of_step_) return kytds();
+        in_order_.take(static_cast<std::int64_t>(++next_), kytds, [&](std::size_t slot, std::int8_t code) {
+            result = code;
+            nfig = nfig_[slot];
+            lnfig = lnfig_[slot];
             return false;
-        }
-        if (next_ == chunk_end_) work_chunk();
-        const std::size_t slot = next_++ - chunk_first_;
-        if (code_[slot] == 0) return false;
-        result = code_[slot];
-        nfig = nfig_[slot];
-        lnfig = lnfig_[slot];
-        return true;
+        });
     }
 
 private:
-    void work_chunk() {
-        chunk_first_ = next_;
-        const std::size_t m = std::min(columns_.size() - chunk_first_, static_cast<std::size_t>(values_ahead_chunk));
-        chunk_end_ = chunk_first_ + m;
+    // The tests of one group of the tested columns, with their solutions.
+    void work(const values_group& g) {
+        const auto size = g.code.size();
         const auto& mstsol = memory::jwinc5.mstsol;
-        solutions_.resize(3 * m);
-        for (std::size_t i = 0; i < m; ++i) {
-            for (int s = 1; s <= 3; ++s) {
-                solutions_[3 * i + static_cast<std::size_t>(s - 1)] = mstsol(columns_[chunk_first_ + i], ksubto_, s);
-            }
+        const std::span<float> solutions = std::span(solutions_).subspan(3 * g.slot, 3 * size);
+        for (std::size_t i = 0; i < size; ++i) {
+            const std::int32_t k = columns_[static_cast<std::size_t>(g.first - 1) + i];
+            for (int s = 1; s <= 3; ++s) solutions[3 * i + static_cast<std::size_t>(s - 1)] = mstsol(k, ksubto_, s);
         }
-        code_.resize(m);
-        nfig_.resize(m);
-        lnfig_.resize(m);
-        const std::span<const char> types = std::span<const char>(types_).subspan(chunk_first_, m);
-        work_values_ahead(static_cast<std::int64_t>(m), [&](std::int64_t first, std::int64_t last) {
-            const auto from = static_cast<std::size_t>(first - 1);
-            const auto to = static_cast<std::size_t>(last - 1);
-            judge_ahead(setup_, solutions_, types, from, to, code_, nfig_, lnfig_);
-            if (watched_flags_taken()) std::fill(code_.begin() + from, code_.begin() + to + 1, std::int8_t{0});
-        });
+        const std::span<const char> types =
+            std::span<const char>(types_).subspan(static_cast<std::size_t>(g.first - 1), size);
+        judge_ahead(setup_, solutions, types, 0, size - 1, g.code, std::span(nfig_).subspan(g.slot, size),
+                    std::span(lnfig_).subspan(g.slot, size));
     }
+    struct group_work {
+        tests_ahead* tests;
+        void operator()(const values_group& g) const { tests->work(g); }
+    };
 
     values_ahead_setup setup_;
     std::vector<std::int32_t> columns_;
     std::vector<char> types_;
     std::int32_t ksubto_;
-    std::size_t next_ = 0;
-    std::size_t chunk_first_ = 0;
-    std::size_t chunk_end_ = 0;
+    std::size_t slots_;
     std::vector<float> solutions_;
     std::vector<std::int8_t> code_, nfig_, lnfig_;
+    values_in_order<group_work> in_order_;
+    std::size_t next_ = 0;
+    bool out_of_step_ = false;
 };
 
 // One accuracy record: the number in position p (1 .. 6) must lie in
@@ -330,9 +339,12 @@ void kyexsl(int slxun, bool slxop, std::span<const float> extsol, std::span<cons
             if (!retained && !shocked) continue;
 
             std::int32_t result = 0, nfig = 0, lnfig = 0;
-            if (three && !ahead.take(k, result, nfig, lnfig)) {
-                kytds(j5.dmstsl, 3, j5.mstsl, j5.mstsol(k, ksubto, 1), j5.mstsol(k, ksubto, 2),
-                      j5.mstsol(k, ksubto, 3), j1.method, machf, reqf, result, nfig, j1.bvctp(bvcno), lnfig, errmes);
+            if (three) {
+                ahead.take(k, result, nfig, lnfig, [&] {
+                    kytds(j5.dmstsl, 3, j5.mstsl, j5.mstsol(k, ksubto, 1), j5.mstsol(k, ksubto, 2),
+                          j5.mstsol(k, ksubto, 3), j1.method, machf, reqf, result, nfig, j1.bvctp(bvcno), lnfig,
+                          errmes);
+                });
             }
             if (three) {
                 if (retained) {

@@ -106,7 +106,10 @@ void isslavejobrunning(std::int32_t thiskmstsl, bool& jobisrunning, std::string&
 void zvisslavejobfinished(std::int32_t thiskmstsl, bool& jobisfinished, std::string& errmes);
 void getservantucxfilename(std::int32_t kmstsl, std::int32_t ksint, std::string& filename, std::string& errmes);
 // Removes servant k's work directory and everything in it, and the lock file
-// that showed it in use.
+// that showed it in use, once the servant's process has ended (a finished
+// servant is let go first). A directory that still cannot be removed is
+// left, with a warning that names it; its lock file stays, for a later
+// master to remove both once this one has ended.
 void masterdeleteslaveworkfiles(std::int32_t thiskmstsl, std::string& errmes);
 // Master at its end, keeping servant k's work directory (debug option 124):
 // its lock file goes, so that no later run takes the directory for one that
@@ -143,8 +146,8 @@ void kymsse(std::int32_t nmstsl, bool autac0, bool& mastermuststop, std::string&
 void kyaslf(std::int32_t thiskmstsl, std::string& errmes);
 // Master at a fatal error or the end of the run: tells every servant still
 // running to stop, lets every finished one go (which waits until its master
-// has read it), its work directory removed first unless debug option 124
-// keeps work files, and waits (bounded) for each process to end.
+// has read it), and waits (bounded) for each process to end. The work
+// directories are removed (masterdeleteslaveworkfiles) or kept after.
 void stop_and_wait_for_servants(std::string& errmes);
 
 // Registers with the termination routine what it needs of this module: whether

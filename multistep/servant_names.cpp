@@ -123,6 +123,12 @@ bool names_is_work_directory(std::string_view leaf, std::int32_t k = 0) {
     return true;
 }
 
+// Attempts at removing a servant's work directory once its servant has
+// ended, 50 milliseconds apart (about 2 seconds in all), before it is given
+// up.
+constexpr int names_removal_attempts = 40;
+constexpr std::int32_t names_removal_pause_ms = 50;
+
 // The work directories that a master killed earlier left in the directory
 // for temporary files, with nothing left that works in them (their lock
 // files held by no process), go before this master makes its own; each is
@@ -364,16 +370,31 @@ void getservantucxfilename(std::int32_t kmstsl, std::int32_t ksint, std::string&
 void masterdeleteslaveworkfiles(std::int32_t thiskmstsl, std::string& errmes) {
     BRANTEL_CALLINFO("MasterDeleteSlaveWorkFiles");
     const std::size_t k = servant_index(thiskmstsl, "MasterDeleteSlaveWorkFiles", errmes);
-    const std::string dir(base::trim_right(mslave.slaveworkdir[k]));
+    mslave_module& m = mslave;
+    const std::string dir(base::trim_right(m.slaveworkdir[k]));
     if (dir.empty()) return;
+    // A servant works in its work directory up to its very end (it lets go
+    // of the claims on its files there as it exits): the directory goes only
+    // once its process has ended.
+    end_servant_process(k);
     std::error_code ec;
-    if (std::filesystem::exists(std::filesystem::symlink_status(dir, ec))) {
+    for (int attempt = 0; attempt < names_removal_attempts; ++attempt) {
+        if (attempt > 0) platform::zvnap(names_removal_pause_ms);
+        ec.clear();
         std::filesystem::remove_all(dir, ec);
-        if (ec)
-            detail::stop("MasterDeleteSlaveWorkFiles", errmes, "E-Could not remove servant work directory " + dir,
-                         base::user_err_id);
+        if (!ec) break;
     }
-    platform::drop_directory_lock(dir);
+    if (!ec) {
+        platform::drop_directory_lock(dir);
+        return;
+    }
+    // The run ends as it would have. The lock file stays: held by no one
+    // once this master has ended, it lets a later master remove the
+    // directory; this run does not try again.
+    base::say(base::str("\\\\n %%WARNING. Could not remove servant work directory \"" + dir + "\": " + ec.message() +
+                        "."));
+    base::zvwrn("in", 1);
+    m.slaveworkdir[k].clear();
 }
 
 void masterkeepsslaveworkfiles(std::int32_t thiskmstsl) {

@@ -34,6 +34,12 @@ bool signal_file_exists(std::string_view name);
 // "fatal", "outrange" for "outrange"; false for any other reason.
 bool master_stop_line(std::string_view stopreason, std::string_view message, std::string& line);
 
+// Master, before it removes servant k's work directory: the servant's
+// process, while there is one, is let go when it has finished (its Finished
+// file goes) or told to stop, and waited for (bounded) until it has ended and
+// been reaped.
+void end_servant_process(std::size_t k);
+
 // The words a servant for calculation k is started with: "-servant<k>=<dir>",
 // then the master's own command-line words less those naming its Command,
 // Stored-input and LOG files and those making it a master, then "-aa" and

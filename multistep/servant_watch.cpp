@@ -210,16 +210,17 @@ enum class watch_end_mode {
               // the finished servant has seen its Finished file go
     release,  // the master ends: a finished servant may go, its work
               // directory kept (debug option 124)
-    remove,   // the master ends: a finished servant's work directory goes
-              // first, which tells it to go
+    remove,   // the master ends: a finished servant's Finished file goes,
+              // which tells it to go; its work directory goes once it has
+              // ended
 };
 
 // Servant k's process, when there is one: a servant that has not finished is
 // told to stop; one that has finished (and waits until its master has read
-// it) is let go, its work directory removed first when the master removes
-// it, so that no moment is left in which neither removes it. Each is asked to
-// end by a signal, then ended by force, after a grace period; it is reaped,
-// and its handles and flag are cleared.
+// it) is let go. Each is asked to end by a signal, then ended by force, after
+// a grace period; it is reaped, and its handles and flag are cleared. A
+// servant closes its files in its work directory up to its very end, so the
+// directory is never removed here: only once this has returned.
 void watch_end_servant(std::size_t k, watch_end_mode mode, std::string& errmes) {
     mslave_module& m = mslave;
     const std::int32_t handle = m.slaveprocesshandle[k];
@@ -233,10 +234,10 @@ void watch_end_servant(std::size_t k, watch_end_mode mode, std::string& errmes) 
     bool let_go = mode == watch_end_mode::reap;
     for (int poll = 0; !done && poll < watch_stop_grace_polls; ++poll) {
         if (!let_go && signal_file_exists(m.slavefinishedfile[k])) {
-            let_go = true;
+            let_go = told = true;
             if (mode == watch_end_mode::remove) {
                 std::error_code ec;
-                std::filesystem::remove_all(std::string(base::trim_right(m.slaveworkdir[k])), ec);
+                std::filesystem::remove(std::string(base::trim_right(m.slavefinishedfile[k])), ec);
             } else {
                 watch_tell_to_stop(k);
             }
@@ -550,6 +551,11 @@ void kyaslf(std::int32_t thiskmstsl, std::string& errmes) {
     if (logch != 'n') files::zvaptf(logun, m.slavelogfile[k], errmes);
     if (logch != 'l') watch_show_servant_log(k, errmes);
     watch_say("\\\\n &&& SERVANT LOG && End of servant log file for multi-step calculation number " + kt + ".\\\\n");
+}
+
+void end_servant_process(std::size_t k) {
+    std::string ignored;
+    watch_end_servant(k, watch_end_mode::remove, ignored);
 }
 
 void stop_and_wait_for_servants(std::string& errmes) {

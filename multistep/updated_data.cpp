@@ -232,7 +232,7 @@ void kyextdat(std::int32_t ksint, std::int32_t nsint, std::int32_t mmres_arg, st
     // time.
     const values_ahead_setup ahead =
         nmstsl >= 2 ? values_ahead(nmstsl, j5.dmstsl, mstsl, memory::jwinc1.method, machf, reqf) : values_ahead_setup{};
-    const auto chunk_size = static_cast<std::size_t>(ahead.usable ? std::min(maxn, values_ahead_chunk) : 0);
+    const std::size_t chunk_size = values_ahead_slots(ahead.usable, maxn);
 
     if (!memory::may_allocate(maxn * nmstsl, sizeof(double)) || !memory::may_allocate(maxn, sizeof(float)) ||
         !memory::may_allocate(static_cast<std::int64_t>(chunk_size), sizeof(double) + 2)) {
@@ -349,42 +349,20 @@ void kyextdat(std::int32_t ksint, std::int32_t nsint, std::int32_t mmres_arg, st
                 }
             };
 
-            // In chunks, each worked ahead and then taken in order. Each check
-            // of the flags after a component clears them, so one that met no
-            // problem leaves them clear, as it found them: a component worked
-            // ahead, which raised no watched flag, needs no check where the
-            // flags are clear. Where a component taken by the routines, or the
-            // work before the first, leaves a flag, the next component is
-            // taken by the routines too, and its check reports it.
-            bool look = true;
-            for (std::int64_t chunk = 1; chunk <= n; chunk += values_ahead_chunk) {
-                const std::int64_t m = std::min(values_ahead_chunk, n - chunk + 1);
-                if (ahead.usable) {
-                    // Code 0: left to the routines, as is every value of a
-                    // group that raised a watched flag.
-                    work_values_ahead(m, [&](std::int64_t first, std::int64_t last) {
-                        const auto slot = static_cast<std::size_t>(first - 1);
-                        const auto size = static_cast<std::size_t>(last - first + 1);
-                        const std::span<std::int8_t> codes = std::span(ahead_code).subspan(slot, size);
-                        extrapolate_ahead(ahead, workarr, n, chunk + first - 1, chunk + last - 1,
-                                          std::span(ahead_values).subspan(slot, size), codes,
-                                          std::span(ahead_figures).subspan(slot, size));
-                        if (watched_flags_taken()) std::fill(codes.begin(), codes.end(), std::int8_t{0});
-                    });
-                }
-                for (std::int64_t j = chunk; j < chunk + m; ++j) {
-                    const auto slot = static_cast<std::size_t>(j - chunk);
-                    const std::int8_t c = ahead.usable ? ahead_code[slot] : std::int8_t{0};
-                    if (c == 0 || (look && watched_flags_raised())) {
-                        serial(j);
-                        look = true;
-                        continue;
-                    }
-                    look = false;
-                    workarr[detail::at(j)] = ahead_values[slot];
-                    if (nmstsl == 3) take(j, c, ahead_figures[slot]);
-                    base::m_ieee.flags = {};  // as the check that found nothing leaves it
-                }
+            // Worked ahead and taken in order (see values_in_order), each
+            // component followed by its check.
+            values_in_order in_order(ahead.usable, n, true, std::span(ahead_code), [&](const values_group& g) {
+                const auto size = g.code.size();
+                extrapolate_ahead(ahead, workarr, n, g.first, g.last, std::span(ahead_values).subspan(g.slot, size),
+                                  g.code, std::span(ahead_figures).subspan(g.slot, size));
+            });
+            for (std::int64_t j = 1; j <= n; ++j) {
+                in_order.take(j, [&] { serial(j); },
+                              [&](std::size_t slot, std::int8_t c) {
+                                  workarr[detail::at(j)] = ahead_values[slot];
+                                  if (nmstsl == 3) take(j, c, ahead_figures[slot]);
+                                  return false;
+                              });
             }
         }
 

@@ -178,6 +178,16 @@ std::optional<std::uint64_t> memory_the_system_can_give();
 // is made without touching it, and given back at once.
 bool address_space_available(std::uint64_t bytes);
 
+// The threads this process runs now, the main thread included (1 when the
+// system does not say).
+std::int32_t own_thread_count();
+
+// The address space that the stack of one more thread of the parallel loops
+// takes: the size OMP_STACKSIZE gives (a number with an optional unit B, K,
+// M or G; K when none), else the system's default stack size for a new
+// thread; with its guard area.
+std::uint64_t thread_stack_bytes();
+
 // Sees the name of every existing file about to be opened or copied; does
 // nothing in this program.
 void ic_filename(std::string_view fname);

@@ -18,11 +18,14 @@
 // without a choice starts itself again at once, before any of its own code
 // or any library's initialisation has run, as the same executable with the
 // same arguments and its environment with OMP_WAIT_POLICY=passive (the
-// process, its open files and its process id stay the same). Once the
-// runtime has read it, end_default_wait_policy takes the variable away
-// again, so that the programs the run starts see the environment the user
-// gave it. A program that cannot start itself again goes on with the
-// runtime's default.
+// process, its open files, its process id and its name, by which ps, top,
+// pgrep and killall find it, stay the same). Once the runtime has read it,
+// end_default_wait_policy takes the variable away again, so that the
+// programs the run starts see the environment the user gave it. A program
+// that cannot start itself again goes on with the runtime's default; so does
+// one that a tool runs inside a process of its own (valgrind), which would
+// start the tool again instead. Tools that run the program in its own
+// process (gdb, perf, strace) see it start itself again.
 #pragma once
 
 namespace platform {
@@ -32,10 +35,11 @@ namespace platform {
 // returns only when it does not. For a program's pre-initialisation array
 // (.preinit_array), which the dynamic loader calls, with the program's
 // arguments and environment, before the initialisation of any shared
-// library, so before the OpenMP runtime reads its environment. A program
-// that uses the runtime puts it there (the per-cell loops of the foundation
-// do, with the call of end_default_wait_policy once the runtime has
-// started).
+// library, so before the OpenMP runtime reads its environment. Every
+// program that uses the runtime has it there, with the call of
+// end_default_wait_policy once the runtime has started: the libraries link
+// the runtime through the target brantel_openmp, which brings both
+// (platform/openmp/openmp_start.cpp).
 void default_wait_policy(int argc, char** argv, char** envp);
 
 // Whether the program runs with the wait policy it chose itself (the user

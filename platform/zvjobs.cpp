@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cerrno>
 #include <climits>
@@ -26,6 +28,9 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -323,6 +328,65 @@ bool address_space_available(std::uint64_t bytes) {
     if (at == MAP_FAILED) return false;
     ::munmap(at, static_cast<std::size_t>(bytes));
     return true;
+}
+
+std::int32_t own_thread_count() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("Threads:", 0) != 0) continue;
+        const std::size_t at = line.find_first_not_of(" \t", 8);
+        std::int32_t n = 0;
+        if (at != std::string::npos) std::from_chars(line.data() + at, line.data() + line.size(), n);
+        return std::max<std::int32_t>(n, 1);
+    }
+    return 1;
+}
+
+namespace {
+
+// OMP_STACKSIZE in bytes: digits, optional blanks and one unit letter
+// (B, K, M, G in either case; K when none); nothing when unset or not of
+// that form, as the OpenMP runtime then ignores it.
+std::optional<std::uint64_t> omp_stack_size() {
+    const char* text = std::getenv("OMP_STACKSIZE");
+    if (text == nullptr) return std::nullopt;
+    std::string_view s(text);
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    std::uint64_t n = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
+    if (ec != std::errc() || end == s.data()) return std::nullopt;
+    std::string_view unit(end, static_cast<std::size_t>(s.data() + s.size() - end));
+    while (!unit.empty() && blank(unit.front())) unit.remove_prefix(1);
+    if (unit.size() > 1) return std::nullopt;
+    int shift = 10;
+    if (!unit.empty()) {
+        switch (unit.front()) {
+            case 'b': case 'B': shift = 0; break;
+            case 'k': case 'K': shift = 10; break;
+            case 'm': case 'M': shift = 20; break;
+            case 'g': case 'G': shift = 30; break;
+            default: return std::nullopt;
+        }
+    }
+    if (n > (UINT64_MAX >> shift)) return std::nullopt;
+    return n << shift;
+}
+
+}  // namespace
+
+std::uint64_t thread_stack_bytes() {
+    std::size_t stack = 0, guard = 0;
+    pthread_attr_t attr;
+    if (::pthread_getattr_default_np(&attr) == 0) {
+        ::pthread_attr_getstacksize(&attr, &stack);
+        ::pthread_attr_getguardsize(&attr, &guard);
+        ::pthread_attr_destroy(&attr);
+    }
+    const std::optional<std::uint64_t> asked = omp_stack_size();
+    return (asked ? *asked : static_cast<std::uint64_t>(stack)) + static_cast<std::uint64_t>(guard);
 }
 
 std::int32_t zvlaunchjob(std::string_view program, const std::vector<std::string>& arguments,

@@ -187,7 +187,9 @@ void thsim_size_expected(const std::vector<std::vector<std::int32_t>>& endogenou
     try {
         r.expendvalue.assign(std::max<std::size_t>(r.nexpected, 1), homogeneity_unknown_value);
     } catch (const std::bad_alloc&) {
-        base::error_stop(thsim_routine, errmes, base::alloc_err_id, 5014);
+        base::memory_ran_out(thsim_routine, "the expected homogeneity results",
+                             base::bytes_of<float>(static_cast<std::int64_t>(std::max<std::size_t>(r.nexpected, 1))),
+                             errmes);
         throw base::RunEnd{1, errmes};
     }
 }

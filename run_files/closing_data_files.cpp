@@ -231,7 +231,6 @@ void kycdfe(data_file_units& u, const data_file_closing& run, std::string& errme
     base::zvsefo(false);
     const int n = std::min(fl.numfl + 1, fl.mmnfl);
     std::string fatal = entry;
-    const std::string retained = "%%Information. Retained (possibly incomplete) file";
 
     // Opens afn(i, k) on the read unit and keeps (reporting it) or deletes it.
     auto tidy = [&](int i, int k, bool text, bool keep) {
@@ -241,8 +240,7 @@ void kycdfe(data_file_units& u, const data_file_closing& run, std::string& errme
         files::opseq(u.rdun, afn(i, k), "wro", text ? "formatted" : "unformatted", 0, acrecl, openok, own);
         if (!openok) return;
         if (keep) {
-            files::zviefn(0, u.rdun, retained, fatal);
-            files::clseq(u.rdun, "keep", fatal);
+            files::keep_and_name(u.rdun, {files::retained_message}, fatal);
         } else {
             files::clseq(u.rdun, "delete", fatal);
         }
@@ -263,8 +261,7 @@ void kycdfe(data_file_units& u, const data_file_closing& run, std::string& errme
         if (u.lfnowr > 0) {
             if (afs(u.lfnowr, u.wrfsno) != 'w') say("[Inconsistent LFNOWR]");
             if (u.wrfsno == 1 || u.wrfsno == 2) {
-                files::zviefn(0, u.wrun, retained, fatal);
-                files::clseq(u.wrun, "keep", fatal);
+                files::keep_and_name(u.wrun, {files::retained_message}, fatal);
             } else {
                 files::clseq(u.wrun, "delete", fatal);
             }
@@ -301,7 +298,7 @@ void kycdfe(data_file_units& u, const data_file_closing& run, std::string& errme
     }
     // Files created for the simulation that nothing has been written to yet
     // are not results: they go, whatever their column.
-    remove_unwritten_data_files();
+    remove_unwritten_data_files(true);
     errmes = entry;
 }
 

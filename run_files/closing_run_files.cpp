@@ -51,6 +51,13 @@ struct closing_state {
         files::clseq(unit, status, local);
         after(local);
     }
+    // After a fatal error: a result that the stop leaves unfinished is
+    // deleted and named, as every stop names the results it deletes.
+    void delete_unfinished(int unit) {
+        std::string local = buffer();
+        files::delete_unfinished(unit, local);
+        after(local);
+    }
     void close_retrying(int unit, std::string_view status) {
         std::string local = buffer();
         files::clfile(unit, status, local);
@@ -179,7 +186,7 @@ bool close_solution_file(const end_of_run_settings& s, closing_state& c, std::st
         stop("KYCMF", errmes, "E-SLN should be kept", base::prog_err_id);
         return false;
     } else {
-        c.close(unit, "delete");
+        c.delete_unfinished(unit);
     }
     lg.slnop = false;
     return true;
@@ -201,7 +208,11 @@ bool close_xac_file(const end_of_run_settings& s, closing_state& c, std::string&
             stop("KYCMF", errmes, "E-SLX should be kept", base::prog_err_id);
             return false;
         }
-        c.close(unit, "delete");
+        if (c.fatal) {
+            c.delete_unfinished(unit);
+        } else {
+            c.close(unit, "delete");
+        }
     }
     lg.slxop = false;
     return true;
@@ -220,6 +231,8 @@ void close_slc_file(end_of_run_files& r, closing_state& c) {
         // finished: not under the name of a complete one.
         std::string local = c.buffer();
         keep_as_partial(r.slcun, "SLC file", local);
+    } else if (c.fatal && c.kpdlch == "delete") {
+        c.delete_unfinished(r.slcun);
     } else {
         c.close(r.slcun, c.kpdlch);
     }

@@ -132,9 +132,11 @@ void note_created_data_file(int row, int column);
 // After a fatal error: deletes every recorded file whose status still says
 // that nothing has been written to it (column 1 "d", column 2 "n"), so that
 // no empty file is left looking like a result; a file that a pass has
-// written or is writing is left to kycdfe's rules. Never raises an error; a
-// file that cannot be deleted is passed over. Empties the record.
-void remove_unwritten_data_files();
+// written or is writing is left to kycdfe's rules. Each file deleted is named
+// when the run is stopping, or after_error (a fatal error whose stop is still
+// to come), unless the run has ended. Never raises an error; a file that
+// cannot be deleted is passed over. Empties the record.
+void remove_unwritten_data_files(bool after_error);
 
 // Binds every logical file; see the header comment. Stops the run on any
 // error in the Command file's statements or the names.

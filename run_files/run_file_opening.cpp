@@ -299,7 +299,7 @@ void discard_run_files_without_simulation(std::string_view cnd_work_file) {
 
     // The updated and new data files, created empty to prove they can be
     // written.
-    remove_unwritten_data_files();
+    remove_unwritten_data_files(false);
 }
 
 void note_closed_work_file(std::string_view name, int keep_option) {
@@ -342,13 +342,16 @@ void tidy_run_files_at_stop(std::string_view message) {
     if (fatal.empty() || fatal.front() != 'E') fatal.insert(0, "E-");
     // Closes and keeps a file that the stop keeps whole, naming it as the end
     // of the run names it, also when the stop comes outside the run's own
-    // closing.
+    // closing; a file that cannot be kept whole is deleted with a line of its
+    // own instead.
     const auto keep_named = [&fatal](bool& open, int unit, std::string_view mes, bool unfinished = false) {
         if (!open) return;
         std::string errmes = fatal;
-        files::zviefn(0, unit, mes, errmes);
-        if (unfinished) files::zviefn(0, unit, "%%Information. Retained (possibly incomplete) file", errmes);
-        files::clseq(unit, "keep", errmes);
+        if (unfinished) {
+            files::keep_and_name(unit, {mes, files::retained_message}, errmes);
+        } else {
+            files::keep_and_name(unit, {mes}, errmes);
+        }
         open = false;
     };
     // The Display file is kept at every stop, and said to be unfinished; so
@@ -367,7 +370,7 @@ void tidy_run_files_at_stop(std::string_view message) {
     remove_closed_work_files();
     // The data files created and never written go now, while the stop can
     // still say so.
-    remove_unwritten_data_files();
+    remove_unwritten_data_files(false);
 }
 
 void keep_as_partial(int unit, std::string_view what, std::string& errmes) {

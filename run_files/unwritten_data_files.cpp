@@ -19,12 +19,13 @@ void note_created_data_file(int row, int column) {
     const fs::path path = fs::absolute(detail::afn(row, column), ec);
     if (ec) return;
     unwritten_data_files.created.push_back({row, column, path.string()});
+    files::forget_complete_output(path.string());
 }
 
-void remove_unwritten_data_files() {
+void remove_unwritten_data_files(bool after_error) {
     bool stopping = false;
     base::zvistp(stopping);
-    const bool say = stopping && !base::run_has_ended();
+    const bool say = (after_error || stopping) && !base::run_has_ended();
     auto& created = unwritten_data_files.created;
     for (const created_data_file& f : created) {
         if (f.row < 1 || f.row > model_tables::fl.afs.size()) continue;

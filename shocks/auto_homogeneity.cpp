@@ -74,8 +74,10 @@ auto_homogeneity_generator::auto_homogeneity_generator(char test, input::zvcm_mo
         cmch_ = store_.cmch;
     } catch (const std::bad_alloc&) {
         restored_ = true;  // nothing was changed
-        std::string errmes = "E-Cannot keep a copy of the Command file";
-        base::error_stop("CMCHSH", errmes, base::alloc_err_id);
+        base::memory_ran_out("CMCHSH", "a copy of the Command file",
+                             base::bytes_sum({base::bytes_of<int>(static_cast<std::int64_t>(store_.cmst.size())),
+                                              base::bytes_of<int>(static_cast<std::int64_t>(store_.cmen.size())),
+                                              base::bytes_of<char>(static_cast<std::int64_t>(store_.cmch.size()))}));
     }
 }
 

@@ -197,7 +197,9 @@ void wquist(const wquist_request& req, bool& sbtope, int& nsubto, input::zvcm_mo
         bigset.assign(static_cast<std::size_t>(std::max(ncol, 1)), 'n');
         subset.assign(static_cast<std::size_t>(std::max(ncol, 1)), 'n');
     } catch (const std::bad_alloc&) {
-        stop("WQUIST", errmes, "E-Cannot allocate CMPLST", base::alloc_err_id);
+        base::memory_ran_out("WQUIST", "CMPLST",
+                             base::bytes_sum({base::bytes_of<int>(mmcomp), 2 * base::bytes_of<char>(std::max(ncol, 1))}),
+                             errmes);
         return;
     }
     if (j5.sblist.size() < 1) {

@@ -11,6 +11,7 @@
 #include "base/callinfo.h"
 #include "base/debug_switches.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "files/closers.h"
 #include "input/terminal_lines.h"
 #include "memory/solution_arrays.h"
@@ -56,7 +57,8 @@ void kysim1(const kysim1_args& args, std::string& errmes) {
         nshcol.assign(n, 0);
         nindiv.assign(n, 0);
     } catch (const std::bad_alloc&) {
-        lhs_access::stop("KYSIM1", "E-Unable to allocate the component positions", base::alloc_err_id, errmes);
+        base::memory_ran_out("KYSIM1", "the component positions",
+                             2 * base::bytes_of<std::int32_t>(std::max(j5.mmcomp, 1)), errmes);
         return;
     }
 

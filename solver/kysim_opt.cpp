@@ -362,7 +362,9 @@ bool form_lhs_arrays(kysim_state& s, std::string& errmes) {
             // own storage; its allocation failure is reported here.
             wqflhm(s.args->caller, s.lhsnz, errmes);
         } catch (const std::bad_alloc&) {
-            stop("E-Allocation of the LHS work array failed", base::alloc_err_id, errmes);
+            errmes.clear();
+            base::memory_ran_out(routine, "the LHS work array",
+                                 base::bytes_of<std::int32_t>(std::max(memory::jwinc5.mmcomp, 1)), errmes);
             return false;
         }
         if (failed(errmes)) return false;

@@ -52,7 +52,6 @@ namespace solver {
 namespace {
 
 constexpr std::string_view routine = "KYTearCVE";
-constexpr int status_allocation_failed = 5014;
 constexpr std::size_t label_length = 64;
 constexpr char intra_period = 'I';
 constexpr char inter_period = 'i';
@@ -854,7 +853,11 @@ void kytearcve_with(std::span<const tear_case> table, std::string& errmes) {
     try {
         export_lhs(table, errmes);
     } catch (const std::bad_alloc&) {
-        stop(errmes, "E-Allocation of a work array failed", base::alloc_err_id, status_allocation_failed);
+        // Taken by one of the export's writers: named by the innermost
+        // routine that the failure unwound.
+        const std::string where = base::callinfo_unwound_from();
+        base::memory_ran_out(routine, "the work arrays of " + (where.empty() ? std::string(routine) : where),
+                             -1, errmes);
     }
 }
 

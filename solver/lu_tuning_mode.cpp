@@ -38,7 +38,6 @@ namespace solver {
 namespace {
 
 constexpr std::string_view routine = "KYSIM_TUNE";
-constexpr int status_allocation_failed = 5014;
 
 constexpr std::array<std::int32_t, 7> search_depths = {32, 64, 128, 256, 512, 1024, 2048};
 constexpr std::array<float, 5> filter_values = {0.005F, 0.01F, 0.02F, 0.05F, 0.1F};
@@ -187,9 +186,11 @@ void kysim_tune(kysim_state& st, const tuning_clock& clock, std::string& errmes)
     try {
         lhs.emplace(st, clock);
     } catch (const std::bad_alloc&) {
-        base::set_errmes(errmes, "Allocation would exceed memory limit");
-        base::error_stop(routine, "Allocation would exceed memory limit", base::alloc_err_id,
-                         status_allocation_failed);
+        const std::int64_t nz = st.lhsnz;
+        base::set_errmes(errmes, "E-Insufficient memory for the copies of the LHS");
+        base::memory_ran_out(routine, "the copies of the LHS",
+                             base::bytes_sum({2 * base::bytes_of<std::int32_t>(nz), base::bytes_of<float>(nz)}),
+                             " Allocation would exceed memory limit");
         return;
     }
 

@@ -31,7 +31,8 @@ std::vector<std::int32_t> position_array(std::string_view routine, std::string& 
     try {
         return std::vector<std::int32_t>(static_cast<std::size_t>(std::max(memory::jwinc5.mmcomp, 1)), 0);
     } catch (const std::bad_alloc&) {
-        lhs_access::stop(routine, "E-Unable to allocate the component positions", base::alloc_err_id, errmes);
+        base::memory_ran_out(routine, "the component positions",
+                             base::bytes_of<std::int32_t>(std::max(memory::jwinc5.mmcomp, 1)), errmes);
     }
     return {};
 }

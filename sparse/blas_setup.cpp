@@ -14,6 +14,10 @@ void blas_single_thread() {
     (void)done;
 }
 
+namespace {
+bool work_reserved = false;
+}
+
 void blas_reserve_work() {
     blas_single_thread();
     static const bool done = [] {
@@ -22,7 +26,9 @@ void blas_reserve_work() {
         cblas_strsv(CblasColMajor, CblasLower, CblasNoTrans, CblasUnit, 1, &a, 1, &b, 1);
         return true;
     }();
-    (void)done;
+    work_reserved = done;
 }
+
+bool blas_work_reserved() { return work_reserved; }
 
 }  // namespace sparse

@@ -18,5 +18,7 @@ inline constexpr std::int64_t blas_work_bytes = std::int64_t{128} << 20;
 // so that no later solve asks for memory the run may have spent. The caller
 // makes sure first that blas_work_bytes can still be had.
 void blas_reserve_work();
+// Whether blas_reserve_work has taken the buffer.
+bool blas_work_reserved();
 
 }  // namespace sparse

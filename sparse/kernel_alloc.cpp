@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/str.h"
 #include "base/termination.h"
 
@@ -16,8 +17,8 @@ std::vector<int> allocate_iqb(int n, const char* routine) {
     } catch (const std::bad_alloc&) {
         const std::string text = std::string(" %% Problem allocating IQB in ") + routine + ". Must stop";
         base::zv_to_out_1("t", 0, base::str(text));
-        base::error_stop(routine, std::string("E-Problem allocating IQB in ") + routine, base::alloc_err_id);
-        throw base::RunEnd{4, std::string("E-Problem allocating IQB in ") + routine};
+        base::memory_ran_out(routine, std::string("IQB in ") + routine, base::bytes_of<int>(n > 0 ? n : 1));
+        throw base::RunEnd{4, std::string("E-Insufficient memory for IQB in ") + routine};
     }
 }
 

@@ -18,6 +18,7 @@
 #include "base/fixed_text.h"
 #include "base/manref_lookup.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/termination.h"
 #include "extra_statements/compiler/expression_text.h"
 #include "extra_statements/parsers/file_location.h"
@@ -137,12 +138,12 @@ void subset_element_inclusion(int s, int b, int sttok, int mmstel, std::span<con
     try {
         big.reserve(static_cast<std::size_t>(nbig));
     } catch (const std::bad_alloc&) {
-        ctx.errmes = "E-Cannot allocate the element list of the big set";
-        base::error_stop("FHSSS", ctx.errmes, base::alloc_err_id);
+        ctx.errmes.clear();
+        base::memory_ran_out("FHSSS", "the element list of the big set", base::bytes_of<std::string>(nbig), ctx.errmes);
         return;
     } catch (const std::length_error&) {
-        ctx.errmes = "E-Cannot allocate the element list of the big set";
-        base::error_stop("FHSSS", ctx.errmes, base::alloc_err_id);
+        ctx.errmes.clear();
+        base::memory_ran_out("FHSSS", "the element list of the big set", base::bytes_of<std::string>(nbig), ctx.errmes);
         return;
     }
     // Sets of millions of elements pass here: an interrupt ends the run in

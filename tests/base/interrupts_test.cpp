@@ -117,4 +117,43 @@ TEST_F(InterruptedRun, ASignalAtTheEndOfAGoodRunMakesItFail) {
     EXPECT_EQ(units.kept, std::vector<std::string>{"results.har"});
 }
 
+// Whether the signal comes at a routine's entry or as the end of a good run
+// begins, the stop says once, before its verdict, which outputs were
+// complete when it came.
+TEST_F(InterruptedRun, TheStopSaysOnceWhichOutputsWereComplete) {
+    struct Case {
+        const char* name;
+        std::function<void()> action;
+    };
+    const Case cases[] = {
+        {"at a routine's entry", [] { some_routine(); }},
+        {"as the end begins", [] { base::zvstop(""); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        base::file_layer_hooks hooks = units.hooks();
+        int said = 0;
+        hooks.say_complete_outputs = [&said] {
+            ++said;
+            base::say(" [complete outputs]");
+        };
+        base::set_file_layer_hooks(hooks);
+        run([&] {
+            platform::simulate_interrupt(SIGTERM);
+            c.action();
+        });
+        ASSERT_TRUE(end.has_value());
+        EXPECT_EQ(end->exit_code, 1);
+        EXPECT_EQ(said, 1);
+        const std::size_t signal = terminal.find(" %% The run has been interrupted by SIGTERM.");
+        const std::size_t outputs = terminal.find(" [complete outputs]");
+        const std::size_t verdict = terminal.find(" (The program terminated with an error.)");
+        ASSERT_NE(outputs, std::string::npos) << terminal;
+        EXPECT_LT(signal, outputs) << terminal;
+        EXPECT_LT(outputs, verdict) << terminal;
+    }
+}
+
 }  // namespace

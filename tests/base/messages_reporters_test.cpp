@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,36 @@ TEST_F(Reporters, AllocationStatusChoosesTheWording) {
     ASSERT_TRUE(out.end);
     EXPECT_EQ(out.end->exit_code, 4);
     EXPECT_EQ(out.end->message, "E-Trying to deallocate something not allocated");
+}
+
+// Memory that ran out names what it was for and, when known, how much; the
+// stop's explanation says so, also in the caller's errmes, and never takes
+// the wording of an array already allocated.
+TEST_F(Reporters, MemoryThatRanOutNamesWhatAndHowMuch) {
+    struct Case {
+        std::int64_t bytes;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {7'800'000, {" ", "  %% Not enough memory for the names:", "   it needs 7.44 megabytes."}},
+        {-1, {" ", "  %% Not enough memory for the names."}},
+    };
+    for (const Case& c : cases) {
+        std::string errmes(70, ' ');
+        const Captured out = capture([&] { base::memory_ran_out("KYST", "the names", c.bytes, errmes); });
+        ASSERT_TRUE(out.end) << c.bytes;
+        EXPECT_EQ(out.end->exit_code, 1) << c.bytes;
+        EXPECT_EQ(out.end->message, "E-Insufficient memory for the names") << c.bytes;
+        EXPECT_EQ(base::trim_right(errmes), "E-Insufficient memory for the names") << c.bytes;
+        ASSERT_GE(out.terminal.size(), c.lines.size()) << c.bytes;
+        EXPECT_EQ(Lines(out.terminal.begin(), out.terminal.begin() + static_cast<std::ptrdiff_t>(c.lines.size())),
+                  c.lines)
+            << c.bytes;
+        EXPECT_TRUE(std::find(out.terminal.begin(), out.terminal.end(), "  %% Unable to allocate sufficient memory.") !=
+                    out.terminal.end())
+            << c.bytes;
+        for (const std::string& line : out.terminal) EXPECT_EQ(line.find("already allocated"), std::string::npos) << line;
+    }
 }
 
 TEST_F(Reporters, LibraryMessageIsTheSavedTextOnceThenTheStatusText) {

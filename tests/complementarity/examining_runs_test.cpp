@@ -218,7 +218,8 @@ TEST_F(ExamRuns, ExamEndOfSubintervalComparesWithTheApproximateRun) {
             continue;
         }
         ASSERT_FALSE(o.stopped()) << o.message() << o.text();
-        EXPECT_EQ(errmes, c.errmes);
+        // The warning fills the caller's message at its length.
+        EXPECT_EQ(base::trim_right(errmes), c.errmes);
     }
 }
 

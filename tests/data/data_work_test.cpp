@@ -150,6 +150,38 @@ TEST_F(DataWork, BlocksTakeAHeadAndOneRecordPer180ValuesAndReadBackExactly) {
     }
 }
 
+// A block of many records is read in several runs of records; blocks before
+// and after it on the file are left as they are.
+TEST_F(DataWork, LongBlocksReadBackExactlyBesideTheirNeighbours) {
+    const std::vector<float> before = ramp(7, -3.0F), values = ramp(100000, 0.25F), after = ramp(181, 9.0F);
+    write(1, before);
+    write(3, values);  // 557 data records
+    write(3 + 557 + 1, after);
+    std::vector<float> back(values.size(), -1.0F), back_before(before.size()), back_after(after.size());
+    for (auto [at, into] : {std::pair{std::int64_t{3}, &back}, std::pair{std::int64_t{1}, &back_before},
+                            std::pair{std::int64_t{3 + 557 + 1}, &back_after}}) {
+        const Outcome o = read(at, *into);
+        ASSERT_FALSE(o.stopped()) << o.message();
+    }
+    EXPECT_EQ(back, values);
+    EXPECT_EQ(back_before, before);
+    EXPECT_EQ(back_after, after);
+}
+
+// A long block whose file ends after its first few hundred records stops at
+// the first record missing, as a record-by-record read does.
+TEST_F(DataWork, ALongBlockCutShortStopsAtItsFirstMissingRecord) {
+    constexpr std::int64_t nrec = 601, n = 600 * 180;
+    put_head(1, nrec, n);
+    for (std::int64_t k = 1; k <= 400; ++k) put_data(1 + k, {nrec - k, 180, 1 + 180 * (k - 1), ramp(180, 1.0F)});
+    std::vector<float> back(static_cast<std::size_t>(n));
+    const Outcome o = read(1, back);
+    EXPECT_EQ(o.message(), "E-The Data Work file ends inside a block");
+    EXPECT_EQ(o.exit_code(), 1);
+    EXPECT_TRUE(o.has_line(" The Data Work file \"run.dwk\" does not hold the expected block at record 1."))
+        << o.text();
+}
+
 TEST_F(DataWork, A181ValueBlockEndsWithOneValueAtPosition181) {
     write(1, ramp(181, 1.0F));
     const data_record last = data(3);

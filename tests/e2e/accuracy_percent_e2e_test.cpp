@@ -5,7 +5,8 @@
 // formed in 4-byte arithmetic, 100 x accurate / total, rounds below 100 for
 // that total and prints as 99.99999. The subinterval is accepted all the
 // same: the requirement is judged from the counts, not from the rounded
-// figure. The run changes no byte of what it read.
+// figure, and the counts that decided follow the figure. The run changes no
+// byte of what it read.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -57,7 +58,12 @@ TEST(AccuracyPercentE2E, EveryResultAccurateMeetsOneHundredPercentThoughTheFigur
     // Every value of the last subinterval is accurate, and the figure that
     // the 4-byte arithmetic forms for them is below 100.
     EXPECT_TRUE(has(r.out, "902541 results are judged accurate to 6 figures.")) << r.out;
-    EXPECT_TRUE(has(r.out, "Accuracy for subinterval 2 is sufficient - accuracy was 99.99999 percent.")) << r.out;
+    // The figure reads as short of the requirement: the counts that met it
+    // follow.
+    EXPECT_TRUE(has(r.out, "Accuracy for subinterval 2 is sufficient - accuracy was 99.99999 percent.\n"
+                           "  (Judged from the counts: 902541 of 902541 results are accurate to 6 figures,\n"
+                           "   at least 100.0000 percent.)\n"))
+        << r.out;
     {
         // That figure is the rounding of the 4-byte quotient, worked out here.
         volatile float accurate = 902541.0F;

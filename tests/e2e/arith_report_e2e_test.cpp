@@ -34,6 +34,7 @@
 #include "files/unit_runtime.h"
 #include "headers/classic_access.h"
 #include "headers/har_files.h"
+#include "models/brantel/synthetic_data.h"
 #include "models/toy/identity.h"
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/e2e/toy_files.h"
@@ -503,6 +504,50 @@ TEST_F(ArithReport, TheFirstFailingCellIsReportedWhicheverThreadFindsIt) {
             EXPECT_EQ(vtotgl.reals[k], 0.0F) << z.g;
             EXPECT_EQ(vlandgl.reals[k], std::stof(z.numerator)) << z.g;
         }
+    }
+}
+
+// The Gragg example on synthetic data of 3,000 grid cells and 30 markets
+// with one supply response PRM028(g) made huge: the cumulative solution of
+// a later pass overflows, and the run ends with the problem's explanation
+// whole. With 1e34 the updated values of the passes before leave their
+// required range, which is a warning the run goes on after; its text once
+// took the place of the driver's message of 70 characters with one of 28,
+// and the explanation was cut to "(E-Arithmetic problem - arith)".
+TEST(ArithReportE2E, TheCumulativeSolutionsOverflowIsExplainedWhole) {
+    if (test_support::sanitizer_build) GTEST_SKIP() << "scaled data in a sanitizer build";
+    struct overflow_case {
+        const char* name;
+        std::size_t cell;  // from 0
+        const char* prm028;
+    };
+    const std::vector<overflow_case> cases = {
+        {"after updated values out of range", 499, "1e34"},
+        {"with none out of range before", 499, "1e30"},
+    };
+    for (const overflow_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test_support::temp_dir dir("arith-overflow");
+        model::brantel::SyntheticOptions options{3000, 30};
+        options.text_files = {"params"};
+        model::brantel::write_synthetic_data(e2e::brantel_description(), dir.path(), options);
+        ASSERT_NO_FATAL_FAILURE(set_text_values(dir.path() / "params.txt", "C028", {{c.cell, c.prm028}}));
+        std::ifstream in(toy_e2e::example("gragg.cmf"), std::ios::binary);
+        std::stringstream cmf;
+        cmf << in.rdbuf();
+        std::string text = cmf.str();
+        const std::string params = "file PARAMS = params.har ;";
+        const std::size_t at = text.find(params);
+        ASSERT_NE(at, std::string::npos) << text;
+        text.replace(at, params.size(), "file PARAMS = params.txt ;");
+        dir.write("gragg.cmf", text);
+        const test_support::program_result r =
+            test_support::run_program({e2e::built(), "-cmf", "gragg.cmf"}, dir.path().string());
+        ASSERT_TRUE(r.exited) << r.failure;
+        EXPECT_EQ(r.exit_status, 1) << r.out;
+        const std::size_t problem = r.out.find("This problem occurred  while calculating Cumulative solution");
+        ASSERT_NE(problem, std::string::npos) << r.out;
+        EXPECT_TRUE(e2e::has(r.out.substr(problem), "(E-Arithmetic problem - arithmetic overflow)\n")) << r.out;
     }
 }
 

@@ -31,6 +31,34 @@ inline std::filesystem::path binary_dir() {
     return std::filesystem::path(dir ? dir : ".");
 }
 
+// The files that the build writes into its examples directory (the example
+// Command files and text files, and the models' synthetic data), by name.
+// What a user's runs of the examples leave there is not among them.
+inline std::vector<std::string> example_files() {
+    std::vector<std::string> names;
+    std::stringstream list(BRANTEL_EXAMPLE_FILES);
+    for (std::string name; std::getline(list, name, ',');) {
+        if (!name.empty()) names.push_back(name);
+    }
+    return names;
+}
+
+// The build's example files whose extension is one of `extensions`, copied
+// from its examples directory into `into` (replacing a file of the same name
+// there). Returns the first that is missing, or an empty string.
+inline std::string copy_example_files(const std::filesystem::path& into, const std::vector<std::string>& extensions) {
+    const std::filesystem::path examples = binary_dir() / "examples";
+    for (const std::string& name : example_files()) {
+        const std::filesystem::path from = examples / name;
+        bool wanted = false;
+        for (const std::string& ext : extensions) wanted = wanted || from.extension() == ext;
+        if (!wanted) continue;
+        if (!std::filesystem::is_regular_file(from)) return from.string();
+        std::filesystem::copy_file(from, into / name, std::filesystem::copy_options::overwrite_existing);
+    }
+    return {};
+}
+
 // A file of the build's driver directory: the program, or one of its
 // auxiliary files beside it.
 inline std::string built(const std::string& file = "brantel_old") {

@@ -34,12 +34,7 @@ protected:
     void SetUp() override {
         const fs::path examples = e2e::binary_dir() / "examples";
         ASSERT_TRUE(fs::exists(examples / "johansen.cmf")) << "build the target brantel_examples";
-        for (const fs::directory_entry& e : fs::directory_iterator(examples)) {
-            const std::string ext = e.path().extension().string();
-            if (e.is_regular_file() && (ext == ".cmf" || ext == ".har")) {
-                fs::copy_file(e.path(), dir.path() / e.path().filename());
-            }
-        }
+        ASSERT_EQ(e2e::copy_example_files(dir.path(), {".cmf", ".har"}), "") << "build the target brantel_examples";
     }
     test_support::program_result run() const {
         return test_support::run_program({e2e::built(), "-cmf", "johansen.cmf"}, dir.path().string());

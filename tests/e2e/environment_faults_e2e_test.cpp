@@ -271,7 +271,8 @@ TEST_F(EnvironmentFaults, ALogFileThatCannotBeWrittenInFullIsNotPromised) {
     EXPECT_EQ(r.exit_status, 1) << r.out;
     EXPECT_TRUE(e2e::has(r.out, "(The program has completed without error.)")) << r.out;
     EXPECT_FALSE(e2e::has(r.out, "Output has also been written to log file")) << r.out;
-    EXPECT_TRUE(e2e::has(r.out, "[Deleted 'sim.log': it could not be written completely.]")) << r.out;
+    EXPECT_TRUE(e2e::has(r.out, "[Deleted '" + (dir / "sim.log") + "': it could not be written completely.]"))
+        << r.out;
     EXPECT_TRUE(e2e::has(r.out, "STOP E-Writing to the LOG file failed")) << r.out;
     EXPECT_FALSE(e2e::has(r.out, internal_error)) << r.out;
     EXPECT_FALSE(fs::exists(dir.path() / "sim.log"));
@@ -531,11 +532,12 @@ TEST_F(EnvironmentFaults, StartSizesOfTheLHSStoreBeyondWhatThereIsAreClearUserEr
         memory limit;
         std::vector<std::string> expected;
     };
+    // The check before the run's arrays counts the store at its first size:
+    // the run stops there, before any of the arrays is taken.
     const std::vector<std::string> store_refused = {
-        "Starting with MMNZ=2000000000, MMNZ1=2000000000, MMNZ2=2000000000.",
-        "\n  %% Cannot allocate the LHS nonzero store with MMNZ=2000000000, MMNZ1=2000000000 and "
-        "MMNZ2=2000000000 entries (24000000000 bytes).",
-        " %% Unable to allocate sufficient memory.", "(ERROR RETURN FROM ROUTINE:ALLMNZ2)", "(E-Insufficient memory)"};
+        " %% Not enough memory for the arrays of this run:", " 22888.18 for the LHS store at its first size",
+        " %% Unable to allocate sufficient memory.", "(ERROR RETURN FROM ROUTINE:KYMEM)",
+        "(E-Insufficient memory for the arrays of this run)"};
     const Case cases[] = {
         {"start with MMNZ = 2147483648 ;", memory::not_asked,
          {"After \"start with MMNZ =\", largest integer allowed is 2147483647.", "(E-Integer is too large)"}},

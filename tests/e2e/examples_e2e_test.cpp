@@ -54,11 +54,9 @@ ExampleRun run_example(const test_support::temp_dir& into, const std::string& cm
             return r;
         }
     }
-    for (const fs::directory_entry& e : fs::directory_iterator(examples)) {
-        const std::string ext = e.path().extension().string();
-        if (e.is_regular_file() && (ext == ".cmf" || ext == ".har")) {
-            fs::copy_file(e.path(), into.path() / e.path().filename());
-        }
+    if (const std::string missing = e2e::copy_example_files(into.path(), {".cmf", ".har"}); !missing.empty()) {
+        r.run.failure = missing + " is missing: build the target brantel_examples";
+        return r;
     }
     r.dir = fs::canonical(into.path());
     if (edit) {

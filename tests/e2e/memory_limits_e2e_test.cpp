@@ -103,7 +103,9 @@ TEST_F(MemoryLimits, ARunWithoutTheMemoryItNeedsEndsWithTheMemoryMessage) {
         ASSERT_TRUE(r.started) << r.failure;
         ASSERT_TRUE(r.exited) << r.failure << " signal " << r.signal << "\n" << r.out;
         ASSERT_NO_FATAL_FAILURE(expect_memory_stop(r, "the arrays of this run"));
-        EXPECT_TRUE(has(r.out, "   it needs 435.94 megabytes.\n   The system can give it only ")) << r.out;
+        EXPECT_TRUE(has(r.out, "   it needs ")) << r.out;
+        EXPECT_TRUE(has(r.out, "   Of these, 435.94 are for the arrays, 0.57 for the LHS store at its first size")) << r.out;
+        EXPECT_TRUE(has(r.out, "\n   The system can give it only ")) << r.out;
         EXPECT_FALSE(has(r.out, "(Calculating the LU decomposition.)")) << r.out;
         expect_unchanged(inputs, dir, r.out);
     }
@@ -159,6 +161,66 @@ TEST_F(MemoryLimits, NoRoomForTheBlasWorkBufferStopsTheRunAtItsStart) {
         ASSERT_TRUE(r.exited) << r.failure << " signal " << r.signal << "\n" << r.out;
         EXPECT_EQ(r.exit_status, 0) << r.out;
         EXPECT_TRUE(fs::exists(dir.path() / "upd.har")) << r.out;
+        expect_unchanged(inputs, dir, r.out);
+    }
+}
+
+// The line that explains the stop: the one after the last trace line of the
+// routine that stopped the run; empty when there is none.
+std::string stop_explanation(const std::string& out) {
+    const std::string trace = "(ERROR RETURN FROM ROUTINE:";
+    const std::size_t at = out.rfind(trace);
+    if (at == std::string::npos) return {};
+    const std::size_t start = out.find('\n', at);
+    if (start == std::string::npos) return {};
+    const std::size_t end = out.find('\n', start + 1);
+    std::string line = out.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
+    const std::size_t first = line.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : line.substr(first);
+}
+
+// Gragg on 30,000 cells and 100 markets, two threads, in address spaces
+// from one too small for the BLAS's work buffer to one past the memory
+// check of the arrays: wherever the memory runs out (at the start, while
+// the sets' element names are read, in the check of the arrays, or in a
+// routine past the check), the run ends with exit status 1, says that
+// memory ran out and for what, and its last line explains it
+// ("(E-Insufficient memory ...)"); never an array "already allocated", an
+// empty explanation or a signal. The band from 194,000 to 208,000 KB is
+// where the sets are read. Every run stops within seconds: the whole run
+// needs about 460,000 KB.
+TEST_F(MemoryLimits, EveryStopForWantOfAddressSpaceSaysMemoryAndExplainsIt) {
+    test_support::temp_dir dir("memtable");
+    for (const char* f : {"brantel_old", "brantel_old.axs", "brantel_old.axt"}) {
+        fs::copy_file(e2e::built(f), dir.path() / f);
+    }
+    model::brantel::SyntheticOptions options;
+    options.cells = 30'000;
+    options.markets = 100;
+    model::brantel::write_synthetic_data(e2e::brantel_description(), dir.path(), options);
+    ASSERT_TRUE(fs::exists(toy_e2e::example("gragg.cmf"))) << "build the target brantel_examples";
+    fs::copy_file(toy_e2e::example("gragg.cmf"), dir.path() / "gragg.cmf");
+    const std::map<std::string, std::string> inputs = file_contents(dir);
+    const std::vector<std::string> args = {(dir.path() / "brantel_old").string(), "-cmf", "gragg.cmf"};
+    const test_support::scoped_env threads("OMP_NUM_THREADS", "2");
+
+    const std::uint64_t limits_kib[] = {150'000, 175'000, 194'000, 196'000, 198'000, 200'000, 202'000, 204'000,
+                                        206'000, 208'000, 230'000, 260'000, 300'000, 340'000, 380'000, 420'000};
+    for (const std::uint64_t limit : limits_kib) {
+        SCOPED_TRACE(std::to_string(limit) + " KB");
+        const test_support::program_result r = test_support::run_program_in_address_space(
+            args, dir.path().string(), limit * kib, std::chrono::seconds(300));
+        ASSERT_TRUE(r.started) << r.failure;
+        ASSERT_FALSE(r.timed_out) << "the run did not end\n" << r.out;
+        ASSERT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.out << r.err;
+        EXPECT_EQ(r.exit_status, 1) << r.out;
+        EXPECT_TRUE(has(r.out, " %% Not enough memory for ")) << r.out;
+        EXPECT_TRUE(has(r.out, " %% Unable to allocate sufficient memory.")) << r.out;
+        const std::string explanation = stop_explanation(r.out);
+        EXPECT_EQ(explanation.rfind("(E-Insufficient memory for ", 0), 0U) << explanation << "\n" << r.out;
+        EXPECT_GT(explanation.size(), std::string("(E-Insufficient memory for )").size()) << r.out;
+        EXPECT_FALSE(has(r.out, "already allocated")) << r.out;
+        EXPECT_FALSE(has(r.out, "(E-)")) << r.out;
         expect_unchanged(inputs, dir, r.out);
     }
 }

@@ -150,16 +150,25 @@ const std::vector<name_case> cases = {
      {std::string(240, 's') + ".sl4", "johansen_results.har"},
      {}},
 
-    // ---- the directory for temporary files
-    {"ATempDirectoryOneCharacterTooLong", "johansen.cmf", "", 0, {}, temp_dir_kind::made, 469, 1,
-     {"%% The name of the directory for temporary files, the environment variable TEMP, is longer than 468 "
-      "characters, the most that this program takes",
+    // ---- the directory for temporary files: a run without servants makes
+    // there only its temporary copies ("zv", 19 characters and a suffix of
+    // 4), which leave room for a TEMP of 486 characters; a run with servants
+    // makes their work directories there, which leave room for 468.
+    {"ATempDirectoryOneCharacterTooLong", "johansen.cmf", "", 0, {}, temp_dir_kind::made, 487, 1,
+     {"%% The name of the directory for temporary files, the environment variable TEMP, is longer than 486 "
+      "characters, the most that this program takes: the names of the files it makes there need the rest of "
+      "the 512 characters of a full file name.",
       "(E-Environment value too long)"},
      misleading_temp,
      {"johansen.sl4", "johansen_results.har"},
      {}},
+    {"ATempDirectoryAtTheLimitWithoutServants", "johansen.cmf", "", 0, {}, temp_dir_kind::made, 486, 0,
+     {e2e::run_completed},
+     misleading_temp,
+     {},
+     {"johansen.sl4", "johansen_results.har"}},
     {"ATempDirectoryLongerThanTheEnvironmentBuffer", "johansen.cmf", "", 0, {}, temp_dir_kind::made, 520, 1,
-     {"is longer than 468 characters, the most that this program takes", "(E-Environment value too long)"},
+     {"is longer than 486 characters, the most that this program takes", "(E-Environment value too long)"},
      misleading_temp,
      {"johansen.sl4"},
      {}},
@@ -169,8 +178,18 @@ const std::vector<name_case> cases = {
      misleading_temp,
      {"johansen.sl4"},
      {}},
-    // At the limit a run with servants, whose work directories are the
-    // longest names made in TEMP, ends well.
+    // A run with servants is refused one character beyond its limit, before
+    // it makes a work directory; at the limit it ends well.
+    {"ATempDirectoryOneCharacterTooLongWithServants", "gragg.cmf", "", 0,
+     replaced("method = gragg ;", "method = gragg ;\nservants = 2 ;"), temp_dir_kind::made, 469, 1,
+     {"(Will be a master program with 2 servants.)",
+      "%% The name of the directory for temporary files, the environment variable TEMP, is longer than 468 "
+      "characters, the most that a run with servants takes: the work directories of its servants there need "
+      "the rest of the 512 characters of a full file name.",
+      "(E-Environment value too long)"},
+     misleading_temp,
+     {"gragg.sl4"},
+     {}},
     {"ATempDirectoryAtTheLimitWithServants", "gragg.cmf", "", 0,
      replaced("method = gragg ;", "method = gragg ;\nservants = 2 ;"), temp_dir_kind::made, 468, 0,
      {"(Will be a master program with 2 servants.)", e2e::run_completed},
@@ -216,12 +235,7 @@ TEST_P(NameChecks, RefusedBeforeAnythingIsMadeOrRunToTheEnd) {
     test_support::temp_dir dir("name-checks");
     const fs::path examples = e2e::binary_dir() / "examples";
     ASSERT_TRUE(fs::exists(examples / c.example)) << "build the target brantel_examples";
-    for (const fs::directory_entry& e : fs::directory_iterator(examples)) {
-        const std::string ext = e.path().extension().string();
-        if (e.is_regular_file() && (ext == ".cmf" || ext == ".har")) {
-            fs::copy_file(e.path(), dir.path() / e.path().filename());
-        }
-    }
+    ASSERT_EQ(e2e::copy_example_files(dir.path(), {".cmf", ".har"}), "") << "build the target brantel_examples";
     std::string cmf = c.example;
     if (!c.cmf_stem.empty()) {
         cmf = std::string(c.stem_length, c.cmf_stem[0]) + ".cmf";

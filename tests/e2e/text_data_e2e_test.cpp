@@ -33,17 +33,11 @@ namespace fs = std::filesystem;
 
 using e2e::has;
 
-// The build's examples directory copied into dir (Command files, data and
-// text files), with extra statements appended to Command file cmf when
-// given, and the program run there on cmf.
+// The build's example files copied into dir (Command files, data and text
+// files), with extra statements appended to Command file cmf when given, and
+// the program run there on cmf.
 void copy_examples(const test_support::temp_dir& dir) {
-    const fs::path examples = e2e::binary_dir() / "examples";
-    for (const fs::directory_entry& e : fs::directory_iterator(examples)) {
-        const std::string ext = e.path().extension().string();
-        if (e.is_regular_file() && (ext == ".cmf" || ext == ".har" || ext == ".txt")) {
-            fs::copy_file(e.path(), dir.path() / e.path().filename(), fs::copy_options::overwrite_existing);
-        }
-    }
+    ASSERT_EQ(e2e::copy_example_files(dir.path(), {".cmf", ".har", ".txt"}), "") << "build the target brantel_examples";
 }
 
 test_support::program_result run_example(const test_support::temp_dir& dir, const std::string& cmf,

@@ -7,10 +7,23 @@
 // - a program whose user has not said how the OpenMP runtime's waiting
 //   threads wait runs with threads that sleep as soon as they wait, and a
 //   user's own OMP_WAIT_POLICY or GOMP_SPINCOUNT stands. The runtime's own
-//   report of its settings (OMP_DISPLAY_ENV) shows what it took.
+//   report of its settings (OMP_DISPLAY_ENV) shows what it took. So it is
+//   for every program that uses the runtime, whatever of the libraries it
+//   calls;
+// - a program that starts itself again to choose how the threads wait keeps
+//   the name the system gave it, by which ps, top, pgrep and killall find
+//   it: a master, its servants, this test program;
+// - a run under a tool that starts the program (valgrind, strace, gdb) ends
+//   as it would without it: under valgrind, which runs the program inside a
+//   process of its own, the program does not start itself again (it would
+//   start the tool), and runs with the runtime's own default.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,11 +31,14 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "models/brantel/synthetic_data.h"
 #include "tests/e2e/e2e_fixture.h"
+#include "tests/e2e/toy_files.h"
 #include "tests/support/file_digest.h"
+#include "tests/support/held_processes.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sanitizer_build.h"
 #include "tests/support/scoped_env.h"
@@ -163,6 +179,218 @@ TEST(ThreadsE2E, WaitingThreadsSleepUnlessTheUserSaysHowTheyWait) {
             EXPECT_TRUE(e2e::has(spin, c.spincount)) << c.name << ": " << spin;
         }
     }
+}
+
+// The variables by which a user says how the waiting threads wait, taken
+// away for the scope.
+struct no_wait_choice {
+    std::list<test_support::scoped_env> cleared;
+    no_wait_choice() {
+        for (const char* v : {"OMP_WAIT_POLICY", "GOMP_SPINCOUNT", "KMP_BLOCKTIME", "KMP_LIBRARY"}) cleared.emplace_back(v);
+    }
+};
+
+// The fixture program of tests/e2e/openmp_user, where the build put it.
+std::string openmp_user_built() {
+    return (e2e::binary_dir() / "tests" / "e2e" / "openmp_user" / "openmp_user").string();
+}
+
+// Every program that uses the runtime starts with waiting threads that
+// sleep, the one that calls nothing of the per-cell loops of the foundation
+// as well as the model programs.
+TEST(ThreadsE2E, EveryProgramThatUsesTheRuntimeWaitsPassively) {
+    struct program_case {
+        const char* name;
+        std::string program;
+        std::vector<std::string> words;
+    };
+    const std::vector<program_case> cases = {
+        {"the model's program", e2e::built(), {"-cmf", "missing.cmf"}},
+        {"the toy's program", toy_e2e::toy_built(), {"-cmf", "missing.cmf"}},
+        {"a program with none of the per-cell loops", openmp_user_built(), {}},
+    };
+    const no_wait_choice none;
+    const test_support::scoped_env display("OMP_DISPLAY_ENV", "verbose");
+    const test_support::temp_dir dir("threads-e2e-programs");
+    for (const program_case& c : cases) {
+        std::vector<std::string> args = c.words;
+        args.insert(args.begin(), c.program);
+        const test_support::program_result r = test_support::run_program(args, dir.path().string());
+        ASSERT_TRUE(r.exited) << c.name << ": " << r.failure;
+        const std::string report = r.err + r.out;
+        // libgomp reports PASSIVE for its own default too: its spin count
+        // tells them apart (0 only when the threads sleep at once).
+        const std::string policy = setting_line(report, "OMP_WAIT_POLICY");
+        ASSERT_FALSE(policy.empty()) << c.name << ": the runtime reported no wait policy\n" << report;
+        EXPECT_TRUE(e2e::has(policy, "PASSIVE")) << c.name << ": " << policy;
+        const std::string spin = setting_line(report, "GOMP_SPINCOUNT");
+        if (!spin.empty()) {
+            EXPECT_TRUE(e2e::has(spin, "'0'")) << c.name << ": " << spin;
+        }
+    }
+}
+
+// The text of a file of /proc, or "" when the process has gone.
+std::string proc_text(pid_t pid, const char* leaf) {
+    try {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/" + leaf, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    } catch (const std::ios_base::failure&) {
+        return {};
+    }
+}
+
+// The files named `leaf` anywhere below dir.
+int files_named(const fs::path& dir, const std::string& leaf) {
+    int n = 0;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        n += it->path().filename() == leaf ? 1 : 0;
+    }
+    return n;
+}
+
+// The servants of a master whose TEMP is `temp`: the processes whose command
+// line says "-servant" with a directory below it.
+std::vector<pid_t> servants_below(const fs::path& temp) {
+    std::vector<pid_t> pids;
+    std::error_code ec;
+    for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string leaf = it->path().filename().string();
+        if (leaf.find_first_not_of("0123456789") != std::string::npos) continue;
+        const auto pid = static_cast<pid_t>(std::stol(leaf));
+        const std::string words = proc_text(pid, "cmdline");
+        if (e2e::has(words, "-servant") && e2e::has(words, temp.string())) pids.push_back(pid);
+    }
+    return pids;
+}
+
+// A master (the toy with two servants) started without a wait policy, by
+// the program's path or through a link of another name (cut by the system
+// to 15 characters), held with its servants once both servants are at
+// work: each process was started again with the policy (its environment
+// says so) and has the name the system gave it at its first start; the
+// servants, which the master starts from the program's file, are named
+// after it. Let go, the run ends well. This test program too has its name.
+TEST(ThreadsE2E, AProgramStartedAgainKeepsItsName) {
+    if (test_support::sanitizer_build) GTEST_SKIP() << "servants are slow to start under the sanitizers";
+    EXPECT_EQ(proc_text(::getpid(), "comm"), "test_e2e\n");
+    struct name_case {
+        const char* name;
+        std::string link;  // the link the master is started through (none: "")
+        std::string master;
+    };
+    const std::vector<name_case> cases = {
+        {"started by its path", "", "toy"},
+        {"started through a link", "toy_master_link_name", "toy_master_link"},
+    };
+    const no_wait_choice none;
+    const std::string cmf =
+        "auxiliary files = toy ;\nfile TOYDATA = toydata.har ;\nupdated file TOYDATA = toyupd.har ;\n"
+        "verbal description = toy with servants ;\nexogenous p_X ;\nrest endogenous ;\nshock p_X = 20 -10 ;\n"
+        "method = euler ;\nsteps = 20 400 600 ;\nservants = 2 ;\n";
+    for (const name_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test_support::temp_dir run_dir("threads-e2e-names");
+        const test_support::temp_dir temp("threads-e2e-names-temp");
+        const test_support::scoped_env temp_env("TEMP", temp.path().string());
+        fs::copy_file(toy_e2e::example("toydata.har"), run_dir.path() / "toydata.har");
+        run_dir.write("sim.cmf", cmf);
+        std::string program = toy_e2e::toy_built();
+        if (!c.link.empty()) {
+            fs::create_symlink(fs::canonical(program), run_dir.path() / c.link);
+            program = (run_dir.path() / c.link).string();
+        }
+        test_support::running_program master({program, "-cmf", "sim.cmf"}, run_dir.path().string());
+        ASSERT_TRUE(master.started());
+        test_support::held_processes held;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (files_named(temp.path(), "servant-running.ms0") < 2 && !master.ended() &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(files_named(temp.path(), "servant-running.ms0"), 2) << master.out_so_far();
+        // The master held, its servants stay (a finished one waits for it).
+        ASSERT_TRUE(held.hold(master.pid())) << master.out_so_far();
+        const std::vector<pid_t> servants = servants_below(temp.path());
+        ASSERT_EQ(servants.size(), 2U);
+        for (const pid_t pid : servants) ASSERT_TRUE(held.hold(pid));
+
+        const auto expect_started_again_as = [](pid_t pid, const std::string& name) {
+            const std::string environment = proc_text(pid, "environ");
+            EXPECT_TRUE(e2e::has(environment, std::string("OMP_WAIT_POLICY=passive\0", 24))) << pid;
+            EXPECT_EQ(proc_text(pid, "comm"), name + "\n") << pid;
+        };
+        expect_started_again_as(master.pid(), c.master);
+        for (const pid_t pid : servants) expect_started_again_as(pid, "toy");
+
+        held.release_all();
+        const test_support::program_result r = master.wait(std::chrono::seconds(120));
+        ASSERT_TRUE(r.exited) << r.failure;
+        EXPECT_EQ(r.exit_status, 0) << r.out;
+    }
+}
+
+// The path of a program found on PATH, or "" when there is none.
+std::string on_path(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path != nullptr ? path : "");
+    for (std::string dir; std::getline(dirs, dir, ':');) {
+        const fs::path candidate = fs::path(dir.empty() ? "." : dir) / name;
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    }
+    return {};
+}
+
+// The toy's simulation run under a tool that starts the program: it ends as
+// without the tool, its Solution file written; under valgrind with the
+// runtime's own default wait policy, under the others, which run it in its
+// own process, with the policy it chose by starting itself again.
+TEST(ThreadsE2E, ARunUnderAToolThatStartsTheProgramEndsWell) {
+    if (test_support::sanitizer_build) GTEST_SKIP() << "the sanitizers do not run under these tools";
+    struct tool_case {
+        const char* tool;
+        std::vector<std::string> words;  // the tool's, before the program and its own
+        bool passive;                    // whether the run waits passively
+    };
+    const std::vector<tool_case> cases = {
+        {"valgrind", {"-q", "--tool=none"}, false},
+        {"strace", {"-f", "-qq", "-o", "/dev/null"}, true},
+        {"gdb", {"-q", "-batch", "-ex", "run", "--args"}, true},
+    };
+    const no_wait_choice none;
+    const test_support::scoped_env display("OMP_DISPLAY_ENV", "verbose");
+    const std::string cmf =
+        "auxiliary files = toy ;\nfile TOYDATA = toydata.har ;\nupdated file TOYDATA = toyupd.har ;\n"
+        "verbal description = toy under a tool ;\nexogenous p_X ;\nrest endogenous ;\n"
+        "shock p_X = 20 -10 ;\nmethod = euler ;\nsteps = 2 ;\n";
+    int ran = 0;
+    for (const tool_case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        const std::string tool = on_path(c.tool);
+        if (tool.empty()) continue;
+        const test_support::temp_dir dir("threads-e2e-tool");
+        fs::copy_file(toy_e2e::example("toydata.har"), dir.path() / "toydata.har");
+        dir.write("sim.cmf", cmf);
+        std::vector<std::string> args = c.words;
+        args.insert(args.begin(), tool);
+        for (const std::string& word : {fs::canonical(toy_e2e::toy_built()).string(), std::string("-cmf"),
+                                         std::string("sim.cmf")}) {
+            args.push_back(word);
+        }
+        const test_support::program_result r =
+            test_support::run_program(args, dir.path().string(), {}, std::chrono::seconds(300));
+        ASSERT_TRUE(r.exited) << r.failure;
+        EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+        EXPECT_TRUE(e2e::has(r.out, "(The program has completed without error.)")) << r.out << r.err;
+        EXPECT_TRUE(fs::exists(dir.path() / "sim.sl4")) << r.out;
+        // libgomp's spin count: 0 only with the passive policy.
+        const std::string spin = setting_line(r.err + r.out, "GOMP_SPINCOUNT");
+        ASSERT_FALSE(spin.empty()) << r.out << r.err;
+        EXPECT_EQ(e2e::has(spin, "'0'"), c.passive) << spin;
+        ++ran;
+    }
+    if (ran == 0) GTEST_SKIP() << "none of valgrind, strace and gdb is installed";
 }
 
 }  // namespace threads_e2e_test

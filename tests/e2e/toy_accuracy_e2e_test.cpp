@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -508,6 +509,43 @@ TEST_F(ToyAccuracy, AutomaticAccuracyRedoesASubintervalShorter) {
         const std::string ext = e.path().extension().string();
         EXPECT_TRUE(ext != ".cdk" && ext != ".iwk" && ext != ".uc5" && ext != ".uc6" && ext != ".uc7")
             << e.path().filename() << " is left";
+    }
+}
+
+// Automatic accuracy on the toy's seven results, two of which reach 5
+// figures in the first subinterval: the share, 28.5714286 percent, is
+// judged from the counts, while the figure shown is the 4-byte quotient,
+// which reads as 28.57143. Asked for exactly that, the subinterval is not
+// accurate enough, and since the figure reads as enough, the counts that
+// decided follow it; where figure and verdict agree nothing follows.
+TEST_F(ToyAccuracy, TheCountsFollowAFigureThatReadsOtherwiseThanTheVerdict) {
+    struct percent_case {
+        const char* percent;
+        const char* line;    // the first subinterval's accuracy line
+        const char* counts;  // the lines after it ("": no counts)
+    };
+    const std::vector<percent_case> cases = {
+        {"28.57143", " Accuracy for subinterval 1 not sufficient - accuracy was 28.57143 percent.\n",
+         "  (Judged from the counts: 2 of 7 results are accurate to 5 figures,\n   less than 28.57143 percent.)\n"},
+        {"28.57142", " Accuracy for subinterval 1 is sufficient - accuracy was 28.57143 percent.\n", ""},
+        {"30", " Accuracy for subinterval 1 not sufficient - accuracy was 28.57143 percent.\n", ""},
+    };
+    for (const percent_case& c : cases) {
+        SCOPED_TRACE(c.percent);
+        ASSERT_NO_FATAL_FAILURE(run_toy(method::euler,
+                                        std::string("automatic accuracy = yes ;\naccuracy criterion = solution ;\n"
+                                                    "accuracy figures = 5 ;\naccuracy percent = ") +
+                                            c.percent +
+                                            " ;\nminimum subinterval length = 0.3 ;\n"
+                                            "minimum subinterval fails = continue ;\n"));
+        ASSERT_EQ(run.exit_status, 0) << run.out;
+        const std::size_t at = run.out.find(c.line);
+        ASSERT_NE(at, std::string::npos) << run.out;
+        if (*c.counts != '\0') {
+            EXPECT_EQ(run.out.compare(at + std::strlen(c.line), std::strlen(c.counts), c.counts), 0) << run.out;
+        } else {
+            EXPECT_FALSE(has(run.out, "Judged from the counts")) << run.out;
+        }
     }
 }
 

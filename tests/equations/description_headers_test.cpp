@@ -673,7 +673,9 @@ TEST_F(DescriptionHeaders, SizingWithoutRoomForTheLocalArraysStopsCleanly) {
     close(20);
     open_old(21, "eq.har");
     memory::set_allocation_ceiling(16);  // less than two names
-    expect_stop([&] { size_file(21); }, "E-Allocation of local arrays failed", 1);
+    // Memory that is not there is said to be so, never an array allocated twice.
+    expect_stop([&] { size_file(21); }, "E-Insufficient memory for a work array of RDNEQSL", 1,
+                " %% Not enough memory for a work array of RDNEQSL:");
     memory::set_allocation_ceiling(std::nullopt);
     close(21);
 }

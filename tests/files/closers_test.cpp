@@ -17,6 +17,8 @@ namespace {
 
 class Closers : public FileLayer {
 protected:
+    // The full name under which the run names a file of the current folder.
+    static std::string full_name(const std::string& leaf) { return (fs::current_path() / leaf).string(); }
     int open_new(const std::string& name, const char* type = "formatted") {
         const int unit = take_unit();
         bool openok = false;
@@ -229,7 +231,9 @@ TEST_F(Closers, ACloseThatFailedOnARefusedWriteIsNotTriedAgain) {
     EXPECT_EQ(pauses, 0);
     EXPECT_EQ(out.find("Success with ThisTry"), std::string::npos) << out;
     EXPECT_NE(out.find("** ERROR closing file attached to unit number     51."), std::string::npos) << out;
-    EXPECT_NE(out.find("[Deleted 'full.txt': it could not be written completely.]"), std::string::npos) << out;
+    EXPECT_NE(out.find("[Deleted '" + full_name("full.txt") + "': it could not be written completely.]"),
+              std::string::npos)
+        << out;
     EXPECT_FALSE(connected(unit));
     EXPECT_FALSE(fs::exists("full.txt"));
 }
@@ -242,13 +246,14 @@ TEST_F(Closers, AFileKeptAtAStopIsReportedWhenTheRunWasWritingIt) {
         const char* name;
         bool written;        // opened new and written to, else an existing file only read
         bool refused;        // the system refuses the writes to it
-        const char* line;    // the line of the stop, "" for none
+        std::string line;    // the line of the stop, "" for none
         bool kept;
     };
     const Case cases[] = {
         {"written.txt", true, false, "(%%Information. Retained (possibly incomplete) file", true},
         {"read.txt", false, false, "", true},
-        {"full.txt", true, true, "[Deleted 'full.txt': it could not be written completely.]", false},
+        {"full.txt", true, true, "[Deleted '" + full_name("full.txt") + "': it could not be written completely.]",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -259,7 +264,7 @@ TEST_F(Closers, AFileKeptAtAStopIsReportedWhenTheRunWasWritingIt) {
         std::string errmes;
         const std::string out = output_of([&] { files::keep_at_stop(unit, errmes); });
         platform::set_write_call(nullptr);
-        if (*c.line == '\0') {
+        if (c.line.empty()) {
             EXPECT_EQ(out, "");
         } else {
             EXPECT_NE(out.find(c.line), std::string::npos) << out;
@@ -293,6 +298,67 @@ TEST_F(Closers, AFatalStopSaysWhichFilesItKeepsThatTheRunWasWriting) {
     EXPECT_EQ(out.find("read.txt"), std::string::npos) << out;
     EXPECT_EQ(read_file("written.txt"), "what the run wrote\n");
     EXPECT_EQ(read_file("read.txt"), "a line\n");
+}
+
+// A file kept at a stop is named only once it has been kept: its lines come
+// after the close, and a file whose written data cannot reach it gets the
+// line of its deletion, by its full name, and no other.
+TEST_F(Closers, AFileKeptAndNamedAtAStopIsNamedOnlyOnceKept) {
+    struct Case {
+        const char* name;
+        bool refused;  // the system refuses the writes to it
+        bool kept;
+    };
+    for (const Case& c : {Case{"display.txt", false, true}, Case{"full.txt", true, false}}) {
+        SCOPED_TRACE(c.name);
+        int unit = open_new(c.name);
+        ASSERT_EQ(files::write_line(unit, "what the run wrote"), files::io_ok);
+        if (c.refused) platform::set_write_call(refused_write);
+        std::string errmes = "E-Error in write";
+        const std::string out =
+            output_of([&] { files::keep_and_name(unit, {"Display file is", files::retained_message}, errmes); });
+        platform::set_write_call(nullptr);
+        const std::string name = full_name(c.name);
+        EXPECT_FALSE(connected(unit));
+        EXPECT_EQ(fs::exists(c.name), c.kept);
+        if (c.kept) {
+            EXPECT_NE(out.find("(Display file is"), std::string::npos) << out;
+            EXPECT_NE(out.find("(%%Information. Retained (possibly incomplete) file"), std::string::npos) << out;
+        } else {
+            EXPECT_EQ(out, "  [Deleted '" + name + "': it could not be written completely.]\n");
+        }
+        std::string unused;
+        files::zvunit("end", unit, unused);
+    }
+}
+
+// The outputs a stop names as complete: those the openers opened for writing
+// and clfile closed with keep outside a fatal error, still there and not open
+// again; each once. A file only read, one deleted, one closed in a fatal
+// error and one opened for writing again are not named.
+TEST_F(Closers, AStopNamesTheOutputsThatWereCompleteOnce) {
+    std::string errmes;
+    const auto written = [&](const char* name) {
+        const int unit = open_new(name);
+        EXPECT_EQ(files::write_line(unit, "what the run wrote"), files::io_ok);
+        return unit;
+    };
+    files::clseq(written("complete.txt"), "keep", errmes);
+    files::clseq(written("deleted.txt"), "delete", errmes);
+    files::clseq(written("removed.txt"), "keep", errmes);
+    fs::remove("removed.txt");
+    std::string fatal = "E-Error in write";
+    files::clseq(written("in_error.txt"), "keep", fatal);
+    files::clseq(written("again.txt"), "keep", errmes);
+    const int again = open_old("again.txt", "wro", "formatted");
+    write_file("read.txt", "a line\n");
+    files::clseq(open_old("read.txt", "old", "formatted"), "keep", errmes);
+    EXPECT_EQ(errmes, "");
+
+    const std::string out = output_of([] { files::say_complete_outputs_at_stop(); });
+    EXPECT_EQ(out, "  [Kept '" + full_name("complete.txt") + "': it was complete before the run stopped.]\n");
+    EXPECT_EQ(output_of([] { files::say_complete_outputs_at_stop(); }), "");
+    EXPECT_TRUE(connected(again));
 }
 
 }  // namespace

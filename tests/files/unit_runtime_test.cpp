@@ -382,6 +382,56 @@ TEST_F(UnitRuntime, DirectRunsOfConsecutiveRecords) {
     EXPECT_EQ(get("runs.bin"), file);
 }
 
+// Runs of records read in one transfer see what was written (buffered writes
+// included), stop at the last whole record of the file, and leave the unit
+// where record-by-record reads would: the next record read or written goes
+// on from there.
+TEST_F(UnitRuntime, DirectRecordsReadInOneTransfer) {
+    constexpr std::int64_t recl = 6;
+    ASSERT_EQ(open(51, "block.bin", open_status::new_file, access_kind::direct, form_kind::unformatted,
+                   open_action::readwrite, recl), io_ok);
+    for (int n = 1; n <= 5; ++n) ASSERT_EQ(write_direct(51, n, bytes("rec" + std::to_string(n))), io_ok);
+    auto padded = [](std::string t) {
+        t.resize(recl, '\0');
+        return t;
+    };
+
+    std::vector<std::byte> out(static_cast<std::size_t>(3 * recl + 2));  // room for 3 whole records
+    std::int64_t got = -1;
+    ASSERT_EQ(read_direct_records(51, 2, out, got), io_ok);
+    EXPECT_EQ(got, 3);
+    EXPECT_EQ(text(out).substr(0, 3 * recl), padded("rec2") + padded("rec3") + padded("rec4"));
+    std::vector<std::byte> rec;
+    ASSERT_EQ(read_direct(51, 5, rec), io_ok);  // the record after the run
+    EXPECT_EQ(text(rec), padded("rec5"));
+
+    ASSERT_EQ(read_direct_records(51, 4, out, got), io_ok);  // fewer left than asked
+    EXPECT_EQ(got, 2);
+    ASSERT_EQ(read_direct_records(51, 6, out, got), io_ok);  // none left
+    EXPECT_EQ(got, 0);
+    std::int64_t none = -1;
+    EXPECT_EQ(read_direct_records(51, 0, out, none), io_bad_record_number);
+    EXPECT_EQ(none, 0);
+
+    ASSERT_EQ(read_direct_records(51, 1, out, got), io_ok);
+    ASSERT_EQ(write_direct(51, 4, bytes("new4")), io_ok);  // a write right after a run
+    ASSERT_EQ(read_direct(51, 4, rec), io_ok);
+    EXPECT_EQ(text(rec), padded("new4"));
+    ASSERT_EQ(close_unit(51), io_ok);
+
+    // A record cut short by the end of the file is not counted; reading it
+    // on its own tells what is wrong with it.
+    put("cut.bin", padded("one") + padded("two") + "thr");
+    ASSERT_EQ(open(52, "cut.bin", open_status::old_file, access_kind::direct, form_kind::unformatted,
+                   open_action::read, recl), io_ok);
+    ASSERT_EQ(read_direct_records(52, 1, out, got), io_ok);
+    EXPECT_EQ(got, 2);
+    EXPECT_EQ(text(out).substr(0, 2 * recl), padded("one") + padded("two"));
+    EXPECT_EQ(read_direct(52, 3, rec), io_corrupt_record);
+    ASSERT_EQ(open_text(53, "lines.txt", open_status::new_file), io_ok);
+    EXPECT_EQ(read_direct_records(53, 1, out, got), io_wrong_access);
+}
+
 // ---- stream -----------------------------------------------------------------
 
 TEST_F(UnitRuntime, StreamBytesByOffset) {

@@ -179,6 +179,30 @@ TEST_F(Objects, ContainerCountsStringsAndCopiesOwnData) {
     EXPECT_EQ(s.nnon_zero, 2);
     EXPECT_EQ(s.c_len, 3);
 
+    // Strings walked in one run (the whole 2 x 3 array) and with breaks (its
+    // first row, elements 1, 3 and 5) count the same way.
+    std::vector<base::str> grid = {base::str("ab"), base::str(""),      base::str(""),
+                                   base::str("x"),  base::str("long1"), base::str("")};
+    const std::int32_t dims[] = {2, 3}, start[] = {1, 1}, whole[] = {2, 3}, row[] = {1, 3};
+    struct Walk {
+        const std::int32_t* count;
+        std::int64_t nonblank;
+        float cells;
+    };
+    for (const Walk& w : {Walk{whole, 3, 6.0f}, Walk{row, 2, 3.0f}}) {
+        headers::indexer_ref ix;
+        headers::indexer_init(ix, dims, start, std::span<const std::int32_t>(w.count, 2));
+        headers::data_container g;
+        headers::set_data_args ga;
+        ga.array = std::span<base::str>(grid);
+        ga.index = ix;
+        headers::set_data(g, ga);
+        headers::compute_data_sparsity(g);
+        EXPECT_EQ(g.nnon_zero, w.nonblank);
+        EXPECT_EQ(g.c_len, 5);
+        EXPECT_FLOAT_EQ(g.sparsity, 1.0f - static_cast<float>(w.nonblank) / w.cells);
+    }
+
     std::vector<std::int32_t> iv = {1, 0, 3, 0, 5, 6};
     headers::data_container src, copy;
     headers::set_data_args ia;

@@ -14,6 +14,7 @@
 #include "multistep/mslave.h"
 #include "multistep/servant_signals.h"
 #include "tests/servants/servant_unit_fixture.h"
+#include "tests/servants/unremovable_directory.h"
 
 namespace {
 
@@ -348,6 +349,32 @@ TEST_F(ServantNames, WorkDirectoryIsRemovedWithAllItHoldsAndNothingElse) {
     multistep::masterdeleteslaveworkfiles(2, errmes);
     multistep::masterdeleteslaveworkfiles(1, errmes);
     EXPECT_TRUE(fs::is_directory(dir(3)));
+}
+
+// A work directory that cannot be removed, its servant gone: the master says
+// so, naming it, counts the warning and goes on, and its run ends without
+// error; the directory's lock file stays (for a later master to remove both
+// once this one has ended), and the end of the run does not try again.
+TEST_F(ServantNames, WorkDirectoryThatCannotBeRemovedIsLeftWithAWarning) {
+    name_for({2});
+    const std::string d = dir(2);
+    servant_unit::unremovable_directory kept(fs::path(d) / "kept");
+    if (!kept.made()) GTEST_SKIP() << "no directory can be made that this user cannot remove";
+    const auto end = run([] {
+        std::string errmes;
+        multistep::masterdeleteslaveworkfiles(2, errmes);
+        multistep::masterdeleteslaveworkfiles(2, errmes);
+        base::zvstop("");
+    });
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->exit_code, 0) << end->message << out_;
+    const std::string warning = " %%WARNING. Could not remove servant work directory \"" + d + "\": ";
+    EXPECT_TRUE(printed(warning)) << out_;
+    EXPECT_EQ(out_.find(warning), out_.rfind(warning)) << out_;
+    EXPECT_TRUE(printed(" (There was 1 general warning.)")) << out_;
+    EXPECT_TRUE(fs::is_directory(kept.path()));
+    EXPECT_TRUE(fs::exists(d + ".lock"));
+    kept.undo();
 }
 
 // A servant's fatal error reaches its master through the master stop file,

@@ -73,6 +73,16 @@ struct watch_fake_servant {
             watch_fake_write(dir / "servant-finished.ms0", "Finished\n");
             ::_exit(1);
         }
+        if (what == "linger") {
+            // A servant that has finished waits until its master has read
+            // it (its Finished file gone), and writes its last file in its
+            // work directory as it ends.
+            watch_fake_write(dir / "servant-running.ms0", "Running\n");
+            watch_fake_write(dir / "servant-finished.ms0", "Finished\n");
+            for (int ms = 0; ms < 600000 && fs::exists(dir / "servant-finished.ms0"); ++ms) ::usleep(1000);
+            watch_fake_write(dir / "servant-last", "last\n");
+            ::_exit(0);
+        }
         if (what == "hang") {
             for (;;) ::pause();
         }
@@ -517,6 +527,43 @@ TEST_F(ServantWatch, ServantLogIsAppendedToTheMastersLog) {
 }
 
 // ---- stopping at the master's end
+
+// A finished servant waits until its master has read it, and works in its
+// work directory until its process ends: removing the directory, the master
+// lets the servant go, waits until it has ended of itself, and only then
+// removes the directory, with what the servant wrote there last.
+TEST_F(ServantWatch, WorkDirectoryGoesOnlyOnceItsFinishedServantHasEnded) {
+    give({3});
+    on_sleep_ = [](std::int32_t) { ::usleep(50000); };
+    {
+        test_support::scoped_env fake("SERVANT_WATCH_FAKE", "linger");
+        const auto launched = run([] {
+            std::string errmes;
+            multistep::kystsl(3, 7, false, false, errmes);
+        });
+        ASSERT_FALSE(launched) << launched->message << out_;
+    }
+    const std::string dir = name(mslave.slaveworkdir, 3);
+    const std::int32_t pid = mslave.slaveprocesshandle[3];
+    ASSERT_NE(pid, 0);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    while (!fs::exists(name(mslave.slavefinishedfile, 3)) && std::chrono::steady_clock::now() < until) ::usleep(1000);
+    ASSERT_TRUE(fs::exists(name(mslave.slavefinishedfile, 3))) << "the servant never finished";
+
+    const auto end = run([] {
+        std::string errmes;
+        multistep::masterdeleteslaveworkfiles(3, errmes);
+    });
+    ASSERT_FALSE(end) << end->message << out_;
+    EXPECT_EQ(mslave.slaveprocesshandle[3], 0);
+    std::int32_t exitcode = -1;
+    std::string errmes;
+    EXPECT_EQ(platform::zvisjobdone(0, pid, 0, exitcode, errmes), 1);
+    EXPECT_EQ(exitcode, 0) << "the servant did not end of itself, its last file written";
+    EXPECT_FALSE(fs::exists(dir));
+    EXPECT_FALSE(fs::exists(dir + ".lock"));
+    EXPECT_FALSE(printed("%%WARNING")) << out_;
+}
 
 TEST_F(ServantWatch, MastersFatalErrorStopsItsServantsAndRemovesTheirDirectories) {
     for (const bool keep_dirs : {false, true}) {

@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/inotify.h>
 #include <sys/types.h>
@@ -43,6 +44,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -52,6 +55,7 @@
 #include "models/brantel/synthetic_data.h"
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/e2e/toy_files.h"
+#include "tests/servants/unremovable_directory.h"
 #include "tests/support/file_digest.h"
 #include "tests/support/held_processes.h"
 #include "tests/support/run_program.h"
@@ -837,6 +841,205 @@ TEST_F(SvServantUserError, TheMasterReportsTheServantsMessage) {
     EXPECT_FALSE(has(log.substr(0, begin), out_of_range)) << log;
     EXPECT_TRUE(sv_everything_in(served.scratch.path()).empty());
     EXPECT_TRUE(sv_servant_pids(served.scratch.path()).empty());
+}
+
+// ---- the end of the run
+
+// A finished servant waits until its master has read what it worked out, and
+// works in its work directory until its process ends (it lets go of the
+// claims on its files there as it exits). The toy with one servant (Euler
+// 20, 400 and 600 steps, the last the servant's), the processes held by
+// SIGSTOP at states that the files show: the servant held at work while its
+// master is held in turn, then let go until it has finished, and held
+// there; the master, let go, reads the servant's results and lets it go
+// (its Finished file, which only the master removes, goes), and waits while
+// the servant is held, the work directory still there. Let go, the servant
+// ends; the master removes the directory, exits 0 and leaves nothing. A
+// work directory that cannot be removed (a directory in it that no one can
+// remove) gets a warning that names it and is counted, and the run still
+// ends without error; the directory stays with its lock file, and the next
+// master in that TEMP removes both once they can be removed.
+//
+// The fault: the master removed the directory while its servant was still
+// ending, and ended with "E-Could not remove servant work directory" when
+// the servant removed a file of it meanwhile.
+struct sv_end_case {
+    const char* name;
+    bool unremovable;
+};
+
+void PrintTo(const sv_end_case& c, std::ostream* os) { *os << c.name; }
+
+class SvRunEnd : public testing::TestWithParam<sv_end_case> {
+protected:
+    // Waits (at most 5 minutes) until `reached` holds; false when the master
+    // ends first or it never does.
+    template <typename Reached>
+    static bool wait_until(const test_support::running_program& master, Reached reached) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (reached()) return true;
+            if (master.ended()) return reached();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+};
+
+TEST_P(SvRunEnd, TheMasterRemovesTheWorkDirectoryOnceItsServantHasEnded) {
+    const sv_end_case& c = GetParam();
+    const sv_place place;
+    if (c.unremovable) {
+        servant_unit::unremovable_directory probe(place.scratch.path() / "probe");
+        if (!probe.made()) GTEST_SKIP() << "no directory can be made that this user cannot remove";
+        probe.undo();
+        fs::remove_all(probe.path());
+    }
+    fs::copy_file(toy_e2e::example("toydata.har"), place.run.path() / "toydata.har");
+    const std::string cmf =
+        sv_toy_simulation + "method = euler ;\nsteps = 20 400 600 ;\n" + sv_log_statement + "servants = 1 ;\n";
+    place.run.write("sim.cmf", cmf);
+    const fs::path temp = place.scratch.path();
+    const test_support::scoped_env temp_env("TEMP", temp.string());
+    test_support::running_program master({toy_e2e::toy_built(), "-cmf", "sim.cmf"}, place.run.path().string());
+    ASSERT_TRUE(master.started());
+
+    // The servant at work, held there: its Running file there, its Finished
+    // file not.
+    fs::path dir;
+    pid_t servant = 0;
+    bool had_finished = false;
+    test_support::held_processes at_work;
+    ASSERT_TRUE(wait_until(master, [&] {
+        for (const std::string& name : sv_everything_in(temp))
+            if (has(name, "-ms3-") && fs::path(name).parent_path().empty() && !name.ends_with(".lock"))
+                dir = temp / name;
+        if (dir.empty() || !fs::exists(dir / "servant-running.ms0")) return false;
+        const std::vector<pid_t> pids = sv_servant_pids(dir);
+        if (pids.size() == 1 && at_work.hold(pids[0])) servant = pids[0];
+        had_finished = fs::exists(dir / "servant-finished.ms0");
+        return servant != 0 || had_finished;
+    })) << "the servant was not found at work\n" << master.out_so_far();
+    ASSERT_FALSE(had_finished) << "the servant had finished already";
+    const fs::path finished = dir / "servant-finished.ms0";
+
+    // Its master held, the servant finishes and waits for it.
+    test_support::held_processes master_held;
+    ASSERT_TRUE(master_held.hold(master.pid())) << master.out_so_far();
+    at_work.release_all();
+    ASSERT_TRUE(wait_until(master, [&] { return fs::exists(finished); })) << sv_servant_state(dir);
+    test_support::held_processes waiting;
+    ASSERT_TRUE(waiting.hold(servant)) << sv_servant_state(dir);
+    std::optional<servant_unit::unremovable_directory> kept;
+    if (c.unremovable) {
+        kept.emplace(dir / "kept");
+        ASSERT_TRUE(kept->made());
+    }
+
+    // The master lets the servant go, and waits for it.
+    master_held.release_all();
+    ASSERT_TRUE(wait_until(master, [&] { return !fs::exists(finished); })) << master.out_so_far();
+    EXPECT_TRUE(fs::is_directory(dir)) << "the master removed the work directory while its servant was there\n"
+                                       << master.out_so_far();
+    waiting.release_all();
+
+    const test_support::program_result r = master.wait(std::chrono::seconds(300));
+    ASSERT_TRUE(r.exited) << r.failure << " signal " << r.signal << "\n" << r.out;
+    EXPECT_EQ(r.exit_status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, e2e::run_completed)) << r.out;
+    EXPECT_TRUE(sv_servant_pids(temp).empty());
+    const std::string log = place.run.read("sim.log");
+    const std::string warning = " %%WARNING. Could not remove servant work directory \"" + dir.string() + "\": ";
+    EXPECT_EQ(has(log, warning), c.unremovable) << log;
+    if (!c.unremovable) {
+        EXPECT_EQ(sv_everything_in(temp), std::set<std::string>{});
+        return;
+    }
+    EXPECT_TRUE(has(log, " (There was 1 general warning.)")) << log;
+    // What the master could remove of the directory may have gone.
+    const std::string leaf = dir.filename().string();
+    std::set<std::string> top;
+    for (const std::string& name : sv_everything_in(temp))
+        if (fs::path(name).parent_path().empty()) top.insert(name);
+    EXPECT_EQ(top, (std::set<std::string>{leaf, leaf + ".lock"}));
+    EXPECT_TRUE(fs::is_directory(kept->path()));
+    kept.reset();
+    const test_support::program_result next =
+        test_support::run_program({toy_e2e::toy_built(), "-cmf", "sim.cmf"}, place.run.path().string(), {},
+                                  std::chrono::seconds(300));
+    ASSERT_TRUE(next.exited) << next.failure;
+    EXPECT_EQ(next.exit_status, 0) << next.out;
+    EXPECT_TRUE(has(next.out, " [Removed '" + dir.string() + "':")) << next.out;
+    EXPECT_EQ(sv_everything_in(temp), std::set<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, SvRunEnd,
+                         testing::Values(sv_end_case{"servant_held_while_let_go", false},
+                                         sv_end_case{"directory_that_cannot_be_removed", true}),
+                         [](const testing::TestParamInfo<sv_end_case>& i) { return std::string(i.param.name); });
+
+// The processors this thread may run on, the first `count` of them kept for
+// as long as the object lives; programs started meanwhile inherit them.
+class sv_processors {
+public:
+    explicit sv_processors(int count) {
+        CPU_ZERO(&saved_);
+        if (::sched_getaffinity(0, sizeof saved_, &saved_) != 0) return;
+        cpu_set_t kept;
+        CPU_ZERO(&kept);
+        for (int cpu = 0; cpu < CPU_SETSIZE && kept_ < count; ++cpu) {
+            if (!CPU_ISSET(cpu, &saved_)) continue;
+            CPU_SET(cpu, &kept);
+            ++kept_;
+        }
+        set_ = ::sched_setaffinity(0, sizeof kept, &kept) == 0;
+    }
+    ~sv_processors() {
+        if (set_) ::sched_setaffinity(0, sizeof saved_, &saved_);
+    }
+    sv_processors(const sv_processors&) = delete;
+    sv_processors& operator=(const sv_processors&) = delete;
+    bool set() const { return set_; }
+
+private:
+    cpu_set_t saved_;
+    int kept_ = 0;
+    bool set_ = false;
+};
+
+// Many masters with servants at once on few processors: in each of 3
+// rounds, 16 toy masters with two servants each (Gragg 2, 4 and 6 steps in
+// two subintervals) start together on 2 processors and share one TEMP. Every
+// master ends with exit 0, and no servant, work directory or lock file is
+// left. The fault: a master under load ended with "E-Could not remove
+// servant work directory", its servant still ending.
+TEST(SvUnderLoad, SixteenMastersWithServantsOnTwoProcessorsAllEndWell) {
+    constexpr int masters = 16;
+    constexpr int rounds = 3;
+    const test_support::temp_dir temp{"sv-load-temp"};
+    std::vector<std::unique_ptr<test_support::temp_dir>> runs;
+    for (int i = 0; i < masters; ++i) {
+        runs.push_back(std::make_unique<test_support::temp_dir>("sv-load-run"));
+        fs::copy_file(toy_e2e::example("toydata.har"), runs.back()->path() / "toydata.har");
+        runs.back()->write("sim.cmf", sv_toy_simulation + sv_gragg + "subintervals = 2 ;\n" + sv_two_servants);
+    }
+    const test_support::scoped_env temp_env("TEMP", temp.path().string());
+    const sv_processors two(2);
+    ASSERT_TRUE(two.set());
+    for (int round = 1; round <= rounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::vector<std::unique_ptr<test_support::running_program>> started;
+        for (const auto& run : runs)
+            started.push_back(std::make_unique<test_support::running_program>(
+                std::vector<std::string>{toy_e2e::toy_built(), "-cmf", "sim.cmf"}, run->path().string()));
+        for (std::size_t i = 0; i < started.size(); ++i) {
+            const test_support::program_result r = started[i]->wait(std::chrono::seconds(600));
+            ASSERT_TRUE(r.exited) << "master " << i << ": " << r.failure << " signal " << r.signal << "\n" << r.out;
+            EXPECT_EQ(r.exit_status, 0) << "master " << i << "\n" << r.out;
+        }
+        EXPECT_TRUE(sv_servant_pids(temp.path()).empty());
+        EXPECT_EQ(sv_everything_in(temp.path()), std::set<std::string>{});
+    }
 }
 
 // Names that a shell would take apart or run: a Command file (and so the

@@ -200,7 +200,9 @@ TEST_F(AutomaticAccuracy, LengthsChosenAfterEachDecision) {
 // The requirement is judged from the counts: accurate * 100 >= percent *
 // total, exactly. The reported figure stays the 4-byte quotient 100 *
 // accurate / total, which rounds below 100 for some totals where every
-// value is accurate, and up to 100 for some where one is not.
+// value is accurate, and up to 100 for some where one is not; where the
+// figure, as it reads, and the counts' verdict disagree, the counts that
+// decided follow the accuracy line.
 TEST_F(AutomaticAccuracy, RequirementIsJudgedFromTheCountsNotTheRoundedFigure) {
     struct count_case {
         const char* what;
@@ -208,25 +210,48 @@ TEST_F(AutomaticAccuracy, RequirementIsJudgedFromTheCountsNotTheRoundedFigure) {
         float accpc;
         bool accok;
         const char* line;
+        const char* counts;  // the lines of the counts ("": none)
     };
     const count_case cases[] = {
         {"all 902541 accurate against 100", 902541, 0, 100.0F, true,
-         " Accuracy for subinterval 3 is sufficient - accuracy was 99.99999 percent."},
+         " Accuracy for subinterval 3 is sufficient - accuracy was 99.99999 percent.",
+         " (Judged from the counts: 902541 of 902541 results are accurate to 4 figures,\n"
+         "  at least 100.0000 percent.)\n"},
         {"all 671089 accurate against 100, the smallest such count", 671089, 0, 100.0F, true,
-         " Accuracy for subinterval 3 is sufficient - accuracy was 99.99999 percent."},
+         " Accuracy for subinterval 3 is sufficient - accuracy was 99.99999 percent.",
+         " (Judged from the counts: 671089 of 671089 results are accurate to 4 figures,\n"
+         "  at least 100.0000 percent.)\n"},
         {"one of 2^25 not accurate against 100", (1 << 25) - 1, 1, 100.0F, false,
-         " Accuracy for subinterval 3 not sufficient - accuracy was 100.0000 percent."},
+         " Accuracy for subinterval 3 not sufficient - accuracy was 100.0000 percent.",
+         " (Judged from the counts: 33554431 of 33554432 results are accurate to 4 figures,\n"
+         "  less than 100.0000 percent.)\n"},
+        {"4742 of 4743 against the figure itself", 4742, 1, 99.97892F, false,
+         " Accuracy for subinterval 3 not sufficient - accuracy was 99.97892 percent.",
+         " (Judged from the counts: 4742 of 4743 results are accurate to 4 figures,\n"
+         "  less than 99.97892 percent.)\n"},
         {"999 of 1000 against 99.9 as given", 999, 1, 99.9F, true,
-         " Accuracy for subinterval 3 is sufficient - accuracy was 99.90000 percent."},
-        {"998 of 1000 against 99.9", 998, 2, 99.9F, false, " not sufficient - accuracy was 99.80000 percent."},
-        {"4 of 5 against 80 exactly", 4, 1, 80.0F, true, " is sufficient - accuracy was 80.00000 percent."},
+         " Accuracy for subinterval 3 is sufficient - accuracy was 99.90000 percent.", ""},
+        {"998 of 1000 against 99.9", 998, 2, 99.9F, false, " not sufficient - accuracy was 99.80000 percent.", ""},
+        {"4 of 5 against 80 exactly", 4, 1, 80.0F, true, " is sufficient - accuracy was 80.00000 percent.", ""},
+        {"11 of 12 against the figure, which is below the share", 11, 1, 91.66666F, true,
+         " is sufficient - accuracy was 91.66666 percent.", ""},
     };
     for (const count_case& c : cases) {
         SCOPED_TRACE(c.what);
         const decision d = decide(args(figures({{6, c.accurate}, {2, c.inaccurate}}), c.accpc));
         ASSERT_FALSE(d.out.stopped()) << d.out.message();
         EXPECT_EQ(d.accok, c.accok);
-        EXPECT_NE(d.out.text().find(c.line), std::string::npos) << d.out.text();
+        const std::string text = d.out.text();
+        const std::size_t at = text.find(c.line);
+        ASSERT_NE(at, std::string::npos) << text;
+        // The counts come on the lines right after the accuracy line, or not
+        // at all.
+        const std::size_t next = text.find('\n', at) + 1;
+        if (*c.counts != '\0') {
+            EXPECT_EQ(text.compare(next, std::strlen(c.counts), c.counts), 0) << text;
+        } else {
+            EXPECT_EQ(text.find("Judged from the counts"), std::string::npos) << text;
+        }
     }
     // The cases above are those where the figure misleads: worked out here
     // in 4-byte arithmetic, apart from the code.
@@ -236,6 +261,7 @@ TEST_F(AutomaticAccuracy, RequirementIsJudgedFromTheCountsNotTheRoundedFigure) {
     EXPECT_LT(figure(902541, 902541), 100.0F);
     EXPECT_LT(figure(671089, 671089), 100.0F);
     EXPECT_EQ(figure((1 << 25) - 1, 1 << 25), 100.0F);
+    EXPECT_EQ(figure(4742, 4743), 99.97892F);
 }
 
 TEST_F(AutomaticAccuracy, CriterionChoosesTheHistograms) {

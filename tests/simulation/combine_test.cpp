@@ -413,6 +413,50 @@ TEST(Combine, ArithmeticProblemsAreReportedForTheirComponent) {
     }
 }
 
+// With an integer overflow pending every check reports it, so the call
+// combines every component with its checks: the overflow of xc's component
+// 5000 is reported with the integer overflow, and the change-variable test's
+// check of each of xp's components up to the one that fires (3000) reports
+// it again, each report counted (those past the twentieth not printed).
+// The values are those of a call without the overflow pending.
+TEST(Combine, AnIntegerOverflowPendingChecksEveryComponent) {
+    test_support::install_manual_table();
+    for (const bool pending : {false, true}) {
+        SCOPED_TRACE(pending);
+        two_variables v;
+        v.mstsol(5000, 1, 1) = 3.0E38F;
+        v.fulsol[4999] = 3.0E38F;
+        v.mstsol(two_variables::n + 3000, 1, 1) = 1.0E5F;
+        v.fulsol[two_variables::n + 2999] = 1.0E5F;
+        base::reset_ieee();
+        int reports = 0;
+        const stop_capture::Stop s = stop_capture::stop_of([&] {
+            base::zvbas1_variables.arithmeticproblemfatal = false;
+            base::zvbas1_variables.intarithproblem = pending;
+            v.combine();
+            reports = base::zvbas1_variables.numberarithmeticproblemsfound;
+        });
+        base::reset_ieee();
+        base::reset_warning_counts();
+        EXPECT_EQ(s.exit_code, -1) << s.message;
+        const std::string problems = pending ? "arithmetic overflow, integer overflow" : "arithmetic overflow";
+        std::string printed;
+        if (pending) printed += report(false, "integer overflow", "before calling subroutine KYCBSL");
+        printed += report(false, problems, "while combining multistep solutions", "xc(\"c5000\")");
+        EXPECT_EQ(s.out.substr(0, printed.size()), printed);
+        EXPECT_NE(s.out.find("[Warning generated from results for xp(c3000).]"), std::string::npos);
+        EXPECT_EQ(reports, pending ? 1 + 1 + 3000 + 1 : 1);
+        int unexpected = 0;
+        for (int k = 1; k <= 2 * two_variables::n; ++k) {
+            if (k == 5000 || k == two_variables::n + 3000) continue;
+            const float expected = k <= two_variables::n ? 2.0F : static_cast<float>(2.0 + 1.0 / 100.0);
+            if (v.mstsol(k, 1, 1) != expected) ++unexpected;
+        }
+        EXPECT_EQ(unexpected, 0);
+        EXPECT_EQ(v.mstsol(5000, 1, 1), std::numeric_limits<float>::infinity());
+    }
+}
+
 // Two variables of 262,144 components, a later Gragg step (not the extra
 // pass), every last value 0.5. With four threads the columns are combined
 // ahead in four parts of 131,072, xc in the first two and xp in the last two:

@@ -341,17 +341,28 @@ TEST_F(ExtrapolateValue, ValuesWorkedAheadGiveTheRoutinesResultsAndFlags) {
         const multistep::values_ahead_setup setup =
             multistep::values_ahead(nmstsl, 3, steps_246, memory::jwinc1.method, machf, 0);
         ASSERT_TRUE(setup.usable);
-        std::vector<double> values(n);
-        std::vector<std::int8_t> code(n), nfig(n);
+        // Taken in order as a loop without checks takes them: code 0 for a
+        // value left to the routines.
+        std::vector<double> ahead_values(n), values(n);
+        std::vector<std::int8_t> ahead_code(n), ahead_nfig(n), code(n), nfig(n);
         std::feclearexcept(FE_ALL_EXCEPT);
         std::feraiseexcept(FE_DIVBYZERO);
-        multistep::work_values_ahead(n, [&](std::int64_t first, std::int64_t last) {
-            const auto from = static_cast<std::size_t>(first - 1);
-            const auto size = static_cast<std::size_t>(last - first + 1);
-            multistep::extrapolate_ahead(setup, planes, n, first, last, std::span(values).subspan(from, size),
-                                         std::span(code).subspan(from, size), std::span(nfig).subspan(from, size));
-            if (multistep::watched_flags_taken()) std::fill_n(code.begin() + static_cast<std::ptrdiff_t>(from), size, 0);
+        multistep::values_in_order in_order(setup.usable, n, false, ahead_code, [&](const multistep::values_group& g) {
+            const auto size = g.code.size();
+            multistep::extrapolate_ahead(setup, planes, n, g.first, g.last,
+                                         std::span(ahead_values).subspan(g.slot, size), g.code,
+                                         std::span(ahead_nfig).subspan(g.slot, size));
         });
+        for (std::int64_t j = 1; j <= n; ++j) {
+            const auto i = static_cast<std::size_t>(j - 1);
+            in_order.take(j, [&] { code[i] = 0; },
+                          [&](std::size_t slot, std::int8_t c) {
+                              values[i] = ahead_values[slot];
+                              code[i] = c;
+                              nfig[i] = ahead_nfig[slot];
+                              return false;
+                          });
+        }
         const int ahead_flags = std::fetestexcept(FE_ALL_EXCEPT);
 
         // The routines, value by value, with a flag raised before each test
@@ -400,6 +411,78 @@ TEST_F(ExtrapolateValue, ValuesWorkedAheadGiveTheRoutinesResultsAndFlags) {
         EXPECT_EQ(ahead_flags, FE_DIVBYZERO | routine_flags);
     }
     base::set_cell_block_threads(threads);
+}
+
+// Which of 3,000 values (three groups of 1,024 and one chunk) a loop takes
+// as worked ahead and which it gives to the routines. The work leaves some
+// values (code 0) and raises a division by zero in the group of value 1500,
+// all of whose values are then left. The routines' check clears the flags
+// it finds, and some values keep a flag raised after it; taking a value may
+// leave a flag too (and says so). In a checked loop the value after one
+// that kept a flag, and the first after a flag raised before the loop, go
+// to the routines; without checks they do not. The work's own flags never
+// reach the loop.
+TEST_F(ExtrapolateValue, ValuesWorkedAheadStandOnlyWhereTheFlagsAreClearAtTheirTurn) {
+    constexpr std::int64_t n = 3000;
+    struct order_case {
+        const char* name;
+        bool checked;
+        std::vector<std::int64_t> left;          // by the work
+        std::vector<std::int64_t> keeps_a_flag;  // raised after the routines' check, or by the taking
+        std::vector<std::int64_t> next_too;      // expected at the routines, besides those left
+        bool raised_before = false;              // a flag raised when the loop starts
+    };
+    const order_case cases[] = {
+        {"checked, a flag kept by the routines", true, {10}, {10}, {11}},
+        {"checked, a flag left by a taken value", true, {}, {20}, {21}},
+        {"checked, a flag raised before the loop", true, {}, {}, {1}, true},
+        {"checked, into the next group", true, {}, {2048}, {2049}},
+        {"unchecked", false, {10}, {10, 20}, {}, true},
+    };
+    const auto has = [](const std::vector<std::int64_t>& list, std::int64_t j) {
+        return std::find(list.begin(), list.end(), j) != list.end();
+    };
+    for (const order_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::feclearexcept(FE_ALL_EXCEPT);
+        if (c.raised_before) std::feraiseexcept(FE_INVALID);
+        std::vector<std::int8_t> code(multistep::values_ahead_slots(true, n));
+        multistep::values_in_order in_order(true, n, c.checked, code, [&](const multistep::values_group& g) {
+            EXPECT_EQ(g.slot, static_cast<std::size_t>(g.first - 1));
+            EXPECT_LE(g.last - g.first + 1, multistep::values_ahead_group);
+            for (std::int64_t j = g.first; j <= g.last; ++j) {
+                g.code[static_cast<std::size_t>(j - g.first)] = has(c.left, j) ? 0 : 3;
+                if (j == 1500) {
+                    volatile double zero = 0.0;
+                    volatile double quotient = 1.0 / zero;
+                    (void)quotient;
+                }
+            }
+        });
+        std::vector<std::int64_t> by_routines;
+        for (std::int64_t j = 1; j <= n; ++j) {
+            in_order.take(j,
+                          [&] {
+                              by_routines.push_back(j);
+                              std::feclearexcept(FE_ALL_EXCEPT);
+                              if (has(c.keeps_a_flag, j)) std::feraiseexcept(FE_OVERFLOW);
+                          },
+                          [&](std::size_t slot, std::int8_t value_code) {
+                              EXPECT_EQ(slot, static_cast<std::size_t>(j - 1));
+                              EXPECT_EQ(value_code, 3);
+                              if (!has(c.keeps_a_flag, j)) return false;
+                              std::feraiseexcept(FE_OVERFLOW);
+                              return true;
+                          });
+        }
+        std::vector<std::int64_t> expected = c.left;
+        expected.insert(expected.end(), c.next_too.begin(), c.next_too.end());
+        for (std::int64_t j = 1025; j <= 2048; ++j) expected.push_back(j);
+        std::sort(expected.begin(), expected.end());
+        expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+        EXPECT_EQ(by_routines, expected);
+    }
+    std::feclearexcept(FE_ALL_EXCEPT);
 }
 
 TEST_F(ExtrapolateValue, CombinedCodes) {

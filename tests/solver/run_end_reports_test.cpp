@@ -175,7 +175,7 @@ TEST_F(RunEndReports, MemoryTheSystemRefusesIsAUserError) {
     };
     // Nothing has run yet: no routine to name.
     EXPECT_TRUE(said("%% Unable to allocate sufficient memory."));
-    EXPECT_TRUE(said("(E-Insufficient memory)"));
+    EXPECT_TRUE(said("(E-Insufficient memory for this run)"));
     EXPECT_FALSE(said("Internal error"));
 }
 

@@ -1,0 +1,292 @@
+// The lines a stop prints about the run's files: one line for each output
+// the stop removes or leaves, true, and naming the file by its full name.
+// Each case stops a run in its own way: a disk that fills while the Brantel
+// model's Gragg run writes its outputs (a filesystem of its own, mounted in a
+// mount namespace of the run's own), and a singular LHS met in the first pass
+// of the toy model. In every case the stop's report names each output that it
+// deletes as deleted and each one it leaves by a line that is not a
+// deletion, and names none twice.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/e2e_fixture.h"
+#include "tests/e2e/toy_files.h"
+#include "tests/support/message_text.h"
+#include "tests/support/temp_dir.h"
+
+namespace stop_lines_e2e_test {
+
+namespace fs = std::filesystem;
+
+// What a run left: its exit, its output, and the names of the files in its
+// folder when it had ended.
+struct run_outcome {
+    bool exited = false;
+    int exit_status = -1;
+    int signal = 0;
+    std::string out;
+    std::set<std::string> files;
+    std::string failure;  // why the run could not be made as the case asks
+};
+
+std::set<std::string> files_in(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
+        if (e.is_regular_file()) names.insert(e.path().filename().string());
+    }
+    return names;
+}
+
+std::string text_of(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// In a child: standard input from /dev/null, standard output and error to
+// `out`, the working folder `workdir`, then the program. Returns only when
+// one of these fails.
+void exec_program(const std::vector<std::string>& args, const std::string& workdir, const std::string& out) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int to = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || to < 0 || ::dup2(in, 0) < 0 || ::dup2(to, 1) < 0 || ::dup2(to, 2) < 0 ||
+        ::chdir(workdir.c_str()) != 0) {
+        return;
+    }
+    ::execv(argv[0], argv.data());
+}
+
+int wait_for(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+void take_status(int status, run_outcome& r) {
+    r.exited = WIFEXITED(status);
+    if (r.exited) r.exit_status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
+}
+
+// The run on a filesystem of `disk_kb` kilobytes of its own, mounted on
+// `folder` in a mount namespace of its own and holding the inputs of
+// `inputs`. The filesystem goes with the namespace, so the child that holds
+// it lists what the run left before it ends. Needs the right to mount.
+run_outcome run_on_small_disk(const std::vector<std::string>& args, const fs::path& inputs, const fs::path& folder,
+                              std::size_t disk_kb, const fs::path& out) {
+    run_outcome r;
+    const fs::path listing = out.string() + ".left";
+    const std::string size = "size=" + std::to_string(disk_kb) + "k";
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", folder.c_str(), "tmpfs", 0, size.c_str()) != 0) {
+            ::_exit(126);
+        }
+        std::error_code ec;
+        for (const fs::directory_entry& e : fs::directory_iterator(inputs, ec)) {
+            fs::copy_file(e.path(), folder / e.path().filename(), ec);
+        }
+        if (ec) ::_exit(125);
+        const pid_t run = ::fork();
+        if (run == 0) {
+            exec_program(args, folder.string(), out.string());
+            ::_exit(127);
+        }
+        const int status = wait_for(run);
+        std::ofstream left(listing);
+        for (const std::string& name : files_in(folder)) left << name << '\n';
+        left.close();
+        ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+    }
+    take_status(wait_for(holder), r);
+    if (r.exited && r.exit_status == 126) r.failure = "no filesystem of its own can be mounted here";
+    r.out = text_of(out);
+    std::ifstream left(listing);
+    for (std::string name; std::getline(left, name);) r.files.insert(name);
+    return r;
+}
+
+run_outcome run_plain(const std::vector<std::string>& args, const fs::path& folder, const fs::path& out) {
+    run_outcome r;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        exec_program(args, folder.string(), out.string());
+        ::_exit(127);
+    }
+    take_status(wait_for(pid), r);
+    r.files = files_in(folder);
+    r.out = text_of(out);
+    return r;
+}
+
+// The Brantel model's Johansen example made a Gragg run of 2, 4 and 6 steps
+// whose outputs are named after sim.cmf.
+std::string gragg_on_johansen_data() {
+    std::string text = text_of(toy_e2e::example("johansen.cmf"));
+    const std::string method = "method = johansen ;";
+    const std::size_t at = text.find(method);
+    if (at == std::string::npos) return {};
+    text.replace(at, method.size(), "method = gragg ;\nsteps = 2 4 6 ;");
+    for (std::size_t p = 0; (p = text.find("johansen_", p)) != std::string::npos;) text.replace(p, 9, "sim_");
+    return text;
+}
+
+std::string toy_run(const std::string& closure_and_shock) {
+    return "auxiliary files = toy ;\nverbal description = toy run ;\nfile TOYDATA = toydata.har ;\n"
+           "updated file TOYDATA = upd.har ;\nmethod = euler ;\nsteps = 2 ;\n" + closure_and_shock;
+}
+
+struct stop_case {
+    const char* name;
+    const char* program;               // of the build: "toy" or "brantel_old"
+    std::vector<std::string> inputs;   // from the build's examples
+    std::function<std::string()> cmf;  // the text of sim.cmf
+    std::size_t disk_kb;               // the run's folder on a filesystem this large; 0: not
+    std::string stop_begins;           // the first line of the stop's report
+    // Lines of the stop's report (line breaks aside), "{dir}" for the run's
+    // folder; lines that it must not hold.
+    std::vector<std::string> lines;
+    std::vector<std::string> never;
+    std::vector<std::string> gone;     // outputs the stop removes
+    std::vector<std::string> left;     // outputs the stop leaves
+};
+
+void PrintTo(const stop_case& c, std::ostream* os) { *os << c.name; }
+
+const std::vector<std::string> brantel_inputs = {"sets.har", "basedata.har", "params.har"};
+const std::string display_deleted = "[Deleted '{dir}/sim.dis': it could not be written completely.]";
+
+const std::vector<stop_case> cases = {
+    // A full disk: the Display file, whose last lines cannot reach the disk,
+    // is deleted and said to be, never said to be retained.
+    {"AFullDiskOf900KB", "brantel_old", brantel_inputs, gragg_on_johansen_data, 900, std::strerror(ENOSPC),
+     {display_deleted, "(E-Error writing the Data Work file)"},
+     {"Retained (possibly incomplete) file '{dir}/sim.dis'"},
+     {"sim.dis", "sim.sl4"},
+     {}},
+    {"AFullDiskOf1350KB", "brantel_old", brantel_inputs, gragg_on_johansen_data, 1350, std::strerror(ENOSPC),
+     {display_deleted, "(E-Error in write)"},
+     {"Retained (possibly incomplete) file '{dir}/sim.dis'"},
+     {"sim.dis", "sim.sl4"},
+     {}},
+    // A stop in the first pass: the Solution file and the updated data file,
+    // made at the start, go, each with its line.
+    {"ASingularLHSInTheFirstPass", "toy", {"toydata.har"},
+     [] { return toy_run("exogenous p_X(\"AGR\") p_Y(\"AGR\") ;\nrest endogenous ;\nshock p_X(\"AGR\") = 10 ;\n"); },
+     0, "(ERROR RETURN FROM ROUTINE:KYSIM)",
+     {"(E-One row or column of LHS Matrix has no entries)",
+      "[Deleted '{dir}/sim.sl4': the run stopped before it was complete.]",
+      "[Deleted '{dir}/upd.har': the run stopped before it was complete.]"},
+     {},
+     {"sim.sl4", "upd.har"},
+     {"sim.slc"}},
+};
+
+std::string with_folder(std::string text, const std::string& folder) {
+    for (std::size_t p = 0; (p = text.find("{dir}", p)) != std::string::npos; p += folder.size()) {
+        text.replace(p, 5, folder);
+    }
+    return text;
+}
+
+// How often `part` occurs in `text`.
+std::size_t count_of(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t p = 0; (p = text.find(part, p)) != std::string::npos; p += part.size()) ++n;
+    return n;
+}
+
+class StopLines : public testing::TestWithParam<stop_case> {};
+
+TEST_P(StopLines, EachOutputGetsOneTrueLineWithItsFullName) {
+    const stop_case& c = GetParam();
+    test_support::temp_dir dir("stop-lines");
+    const fs::path inputs = dir.path() / "inputs";
+    const fs::path folder = fs::canonical(dir.path()) / "run";
+    fs::create_directory(inputs);
+    fs::create_directory(folder);
+    for (const std::string& leaf : c.inputs) {
+        ASSERT_TRUE(fs::exists(toy_e2e::example(leaf))) << "build the examples of " << c.program;
+        fs::copy_file(toy_e2e::example(leaf), inputs / leaf);
+    }
+    const std::string cmf = c.cmf();
+    ASSERT_FALSE(cmf.empty());
+    std::ofstream(inputs / "sim.cmf") << cmf;
+    const std::string program = std::string(c.program) == "toy" ? toy_e2e::toy_built() : e2e::built();
+    const std::vector<std::string> args = {fs::absolute(program).string(), "-cmf", "sim.cmf"};
+    const fs::path out = dir.path() / "out.txt";
+
+    run_outcome r;
+    if (c.disk_kb > 0) {
+        r = run_on_small_disk(args, inputs, folder, c.disk_kb, out);
+    } else {
+        for (const fs::directory_entry& e : fs::directory_iterator(inputs)) {
+            fs::copy_file(e.path(), folder / e.path().filename());
+        }
+        r = run_plain(args, folder, out);
+    }
+    if (!r.failure.empty()) GTEST_SKIP() << r.failure;
+    ASSERT_TRUE(r.exited) << "ended by signal " << r.signal << "\n" << r.out;
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    EXPECT_FALSE(e2e::has(r.out, "Please notify")) << r.out;
+
+    // The stop's report, from its first line to the run's last verdict.
+    const std::size_t begins = r.out.find(c.stop_begins);
+    const std::size_t ends = r.out.find("(The program terminated with an error.)");
+    ASSERT_NE(begins, std::string::npos) << r.out;
+    ASSERT_NE(ends, std::string::npos) << r.out;
+    ASSERT_LT(begins, ends) << r.out;
+    const std::string report = test_support::as_one_line(r.out.substr(begins, ends - begins));
+    const std::string at = folder.string();
+    for (const std::string& line : c.lines) {
+        EXPECT_NE(test_support::find_message(report, with_folder(line, at)), std::string::npos)
+            << with_folder(line, at) << "\n" << r.out;
+    }
+    for (const std::string& line : c.never) {
+        EXPECT_EQ(test_support::find_message(report, with_folder(line, at)), std::string::npos)
+            << with_folder(line, at) << "\n" << r.out;
+    }
+
+    // One line for each output, by its full name: a deletion for each output
+    // gone, a line that is not a deletion for each one left.
+    for (const std::string& leaf : c.gone) EXPECT_FALSE(r.files.contains(leaf)) << leaf << " is left";
+    for (const std::string& leaf : c.left) EXPECT_TRUE(r.files.contains(leaf)) << leaf << " is gone";
+    std::set<std::string> named = r.files;
+    named.insert(c.gone.begin(), c.gone.end());
+    for (const std::string& leaf : named) {
+        if (leaf == "sim.cmf" || std::find(c.inputs.begin(), c.inputs.end(), leaf) != c.inputs.end() ||
+            leaf.starts_with("zvxx") || leaf.starts_with(".")) {
+            continue;
+        }
+        const std::string quoted = "'" + at + "/" + leaf + "'";
+        EXPECT_EQ(count_of(report, quoted), 1U) << leaf << " is not named once\n" << r.out;
+        const bool deleted = test_support::find_message(report, "[Deleted " + quoted) != std::string::npos;
+        EXPECT_EQ(deleted, !r.files.contains(leaf)) << leaf << "\n" << r.out;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StopLines, testing::ValuesIn(cases),
+                         [](const testing::TestParamInfo<stop_case>& i) { return std::string(i.param.name); });
+
+}  // namespace stop_lines_e2e_test
