@@ -20,12 +20,14 @@ struct oseq_record {
     // deletable, 3 cannot write in the new file, 4 file does not exist,
     // 5 the new file would replace a file that the run reads, 6 the name is
     // that of a named pipe, device or socket, 7 another run of this program
-    // writes the file, 21 and 22 binary file of the other compiler's layout.
+    // writes the file, 8 the folder of the new file does not exist, 21 and 22
+    // binary file of the other compiler's layout.
     int omess = 0;
     int openiostat = 0;
     bool openiostatset = false;
     bool inqerr = false;
-    std::string refused_use;  // for omess 5: what the run uses that file as
+    std::string refused_use;     // for omess 5: what the run uses that file as
+    std::string missing_folder;  // for omess 8: the folder, as the name gives it
 };
 inline oseq_record oseq;
 

@@ -27,6 +27,7 @@
 #include "files/openers.h"
 #include "files/unit_runtime.h"
 #include "files/units.h"
+#include "platform/output_claims.h"
 #include "platform/platform.h"
 
 namespace files {
@@ -224,6 +225,17 @@ void opseq(int unit, std::string_view fname, std::string_view status, std::strin
             oseq.omess = 5;
             oseq.refused_use = use;
             set_message(errmes, "E-New file would replace an input file");
+            return;
+        }
+    }
+    // A new file cannot be made in a folder that is not there: that is said
+    // once, naming the folder, before anything else is tried.
+    if (is_new) {
+        const std::string folder = platform::missing_folder_of(name);
+        if (!folder.empty()) {
+            oseq.omess = 8;
+            oseq.missing_folder = folder;
+            set_message(errmes, "E-Folder does not exist");
             return;
         }
     }

@@ -72,6 +72,9 @@ void explain_failure(const std::string& name, bool is_new, std::string& errmes) 
             case 7:
                 in_use_by_another_run();
                 break;
+            case 8:
+                out("  Its folder '" + oseq.missing_folder + "' does not exist.");
+                break;
             case 0:
                 general_explanation();
                 break;

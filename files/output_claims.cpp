@@ -33,27 +33,49 @@ std::string problem_text(platform::lock_problem problem, int error) {
         case lock_problem::name_too_long: return "that name would be longer than a file name may be";
         case lock_problem::not_writable: return "its folder cannot be written";
         case lock_problem::no_locks: return "the file system of its folder has no locks";
+        case lock_problem::no_folder: return "its folder does not exist";
+        case lock_problem::not_a_folder: return "something that is not a folder has that name";
+        case lock_problem::others_folder: return "that folder is another user's";
+        case lock_problem::open_folder: return "other users can write in that folder";
+        case lock_problem::others_lock: return "the lock file for this file there is another user's";
+        case lock_problem::no_home: return "this user has no home folder of its own";
         case lock_problem::none:
         case lock_problem::other: break;
     }
     return std::string("the system refused it (") + std::strerror(error) + ")";
 }
 
+// Why the folders of the user's lock files carry no lock for a file, each
+// on a line of its own.
+std::string refused_folders_text(const platform::claim_detail& d) {
+    std::string text;
+    for (const platform::refused_folder& r : d.refused) {
+        text += ";\\\\n    in the folder '" + r.folder + "': " + problem_text(r.problem, d.error);
+    }
+    return text;
+}
+
 // Where the lock file beside a file cannot carry its claim, the run says so
-// and names the lock file that does, or says that the file is not protected.
+// and names the lock file that does, and what that one does not keep off;
+// or it says that the file is not protected, and why.
 void say_where_claimed(const std::string& name, platform::claim_result result, const platform::claim_detail& d) {
     if (result == platform::claim_result::taken) {
         if (!d.fresh || d.problem == platform::lock_problem::none) return;
-        base::zv_to_out_1("t", 0,
-                          base::str("\\\\n %% Warning. The file \"" + name + "\" that this run writes\\\\n    cannot be "
-                                    "claimed with the lock file\\\\n    '" + d.first_lock + "':\\\\n    " +
-                                    problem_text(d.problem, d.error) + ".\\\\n    The run claims it with the lock file\\\\n    '" +
-                                    d.lock + "' instead."));
+        std::string text = "\\\\n %% Warning. The file \"" + name + "\" that this run writes\\\\n    cannot be "
+                           "claimed with the lock file\\\\n    '" + d.first_lock + "':\\\\n    " +
+                           problem_text(d.problem, d.error) + ".\\\\n    The run claims it with the lock file\\\\n    '" +
+                           d.lock + "' instead.";
+        if (d.users_own) {
+            text += "\\\\n    That lock file keeps off the other runs of this user only:\\\\n    a run of another user "
+                    "that writes the same file at the same time\\\\n    is not kept from it.";
+        }
+        base::zv_to_out_1("t", 0, base::str(text));
     } else {
         if (!unclaimed.insert(name).second) return;
         base::zv_to_out_1("t", 0,
                           base::str("\\\\n %% Warning. No lock file can be had for the file \"" + name +
-                                    "\" that this run writes\\\\n    (" + problem_text(d.problem, d.error) +
+                                    "\" that this run writes\\\\n    (beside it: " + problem_text(d.problem, d.error) +
+                                    refused_folders_text(d) +
                                     "):\\\\n    another run that writes the same file at the same time\\\\n    is not "
                                     "kept from it."));
     }
@@ -69,6 +91,11 @@ bool claim_output(std::string_view fname, std::string& errmes) {
     if (!claims_taken || name.empty()) return true;
     platform::claim_detail detail;
     const platform::claim_result result = platform::claim_output_file(name, detail);
+    // A folder that is not there is the opening's to report: no file can be
+    // made in it.
+    if (result == platform::claim_result::unavailable && detail.problem == platform::lock_problem::no_folder) {
+        return true;
+    }
     // Where no lock can be had the run says so, and goes on.
     if (result != platform::claim_result::held_elsewhere) {
         say_where_claimed(name, result, detail);

@@ -15,20 +15,31 @@
 // cannot serve (its name is taken by a directory, a special file, a symbolic
 // link or a file with contents, the name would be too long, the folder
 // cannot be written, its file system has no locks), the claim is carried by
-// the next lock file of a fixed order that can: first ".<hash>.lock" in the
-// same folder, the hash being of the file's full name, then one in a folder
-// of the machine's shared temporary folder named after the folder's device
-// and inode and a hash of the file's name. Every run that claims a name goes
-// the same way, so two runs always meet at the same lock. Names, not inodes,
-// pick the lock: the claimed file may not exist yet, and is created again
-// under its name.
+// ".<hash>.lock" in the same folder, the hash being of the file's full name.
+// Every run that claims a name goes the same way, so two runs always meet at
+// the same lock. Names, not inodes, pick the lock: the claimed file may not
+// exist yet, and is created again under its name.
+//
+// Where neither can serve, the claim is carried by a lock file in a folder of
+// this user's own, named after the folder's device and inode and a hash of
+// the file's name: "/tmp/.brantel_old-claims-<uid>", which only this user
+// can write in (or root's with the sticky bit, where only this user's own
+// lock file counts). Another user can neither remove, lock nor replace a
+// lock file there, so no other user can make a run fail, be refused or lose
+// a file through it; but it keeps off the other runs of this user only. A
+// user's runs meet there whatever another user does: where another user has
+// taken that name, the claim goes to ".brantel_old-claims" in the user's home
+// folder, and once that folder is there every claim of the user's that falls
+// back takes the lock in both.
 //
 // A run removes the lock files that it made (or that a run of the same user
 // left behind) when it lets go of its claims, at the latest when the process
-// ends normally; it never removes another user's lock file.
+// ends normally; it never removes another user's lock file. The folders of
+// lock files stay.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -49,7 +60,20 @@ enum class lock_problem {
     name_too_long,  // its name would be longer than a file name may be
     not_writable,   // its folder cannot be written
     no_locks,       // its file system has no locks
+    no_folder,      // the claimed file's folder does not exist
+    // Why a folder of this user's lock files carries no lock.
+    not_a_folder,    // something that is not a folder has its name
+    others_folder,   // it is another user's
+    open_folder,     // other users can write in it
+    others_lock,     // its lock file for the claimed file is another user's
+    no_home,         // the user has no home folder that is the user's alone
     other,
+};
+
+// A folder of this user's lock files that carries no lock, and why.
+struct refused_folder {
+    std::string folder;
+    lock_problem problem = lock_problem::none;
 };
 
 // What a claim found out.
@@ -58,6 +82,8 @@ struct claim_detail {
     std::string lock;                             // the lock file that carries the claim
     std::string first_lock;                       // the lock file beside the claimed one
     lock_problem problem = lock_problem::none;    // why first_lock does not carry it
+    std::vector<refused_folder> refused;          // the user's folders of lock files tried in vain
+    bool users_own = false;                       // `lock` is in a folder of this user's own
     bool fresh = false;                           // this call took the claim
 };
 
@@ -76,6 +102,10 @@ void release_output_claim(const std::string& name);
 // Lets go of every claim of this process and removes its lock files. A child
 // process made by fork never removes the lock files of its parent.
 void release_output_claims();
+
+// The folder of the file `name` as the name gives it, when that folder does
+// not exist; "" when it does (or the name has none).
+std::string missing_folder_of(const std::string& name);
 
 // The lock file beside `name` that stands for it first ("" when none can be
 // formed).

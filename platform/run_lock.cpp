@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "platform/lock_files.h"
+
 namespace platform {
 
 namespace {
@@ -41,11 +43,7 @@ run_lock_result hold_run_lock(const std::string& path, int& error) {
         error = errno;
         return run_lock_result::unavailable;
     }
-    int rc = 0;
-    do {
-        rc = ::flock(fd, LOCK_EX | LOCK_NB);
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0) {
+    if (lock_without_waiting(fd, LOCK_EX) != 0) {
         const int e = errno;
         ::close(fd);
         if (e == EWOULDBLOCK) return run_lock_result::held_elsewhere;

@@ -14,6 +14,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/lock_files.h"
+
 namespace platform {
 
 namespace {
@@ -23,16 +25,6 @@ namespace fs = std::filesystem;
 constexpr std::string_view dir_lock_suffix = ".lock";
 
 std::string dir_lock_file_of(const std::string& dir) { return dir + std::string(dir_lock_suffix); }
-
-int dir_lock_now(int fd, int how) {
-    int rc = 0;
-    do {
-        rc = ::flock(fd, how | LOCK_NB);
-    } while (rc != 0 && errno == EINTR);
-    return rc;
-}
-
-bool dir_lock_same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // The locks this process holds: lock file name to the descriptor that
 // carries the lock.
@@ -75,7 +67,7 @@ int dir_lock_create(const std::string& lock) {
     int fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd >= 0) {
         const std::string self = "/proc/self/fd/" + std::to_string(fd);
-        if (dir_lock_now(fd, LOCK_SH) == 0 && ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, lock.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        if (lock_without_waiting(fd, LOCK_SH) == 0 && ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, lock.c_str(), AT_SYMLINK_FOLLOW) == 0)
             return fd;
         const int e = errno;
         ::close(fd);
@@ -85,7 +77,7 @@ int dir_lock_create(const std::string& lock) {
     const std::string part = lock + ".part";
     fd = ::open(part.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return -1;
-    if (dir_lock_now(fd, LOCK_SH) != 0 ||
+    if (lock_without_waiting(fd, LOCK_SH) != 0 ||
         ::renameat2(AT_FDCWD, part.c_str(), AT_FDCWD, lock.c_str(), RENAME_NOREPLACE) != 0) {
         const int e = errno;
         ::unlink(part.c_str());
@@ -130,7 +122,7 @@ bool join_directory_lock(const std::string& dir) {
     const std::string lock = dir_lock_file_of(dir);
     const int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return false;
-    if (dir_lock_now(fd, LOCK_SH) != 0) {
+    if (lock_without_waiting(fd, LOCK_SH) != 0) {
         ::close(fd);
         return false;
     }
@@ -144,10 +136,7 @@ void drop_directory_lock(const std::string& dir) {
     const std::lock_guard<std::mutex> guard(table.mutex);
     const auto found = table.held.find(lock);
     if (found == table.held.end()) return;
-    struct stat locked {};
-    struct stat named {};
-    if (::fstat(found->second, &locked) == 0 && ::lstat(lock.c_str(), &named) == 0 && dir_lock_same_file(locked, named))
-        ::unlink(lock.c_str());
+    if (still_named(found->second, lock)) ::unlink(lock.c_str());
     ::close(found->second);
     table.held.erase(found);
 }
@@ -167,11 +156,9 @@ std::vector<std::string> clear_unheld_directories(const std::string& folder,
         const int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0) continue;
         struct stat locked {};
-        struct stat named {};
         // Only this user's lock files, no longer held, still under their name.
         const bool unheld = ::fstat(fd, &locked) == 0 && S_ISREG(locked.st_mode) && locked.st_uid == ::geteuid() &&
-                            dir_lock_now(fd, LOCK_EX) == 0 && ::lstat(lock.c_str(), &named) == 0 &&
-                            dir_lock_same_file(locked, named);
+                            lock_without_waiting(fd, LOCK_EX) == 0 && still_named(fd, lock.string());
         if (unheld) {
             std::string dir = lock.string();
             dir.resize(dir.size() - dir_lock_suffix.size());

@@ -179,6 +179,41 @@ TEST(RefusedNewFileE2E, AnOldFileInAFolderTheUserMayNotWriteInIsLeftAsItWas) {
     }
 }
 
+// A new file in a folder that does not exist: the run says once that it
+// cannot create the file, naming the folder, with no warning before it, and
+// stops with a user error; the folder is not made.
+TEST(RefusedNewFileE2E, ANewFileInAFolderThatIsNotThereIsSaidOnceNamingTheFolder) {
+    const std::vector<refused_case> cases = {
+        {"header results", "file RESULTS", "file RESULTS = nosuchdir/johansen_results.har ;", "",
+         "nosuchdir/johansen_results.har"},
+        {"text table", "file TABLES", "file TABLES = nosuchdir/deeper/johansen_tables.csv ;", "",
+         "nosuchdir/deeper/johansen_tables.csv"},
+        {"Solution file", "", "", "solution file = nosuchdir/johansen ;\n", "nosuchdir/johansen.sl4"},
+    };
+    for (const refused_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        example_folder folder("missing-folder");
+        folder.dir.write("johansen.cmf", johansen_with(c.line, c.replacement, c.extra));
+        const std::map<std::string, std::string> before = folder.inputs_now();
+        const test_support::program_result r =
+            test_support::run_program({(folder.data / "brantel_old").string(), "-cmf", "johansen.cmf"},
+                                      folder.dir.path().string());
+        ASSERT_TRUE(r.exited) << r.failure << "\n" << r.out;
+        EXPECT_EQ(r.exit_status, 1) << r.out;
+        const std::string cannot = " %% UNABLE TO CREATE NEW FILE '" + c.old_file + "'.\n";
+        const std::string folder_line =
+            "   Its folder '" + fs::path(c.old_file).parent_path().string() + "' does not exist.\n";
+        const std::size_t at = r.out.find(cannot);
+        ASSERT_NE(at, std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find(cannot, at + 1), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.substr(at + cannot.size(), folder_line.size()), folder_line) << r.out;
+        EXPECT_FALSE(has(r.out, "Warning")) << r.out;
+        EXPECT_FALSE(has(r.out, "general warning")) << r.out;
+        EXPECT_FALSE(fs::exists(folder.dir.path() / "nosuchdir"));
+        EXPECT_EQ(folder.inputs_now(), before);
+    }
+}
+
 // Every file of a folder (its Command files and the LOG files of stopped
 // runs aside) with its bytes.
 std::map<std::string, std::string> results_in(const fs::path& folder) {

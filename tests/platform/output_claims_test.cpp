@@ -6,14 +6,18 @@
 // the lock file beside a file cannot serve, another carries the claim.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/output_claims.h"
+#include "tests/support/apart.h"
 #include "tests/support/claiming_child.h"
 #include "tests/support/temp_dir.h"
 
@@ -89,7 +93,7 @@ TEST(OutputClaims, OwnClaimsAreKeptUntilLetGoAndOnlyLockFilesAreUsed) {
 
 // Where the lock file beside a file cannot carry its claim, the claim is
 // carried by the next lock file of the order that can: one in the same
-// folder, then one in the machine's shared folder. Another process that
+// folder, then one in the user's own folder of lock files. Another process that
 // claims the name meets the claim there; what stood at the lock file's name
 // is neither used nor changed, and the lock files that carried the claim go
 // when it is let go.
@@ -118,11 +122,13 @@ TEST(OutputClaims, ALockFileThatCannotServeGivesWayToTheNextThatCan) {
     platform::release_output_claim(name);
     EXPECT_FALSE(fs::exists(first.lock));
 
-    // Neither lock file of the folder can serve: the shared folder's does.
+    // Neither lock file of the folder can serve: the one in the user's own
+    // folder under /tmp does.
     fs::create_directory(first.lock);
     platform::claim_detail shared;
     ASSERT_EQ(platform::claim_output_file(name, shared), claim_result::taken);
-    EXPECT_EQ(fs::path(shared.lock).parent_path(), fs::path("/tmp/.brantel_old-claims"));
+    EXPECT_EQ(fs::path(shared.lock).parent_path(), fs::path("/tmp/.brantel_old-claims-" + std::to_string(::geteuid())));
+    EXPECT_TRUE(shared.users_own);
     {
         claiming_child other(dir / "sub/../kept.har");
         EXPECT_FALSE(other.took());
@@ -152,6 +158,133 @@ TEST(OutputClaims, AnotherUsersLockFileIsUsedAndNeverRemoved) {
     }
     platform::release_output_claims();
     EXPECT_TRUE(fs::exists(lock));
+}
+
+// Makes directories at the names of both lock files beside `name`: the
+// first, and the one a claim takes when the first is a directory, which a
+// claim finds out and lets go at once.
+bool block_lock_files_beside(const std::string& name) {
+    fs::create_directory(platform::claim_lock_file(name));
+    platform::claim_detail d;
+    if (platform::claim_output_file(name, d) != claim_result::taken) return false;
+    platform::release_output_claims();
+    return fs::create_directory(d.lock);
+}
+
+// What may stand at the name of the user's folder of lock files under /tmp
+// (in a /tmp of the test's own), and what a claim of the user's does with
+// it: a lock file there only where no other user can remove, lock or
+// replace it; else no lock, and the claim says why.
+struct users_folder_case {
+    const char* what;
+    std::function<void(const fs::path& folder, const std::string& lock_leaf)> make;
+    claim_result result;
+    platform::lock_problem problem;  // why the folder carries no lock
+};
+
+TEST(OutputClaims, TheUsersFolderOfLockFilesIsUsedOnlyWhereNoOtherUserCanChangeIt) {
+    constexpr uid_t user = 64102;
+    constexpr uid_t other = 65534;
+    const test_support::temp_dir dir("output-claims-users-folder");
+    if (!test_support::apart_available(dir.path().string())) GTEST_SKIP() << "needs root and mount namespaces";
+    const auto owned = [](const fs::path& path, uid_t by, fs::perms mode) {
+        ASSERT_EQ(::chown(path.c_str(), by, by), 0);
+        fs::permissions(path, mode);
+    };
+    const fs::perms open_to_all = fs::perms::all | fs::perms::sticky_bit;
+    const std::vector<users_folder_case> cases = {
+        {"nothing", [](const fs::path&, const std::string&) {}, claim_result::taken, platform::lock_problem::none},
+        {"the user's, for the user alone",
+         [&](const fs::path& f, const std::string&) {
+             fs::create_directory(f);
+             owned(f, user, fs::perms::owner_all);
+         },
+         claim_result::taken, platform::lock_problem::none},
+        {"root's, with the sticky bit",
+         [&](const fs::path& f, const std::string&) {
+             fs::create_directory(f);
+             owned(f, 0, open_to_all);
+         },
+         claim_result::taken, platform::lock_problem::none},
+        {"root's, with the sticky bit, another user's lock file in it",
+         [&](const fs::path& f, const std::string& leaf) {
+             fs::create_directory(f);
+             owned(f, 0, open_to_all);
+             std::ofstream{f / leaf};
+             owned(f / leaf, other, fs::perms::all);
+         },
+         claim_result::unavailable, platform::lock_problem::others_lock},
+        {"another user's",
+         [&](const fs::path& f, const std::string&) {
+             fs::create_directory(f);
+             owned(f, other, fs::perms::all);
+         },
+         claim_result::unavailable, platform::lock_problem::others_folder},
+        {"the user's, others may write in it",
+         [&](const fs::path& f, const std::string&) {
+             fs::create_directory(f);
+             owned(f, user, fs::perms::all);
+         },
+         claim_result::unavailable, platform::lock_problem::open_folder},
+        {"root's, others may write in it, no sticky bit",
+         [&](const fs::path& f, const std::string&) {
+             fs::create_directory(f);
+             owned(f, 0, fs::perms::all);
+         },
+         claim_result::unavailable, platform::lock_problem::others_folder},
+        {"a link to a folder of the user's",
+         [&](const fs::path& f, const std::string&) {
+             fs::create_directory(f.string() + "-real");
+             owned(f.string() + "-real", user, fs::perms::owner_all);
+             fs::create_directory_symlink(f.string() + "-real", f);
+         },
+         claim_result::unavailable, platform::lock_problem::symbolic_link},
+        {"a file", [](const fs::path& f, const std::string&) { std::ofstream{f}; }, claim_result::unavailable,
+         platform::lock_problem::not_a_folder},
+    };
+    for (const users_folder_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const test_support::temp_dir tmp("output-claims-tmp");
+        fs::permissions(tmp.path(), fs::perms::all | fs::perms::sticky_bit);
+        fs::create_directory(tmp.path() / "work");
+        fs::permissions(tmp.path() / "work", fs::perms::all | fs::perms::sticky_bit);
+        // The name of the lock file for the file in a folder of lock files:
+        // the same whoever claims it, since the file's folder gives it.
+        const std::string outside = tmp / "work/out.har";
+        ASSERT_TRUE(block_lock_files_beside(outside));
+        platform::claim_detail mine;
+        ASSERT_EQ(platform::claim_output_file(outside, mine), claim_result::taken);
+        platform::release_output_claims();
+        const fs::path folder = tmp.path() / (".brantel_old-claims-" + std::to_string(user));
+        c.make(folder, fs::path(mine.lock).filename().string());
+
+        const int seen = test_support::run_apart({{{tmp.path().string(), "/tmp"}}, user}, [&] {
+            if (!block_lock_files_beside("/tmp/work/out.har")) return 99;
+            platform::claim_detail d;
+            const claim_result r = platform::claim_output_file("/tmp/work/out.har", d);
+            const bool carried_there = r != claim_result::taken ||
+                                       fs::path(d.lock).parent_path() == fs::path("/tmp/.brantel_old-claims-" + std::to_string(user));
+            platform::lock_problem problem = platform::lock_problem::none;
+            for (const platform::refused_folder& f : d.refused) {
+                if (f.folder == "/tmp/.brantel_old-claims-" + std::to_string(user)) problem = f.problem;
+            }
+            // Another process of the user meets the claim.
+            bool met = true;
+            if (r == claim_result::taken) {
+                claiming_child again("/tmp/work/out.har");
+                met = !again.took();
+            }
+            platform::release_output_claims();
+            return (carried_there && met ? 0 : 100) + static_cast<int>(r) * 20 + static_cast<int>(problem);
+        });
+        EXPECT_EQ(seen, static_cast<int>(c.result) * 20 + static_cast<int>(c.problem));
+        if (c.result == claim_result::taken) {
+            struct stat st {};
+            ASSERT_EQ(::lstat(folder.c_str(), &st), 0);
+            EXPECT_TRUE(S_ISDIR(st.st_mode));
+            EXPECT_TRUE(fs::is_empty(folder)) << "the lock file is left";
+        }
+    }
 }
 
 }  // namespace

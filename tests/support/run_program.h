@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/apart.h"
+
 extern char** environ;
 
 namespace test_support {
@@ -89,55 +91,13 @@ public:
     running_program(const std::vector<std::string>& args, const std::string& workdir = {},
                     const std::string& stdin_file = {}, bool stdin_pipe = false,
                     std::optional<std::uint64_t> address_space = std::nullopt) {
-        if (args.empty()) {
-            result_.failure = "no program given";
-            return;
-        }
-        const std::string program = std::filesystem::absolute(args[0]).string();
-        out_.fd = detail::capture_file();
-        err_.fd = detail::capture_file();
-        if (out_.fd < 0 || err_.fd < 0) {
-            result_.failure = std::string("cannot create capture files: ") + std::strerror(errno);
-            return;
-        }
-        int pipe_fds[2] = {-1, -1};
-        if (stdin_pipe && ::pipe2(pipe_fds, O_CLOEXEC) != 0) {
-            result_.failure = std::string("cannot make a pipe: ") + std::strerror(errno);
-            return;
-        }
-        detail::fd_guard pipe_read{pipe_fds[0]};
-        stdin_writer_.fd = pipe_fds[1];
-
-        const std::string input = stdin_file.empty() ? std::string("/dev/null") : stdin_file;
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (std::size_t i = 1; i < args.size(); ++i) argv.push_back(const_cast<char*>(args[i].c_str()));
-        argv.push_back(nullptr);
-        if (address_space) {
-            start_limited(program, argv, workdir, input, stdin_pipe ? pipe_read.fd : -1, *address_space);
-            return;
-        }
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        if (stdin_pipe) {
-            posix_spawn_file_actions_adddup2(&actions, pipe_read.fd, 0);
-        } else {
-            posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-        }
-        posix_spawn_file_actions_adddup2(&actions, out_.fd, 1);
-        posix_spawn_file_actions_adddup2(&actions, err_.fd, 2);
-        if (!workdir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workdir.c_str());
-
-        const int spawned = ::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
-            pid_ = -1;
-            result_.failure = "cannot start " + program + ": " + std::strerror(spawned);
-            return;
-        }
-        result_.started = true;
-        start_ = std::chrono::steady_clock::now();
+        start(args, workdir, stdin_file, stdin_pipe, address_space);
+    }
+    // As above, standard input /dev/null, the program set apart from the test
+    // as `how` says (its `workdir` is a name within its own mounts).
+    running_program(const std::vector<std::string>& args, const std::string& workdir, const apart& how)
+        : apart_(how) {
+        start(args, workdir, {}, false, std::nullopt);
     }
 
     // A program still running when its test ends is killed.
@@ -228,21 +188,77 @@ public:
     }
 
 private:
+    void start(const std::vector<std::string>& args, const std::string& workdir, const std::string& stdin_file,
+               bool stdin_pipe, std::optional<std::uint64_t> address_space) {
+        if (args.empty()) {
+            result_.failure = "no program given";
+            return;
+        }
+        const std::string program = std::filesystem::absolute(args[0]).string();
+        out_.fd = detail::capture_file();
+        err_.fd = detail::capture_file();
+        if (out_.fd < 0 || err_.fd < 0) {
+            result_.failure = std::string("cannot create capture files: ") + std::strerror(errno);
+            return;
+        }
+        int pipe_fds[2] = {-1, -1};
+        if (stdin_pipe && ::pipe2(pipe_fds, O_CLOEXEC) != 0) {
+            result_.failure = std::string("cannot make a pipe: ") + std::strerror(errno);
+            return;
+        }
+        detail::fd_guard pipe_read{pipe_fds[0]};
+        stdin_writer_.fd = pipe_fds[1];
+
+        const std::string input = stdin_file.empty() ? std::string("/dev/null") : stdin_file;
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (std::size_t i = 1; i < args.size(); ++i) argv.push_back(const_cast<char*>(args[i].c_str()));
+        argv.push_back(nullptr);
+        if (address_space || apart_) {
+            start_forked(program, argv, workdir, input, stdin_pipe ? pipe_read.fd : -1, address_space);
+            return;
+        }
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (stdin_pipe) {
+            posix_spawn_file_actions_adddup2(&actions, pipe_read.fd, 0);
+        } else {
+            posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+        }
+        posix_spawn_file_actions_adddup2(&actions, out_.fd, 1);
+        posix_spawn_file_actions_adddup2(&actions, err_.fd, 2);
+        if (!workdir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workdir.c_str());
+
+        const int spawned = ::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            pid_ = -1;
+            result_.failure = "cannot start " + program + ": " + std::strerror(spawned);
+            return;
+        }
+        result_.started = true;
+        start_ = std::chrono::steady_clock::now();
+    }
+
     // Starts the program with fork and exec, the limit of its address space
-    // set in the child first. Between the two the child calls only what may
-    // be called after a fork of a process with threads.
-    void start_limited(const std::string& program, std::vector<char*>& argv, const std::string& workdir,
-                       const std::string& input, int stdin_fd, std::uint64_t address_space) {
+    // set in the child first, and the child set apart from the test. Between
+    // the two the child calls only what may be called after a fork of a
+    // process with threads.
+    void start_forked(const std::string& program, std::vector<char*>& argv, const std::string& workdir,
+                      const std::string& input, int stdin_fd, std::optional<std::uint64_t> address_space) {
         const pid_t pid = ::fork();
         if (pid < 0) {
             result_.failure = std::string("cannot fork: ") + std::strerror(errno);
             return;
         }
         if (pid == 0) {
-            const struct rlimit limit = {static_cast<rlim_t>(address_space), static_cast<rlim_t>(address_space)};
+            const rlim_t most = address_space ? static_cast<rlim_t>(*address_space) : RLIM_INFINITY;
+            const struct rlimit limit = {most, most};
             const int in = stdin_fd >= 0 ? stdin_fd : ::open(input.c_str(), O_RDONLY);
-            if (::setrlimit(RLIMIT_AS, &limit) != 0 || in < 0 || ::dup2(in, 0) < 0 || ::dup2(out_.fd, 1) < 0 ||
-                ::dup2(err_.fd, 2) < 0 || (!workdir.empty() && ::chdir(workdir.c_str()) != 0)) {
+            if ((address_space && ::setrlimit(RLIMIT_AS, &limit) != 0) || (apart_ && !set_apart(*apart_)) || in < 0 ||
+                    ::dup2(in, 0) < 0 || ::dup2(out_.fd, 1) < 0 || ::dup2(err_.fd, 2) < 0 ||
+                (!workdir.empty() && ::chdir(workdir.c_str()) != 0)) {
                 ::_exit(127);
             }
             ::execve(program.c_str(), argv.data(), environ);
@@ -250,8 +266,10 @@ private:
         }
         pid_ = pid;
         result_.started = true;
+        start_ = std::chrono::steady_clock::now();
     }
 
+    std::optional<apart> apart_;
     program_result result_;
     pid_t pid_ = -1;
     std::chrono::steady_clock::time_point start_{};

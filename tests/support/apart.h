@@ -1,0 +1,71 @@
+// A process of a test set apart from the test: as another user (and the
+// group of the same number), and in a mount namespace of its own, where
+// folders of the test are mounted over folders of the machine (a folder of
+// the test at /tmp, say), so that what the process does to them touches
+// nothing of the machine's. Only the child process changes its user or its
+// mounts, never the test process. Needs root, and mount namespaces.
+#pragma once
+
+#include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace test_support {
+
+struct apart {
+    // Folders of the test and where each is mounted, in order: a folder
+    // under a mount point named before is the one seen through that mount.
+    std::vector<std::pair<std::string, std::string>> mounts;
+    std::optional<uid_t> user;                                 // the user the process runs as
+};
+
+// Sets the calling process apart as `how` says: true when it could. For a
+// child between fork and exec: system calls only.
+inline bool set_apart(const apart& how) {
+    if (!how.mounts.empty()) {
+        if (::unshare(CLONE_NEWNS) != 0) return false;
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+        for (const auto& [folder, at] : how.mounts) {
+            if (::mount(folder.c_str(), at.c_str(), nullptr, MS_BIND, nullptr) != 0) return false;
+        }
+    }
+    if (how.user) {
+        const gid_t group = static_cast<gid_t>(*how.user);
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(group, group, group) != 0 ||
+            ::setresuid(*how.user, *how.user, *how.user) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Runs `work` in a child set apart as `how` says and waits for it: its exit
+// status (what `work` returns), or 126 when it could not be set apart.
+inline int run_apart(const apart& how, const std::function<int()>& work) {
+    const pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) ::_exit(set_apart(how) ? work() : 126);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Whether this test can set processes apart: it runs as root and the system
+// gives it mount namespaces.
+inline bool apart_available(const std::string& folder) {
+    if (::geteuid() != 0) return false;
+    return run_apart({{{folder, folder}}, uid_t{65534}}, [] { return 0; }) == 0;
+}
+
+}  // namespace test_support
