@@ -5,10 +5,13 @@
 // mount namespace of the run's own), and a singular LHS met in the first pass
 // of the toy model. In every case the stop's report names each output that it
 // deletes as deleted and each one it leaves by a line that is not a
-// deletion, and names none twice.
+// deletion, and names none twice. A SIGTERM that comes once every output of
+// the toy's run is complete ends the run with an error that names each of
+// them as complete.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -16,6 +19,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
@@ -288,5 +292,123 @@ TEST_P(StopLines, EachOutputGetsOneTrueLineWithItsFullName) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, StopLines, testing::ValuesIn(cases),
                          [](const testing::TestParamInfo<stop_case>& i) { return std::string(i.param.name); });
+
+// The toy's Euler run whose outputs are the Solution file, the SLC file and
+// the updated data file.
+const std::string toy_good_run = toy_run("exogenous p_X ;\nrest endogenous ;\nshock p_X = uniform 10 ;\n");
+const std::vector<std::string> toy_outputs = {"sim.sl4", "sim.slc", "upd.har"};
+
+// The toy run in `folder`, its terminal a pipe of one page in packet mode:
+// each write of the program is a packet of its own and takes the whole pipe,
+// so the program writes a line only once the test has read every line before
+// it. When the test has read the line that reports the SLC file, the last
+// output closed, and the program has written its next line (the blank line
+// that begins the closing message, written once every output is closed), the
+// program is held at its write of the line after that, which names the
+// Command file, and cannot reach the end of the run: the test sends SIGTERM
+// then and reads on to the end. `next_line` is that blank line as read;
+// standard error goes to `err`.
+run_outcome run_stopped_at_its_end(const std::vector<std::string>& args, const fs::path& folder, const fs::path& err,
+                                   std::string& next_line) {
+    run_outcome r;
+    int pipe_fds[2] = {-1, -1};
+    const long page = ::sysconf(_SC_PAGESIZE);
+    if (::pipe2(pipe_fds, O_CLOEXEC | O_DIRECT) != 0) {
+        r.failure = std::string("no pipe in packet mode: ") + std::strerror(errno);
+        return r;
+    }
+    if (::fcntl(pipe_fds[1], F_SETPIPE_SZ, static_cast<int>(page)) < 0 ||
+        ::fcntl(pipe_fds[1], F_GETPIPE_SZ) != page) {
+        r.failure = "the pipe cannot be made one page";
+        ::close(pipe_fds[0]);
+        ::close(pipe_fds[1]);
+        return r;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        const int in = ::open("/dev/null", O_RDONLY);
+        const int to = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in >= 0 && to >= 0 && ::dup2(in, 0) >= 0 && ::dup2(pipe_fds[1], 1) >= 0 && ::dup2(to, 2) >= 0 &&
+            ::chdir(folder.c_str()) == 0) {
+            ::execv(argv[0], argv.data());
+        }
+        ::_exit(127);
+    }
+    ::close(pipe_fds[1]);
+    const int from = pipe_fds[0];
+    // One packet (one write of the program); empty at the end of its output.
+    std::vector<char> buffer(static_cast<std::size_t>(page) * 2);
+    const auto packet = [&]() -> std::string {
+        ssize_t n;
+        while ((n = ::read(from, buffer.data(), buffer.size())) < 0 && errno == EINTR) {
+        }
+        return n > 0 ? std::string(buffer.data(), static_cast<std::size_t>(n)) : std::string();
+    };
+    const std::string slc_line = "(SLC file is '" + (folder / "sim.slc").string() + "'.)";
+    bool sent = false;
+    for (std::string p; !(p = packet()).empty();) {
+        r.out += p;
+        if (sent || p.find(slc_line) == std::string::npos) continue;
+        // The program's next line is in the pipe: wait for it, unread.
+        struct pollfd ready = {from, POLLIN, 0};
+        while (::poll(&ready, 1, -1) < 0 && errno == EINTR) {
+        }
+        ::kill(pid, SIGTERM);
+        sent = true;
+        next_line = packet();
+        r.out += next_line;
+    }
+    ::close(from);
+    take_status(wait_for(pid), r);
+    if (!sent) r.failure = "the run never reported its SLC file";
+    r.out += text_of(err);
+    r.files = files_in(folder);
+    return r;
+}
+
+TEST(StopAtTheEnd, ASigtermAfterEveryOutputIsCompleteNamesEachAsComplete) {
+    test_support::temp_dir dir("stop-at-end");
+    ASSERT_TRUE(fs::exists(toy_e2e::example("toydata.har"))) << "build the examples of toy";
+    const fs::path base = fs::canonical(dir.path());
+    const std::vector<std::string> args = {fs::absolute(toy_e2e::toy_built()).string(), "-cmf", "sim.cmf"};
+    for (const char* leaf : {"ref", "run"}) {
+        fs::create_directory(base / leaf);
+        fs::copy_file(toy_e2e::example("toydata.har"), base / leaf / "toydata.har");
+        std::ofstream(base / leaf / "sim.cmf") << toy_good_run;
+    }
+    // The same run without a signal, for the outputs it writes.
+    const run_outcome ref = run_plain(args, base / "ref", base / "ref.txt");
+    ASSERT_TRUE(ref.exited && ref.exit_status == 0) << ref.out;
+
+    const fs::path folder = base / "run";
+    std::string next_line;
+    const run_outcome r = run_stopped_at_its_end(args, folder, base / "err.txt", next_line);
+    ASSERT_TRUE(r.failure.empty()) << r.failure << "\n" << r.out;
+    // The line that the signal met unread: the blank line that begins the
+    // closing message, after every output was closed.
+    EXPECT_EQ(next_line, " \n") << r.out;
+    ASSERT_TRUE(r.exited) << "ended by signal " << r.signal << "\n" << r.out;
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    const std::string all = test_support::as_one_line(r.out);
+    EXPECT_NE(test_support::find_message(all, "(E-Run interrupted by signal SIGTERM)"), std::string::npos) << r.out;
+    EXPECT_NE(test_support::find_message(all, "(The program terminated with an error.)"), std::string::npos) << r.out;
+    EXPECT_FALSE(e2e::has(r.out, "[Deleted")) << r.out;
+    EXPECT_FALSE(e2e::has(r.out, "Please notify")) << r.out;
+    for (const std::string& leaf : toy_outputs) {
+        const std::string path = (folder / leaf).string();
+        EXPECT_EQ(count_of(all, test_support::as_one_line("[Kept '" + path + "': it was complete before the run "
+                                                          "stopped.]")),
+                  1U)
+            << leaf << "\n" << r.out;
+        ASSERT_TRUE(r.files.contains(leaf)) << leaf << " is gone\n" << r.out;
+        // Whole: as long as the same file of the run without the signal
+        // (which differs from it only in its time stamps).
+        EXPECT_GT(fs::file_size(folder / leaf), 0U) << leaf;
+        EXPECT_EQ(fs::file_size(folder / leaf), fs::file_size(base / "ref" / leaf)) << leaf;
+    }
+}
 
 }  // namespace stop_lines_e2e_test
