@@ -139,11 +139,14 @@ protected:
         for (const char* leaf : {"toydata.har", "sim.cmf"}) inputs_[leaf] = km_read(run_.path() / leaf);
     }
 
-    // Waits (at most a minute) until `reached` holds, polling every
-    // millisecond; false, with what was seen, when it does not come.
+    // Waits until `reached` holds, polling every millisecond; false, with
+    // what was seen, when it does not come within five minutes. The bound
+    // only says when to give up: under the sanitizers, four of these tests at
+    // once on two cores take over a minute for a servant to see its master
+    // gone and end.
     template <typename Reached>
     bool wait_for(const char* what, Reached reached, test_support::running_program* master = nullptr) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
         while (std::chrono::steady_clock::now() < deadline) {
             if (reached()) return true;
             if (master && has(master->out_so_far(), "(The program")) break;
