@@ -33,13 +33,7 @@ using e2e::file_contents;
 TEST(AccuracyPercentE2E, EveryResultAccurateMeetsOneHundredPercentThoughTheFigureRoundsBelow) {
     if (test_support::sanitizer_build) GTEST_SKIP() << "30,000 cells take minutes under the sanitizers";
     test_support::temp_dir dir("accuracy-percent");
-    for (const char* f : {"brantel_old", "brantel_old.axs", "brantel_old.axt"}) {
-        fs::copy_file(e2e::built(f), dir.path() / f);
-    }
-    model::brantel::SyntheticOptions options;
-    options.cells = 30'000;
-    options.markets = 100;
-    model::brantel::write_synthetic_data(e2e::brantel_description(), dir.path(), options);
+    e2e::copy_program_with_data(dir.path(), 30'000, 100);
     ASSERT_TRUE(fs::exists(toy_e2e::example("gragg.cmf"))) << "build the target brantel_examples";
     std::ifstream in(toy_e2e::example("gragg.cmf"), std::ios::binary);
     std::ostringstream cmf;

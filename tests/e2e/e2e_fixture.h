@@ -117,6 +117,18 @@ inline const tools::ModelDescription& brantel_description() {
     return d;
 }
 
+// The program with its auxiliary files copied into `into`, beside the
+// model's synthetic data of `cells` grid cells over `markets` markets.
+inline void copy_program_with_data(const std::filesystem::path& into, int cells, int markets) {
+    for (const char* f : {"brantel_old", "brantel_old.axs", "brantel_old.axt"}) {
+        std::filesystem::copy_file(built(f), into / f);
+    }
+    model::brantel::SyntheticOptions options;
+    options.cells = cells;
+    options.markets = markets;
+    model::brantel::write_synthetic_data(brantel_description(), into, options);
+}
+
 // The shipped examples' closure and a shock (with the verbal description
 // that the Solution file of a simulation needs): a simulation with them gets
 // through its closure and shocks.

@@ -191,13 +191,7 @@ std::string stop_explanation(const std::string& out) {
 // needs about 460,000 KB.
 TEST_F(MemoryLimits, EveryStopForWantOfAddressSpaceSaysMemoryAndExplainsIt) {
     test_support::temp_dir dir("memtable");
-    for (const char* f : {"brantel_old", "brantel_old.axs", "brantel_old.axt"}) {
-        fs::copy_file(e2e::built(f), dir.path() / f);
-    }
-    model::brantel::SyntheticOptions options;
-    options.cells = 30'000;
-    options.markets = 100;
-    model::brantel::write_synthetic_data(e2e::brantel_description(), dir.path(), options);
+    e2e::copy_program_with_data(dir.path(), 30'000, 100);
     ASSERT_TRUE(fs::exists(toy_e2e::example("gragg.cmf"))) << "build the target brantel_examples";
     fs::copy_file(toy_e2e::example("gragg.cmf"), dir.path() / "gragg.cmf");
     const std::map<std::string, std::string> inputs = file_contents(dir);
