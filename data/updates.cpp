@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/callinfo.h"
+#include "base/cell_blocks.h"
 #include "base/debug_switches.h"
 #include "base/reporters.h"
 #include "base/termination.h"
@@ -84,29 +85,35 @@ void update(std::string_view routine, int dwkun, std::int64_t dwkpos, std::int32
     }
     const bool guard = base::kydebg.on(11) && udtype.substr(0, 1) == "p";
 
-    // ---- apply it to every component; a NaN fails the sign test
+    // ---- apply it to every component; a NaN fails the sign test. Each
+    // component is worked alone, so the blocks spread over the threads give
+    // the serial loop's values.
     const T two = 2, half = 0.5, hundred = 100;
-    const auto n = static_cast<std::size_t>(totalsizecoeff);
-    for (std::size_t i = 0; i < n; ++i) {
+    base::for_cell_blocks(totalsizecoeff, [&](const base::cell_block& b) {
+        const auto first = static_cast<std::size_t>(b.first - 1);
+        const auto end = static_cast<std::size_t>(b.last);
         switch (r) {
-            case rule::euler: {
-                const T s = cx[i] + ux[i];
-                ux[i] = !guard || s >= 0 ? s : cx[i] / hundred;
+            case rule::euler:
+                for (std::size_t i = first; i < end; ++i) {
+                    const T s = cx[i] + ux[i];
+                    ux[i] = !guard || s >= 0 ? s : cx[i] / hundred;
+                }
                 break;
-            }
-            case rule::midpoint: {
+            case rule::midpoint:
                 // The guard tests the sum with the change once, not twice.
-                const bool keep = !guard || px[i] + ux[i] >= 0;
-                ux[i] = keep ? px[i] + two * ux[i] : cx[i] / hundred;
+                for (std::size_t i = first; i < end; ++i) {
+                    const bool keep = !guard || px[i] + ux[i] >= 0;
+                    ux[i] = keep ? px[i] + two * ux[i] : cx[i] / hundred;
+                }
                 break;
-            }
-            case rule::gragg_final: {
-                const T s = ((cx[i] + px[i]) + ux[i]) * half;
-                ux[i] = !guard || s >= 0 ? s : cx[i] / hundred;
+            case rule::gragg_final:
+                for (std::size_t i = first; i < end; ++i) {
+                    const T s = ((cx[i] + px[i]) + ux[i]) * half;
+                    ux[i] = !guard || s >= 0 ? s : cx[i] / hundred;
+                }
                 break;
-            }
         }
-    }
+    });
 }
 
 }  // namespace

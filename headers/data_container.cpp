@@ -2,9 +2,13 @@
 #include "headers/data_container.h"
 
 #include <algorithm>
+#include <numeric>
 #include <span>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "base/cell_blocks.h"
 #include "base/termination.h"
 #include "headers/data_records_common.h"
 #include "headers/har_format.h"
@@ -108,6 +112,30 @@ void set_data(data_container& in_data, set_data_args args) {
     }
 }
 
+namespace {
+
+// A run at least this long is counted in parts on the threads, each part
+// long enough for its scan to outweigh waking them; the counts are whole
+// numbers, so their sum is the same however the run is cut.
+constexpr std::int64_t values_per_part = std::int64_t{1} << 19;
+// Names are larger: a set of this many is counted in parts.
+constexpr std::int64_t names_per_part = std::int64_t{1} << 15;
+
+template <class Real>
+std::int64_t count_nonzero_run(std::span<const Real> run) {
+    const auto n = static_cast<std::int64_t>(run.size());
+    const int parts = static_cast<int>(std::min<std::int64_t>(base::cell_block_count(n), n / values_per_part));
+    if (parts <= 1) return count_nonzero_reals(run);
+    std::vector<std::int64_t> counts(static_cast<std::size_t>(parts), 0);
+    base::for_cell_blocks(n, parts, [&](const base::cell_block& b) {
+        counts[static_cast<std::size_t>(b.block)] = count_nonzero_reals(
+            run.subspan(static_cast<std::size_t>(b.first - 1), static_cast<std::size_t>(b.last - b.first + 1)));
+    });
+    return std::accumulate(counts.begin(), counts.end(), std::int64_t{0});
+}
+
+}  // namespace
+
 void compute_data_sparsity(data_container& in_data) {
     if (!in_data.index) return;
     indexer& ix = *in_data.index;
@@ -117,15 +145,19 @@ void compute_data_sparsity(data_container& in_data) {
             if (span[static_cast<std::size_t>(off - 1)] != 0) ++count;
         });
     };
+    // Reals walked in one unbroken run are counted in place, several at a
+    // time; others element by element.
+    const auto count_nonzero_reals_of = [&](auto span) {
+        using Real = typename decltype(span)::element_type;
+        if (const std::span<Real> run = detail::walk_as_one_run(ix, span); !run.empty()) {
+            count = count_nonzero_run<Real>(run);
+        } else {
+            count_nonzero(span);
+        }
+    };
     switch (in_data.thisdata) {
-        case 'r':
-            if (const std::span<float> run = detail::walk_as_one_run(ix, in_data.view<float>()); !run.empty()) {
-                count = count_nonzero_reals(run);
-            } else {
-                count_nonzero(in_data.view<float>());
-            }
-            break;
-        case 'd': count_nonzero(in_data.view<double>()); break;
+        case 'r': count_nonzero_reals_of(in_data.view<float>()); break;
+        case 'd': count_nonzero_reals_of(in_data.view<double>()); break;
         case 'i': count_nonzero(in_data.view<std::int32_t>()); break;
         case 'q': count_nonzero(in_data.view<std::int64_t>()); break;
         case 'l': {
@@ -171,9 +203,31 @@ void compute_data_sparsity(data_container& in_data) {
                 longest = std::max(longest, static_cast<std::int32_t>(len));
             };
             // The element names of a set subheader are one unbroken run,
-            // read in place.
+            // read in place; a long one in parts on the threads, each with its
+            // own count and longest name.
             if (const std::span<base::str> run = detail::walk_as_one_run(ix, s); !run.empty()) {
-                for (const base::str& e : run) one(e);
+                const auto names = static_cast<std::int64_t>(run.size());
+                const int parts = static_cast<int>(
+                    std::min<std::int64_t>(base::cell_block_count(names), names / names_per_part));
+                if (parts <= 1) {
+                    for (const base::str& e : run) one(e);
+                } else {
+                    std::vector<std::pair<std::int64_t, std::int32_t>> found(static_cast<std::size_t>(parts));
+                    base::for_cell_blocks(names, parts, [&](const base::cell_block& b) {
+                        std::int64_t nonempty = 0;
+                        std::int32_t most = 0;
+                        for (std::int64_t k = b.first - 1; k < b.last; ++k) {
+                            const int len = run[static_cast<std::size_t>(k)].length();
+                            if (len > 0) ++nonempty;
+                            most = std::max(most, static_cast<std::int32_t>(len));
+                        }
+                        found[static_cast<std::size_t>(b.block)] = {nonempty, most};
+                    });
+                    for (const auto& [nonempty, most] : found) {
+                        count += nonempty;
+                        longest = std::max(longest, most);
+                    }
+                }
             } else {
                 walk_elements(ix, [&](std::int64_t off) { one(s[static_cast<std::size_t>(off - 1)]); });
             }

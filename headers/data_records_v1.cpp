@@ -361,10 +361,11 @@ void read_re(int unitnr, header_info& h, std::span<M> mem, std::int64_t& max_rec
     if (checked_product(d) != total) report_damaged_file(rcaller, 42, "E-Dimensions differ from the header's");
     if (ctr.last % 2 != 1) report_damaged_file(rcaller, 43, "E-Record counter out of step");
     numeric_sink<M> sink{mem, ix};
-    // Reals into an array whose walk is one run: each record's values are
-    // copied as they stand, to their place in the run.
-    std::span<float> run;
-    if constexpr (std::is_same_v<M, float>) run = detail::walk_as_one_run(ix, mem);
+    // Reals into an array whose walk is one run: each record's values go to
+    // their place in the run, as they stand into 4-byte reals and widened
+    // into 8-byte ones.
+    std::span<M> run;
+    if constexpr (std::is_floating_point_v<M>) run = detail::walk_as_one_run(ix, mem);
     std::int64_t done = 0;
     while (!ctr.done()) {
         payload_reader pp = next_record(44, payload);
@@ -379,17 +380,19 @@ void read_re(int unitnr, header_info& h, std::span<M> mem, std::int64_t& max_rec
             report_damaged_file(rcaller, 46, "E-Slices missing, repeated or out of order");
         }
         const std::int64_t m = b.count();
-        if (!run.empty()) {
-            // The values go from the file straight to their place in the run.
-            std::array<std::byte, 8> head{};
-            const std::span<std::byte> body = std::as_writable_bytes(run.subspan(static_cast<std::size_t>(done), static_cast<std::size_t>(m)));
-            if (read_record_split(unitnr, head, body, rcaller, 47, 4)) {
-                max_rec_len = std::max<std::int64_t>(max_rec_len, static_cast<std::int64_t>(head.size() + body.size()));
-                payload_reader ph(head, rcaller);
-                ph.blanks(4);
-                ctr.next(ph.i4(), rcaller);
-                done += m;
-                continue;
+        if constexpr (std::is_same_v<M, float>) {
+            if (!run.empty()) {
+                // The values go from the file straight to their place in the run.
+                std::array<std::byte, 8> head{};
+                const std::span<std::byte> body = std::as_writable_bytes(run.subspan(static_cast<std::size_t>(done), static_cast<std::size_t>(m)));
+                if (read_record_split(unitnr, head, body, rcaller, 47, 4)) {
+                    max_rec_len = std::max<std::int64_t>(max_rec_len, static_cast<std::int64_t>(head.size() + body.size()));
+                    payload_reader ph(head, rcaller);
+                    ph.blanks(4);
+                    ctr.next(ph.i4(), rcaller);
+                    done += m;
+                    continue;
+                }
             }
         }
         payload_reader pv = next_record(47, values_payload);
@@ -397,7 +400,16 @@ void read_re(int unitnr, header_info& h, std::span<M> mem, std::int64_t& max_rec
         if (static_cast<std::int64_t>(pv.left()) != 4 * m) report_damaged_file(rcaller, 48, "E-Slice and values record differ");
         if (!run.empty()) {
             const std::span<const std::byte> raw = pv.bytes(static_cast<std::size_t>(4 * m));
-            std::memcpy(run.data() + done, raw.data(), raw.size());
+            if constexpr (std::is_same_v<M, float>) {
+                std::memcpy(run.data() + done, raw.data(), raw.size());
+            } else {
+                M* to = run.data() + done;
+                for (std::size_t k = 0; k < static_cast<std::size_t>(m); ++k) {
+                    float v;
+                    std::memcpy(&v, raw.data() + 4 * k, sizeof v);
+                    to[k] = detail::convert_value<M>(v, rcaller);
+                }
+            }
         } else {
             for (std::int64_t k = 0; k < m; ++k) sink.put(pv.f4());
         }

@@ -68,6 +68,7 @@ void compile_setel(int unitnr, const header_index& hindex, const header_info& s,
     meta.argstatus.assign(n, ' ');
     meta.argpos.assign(n, 0);
     meta.startinstel.assign(n, 0);
+    meta.held_names.assign(n, {});
     meta.maxsetlen = meta.maxellen = 0;
     auto& setnames = *meta.setnames;
     for (std::size_t i = 0; i < n; ++i) {
@@ -112,6 +113,7 @@ void compile_setel(int unitnr, const header_index& hindex, const header_info& s,
                 meta.maxellen = std::max(meta.maxellen, static_cast<std::int32_t>(e.size()));
             };
             if (!held.empty()) {
+                meta.held_names[i] = held;
                 meta.stel.reserve(before + held.size());
                 for (const base::str& e : held) add(e.chars());
             } else {

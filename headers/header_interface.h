@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,9 @@ struct har_meta_type {
     // form. They stay valid while the index is not changed.
     std::vector<std::string_view> stel;
     std::deque<std::string> stel_kept;
+    // Per argument, the names of its set as the index holds them, where stel
+    // sees them in place from there (empty otherwise).
+    std::vector<std::span<const base::str>> held_names;
     std::string argstatus;  // one letter per argument: k, u, e
     std::vector<std::int32_t> argpos;
     std::vector<std::int32_t> startinstel;

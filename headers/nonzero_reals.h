@@ -1,8 +1,9 @@
-// Counting and gathering the non-zero values of an array of 4-byte reals,
-// sixteen values at a time. A value counts as non-zero exactly when
+// Counting and gathering the non-zero values of an array of reals, several
+// values at a time. A value counts as non-zero exactly when
 // `v != 0.0f`: both zeros are zero, a NaN is not.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -32,8 +33,41 @@ inline std::uint32_t nonzero_mask16(const float* v) {
 inline std::int64_t count_nonzero_reals(std::span<const float> v) {
     std::int64_t count = 0;
     std::size_t k = 0;
-    for (; k + 16 <= v.size(); k += 16) count += std::popcount(nonzero_mask16(v.data() + k));
+#if defined(__SSE2__)
+    // Each of four lanes counts its non-zeros by taking away the compare's
+    // all-ones (minus one); the lanes are emptied into the count every 2^20
+    // values, long before one could overflow.
+    const __m128 zero = _mm_setzero_ps();
+    while (v.size() - k >= 4) {
+        const std::size_t stop = k + std::min<std::size_t>((v.size() - k) & ~std::size_t{3}, std::size_t{1} << 20);
+        __m128i lanes = _mm_setzero_si128();
+        for (; k < stop; k += 4) {
+            lanes = _mm_sub_epi32(lanes, _mm_castps_si128(_mm_cmpneq_ps(_mm_loadu_ps(v.data() + k), zero)));
+        }
+        alignas(16) std::int32_t c[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(c), lanes);
+        count += std::int64_t{c[0]} + c[1] + c[2] + c[3];
+    }
+#endif
     for (; k < v.size(); ++k) count += v[k] != 0.0f ? 1 : 0;
+    return count;
+}
+
+// The same for 8-byte reals: exactly the values with `v != 0.0`.
+inline std::int64_t count_nonzero_reals(std::span<const double> v) {
+    std::int64_t count = 0;
+    std::size_t k = 0;
+#if defined(__SSE2__)
+    const __m128d zero = _mm_setzero_pd();
+    __m128i lanes = _mm_setzero_si128();
+    for (; k + 2 <= v.size(); k += 2) {
+        lanes = _mm_sub_epi64(lanes, _mm_castpd_si128(_mm_cmpneq_pd(_mm_loadu_pd(v.data() + k), zero)));
+    }
+    alignas(16) std::int64_t c[2];
+    _mm_store_si128(reinterpret_cast<__m128i*>(c), lanes);
+    count = c[0] + c[1];
+#endif
+    for (; k < v.size(); ++k) count += v[k] != 0.0 ? 1 : 0;
     return count;
 }
 

@@ -3,8 +3,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
+#include <span>
+#include <utility>
+#include <vector>
 
 #include "base/termination.h"
+#include "headers/create_header_methods.h"
 #include "headers/har_format.h"
 
 namespace headers {
@@ -141,10 +146,34 @@ void translate_header_info(int unitnr, const base::str& header, const std::optio
         setelinfo->totalsizestel = setelinfo->numstringsinstel * meta.maxellen;
         setelinfo->stel.assign(static_cast<std::size_t>(setelinfo->totalsizestel), ' ');
         // Each name into the front of its blank slot of maxellen characters.
-        for (std::size_t k = 0; k < meta.stel.size(); ++k) {
+        // The names of a set that the index shares between its headers are
+        // copied in one piece from the shared block of that width, which
+        // holds them so; the sets by their first slot.
+        const auto width = static_cast<std::size_t>(meta.maxellen);
+        std::vector<std::pair<std::size_t, std::span<const base::str>>> shared;
+        for (std::size_t i = 0; i < meta.held_names.size(); ++i) {
+            const auto start = static_cast<std::size_t>(meta.startinstel[i]);
+            if (meta.argstatus[i] == 'k' && !meta.held_names[i].empty() && start >= 1) {
+                shared.emplace_back(start - 1, meta.held_names[i]);
+            }
+        }
+        std::sort(shared.begin(), shared.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        auto next = shared.begin();
+        for (std::size_t k = 0; k < meta.stel.size();) {
+            while (next != shared.end() && next->first < k) ++next;
+            if (next != shared.end() && next->first == k && k + next->second.size() <= meta.stel.size()) {
+                const std::span<const base::str> names = next->second;
+                const std::shared_ptr<const std::string> block = shared_element_block(names, width);
+                if (block && block->size() == names.size() * width) {
+                    const auto to = setelinfo->stel.begin() + static_cast<std::ptrdiff_t>(k * width);
+                    std::copy(block->begin(), block->end(), to);
+                    k += names.size();
+                    continue;
+                }
+            }
             const std::string_view name = meta.stel[k];
-            std::copy(name.begin(), name.end(),
-                      setelinfo->stel.begin() + static_cast<std::ptrdiff_t>(k * static_cast<std::size_t>(meta.maxellen)));
+            std::copy(name.begin(), name.end(), setelinfo->stel.begin() + static_cast<std::ptrdiff_t>(k * width));
+            ++k;
         }
         std::string text(128, ' ');
         workoutcoeffplusargsasstring(*setelinfo, text, errmes);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/cell_blocks.h"
 #include "base/debug_switches.h"
 #include "data/data_work.h"
 #include "data/updates.h"
@@ -101,6 +102,48 @@ TEST_F(Updates, EachMethodCombinesTheChangeByItsRule) {
         const std::vector<float> got = update(reads ? unit : 0, c.kstep, c.nstep, c.method, c.cx, c.d);
         EXPECT_EQ(got, c.expected);
     }
+}
+
+// A coefficient long enough to be worked on several threads gets every
+// component by its rule, as the formulas in this file's head give it.
+TEST_F(Updates, ALongCoefficientGetsEveryComponentByItsRule) {
+    constexpr std::size_t n = 10007;
+    std::vector<float> cx(n), px(n), d(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        cx[i] = static_cast<float>(i % 13) + 0.5F;
+        px[i] = static_cast<float>(i % 7) - 2.0F;
+        d[i] = static_cast<float>(i % 5) * 0.75F - 1.5F;
+    }
+    struct Rule {
+        const char* what;
+        std::int32_t kstep;
+        const char* method;
+        bool guard;
+    };
+    base::set_cell_block_threads(4);
+    for (const Rule r : {Rule{"euler guarded", 2, "euler ", true}, Rule{"midpoint", 2, "midpt ", false},
+                         Rule{"midpoint guarded", 3, "midpt ", true}, Rule{"gragg final guarded", 4, "gragg ", true}}) {
+        SCOPED_TRACE(r.what);
+        base::kydebg.DEBG[10] = r.guard ? 1 : 0;
+        const bool reads = r.method != std::string("euler ");
+        if (reads) save(1, px);
+        std::vector<float> expected(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            float s = 0;
+            float tested = 0;
+            if (!reads) {
+                s = tested = cx[i] + d[i];
+            } else if (r.kstep <= 3) {
+                s = px[i] + 2.0F * d[i];
+                tested = px[i] + d[i];
+            } else {
+                s = tested = ((cx[i] + px[i]) + d[i]) * 0.5F;
+            }
+            expected[i] = !r.guard || tested >= 0 ? s : cx[i] / 100.0F;
+        }
+        EXPECT_EQ(update(reads ? unit : 0, r.kstep, 3, r.method, cx, d), expected);
+    }
+    base::set_cell_block_threads(base::cell_block_start_threads());
 }
 
 TEST_F(Updates, OnlyAnUpdateOfKindPIsGuarded) {

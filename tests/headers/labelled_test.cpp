@@ -292,6 +292,9 @@ TEST_F(Labelled, OlderFlatLabellingRoundTrips) {
     EXPECT_EQ(got.stno[1], 2);
     EXPECT_EQ(got.rdelad[1], 4);
     EXPECT_EQ(got.stel[3], "north   ");
+    // The element store holds every name blank-padded to the longest.
+    EXPECT_EQ(se.lenstringsinstel, 5);
+    EXPECT_EQ(se.stel, "agr  man  ser  northsouth");
 
     // One element name more than the caller's store holds.
     got.stel.assign(4, std::string(8, ' '));

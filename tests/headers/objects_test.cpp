@@ -1,6 +1,13 @@
 // Header objects, their dictionaries and the data container.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "base/cell_blocks.h"
 #include "base/hash.h"
 #include "base/run_state.h"
 #include "headers/har_files.h"
@@ -153,6 +160,71 @@ TEST_F(Objects, SparseMarkFollowsSparsityAndPolicy) {
         EXPECT_FLOAT_EQ(h->in_data.sparsity, c.sparsity);
         EXPECT_EQ(*h->onfile_dim, (std::vector<std::int32_t>{10}));
     }
+}
+
+// Reals count as non-zero exactly when v != 0: both zeros are zero, a NaN,
+// an infinity and the least subnormal are not. The counts of runs too short
+// for a whole group of values, of runs with a tail past the last group, and
+// of runs long enough to be counted in parts on several threads agree with
+// a count value by value.
+template <class Real>
+void expect_counts_of_reals() {
+    const Real nan = std::numeric_limits<Real>::quiet_NaN();
+    const Real specials[] = {0, -Real{0}, nan, std::numeric_limits<Real>::infinity(),
+                             std::numeric_limits<Real>::denorm_min(), -1, 0, 0};
+    base::set_cell_block_threads(4);
+    for (const std::size_t n : {std::size_t{0}, std::size_t{1}, std::size_t{3}, std::size_t{4}, std::size_t{7},
+                                std::size_t{17}, (std::size_t{1} << 20) + 13, (std::size_t{3} << 19) + 5}) {
+        SCOPED_TRACE(n);
+        std::vector<Real> v(n);
+        std::int64_t expected = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+            v[k] = specials[(k * 7 + k / 5) % std::size(specials)];
+            if (v[k] != 0) ++expected;
+        }
+        headers::data_container c;
+        headers::set_data_args a;
+        a.array = std::span<Real>(v);
+        a.data_dim = std::vector<std::int32_t>{static_cast<std::int32_t>(n)};
+        headers::set_data(c, a);
+        headers::compute_data_sparsity(c);
+        EXPECT_EQ(c.nnon_zero, expected);
+    }
+    base::set_cell_block_threads(base::cell_block_start_threads());
+}
+
+TEST_F(Objects, ContainerCountsNonZeroRealsOfEveryLength) {
+    expect_counts_of_reals<float>();
+    expect_counts_of_reals<double>();
+}
+
+// A long set of names, counted in parts on several threads, gives the count
+// of the names that are not empty and the length of the longest, wherever
+// in the set it stands.
+TEST_F(Objects, ContainerCountsTheNamesOfALongSet) {
+    constexpr std::size_t n = (std::size_t{3} << 15) + 7;
+    base::set_cell_block_threads(4);
+    for (const std::size_t longest_at : {std::size_t{0}, n / 2, n - 1}) {
+        SCOPED_TRACE(longest_at);
+        std::vector<base::str> names(n);
+        std::int64_t nonempty = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+            if (k % 3 == 0) continue;
+            names[k] = base::str("c" + std::to_string(k % 1000));
+            ++nonempty;
+        }
+        names[longest_at] = base::str("the_longest_name");
+        if (longest_at % 3 == 0) ++nonempty;
+        headers::data_container c;
+        headers::set_data_args a;
+        a.array = std::span<base::str>(names);
+        a.data_dim = std::vector<std::int32_t>{static_cast<std::int32_t>(n)};
+        headers::set_data(c, a);
+        headers::compute_data_sparsity(c);
+        EXPECT_EQ(c.nnon_zero, nonempty);
+        EXPECT_EQ(c.c_len, 16);
+    }
+    base::set_cell_block_threads(base::cell_block_start_threads());
 }
 
 TEST_F(Objects, ContainerCountsStringsAndCopiesOwnData) {
