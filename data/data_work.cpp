@@ -118,6 +118,17 @@ void read_record(int unit, std::int64_t dirst, std::int64_t rec, std::vector<std
     if (status != files::io_ok) io_fail("RDVDA", base::read_err_id, status, unit, errmes);
 }
 
+// The record length of the direct-access file on unit; 0 when there is none.
+std::int64_t record_length(int unit) {
+    files::unit_inquiry info;
+    files::inquire_unit(unit, info);
+    return info.opened && info.access == files::access_kind::direct ? info.recl : 0;
+}
+
+// The records of a block are written this many at a time, in one transfer
+// each, from a buffer kept from block to block.
+constexpr std::int64_t records_per_write = 256;
+
 template <class T>
 void write_block(int outunit, std::int64_t dirst, std::int64_t n, std::span<const T> values, std::string& errmes) {
     const std::int64_t maxwrt = values_per_record(errmes);
@@ -129,37 +140,67 @@ void write_block(int outunit, std::int64_t dirst, std::int64_t n, std::span<cons
     int status = files::write_direct(outunit, dirst, record);
     if (status != files::io_ok) io_fail("WRVDA", base::write_err_id, status, outunit, errmes);
 
-    // Data records: the first always, even for no values.
+    // Data records: the first always, even for no values. Each is its head
+    // and its values, padded with zero bytes to the record length; where a
+    // full record fits that length they go out in runs, and otherwise one by
+    // one, which reports what is wrong.
+    const std::int64_t recl = record_length(outunit);
+    const std::int64_t longest = static_cast<std::int64_t>(data_head_bytes) + maxwrt * static_cast<std::int64_t>(sizeof(T));
+    const bool in_runs = recl > 0 && longest <= recl;
+    static std::vector<std::byte> run;
+    std::int64_t run_first = dirst + 1, run_count = 0;
+    const auto write_run = [&] {
+        if (run_count == 0) return;
+        const auto bytes = static_cast<std::size_t>(run_count * recl);
+        status = files::write_direct_records(outunit, run_first, std::span<const std::byte>(run).first(bytes));
+        if (status != files::io_ok) io_fail("WRVDA", base::write_err_id, status, outunit, errmes);
+        run_first += run_count;
+        run_count = 0;
+    };
     std::int64_t left = n, done = 0, k = nrec;
     do {
         --k;
         const std::int64_t numhere = std::min(left, maxwrt);
-        record.assign(data_head_bytes + static_cast<std::size_t>(numhere) * sizeof(T), std::byte{0});
-        put<std::int64_t>(record, 0, k);
-        put<std::int32_t>(record, 8, static_cast<std::int32_t>(numhere));
-        put<std::int64_t>(record, 12, done + 1);
-        if (numhere > 0) {
-            std::memcpy(record.data() + data_head_bytes, values.data() + done,
-                        static_cast<std::size_t>(numhere) * sizeof(T));
+        const std::size_t used = data_head_bytes + static_cast<std::size_t>(numhere) * sizeof(T);
+        std::byte* at = nullptr;
+        if (in_runs) {
+            if (run_count == records_per_write) write_run();
+            run.resize(static_cast<std::size_t>(records_per_write * recl));
+            at = run.data() + run_count * recl;
+            std::memset(at + used, 0, static_cast<std::size_t>(recl) - used);
+        } else {
+            record.assign(used, std::byte{0});
+            at = record.data();
         }
-        status = files::write_direct(outunit, dirst + (nrec - k), record);
-        if (status != files::io_ok) io_fail("WRVDA", base::write_err_id, status, outunit, errmes);
+        const std::int64_t remaining = k, first = done + 1;
+        const auto count = static_cast<std::int32_t>(numhere);
+        std::memcpy(at, &remaining, sizeof remaining);
+        std::memcpy(at + 8, &count, sizeof count);
+        std::memcpy(at + 12, &first, sizeof first);
+        if (numhere > 0) {
+            std::memcpy(at + data_head_bytes, values.data() + done, static_cast<std::size_t>(numhere) * sizeof(T));
+        }
+        if (in_runs) {
+            ++run_count;
+        } else {
+            status = files::write_direct(outunit, dirst + (nrec - k), record);
+            if (status != files::io_ok) io_fail("WRVDA", base::write_err_id, status, outunit, errmes);
+        }
         left -= numhere;
         done += numhere;
     } while (left > 0);
+    write_run();
     if (k != 1) fail("WRVDA", "E-Expect KREC=1", base::prog_err_id, errmes);
+    // What the stream still holds of the block goes to the system now, so
+    // that a write it refuses (a full disk) is reported as this write's
+    // failure, not as a failure of whatever transfer comes next.
+    status = files::flush_unit(outunit);
+    if (status != files::io_ok) io_fail("WRVDA", base::write_err_id, status, outunit, errmes);
 }
 
 // The records of a block are read this many at a time, in one transfer each,
 // into a buffer kept from block to block.
 constexpr std::int64_t records_per_read = 256;
-
-// The record length of the direct-access file on unit; 0 when there is none.
-std::int64_t record_length(int unit) {
-    files::unit_inquiry info;
-    files::inquire_unit(unit, info);
-    return info.opened && info.access == files::access_kind::direct ? info.recl : 0;
-}
 
 template <class T>
 void read_block(int readunit, std::int64_t dirst, std::int64_t n, std::span<T> values, std::string& errmes) {

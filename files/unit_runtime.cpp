@@ -439,25 +439,29 @@ public:
     }
 
     int write_direct(std::int64_t rec, std::span<const std::byte> payload) {
-        const bool writing_on = last_ == last_op::writing;
-        if (int s = check(access_kind::direct, form_, false); s != io_ok) return s;
         std::int64_t offset = 0;
-        if (int s = record_offset(rec, offset); s != io_ok) return s;
+        bool writing_on = false;
+        if (int s = start_direct_write(rec, offset, writing_on); s != io_ok) return s;
         if (static_cast<std::int64_t>(payload.size()) > recl_) return fail(io_record_too_long, name_);
-        // The record after the one written last goes to the stream's buffer
-        // behind it: positioning the stream would hand the buffer to the
-        // system and read the block at the new place, for every record.
-        if (!writing_on || direct_next_ != offset) {
-            if (!reposition(offset)) return fail(io_system_error, name_, errno);
-        }
-        last_ = last_op::writing;
-        direct_next_ = -1;
+        if (!position_direct_write(offset, writing_on)) return fail(io_system_error, name_, errno);
         std::FILE* f = file_.get();
         const char pad = form_ == form_kind::formatted ? ' ' : '\0';
         if (!put_bytes(f, payload.data(), payload.size()) ||
             !put_padding(f, pad, recl_ - static_cast<std::int64_t>(payload.size())))
             return fail(io_system_error, name_, errno);
         direct_next_ = offset + recl_;
+        return io_ok;
+    }
+
+    int write_direct_records(std::int64_t rec, std::span<const std::byte> records) {
+        std::int64_t offset = 0;
+        bool writing_on = false;
+        if (int s = start_direct_write(rec, offset, writing_on); s != io_ok) return s;
+        const auto bytes = static_cast<std::int64_t>(records.size());
+        if (bytes == 0 || bytes % recl_ != 0) return fail(io_record_too_long, name_);
+        if (!position_direct_write(offset, writing_on)) return fail(io_system_error, name_, errno);
+        if (!put_bytes(file_.get(), records.data(), records.size())) return fail(io_system_error, name_, errno);
+        direct_next_ = offset + bytes;
         return io_ok;
     }
 
@@ -544,6 +548,24 @@ public:
 
 private:
     enum class last_op { none, reading, writing };
+
+    // The checks of a direct write from record rec on, and where it goes;
+    // writing_on tells whether the transfer before was a write.
+    int start_direct_write(std::int64_t rec, std::int64_t& offset, bool& writing_on) {
+        writing_on = last_ == last_op::writing;
+        if (int s = check(access_kind::direct, form_, false); s != io_ok) return s;
+        return record_offset(rec, offset);
+    }
+
+    // A record right after the one written last goes to the stream's buffer
+    // behind it: positioning the stream would hand the buffer to the system
+    // and read the block at the new place, for every record.
+    bool position_direct_write(std::int64_t offset, bool writing_on) {
+        if ((!writing_on || direct_next_ != offset) && !reposition(offset)) return false;
+        last_ = last_op::writing;
+        direct_next_ = -1;
+        return true;
+    }
 
     // Checks that the operation fits the connection and turns the C stream
     // round between reading and writing, which it needs a seek for.
@@ -1039,6 +1061,13 @@ int read_direct_text(int unit, std::int64_t rec, std::string& record) {
         int s = f.read_direct(rec, std::as_writable_bytes(std::span<char>(buffer.data(), buffer.size())));
         if (s == io_ok) record = std::move(buffer);
         return s;
+    });
+}
+
+int write_direct_records(int unit, std::int64_t rec, std::span<const std::byte> records) {
+    return with_unit(unit, [&](unit_file& f) {
+        if (f.access() != access_kind::direct) return fail(io_wrong_access);
+        return f.write_direct_records(rec, records);
     });
 }
 

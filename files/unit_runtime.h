@@ -195,6 +195,10 @@ int read_direct_records(int unit, std::int64_t rec, std::span<std::byte> out, st
 // Writes record `rec`; a shorter payload is padded (blanks for formatted
 // files, zero bytes for unformatted), a longer one is refused.
 int write_direct(int unit, std::int64_t rec, std::span<const std::byte> payload);
+// Writes the whole records in `records` (a multiple of the record length, at
+// least one) from `rec` (from 1) on, in one transfer: what as many
+// write_direct calls of full records would leave.
+int write_direct_records(int unit, std::int64_t rec, std::span<const std::byte> records);
 // The same for formatted files, with text.
 int read_direct_text(int unit, std::int64_t rec, std::string& record);
 int write_direct_text(int unit, std::int64_t rec, std::string_view text);

@@ -2,6 +2,7 @@
 // their record layout, and the refusal of blocks that do not match.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -155,7 +156,7 @@ TEST_F(DataWork, BlocksTakeAHeadAndOneRecordPer180ValuesAndReadBackExactly) {
 TEST_F(DataWork, LongBlocksReadBackExactlyBesideTheirNeighbours) {
     const std::vector<float> before = ramp(7, -3.0F), values = ramp(100000, 0.25F), after = ramp(181, 9.0F);
     write(1, before);
-    write(3, values);  // 557 data records
+    write(3, values);  // a head and 556 data records
     write(3 + 557 + 1, after);
     std::vector<float> back(values.size(), -1.0F), back_before(before.size()), back_after(after.size());
     for (auto [at, into] : {std::pair{std::int64_t{3}, &back}, std::pair{std::int64_t{1}, &back_before},
@@ -166,6 +167,21 @@ TEST_F(DataWork, LongBlocksReadBackExactlyBesideTheirNeighbours) {
     EXPECT_EQ(back, values);
     EXPECT_EQ(back_before, before);
     EXPECT_EQ(back_after, after);
+    // Records at the seams of the runs they are written in hold their own
+    // head and values, and the last (the 556th) zero bytes after its 100.
+    for (const std::int64_t k : {std::int64_t{1}, std::int64_t{256}, std::int64_t{257}, std::int64_t{556}}) {
+        SCOPED_TRACE(k);
+        const data_record d = data(3 + k);
+        EXPECT_EQ(d.remaining, 557 - k);
+        EXPECT_EQ(d.start, 1 + 180 * (k - 1));
+        EXPECT_EQ(d.numhere, k < 556 ? 180 : 100);
+        EXPECT_EQ(d.values.front(), values[static_cast<std::size_t>(d.start - 1)]);
+        EXPECT_EQ(d.values.back(), values[static_cast<std::size_t>(d.start - 2 + d.numhere)]);
+    }
+    const std::vector<std::byte> last = raw(3 + 556);
+    const std::size_t used = 20 + 4 * 100;
+    EXPECT_EQ(std::count(last.begin() + static_cast<std::ptrdiff_t>(used), last.end(), std::byte{0}),
+              static_cast<std::ptrdiff_t>(last.size() - used));
 }
 
 // A long block whose file ends after its first few hundred records stops at

@@ -382,6 +382,31 @@ TEST_F(UnitRuntime, DirectRunsOfConsecutiveRecords) {
     EXPECT_EQ(get("runs.bin"), file);
 }
 
+// Runs of whole records written in one transfer leave what record-by-record
+// writes would, beside and after records written one at a time; a run that
+// is not a whole number of records is refused and writes nothing.
+TEST_F(UnitRuntime, DirectRecordsWrittenInOneTransfer) {
+    constexpr std::int64_t recl = 4;
+    ASSERT_EQ(open(53, "runs_out.bin", open_status::new_file, access_kind::direct, form_kind::unformatted,
+                   open_action::readwrite, recl), io_ok);
+    ASSERT_EQ(write_direct(53, 1, bytes("one")), io_ok);
+    ASSERT_EQ(write_direct_records(53, 2, bytes("twoXthr3")), io_ok);  // right behind the record before
+    ASSERT_EQ(write_direct_records(53, 5, bytes("fiv5")), io_ok);      // past a gap
+    ASSERT_EQ(write_direct(53, 6, bytes("six")), io_ok);
+    ASSERT_EQ(write_direct_records(53, 1, bytes("ONE1")), io_ok);      // over a record written before
+    EXPECT_EQ(write_direct_records(53, 7, bytes("sevenX")), io_record_too_long);
+    EXPECT_EQ(write_direct_records(53, 7, {}), io_record_too_long);
+    EXPECT_EQ(write_direct_records(53, 0, bytes("zero")), io_bad_record_number);
+    ASSERT_EQ(close_unit(53), io_ok);
+    EXPECT_EQ(get("runs_out.bin"), std::string("ONE1twoXthr3") + std::string(4, '\0') + "fiv5" + "six" +
+                                       std::string(1, '\0'));
+
+    ASSERT_EQ(open(54, "seq.bin", open_status::new_file, access_kind::sequential, form_kind::unformatted,
+                   open_action::write, 0), io_ok);
+    EXPECT_EQ(write_direct_records(54, 1, bytes("abcd")), io_wrong_access);
+    ASSERT_EQ(close_unit(54), io_ok);
+}
+
 // Runs of records read in one transfer see what was written (buffered writes
 // included), stop at the last whole record of the file, and leave the unit
 // where record-by-record reads would: the next record read or written goes
