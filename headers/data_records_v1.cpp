@@ -495,6 +495,22 @@ void read_data_v1(int unitnr, header_info& h, std::int64_t& max_rec_len) {
         std::int64_t count = 1;
         for (int k = mt == 'c' ? 1 : 0; k < ix.ndim; ++k) count *= ix.inds[static_cast<std::size_t>(k)].dim_size;
         const std::int64_t clen_mem = mt == 'c' && ix.ndim > 0 ? ix.inds[0].dim_size : 0;
+        // Strings into characters whose walk is one run of them all: each
+        // goes to its own slot of clen_mem characters, blank-padded.
+        if (mt == 'c' && clen_mem > 0) {
+            const std::span<char> run = detail::walk_as_one_run(ix, dat.view<char>());
+            if (!run.empty() && static_cast<std::int64_t>(run.size()) == count * clen_mem) {
+                const auto width = static_cast<std::size_t>(clen_mem);
+                read_header_1c(unitnr, h.onfile_clen, count, [&](std::int64_t i, std::string_view s) {
+                    char* const to = run.data() + static_cast<std::size_t>(i) * width;
+                    const std::size_t n = std::min(s.size(), width);
+                    std::memcpy(to, s.data(), n);
+                    std::memset(to + n, ' ', width - n);
+                }, max_rec_len);
+                indexer_restart(ix);
+                return;
+            }
+        }
         detail::rank_cursor cur{ix, 1, mt == 'c' ? clen_mem : 1};
         read_header_1c(unitnr, h.onfile_clen, count, [&](std::int64_t i, std::string_view s) {
             if (mt == 's') {

@@ -26,16 +26,16 @@ struct memory {
     std::vector<headers::logical4> l;
     std::string c;
     std::vector<base::str> s;
-    static constexpr std::int32_t clen = 2;
+    std::int32_t clen = 2;  // characters per string in memory c
 
-    memory(char t, std::size_t n) : type(t) {
+    memory(char t, std::size_t n, std::int32_t width = 2) : type(t), clen(width) {
         switch (t) {
             case 'r': r.assign(n, 99.0f); break;
             case 'd': d.assign(n, 99.0); break;
             case 'i': i.assign(n, 99); break;
             case 'q': q.assign(n, 99); break;
             case 'l': l.assign(n, headers::logical4{99}); break;
-            case 'c': c.assign(n * clen, '?'); break;
+            case 'c': c.assign(n * static_cast<std::size_t>(clen), '?'); break;
             default: s.assign(n, base::str("?")); break;
         }
     }
@@ -75,7 +75,8 @@ struct memory {
     std::vector<std::string> strings() const {
         std::vector<std::string> out;
         if (type == 'c') {
-            for (std::size_t k = 0; k + clen <= c.size(); k += clen) out.push_back(c.substr(k, clen));
+            const auto width = static_cast<std::size_t>(clen);
+            for (std::size_t k = 0; k + width <= c.size(); k += width) out.push_back(c.substr(k, width));
         } else {
             for (const auto& x : s) out.push_back(x.chars());
         }
@@ -259,6 +260,25 @@ TEST_F(ReadDispatch, EveryFileTypeIntoEveryMemoryType) {
                 EXPECT_EQ(mem.strings(), std::get<std::vector<std::string>>(c.result));
             }
         }
+    }
+}
+
+// Strings into character memory of another width: each blank-padded to its
+// slot, or cut to it, from version 1 "1C" and from version 3.
+TEST_F(ReadDispatch, StringsFillCharacterSlotsOfAnyWidth) {
+    open_new(30, "widths.har");
+    std::vector<base::str> strs;
+    for (const char* n : {"abc", "d", "", "efgh"}) strs.emplace_back(n);
+    put(30, "ONEC", "c", "y", strs, {4});
+    put(30, "V3C", "c", "a", strs, {4});
+    close(30);
+    for (const char* header : {"ONEC", "V3C"}) {
+        SCOPED_TRACE(header);
+        memory wide('c', 4, 6), narrow('c', 4, 2);
+        ASSERT_FALSE(read_into("widths.har", header, wide, {4}).end);
+        EXPECT_EQ(wide.strings(), (std::vector<std::string>{"abc   ", "d     ", "      ", "efgh  "}));
+        ASSERT_FALSE(read_into("widths.har", header, narrow, {4}).end);
+        EXPECT_EQ(narrow.strings(), (std::vector<std::string>{"ab", "d ", "  ", "ef"}));
     }
 }
 
