@@ -4,6 +4,7 @@
 // changes of the step.
 #include "data/updates.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <limits>
 #include <new>
@@ -86,10 +87,15 @@ void update(std::string_view routine, int dwkun, std::int64_t dwkpos, std::int32
     const bool guard = base::kydebg.on(11) && udtype.substr(0, 1) == "p";
 
     // ---- apply it to every component; a NaN fails the sign test. Each
-    // component is worked alone, so the blocks spread over the threads give
-    // the serial loop's values.
+    // component is worked alone, so blocks spread over the threads give the
+    // serial loop's values; a coefficient takes a block for each
+    // values_per_block of its values at most, so that a small one stays on
+    // the calling thread rather than wake the others for a few values.
     const T two = 2, half = 0.5, hundred = 100;
-    base::for_cell_blocks(totalsizecoeff, [&](const base::cell_block& b) {
+    constexpr std::int64_t values_per_block = std::int64_t{1} << 17;
+    const int blocks = static_cast<int>(
+        std::min<std::int64_t>(base::cell_block_count(totalsizecoeff), totalsizecoeff / values_per_block));
+    base::for_cell_blocks(totalsizecoeff, std::max(blocks, 1), [&](const base::cell_block& b) {
         const auto first = static_cast<std::size_t>(b.first - 1);
         const auto end = static_cast<std::size_t>(b.last);
         switch (r) {

@@ -107,7 +107,7 @@ TEST_F(Updates, EachMethodCombinesTheChangeByItsRule) {
 // A coefficient long enough to be worked on several threads gets every
 // component by its rule, as the formulas in this file's head give it.
 TEST_F(Updates, ALongCoefficientGetsEveryComponentByItsRule) {
-    constexpr std::size_t n = 10007;
+    constexpr std::size_t n = (std::size_t{3} << 17) + 7;
     std::vector<float> cx(n), px(n), d(n);
     for (std::size_t i = 0; i < n; ++i) {
         cx[i] = static_cast<float>(i % 13) + 0.5F;
