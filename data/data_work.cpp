@@ -145,7 +145,8 @@ void write_block(int outunit, std::int64_t dirst, std::int64_t n, std::span<cons
     // full record fits that length they go out in runs, and otherwise one by
     // one, which reports what is wrong.
     const std::int64_t recl = record_length(outunit);
-    const std::int64_t longest = static_cast<std::int64_t>(data_head_bytes) + maxwrt * static_cast<std::int64_t>(sizeof(T));
+    const std::int64_t longest =
+        static_cast<std::int64_t>(data_head_bytes) + maxwrt * static_cast<std::int64_t>(sizeof(T));
     const bool in_runs = recl > 0 && longest <= recl;
     static std::vector<std::byte> run;
     std::int64_t run_first = dirst + 1, run_count = 0;
