@@ -13,6 +13,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "base/cell_blocks.h"
 #include "headers/create_header_methods.h"
 #include "headers/data_records.h"
 #include "headers/data_records_common.h"
@@ -290,6 +291,18 @@ void read_matrix(int unitnr, header_info& h, std::span<M> mem, bool integer, std
     if (done != total) report_damaged_file(rcaller, 25, "IREC > 1, not all data read");
 }
 
+// A long run is cleared in parts on the threads, each part long enough for
+// its sweep to outweigh waking them.
+template <class M>
+void clear_in_parts(std::span<M> run) {
+    constexpr std::int64_t values_per_part = std::int64_t{1} << 19;
+    const auto n = static_cast<std::int64_t>(run.size());
+    const int parts = static_cast<int>(std::min<std::int64_t>(base::cell_block_count(n), n / values_per_part));
+    base::for_cell_blocks(n, std::max(parts, 1), [&](const base::cell_block& b) {
+        std::fill(run.begin() + (b.first - 1), run.begin() + b.last, M{});
+    });
+}
+
 template <class M>
 void read_re(int unitnr, header_info& h, std::span<M> mem, std::int64_t& max_rec_len) {
     indexer& ix = *h.in_data.index;
@@ -311,7 +324,7 @@ void read_re(int unitnr, header_info& h, std::span<M> mem, std::int64_t& max_rec
         // is followed element by element.
         const std::span<M> run = detail::walk_as_one_run(ix, mem);
         if (!run.empty()) {
-            std::fill(run.begin(), run.end(), M{});
+            clear_in_parts(run);
         } else {
             walk_elements(ix, [&](std::int64_t off) { mem[static_cast<std::size_t>(off - 1)] = M{}; });
         }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <variant>
 
+#include "base/cell_blocks.h"
 #include "base/run_state.h"
 #include "har_test_support.h"
 #include "headers/create_header_methods.h"
@@ -261,6 +262,31 @@ TEST_F(ReadDispatch, EveryFileTypeIntoEveryMemoryType) {
             }
         }
     }
+}
+
+// A long sparse header clears the whole target, in parts on several threads,
+// before its few values go to their places.
+TEST_F(ReadDispatch, ALongSparseHeaderClearsItsWholeTarget) {
+    const std::vector<std::int32_t> dims = {8, 1024, 193};
+    const std::size_t n = 8 * 1024 * 193;
+    std::vector<float> values(n, 0.0f);
+    for (const std::size_t at : {std::size_t{0}, std::size_t{1} << 19, n - 1}) values[at] = 2.5f;
+    open_new(30, "sparse.har");
+    put(30, "RLS", "r", "y", values, dims);
+    close(30);
+    open_old(31, "sparse.har");
+    headers::header_index_ref h;
+    headers::get_header_index(31, "RLS", h, false);
+    ASSERT_TRUE(h->hinfo_dict->get(base::str("DATA"))->issparse);
+    close(31);
+    base::set_cell_block_threads(4);
+    for (const char type : {'r', 'd'}) {
+        SCOPED_TRACE(type);
+        memory mem(type, n);
+        ASSERT_FALSE(read_into("sparse.har", "RLS", mem, dims).end);
+        EXPECT_EQ(mem.numbers(), std::vector<double>(values.begin(), values.end()));
+    }
+    base::set_cell_block_threads(base::cell_block_start_threads());
 }
 
 // Strings into character memory of another width: each blank-padded to its
