@@ -27,6 +27,11 @@ int cell_block_count(std::int64_t n) {
     return static_cast<int>(std::clamp<std::int64_t>(by_size, 1, std::max(1, omp_get_max_threads())));
 }
 
+int cell_block_count(std::int64_t n, std::int64_t per_block) {
+    const std::int64_t by_work = per_block > 0 ? n / per_block : n;
+    return static_cast<int>(std::clamp<std::int64_t>(by_work, 1, cell_block_count(n)));
+}
+
 int cell_block_threads() { return std::max(1, omp_get_max_threads()); }
 
 void set_cell_block_threads(int threads) { omp_set_num_threads(std::max(1, threads)); }

@@ -33,6 +33,11 @@ struct cell_block {
 inline constexpr std::int64_t min_block_cells = 64;
 int cell_block_count(std::int64_t n);
 
+// The same for a loop whose blocks must each hold at least per_block
+// elements, so that a block's work outweighs waking a thread for it: at most
+// one block for each per_block elements, and always at least one.
+int cell_block_count(std::int64_t n, std::int64_t per_block);
+
 // The threads the loops are cut for outside a parallel region
 // (omp_get_max_threads), and a new count for the rest of the process (at
 // least one). The blocks do not depend on it for their results.

@@ -47,7 +47,7 @@ constexpr std::int64_t values_per_part = std::int64_t{1} << 19;
 template <class Real, class Bits, Bits exponent>
 std::int64_t first_in(std::span<const Real> values) {
     const auto n = static_cast<std::int64_t>(values.size());
-    const int parts = static_cast<int>(std::min<std::int64_t>(cell_block_count(n), n / values_per_part));
+    const int parts = cell_block_count(n, values_per_part);
     if (parts <= 1) return first_in_part<Real, Bits, exponent>(values);
     std::vector<std::int64_t> found(static_cast<std::size_t>(parts), -1);
     for_cell_blocks(n, parts, [&](const cell_block& b) {

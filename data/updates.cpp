@@ -93,9 +93,8 @@ void update(std::string_view routine, int dwkun, std::int64_t dwkpos, std::int32
     // the calling thread rather than wake the others for a few values.
     const T two = 2, half = 0.5, hundred = 100;
     constexpr std::int64_t values_per_block = std::int64_t{1} << 17;
-    const int blocks = static_cast<int>(
-        std::min<std::int64_t>(base::cell_block_count(totalsizecoeff), totalsizecoeff / values_per_block));
-    base::for_cell_blocks(totalsizecoeff, std::max(blocks, 1), [&](const base::cell_block& b) {
+    const int blocks = base::cell_block_count(totalsizecoeff, values_per_block);
+    base::for_cell_blocks(totalsizecoeff, blocks, [&](const base::cell_block& b) {
         const auto first = static_cast<std::size_t>(b.first - 1);
         const auto end = static_cast<std::size_t>(b.last);
         switch (r) {

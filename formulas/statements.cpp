@@ -375,10 +375,7 @@ double formula_state::power(double value, double exponent, std::int32_t powerno,
 
 // ---- per-cell loops on the threads ---------------------------------------------
 
-int loop_block_count(std::int64_t n, std::int64_t min_cells) {
-    const std::int64_t by_work = min_cells > 0 ? n / min_cells : n;
-    return static_cast<int>(std::clamp<std::int64_t>(by_work, 1, base::cell_block_count(n)));
-}
+int loop_block_count(std::int64_t n, std::int64_t min_cells) { return base::cell_block_count(n, min_cells); }
 
 void formula_state::run_cell_blocks(std::int64_t n, int count,
                                     callable_ref<void(std::int64_t, std::int64_t)> body) {

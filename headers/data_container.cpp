@@ -124,7 +124,7 @@ constexpr std::int64_t names_per_part = std::int64_t{1} << 15;
 template <class Real>
 std::int64_t count_nonzero_run(std::span<const Real> run) {
     const auto n = static_cast<std::int64_t>(run.size());
-    const int parts = static_cast<int>(std::min<std::int64_t>(base::cell_block_count(n), n / values_per_part));
+    const int parts = base::cell_block_count(n, values_per_part);
     if (parts <= 1) return count_nonzero_reals(run);
     std::vector<std::int64_t> counts(static_cast<std::size_t>(parts), 0);
     base::for_cell_blocks(n, parts, [&](const base::cell_block& b) {
@@ -207,8 +207,7 @@ void compute_data_sparsity(data_container& in_data) {
             // own count and longest name.
             if (const std::span<base::str> run = detail::walk_as_one_run(ix, s); !run.empty()) {
                 const auto names = static_cast<std::int64_t>(run.size());
-                const int parts = static_cast<int>(
-                    std::min<std::int64_t>(base::cell_block_count(names), names / names_per_part));
+                const int parts = base::cell_block_count(names, names_per_part);
                 if (parts <= 1) {
                     for (const base::str& e : run) one(e);
                 } else {

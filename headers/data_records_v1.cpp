@@ -297,8 +297,7 @@ template <class M>
 void clear_in_parts(std::span<M> run) {
     constexpr std::int64_t values_per_part = std::int64_t{1} << 19;
     const auto n = static_cast<std::int64_t>(run.size());
-    const int parts = static_cast<int>(std::min<std::int64_t>(base::cell_block_count(n), n / values_per_part));
-    base::for_cell_blocks(n, std::max(parts, 1), [&](const base::cell_block& b) {
+    base::for_cell_blocks(n, base::cell_block_count(n, values_per_part), [&](const base::cell_block& b) {
         std::fill(run.begin() + (b.first - 1), run.begin() + b.last, M{});
     });
 }

@@ -120,8 +120,8 @@ void copy_slice(const labelled::walk_request& source_walk, std::span<const S> so
             const std::int64_t piece = std::min(n, length - filled);
             const S* in = source.data() + (at - 1);
             T* out = target.data() + (first - 1 + filled);
-            const int blocks = static_cast<int>(std::min<std::int64_t>(base::cell_block_count(piece), piece / values_per_block));
-            base::for_cell_blocks(piece, std::max(blocks, 1), [&](const base::cell_block& b) {
+            const int blocks = base::cell_block_count(piece, values_per_block);
+            base::for_cell_blocks(piece, blocks, [&](const base::cell_block& b) {
                 for (std::int64_t i = b.first; i <= b.last; ++i) out[i - 1] = static_cast<T>(in[i - 1]);
             });
             at += piece;

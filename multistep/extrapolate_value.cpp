@@ -431,8 +431,7 @@ void work_values_ahead(std::int64_t n, void* group, void (*call)(void*, std::int
     std::fexcept_t caller{};
     std::fegetexceptflag(&caller, FE_ALL_EXCEPT);
     std::feclearexcept(FE_ALL_EXCEPT);
-    const int count = static_cast<int>(
-        std::max<std::int64_t>(1, std::min<std::int64_t>(base::cell_block_count(n), n / values_ahead_block)));
+    const int count = base::cell_block_count(n, values_ahead_block);
     base::for_cell_blocks(n, count, [&](const base::cell_block& b) {
         for (std::int64_t first = b.first; first <= b.last; first += values_ahead_group) {
             std::feclearexcept(watched_flags);

@@ -57,6 +57,21 @@ TEST(CellBlocks, SmallLoopsStayOnOneBlock) {
     EXPECT_GE(base::cell_block_count(1000000), 1);
 }
 
+// With a least block size, a loop gets one block for each such size at most,
+// never more than the threads, and always one.
+TEST(CellBlocks, BlocksOfALeastSize) {
+    base::set_cell_block_threads(4);
+    struct Case {
+        std::int64_t n, per_block;
+        int blocks;
+    };
+    for (const Case c : {Case{0, 1000, 1}, Case{999, 1000, 1}, Case{1999, 1000, 1}, Case{2000, 1000, 2},
+                         Case{3999, 1000, 3}, Case{1000000, 1000, 4}, Case{1000000, 0, 4}}) {
+        EXPECT_EQ(base::cell_block_count(c.n, c.per_block), c.blocks) << c.n << " by " << c.per_block;
+    }
+    base::set_cell_block_threads(base::cell_block_start_threads());
+}
+
 TEST(CellBlocks, FlagsOfAnyBlockReachTheCallerBesideItsOwn) {
     for (const int count : {4, 64}) {
         SCOPED_TRACE(count);
