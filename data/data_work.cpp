@@ -83,8 +83,8 @@ void check_choice(std::string_view routine, std::int64_t total, bool single, std
 }
 
 template <class T>
-void put(std::vector<std::byte>& record, std::size_t at, T value) {
-    std::memcpy(record.data() + at, &value, sizeof(T));
+void put(std::byte* record, std::size_t at, T value) {
+    std::memcpy(record + at, &value, sizeof(T));
 }
 template <class T>
 T get(std::span<const std::byte> record, std::size_t at) {
@@ -135,8 +135,8 @@ void write_block(int outunit, std::int64_t dirst, std::int64_t n, std::span<cons
     const std::int64_t nrec = block_records(n, maxwrt);
 
     std::vector<std::byte> record(head_bytes);
-    put<std::int64_t>(record, 0, nrec);
-    put<std::int64_t>(record, 8, n);
+    put<std::int64_t>(record.data(), 0, nrec);
+    put<std::int64_t>(record.data(), 8, n);
     int status = files::write_direct(outunit, dirst, record);
     if (status != files::io_ok) io_fail("WRVDA", base::write_err_id, status, outunit, errmes);
 
@@ -149,6 +149,7 @@ void write_block(int outunit, std::int64_t dirst, std::int64_t n, std::span<cons
         static_cast<std::int64_t>(data_head_bytes) + maxwrt * static_cast<std::int64_t>(sizeof(T));
     const bool in_runs = recl > 0 && longest <= recl;
     static std::vector<std::byte> run;
+    if (in_runs) run.resize(static_cast<std::size_t>(records_per_write * recl));
     std::int64_t run_first = dirst + 1, run_count = 0;
     const auto write_run = [&] {
         if (run_count == 0) return;
@@ -166,18 +167,15 @@ void write_block(int outunit, std::int64_t dirst, std::int64_t n, std::span<cons
         std::byte* at = nullptr;
         if (in_runs) {
             if (run_count == records_per_write) write_run();
-            run.resize(static_cast<std::size_t>(records_per_write * recl));
             at = run.data() + run_count * recl;
             std::memset(at + used, 0, static_cast<std::size_t>(recl) - used);
         } else {
             record.assign(used, std::byte{0});
             at = record.data();
         }
-        const std::int64_t remaining = k, first = done + 1;
-        const auto count = static_cast<std::int32_t>(numhere);
-        std::memcpy(at, &remaining, sizeof remaining);
-        std::memcpy(at + 8, &count, sizeof count);
-        std::memcpy(at + 12, &first, sizeof first);
+        put<std::int64_t>(at, 0, k);
+        put<std::int32_t>(at, 8, static_cast<std::int32_t>(numhere));
+        put<std::int64_t>(at, 12, done + 1);
         if (numhere > 0) {
             std::memcpy(at + data_head_bytes, values.data() + done, static_cast<std::size_t>(numhere) * sizeof(T));
         }
