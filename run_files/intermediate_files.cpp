@@ -53,8 +53,9 @@ struct extra_facts {
     int t = 0;             // the first updatable text file, 0 for none
     bool handled = false;  // the extra entry is handled
     // Some calculation of one step makes more than one pass: Gragg's method
-    // (two passes a step), or the approximate run of a model with
-    // complementarities (as many steps as it needs).
+    // (two passes a step), Newton corrections (passes of their own), or the
+    // approximate run of a model with complementarities (as many steps as it
+    // needs).
     bool passes_beyond_steps = false;
 };
 
@@ -241,7 +242,7 @@ void intermediate_files_phase(kyoadf_work& w, std::string& errmes) {
     }
     const auto& s = w.s;
     const bool gragg = base::fold_lower(s.method.substr(0, std::min<std::size_t>(5, s.method.size()))) == "gragg";
-    x.passes_beyond_steps = gragg || s.cpapprox;
+    x.passes_beyond_steps = gragg || s.usenwt || s.cpapprox;
     x.handled = x.t > 0 || (s.extif && (s.nmstsl > 1 || s.extuf || s.suvfi || (s.ucshm && x.passes_beyond_steps) ||
                                         s.mstsl[0] > 1));
     if (x.handled) base::tstlei(fl.numfl + 1, fl.mmnfl, "E 1 430", errmes);
