@@ -546,6 +546,7 @@ void open_data_files() {
         .extuf = h.extuf, .extif = h.extif,
         .nsint = a.ms.nsint, .autacc = run_files::accuracy.autacc,
         .ucshm = h.ucshm || run_files::opened_run_files.udcshm,
+        .usenwt = a.ms.usenwt, .cpapprox = s.pgdocpsim,
         .suvfi = run_opts.suvfi, .suvfiaskedbyuser = run_opts.suvfi,
         .suifil = {},  // kyoadf names it
         .anyinu = h.anyinu,

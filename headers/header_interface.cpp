@@ -53,8 +53,9 @@ header_index_ref find_header(int unitnr, const base::str& header) {
 
 // The structure holds, argument by argument, the set name and the key of the
 // subheader that describes the argument (as the structure's writer lays it
-// out). Set information that contradicts itself comes from a damaged file:
-// the stop names the file and the header.
+// out). Set information that contradicts itself, or that names a subheader
+// the header lacks, comes from a damaged file: the stop names the file and
+// the header (and the key that has no subheader).
 void compile_setel(int unitnr, const header_index& hindex, const header_info& s, har_meta_type& meta) {
     const auto meta_stop = [&](std::string_view caller, std::string_view message) {
         set_error_info(unitnr, hindex.header_name.chars());
@@ -83,8 +84,16 @@ void compile_setel(int unitnr, const header_index& hindex, const header_info& s,
             meta.startinstel[i] = meta.startinstel[j];
             continue;
         }
+        // Every argument is an element set, one element or an integer set.
         const header_info_ref d = get_subheader(hindex, key);
-        if (!d) continue;
+        const auto key_stop = [&](std::string_view what) {
+            meta_stop("compile_SE_info", "Subheader '" + trim_right(key.chars()) + "' of set " +
+                                             trim_right(setnames[i].chars()) + std::string(what));
+        };
+        if (!d) key_stop(" is not in the file");
+        if (!role_is(*d, "ElementInd") && !role_is(*d, "ElementSet") && !role_is(*d, "IntegerSet")) {
+            key_stop(" describes no set or element");
+        }
         const std::int64_t dim_i = i < meta.dims.size() ? meta.dims[i] : 1;
         if (role_is(*d, "ElementInd")) {
             meta.startinstel[i] = static_cast<std::int32_t>(meta.stel.size() + 1);

@@ -68,6 +68,12 @@ struct kyoadf_settings {
     int nsint = 1;         // subintervals
     bool autacc = false;   // automatic accuracy
     bool ucshm = false;    // updated data share memory
+    // Passes beyond one a step: Newton corrections are in use (usenwt), or
+    // the run does the approximate run of a model with complementarities,
+    // which takes its own number of steps, and one more each time a step is
+    // redone shorter (cpapprox).
+    bool usenwt = false;
+    bool cpapprox = false;
     bool suvfi = false;    // updated formula-initial data are written (in and out)
     bool suvfiaskedbyuser = false;  // in and out
     std::string suifil;    // their file's name (in and out)

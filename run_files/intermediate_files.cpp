@@ -52,7 +52,11 @@ bool column_selected(const kyoadf_work& w, int i, int k) {
 struct extra_facts {
     int t = 0;             // the first updatable text file, 0 for none
     bool handled = false;  // the extra entry is handled
-    bool gragg = false;    // the method is Gragg's
+    // Some calculation of one step makes more than one pass: Gragg's method
+    // (two passes a step), Newton corrections (passes of their own), or the
+    // approximate run of a model with complementarities (as many steps as it
+    // needs).
+    bool passes_beyond_steps = false;
 };
 
 // The default root of entry i, "" for none.
@@ -141,10 +145,10 @@ void intermediate_entry(kyoadf_work& w, const extra_facts& x, int i, std::string
     if (!extra) {
         if (!fl.flsm(i) || !(is_old(i) || is_wuv(i)) || fl.flfm(i) != 'h') return;
         // A single calculation of one step needs no intermediate data,
-        // except with Gragg's method when updated data share memory: its one
-        // step makes two passes, and the data updated by the first are kept
-        // in the file of odd steps (column 3) for the second.
-        if (s.nmstsl == 1 && s.mstsl[0] == 1 && !(s.ucshm && x.gragg)) return;
+        // except when updated data share memory and that step may make more
+        // than one pass: the data updated by each pass but the last are kept
+        // in the file of odd or even steps (columns 3 and 4) for the next.
+        if (s.nmstsl == 1 && s.mstsl[0] == 1 && !(s.ucshm && x.passes_beyond_steps)) return;
         if (fl.fludst(i) != 'y' && !is_wuv(i)) {
             if (s.usoebc && (s.autacc || s.nsint > 1)) {
                 say(std::string(nl) + " %% Nothing on data file with logical name '" + lname(i) + "' is updated." +
@@ -237,8 +241,10 @@ void intermediate_files_phase(kyoadf_work& w, std::string& errmes) {
         if (fl.flsm(i) && fl.flfm(i) == 't' && (is_old(i) || is_wuv(i))) x.t = i;
     }
     const auto& s = w.s;
-    x.gragg = base::fold_lower(s.method.substr(0, std::min<std::size_t>(5, s.method.size()))) == "gragg";
-    x.handled = x.t > 0 || (s.extif && (s.nmstsl > 1 || s.extuf || s.suvfi || (s.ucshm && x.gragg) || s.mstsl[0] > 1));
+    const bool gragg = base::fold_lower(s.method.substr(0, std::min<std::size_t>(5, s.method.size()))) == "gragg";
+    x.passes_beyond_steps = gragg || s.usenwt || s.cpapprox;
+    x.handled = x.t > 0 || (s.extif && (s.nmstsl > 1 || s.extuf || s.suvfi || (s.ucshm && x.passes_beyond_steps) ||
+                                        s.mstsl[0] > 1));
     if (x.handled) base::tstlei(fl.numfl + 1, fl.mmnfl, "E 1 430", errmes);
     if (w.iscmdf) intermediate_file_statements(w, errmes);
     const int last = fl.numfl + (x.handled ? 1 : 0);

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "models/quota/quota_data.h"
@@ -240,6 +241,62 @@ TEST_F(QuotaRuns, EveryMethodLandsOnTheClosedForm) {
         expect_answer(want, c.tol);
         EXPECT_FALSE(has(log, "%%WARNING")) << log;
         EXPECT_TRUE(has(log, "===> Beginning accurate complementarity calculation."));
+    }
+}
+
+// The classic step solver with shared memory keeps the updated data of each
+// step of the approximate run for the next, however many steps that run
+// takes: one Johansen or Euler step planned, and another after each step
+// redone shorter at a crossing, or steps of its own. Each run ends as the default
+// solver's does, with the same results within 1e-5: the Solution file's
+// cumulative results and every real header of the updated data.
+TEST_F(QuotaRuns, TheClassicSolverSharingMemoryTakesAsManyApproximateStepsAsTheRunNeeds) {
+    struct results {
+        std::vector<float> cums;
+        std::vector<std::pair<std::string, std::vector<float>>> updated;
+    };
+    const auto results_of_run = [&] {
+        results r;
+        r.cums = toy_e2e::HarReader(dir.path() / "sim.sl4").reals("CUMS");
+        const toy_e2e::HarReader upd(dir.path() / "upd.har");
+        for (const std::string& h : upd.header_names()) {
+            if (upd.shape(h, 'r').type == 'r') r.updated.emplace_back(h, upd.whole(h).reals);
+        }
+        return r;
+    };
+    const auto expect_close = [](const std::vector<float>& got, const std::vector<float>& want, const std::string& what) {
+        ASSERT_EQ(got.size(), want.size()) << what;
+        for (std::size_t k = 0; k < want.size(); ++k) {
+            EXPECT_NEAR(got[k], want[k], 1e-5 * std::max(1.0, std::fabs(static_cast<double>(want[k]))))
+                << what << " at " << k;
+        }
+    };
+    const char* const methods[] = {
+        "method = johansen ;\n",
+        "method = johansen ;\nsubintervals = 2 ;\n",
+        "method = johansen ;\ncomplementarity steps_approx_run = 4 ;\n",
+        "method = euler ;\nsteps = 1 ;\n",
+    };
+    for (const char* method : methods) {
+        SCOPED_TRACE(method);
+        run_quota(20.0, {44.0, 10.0}, method);
+        ASSERT_EQ(run.exit_status, 0) << run.out;
+        const results want = results_of_run();
+        ASSERT_FALSE(want.updated.empty());
+
+        run_quota(20.0, {44.0, 10.0}, std::string(method) + "ZelvaroLU = no ;\nshare_memory yes ;\n");
+        ASSERT_EQ(run.exit_status, 0) << run.out;
+        EXPECT_FALSE(has(run.out, "(E-")) << run.out;
+        EXPECT_TRUE(has(run.out, " [Sharing memory.]")) << run.out;
+        EXPECT_TRUE(has(log, "===> Beginning accurate complementarity calculation.")) << log;
+        EXPECT_TRUE(has(log, "(Redoing this step to change state more gradually.)")) << log;
+        const results got = results_of_run();
+        expect_close(got.cums, want.cums, "CUMS");
+        ASSERT_EQ(got.updated.size(), want.updated.size());
+        for (std::size_t h = 0; h < want.updated.size(); ++h) {
+            EXPECT_EQ(got.updated[h].first, want.updated[h].first);
+            expect_close(got.updated[h].second, want.updated[h].second, want.updated[h].first);
+        }
     }
 }
 

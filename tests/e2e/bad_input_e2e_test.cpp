@@ -2,15 +2,24 @@
 // (the LOG file, the Solution file, a data file) ever replaces a file the run
 // reads, and a run that stops leaves no data file behind that it created and
 // never wrote. And on data files holding an infinity where the model uses it
-// without a formula: in an LHS entry and in an update.
+// without a formula: in an LHS entry and in an update. And on a data file
+// whose set information is damaged.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "headers/classic_headers.h"
+#include "headers/create_header_methods.h"
+#include "headers/har_data_write.h"
+#include "headers/har_files.h"
+#include "headers/har_format.h"
+#include "headers/header_objects.h"
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/e2e/toy_files.h"
 #include "tests/support/message_text.h"
@@ -241,6 +250,143 @@ TEST_F(NonFiniteData, AnInfinityReadStopsTheRunWhereItIsUsed) {
         EXPECT_FALSE(exists("sim.sl4"));
         EXPECT_FALSE(exists("basedata_upd.har"));
         EXPECT_FALSE(exists("results.har"));
+    }
+}
+
+// The program and the model's synthetic data, whose header C003 (QLANDgl,
+// 102 grid cells by 2 land types) the test writes again as a version-3
+// header labelled with its sets GCELL and LTYPE, damaged on the way.
+class DamagedSetInformation : public e2e::ProgramCopyTest {
+protected:
+    DamagedSetInformation() : ProgramCopyTest("damaged-setel-e2e") {}
+
+    // What the damage is handed: the header in memory, the keys of the
+    // subheaders of its two arguments and the key of its long name.
+    struct labelled_header {
+        headers::header_index& index;
+        base::str gcell_key, ltype_key, long_name_key;
+    };
+
+    // basedata.har again, header for header, with C003 labelled and then
+    // damaged; ltype_names are the names its LTYPE argument is labelled with.
+    void write_damaged_basedata(const std::vector<std::string>& ltype_names,
+                                const std::function<void(labelled_header&)>& damage) {
+        files::reset_file_layer();
+        headers::reset_headers_state();
+        std::vector<std::string> gcell;
+        std::vector<std::string> order;
+        std::vector<float> values;
+        {
+            gcell = toy_e2e::HarReader(dir.path() / "sets.har").strings("GCEL");
+            const toy_e2e::HarReader base(dir.path() / "basedata.har");
+            order = base.header_names();
+            values = base.reals("C003");
+        }
+        ASSERT_EQ(gcell.size(), 102U);
+        ASSERT_EQ(values.size(), 204U);
+        fs::rename(dir.path() / "basedata.har", dir.path() / "clean.har");
+        const auto open = [&](int unit, const char* name, files::open_status status) {
+            files::open_request rq;
+            rq.name = (dir.path() / name).string();
+            rq.status = status;
+            rq.access = files::access_kind::stream;
+            rq.form = files::form_kind::unformatted;
+            ASSERT_EQ(files::open_unit(unit, rq), files::io_ok) << name;
+        };
+        constexpr int in = 41, out = 42;
+        ASSERT_NO_FATAL_FAILURE(open(in, "clean.har", files::open_status::old_file));
+        headers::create_har_file_index(in);
+        ASSERT_NO_FATAL_FAILURE(open(out, "basedata.har", files::open_status::new_file));
+        headers::ensure_har_file_index(out);
+        std::string errmes;
+        for (const std::string& h : order) {
+            if (h != "C003") {
+                headers::zvtrhd(h, in, out, errmes);
+                continue;
+            }
+            headers::set_data_args a;
+            a.array = std::span<float>(values);
+            a.data_dim = std::vector<std::int32_t>{102, 2};
+            headers::set_header_data_obj(out, "C003", "r", std::nullopt, a);
+            headers::setel_description d;
+            d.setnames = {"GCELL", "LTYPE"};
+            d.argstatus = {"k", "k"};
+            for (const std::string& e : gcell) d.elements += headers::fixed_width(e, 12);
+            for (const std::string& e : ltype_names) d.elements += headers::fixed_width(e, 12);
+            d.elemaddr = {1, 103};
+            d.arraydims = {102, static_cast<std::int32_t>(ltype_names.size())};
+            d.elementnums = {0, 0};
+            base::str structure, long_name;
+            headers::set_header_setel_info_via_hname(out, "C003", d, structure);
+            headers::add_header_friend(out, "C003", base::str("DATA"), structure);
+            headers::set_header_lname_via_hname(out, "C003", "QLANDgl", long_name);
+            headers::add_header_friend(out, "C003", base::str("DATA"), long_name);
+            headers::header_index_ref index;
+            headers::get_header_index(out, "C003", index, false);
+            const auto keys = index->hinfo_dict->get(structure)->in_data.view<base::str>();
+            ASSERT_EQ(keys.size(), 4U);
+            labelled_header l{*index, keys[1], keys[3], long_name};
+            damage(l);
+            headers::write_header_to_file(out, "C003", 3);
+        }
+        headers::remove_har_file_index(out);
+        ASSERT_EQ(files::close_unit(out), files::io_ok);
+        headers::remove_har_file_index(in);
+        ASSERT_EQ(files::close_unit(in), files::io_ok);
+        files::reset_file_layer();
+        headers::reset_headers_state();
+    }
+};
+
+// Set information that names a subheader the header lacks, or one that
+// describes no set, stops the run as the other damaged set information
+// does: a user error naming the file and the header, with what is wrong
+// (the set and the key of its subheader).
+TEST_F(DamagedSetInformation, StopsTheRunNamingTheFileTheHeaderAndTheFault) {
+    struct Case {
+        std::string what;
+        std::vector<std::string> ltype_names;
+        std::function<void(labelled_header&)> damage;
+    };
+    const auto key = [](const base::str& k) { return std::string(headers::trim_right(k.chars())); };
+    std::string expected;  // the stop message of the case, known once the header is built
+    const std::vector<Case> cases = {
+        {"the subheader of the first argument removed", {"IRRIG", "RAINF"},
+         [&](labelled_header& l) {
+             l.index.hinfo_dict->del(l.gcell_key);
+             expected = "(E-Subheader '" + key(l.gcell_key) + "' of set GCELL is not in the file)";
+         }},
+        {"the subheader of the second argument removed", {"IRRIG", "RAINF"},
+         [&](labelled_header& l) {
+             l.index.hinfo_dict->del(l.ltype_key);
+             expected = "(E-Subheader '" + key(l.ltype_key) + "' of set LTYPE is not in the file)";
+         }},
+        {"the first argument's key naming the long name", {"IRRIG", "RAINF"},
+         [&](labelled_header& l) {
+             l.index.hinfo_dict->get(l.gcell_key)->role = base::str("LongName");
+             expected = "(E-Subheader '" + key(l.gcell_key) + "' of set GCELL describes no set or element)";
+         }},
+        {"three names for two land types", {"IRRIG", "RAINF", "OTHER"},
+         [&](labelled_header&) { expected = "(E-Dim does not match set size)"; }},
+    };
+    const std::string clean = dir.read("basedata.har");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("basedata.har", clean);
+        ASSERT_NO_FATAL_FAILURE(write_damaged_basedata(c.ltype_names, c.damage));
+        const std::string damaged = dir.read("basedata.har");
+        const program_result r = run_cmf("sim.cmf", named_data + "method = johansen ;\n");
+        ASSERT_TRUE(r.exited) << r.failure;
+        EXPECT_EQ(r.exit_status, 1) << r.out;
+        const std::string flowed = e2e::flowed(r.out);
+        EXPECT_TRUE(has(flowed, "Reading QLANDgl(GCELL,LTYPE)")) << r.out;
+        EXPECT_TRUE(has(flowed, "%%Error-Encountered error while reading file " + (dir.path() / "basedata.har").string() +
+                                    " at header C003"))
+            << r.out;
+        EXPECT_TRUE(has(r.out, expected)) << expected << "\n" << r.out;
+        EXPECT_FALSE(has(r.out, "Please notify the suppliers")) << r.out;
+        EXPECT_EQ(dir.read("basedata.har"), damaged);
+        EXPECT_FALSE(exists("sim.sl4"));
     }
 }
 

@@ -638,6 +638,29 @@ TEST_F(ToyNewton, EulerWithCorrectionsComesCloserToTheExactAnswer) {
     }
 }
 
+// One Euler step with its Newton corrections makes passes beyond the step:
+// the classic step solver sharing memory keeps the updated data of each for
+// the next, and ends with the default solver's results within 1e-5.
+TEST_F(ToyNewton, OneStepWithCorrectionsRunsWithTheClassicSolverSharingMemory) {
+    ASSERT_NO_FATAL_FAILURE(run_newton("method = newton ;\nsteps = 1 ;\n"));
+    ASSERT_EQ(run.exit_status, 0) << run.out;
+    EXPECT_TRUE(has(run.out, "Beginning Newton correction step number")) << run.out;
+    const std::vector<float> y_default = updated_y(), cums_default = solution("CUMS");
+
+    ASSERT_NO_FATAL_FAILURE(run_newton("method = newton ;\nsteps = 1 ;\nZelvaroLU = no ;\nshare_memory yes ;\n"));
+    ASSERT_EQ(run.exit_status, 0) << run.out;
+    EXPECT_TRUE(has(run.out, " [Sharing memory.]")) << run.out;
+    const std::vector<float> y_shared = updated_y(), cums_shared = solution("CUMS");
+    ASSERT_EQ(y_shared.size(), y_default.size());
+    ASSERT_EQ(cums_shared.size(), cums_default.size());
+    for (std::size_t c = 0; c < y_default.size(); ++c) {
+        EXPECT_NEAR(y_shared[c], y_default[c], 1e-5 * std::fabs(y_default[c])) << "Y " << c + 1;
+    }
+    for (std::size_t c = 0; c < cums_default.size(); ++c) {
+        EXPECT_NEAR(cums_shared[c], cums_default[c], 1e-5 * std::max(1.0F, std::fabs(cums_default[c]))) << c;
+    }
+}
+
 // Newton corrections asked for with a method other than Euler's stop the run.
 TEST_F(ToyNewton, AMethodOtherThanEulerStops) {
     ASSERT_NO_FATAL_FAILURE(run_newton("nwt = yes ;\nmethod = gragg ;\nsteps = 2 ;\n"));
