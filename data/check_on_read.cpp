@@ -275,9 +275,9 @@ public:
         say_joined("(", kind, " information mismatch reading from header '", header_, "')");
         say_joined(" You can turn off check-on-read.");
         base::manreftt("diz3.4.4", "[See section 4.4 of ZUD-3.]", errmes_);
-        base::set_errmes(errmes_, "E:Check-on-read fatal error");
-        base::error_stop(routine, "E:Check-on-read fatal error", base::user_err_id);
-        throw base::RunEnd{1, "E:Check-on-read fatal error"};
+        base::set_errmes(errmes_, "E-Check-on-read fatal error");
+        base::error_stop(routine, "E-Check-on-read fatal error", base::user_err_id);
+        throw base::RunEnd{1, "E-Check-on-read fatal error"};
     }
 
     void warning(std::string_view kind) const {

@@ -29,7 +29,7 @@ namespace data {
 // ok := false when a mismatch was found at warning level: the warning lines
 // are written, errmes := "W-Check-on-read warning" and one warning is
 // counted. A mismatch at fatal level writes its detail line and the fatal
-// report and stops the run ("E:Check-on-read fatal error", user error). The
+// report and stops the run ("E-Check-on-read fatal error", user error). The
 // comparison never reads past the header's lists: a list shorter on the
 // header than the READ expects is a mismatch at the check's severity.
 void kycse(std::string_view chstel, std::string_view header, std::int32_t csno,

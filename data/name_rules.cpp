@@ -208,6 +208,12 @@ void zvcda(std::string_view action, int numstrings, std::span<const std::string>
 
 void reset_zvcda() { zvcda_memory = zvcda_state{}; }
 
+std::string_view short_element_part(std::string_view name) {
+    if (const auto three = name.find(":::"); three != std::string_view::npos) return base::trim_right(name.substr(0, three));
+    if (const auto two = name.find("::"); two != std::string_view::npos) return base::trim_right(name.substr(0, two));
+    return base::trim_right(name);
+}
+
 void jwhlngelt(std::string_view stringtoparse, std::string& shorteltname, std::string& longeltname,
                std::string& errmes) {
     (void)errmes;

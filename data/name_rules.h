@@ -51,4 +51,9 @@ void reset_zvcda();
 void jwhlngelt(std::string_view stringtoparse, std::string& shorteltname, std::string& longeltname,
                std::string& errmes);
 
+// The text that the short form of an element name is taken from, before it
+// is cut to the short form's length: what comes before the first ":::" or
+// "::", else the whole name; trailing blanks left out.
+std::string_view short_element_part(std::string_view name);
+
 }  // namespace data

@@ -17,6 +17,7 @@
 #include "data/logical_files.h"
 #include "data/set_elements_detail.h"
 #include "files/kycofl.h"
+#include "files/unit_runtime.h"
 #include "headers/classic_access.h"
 #include "headers/classic_headers.h"
 #include "memory/variable_lists.h"
@@ -90,6 +91,22 @@ void check_myrax_name(std::int32_t k, const std::string& name12, std::string& er
     kyst_stop("E-Illegal element name (Myrax style)", base::user_err_id, errmes);
 }
 
+// The line that says that element names on the file of set s are wider
+// than the model's names and were cut; the file is the one open on the read
+// unit.
+void say_names_cut(std::int32_t s, std::size_t widest, std::int32_t ncut) {
+    files::unit_inquiry info;
+    const std::string file = files::inquire_unit(run_files::kyrun1.units.rdun, info) == files::io_ok && info.opened
+                                 ? trimmed(info.full_name)
+                                 : trimmed(model_tables::fl.afn(st.stelfn(s))(run_files::kyrun1.units.rdfsno));
+    const std::string width = std::to_string(memory::llstel);
+    say("\\\\n %%WARNING. Element names at header '" + trimmed(st.stelhd(s)) + "' of file '" + file +
+        "' are up to " + std::to_string(widest) + " characters wide,\\\\n  but an element name has at most " + width +
+        " characters: " + std::to_string(ncut) + (ncut == 1 ? " name" : " names") + " of set '" + trimmed(st.stnam(s)) +
+        (ncut == 1 ? "' is cut to its first " : "' are cut to their first ") + width + ".");
+    base::zvwrn("in", 1);
+}
+
 }  // namespace
 
 std::int32_t count_file_names(std::int32_t s, std::int32_t b0, std::string& errmes) {
@@ -131,13 +148,26 @@ void read_file_names(std::int32_t s, std::int32_t b0, std::int32_t nread, bool s
     if (n1 != nread) kyst_stop("nread /= n1", base::user_err_id, errmes);
     std::string shorteltname(memory::llstel, ' ');
     std::string longeltname(memory::lllongstel, ' ');
+    // The names whose short form is cut to the model's width, as they stand
+    // on the file (empty for a name that is not cut); none when none is.
+    std::vector<std::string> uncut;
+    std::size_t widest = 0;
+    std::int32_t ncut = 0;
     for (std::int32_t i = 1; i <= nread; ++i) {
         const std::string_view one(names.data() + static_cast<std::size_t>(i - 1) * read_length, read_length);
         jwhlngelt(one, shorteltname, longeltname, errmes);
         j3.stel(start + i - 1) = shorteltname;
         j3.longstel(start + i - 1) = longeltname;
+        const std::string_view part = short_element_part(one);
+        if (part.size() > static_cast<std::size_t>(memory::llstel)) {
+            if (uncut.empty()) uncut.resize(static_cast<std::size_t>(nread));
+            uncut[static_cast<std::size_t>(i - 1)] = std::string(part);
+            widest = std::max(widest, part.size());
+            ++ncut;
+        }
     }
     std::vector<char>().swap(names);
+    if (ncut > 0) say_names_cut(s, widest, ncut);
 
     // How many names to judge.
     std::int32_t count = nread;
@@ -174,6 +204,16 @@ void read_file_names(std::int32_t s, std::int32_t b0, std::int32_t nread, bool s
     if (isdup) {
         say("\\\\n  Element numbers " + std::to_string(k1) + " and " + std::to_string(k2) + " are the same '" +
             trimmed(shortnames[static_cast<std::size_t>(k1 - 1)]) + "' (ignoring case).\\\\n  This is not allowed.");
+        // Names that are the same only once cut to the model's width.
+        const auto on_file = [&](int k) {
+            const std::size_t at = static_cast<std::size_t>(k - 1);
+            return uncut.empty() || uncut[at].empty() ? trimmed(shortnames[at]) : uncut[at];
+        };
+        if (!uncut.empty() && !base::equal_ignore_case(on_file(k1), on_file(k2))) {
+            say("  On the file they are '" + on_file(k1) + "' and '" + on_file(k2) + "': they differ only after the " +
+                std::to_string(memory::llstel) + "th character,\\\\n  and element names are cut to their first " +
+                std::to_string(memory::llstel) + " characters.");
+        }
         kyst_stop("E-Duplicate names", base::user_err_id, errmes);
     }
 }

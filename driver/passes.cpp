@@ -452,6 +452,25 @@ bool extra_data_actions(pass_loops& p) {
     }
 }
 
+// After the displays of a pass that writes them: whether every display of
+// the run is now on the Display file. A later pass writes more when the run
+// displays at every step, when the accurate run of a complementarity
+// simulation is still to come, or when the post-simulation part holds a
+// display and its third pass is still to come.
+void note_displays_written() {
+    if (!files::kylg1.dspop) return;
+    const auto& ps = run_files::psimmod1;
+    const auto& cp = complementarity::cp;
+    const bool first = run_files::kyrun1.fstpas && !memory::jwinc1.prelim && !ps.postsimjob;
+    if (!first && !ps.postsimpass3 && !(cp.cpdoac && !cp.cpfstpasdoneaccrun)) return;
+    bool later = run_opts.dsalls || cp.cpdoap;
+    const auto& ig = model_tables::ig;
+    for (int i = 1; i <= ig.numig && !later && !ps.postsimpass3; ++i) {
+        later = base::trim_right(ig.igtp(i)) == "ds" && ig.igpostsim(i) == 'y';
+    }
+    run_files::opened_run_files.display_complete = !later;
+}
+
 // The model's reads, sets and formulas, in model order, then the extra
 // data actions. False when the run goes straight to its end.
 bool reads_and_formulas(pass_loops& p) {
@@ -747,6 +766,7 @@ phase data_part(pass_loops& p) {
     }
     // The reads, sets and formulas, then the extra data actions.
     if (!reads_and_formulas(p)) return phase::run_total_cpu;
+    note_displays_written();
     // The closure block has run in the first pass of a model with
     // equations, and so have the shocks of a simulation.
     if (run_files::kyrun1.fstpas && s.does.pgdoeq) {

@@ -274,6 +274,16 @@ void delete_unfinished(int unit, std::string& errmes) {
     if (existed && !is_file(name)) say_deleted_at_stop(name);
 }
 
+void keep_complete_at_stop(int unit, std::string& errmes) {
+    const std::string name = open_file_name(unit);
+    clseq(unit, "keep", errmes);
+    unit_inquiry after;
+    const bool closed = inquire_unit(unit, after) == io_ok && !after.opened;
+    if (!closed || !is_file(name)) return;
+    forget_complete(name);
+    complete_outputs.names.push_back(name);
+}
+
 namespace {
 using closer = void (*)(int unit, std::string_view status, std::string& errmes);
 

@@ -36,6 +36,9 @@ void say_deleted_at_stop(std::string_view name);
 // Closes an unfinished result on the unit (clseq), deleting it, and says so
 // by its full name (say_deleted_at_stop) once it is gone.
 void delete_unfinished(int unit, std::string& errmes);
+// Closes a complete output on the unit at a stop (clseq), keeping it, and
+// records it among the complete outputs, so that the stop names it with them.
+void keep_complete_at_stop(int unit, std::string& errmes);
 // The run's outputs that are complete: an opener notes each unit it opens,
 // and whether for writing (an output); clfile records an output as complete
 // when it closes it with keep outside a fatal error or a stop, and forgets it

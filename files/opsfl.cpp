@@ -111,11 +111,14 @@ void opsfl(int unit, bool knownm, std::string_view name, std::string_view status
         base::zvrec(isrec, local);
         if (!isrec) {
             // A run that only analyses its closure passes this stop over
-            // (error_stop returns): the file is then simply not open.
-            const std::string message(begins_with_e(errmes) ? std::string_view(errmes)
-                                                            : std::string_view("E-File not opened"));
+            // (error_stop returns): the file is then simply not open. A
+            // name the caller knew (from the Command file) that cannot be
+            // opened is the user's error, and ends as a data file that
+            // does not open ends; a name typed in is unexpected input.
+            const std::string message(knownm || !begins_with_e(errmes) ? std::string_view("E-File not opened")
+                                                                       : std::string_view(errmes));
             set_message(errmes, message);
-            base::error_stop("OPSFL", message, base::inp_non_recov_err_id);
+            base::error_stop("OPSFL", message, knownm ? base::user_err_id : base::inp_non_recov_err_id);
             openok = false;
             return;
         }

@@ -9,7 +9,7 @@
 namespace formulas {
 
 std::string backsolve_echo_line(const backsolve_info& s) {
-    return " Backsolving for variable '" + std::string(s.variable) + " using equation '" + std::string(s.equation) +
+    return " Backsolving for variable '" + std::string(s.variable) + "' using equation '" + std::string(s.equation) +
            "'";
 }
 

@@ -141,9 +141,20 @@ void cai1v2(const variable_set& vars, std::span<const int> colbf, std::string_vi
 
     // the components asked for
     const int candidates = f.chkbig ? get(f.bgcomp, vnum, errmes) : n;
-    const auto none_are_candidates = [&] {
+    const auto no_candidates = [&] {
+        if (detail::trimmed(ssdesc) == "shocked" && !recovery_mode(errmes)) {
+            // A shock statement in a Command file: the statement is shown
+            // and the run stops with what the user must change.
+            mark_here();
+            say("  No components of '" + vtext + "' are " + bdesc + ", so none can be shocked.");
+            say("  Only exogenous components can be shocked. To shock '" + vtext + "', make it exogenous" +
+                std::string(nl) + "  in the closure (swap it with a variable that is exogenous now).");
+            detail::stop("CAI1V2", errmes, "E-Shocked variable is not exogenous", base::user_err_id);
+            return;
+        }
         say(std::string(nl) + " No components of '" + vtext + "' are " + bdesc + ".");
         say(" Hence none can be chosen to be " + desc + ".");
+        give_up(true);
     };
     bool nothing_to_choose = false;
     if (f.chkbig && candidates == 0) {
@@ -152,13 +163,11 @@ void cai1v2(const variable_set& vars, std::span<const int> colbf, std::string_vi
                 (detail::trimmed(ssdesc) == "shocked" && shock_choice.sh0xok)) {
                 nothing_to_choose = true;
             } else {
-                none_are_candidates();
-                give_up(true);
+                no_candidates();
                 return;
             }
         } else if (number > 0) {
-            none_are_candidates();
-            give_up(true);
+            no_candidates();
             return;
         }
     }

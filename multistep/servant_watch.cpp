@@ -4,6 +4,7 @@
 // has ended, and its LOG file watched for signs of life), reading the master
 // stop files, appending a servant's log to the master's, and stopping every
 // servant still running when the master ends.
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -74,8 +75,17 @@ constexpr std::size_t watch_log_line_length = 256;
 
 const std::string watch_hint = " [Possibly there was an error in the servant program.]";
 
-std::string watch_exit_line(std::int32_t exitcode) {
-    return " [The servant's process has ended with exit status " + watch_num(exitcode) + ".]";
+// How the servant's process ended: its exit status, or the signal that
+// ended it, which the system's out-of-memory killer sends as SIGKILL.
+std::string watch_exit_line(std::int32_t exitcode, std::int32_t processhandle) {
+    const std::int32_t signal = platform::zvjobsignal(processhandle);
+    if (signal == 0) return " [The servant's process has ended with exit status " + watch_num(exitcode) + ".]";
+    std::string line = " [The servant's process was killed by signal " + watch_num(signal) + " (" +
+                       platform::signal_abbreviation(signal) + ").]";
+    if (signal == SIGKILL) {
+        line += "\\\\n [The system sends SIGKILL when it runs out of memory, as a user may do.]";
+    }
+    return line;
 }
 
 // Size of servant k's LOG file, -1 when there is none.
@@ -359,6 +369,15 @@ void kystsl(std::int32_t thiskmstsl, std::int32_t visibility, bool automaticaccu
 
     std::int32_t threadhandle = 0;
     std::int32_t processhandle = 0;
+    // A servant is a copy of this program: one started from a file that is
+    // no longer this program's would be another program, or none.
+    std::string started_from;
+    if (platform::program_file_replaced(started_from)) {
+        watch_say("\\\\n %% The program file '" + started_from + "' of this run has been deleted or replaced" +
+                  "\\\\n   since the run began, so no servant can be started from it.");
+        watch_say(" %% Did not launch servant to do multi-step calculation " + kt + ".");
+        detail::stop("KYSTSL", errmes, "E-Program file deleted or replaced during the run", base::user_err_id);
+    }
     if (platform::zvlaunchjob(program, words, "", visibility, threadhandle, processhandle) != 0) {
         watch_say(" %% Did not launch servant to do multi-step calculation " + kt + ".");
         detail::stop("KYSTSL", errmes, "E-Unable to launch servant job", base::user_err_id);
@@ -378,7 +397,7 @@ void kystsl(std::int32_t thiskmstsl, std::int32_t visibility, bool automaticaccu
             watch_ended_early(k, errmes);
             watch_say("\\\\n %% Sorry. It seems that the servant to do multi-step calculation " + kt +
                       "\\\\n    did not start running.\\\\n");
-            watch_say(watch_exit_line(exitcode));
+            watch_say(watch_exit_line(exitcode, processhandle));
             watch_say(watch_hint);
             detail::stop("KYSTSL", errmes, "E-Servant did not start running", base::user_err_id);
         }
@@ -435,8 +454,8 @@ void kymwsf(std::int32_t nmstsl, bool autac0, bool& repmastservelapsed, bool& ma
             }
             if (m.masteruseszvisjobdone && m.slaveprocesshandle[k] != 0) {
                 std::int32_t exitcode = 0;
-                if (platform::zvisjobdone(m.slavethreadhandle[k], m.slaveprocesshandle[k], 0, exitcode, errmes) ==
-                    1) {
+                const std::int32_t handle = m.slaveprocesshandle[k];
+                if (platform::zvisjobdone(m.slavethreadhandle[k], handle, 0, exitcode, errmes) == 1) {
                     // It may have written its stop and Finished files just
                     // before it ended.
                     read_stop_files();
@@ -445,7 +464,7 @@ void kymwsf(std::int32_t nmstsl, bool autac0, bool& repmastservelapsed, bool& ma
                     m.slaveprocesshandle[k] = 0;
                     watch_say("\\\\n %% Sorry, it seems that the servant running multi-step calculation " + kt +
                               "\\\\n   has terminated abnormally.");
-                    watch_say(watch_exit_line(exitcode));
+                    watch_say(watch_exit_line(exitcode, handle));
                     watch_say(watch_hint);
                     detail::stop("KYMWSF", errmes, "E-Servant job has terminated abnormally", base::user_err_id);
                 }

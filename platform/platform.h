@@ -127,6 +127,19 @@ std::int32_t zvlaunchjob(std::string_view program, const std::vector<std::string
 std::int32_t zvisjobdone(std::int32_t threadhandle, std::int32_t processhandle, std::int32_t waitms,
                          std::int32_t& exitcode, std::string& errmes);
 
+// The signal that ended the job started by zvlaunchjob, once zvisjobdone has
+// seen it end; 0 when it exited, has not been seen to end, or is unknown.
+std::int32_t zvjobsignal(std::int32_t processhandle);
+
+// The system's short name of a signal ("SIGKILL", "SIGSEGV"), or "signal <n>"
+// for a number that has none.
+std::string signal_abbreviation(int signal_number);
+
+// Whether the program file that this process was started from has been
+// deleted or replaced by another file since; program receives its name (the
+// name it was started under). False when that cannot be told.
+bool program_file_replaced(std::string& program);
+
 // Asks the job started by zvlaunchjob to end (SIGTERM), or ends it at once
 // when force (SIGKILL). Returns 0 when the signal was sent, -1 when the handle
 // names no running job of this process.

@@ -15,6 +15,7 @@
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
+#include <string.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -111,6 +113,7 @@ std::uint64_t own_virtual_size() {
 struct zvjobs_child {
     bool ended = false;
     std::int32_t exitcode = 0;
+    int signal = 0;  // the signal that ended it; 0 when it exited
 };
 
 struct zvjobs_children {
@@ -142,6 +145,7 @@ bool zvjobs_reap(pid_t pid, zvjobs_child& child) {
     if (got == pid) {
         child.ended = true;
         child.exitcode = zvjobs_exit_code(status);
+        child.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     } else if (got < 0) {
         // Reaped elsewhere or no longer our child: it has ended, status unknown.
         child.ended = true;
@@ -152,6 +156,9 @@ bool zvjobs_reap(pid_t pid, zvjobs_child& child) {
 
 }  // namespace
 
+// What the kernel adds to the name of a running program whose file has gone.
+constexpr std::string_view program_gone_mark = " (deleted)";
+
 void zvgetprogrampathname(std::string& name, bool& fullnamefoundok, bool& relativenamefoundok,
                           std::size_t name_length) {
     name.clear();
@@ -161,10 +168,18 @@ void zvgetprogrampathname(std::string& name, bool& fullnamefoundok, bool& relati
     // readlink does not add a NUL; a result that fills the buffer may be cut.
     std::vector<char> buffer(full_name_length + 1);
     ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
-    if (n > 0 && static_cast<std::size_t>(n) <= std::min(name_length, full_name_length)) {
+    if (n > 0 && static_cast<std::size_t>(n) <= full_name_length) {
         name.assign(buffer.data(), static_cast<std::size_t>(n));
+        // The kernel marks the name of a program file that has been deleted
+        // (or replaced) since: the name is the one the program was started
+        // under, beside which its auxiliary files stay.
+        std::error_code ec;
+        if (name.size() > program_gone_mark.size() && name.ends_with(program_gone_mark) &&
+            !std::filesystem::exists(name, ec)) {
+            name.resize(name.size() - program_gone_mark.size());
+        }
         std::replace(name.begin(), name.end(), '\0', ' ');
-        fullnamefoundok = true;
+        fullnamefoundok = name.size() <= std::min(name_length, full_name_length);
     }
     if (!fullnamefoundok) name.clear();
 }
@@ -451,6 +466,32 @@ std::int32_t zvisjobdone([[maybe_unused]] std::int32_t threadhandle, std::int32_
     }
     exitcode = 0;
     return 0;
+}
+
+std::int32_t zvjobsignal(std::int32_t processhandle) {
+    const pid_t pid = static_cast<pid_t>(processhandle);
+    zvjobs_children& table = zvjobs_table();
+    const std::lock_guard<std::mutex> guard(table.lock);
+    const auto it = pid > 0 ? table.jobs.find(pid) : table.jobs.end();
+    return it != table.jobs.end() && it->second.ended ? it->second.signal : 0;
+}
+
+std::string signal_abbreviation(int signal_number) {
+    const char* name = ::sigabbrev_np(signal_number);
+    return name != nullptr ? "SIG" + std::string(name) : "signal " + std::to_string(signal_number);
+}
+
+bool program_file_replaced(std::string& program) {
+    bool fullok = false;
+    bool relok = false;
+    zvgetprogrampathname(program, fullok, relok);
+    if (!fullok) return false;
+    // The file this process runs, and the file that its name finds now.
+    struct stat running {};
+    struct stat named {};
+    if (::stat("/proc/self/exe", &running) != 0) return false;
+    if (::stat(program.c_str(), &named) != 0) return true;
+    return running.st_dev != named.st_dev || running.st_ino != named.st_ino;
 }
 
 std::int32_t zvendjob(std::int32_t processhandle, bool force) {

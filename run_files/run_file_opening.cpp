@@ -344,19 +344,18 @@ void tidy_run_files_at_stop(std::string_view message) {
     // of the run names it, also when the stop comes outside the run's own
     // closing; a file that cannot be kept whole is deleted with a line of its
     // own instead.
-    const auto keep_named = [&fatal](bool& open, int unit, std::string_view mes, bool unfinished = false) {
+    const auto keep_named = [&fatal](bool& open, int unit, std::string_view mes) {
         if (!open) return;
         std::string errmes = fatal;
-        if (unfinished) {
-            files::keep_and_name(unit, {mes, files::retained_message}, errmes);
-        } else {
-            files::keep_and_name(unit, {mes}, errmes);
-        }
+        files::keep_and_name(unit, {mes}, errmes);
         open = false;
     };
-    // The Display file is kept at every stop, and said to be unfinished; so
-    // is a complete SLC file, which is whole.
-    keep_named(files::kylg1.dspop, o.dspun, "Display file is", true);
+    // The Display file as every other output: kept when complete, else
+    // deleted; a complete SLC file, which is whole, is kept.
+    if (files::kylg1.dspop) {
+        std::string errmes = fatal;
+        settle_display_file_at_stop(errmes);
+    }
     if (o.kpslc && !o.delnewslc) keep_named(o.slcop, o.slcun, "SLC file is");
     delete_run_files_at_fatal_stop();
     // An SLC file that the run has not finished and that debug option 124
@@ -371,6 +370,16 @@ void tidy_run_files_at_stop(std::string_view message) {
     // The data files created and never written go now, while the stop can
     // still say so.
     remove_unwritten_data_files(false);
+}
+
+void settle_display_file_at_stop(std::string& errmes) {
+    if (!files::kylg1.dspop) return;
+    if (opened_run_files.display_complete) {
+        files::keep_complete_at_stop(opened_run_files.dspun, errmes);
+    } else {
+        files::delete_unfinished(opened_run_files.dspun, errmes);
+    }
+    files::kylg1.dspop = false;
 }
 
 void keep_as_partial(int unit, std::string_view what, std::string& errmes) {

@@ -27,6 +27,9 @@ namespace run_files {
 // kybas1 and kyrun1). The end of the run (kycmf) reads them.
 struct opened_run_files_record {
     int dspun = 0;                     // Display file (kyrun1)
+    // Every display of the run is on the Display file: no later pass
+    // writes another.
+    bool display_complete = false;
     int slcun = 0;                     // SLC or CVL file (kyslc1)
     bool slcop = false;
     bool kpslc = false;                // set by the results output
@@ -165,6 +168,9 @@ void remove_closed_work_files();
 // that debug option 124 keeps is kept as "<name>.partial". message: the
 // fatal error.
 void tidy_run_files_at_stop(std::string_view message);
+// The Display file, open, at a stop: kept and named as a complete output
+// once every display of the run is on it, else deleted as an unfinished one.
+void settle_display_file_at_stop(std::string& errmes);
 
 // Closes the output on unit, which the run did not finish but keeps, and
 // gives it the name "<name>.partial" (replacing a file of that name, as the

@@ -269,7 +269,7 @@ void statement_loop::process(int cmdnum, char thistp, char thistp2, char ch1, bo
     int vnum = 0, notnew = 0;
     bool doneok = false;
     input::cai1v2(vars, colbf_, "exogenous", "shocked", f, st.vname, which, std::string(1, ch1), "?", vnum, st.comps, 0,
-                  st.number, 80, st.ncsh, notnew, vnames, &tables, input::statement_position{cmdnum, startp}, doneok,
+                  st.number, 80, st.ncsh, notnew, vnames, &tables, input::statement_position{cmdnum, varpos}, doneok,
                   errmes);
     if (closure::failed(errmes)) return;
     if (!doneok) {

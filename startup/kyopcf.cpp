@@ -318,7 +318,7 @@ void check_on_read(queries& q, run_options& ro, std::string& errmes) {
         if (q.present("check-on-read")) {
             say("\\\\n %% Since is a \"check-on-read all\" statement,\\\\n  cannot have any \"check-on-read "
                 "coeff|sets|elem\" ones.");
-            stop(errmes, "E:Check-on-read problem", base::user_err_id);
+            stop(errmes, "E-Check-on-read problem", base::user_err_id);
         }
     } else {
         if (q.letter("check-on-read sets", 4, "ywn", letter)) ch[0] = letter;

@@ -240,7 +240,7 @@ TEST_F(BrantelData, OtherElementNameOnALabelledHeaderStopsTheFirstPass) {
     const Outcome o = preliminary_then_first_pass();
     ASSERT_TRUE(o.stopped()) << o.text();
     EXPECT_EQ(o.exit_code(), 1);
-    EXPECT_EQ(o.message(), "E:Check-on-read fatal error");
+    EXPECT_EQ(o.message(), "E-Check-on-read fatal error");
     const std::vector<std::string> report = {
         "%% Element number 2 in set at argument 2 on file",
         "  is 'LVSTX' but expected 'LVSTK'.",

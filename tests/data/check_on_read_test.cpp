@@ -90,7 +90,7 @@ protected:
     static void expect_fatal(const Outcome& o, const std::string& kind) {
         EXPECT_TRUE(o.stopped());
         EXPECT_EQ(o.exit_code(), 1);
-        EXPECT_EQ(o.message(), "E:Check-on-read fatal error");
+        EXPECT_EQ(o.message(), "E-Check-on-read fatal error");
         EXPECT_TRUE(o.has_line("(" + kind + " information mismatch reading from header 'FLOW')")) << o.text();
         EXPECT_TRUE(o.has_line(" You can turn off check-on-read.")) << o.text();
         EXPECT_NE(o.text().find("[TopicID:diz3.4.4]"), std::string::npos) << o.text();

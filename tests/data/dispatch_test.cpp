@@ -450,7 +450,7 @@ TEST_F(DispatchRun, AnExtraReadThroughKydeacAndTheCheckOnReadItMakes) {
 
     // NA's elements in another order on file: the default setting stops
     o = deac("rd", kReadBadLabels, lsactp, lsacno);
-    EXPECT_EQ(o.message(), "E:Check-on-read fatal error");
+    EXPECT_EQ(o.message(), "E-Check-on-read fatal error");
     EXPECT_EQ(o.exit_code(), 1);
     EXPECT_TRUE(o.has_line("(Element information mismatch reading from header 'BADL')")) << o.text();
 }

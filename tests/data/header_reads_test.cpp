@@ -307,7 +307,7 @@ TEST_F(HeaderReads, CheckOnReadAfterTheRead) {
     o = read("data.har", "BAD", "cs", flow, {a, b});
     EXPECT_TRUE(o.has_line("%% Element number 2 in set at argument 1 on file")) << o.text();
     EXPECT_TRUE(o.has_line("(Element information mismatch reading from header 'BAD')")) << o.text();
-    expect_user_stop(o, "E:Check-on-read fatal error");
+    expect_user_stop(o, "E-Check-on-read fatal error");
 
     // "nnnn" does not look at the labelling
     o = read("data.har", "BAD", "cs", flow, {a, b}, {}, "nnnn");

@@ -53,7 +53,15 @@ TEST_F(KystRead, NamesGiveTheSizeAndLongFormsInBothStyles) {
         const int reg = read_set("REG", "REG", 5);
         const Outcome o = work(reg, sertab);
         ASSERT_FALSE(o.stopped()) << o.message() << o.text();
-        EXPECT_EQ(o.lines, (std::vector<std::string>{"Set 'REG'", "  [Set has size 3.]"}));
+        // The one name wider than the model's names is cut, and that is said.
+        const std::string sets_file = std::filesystem::canonical("sets.har").string();
+        EXPECT_EQ(o.lines, (std::vector<std::string>{
+                               "Set 'REG'", "",
+                               " %%WARNING. Element names at header 'REG' of file '" + sets_file +
+                                   "' are up to 13 characters wide,",
+                               "  but an element name has at most 12 characters: 1 name of set 'REG' is cut to its "
+                               "first 12.",
+                               "  [Set has size 3.]"}));
         EXPECT_EQ(st.ssz(reg), 3);
         EXPECT_EQ(st.stszub(reg), 3);
         EXPECT_EQ(elements_of(reg), (std::vector<std::string>{"EU", "usa", "rest_of_worl"}));

@@ -79,19 +79,18 @@ TEST_F(OutputNames, AStoppedRunLeavesNoDataFileItNeverWrote) {
             const std::string full = (std::filesystem::canonical(dir.path()) / leaf).string();
             EXPECT_TRUE(has(r.out, " [Deleted '" + full + "': the run stopped before it was complete.]")) << r.out;
         }
-        // The Display file, which every run keeps, is named when it is
-        // opened and again when the stop keeps it, as the one file that the
-        // stop retains, possibly incomplete.
-        const std::size_t retained = r.out.find("Retained (possibly incomplete) file");
-        ASSERT_NE(retained, std::string::npos) << r.out;
-        EXPECT_EQ(r.out.find("'.)", retained), r.out.find("sim.dis'.)", retained) + 7) << r.out;
-        EXPECT_EQ(r.out.find("Retained (possibly incomplete) file", retained + 1), std::string::npos) << r.out;
+        // The Display file, which holds only its heading, goes as the other
+        // outputs still to be written go: named when it is opened, and once
+        // more at the stop, as deleted.
+        EXPECT_FALSE(has(r.out, "Retained (possibly incomplete) file")) << r.out;
         const std::string display = "(Display file is '" + (dir / "sim.dis") + "'.)";
         const std::string out = test_support::as_one_line(r.out);
         const std::size_t opened = test_support::find_message(out, display);
         ASSERT_NE(opened, std::string::npos) << r.out;
-        EXPECT_NE(test_support::find_message(out, display, opened + 1), std::string::npos) << r.out;
-        EXPECT_TRUE(exists("sim.dis"));
+        EXPECT_EQ(test_support::find_message(out, display, opened + 1), std::string::npos) << r.out;
+        const std::string full = (std::filesystem::canonical(dir.path()) / "sim.dis").string();
+        EXPECT_TRUE(has(r.out, " [Deleted '" + full + "': the run stopped before it was complete.]")) << r.out;
+        EXPECT_FALSE(exists("sim.dis"));
         EXPECT_EQ(dir.read("basedata.har"), basedata);
     }
 }

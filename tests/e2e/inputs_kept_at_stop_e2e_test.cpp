@@ -74,7 +74,7 @@ void cut_to_half(const test_support::temp_dir& dir, const std::string& leaf) {
 
 const std::vector<DamageCase> damage_cases = {
     {"SlcFileMissing", [](const test_support::temp_dir& d) { fs::remove(d.path() / "teq.slc"); },
-     "(E-Unexpected input in non-recovery mode)"},
+     "(E-File not opened)"},
     {"SlcFileCutToHalf", [](const test_support::temp_dir& d) { cut_to_half(d, "teq.slc"); },
      "E-Record length does not fit the file"},
     // Half of the file ends inside a record.

@@ -94,9 +94,9 @@ TEST_F(RunFiles, AnUpdatedFileNamedLikeItsInputIsRefusedAndTheInputIsUnchanged) 
     EXPECT_FALSE(has(r.out, "not built yet"));
     EXPECT_EQ(dir.read("basedata.har"), before);
     // The stop leaves no work file and no empty Solution file behind; the
-    // Display file, opened with its heading before the stop, is kept as a
-    // run always keeps it.
-    EXPECT_EQ(files_of("same"), (std::vector<std::string>{"same.cmf", "same.dis"}));
+    // Display file, which has only its heading before the stop, goes as
+    // every output still to be written goes.
+    EXPECT_EQ(files_of("same"), (std::vector<std::string>{"same.cmf"}));
 }
 
 // The text, table and GAMS files of the model's WRITE statements are new
@@ -125,7 +125,7 @@ TEST_F(RunFiles, PostSimulationStatementsNeedUpdatedData) {
                            "\"nud = yes ;\" from your Command file if it is there.]"))
         << r.out;
     EXPECT_TRUE(has(r.out, "(E-Must do updated data for postsim statements)"));
-    EXPECT_EQ(files_of("nud"), (std::vector<std::string>{"nud.cmf", "nud.dis"}));
+    EXPECT_EQ(files_of("nud"), (std::vector<std::string>{"nud.cmf"}));
 
     // With the post-simulation processing suppressed the run goes on.
     r = run_cmf("nud.cmf", data_files + "updated file BASEDATA = basedata_upd.har ;\nmethod = johansen ;\nsteps = 1 ;\n"
@@ -157,7 +157,7 @@ TEST_F(RunFiles, NewtonsMethodNeedsTheNewtonVariable) {
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_TRUE(has(r.out, "(E-Newton variable not found)")) << r.out;
     EXPECT_TRUE(has(r.out, "  %% The Newton variable \"$del_Newton\" is not in the model.")) << r.out;
-    EXPECT_EQ(files_of("nwt"), (std::vector<std::string>{"nwt.cmf", "nwt.dis"}));
+    EXPECT_EQ(files_of("nwt"), (std::vector<std::string>{"nwt.cmf"}));
 }
 
 }  // namespace

@@ -412,6 +412,7 @@ TEST(StartupE2E, OptionStatementRefusals) {
         {"display width = 69 ;", "Display width must be between 70 and 200."},
         {"display width = 201 ;", "Display width must be between 70 and 200."},
         {"check-on-read exact = warn ;", "(E-Unexpected check-on-read statement)"},
+        {"check-on-read all = yes ;\ncheck-on-read sets = warn ;", "(E-Check-on-read problem)"},
         {"ZelvaroLU = no ;\nshare_memory yes ;\nshare_memory no ;", "(E-Problem with share_memory statements)"},
     };
     for (const Case& c : cases) {

@@ -125,6 +125,11 @@ TEST_F(PromptingOpeners, FailuresStopOutsideRecoveryModeOrForEssentialFiles) {
                   files::opsfl(unit, true, "missing", "old", "header", true, ".har", false, "", 0, acrecl, usnam, lusnam,
                                false, openok, errmes);
               }),
+              "E-File not opened");
+    // A name typed in (or replayed) that does not open is unexpected input.
+    answers = {"missing.har"};
+    base::zvsrec(false);
+    EXPECT_EQ(stop_message([&] { files::opfile(unit, "old", "header", usnam, openok, errmes); }),
               "E-Unexpected input in non-recovery mode");
     base::zvsrec(true);
     output_of([&] {

@@ -602,9 +602,9 @@ TEST_F(BacksolveGroup, EchoLines) {
         if (line.rfind(" Backsolving", 0) == 0) echoed.push_back(line);
     }
     ASSERT_EQ(echoed.size(), 17U) << o.text();
-    EXPECT_EQ(echoed[0], " Backsolving for variable 'p_zQLANDgl using equation 'E_zQLANDgl'");
-    EXPECT_EQ(echoed[8], " Backsolving for variable 'p_PCROPgl using equation 'E_PCROPgl'");
-    EXPECT_EQ(echoed[16], " Backsolving for variable 'p_QWEQPTgl using equation 'E_QWEQPTgl'");
+    EXPECT_EQ(echoed[0], " Backsolving for variable 'p_zQLANDgl' using equation 'E_zQLANDgl'");
+    EXPECT_EQ(echoed[8], " Backsolving for variable 'p_PCROPgl' using equation 'E_PCROPgl'");
+    EXPECT_EQ(echoed[16], " Backsolving for variable 'p_QWEQPTgl' using equation 'E_QWEQPTgl'");
     memory::jwinc1.echo1 = false;
     o = run_group();
     EXPECT_TRUE(o.lines.empty()) << o.text();
@@ -746,7 +746,7 @@ std::map<std::string, std::string> problems_by_backsolve(const Outcome& o) {
     std::string variable;
     for (const std::string& line : o.lines) {
         if (line.rfind(echo, 0) == 0) {
-            variable = line.substr(echo.size(), line.find(' ', echo.size()) - echo.size());
+            variable = line.substr(echo.size(), line.find('\'', echo.size()) - echo.size());
             listed[variable];
         } else if (!variable.empty()) {
             listed[variable] += line;

@@ -42,7 +42,7 @@ TEST_F(ToyBacksolve, TheShareMovesByXLessZ) {
     });
     ASSERT_FALSE(o.stopped()) << o.message() << "\n" << o.text();
     EXPECT_EQ(ps, (std::vector<float>{1.25F, -3.0F}));
-    EXPECT_TRUE(o.has_line(" Backsolving for variable 'p_S using equation 'E_S'")) << o.text();
+    EXPECT_TRUE(o.has_line(" Backsolving for variable 'p_S' using equation 'E_S'")) << o.text();
     const auto& a = base::aritherror;
     EXPECT_EQ(a.currentaction, base::pad_to("backsolve for variable \"p_S\"", 120));
     EXPECT_EQ(a.currentaction2, base::pad_to(" using equation \"E_S\"", 120));

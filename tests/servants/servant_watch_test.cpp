@@ -393,7 +393,7 @@ TEST_F(ServantWatch, ServantThatEndsWithoutFinishingIsReportedWithItsStatus) {
     const std::vector<ended_case> cases = {
         {"/bin/false", {}, false, "exit status 1"},
         {"/bin/true", {}, false, "exit status 0"},
-        {"/bin/sleep", {"600"}, true, "exit status " + std::to_string(128 + SIGKILL)},
+        {"/bin/sleep", {"600"}, true, "[The servant's process was killed by signal 9 (SIGKILL).]"},
     };
     for (const ended_case& c : cases) {
         SCOPED_TRACE(c.program);

@@ -58,6 +58,7 @@
 #include "tests/servants/unremovable_directory.h"
 #include "tests/support/file_digest.h"
 #include "tests/support/held_processes.h"
+#include "tests/support/message_text.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sanitizer_build.h"
 #include "tests/support/scoped_env.h"
@@ -689,8 +690,10 @@ TEST_P(SvServantKilled, TheMasterEndsWithAnErrorAndNothingIsLeft) {
     EXPECT_EQ(r.exit_status, 1) << r.out;
     EXPECT_TRUE(has(r.out, " %% Sorry, it seems that the servant running multi-step calculation 3")) << r.out;
     EXPECT_TRUE(has(r.out, "has terminated abnormally.")) << r.out;
-    // Its exit status, as the shell would give it: 128 plus SIGKILL's 9.
-    EXPECT_TRUE(has(r.out, "exit status 137")) << r.out;
+    // The signal that ended it, by number and name, not as an exit status.
+    EXPECT_TRUE(has(r.out, " [The servant's process was killed by signal 9 (SIGKILL).]")) << r.out;
+    EXPECT_TRUE(has(r.out, "when it runs out of memory")) << r.out;
+    EXPECT_FALSE(has(r.out, "exit status")) << r.out;
     EXPECT_TRUE(has(r.out, "E-Servant job has terminated abnormally")) << r.out;
     EXPECT_FALSE(has(r.out, e2e::run_completed));
     EXPECT_EQ(sv_everything_in(place.scratch.path()), std::set<std::string>{});
@@ -700,6 +703,49 @@ TEST_P(SvServantKilled, TheMasterEndsWithAnErrorAndNothingIsLeft) {
 INSTANTIATE_TEST_SUITE_P(Moments, SvServantKilled, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& i) {
                              return std::string(i.param ? "at_work" : "once_running");
+                         });
+
+// A master whose program file is deleted, or replaced by another file of
+// the same name, once the master runs from it (its process shows that file
+// as its program): when its servant is due, it says that the program file
+// has gone and launches nothing, ends with a user error and leaves no
+// servant. Its auxiliary files are found beside the name it was started
+// under.
+class SvProgramFileGone : public testing::TestWithParam<bool> {};
+
+TEST_P(SvProgramFileGone, TheMasterSaysSoAndLaunchesNoServant) {
+    const bool replaced = GetParam();
+    const sv_place place;
+    e2e::copy_program_with_data(place.run.path(), 102, 34);
+    place.run.write("sim.cmf", sv_brantel_simulation + "method = euler ;\nsteps = 2 4 6 ;\nservants = 1 ;\n");
+    const fs::path program = fs::canonical(place.run.path() / "brantel_old");
+    const test_support::scoped_env temp("TEMP", place.scratch.path().string());
+    test_support::running_program master({program.string(), "-cmf", "sim.cmf"}, place.run.path().string());
+    ASSERT_TRUE(master.started());
+    // The master runs the copy once its exec is done.
+    const fs::path exe = "/proc/" + std::to_string(master.pid()) + "/exe";
+    std::error_code ec;
+    while (fs::read_symlink(exe, ec) != program && !master.ended()) std::this_thread::yield();
+    ASSERT_EQ(fs::read_symlink(exe, ec), program) << master.out_so_far();
+    fs::remove(program);
+    if (replaced) fs::copy_file(e2e::built(), program);
+
+    const test_support::program_result r = master.wait(std::chrono::seconds(300));
+    ASSERT_TRUE(r.exited) << r.failure;
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    EXPECT_TRUE(test_support::has_message(r.out, "%% The program file '" + program.string() +
+                                                     "' of this run has been deleted or replaced since the run "
+                                                     "began, so no servant can be started from it."))
+        << r.out;
+    EXPECT_TRUE(has(r.out, "(E-Program file deleted or replaced during the run)")) << r.out;
+    EXPECT_FALSE(has(r.out, "[Servant to do multi-step calculation")) << r.out;
+    EXPECT_FALSE(has(r.out, "(deleted)")) << r.out;
+    EXPECT_TRUE(sv_servant_pids(place.scratch.path()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SvProgramFileGone, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& i) {
+                             return std::string(i.param ? "replaced" : "deleted");
                          });
 
 // The master killed with SIGKILL while both its servants do their

@@ -153,7 +153,10 @@ TEST_F(ShockStatements, AVariableWithoutExogenousComponents) {
     args.sh0xok = false;
     Outcome o = shocks_of("shock q_y = uniform 1 ;");
     EXPECT_TRUE(o.stopped());
-    EXPECT_TRUE(o.has("No components of 'q_y' are exogenous.")) << o.out;
+    EXPECT_EQ(o.message(), "E-Shocked variable is not exogenous");
+    EXPECT_EQ(o.exit_code(), 1);
+    EXPECT_TRUE(o.has("No components of 'q_y' are exogenous, so none can be shocked.")) << o.out;
+    EXPECT_TRUE(o.has("make it exogenous")) << o.out;
 
     fresh();
     set_closure({6, 1, 1, 0, 0}, {2});
