@@ -1,13 +1,15 @@
 // Runs whose memory the system cannot give, end to end: the program runs
 // with a limit of its address space (RLIMIT_AS, as "ulimit -v" sets it) set
-// in the child, so that what it may take does not depend on the machine.
+// in the child, or with one of its allocations refused on purpose, so that
+// what it may take does not depend on the machine.
 //
 // Every such run ends: its arrays are held against the memory the system
-// can still give before any is taken, the BLAS takes its work buffer at the
-// start (it would otherwise ask for it for ever at the first dense
-// triangular solve, after the run had spent its memory), and an allocation
-// that fails says that memory ran out, for what and how much. No such run
-// changes a byte of what it read.
+// can still give before any is taken (and, with the stacks of the threads
+// still to start, against the address space left under a limit), the BLAS
+// takes its work buffer at the start (it would otherwise ask for it for ever
+// at the first dense triangular solve, after the run had spent its memory),
+// and an allocation that fails says that memory ran out, for what and how
+// much. No such run changes a byte of what it read.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
