@@ -17,14 +17,13 @@ void probe_error(std::string_view message, std::string& errmes) {
     error_stop("ZVHashPr", message, prog_err_id);
 }
 
-void new_table(int n, std::string& errmes) {
+void new_table(int n) {
     const int slots = std::max(n, 1);
     try {
         zvdup1.hashtable.assign(static_cast<std::size_t>(slots), -1);
     } catch (const std::bad_alloc&) {
         zvdup1.reset();
-        memory_ran_out("ALLHST", "the hash table of the duplicates check", bytes_of<int>(slots), errmes);
-        return;
+        memory_ran_out("ALLHST", "the hash table of the duplicates check", bytes_of<int>(slots));
     }
     zvdup1.lenhashtable = slots;
 }
@@ -65,14 +64,14 @@ void allhst(std::string_view action, int n, std::string& errmes) {
             error_stop("ALLHST", errmes, alloc_err_id, 5014);
             return;
         }
-        new_table(n, errmes);
+        new_table(n);
     } else if (what == std::string_view("d")) {
         if (!exists) {
             error_stop("ALLHST", errmes, dealloc_err_id, 1);
             return;
         }
         zvdup1.reset();
-        new_table(n, errmes);
+        new_table(n);
     } else {
         set_errmes(errmes, "E-Unexpected ACTION");
         error_stop("ALLHST", "E-Unexpected ACTION", prog_err_id);

@@ -95,17 +95,14 @@ std::string megabytes_text(std::int64_t bytes) {
 void memory_ran_out(std::string_view routine, std::string_view what, std::int64_t bytes, std::string_view detail) {
     if (bytes < 0) {
         say("\\\\n %% Not enough memory for " + std::string(what) + ".");
+    } else if (bytes == INT64_MAX) {
+        say("\\\\n %% Not enough memory for " + std::string(what) + ":\\\\n  its size is too large to be held.");
     } else {
         say("\\\\n %% Not enough memory for " + std::string(what) + ":\\\\n  it needs " + megabytes_text(bytes) +
             " megabytes.");
     }
     if (!detail.empty()) say(std::string(detail));
-    error_stop(routine, "E-Insufficient memory for " + std::string(what), alloc_err_id, status_no_memory);
-}
-
-void memory_ran_out(std::string_view routine, std::string_view what, std::int64_t bytes, std::string& errmes) {
-    set_errmes(errmes, "E-Insufficient memory for " + std::string(what));
-    memory_ran_out(routine, what, bytes);
+    memory_stop(routine, "E-Insufficient memory for " + std::string(what), status_no_memory);
 }
 
 void zvderr(int astat, std::string& errmes) {

@@ -29,17 +29,18 @@ void zvaerr(int astat, std::string& errmes);
 inline constexpr int status_no_memory = 12;
 
 // Memory that cannot be had: says so, naming what it was for (an array, a
-// store, the run's arrays) and how much it needed, then stops the run as an
+// store, the run's arrays) and how much it needed, then ends the run as an
 // allocation error whose message names it too ("E-Insufficient memory for
-// ..."). `detail`, when given, is one more line of explanation. Every
-// allocation that fails for want of memory stops here; an array allocated
+// ..."), exit status 1, through base::memory_stop: it never returns, and no
+// error-handling context passes it over. `detail`, when given, is one more
+// line of explanation. Every allocation that fails for want of memory, or
+// whose size is too large to be asked for, stops here; an array allocated
 // twice keeps its own stop (status_already_allocated). A negative `bytes`
-// is a size the caller cannot know, and is not shown.
-void memory_ran_out(std::string_view routine, std::string_view what, std::int64_t bytes,
-                    std::string_view detail = {});
-// The same, leaving the stop's message in the caller's errmes as well, for
-// the callers that go on where an error-handling context passes a stop over.
-void memory_ran_out(std::string_view routine, std::string_view what, std::int64_t bytes, std::string& errmes);
+// is a size the caller cannot know, and is not shown; INT64_MAX is a size
+// too large to be counted or asked for (bytes_of and bytes_sum give it for
+// a size that does not fit), and is said to be so.
+[[noreturn]] void memory_ran_out(std::string_view routine, std::string_view what, std::int64_t bytes,
+                                 std::string_view detail = {});
 // The bytes of n elements of T: 0 for n below 0, INT64_MAX when they do not
 // fit in 64 bits.
 template <class T>

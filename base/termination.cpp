@@ -401,23 +401,62 @@ void reset_termination() {
     reset_warning_counts();
 }
 
-void error_stop(std::string_view caller, std::string_view errmes, int error_type, std::optional<int> iostatus,
-                std::optional<int> unit_nr) {
-    // Set the stop switch: from here on, routines that close files or report
-    // times do not raise new fatal errors.
-    zvsstp(true);
+namespace {
 
-    // The working message always begins with "E".
+// The start of every fatal stop: the stop switch set (from here on, routines
+// that close files or report times do not raise new fatal errors), and the
+// working message, which always begins with "E". A new error while the end of
+// the run is already being written is reported once and finishes the stop
+// here, without starting the end again.
+std::string begin_stop(std::string_view caller, std::string_view errmes) {
+    zvsstp(true);
     std::string working = begins_with(errmes, "E") ? std::string(adjustl(errmes))
                                                     : cat({"E-", adjustl(errmes)});
-
-    // A new error while the end of the run is already being written: report
-    // it once and finish the stop here, without starting the end again.
     if (ts().stopping_depth >= 2) {
         print_original_err_format(caller, working);
         std::fflush(stdout);
         throw RunEnd{std::max(exit_status(working), 1), std::string(trim_right(working))};
     }
+    return working;
+}
+
+// A servant's fatal stop goes to its master's stop file.
+void tell_master(const std::string& tag, const std::string& working) {
+    if (tag == pad_to("IsSlave", context_tag_length) && ts().servant.kycmsf) {
+        std::string cm_errmes(llerrmes, ' ');
+        ts().servant.kycmsf("fatal", working, cm_errmes);
+    }
+}
+
+// The rest of every fatal stop that is not passed over: the report by its
+// kind, the servants stopped, the run's files sorted out and the registered
+// files closed, the trace, and the end of the run.
+[[noreturn]] void finish_stop(std::string_view caller, const std::string& working, int error_type,
+                              std::optional<int> iostatus, std::optional<int> unit_nr) {
+    const stopping_level level;
+    report_by_kind(error_type, iostatus, unit_nr);
+    stop_servants_of_master();
+    // The run's files are sorted out (their registrations set to keep or
+    // delete, closed work files removed) before the registered files close.
+    // A new error met there has been reported; the stop goes on.
+    if (ts().stop_tidy) {
+        try {
+            ts().stop_tidy(working);
+        } catch (const RunEnd&) {
+        }
+    }
+    unregister_special_files();
+    close_registered_by_action();
+    say_complete_outputs();
+    print_original_err_format(caller, working);
+    zvstop(working);
+}
+
+}  // namespace
+
+void error_stop(std::string_view caller, std::string_view errmes, int error_type, std::optional<int> iostatus,
+                std::optional<int> unit_nr) {
+    std::string working = begin_stop(caller, errmes);
 
     // The active error-handling contexts, the last activated first. All are
     // visited, even after one has passed the error over.
@@ -437,10 +476,7 @@ void error_stop(std::string_view caller, std::string_view errmes, int error_type
     for (auto it = tags.rbegin(); it != tags.rend(); ++it) {
         const std::string tag = pad_to(*it, context_tag_length);
         if (tag == pad_to("IsSlave", context_tag_length)) {
-            if (ts().servant.kycmsf) {
-                std::string cm_errmes(llerrmes, ' ');
-                ts().servant.kycmsf("fatal", working, cm_errmes);
-            }
+            tell_master(tag, working);
         } else if (ts().interrupted) {
             // A signal's stop is never passed over.
         } else if (tag == pad_to("kyjwen1clos", context_tag_length)) {
@@ -480,24 +516,14 @@ void error_stop(std::string_view caller, std::string_view errmes, int error_type
         }
         if (error_type == inp_non_recov_err_id) working = "E-Unexpected input in non-recovery mode";
     }
+    finish_stop(caller, working, error_type, iostatus, unit_nr);
+}
 
-    const stopping_level level;
-    report_by_kind(error_type, iostatus, unit_nr);
-    stop_servants_of_master();
-    // The run's files are sorted out (their registrations set to keep or
-    // delete, closed work files removed) before the registered files close.
-    // A new error met there has been reported; the stop goes on.
-    if (ts().stop_tidy) {
-        try {
-            ts().stop_tidy(working);
-        } catch (const RunEnd&) {
-        }
-    }
-    unregister_special_files();
-    close_registered_by_action();
-    say_complete_outputs();
-    print_original_err_format(caller, working);
-    zvstop(working);
+void memory_stop(std::string_view caller, std::string_view errmes, int iostatus) {
+    const std::string working = begin_stop(caller, errmes);
+    const std::vector<std::string> tags = active_error_contexts();
+    for (auto it = tags.rbegin(); it != tags.rend(); ++it) tell_master(pad_to(*it, context_tag_length), working);
+    finish_stop(caller, working, alloc_err_id, iostatus, std::nullopt);
 }
 
 // ---------------------------------------------------------------------------

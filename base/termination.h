@@ -44,7 +44,8 @@ struct stop_handed_to_caller {
 // failed read, write or allocation.
 // Returns to the caller only for kinds 16968 and 17000 in recovery mode, and where an
 // active error-handling context passes the error over ("kyjwen1clos": any
-// error while a closure-only simulation sets up its closure; "kyjweqb1_sing":
+// error while a closure-only simulation sets up its closure, memory that ran
+// out excepted, which stops through memory_stop below; "kyjweqb1_sing":
 // a user error about the LHS during a step's solve); the stop switch is then
 // cleared again, so that later errors are reported. Called again while the run
 // is already stopping, it reports the new error once and finishes the stop.
@@ -55,6 +56,13 @@ struct stop_handed_to_caller {
 void error_stop(std::string_view caller, std::string_view errmes, int error_type,
                 std::optional<int> iostatus = std::nullopt,
                 std::optional<int> unit_nr = std::nullopt);
+
+// Ends the run for memory that could not be had, as error_stop does for an
+// allocation error (kind alloc_err_id, with the allocation's status): a
+// routine that did not get its memory cannot go on, so no error-handling
+// context passes this stop over or takes it for its own, and it never
+// returns. A servant's stop still goes to its master's stop file.
+[[noreturn]] void memory_stop(std::string_view caller, std::string_view errmes, int iostatus);
 
 // Ends the run. The final message may be rewritten on the way; its first
 // characters decide the exit status: 4 after an internal program error, else 2

@@ -198,13 +198,12 @@ void submat_add_special(std::int32_t e, std::int32_t v, const submat_shape& sh, 
 }
 
 // Every position of the submatrix that the pattern lacks.
-void submat_add_whole(const submat_shape& sh, submat_store& st, std::int32_t& extra, std::int32_t maxeqcoefposuse,
-                      std::string& errmes) {
+void submat_add_whole(const submat_shape& sh, submat_store& st, std::int32_t& extra, std::int32_t maxeqcoefposuse) {
     std::vector<char> rowsalreadyhere;
     try {
         rowsalreadyhere.assign(static_cast<std::size_t>(std::max(sh.rows, 0)), 0);
     } catch (const std::bad_alloc&) {
-        return base::memory_ran_out(submat_routine, "RowsAlreadyHere", base::bytes_of<char>(sh.rows), errmes);
+        base::memory_ran_out(submat_routine, "RowsAlreadyHere", base::bytes_of<char>(sh.rows));
     }
     for (std::int32_t j = 1; j <= sh.cols && st.ok; ++j) {
         std::fill(rowsalreadyhere.begin(), rowsalreadyhere.end(), 0);
@@ -281,7 +280,7 @@ void kysim3sm(std::int32_t maxnewsubmat, std::int32_t numnewsubmat,
             if (sh.special) {
                 submat_add_special(e, v, sh, ludecomposetranspose, st, extra, maxeqcoefposuse, errmes);
             } else {
-                submat_add_whole(sh, st, extra, maxeqcoefposuse, errmes);
+                submat_add_whole(sh, st, extra, maxeqcoefposuse);
             }
             if (base::failed(errmes)) return;
             if (base::kydebg.on(147) && st.ok && extra > 0)

@@ -319,11 +319,8 @@ singular_outcome kysim_structurally_singular(kysim_call& c, std::string& errmes)
         stsngv.assign(static_cast<std::size_t>(nprob), std::string(singular_name_length, ' '));
         stsnge.assign(static_cast<std::size_t>(nprob), std::string(singular_name_length, ' '));
     } catch (const std::bad_alloc&) {
-        errmes.clear();
         base::memory_ran_out(singular_routine, "STSNGV,STSNGE",
-                             2 * base::bytes_of<char>(std::int64_t{nprob} * static_cast<std::int64_t>(singular_name_length)),
-                             errmes);
-        return singular_outcome::error_return;
+                             2 * base::bytes_of<char>(std::int64_t{nprob} * static_cast<std::int64_t>(singular_name_length)));
     }
     singular_names(names, a.ludecomposetranspose, rowno, colno, stsngv, stsnge);
 

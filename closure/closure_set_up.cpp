@@ -158,9 +158,7 @@ kyen_results kyen(const kyen_arguments& a, input::zvcm_module& cm, std::string& 
             cmplst.assign(static_cast<std::size_t>(std::max(j5.mmcomp, 1)), 0);
             cmlst2.assign(static_cast<std::size_t>(std::max(j5.mmcomp, 1)), 0);
         } catch (const std::bad_alloc&) {
-            base::memory_ran_out("KYEN", "the closure work lists", 2 * base::bytes_of<int>(std::max(j5.mmcomp, 1)),
-                                 errmes);
-            return r;
+            base::memory_ran_out("KYEN", "the closure work lists", 2 * base::bytes_of<int>(std::max(j5.mmcomp, 1)));
         }
         // the 4-byte subset-map copies, for as long as the closure sources run
         const memory::subset_maps_4byte maps(errmes);

@@ -267,7 +267,7 @@ void enecl(const enecl_variables& v, const enecl_equations& e, const enecl_sets&
     try {
         report(v, e, s, errmes);
     } catch (const std::bad_alloc&) {
-        base::memory_ran_out("ENECL", "the argument type table", -1, errmes);
+        base::memory_ran_out("ENECL", "the argument type table", -1);
     }
 }
 

@@ -266,8 +266,7 @@ void rdensl(int rdunit, bool justnumcvcfile, int& numcvcfile, int mmcomp, std::s
         input::opptr(numcvcfile, cvcncpfile.first(ncond), excmp.first(ncond), texlst, exlst, endcmp, tndlst,
                      first(endlst, mmlist), cmplst.first(static_cast<std::size_t>(mmcomp)), errmes);
     } catch (const std::bad_alloc&) {
-        errmes.clear();
-        base::memory_ran_out(me, "the work arrays of " + std::string(base::trim_right(me)), -1, errmes);
+        base::memory_ran_out(me, "the work arrays of " + std::string(base::trim_right(me)), -1);
     }
 }
 

@@ -218,8 +218,7 @@ void kycpsc(const kycpsc_args& a, std::string& errmes) {
         cmpwk1.assign(static_cast<std::size_t>(std::max(j5.mmcomp, 1)), 0);
     } catch (const std::bad_alloc&) {
         base::memory_ran_out(exam_routine, "the component work list CMPWK1",
-                             base::bytes_of<std::int32_t>(std::max(j5.mmcomp, 1)), errmes);
-        return;
+                             base::bytes_of<std::int32_t>(std::max(j5.mmcomp, 1)));
     }
 
     // 5 the column flags
@@ -241,9 +240,7 @@ void kycpsc(const kycpsc_args& a, std::string& errmes) {
         try {
             jw.cpcst.allocate(dcpcst, ' ');
         } catch (const std::bad_alloc&) {
-            base::memory_ran_out(exam_routine, "the complementarity state array CPCST", base::bytes_of<char>(dcpcst),
-                                 errmes);
-            return;
+            base::memory_ran_out(exam_routine, "the complementarity state array CPCST", base::bytes_of<char>(dcpcst));
         }
         jw.dcpcst = dcpcst;
     }

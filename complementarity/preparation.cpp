@@ -507,9 +507,7 @@ bool prepare_complementarity(const preparation_context& ctx, std::int32_t kcp, p
         const auto values = static_cast<std::int64_t>(std::max<std::size_t>(nbuf, 1));
         base::memory_ran_out(prep_routine, "the work arrays of the complementarity",
                              base::bytes_sum({base::bytes_of<double>(8 * cells), base::bytes_of<float>(states),
-                                              2 * base::bytes_of<double>(values)}),
-                             errmes);
-        return false;
+                                              2 * base::bytes_of<double>(values)}));
     }
 
     // 11 the coefficients' values

@@ -100,9 +100,7 @@ void kycpbt(bool iscmdf, std::string& errmes) {
     try {
         records.resize(static_cast<std::size_t>(numcp) + 1);
     } catch (const std::bad_alloc&) {
-        base::memory_ran_out("KYCPBT", "the tolerance records", base::bytes_of<tol_record>(std::int64_t{numcp} + 1),
-                             errmes);
-        return;
+        base::memory_ran_out("KYCPBT", "the tolerance records", base::bytes_of<tol_record>(std::int64_t{numcp} + 1));
     }
     const input::zvcm_module& cm = input::zvcm;
     for (;;) {

@@ -228,8 +228,8 @@ void kydspss(std::string_view caller, std::int32_t dspun, const display_array& a
     std::int64_t n = 1;
     for (std::size_t k = 0; k < static_cast<std::size_t>(cdim); ++k) n *= std::max<std::int64_t>(a.dimarray[k], 0);
     const bool real = a.values.usesinglearray || a.values.usedoublearray;
-    std::vector<float> rwork = detail::working_array<float>(real ? n : 1, "KYDSPSS", errmes);
-    std::vector<std::int32_t> iwork = detail::working_array<std::int32_t>(real ? 1 : n, "KYDSPSS", errmes);
+    std::vector<float> rwork = detail::working_array<float>(real ? n : 1, "KYDSPSS");
+    std::vector<std::int32_t> iwork = detail::working_array<std::int32_t>(real ? 1 : n, "KYDSPSS");
     std::vector<double> dwork;
 
     text_data::tricss_big_array big;
@@ -242,7 +242,7 @@ void kydspss(std::string_view caller, std::int32_t dspun, const display_array& a
     text_data::tricss_vectors vectors;
     if (a.values.usedoublearray) {
         // The 8-byte values are gathered as they are, then narrowed.
-        dwork = detail::working_array<double>(static_cast<std::int64_t>(rwork.size()), "KYDSPSS", errmes);
+        dwork = detail::working_array<double>(static_cast<std::int64_t>(rwork.size()), "KYDSPSS");
         vectors.usesdvect = true;
         vectors.sdvect = dwork;
     } else {

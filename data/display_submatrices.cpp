@@ -186,9 +186,9 @@ void wrrimt(const display_array& array, display_heading_tables& h, std::int32_t 
     std::vector<double> dwork;
     std::vector<std::int32_t> iwork;
     if (!whole) {
-        if (dtype == "r") rwork = detail::working_array<float>(rows * cols, wrrimt_name, errmes);
-        if (dtype == "d") dwork = detail::working_array<double>(rows * cols, wrrimt_name, errmes);
-        if (dtype == "i") iwork = detail::working_array<std::int32_t>(rows * cols, wrrimt_name, errmes);
+        if (dtype == "r") rwork = detail::working_array<float>(rows * cols, wrrimt_name);
+        if (dtype == "d") dwork = detail::working_array<double>(rows * cols, wrrimt_name);
+        if (dtype == "i") iwork = detail::working_array<std::int32_t>(rows * cols, wrrimt_name);
     }
     const std::string name = base::trim_right(array.cname).empty() ? std::string(" ")
                                                                    : std::string(base::trim_right(array.cname));

@@ -233,9 +233,7 @@ void kyhasecv(std::string_view csvctp, std::int32_t csvcno, bool usearginfo, con
     try {
         info.stel.assign(static_cast<std::size_t>(info.totalsizestel), ' ');
     } catch (const std::bad_alloc&) {
-        errmes.clear();
-        base::memory_ran_out(routine, "the element names of the labelling", info.totalsizestel, errmes);
-        return;
+        base::memory_ran_out(routine, "the element names of the labelling", info.totalsizestel);
     }
 
     // ---- the names, argument after argument

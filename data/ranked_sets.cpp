@@ -35,7 +35,7 @@ void ranked_elements(std::string_view caller, std::int32_t s, std::string& errme
     const std::string csvctp = iein > 0 ? "cs" : "vc";
     const std::int32_t csvcno = iein > 0 ? iein : -iein;
 
-    std::vector<float> values = working_array<float>(n, kyst_routine, errmes);
+    std::vector<float> values = working_array<float>(n, kyst_routine);
     std::vector<std::int32_t> scratch(1, 0);
     kycuvtv(caller, csvctp, csvcno, false, n, values, 1, 1, scratch, 1, errmes);
 
@@ -66,8 +66,8 @@ void kystrnk(std::int32_t thissetsize, bool rankdown, std::int32_t origsetelad, 
     if (!inside(origsetelad) || !inside(rankedsetelad) || static_cast<std::int64_t>(rankingvalues.size()) < n)
         detail::set_stop("KYSTRNK", "E-Ranked set lies outside the element store", base::prog_err_id, errmes);
 
-    std::vector<float> rankedvalues = detail::working_array<float>(n, "KYSTRNK", errmes);
-    std::vector<std::int32_t> rankedset2origset = detail::working_array<std::int32_t>(n, "KYSTRNK", errmes);
+    std::vector<float> rankedvalues = detail::working_array<float>(n, "KYSTRNK");
+    std::vector<std::int32_t> rankedset2origset = detail::working_array<std::int32_t>(n, "KYSTRNK");
     base::zvrank(n, rankdown, rankingvalues.first(static_cast<std::size_t>(n)), rankedvalues, rankedset2origset,
                  errmes);
     for (std::int32_t i = 1; i <= n; ++i) {

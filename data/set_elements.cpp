@@ -46,9 +46,8 @@ void kyst_stop(std::string_view message, int kind, std::string& errmes) {
     set_stop(kyst_routine, message, kind, errmes);
 }
 
-void memory_stop(std::string_view routine, std::string_view what, std::int64_t bytes, std::string& errmes) {
-    base::memory_ran_out(base::trim_right(routine), what, bytes, errmes);
-    throw base::RunEnd{4, "E-Insufficient memory for " + std::string(what)};
+void memory_stop(std::string_view routine, std::string_view what, std::int64_t bytes) {
+    base::memory_ran_out(base::trim_right(routine), what, bytes);
 }
 
 std::string trimmed(std::string_view text) { return std::string(base::trim_right(text)); }

@@ -21,9 +21,8 @@ inline constexpr std::string_view kyst_routine = "KYST  ";
 [[noreturn]] void set_stop(std::string_view routine, std::string_view message, int kind, std::string& errmes);
 [[noreturn]] void kyst_stop(std::string_view message, int kind, std::string& errmes);
 // Memory that ran out for `what`, which needed `bytes`: the memory stop of
-// base::memory_ran_out, its message left in errmes.
-[[noreturn]] void memory_stop(std::string_view routine, std::string_view what, std::int64_t bytes,
-                              std::string& errmes);
+// base::memory_ran_out, named by the routine without its trailing blanks.
+[[noreturn]] void memory_stop(std::string_view routine, std::string_view what, std::int64_t bytes);
 
 // One message line on the terminal and LOG file (mode "t", unit 0).
 using base::say;

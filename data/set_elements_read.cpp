@@ -136,9 +136,9 @@ void read_file_names(std::int32_t s, std::int32_t b0, std::int32_t nread, bool s
     try {
         names.assign(static_cast<std::size_t>(name_chars), ' ');
     } catch (const std::bad_alloc&) {
-        memory_stop(kyst_routine, "the element names of set " + trimmed(st.stnam(s)), name_chars, errmes);
+        memory_stop(kyst_routine, "the element names of set " + trimmed(st.stnam(s)), name_chars);
     } catch (const std::length_error&) {
-        memory_stop(kyst_routine, "the element names of set " + trimmed(st.stnam(s)), name_chars, errmes);
+        memory_stop(kyst_routine, "the element names of set " + trimmed(st.stnam(s)), name_chars);
     }
     std::int32_t n1 = 0;
     std::int32_t chl = 0;

@@ -49,11 +49,9 @@ std::span<const T> saved_values(std::string_view routine, int dwkun, std::int64_
         if (n > most) throw std::length_error("too many entries");
         px.assign(static_cast<std::size_t>(n), T{});
     } catch (const std::bad_alloc&) {
-        base::memory_ran_out(routine, "the saved values of the coefficient", base::bytes_of<T>(n), errmes);
-        throw base::RunEnd{4, errmes};
+        base::memory_ran_out(routine, "the saved values of the coefficient", base::bytes_of<T>(n));
     } catch (const std::length_error&) {
-        base::memory_ran_out(routine, "the saved values of the coefficient", base::bytes_of<T>(n), errmes);
-        throw base::RunEnd{4, errmes};
+        base::memory_ran_out(routine, "the saved values of the coefficient", base::bytes_of<T>(n));
     }
     std::vector<float> single_dummy(1);
     std::vector<double> double_dummy(1);

@@ -18,15 +18,15 @@
 namespace data::detail {
 
 template <class T>
-std::vector<T> working_array(std::int64_t n, std::string_view routine, std::string& errmes) {
+std::vector<T> working_array(std::int64_t n, std::string_view routine) {
     std::vector<T> v;
     const std::int64_t count = std::max<std::int64_t>(n, 1);
     try {
         v.assign(static_cast<std::size_t>(count), T{});
     } catch (const std::bad_alloc&) {
-        memory_stop(routine, "a work array of " + std::string(base::trim_right(routine)), base::bytes_of<T>(count), errmes);
+        memory_stop(routine, "a work array of " + std::string(base::trim_right(routine)), base::bytes_of<T>(count));
     } catch (const std::length_error&) {
-        memory_stop(routine, "a work array of " + std::string(base::trim_right(routine)), base::bytes_of<T>(count), errmes);
+        memory_stop(routine, "a work array of " + std::string(base::trim_right(routine)), base::bytes_of<T>(count));
     }
     return v;
 }

@@ -855,11 +855,18 @@ std::array<std::int32_t, 3> first_lhs_capacities(const pass_loops& p) {
 // the memory the system can still give before any of them is taken: a run
 // that takes more grows until the system ends it. Counted with them is what
 // the run will take besides them that is known now: the LHS store at its
-// first size (when the run has not made it yet), the stacks of the threads
-// of the parallel loops that have not started yet, and the BLAS's work
-// buffer when it has not been taken at the start. What the process holds
-// already (the program, the tables read, the BLAS's buffer once taken, the
-// threads already running) is not free memory, so it is not counted again.
+// first size (when the run has not made it yet) and the BLAS's work buffer
+// when it has not been taken at the start. What the process holds already
+// (the program, the tables read, the BLAS's buffer once taken, the threads
+// already running) is not free memory, so it is not counted again.
+//
+// Where the address space is limited, all of that, and the stacks of the
+// threads of the parallel loops that have not started yet, must also fit in
+// the address space left under the limit. A stack is address space set
+// aside, of which a thread touches only what it uses, so it counts against
+// the limit only, never against the memory the system can give. The
+// threads' allocations share one arena there (platform::bound_allocator_arenas),
+// so they reserve nothing besides.
 void arrays_fit_in_memory(const pass_loops& p) {
     const auto& s = run_set_up_data;
     const bool store_to_come = s.does.pgdoeq && memory::kymnz.eqrow().empty();
@@ -869,32 +876,44 @@ void arrays_fit_in_memory(const pass_loops& p) {
     const float total_mb = memory::kytmem_total_mb(run_files::accuracy.autacc, s.ondf.ms.nsint, s.does.pgdsim,
                                                     s.does.svef, run_opts.use48, memory::kynzbg.lhsnzbig, lhs[0],
                                                     lhs[1], lhs[2]);
-    const std::optional<std::int64_t> free = memory::free_memory();
-    if (!free || !(total_mb > 0.0F)) return;
+    if (!(total_mb > 0.0F)) return;
+    const std::optional<std::uint64_t> memory = platform::memory_available();
+    const std::optional<std::uint64_t> room = platform::address_space_left();
+    if (!memory && !room) return;
     const auto in_bytes = [](double mb) {
         const double bytes = mb * 1024.0 * 1024.0;
         return bytes >= 9.0e18 ? INT64_MAX : static_cast<std::int64_t>(bytes);
     };
     const std::int64_t lhs_bytes = in_bytes(static_cast<double>(total_mb) - static_cast<double>(arrays_mb));
+    const std::int64_t blas_bytes = sparse::blas_work_reserved() ? 0 : sparse::blas_work_bytes;
+    const std::int64_t memory_bytes = base::bytes_sum({in_bytes(arrays_mb), lhs_bytes, blas_bytes});
     // The team of the parallel loops: the main thread and the others, each
     // started at the first parallel loop with a stack of its own.
-    const std::int32_t running = platform::own_thread_count();
-    const std::int32_t threads_to_come = std::max(0, base::cell_block_threads() - running);
+    const std::int32_t threads_to_come =
+        room ? std::max(0, base::cell_block_threads() - platform::own_thread_count()) : 0;
     const std::int64_t stacks_bytes =
         threads_to_come * static_cast<std::int64_t>(std::min<std::uint64_t>(platform::thread_stack_bytes(), INT32_MAX));
-    const std::int64_t blas_bytes = sparse::blas_work_reserved() ? 0 : sparse::blas_work_bytes;
-    const std::int64_t total_bytes = base::bytes_sum({in_bytes(arrays_mb), lhs_bytes, stacks_bytes, blas_bytes});
-    if (total_bytes <= *free) return;
+    const auto as_bytes = [](std::uint64_t n) { return static_cast<std::int64_t>(std::min<std::uint64_t>(n, INT64_MAX)); };
+
+    std::int64_t needed = memory_bytes;
+    std::string can_give;
+    if (memory && memory_bytes > as_bytes(*memory)) {
+        can_give = "The system can give it only " + base::megabytes_text(as_bytes(*memory)) + " megabytes.";
+    } else if (room && base::bytes_sum({memory_bytes, stacks_bytes}) > as_bytes(*room)) {
+        needed = base::bytes_sum({memory_bytes, stacks_bytes});
+        can_give = "The system can give it only " + base::megabytes_text(as_bytes(*room)) +
+                   " megabytes: the rest of the address space that its limit allows.";
+    } else {
+        return;
+    }
     std::string counted = "  Of these, " + base::megabytes_text(in_bytes(arrays_mb)) + " are for the arrays";
     if (lhs_bytes > 0) counted += ", " + base::megabytes_text(lhs_bytes) + " for the LHS store at its first size";
-    if (stacks_bytes > 0) {
+    if (needed > memory_bytes) {
         counted += ", " + base::megabytes_text(stacks_bytes) + " for the stacks of " + std::to_string(threads_to_come) +
                    (threads_to_come == 1 ? " thread" : " threads") + " still to start";
     }
     if (blas_bytes > 0) counted += ", " + base::megabytes_text(blas_bytes) + " for the work buffer of the BLAS";
-    base::memory_ran_out("KYMEM", "the arrays of this run", total_bytes,
-                         counted + ".\\\\n  The system can give it only " + base::megabytes_text(*free) +
-                             " megabytes.");
+    base::memory_ran_out("KYMEM", "the arrays of this run", needed, counted + ".\\\\n  " + can_give);
 }
 
 // After the preliminary pass: the sizes of the coefficients, the equation

@@ -429,7 +429,6 @@ namespace {
 void reserve_blas_work() {
     if (!platform::address_space_available(static_cast<std::uint64_t>(sparse::blas_work_bytes))) {
         base::memory_ran_out("START", "the work buffer of the BLAS", sparse::blas_work_bytes);
-        return;
     }
     sparse::blas_reserve_work();
 }
@@ -437,6 +436,11 @@ void reserve_blas_work() {
 }  // namespace
 
 void start_up(const std::vector<std::string>& args) {
+    // In a limited address space the threads of the parallel loops share
+    // the allocator's one arena, so that what the run may take is what the
+    // check of its arrays counts; set before the first of those threads
+    // starts.
+    platform::bound_allocator_arenas();
     // This is a generated program, not the interpreting solver; its auxiliary
     // files are named after it unless the program's path says otherwise.
     base::kybas1.iskyprog = true;

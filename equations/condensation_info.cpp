@@ -515,8 +515,7 @@ void kycnsi(std::string_view cdifil, std::int32_t /*mmnvc*/, std::int32_t numvc,
     try {
         write_report(f, numvc, vcnam, ncp, vcstat, numeq, eqnam, neq, eqstat, errmes);
     } catch (const std::bad_alloc&) {
-        base::memory_ran_out("KYCNSI", "the work arrays of the Condensation Information file", -1, errmes);
-        return;
+        base::memory_ran_out("KYCNSI", "the work arrays of the Condensation Information file", -1);
     } catch (const report_abandoned&) {
         std::string ignored;
         files::clseq(unit, "delete", ignored);

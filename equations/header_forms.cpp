@@ -58,10 +58,9 @@ void stop(std::string_view routine, std::string_view text, int kind, std::string
     throw base::RunEnd{kind == base::prog_err_id ? 4 : 1, errmes};
 }
 
-void allocation_failed(std::string_view routine, std::int64_t bytes, std::string& errmes) {
+void allocation_failed(std::string_view routine, std::int64_t bytes) {
     const std::string what = "a work array of " + std::string(routine);
-    base::memory_ran_out(routine, what, bytes, errmes);
-    throw base::RunEnd{1, "E-Insufficient memory for " + what};
+    base::memory_ran_out(routine, what, bytes);
 }
 
 void bad_file(std::string_view routine, int unit, std::string_view text, std::string& errmes) {

@@ -52,17 +52,17 @@ std::string element_header(std::int32_t n);
 // A local work array of max(n, 1) entries; memory that is not there ends the
 // run with the memory stop, naming the routine's work array and its bytes,
 // never an abort.
-[[noreturn]] void allocation_failed(std::string_view routine, std::int64_t bytes, std::string& errmes);
+[[noreturn]] void allocation_failed(std::string_view routine, std::int64_t bytes);
 template <class T>
-std::vector<T> local_array(std::string_view routine, std::int64_t n, const T& initial, std::string& errmes) {
+std::vector<T> local_array(std::string_view routine, std::int64_t n, const T& initial) {
     const std::int64_t count = n < 1 ? 1 : n;
-    if (!memory::may_allocate(count, sizeof(T))) allocation_failed(routine, base::bytes_of<T>(count), errmes);
+    if (!memory::may_allocate(count, sizeof(T))) allocation_failed(routine, base::bytes_of<T>(count));
     try {
         return std::vector<T>(static_cast<std::size_t>(count), initial);
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
-    allocation_failed(routine, base::bytes_of<T>(count), errmes);
+    allocation_failed(routine, base::bytes_of<T>(count));
 }
 
 // A long name of 70 characters: the text cut or padded.

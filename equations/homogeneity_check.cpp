@@ -313,7 +313,7 @@ void homo_check_arrays(std::int32_t eqnz, std::span<const float> eqcoef, std::sp
 }
 
 // The row sums and flags, all zero.
-void homo_allocate(std::int32_t totrow, homo_sums& w, std::string& errmes) {
+void homo_allocate(std::int32_t totrow, homo_sums& w) {
     try {
         w.eqrowsum.assign(static_cast<std::size_t>(totrow), 0.0);
         w.eqrowsumabsterms.assign(static_cast<std::size_t>(totrow), 0.0F);
@@ -324,9 +324,7 @@ void homo_allocate(std::int32_t totrow, homo_sums& w, std::string& errmes) {
         base::memory_ran_out(homo_routine, "the row sums of the homogeneity check",
                              base::bytes_sum({base::bytes_of<double>(rows), base::bytes_of<float>(rows),
                                               base::bytes_of<std::int32_t>(rows),
-                                              base::bytes_of<std::int32_t>(std::max(model_tables::eq.numeq, 0))}),
-                             errmes);
-        throw base::RunEnd{1, errmes};
+                                              base::bytes_of<std::int32_t>(std::max(model_tables::eq.numeq, 0))}));
     }
 }
 
@@ -589,7 +587,7 @@ void kyhomot(std::int32_t eqnz, std::span<const float> eqcoef, std::span<const s
     // The row sums of the LHS under the test's shock.
     homo_check_arrays(eqnz, eqcoef, eqrow, colptr, totrow, totcol, errmes);
     homo_sums w;
-    homo_allocate(totrow, w, errmes);
+    homo_allocate(totrow, w);
     const homo_equations h = homo_condensed_equations(totrow, errmes);
     std::vector<std::string> summarylabels = homo_summary_labels(h);
     homo_unspecified_types(errmes);

@@ -95,9 +95,7 @@ void kywceqinfo(std::string_view caller, std::string& errmes) {
         const auto names = static_cast<std::int64_t>(ne + nv);
         base::memory_ran_out("KYWCEQInfo", "the nonzeros information",
                              base::bytes_sum({base::bytes_of<std::string>(names),
-                                              base::bytes_of<float>(static_cast<std::int64_t>(ne * nv))}),
-                             errmes);
-        throw base::RunEnd{1, errmes};
+                                              base::bytes_of<float>(static_cast<std::int64_t>(ne * nv))}));
     }
     headers::dim15 dims = headers::ones15();
     dims[0] = numceq;

@@ -351,9 +351,7 @@ void kyeqb(kyeqb_arguments& a, const kyeqb_pass_state& pass, std::string& errmes
         // Taken by one of the many routines this pass calls: named by the
         // innermost one that the failure unwound.
         const std::string where = base::callinfo_unwound_from();
-        base::memory_ran_out("KYEQB", "the work arrays of " + (where.empty() ? std::string("KYEQB") : where), -1,
-                             errmes);
-        return;
+        base::memory_ran_out("KYEQB", "the work arrays of " + (where.empty() ? std::string("KYEQB") : where), -1);
     }
 
     // The step solver: its singular-LHS errors may come back to the run driver.

@@ -247,8 +247,8 @@ void rdneqsl(int eqsun, bool knowreadtype, std::string_view readtype, std::int32
     headers::rhmdv2(eqsun, type, "VARS", true, found, nvar, errmes);
     {
         const std::int32_t room = std::max(nvar, 1);
-        std::vector<std::string> var = hf::local_array<std::string>("RDNEQSL", room, "", errmes);
-        std::vector<std::int32_t> vectle = hf::local_array<std::int32_t>("RDNEQSL", room, 0, errmes);
+        std::vector<std::string> var = hf::local_array<std::string>("RDNEQSL", room, "");
+        std::vector<std::int32_t> vectle = hf::local_array<std::int32_t>("RDNEQSL", room, 0);
         std::int32_t nread = 0;
         rdvars(eqsun, true, type, room, "MMNVC - local to this routine", maxncp, nread, var, vectle, errmes);
     }
@@ -260,9 +260,9 @@ void rdneqsl(int eqsun, bool knowreadtype, std::string_view readtype, std::int32
     numstel = 0;
     if (stav && stelav) {
         const std::int32_t room = std::max(numst, 1);
-        std::vector<std::string> names = hf::local_array<std::string>("RDNEQSL", room, "", errmes);
-        std::vector<std::string> labels = hf::local_array<std::string>("RDNEQSL", room, "", errmes);
-        std::vector<std::int32_t> sizes = hf::local_array<std::int32_t>("RDNEQSL", room, 0, errmes);
+        std::vector<std::string> names = hf::local_array<std::string>("RDNEQSL", room, "");
+        std::vector<std::string> labels = hf::local_array<std::string>("RDNEQSL", room, "");
+        std::vector<std::int32_t> sizes = hf::local_array<std::int32_t>("RDNEQSL", room, 0);
         bool avail = false;
         std::int32_t nread = 0;
         rdsts(eqsun, true, type, room, "MMNST - local to this routine", avail, nread, names, sizes, labels, errmes);
@@ -359,7 +359,7 @@ void kyrtb1(int bcvun, std::int32_t numstf, std::span<std::int32_t> szub, bool e
     }
     hf::need_entries("KYRTB1", ss.ssios.values().size(), numss, "SSIOS", errmes);
     hf::need_entries("KYRTB1", ss.ssmpst.values().size(), static_cast<std::int64_t>(numss) + 1, "SSMPST", errmes);
-    std::vector<std::int32_t> ssmpi4 = hf::local_array<std::int32_t>("KYRTB1", nssmpi4, 0, errmes);
+    std::vector<std::int32_t> ssmpi4 = hf::local_array<std::int32_t>("KYRTB1", nssmpi4, 0);
     hf::read_ints_exact("KYRTB1", bcvun, "SSMP", nssmpi4, ssmpi4, errmes);
     for (std::int32_t k = 1; k <= nssmpi4; ++k) j6.ssmp(k) = ssmpi4[static_cast<std::size_t>(k - 1)];
     std::vector<std::int32_t> ssiosi4(static_cast<std::size_t>(std::max(numss, 1)), 0);

@@ -278,8 +278,7 @@ void allocstelv3(const tphabasicinfo& thishabasicinfo, tphasetandeltinfo& se, st
     const std::int64_t len = thishabasicinfo.maxlenseteltname;
     const std::int64_t count = thishabasicinfo.numseteltherei8;
     if (len < 0 || count < 0 || (len > 0 && count > std::numeric_limits<std::int32_t>::max() / len)) {
-        base::error_stop("AllocSTELV3", "E-Allocation of the element store failed", base::alloc_err_id, 5014);
-        throw base::RunEnd{1, "E-Allocation of the element store failed"};
+        base::memory_ran_out("AllocSTELV3", "the element store of the header", INT64_MAX);
     }
     const std::int64_t need = len * count;
     if (static_cast<std::int64_t>(se.stel.size()) >= need) return;
@@ -287,7 +286,6 @@ void allocstelv3(const tphabasicinfo& thishabasicinfo, tphasetandeltinfo& se, st
         se.stel.assign(static_cast<std::size_t>(need), ' ');
     } catch (const std::bad_alloc&) {
         base::memory_ran_out("AllocSTELV3", "the element store of the header", need);
-        throw base::RunEnd{1, "E-Insufficient memory for the element store of the header"};
     }
     se.totalsizestel = need;
 }

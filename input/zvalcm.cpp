@@ -56,15 +56,14 @@ void zvalcm(std::string_view action, int n1, int n2, std::string& errmes) {
         zvcm.cmch.assign(static_cast<std::size_t>(n2), ' ');
     } catch (const std::bad_alloc&) {
         base::memory_ran_out("ZVALCM", "the Command file's statements",
-                             base::bytes_sum({2 * base::bytes_of<std::int32_t>(n1), base::bytes_of<char>(n2)}), errmes);
-        return;
+                             base::bytes_sum({2 * base::bytes_of<std::int32_t>(n1), base::bytes_of<char>(n2)}));
     }
     zvcm.mmcm = n1;
     zvcm.mmcmch = n2;
     zvcm.allocated = true;
 }
 
-void zvalcmfl(int nlines, std::string& errmes) {
+void zvalcmfl(int nlines, std::string& /*errmes*/) {
     BRANTEL_CALLINFO("ZVALCMFL");
     zvcm.cmflines.clear();
     zvcm.cmflines_allocated = false;
@@ -73,8 +72,7 @@ void zvalcmfl(int nlines, std::string& errmes) {
         zvcm.cmflines.assign(static_cast<std::size_t>(lines), std::string(rdwid, ' '));
     } catch (const std::bad_alloc&) {
         base::memory_ran_out("ZVALCMFL", "the Command file's lines",
-                             base::bytes_of<char>(std::int64_t{lines} * static_cast<std::int64_t>(rdwid)), errmes);
-        return;
+                             base::bytes_of<char>(std::int64_t{lines} * static_cast<std::int64_t>(rdwid)));
     }
     zvcm.dimcmflines = nlines;
     zvcm.cmflines_allocated = true;

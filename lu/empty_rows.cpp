@@ -318,9 +318,7 @@ void eqrcz2(const coordinate_matrix& m, std::string_view type, const variable_na
     } catch (const std::bad_alloc&) {
         base::memory_ran_out("EQRCZ2", "the row and column counts",
                              2 * base::bytes_sum({base::bytes_of<std::int32_t>(std::max(m.totrow, 0)),
-                                                  base::bytes_of<std::int32_t>(std::max(m.totcol, 0))}),
-                             errmes);
-        return;
+                                                  base::bytes_of<std::int32_t>(std::max(m.totcol, 0))}));
     }
     for (std::int64_t k = 0; k < m.eqnz; ++k) {
         const auto i = static_cast<std::size_t>(k);

@@ -638,7 +638,6 @@ void ma48a_clean(int m, int n, int ne, int job, int la, std::span<float> a, std:
         const std::string where = base::callinfo_unwound_from();
         const std::string what = "the work arrays of " + (where.empty() ? std::string(routine) : where);
         base::memory_ran_out(routine, what, -1, " Allocation would exceed memory limit");
-        throw base::RunEnd{4, "E-Insufficient memory for " + what};
     }
 }
 

@@ -104,7 +104,8 @@ void mc21a_interface(int n, std::span<const int> icn, int licn, std::span<const 
     }
     // sizes of the graph's arrays in 4-byte integers
     if (!fits_int(2 * static_cast<std::int64_t>(licn)) || !fits_int(2 * static_cast<std::int64_t>(n) + 1)) {
-        stop("Integer overflow when calculating the amount of memory to allocate", base::alloc_err_id);
+        base::memory_ran_out(routine, "the graph of the matching", INT64_MAX,
+                             " Integer overflow when calculating the amount of memory to allocate");
     }
     if (!pattern_is_sound(n, icn, licn, ip, iperm)) {
         stop("E-Pattern for the matching is not in row form", base::prog_err_id);
@@ -126,7 +127,6 @@ void mc21a_interface(int n, std::span<const int> icn, int licn, std::span<const 
         }
     } catch (const std::bad_alloc&) {
         base::memory_ran_out(routine, "the graph of the matching", -1, " Allocation would exceed memory limit");
-        throw base::RunEnd{4, "E-Insufficient memory for the graph of the matching"};
     }
 }
 

@@ -39,7 +39,6 @@ void new_chunk(pool_class<Block, T>& pool, int k, std::string_view caller) {
     } catch (const std::bad_alloc&) {
         base::memory_ran_out(caller, "a chunk of the factors' storage pool",
                              base::bytes_sum({base::bytes_of<T>(len * count), base::bytes_of<Block>(count)}), " Allocation would exceed memory limit");
-        throw base::RunEnd{4, "E-Insufficient memory for a chunk of the factors' storage pool"};
     }
 }
 
@@ -105,7 +104,8 @@ int size_class(std::int64_t x) {
         ++k;
     }
     if (k > npool_classes) {
-        pool_stop("size_class", "Allocation would exceed memory limit", base::alloc_err_id);
+        base::memory_ran_out("size_class", "a block of the factors' storage pool", INT64_MAX,
+                             " Allocation would exceed memory limit");
     }
     return k;
 }

@@ -67,9 +67,7 @@ void print_singularity_report(int strank, bool decomposetr, int totrow, std::spa
         stsnge.assign(static_cast<std::size_t>(nprob), std::string(name_length, ' '));
     } catch (const std::bad_alloc&) {
         base::memory_ran_out(routine, "the lists of singular variables and equations",
-                             2 * base::bytes_of<char>(std::int64_t{nprob} * static_cast<std::int64_t>(name_length)),
-                             errmes);
-        return;
+                             2 * base::bytes_of<char>(std::int64_t{nprob} * static_cast<std::int64_t>(name_length)));
     }
 
     // The unmatched rows of the analysed matrix are equations and its

@@ -53,7 +53,6 @@ std::vector<int> work_array(sz n) {
     } catch (const std::bad_alloc&) {
         base::memory_ran_out("WQRSID", "a work array of WQRSID", base::bytes_of<int>(static_cast<std::int64_t>(n)));
     }
-    return {};
 }
 
 void accumulate(int neq, const kept_lhs& lhs, const accumulator& acc) {

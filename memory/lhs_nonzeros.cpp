@@ -3,7 +3,6 @@
 #include "memory/lhs_nonzeros.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <new>
@@ -31,7 +30,6 @@ namespace memory {
 namespace {
 
 // The status an allocation failure reports: the memory is not there.
-constexpr int no_memory_status = ENOMEM;
 // Values a counted record of the work file holds ("mmrlr", "mmrli").
 constexpr std::int32_t work_file_record = 8000;
 
@@ -44,13 +42,16 @@ void program_stop(std::string_view routine, const std::string& text, std::string
     base::error_stop(routine, errmes, base::prog_err_id);
 }
 
+// The stop when the store is already allocated.
+void allocation_stop(std::string_view routine, std::string& errmes) {
+    errmes = "E-Trying to allocate something already allocated";
+    base::error_stop(routine, errmes, base::alloc_err_id, base::status_already_allocated);
+}
+
 // The stop when memory for the store is not there. `what` names what could
-// not be had, with its size, for the user; the report of the failure follows.
-void allocation_stop(std::string_view routine, int status, std::string& errmes, const std::string& what = {}) {
-    if (!what.empty()) say(base::str("\\\\n %% Cannot allocate " + what + "."));
-    errmes = status == base::status_already_allocated ? "E-Trying to allocate something already allocated"
-                                                       : "E-Insufficient memory";
-    base::error_stop(routine, errmes, base::alloc_err_id, status);
+// not be had, with its size, for the user.
+[[noreturn]] void no_memory_stop(std::string_view routine, const std::string& what) {
+    base::memory_ran_out(routine, what, -1);
 }
 
 void deallocation_stop(std::string_view routine, std::string& errmes) {
@@ -146,7 +147,7 @@ void kymnz_module::allmnz2(std::string_view action, std::int32_t n1, std::int32_
         set_capacities();
     } else if (action == "p") {
         if (allocated_) {
-            allocation_stop(routine, base::status_already_allocated, errmes);
+            allocation_stop(routine, errmes);
             return;
         }
     } else {
@@ -184,13 +185,13 @@ void kymnz_module::allmnz2(std::string_view action, std::int32_t n1, std::int32_
             const auto ka = scaled(kept, n1), kb = scaled(kept, n2), kc = scaled(kept, n3);
             if (!allocate_all(*ka, *kb, *kc)) {
                 say(base::str("\\\\n ** Reallocation failed."));
-                return allocation_stop(routine, no_memory_status, errmes, store_text(*ka, *kb, *kc));
+                return no_memory_stop(routine, store_text(*ka, *kb, *kc));
             }
             done = true;
         }
     }
     if (!done && !allocate_all(n1, n2, n3))
-        return allocation_stop(routine, no_memory_status, errmes, store_text(n1, n2, n3));
+        return no_memory_stop(routine, store_text(n1, n2, n3));
     allocated_ = true;
     set_capacities();
 }
@@ -374,7 +375,7 @@ void kymnz_module::kysvramnz(std::string_view caller, std::string_view dowhich, 
                     static_cast<std::int64_t>(std::trunc(static_cast<double>(n) * kept_factor(m)));
                 if (!allocate_growing(keep_value, true)) {
                     say(base::str("\\\\n ** Reallocation failed."));
-                    return allocation_stop(routine, no_memory_status, errmes, asked_text(keep_value, true));
+                    return no_memory_stop(routine, asked_text(keep_value, true));
                 }
             }
             ++numnwalnz;
@@ -398,9 +399,9 @@ void kymnz_module::kysvramnz(std::string_view caller, std::string_view dowhich, 
         }
         // The last try failed: only the analysis may carry on, compressing.
         if (!(from_analysis && !base::kydebg.on(134) && !is_yes(settings.compressma48a)))
-            return allocation_stop(routine, no_memory_status, errmes, asked_text(value, true));
+            return no_memory_stop(routine, asked_text(value, true));
         if (!allocate_growing(0, true))
-            return allocation_stop(routine, no_memory_status, errmes, asked_text(0, true));
+            return no_memory_stop(routine, asked_text(0, true));
         settings.compressma48a = "yes";
         say(base::str("\\\\n %%INFORMATION. Could not increase MMNZ etc because"));
         say(base::str("     of insufficient memory.\\\\n "));
@@ -444,7 +445,7 @@ void kymnz_module::kysvraeqcol(std::int32_t newvalue, std::string& errmes) {
     say(base::str("  [KYSVRAEQCOL. Reallocating MMNZ2 from " + std::to_string(dim_orig) + " down to " +
                   std::to_string(newvalue) + ".]"));
     if (!try_assign(eqcol_, newvalue, 0))
-        return allocation_stop(routine, no_memory_status, errmes, store_text(mmnz, mmnz1, newvalue));
+        return no_memory_stop(routine, store_text(mmnz, mmnz1, newvalue));
     set_capacities();
     work.rewind(routine, errmes);
     std::int32_t count = 0;
@@ -458,7 +459,7 @@ void kymnz_module::renew_eqcol(std::string_view routine, std::int32_t newsize, s
     release(eqcol_);
     if (!try_assign(eqcol_, newsize, 0)) {
         set_capacities();
-        return allocation_stop(routine, no_memory_status, errmes, store_text(mmnz, mmnz1, newsize));
+        return no_memory_stop(routine, store_text(mmnz, mmnz1, newsize));
     }
     set_capacities();
 }
@@ -478,11 +479,11 @@ void kymnz_module::all1eqnzth(std::string_view action, std::int32_t threadnum, s
         return "the copy for thread " + std::to_string(threadnum) + " of " + store_text(size, size, size);
     };
     if (action == "p") {
-        if (th.allocated) return allocation_stop(routine, base::status_already_allocated, errmes);
+        if (th.allocated) return allocation_stop(routine, errmes);
         if (!try_assign(th.eqrow, newsize, 0) || !try_assign(th.eqcol, newsize, 0) ||
             !try_assign(th.eqcoef, newsize, 0.0f)) {
             th = lhs_thread_store{};
-            return allocation_stop(routine, no_memory_status, errmes, thread_text(newsize));
+            return no_memory_stop(routine, thread_text(newsize));
         }
         th.allocated = true;
         th.mmnz = newsize;
@@ -497,7 +498,7 @@ void kymnz_module::all1eqnzth(std::string_view action, std::int32_t threadnum, s
     std::vector<int> row, col;
     std::vector<float> coef;
     if (!try_assign(row, th.eqnz, 0) || !try_assign(col, th.eqnz, 0) || !try_assign(coef, th.eqnz, 0.0f))
-        return allocation_stop(routine, no_memory_status, errmes, thread_text(th.eqnz));
+        return no_memory_stop(routine, thread_text(th.eqnz));
     std::copy_n(th.eqrow.begin(), in_use, row.begin());
     std::copy_n(th.eqcol.begin(), in_use, col.begin());
     std::copy_n(th.eqcoef.begin(), in_use, coef.begin());
@@ -506,7 +507,7 @@ void kymnz_module::all1eqnzth(std::string_view action, std::int32_t threadnum, s
         const std::int32_t keep_eqnz = th.eqnz;
         th = lhs_thread_store{};
         th.eqnz = keep_eqnz;
-        return allocation_stop(routine, no_memory_status, errmes, thread_text(newsize));
+        return no_memory_stop(routine, thread_text(newsize));
     }
     std::copy_n(row.begin(), in_use, th.eqrow.begin());
     std::copy_n(col.begin(), in_use, th.eqcol.begin());

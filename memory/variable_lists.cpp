@@ -158,7 +158,7 @@ void kyincpi8(std::int64_t minsiz, std::int64_t curval, std::string_view dname, 
     // Save the entries in use.
     work_array<std::int64_t, 1> saved;
     if (!saved.allocate({m.dssmp})) {
-        base::error_stop(routine, errmes, base::alloc_err_id, 5014);
+        model_tables::array_allocation_failed(routine, "a copy of the subset maps", errmes);
         return;
     }
     std::copy_n(m.ssmp.values().begin(), curval, saved.values().begin());

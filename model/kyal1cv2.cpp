@@ -4,6 +4,8 @@
 #include <span>
 #include <string>
 
+#include "base/fixed_text.h"
+#include "base/reporters.h"
 #include "model/callbacks.h"
 #include "model/checks.h"
 #include "model/model_procedures.h"
@@ -68,8 +70,8 @@ void kyal1cv2(bool doalloc, bool doinit, std::int32_t csno, std::string& errmes)
         }
         dim(k) = ssz[static_cast<std::size_t>(setno - 1)];
         if (k > 1 && __builtin_mul_overflow(mult(k - 1), static_cast<std::int64_t>(dim(k - 1)), &mult(k))) {
-            base::error_stop("KYAL1CV2", errmes, base::alloc_err_id, 5014);
-            return;
+            base::memory_ran_out("KYAL1CV2", "coefficient " + std::string(base::trim_right(cs.csnam(csno))),
+                                 INT64_MAX);
         }
     }
     for (int k = n + 1; k <= mmind; ++k) mult(k) = n > 0 ? mult(n) : 1;

@@ -45,7 +45,6 @@ bool allocation_stop(std::string_view routine, bool already_allocated, const std
         return false;
     }
     base::memory_ran_out(routine, what, need.bytes);
-    return false;
 }
 
 bool coefficient_in_table(std::int32_t csno) {

@@ -11,19 +11,20 @@ allocation_refusal& last_allocation_refusal() {
     return refusal;
 }
 
-void table_allocation_failed(std::string_view routine, std::string_view errmes) {
+void array_allocation_failed(std::string_view routine, std::string_view what, std::string_view errmes) {
     const allocation_refusal refusal = last_allocation_refusal();
     last_allocation_refusal() = {};
-    // Memory that ran out for some bytes; any other refusal (a size that
-    // cannot be asked for, an array already allocated) keeps the caller's
-    // message.
-    if (!refusal.already_allocated && refusal.bytes > 0) {
-        base::memory_ran_out(routine, "the arrays of " + std::string(routine), refusal.bytes);
-        return;
-    }
+    // Memory that ran out for some bytes, or a size too large to be asked
+    // for; any other refusal (an array already allocated) keeps the
+    // caller's message.
+    if (!refusal.already_allocated && refusal.bytes > 0) base::memory_ran_out(routine, what, refusal.bytes);
     const bool blank = errmes.find_first_not_of(' ') == std::string_view::npos;
     base::error_stop(routine, blank ? "E-Array already allocated in " + std::string(routine) : std::string(errmes),
                      base::alloc_err_id, base::status_already_allocated);
+}
+
+void table_allocation_failed(std::string_view routine, std::string_view errmes) {
+    array_allocation_failed(routine, "the arrays of " + std::string(routine), errmes);
 }
 
 void table_release_failed(std::string_view routine, std::string_view errmes) {

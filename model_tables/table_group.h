@@ -77,6 +77,8 @@ allocation_refusal& last_allocation_refusal();
 // memory that ran out with the message that names the routine's arrays and
 // the bytes they needed.
 void table_allocation_failed(std::string_view routine, std::string_view errmes);
+// The same for any array, memory that ran out naming the array as `what`.
+void array_allocation_failed(std::string_view routine, std::string_view what, std::string_view errmes);
 // Stops the run for a column that must be released but is not allocated:
 // the caller's message, kind dealloc_err_id, status 1.
 void table_release_failed(std::string_view routine, std::string_view errmes);

@@ -236,8 +236,11 @@ void kyextdat(std::int32_t ksint, std::int32_t nsint, std::int32_t mmres_arg, st
 
     if (!memory::may_allocate(maxn * nmstsl, sizeof(double)) || !memory::may_allocate(maxn, sizeof(float)) ||
         !memory::may_allocate(static_cast<std::int64_t>(chunk_size), sizeof(double) + 2)) {
-        errmes = "E-Unable to allocate work arrays";
-        return base::error_stop(routine, errmes, base::alloc_err_id, 5014);
+        const std::int64_t values = maxn > INT64_MAX / std::max(nmstsl, 1) ? INT64_MAX : maxn * nmstsl;
+        const auto chunk = static_cast<std::int64_t>(std::min<std::size_t>(chunk_size, INT64_MAX));
+        base::memory_ran_out(routine, "the work arrays of the extrapolated data",
+                             base::bytes_sum({base::bytes_of<double>(values), base::bytes_of<float>(maxn),
+                                              base::bytes_of<double>(chunk), base::bytes_of<std::int8_t>(chunk)}));
     }
     std::vector<double> workarr(static_cast<std::size_t>(maxn * nmstsl));
     std::vector<float> workarrsingle(static_cast<std::size_t>(maxn));

@@ -187,6 +187,22 @@ void mem_stat(t_memorystatus& mem);
 // limit (RLIMIT_AS) leaves; nothing when the system does not say.
 std::optional<std::uint64_t> memory_the_system_can_give();
 
+// The two parts of that figure: the available physical memory and free swap
+// (nothing when the system does not say), and the address space that the
+// process may still take under its limit, RLIMIT_AS less what it has mapped
+// now (nothing when its address space is not limited).
+std::optional<std::uint64_t> memory_available();
+std::optional<std::uint64_t> address_space_left();
+
+// Where the process's address space is limited (RLIMIT_AS, as "ulimit -v"
+// sets it), the allocator is told to keep one arena for every thread: by
+// default each thread that allocates may get an arena of its own, which
+// reserves 64 MB of address space (twice that while it is being made), so
+// that a run on 8 threads would hold about half a gigabyte of its limit that
+// no count of its arrays could foresee. One arena changes where memory comes
+// from, never what is computed. Called before any other thread runs.
+void bound_allocator_arenas();
+
 // Whether `bytes` of address space can still be had: a mapping of that size
 // is made without touching it, and given back at once.
 bool address_space_available(std::uint64_t bytes);

@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
@@ -328,6 +329,35 @@ void mem_stat(t_memorystatus& mem) {
     mem.dwtotalvirtual = total_virtual;
     std::uint64_t used = own_virtual_size();
     mem.dwavailvirtual = used < total_virtual ? total_virtual - used : 0;
+}
+
+std::optional<std::uint64_t> memory_available() {
+    t_memorystatus mem;
+    mem_stat(mem);
+    if (mem.dwtotalphys == 0) return std::nullopt;
+    return mem.dwavailpagefile;
+}
+
+namespace {
+
+// The address-space limit, nothing when there is none.
+std::optional<std::uint64_t> address_space_limit() {
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return std::nullopt;
+    return static_cast<std::uint64_t>(limit.rlim_cur);
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> address_space_left() {
+    const std::optional<std::uint64_t> limit = address_space_limit();
+    if (!limit) return std::nullopt;
+    const std::uint64_t used = own_virtual_size();
+    return used < *limit ? *limit - used : 0;
+}
+
+void bound_allocator_arenas() {
+    if (address_space_limit()) ::mallopt(M_ARENA_MAX, 1);
 }
 
 std::optional<std::uint64_t> memory_the_system_can_give() {

@@ -12,6 +12,7 @@
 #include "base/callinfo.h"
 #include "base/fixed_text.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/run_switches.h"
 #include "base/termination.h"
 #include "data/header_labels.h"
@@ -24,6 +25,7 @@
 #include "headers/labelled_arrays.h"
 #include "memory/work_array.h"
 #include "model_tables/coefficient_tables.h"
+#include "model_tables/table_group.h"
 #include "results/coefficient_files.h"
 #include "run_files/run_file_opening.h"
 
@@ -60,8 +62,11 @@ void average_one(int i, const headers::dim15& dims, std::int32_t numdims, std::i
                  int udcun, int avcun, const std::string& header, std::string& errmes) {
     memory::work_array<T, 1> work;
     if (!work.allocate({2 * size})) {
-        stop_avc("E-Unable to allocate the work array of coefficient " + std::to_string(i), base::alloc_err_id,
-                 errmes, 5014);
+        const std::string message = "E-Unable to allocate the work array of coefficient " + std::to_string(i);
+        model_tables::array_allocation_failed(
+            routine, "the work array of coefficient " + std::string(base::trim_right(model_tables::cs.csnam(i))),
+            message);
+        stop_avc(message, base::alloc_err_id, errmes, base::status_already_allocated);
     }
     std::span<T> values(work.values());
     for (const auto& [unit, start] : {std::pair{slcun, std::int64_t{1}}, std::pair{udcun, size + 1}}) {

@@ -181,16 +181,13 @@ struct thsim_expected {
 };
 
 // Room for the expected values, all unknown to begin with.
-void thsim_size_expected(const std::vector<std::vector<std::int32_t>>& endogenous, thsim_expected& r,
-                         std::string& errmes) {
+void thsim_size_expected(const std::vector<std::vector<std::int32_t>>& endogenous, thsim_expected& r) {
     for (const auto& comps : endogenous) r.nexpected += comps.size();
     try {
         r.expendvalue.assign(std::max<std::size_t>(r.nexpected, 1), homogeneity_unknown_value);
     } catch (const std::bad_alloc&) {
         base::memory_ran_out(thsim_routine, "the expected homogeneity results",
-                             base::bytes_of<float>(static_cast<std::int64_t>(std::max<std::size_t>(r.nexpected, 1))),
-                             errmes);
-        throw base::RunEnd{1, errmes};
+                             base::bytes_of<float>(static_cast<std::int64_t>(std::max<std::size_t>(r.nexpected, 1))));
     }
 }
 
@@ -419,7 +416,7 @@ void kythsim(int slnun, bool& slnop, std::string& errmes) {
 
     const std::vector<std::vector<std::int32_t>> endogenous = thsim_endogenous_components(errmes);
     thsim_expected r;
-    thsim_size_expected(endogenous, r, errmes);
+    thsim_size_expected(endogenous, r);
     thsim_expected_results(test, change_type, endogenous, r, errmes);
     thsim_summary(test, r);
     thsim_list_untyped(errmes);

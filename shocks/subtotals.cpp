@@ -198,9 +198,7 @@ void wquist(const wquist_request& req, bool& sbtope, int& nsubto, input::zvcm_mo
         subset.assign(static_cast<std::size_t>(std::max(ncol, 1)), 'n');
     } catch (const std::bad_alloc&) {
         base::memory_ran_out("WQUIST", "CMPLST",
-                             base::bytes_sum({base::bytes_of<int>(mmcomp), 2 * base::bytes_of<char>(std::max(ncol, 1))}),
-                             errmes);
-        return;
+                             base::bytes_sum({base::bytes_of<int>(mmcomp), 2 * base::bytes_of<char>(std::max(ncol, 1))}));
     }
     if (j5.sblist.size() < 1) {
         stop("WQUIST", errmes, "E-Subtotal list not allocated", base::prog_err_id);

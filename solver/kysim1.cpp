@@ -58,8 +58,7 @@ void kysim1(const kysim1_args& args, std::string& errmes) {
         nindiv.assign(n, 0);
     } catch (const std::bad_alloc&) {
         base::memory_ran_out("KYSIM1", "the component positions",
-                             2 * base::bytes_of<std::int32_t>(std::max(j5.mmcomp, 1)), errmes);
-        return;
+                             2 * base::bytes_of<std::int32_t>(std::max(j5.mmcomp, 1)));
     }
 
     const std::string_view section = args.cp.cpdoac ? shocks::swk_shock_copy_section : shocks::swk_shock_section;

@@ -362,10 +362,8 @@ bool form_lhs_arrays(kysim_state& s, std::string& errmes) {
             // own storage; its allocation failure is reported here.
             wqflhm(s.args->caller, s.lhsnz, errmes);
         } catch (const std::bad_alloc&) {
-            errmes.clear();
             base::memory_ran_out(routine, "the LHS work array",
-                                 base::bytes_of<std::int32_t>(std::max(memory::jwinc5.mmcomp, 1)), errmes);
-            return false;
+                                 base::bytes_of<std::int32_t>(std::max(memory::jwinc5.mmcomp, 1)));
         }
         if (failed(errmes)) return false;
     }

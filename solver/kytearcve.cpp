@@ -856,8 +856,7 @@ void kytearcve_with(std::span<const tear_case> table, std::string& errmes) {
         // Taken by one of the export's writers: named by the innermost
         // routine that the failure unwound.
         const std::string where = base::callinfo_unwound_from();
-        base::memory_ran_out(routine, "the work arrays of " + (where.empty() ? std::string(routine) : where),
-                             -1, errmes);
+        base::memory_ran_out(routine, "the work arrays of " + (where.empty() ? std::string(routine) : where), -1);
     }
 }
 

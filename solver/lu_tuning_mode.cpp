@@ -187,11 +187,9 @@ void kysim_tune(kysim_state& st, const tuning_clock& clock, std::string& errmes)
         lhs.emplace(st, clock);
     } catch (const std::bad_alloc&) {
         const std::int64_t nz = st.lhsnz;
-        base::set_errmes(errmes, "E-Insufficient memory for the copies of the LHS");
         base::memory_ran_out(routine, "the copies of the LHS",
                              base::bytes_sum({2 * base::bytes_of<std::int32_t>(nz), base::bytes_of<float>(nz)}),
                              " Allocation would exceed memory limit");
-        return;
     }
 
     say("\\\\n================ Starting ZVLUSearchDepth test ================\\\\n");

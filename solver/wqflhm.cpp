@@ -27,14 +27,13 @@ namespace wqflhm_detail {
 
 // The component-position work array of one variable (the largest component
 // count, at least one entry).
-std::vector<std::int32_t> position_array(std::string_view routine, std::string& errmes) {
+std::vector<std::int32_t> position_array(std::string_view routine) {
     try {
         return std::vector<std::int32_t>(static_cast<std::size_t>(std::max(memory::jwinc5.mmcomp, 1)), 0);
     } catch (const std::bad_alloc&) {
         base::memory_ran_out(routine, "the component positions",
-                             base::bytes_of<std::int32_t>(std::max(memory::jwinc5.mmcomp, 1)), errmes);
+                             base::bytes_of<std::int32_t>(std::max(memory::jwinc5.mmcomp, 1)));
     }
-    return {};
 }
 
 // Calls keep(old_column) for every endogenous column of the condensed
@@ -77,7 +76,7 @@ bool walk_endogenous(std::string_view routine, std::span<std::int32_t> nendco, s
 std::int32_t lhs_endogenous_count() {
     BRANTEL_CALLINFO("WQFLHM");
     std::string errmes;
-    std::vector<std::int32_t> nendco = wqflhm_detail::position_array("WQFLHM", errmes);
+    std::vector<std::int32_t> nendco = wqflhm_detail::position_array("WQFLHM");
     const std::span<const std::int32_t> colptr(memory::jwinc5.colptr.values());
     const auto stored = static_cast<std::int64_t>(
         std::min(memory::kymnz.eqcoef().size(), memory::kymnz.eqrow().size()));
@@ -131,7 +130,7 @@ void wqflhm(std::string_view caller, std::int32_t& lhsnz, std::string& errmes) {
     }
 
     // ---- keep the endogenous columns, moving their entries forward
-    std::vector<std::int32_t> nendco = wqflhm_detail::position_array("WQFLHM", errmes);
+    std::vector<std::int32_t> nendco = wqflhm_detail::position_array("WQFLHM");
     if (lhs_access::failed(errmes)) return;
     std::int32_t nz = 0;
     std::int32_t nendog = 0;

@@ -18,7 +18,6 @@ std::vector<int> allocate_iqb(int n, const char* routine) {
         const std::string text = std::string(" %% Problem allocating IQB in ") + routine + ". Must stop";
         base::zv_to_out_1("t", 0, base::str(text));
         base::memory_ran_out(routine, std::string("IQB in ") + routine, base::bytes_of<int>(n > 0 ? n : 1));
-        throw base::RunEnd{4, std::string("E-Insufficient memory for IQB in ") + routine};
     }
 }
 

@@ -138,13 +138,9 @@ void subset_element_inclusion(int s, int b, int sttok, int mmstel, std::span<con
     try {
         big.reserve(static_cast<std::size_t>(nbig));
     } catch (const std::bad_alloc&) {
-        ctx.errmes.clear();
-        base::memory_ran_out("FHSSS", "the element list of the big set", base::bytes_of<std::string>(nbig), ctx.errmes);
-        return;
+        base::memory_ran_out("FHSSS", "the element list of the big set", base::bytes_of<std::string>(nbig));
     } catch (const std::length_error&) {
-        ctx.errmes.clear();
-        base::memory_ran_out("FHSSS", "the element list of the big set", base::bytes_of<std::string>(nbig), ctx.errmes);
-        return;
+        base::memory_ran_out("FHSSS", "the element list of the big set", base::bytes_of<std::string>(nbig));
     }
     // Sets of millions of elements pass here: an interrupt ends the run in
     // these loops as at any routine's entry.

@@ -9,6 +9,7 @@
 #include "base/reporters.h"
 #include "base/run_state.h"
 #include "base/run_switches.h"
+#include "base/termination.h"
 #include "run_capture.h"
 
 namespace {
@@ -46,8 +47,8 @@ TEST_F(Reporters, AllocationStatusChoosesTheWording) {
 }
 
 // Memory that ran out names what it was for and, when known, how much; the
-// stop's explanation says so, also in the caller's errmes, and never takes
-// the wording of an array already allocated.
+// stop's explanation says so, and never takes the wording of an array
+// already allocated.
 TEST_F(Reporters, MemoryThatRanOutNamesWhatAndHowMuch) {
     struct Case {
         std::int64_t bytes;
@@ -58,12 +59,10 @@ TEST_F(Reporters, MemoryThatRanOutNamesWhatAndHowMuch) {
         {-1, {" ", "  %% Not enough memory for the names."}},
     };
     for (const Case& c : cases) {
-        std::string errmes(70, ' ');
-        const Captured out = capture([&] { base::memory_ran_out("KYST", "the names", c.bytes, errmes); });
+        const Captured out = capture([&] { base::memory_ran_out("KYST", "the names", c.bytes); });
         ASSERT_TRUE(out.end) << c.bytes;
         EXPECT_EQ(out.end->exit_code, 1) << c.bytes;
         EXPECT_EQ(out.end->message, "E-Insufficient memory for the names") << c.bytes;
-        EXPECT_EQ(base::trim_right(errmes), "E-Insufficient memory for the names") << c.bytes;
         ASSERT_GE(out.terminal.size(), c.lines.size()) << c.bytes;
         EXPECT_EQ(Lines(out.terminal.begin(), out.terminal.begin() + static_cast<std::ptrdiff_t>(c.lines.size())),
                   c.lines)
@@ -72,6 +71,28 @@ TEST_F(Reporters, MemoryThatRanOutNamesWhatAndHowMuch) {
                     out.terminal.end())
             << c.bytes;
         for (const std::string& line : out.terminal) EXPECT_EQ(line.find("already allocated"), std::string::npos) << line;
+    }
+}
+
+// Memory that ran out ends the run, exit status 1, also where an
+// error-handling context would pass another stop over (a closure-only
+// closure, a singular LHS) or take it for its own (the reading of a
+// statement's token cells): the routine that did not get its memory cannot
+// go on.
+TEST_F(Reporters, MemoryThatRanOutEndsTheRunInEveryErrorContext) {
+    for (const char* tag : {"kyjwen1clos", "kyjweqb1_sing", "kyiertokens"}) {
+        run_capture::reset_run();
+        Captured out;
+        {
+            const base::ErrorContext context(tag);
+            out = capture([] { base::memory_ran_out("KYEN", "the LHS work lists", 2'000); });
+        }
+        ASSERT_TRUE(out.end) << tag;
+        EXPECT_EQ(out.end->exit_code, 1) << tag;
+        EXPECT_EQ(out.end->message, "E-Insufficient memory for the LHS work lists") << tag;
+        EXPECT_EQ(base::errors_passed_over(), 0) << tag;
+        for (const std::string& line : out.terminal) EXPECT_EQ(line.find("will ignore"), std::string::npos) << line;
+        base::reset_termination();
     }
 }
 

@@ -309,7 +309,10 @@ TEST(Mc21aInterface, SizesBeyondFourByteIntegersStopTheRun) {
     const auto stop = stop_capture::stop_of(
         [&] { lu::mc21a_interface(1, icn, INT_MAX / 2 + 1, ip, ip, iperm, numnz); });
     EXPECT_EQ(stop.exit_code, 1);
-    EXPECT_EQ(stop.message, "E-Integer overflow when calculating the amount of memory to allocate");
+    EXPECT_EQ(stop.message, "E-Insufficient memory for the graph of the matching");
+    EXPECT_NE(stop.out.find("its size is too large to be held."), std::string::npos) << stop.out;
+    EXPECT_NE(stop.out.find("Integer overflow when calculating the amount of memory to allocate"), std::string::npos)
+        << stop.out;
     EXPECT_NE(stop.out.find("(ERROR RETURN FROM ROUTINE:MC21A_INTERFACE)"), std::string::npos);
 }
 

@@ -37,7 +37,8 @@ TEST_F(MemPool, SizeClassIsTheSmallestWithMoreRoomThanTheEntries) {
 TEST_F(MemPool, ListOfTwoToTheThirtyEntriesHasNoClass) {
     const auto stop = stop_capture::stop_of([] { lu::size_class(std::int64_t{1} << 30); });
     EXPECT_EQ(stop.exit_code, 1);
-    EXPECT_EQ(stop.message, "E-Allocation would exceed memory limit");
+    EXPECT_EQ(stop.message, "E-Insufficient memory for a block of the factors' storage pool");
+    EXPECT_NE(stop.out.find("its size is too large to be held."), std::string::npos) << stop.out;
 }
 
 TEST_F(MemPool, BlockSizesAndChunkSizes) {

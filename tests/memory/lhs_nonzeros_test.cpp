@@ -147,9 +147,10 @@ TEST_F(LhsStoreTest, HeadroomTriesWhenMemoryIsShort) {
     memory::set_allocation_ceiling(std::nullopt);
     ASSERT_TRUE(out.end);
     EXPECT_EQ(out.end->exit_code, 1);
-    EXPECT_EQ(out.end->message, "E-Insufficient memory");
+    EXPECT_EQ(out.end->message, "E-Insufficient memory for the LHS nonzero store with MMNZ=1000, MMNZ1=1000 and "
+                                "MMNZ2=1000 entries (12000 bytes)");
     // What could not be had, and its size: 3 arrays of 1000 4-byte entries.
-    EXPECT_TRUE(printed_line(out, "  %% Cannot allocate the LHS nonzero store with MMNZ=1000, MMNZ1=1000 and "
+    EXPECT_TRUE(printed_line(out, "  %% Not enough memory for the LHS nonzero store with MMNZ=1000, MMNZ1=1000 and "
                                   "MMNZ2=1000 entries (12000 bytes)."));
     EXPECT_TRUE(printed(out, "(ERROR RETURN FROM ROUTINE:ALLMNZ2)"));
     EXPECT_FALSE(kymnz.allocated());
@@ -190,8 +191,9 @@ TEST_F(LhsStoreTest, AStoreBeyondTheFreeMemoryIsRefusedBeforeItIsTaken) {
         }
         ASSERT_TRUE(out.end);
         EXPECT_EQ(out.end->exit_code, 1);
-        EXPECT_EQ(out.end->message, "E-Insufficient memory");
-        EXPECT_TRUE(printed_line(out, "  %% Cannot allocate the LHS nonzero store with MMNZ=1000, MMNZ1=1000 and "
+        EXPECT_EQ(out.end->message, "E-Insufficient memory for the LHS nonzero store with MMNZ=1000, MMNZ1=1000 and "
+                                    "MMNZ2=1000 entries (12000 bytes)");
+        EXPECT_TRUE(printed_line(out, "  %% Not enough memory for the LHS nonzero store with MMNZ=1000, MMNZ1=1000 and "
                                       "MMNZ2=1000 entries (12000 bytes)."));
         EXPECT_FALSE(kymnz.allocated());
     }
@@ -353,7 +355,8 @@ TEST_F(LhsStoreTest, NearTheIntegerLimitTheRateSlowsAndTheAnalysisCompressesWhen
     memory::set_allocation_ceiling(std::nullopt);
     ASSERT_TRUE(bg.end);
     EXPECT_EQ(bg.end->exit_code, 1);
-    EXPECT_EQ(bg.end->message, "E-Insufficient memory");
+    EXPECT_EQ(bg.end->message.rfind("E-Insufficient memory for the LHS nonzero store with MMNZ=", 0), 0U)
+        << bg.end->message;
     EXPECT_TRUE(printed(bg, "(ERROR RETURN FROM ROUTINE:KYSVRAMNZ)"));
 }
 
@@ -385,8 +388,9 @@ TEST_F(LhsStoreTest, WhenNItselfCannotBeHadTheLastTryStillDecides) {
         } else {
             ASSERT_TRUE(out.end) << c.caller;
             EXPECT_EQ(out.end->exit_code, 1);
-            EXPECT_EQ(out.end->message, "E-Insufficient memory");
-            EXPECT_TRUE(printed_line(out, "  %% Cannot allocate the LHS nonzero store with MMNZ=19, MMNZ1=19 and "
+            EXPECT_EQ(out.end->message, "E-Insufficient memory for the LHS nonzero store with MMNZ=19, MMNZ1=19 and "
+                                        "MMNZ2=19 entries (228 bytes)");
+            EXPECT_TRUE(printed_line(out, "  %% Not enough memory for the LHS nonzero store with MMNZ=19, MMNZ1=19 and "
                                           "MMNZ2=19 entries (228 bytes)."));
         }
     }

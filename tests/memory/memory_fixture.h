@@ -68,7 +68,7 @@ inline void expect_memory_stop(const run_capture::Captured& out, std::string_vie
     EXPECT_EQ(out.end->exit_code, 1) << routine;
     EXPECT_EQ(out.end->message, "E-Insufficient memory for the arrays of " + std::string(routine)) << routine;
     EXPECT_TRUE(printed(out, "%% Not enough memory for the arrays of " + std::string(routine) + ":")) << routine;
-    EXPECT_TRUE(printed(out, "megabytes.")) << routine;
+    EXPECT_TRUE(printed(out, "megabytes.") || printed(out, "its size is too large to be held.")) << routine;
     EXPECT_TRUE(printed(out, "(IOSTAT value is 12.)")) << routine;
     EXPECT_FALSE(printed(out, "already allocated")) << routine;
     EXPECT_TRUE(printed(out, "(ERROR RETURN FROM ROUTINE:" + std::string(routine) + ")")) << routine;

@@ -155,6 +155,7 @@ TEST_F(SolutionArrays, AByteCountBeyondEightBytesIsAFailedAllocation) {
     jwinc5.dmstsl = 3;
     const auto out = capture([] { memory::all_mstsol(2147483647, "E-huge"); });
     memory_test::expect_memory_stop(out, "ALL_MSTSOL");
+    EXPECT_TRUE(memory_test::printed(out, "its size is too large to be held."));
     EXPECT_FALSE(jwinc5.mstsol.allocated());
     EXPECT_EQ(jwinc5.dim1_mstsol, 0);
 }
