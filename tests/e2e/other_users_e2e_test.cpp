@@ -297,7 +297,8 @@ TEST_F(OtherUsersE2E, ARunThatNoLockCanProtectSaysWhyAndRuns) {
                                   "\" that this run writes (beside it: a directory has that name; in the folder '" +
                                   taken + "': that folder is another user's; in the folder '~/.brantel_old-claims': "
                                   "this user has no home folder of its own): another run that writes the same file "
-                                  "at the same time is not kept from it."))
+                                  "at the same time, a run of this user's own included, is not kept from it, and can "
+                                  "destroy this run's outputs."))
             << leaf << "\n" << r.out;
     }
     EXPECT_TRUE(has(r.out, "(There were 5 general warnings.)")) << r.out;

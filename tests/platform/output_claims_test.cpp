@@ -139,19 +139,23 @@ TEST(OutputClaims, ALockFileThatCannotServeGivesWayToTheNextThatCan) {
     EXPECT_TRUE(fs::is_directory(first.lock));
 }
 
-// An empty lock file that another user made in a shared folder carries a
-// claim like one of the run's own, and is left where it was.
-TEST(OutputClaims, AnotherUsersLockFileIsUsedAndNeverRemoved) {
+// An empty lock file that another user made in a shared folder is not
+// trusted, even open to all: that user could hold a lock on it for ever, or
+// remove it under a run. The claim goes to the next lock file, and the
+// other user's is left where it was.
+TEST(OutputClaims, AnotherUsersLockFileIsNeitherUsedNorRemoved) {
     if (::geteuid() != 0) GTEST_SKIP() << "a file of another user can only be made as root";
     const test_support::temp_dir dir("output-claims-user");
     const std::string name = dir / "shared.har";
     const std::string lock = dir / ".shared.har.lock";
     dir.write(".shared.har.lock", "");
     ASSERT_EQ(::chown(lock.c_str(), 65534, 65534), 0);
+    fs::permissions(lock, fs::perms::all);
     platform::claim_detail d;
     ASSERT_EQ(platform::claim_output_file(name, d), claim_result::taken);
-    EXPECT_EQ(d.lock, lock);
-    EXPECT_EQ(d.problem, platform::lock_problem::none);
+    EXPECT_NE(d.lock, lock);
+    EXPECT_EQ(fs::path(d.lock).parent_path(), dir.path());
+    EXPECT_EQ(d.problem, platform::lock_problem::others_file);
     {
         claiming_child other(name);
         EXPECT_FALSE(other.took());
