@@ -141,6 +141,12 @@ lock_try lock_one(const std::string& lock, lock_problem others_file, held_lock& 
             // Opened for reading, the file still tells whose it is.
             if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EISDIR)) fd = ::open(lock.c_str(), O_RDONLY | flags);
             if (fd < 0 && errno == ENOENT) continue;  // its holder has just removed it
+            // Another user's lock file, made for that user alone.
+            struct stat named {};
+            if (fd < 0 && errno == EACCES && ::lstat(lock.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
+                named.st_uid != ::geteuid()) {
+                return unusable(others_file, EPERM);
+            }
         }
         if (fd < 0) return unusable(problem_of(errno), errno);
         struct stat locked {};
@@ -215,23 +221,23 @@ bool held_by_another(const std::string& lock, int own) {
 // Whether `folder` may hold this user's lock files: a real folder (a
 // symbolic link is never followed) that this user owns and no other user can
 // write in, or root's with the sticky bit, where no user removes or replaces
-// another's files. Made for this user alone when `make` and it is not there.
-// `error`: the system's reason where it gave one.
-lock_problem users_folder_problem(const std::string& folder, bool make, int& error) {
+// another's files. Made for this user alone when it is not there. `error`:
+// the system's reason where it gave one.
+lock_problem users_folder_problem(const std::string& folder, int& error) {
     struct stat st {};
     bool found = false;
     // A name that goes between the making and the look at it is tried
     // again; one that keeps going is refused.
     for (int attempt = 0; attempt < claim_attempts && !found; ++attempt) {
-        if (make && ::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
             error = errno;
             return errno == ENOENT ? lock_problem::no_home : problem_of(errno);
         }
         if (::lstat(folder.c_str(), &st) == 0) {
             found = true;
-        } else if (errno != ENOENT || !make) {
+        } else if (errno != ENOENT) {
             error = errno;
-            return errno == ENOENT ? lock_problem::no_folder : problem_of(errno);
+            return problem_of(errno);
         }
     }
     if (!found) {
@@ -345,7 +351,7 @@ lock_try claim_in_users_folders(const users_folders& folders, const std::string&
             continue;
         }
         int error = 0;
-        lock_problem problem = users_folder_problem(*f, true, error);
+        lock_problem problem = users_folder_problem(*f, error);
         if (problem == lock_problem::none) {
             const std::string lock = *f + "/" + leaf;
             const lock_try tried = lock_one(lock, lock_problem::others_lock, got, problem, error);
