@@ -175,6 +175,14 @@ bool block_lock_files_beside(const std::string& name) {
     return fs::create_directory(d.lock);
 }
 
+// Makes `tmp`, a /tmp of the test's own, and a folder "work" in it, open to
+// all with the sticky bit, as a machine's /tmp is.
+void open_to_all_with_work_folder(const fs::path& tmp) {
+    fs::permissions(tmp, fs::perms::all | fs::perms::sticky_bit);
+    fs::create_directory(tmp / "work");
+    fs::permissions(tmp / "work", fs::perms::all | fs::perms::sticky_bit);
+}
+
 // What may stand at the name of the user's folder of lock files under /tmp
 // (in a /tmp of the test's own), and what a claim of the user's does with
 // it: a lock file there only where no other user can remove, lock or
@@ -249,9 +257,7 @@ TEST(OutputClaims, TheUsersFolderOfLockFilesIsUsedOnlyWhereNoOtherUserCanChangeI
     for (const users_folder_case& c : cases) {
         SCOPED_TRACE(c.what);
         const test_support::temp_dir tmp("output-claims-tmp");
-        fs::permissions(tmp.path(), fs::perms::all | fs::perms::sticky_bit);
-        fs::create_directory(tmp.path() / "work");
-        fs::permissions(tmp.path() / "work", fs::perms::all | fs::perms::sticky_bit);
+        open_to_all_with_work_folder(tmp.path());
         // The name of the lock file for the file in a folder of lock files:
         // the same whoever claims it, since the file's folder gives it.
         const std::string outside = tmp / "work/out.har";
@@ -342,9 +348,7 @@ TEST(OutputClaims, TheRuntimeFolderCarriesAClaimOnlyWhereItIsTheUsersAlone) {
     for (const runtime_case& c : cases) {
         SCOPED_TRACE(c.what);
         const test_support::temp_dir tmp("output-claims-tmp");
-        fs::permissions(tmp.path(), fs::perms::all | fs::perms::sticky_bit);
-        fs::create_directory(tmp.path() / "work");
-        fs::permissions(tmp.path() / "work", fs::perms::all | fs::perms::sticky_bit);
+        open_to_all_with_work_folder(tmp.path());
         folder_of(tmp.path(), ".brantel_old-claims-" + std::to_string(user), other, fs::perms::all);
         const std::string runtime = c.make(tmp.path());
 
