@@ -197,7 +197,10 @@ void kyrwcv(std::string_view act, std::string_view cfhtp, std::int32_t cfhun, st
         files::clseq(cfhun, "keep", errmes);
         bool opened = false;
         files::opflpn(cfhun, name, "wro", "header", opened, errmes);
-        if (!opened) stop("E-Unable to open current SLC file for repositioning", errmes);
+        if (!opened) {
+            files::stop_if_output_removed(routine, errmes);
+            stop("E-Unable to open current SLC file for repositioning", errmes);
+        }
         bool endok = false;
         files::endseq(cfhun, "header", endok, errmes);
         if (!endok) stop("E-Could not go to end of SLC file", errmes);

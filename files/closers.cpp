@@ -49,10 +49,13 @@ void save_io_message();
 // The files that the run has written and closed, complete, by full name in
 // the order they were closed, and the units whose files the openers opened
 // for writing (an output being written). A stop names each file of the
-// record that it leaves, so that the user knows it was not cut short.
+// record that it leaves, so that the user knows it was not cut short. And
+// the files that the openers made, as new files, by full name: one of them
+// that is gone was removed while the run wrote it.
 struct complete_outputs_record {
     std::vector<std::string> names;
     std::set<int> writing;
+    std::set<std::string> made;
 };
 complete_outputs_record complete_outputs;
 
@@ -303,12 +306,21 @@ void keep_and_name(int unit, std::initializer_list<std::string_view> messages, s
     keep_then_name(unit, messages, errmes, clseq);
 }
 
-void note_opened(int unit, bool for_writing) {
+void note_opened(int unit, bool for_writing, bool made) {
     complete_outputs.writing.erase(unit);
     const std::string name = open_file_name(unit);
     if (!for_writing || name.empty()) return;
+    if (made) complete_outputs.made.insert(name);
     forget_complete(name);
     complete_outputs.writing.insert(unit);
+}
+
+bool made_and_removed(std::string_view name) {
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(std::string(trim_right(name)), ec);
+    if (ec || !complete_outputs.made.contains(full.lexically_normal().string())) return false;
+    const std::filesystem::file_status st = std::filesystem::symlink_status(full, ec);
+    return st.type() == std::filesystem::file_type::not_found;
 }
 
 void forget_complete_output(std::string_view name) {

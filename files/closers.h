@@ -42,8 +42,12 @@ void keep_complete_at_stop(int unit, std::string& errmes);
 // The run's outputs that are complete: an opener notes each unit it opens,
 // and whether for writing (an output); clfile records an output as complete
 // when it closes it with keep outside a fatal error or a stop, and forgets it
-// when it is deleted, closed in a stop, or opened for writing again.
-void note_opened(int unit, bool for_writing);
+// when it is deleted, closed in a stop, or opened for writing again. `made`:
+// the opener made the file, as a new file.
+void note_opened(int unit, bool for_writing, bool made = false);
+// Whether the run made the file `name` (as a new file), and no file has that
+// name now: it was removed while the run wrote it.
+bool made_and_removed(std::string_view name);
 // A file the run has written only in part (one made to prove it can be
 // written, which a later pass fills) is no complete output.
 void forget_complete_output(std::string_view name);

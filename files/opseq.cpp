@@ -228,16 +228,27 @@ void opseq(int unit, std::string_view fname, std::string_view status, std::strin
             return;
         }
     }
-    // A new file cannot be made in a folder that is not there: that is said
-    // once, naming the folder, before anything else is tried.
+    // A new file cannot be made in a folder that is not there, or is not a
+    // folder: that is said once, naming the folder, before anything else is
+    // tried.
     if (is_new) {
-        const std::string folder = platform::missing_folder_of(name);
+        platform::folder_problem problem = platform::folder_problem::none;
+        const std::string folder = platform::missing_folder_of(name, problem);
         if (!folder.empty()) {
             oseq.omess = 8;
             oseq.missing_folder = folder;
-            set_message(errmes, "E-Folder does not exist");
+            oseq.folder_problem = problem;
+            set_message(errmes, problem == platform::folder_problem::missing ? "E-Folder does not exist"
+                                                                             : "E-Folder is not a folder");
             return;
         }
+    }
+    // A file that the run made and that is gone was removed while the run
+    // wrote it: it is not made again in its absence.
+    if (is_wro && made_and_removed(name)) {
+        oseq.omess = 9;
+        set_message(errmes, "E-Output file removed during the run");
+        return;
     }
     // Another run that writes this file keeps it.
     if ((is_new || is_wro) && !claim_output(name, errmes)) {
@@ -391,7 +402,7 @@ void opseq(int unit, std::string_view fname, std::string_view status, std::strin
         case pass_end::next:
             openok = true;
             add_file_handle(unit, "created", "keep", name);
-            note_opened(unit, is_new || is_wro);
+            note_opened(unit, is_new || is_wro, is_new);
             return;
         case pass_end::fail_report:
             release_unit();

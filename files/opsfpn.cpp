@@ -47,6 +47,17 @@ void special_file_explanation() {
 
 void in_use_by_another_run() { out("  Another run of this program writes it."); }
 
+// Why the folder of a new file can hold no file.
+const char* folder_problem_text(platform::folder_problem problem) {
+    switch (problem) {
+        case platform::folder_problem::not_a_folder: return "is not a folder";
+        case platform::folder_problem::dangling_link: return "is a symbolic link that leads to nothing";
+        case platform::folder_problem::missing:
+        case platform::folder_problem::none: break;
+    }
+    return "does not exist";
+}
+
 // The explanation lines of a failed opening (all in mode "t").
 void explain_failure(const std::string& name, bool is_new, std::string& errmes) {
     if (is_new) {
@@ -73,7 +84,7 @@ void explain_failure(const std::string& name, bool is_new, std::string& errmes) 
                 in_use_by_another_run();
                 break;
             case 8:
-                out("  Its folder '" + oseq.missing_folder + "' does not exist.");
+                out("  Its folder '" + oseq.missing_folder + "' " + folder_problem_text(oseq.folder_problem) + ".");
                 break;
             case 0:
                 general_explanation();
@@ -91,6 +102,9 @@ void explain_failure(const std::string& name, bool is_new, std::string& errmes) 
                 break;
             case 4:
                 out("  It seems that the file does not exist.");
+                break;
+            case 9:
+                out("  This run made that file, and it was removed while the run wrote it.");
                 break;
             case 6:
                 special_file_explanation();
@@ -122,6 +136,12 @@ void explain_failure(const std::string& name, bool is_new, std::string& errmes) 
 }
 
 }  // namespace
+
+void stop_if_output_removed(std::string_view caller, std::string& errmes) {
+    if (oseq.omess != 9) return;
+    out("  The run cannot go on without it. Please leave the files that a run writes\\\\n  until it has ended.");
+    stop_run(caller, errmes, "E-Output file removed during the run", base::user_err_id);
+}
 
 void opsfpn(int unit, std::string_view fname, std::string_view status, std::string_view ftype, int dsrecl,
             int& acrecl, bool& openok, std::string& errmes) {

@@ -34,6 +34,7 @@ std::string problem_text(platform::lock_problem problem, int error) {
         case lock_problem::not_writable: return "its folder cannot be written";
         case lock_problem::no_locks: return "the file system of its folder has no locks";
         case lock_problem::no_folder: return "its folder does not exist";
+        case lock_problem::others_file: return "another user's file has that name, and only a lock file of this user's own is trusted";
         case lock_problem::not_a_folder: return "something that is not a folder has that name";
         case lock_problem::others_folder: return "that folder is another user's";
         case lock_problem::open_folder: return "other users can write in that folder";
@@ -50,7 +51,7 @@ std::string problem_text(platform::lock_problem problem, int error) {
 std::string refused_folders_text(const platform::claim_detail& d) {
     std::string text;
     for (const platform::refused_folder& r : d.refused) {
-        text += ";\\\\n    in the folder '" + r.folder + "': " + problem_text(r.problem, d.error);
+        text += ";\\\\n    in the folder '" + r.folder + "': " + problem_text(r.problem, r.error);
     }
     return text;
 }
@@ -63,7 +64,7 @@ void say_where_claimed(const std::string& name, platform::claim_result result, c
         if (!d.fresh || d.problem == platform::lock_problem::none) return;
         std::string text = "\\\\n %% Warning. The file \"" + name + "\" that this run writes\\\\n    cannot be "
                            "claimed with the lock file\\\\n    '" + d.first_lock + "':\\\\n    " +
-                           problem_text(d.problem, d.error) + ".\\\\n    The run claims it with the lock file\\\\n    '" +
+                           problem_text(d.problem, d.first_error) + ".\\\\n    The run claims it with the lock file\\\\n    '" +
                            d.lock + "' instead.";
         if (d.users_own) {
             text += "\\\\n    That lock file keeps off the other runs of this user only:\\\\n    a run of another user "
@@ -74,10 +75,11 @@ void say_where_claimed(const std::string& name, platform::claim_result result, c
         if (!unclaimed.insert(name).second) return;
         base::zv_to_out_1("t", 0,
                           base::str("\\\\n %% Warning. No lock file can be had for the file \"" + name +
-                                    "\" that this run writes\\\\n    (beside it: " + problem_text(d.problem, d.error) +
+                                    "\" that this run writes\\\\n    (beside it: " + problem_text(d.problem, d.first_error) +
                                     refused_folders_text(d) +
-                                    "):\\\\n    another run that writes the same file at the same time\\\\n    is not "
-                                    "kept from it."));
+                                    "):\\\\n    another run that writes the same file at the same time, a run of this\\\\n    "
+                                    "user's own included, is not kept from it, and can destroy\\\\n    this run's "
+                                    "outputs."));
     }
     base::zvwrn("in", 1);
 }

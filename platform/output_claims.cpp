@@ -77,12 +77,6 @@ struct held_lock {
     bool made = false;
 };
 
-// One claim of this process: its locks (two where both folders of the user's
-// lock files carry it).
-struct held_claim {
-    std::vector<held_lock> locks;
-};
-
 // The claims of this process: claimed file (its full name) to its claim.
 // Only the process that took them removes their lock files.
 class claim_table {
@@ -90,18 +84,14 @@ public:
     ~claim_table() { release(); }
 
     std::mutex mutex;
-    std::map<std::string, held_claim> held;
+    std::map<std::string, held_lock> held;
     pid_t owner = ::getpid();
 
     void release() {
         const bool own = ::getpid() == owner;
-        for (const auto& [file, claim] : held) let_go(claim, own);
+        for (const auto& [file, lock] : held) let_go(lock, own);
         held.clear();
         owner = ::getpid();
-    }
-
-    static void let_go(const held_claim& claim, bool own) {
-        for (const held_lock& lock : claim.locks) let_go(lock, own);
     }
 
     // The lock file is removed while still locked, so that no other run can
@@ -126,10 +116,13 @@ enum class lock_try { taken, held_elsewhere, unusable };
 
 // Tries to lock the lock file `lock` for this process, making it when there
 // is none. Never follows a symbolic link, never waits on a named pipe, and
-// never uses a file with contents: a lock file of a run stays empty.
-// `users_own`: a lock file of a folder of the user's lock files, made for
-// the user alone and used only where it is the user's.
-lock_try lock_one(const std::string& lock, bool users_own, held_lock& got, lock_problem& problem, int& error) {
+// never uses a file with contents: a lock file of a run stays empty. Only a
+// lock file of this user's own is used: another user could hold a lock on
+// one of theirs for ever, or remove it under a run; such a file is
+// `others_file`'s. Lock files are made for this user alone, so that no other
+// user can open one to hold a lock on it.
+lock_try lock_one(const std::string& lock, lock_problem others_file, held_lock& got, lock_problem& problem,
+                  int& error) {
     const auto unusable = [&](lock_problem p, int e) {
         problem = p;
         error = e;
@@ -140,15 +133,20 @@ lock_try lock_one(const std::string& lock, bool users_own, held_lock& got, lock_
     }
     for (int attempt = 0; attempt < claim_attempts; ++attempt) {
         bool made = true;
-        int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, users_own ? 0600 : 0666);
+        int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0 && errno == EEXIST) {
             made = false;
             constexpr int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
             fd = ::open(lock.c_str(), O_RDWR | flags);
-            // A lock file that another user's run made can be locked through
-            // a descriptor for reading.
+            // Opened for reading, the file still tells whose it is.
             if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EISDIR)) fd = ::open(lock.c_str(), O_RDONLY | flags);
             if (fd < 0 && errno == ENOENT) continue;  // its holder has just removed it
+            // Another user's lock file, made for that user alone.
+            struct stat named {};
+            if (fd < 0 && errno == EACCES && ::lstat(lock.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
+                named.st_uid != ::geteuid()) {
+                return unusable(others_file, EPERM);
+            }
         }
         if (fd < 0) return unusable(problem_of(errno), errno);
         struct stat locked {};
@@ -163,9 +161,16 @@ lock_try lock_one(const std::string& lock, bool users_own, held_lock& got, lock_
             if (!S_ISREG(locked.st_mode)) return unusable(lock_problem::special_file, EEXIST);
             return unusable(lock_problem::not_empty, EEXIST);
         }
-        if (users_own && locked.st_uid != ::geteuid()) {
+        if (locked.st_uid != ::geteuid()) {
             ::close(fd);
-            return unusable(lock_problem::others_lock, EPERM);
+            return unusable(others_file, EPERM);
+        }
+        // A lock file of the user's that others may open (left so by hand)
+        // is made the user's alone before it is locked.
+        if ((locked.st_mode & (S_IRWXG | S_IRWXO)) != 0 && ::fchmod(fd, 0600) != 0) {
+            const int e = errno;
+            ::close(fd);
+            return unusable(problem_of(e), e);
         }
         if (lock_without_waiting(fd, LOCK_EX) != 0) {
             const int e = errno;
@@ -188,16 +193,58 @@ lock_try lock_one(const std::string& lock, bool users_own, held_lock& got, lock_
     return unusable(lock_problem::other, EAGAIN);
 }
 
+// Whether another process holds the lock file `lock` of this user's, which
+// this process does not hold through `own` (-1: none). Makes nothing: a
+// lock file that is not there, or is not this user's, holds nothing. A
+// lock file of the user's is the user's alone, so only a run of the user's
+// (or root) can have opened it to hold it; one whose holder has removed it
+// is being let go of.
+bool held_by_another(const std::string& lock, int own) {
+    const int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat tested {};
+    struct stat mine {};
+    bool held = false;
+    if (::fstat(fd, &tested) == 0 && S_ISREG(tested.st_mode) && tested.st_size == 0 &&
+        tested.st_uid == ::geteuid() && !(own >= 0 && ::fstat(own, &mine) == 0 && same_file(tested, mine))) {
+        // A shared lock excludes no other test, only a holder.
+        if (lock_without_waiting(fd, LOCK_SH) != 0) {
+            held = errno == EWOULDBLOCK && still_named(fd, lock);
+        } else {
+            ::flock(fd, LOCK_UN);
+        }
+    }
+    ::close(fd);
+    return held;
+}
+
 // Whether `folder` may hold this user's lock files: a real folder (a
 // symbolic link is never followed) that this user owns and no other user can
 // write in, or root's with the sticky bit, where no user removes or replaces
-// another's files. Made for this user alone when `make` and it is not there.
-lock_problem users_folder_problem(const std::string& folder, bool make) {
-    if (make && ::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        return errno == ENOENT ? lock_problem::no_home : problem_of(errno);
-    }
+// another's files. Made for this user alone when it is not there. `error`:
+// the system's reason where it gave one.
+lock_problem users_folder_problem(const std::string& folder, int& error) {
     struct stat st {};
-    if (::lstat(folder.c_str(), &st) != 0) return errno == ENOENT ? lock_problem::none : problem_of(errno);
+    bool found = false;
+    // A name that goes between the making and the look at it is tried
+    // again; one that keeps going is refused.
+    for (int attempt = 0; attempt < claim_attempts && !found; ++attempt) {
+        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+            error = errno;
+            return errno == ENOENT ? lock_problem::no_home : problem_of(errno);
+        }
+        if (::lstat(folder.c_str(), &st) == 0) {
+            found = true;
+        } else if (errno != ENOENT) {
+            error = errno;
+            return problem_of(errno);
+        }
+    }
+    if (!found) {
+        error = EAGAIN;
+        return lock_problem::other;
+    }
+    error = 0;
     if (S_ISLNK(st.st_mode)) return lock_problem::symbolic_link;
     if (!S_ISDIR(st.st_mode)) return lock_problem::not_a_folder;
     if (st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0) return lock_problem::none;
@@ -205,24 +252,51 @@ lock_problem users_folder_problem(const std::string& folder, bool make) {
     return st.st_uid == ::geteuid() ? lock_problem::open_folder : lock_problem::others_folder;
 }
 
-// The folder of this user's lock files in the user's home folder, as the
-// user database gives it ("" when the user has none, or it is not the
-// user's alone).
-std::string home_lock_folder() {
+// The user's home folder as the user database gives it, where it is the
+// user's alone (or root's); "" where there is none. Looked up once for each
+// user the process runs as.
+std::string home_folder() {
+    static std::mutex mutex;
+    static std::map<uid_t, std::string> found_for;
+    const std::lock_guard<std::mutex> guard(mutex);
+    const uid_t uid = ::geteuid();
+    if (const auto known = found_for.find(uid); known != found_for.end()) return known->second;
+    std::string home;
     struct passwd entry {};
     struct passwd* found = nullptr;
     std::vector<char> text(16384);
-    if (::getpwuid_r(::geteuid(), &entry, text.data(), text.size(), &found) != 0 || found == nullptr ||
-        found->pw_dir == nullptr || found->pw_dir[0] != '/') {
-        return "";
+    if (::getpwuid_r(uid, &entry, text.data(), text.size(), &found) == 0 && found != nullptr &&
+        found->pw_dir != nullptr && found->pw_dir[0] == '/') {
+        home = found->pw_dir;
     }
-    const std::string home = found->pw_dir;
+    found_for.emplace(uid, home);
+    return home;
+}
+
+// The folder of this user's lock files in the user's home folder ("" when
+// the user has none, or it is not the user's alone).
+std::string home_lock_folder() {
+    const std::string home = home_folder();
     struct stat st {};
-    if (::stat(home.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || (st.st_uid != ::geteuid() && st.st_uid != 0) ||
+    if (home.empty() || ::stat(home.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+        (st.st_uid != ::geteuid() && st.st_uid != 0) ||
         ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (st.st_mode & S_ISVTX) == 0)) {
         return "";
     }
     return home + "/" + home_lock_folder_leaf;
+}
+
+// The folder of this user's lock files in the runtime folder that the
+// system gives a logged-in user (XDG_RUNTIME_DIR), where that is a real
+// folder of the user's alone; "" where there is none.
+std::string runtime_lock_folder() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    struct stat st {};
+    if (runtime == nullptr || runtime[0] != '/' || ::lstat(runtime, &st) != 0 || !S_ISDIR(st.st_mode) ||
+        st.st_uid != ::geteuid() || (st.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        return "";
+    }
+    return std::string(runtime) + "/" + home_lock_folder_leaf;
 }
 
 // The name of a lock file for `stem`: ".<stem>.lock".
@@ -250,58 +324,44 @@ std::string users_lock_leaf(const struct stat& folder, const fs::path& real) {
            hash_of(real.filename().string()) + ".lock";
 }
 
-// Claims `real` with the lock files of the folders of this user's lock files
-// (its own folder under /tmp, and the one in the home folder where that is
-// there or the first cannot serve): a lock in every one that can serve, and
-// none held elsewhere.
-claim_result claim_in_users_folders(const fs::path& real, const struct stat& folder, held_claim& claim,
-                                    claim_detail& detail) {
-    const std::string leaf = users_lock_leaf(folder, real);
-    const std::string in_tmp = users_lock_folder_stem + std::to_string(::geteuid());
-    const std::string in_home = home_lock_folder();
-    struct stat st {};
-    const lock_problem tmp_problem = users_folder_problem(in_tmp, true);
-    const bool home_there = !in_home.empty() && ::lstat(in_home.c_str(), &st) == 0;
-    std::vector<std::string> folders;
-    if (tmp_problem == lock_problem::none) {
-        folders.push_back(in_tmp);
-    } else {
-        detail.refused.push_back({in_tmp, tmp_problem});
-    }
-    if (home_there || tmp_problem != lock_problem::none) {
-        const lock_problem home_problem =
-            in_home.empty() ? lock_problem::no_home : users_folder_problem(in_home, !home_there);
-        if (home_problem == lock_problem::none) {
-            folders.push_back(in_home);
-        } else {
-            detail.refused.push_back({in_home.empty() ? std::string("~/") + home_lock_folder_leaf : in_home, home_problem});
-        }
-    }
+// The folders of this user's lock files, in the order in which they are
+// tried: its own under /tmp, the one in its home folder (where that is the
+// user's alone; "" where not), the one in its runtime folder (where the
+// system gives one).
+struct users_folders {
+    std::string in_tmp = users_lock_folder_stem + std::to_string(::geteuid());
+    std::string in_home = home_lock_folder();
+    std::string in_runtime = runtime_lock_folder();
+};
 
-    bool held = false;
-    for (const std::string& f : folders) {
-        held_lock got;
-        lock_problem problem = lock_problem::none;
-        int error = 0;
-        const std::string lock = f + "/" + leaf;
-        switch (lock_one(lock, true, got, problem, error)) {
-            case lock_try::taken: claim.locks.push_back(got); break;
-            case lock_try::held_elsewhere:
-                held = true;
-                if (detail.lock.empty()) detail.lock = lock;
-                break;
-            case lock_try::unusable:
-                detail.refused.push_back({f, problem});
-                detail.error = error;
-                break;
+// Takes the claim on `real` with the first lock file of the folders of this
+// user's lock files that can carry it, saying of each folder before it why
+// it did not.
+lock_try claim_in_users_folders(const users_folders& folders, const std::string& leaf, held_lock& got,
+                                claim_detail& detail) {
+    for (const std::string* f : {&folders.in_tmp, &folders.in_home, &folders.in_runtime}) {
+        if (f->empty()) {
+            // A runtime folder that the system does not give is not tried.
+            if (f == &folders.in_runtime) continue;
+            refused_folder none;
+            none.folder = "~/";
+            none.folder += home_lock_folder_leaf;
+            none.problem = lock_problem::no_home;
+            detail.refused.push_back(std::move(none));
+            continue;
         }
+        int error = 0;
+        lock_problem problem = users_folder_problem(*f, error);
+        if (problem == lock_problem::none) {
+            const std::string lock = *f + "/" + leaf;
+            const lock_try tried = lock_one(lock, lock_problem::others_lock, got, problem, error);
+            if (tried == lock_try::held_elsewhere) detail.lock = lock;
+            if (tried != lock_try::unusable) return tried;
+        }
+        detail.refused.push_back({*f, problem, error});
+        detail.error = error;
     }
-    if (held) {
-        for (const held_lock& lock : claim.locks) claim_table::let_go(lock, true);
-        claim.locks.clear();
-        return claim_result::held_elsewhere;
-    }
-    return claim.locks.empty() ? claim_result::unavailable : claim_result::taken;
+    return lock_try::unusable;
 }
 
 // The full name of the claimed file, through links and ".." ("" when none
@@ -320,11 +380,20 @@ fs::path full_name_of(const std::string& name) {
 
 }  // namespace
 
-std::string missing_folder_of(const std::string& name) {
+std::string missing_folder_of(const std::string& name, folder_problem& problem) {
+    problem = folder_problem::none;
     const std::string folder = fs::path(name).parent_path().string();
     struct stat st {};
-    if (folder.empty() || ::stat(folder.c_str(), &st) == 0) return "";
-    return errno == ENOENT || errno == ENOTDIR ? folder : "";
+    if (folder.empty()) return "";
+    if (::stat(folder.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return "";
+        problem = folder_problem::not_a_folder;
+        return folder;
+    }
+    if (errno != ENOENT && errno != ENOTDIR) return "";
+    problem = ::lstat(folder.c_str(), &st) == 0 && S_ISLNK(st.st_mode) ? folder_problem::dangling_link
+                                                                        : folder_problem::missing;
+    return folder;
 }
 
 std::string claim_lock_file(const std::string& name) {
@@ -351,55 +420,74 @@ claim_result claim_output_file(const std::string& name, claim_detail& detail) {
     const std::lock_guard<std::mutex> guard(table.mutex);
     if (::getpid() != table.owner) table.release();
     if (const auto found = table.held.find(real.string()); found != table.held.end()) {
-        detail.lock = found->second.locks.front().lock;
+        detail.lock = found->second.lock;
         return claim_result::taken;
     }
 
-    // A folder that is not there has no lock to give, and no file can be
-    // made in it: the opening says so.
+    // A folder that is not there, or is not a folder, has no lock to give,
+    // and no file can be made in it: the opening says so.
     struct stat folder {};
-    if (::stat(real.parent_path().c_str(), &folder) != 0) {
-        detail.error = errno;
-        detail.problem = errno == ENOENT || errno == ENOTDIR ? lock_problem::no_folder : problem_of(errno);
+    const bool there = ::stat(real.parent_path().c_str(), &folder) == 0;
+    if (!there || !S_ISDIR(folder.st_mode)) {
+        detail.error = there ? ENOTDIR : errno;
+        detail.problem = lock_problem::no_folder;
         return claim_result::unavailable;
     }
 
-    const std::vector<std::string> locks = lock_files_beside(real);
-    detail.first_lock = locks.front();
-    for (std::size_t k = 0; k < locks.size(); ++k) {
-        held_lock got;
+    // The claim is taken with the first lock file, in a fixed order, that
+    // can carry it: the two beside the file, then one in each folder of the
+    // user's lock files. What can carry a claim changes while runs go on (a
+    // directory at a lock file's name is removed, another user gives up a
+    // name), so two runs of the user may take their claims in different
+    // places: each, once it holds its own, looks at every other place, and
+    // the later of two is bound to see the earlier.
+    const std::vector<std::string> beside = lock_files_beside(real);
+    const std::string leaf = users_lock_leaf(folder, real);
+    const users_folders folders;
+    detail.first_lock = beside.front();
+    held_lock got;
+    lock_try tried = lock_try::unusable;
+    for (std::size_t k = 0; k < beside.size() && tried == lock_try::unusable; ++k) {
         lock_problem problem = lock_problem::none;
         int error = 0;
-        switch (lock_one(locks[k], false, got, problem, error)) {
-            case lock_try::taken:
-                table.held.emplace(real.string(), held_claim{{got}});
-                detail.lock = got.lock;
-                detail.error = 0;
-                detail.fresh = true;
-                return claim_result::taken;
-            case lock_try::held_elsewhere:
-                detail.lock = locks[k];
-                detail.error = 0;
-                return claim_result::held_elsewhere;
-            case lock_try::unusable:
-                if (k == 0) detail.problem = problem;
-                detail.error = error;
-                break;
+        tried = lock_one(beside[k], lock_problem::others_file, got, problem, error);
+        if (tried == lock_try::held_elsewhere) detail.lock = beside[k];
+        if (tried == lock_try::unusable) {
+            if (k == 0) {
+                detail.problem = problem;
+                detail.first_error = error;
+            }
+            detail.error = error;
         }
     }
-
-    held_claim claim;
-    const claim_result result = claim_in_users_folders(real, folder, claim, detail);
-    if (result == claim_result::taken) {
-        detail.lock = claim.locks.front().lock;
-        detail.users_own = true;
-        detail.fresh = true;
-        detail.error = 0;
-        table.held.emplace(real.string(), std::move(claim));
-    } else if (result == claim_result::held_elsewhere) {
-        detail.error = 0;
+    if (tried == lock_try::unusable) {
+        tried = claim_in_users_folders(folders, leaf, got, detail);
+        detail.users_own = tried == lock_try::taken;
     }
-    return result;
+    if (tried == lock_try::held_elsewhere) {
+        detail.error = 0;
+        detail.users_own = false;
+        return claim_result::held_elsewhere;
+    }
+
+    std::vector<std::string> everywhere = beside;
+    for (const std::string* f : {&folders.in_tmp, &folders.in_home, &folders.in_runtime}) {
+        if (!f->empty()) everywhere.push_back(*f + "/" + leaf);
+    }
+    for (const std::string& lock : everywhere) {
+        if (lock != got.lock && held_by_another(lock, got.fd)) {
+            if (tried == lock_try::taken) claim_table::let_go(got, true);
+            detail = claim_detail{};
+            detail.lock = lock;
+            return claim_result::held_elsewhere;
+        }
+    }
+    if (tried != lock_try::taken) return claim_result::unavailable;
+    detail.lock = got.lock;
+    detail.error = 0;
+    detail.fresh = true;
+    table.held.emplace(real.string(), got);
+    return claim_result::taken;
 }
 
 void release_output_claim(const std::string& name) {

@@ -13,24 +13,33 @@
 //
 // The lock file is ".<name>.lock" beside the claimed file. Where that one
 // cannot serve (its name is taken by a directory, a special file, a symbolic
-// link or a file with contents, the name would be too long, the folder
-// cannot be written, its file system has no locks), the claim is carried by
-// ".<hash>.lock" in the same folder, the hash being of the file's full name.
-// Every run that claims a name goes the same way, so two runs always meet at
-// the same lock. Names, not inodes, pick the lock: the claimed file may not
-// exist yet, and is created again under its name.
+// link, a file with contents or another user's file, the name would be too
+// long, the folder cannot be written, its file system has no locks), the
+// claim is carried by ".<hash>.lock" in the same folder, the hash being of
+// the file's full name. Names, not inodes, pick the lock: the claimed file
+// may not exist yet, and is created again under its name.
 //
 // Where neither can serve, the claim is carried by a lock file in a folder of
 // this user's own, named after the folder's device and inode and a hash of
 // the file's name: "/tmp/.brantel_old-claims-<uid>", which only this user
 // can write in (or root's with the sticky bit, where only this user's own
-// lock file counts). Another user can neither remove, lock nor replace a
-// lock file there, so no other user can make a run fail, be refused or lose
-// a file through it; but it keeps off the other runs of this user only. A
-// user's runs meet there whatever another user does: where another user has
-// taken that name, the claim goes to ".brantel_old-claims" in the user's home
-// folder, and once that folder is there every claim of the user's that falls
-// back takes the lock in both.
+// lock file counts); else ".brantel_old-claims" in the user's home folder;
+// else the same in the runtime folder that the system gives a logged-in
+// user (XDG_RUNTIME_DIR, used only where it is a real folder of the user's
+// alone).
+//
+// Only lock files of this user's own are used, and they are made for the
+// user alone: another user can neither lock, remove nor replace one, so no
+// other user can make a run be refused, nor let a second run in by removing
+// a lock file. So a claim keeps off the other runs of this user only.
+//
+// What can carry a claim changes while runs go on: a directory at a lock
+// file's name is removed, another user gives up a name. So a run that has
+// taken its lock in the first place that can carry it also looks at the
+// lock file of the same file in every other place, and is refused where
+// another run holds one: of two runs, the later is bound to see the
+// earlier, wherever each took its own. A run that can take no lock at all
+// looks likewise, and is told that it is not kept from the others.
 //
 // A run removes the lock files that it made (or that a run of the same user
 // left behind) when it lets go of its claims, at the latest when the process
@@ -60,7 +69,8 @@ enum class lock_problem {
     name_too_long,  // its name would be longer than a file name may be
     not_writable,   // its folder cannot be written
     no_locks,       // its file system has no locks
-    no_folder,      // the claimed file's folder does not exist
+    no_folder,      // the claimed file's folder does not exist, or is not a folder
+    others_file,    // another user's file has its name: only the user's own is trusted
     // Why a folder of this user's lock files carries no lock.
     not_a_folder,    // something that is not a folder has its name
     others_folder,   // it is another user's
@@ -74,6 +84,7 @@ enum class lock_problem {
 struct refused_folder {
     std::string folder;
     lock_problem problem = lock_problem::none;
+    int error = 0;  // the system's reason, where it gave one
 };
 
 // What a claim found out.
@@ -82,6 +93,7 @@ struct claim_detail {
     std::string lock;                             // the lock file that carries the claim
     std::string first_lock;                       // the lock file beside the claimed one
     lock_problem problem = lock_problem::none;    // why first_lock does not carry it
+    int first_error = 0;                          // the system's reason for that, where it gave one
     std::vector<refused_folder> refused;          // the user's folders of lock files tried in vain
     bool users_own = false;                       // `lock` is in a folder of this user's own
     bool fresh = false;                           // this call took the claim
@@ -103,9 +115,18 @@ void release_output_claim(const std::string& name);
 // process made by fork never removes the lock files of its parent.
 void release_output_claims();
 
-// The folder of the file `name` as the name gives it, when that folder does
-// not exist; "" when it does (or the name has none).
-std::string missing_folder_of(const std::string& name);
+// Why the folder of a file can hold no new file.
+enum class folder_problem {
+    none,
+    missing,        // it does not exist
+    not_a_folder,   // a file that is not a folder has its name
+    dangling_link,  // its name is a symbolic link that leads to nothing
+};
+
+// The folder of the file `name` as the name gives it, when that folder can
+// hold no new file, and why; "" (and `none`) when it can (or the name has
+// none).
+std::string missing_folder_of(const std::string& name, folder_problem& problem);
 
 // The lock file beside `name` that stands for it first ("" when none can be
 // formed).

@@ -380,7 +380,10 @@ void thsim_compare_with_siblings(const homogeneity_simulation_files& f, std::str
 void thsim_reopen_solution_file(int slnun, bool& slnop, std::string& errmes) {
     bool openok = false;
     files::opflpn(slnun, base::trim_right(base::kybas1.slnfil), "wro", "header", openok, errmes);
-    if (!openok) thsim_stop("E-Could not reopen (WRO) Solution file", base::prog_err_id, errmes);
+    if (!openok) {
+        files::stop_if_output_removed(thsim_routine, errmes);
+        thsim_stop("E-Could not reopen (WRO) Solution file", base::prog_err_id, errmes);
+    }
     slnop = true;
     bool endok = false;
     files::endseq(slnun, "header", endok, errmes);

@@ -359,7 +359,10 @@ void kywfudf(std::string_view prognv, bool extuf, bool suvfi, bool suvfiaskedbyu
             if (!f.text) {
                 bool openok = false;
                 files::opflpn(f.unit, name, "wro", "header", openok, errmes);
-                if (!openok) program_stop(errmes, "E-WRO header file not opened");
+                if (!openok) {
+                    files::stop_if_output_removed("KYWFUDF", errmes);
+                    program_stop(errmes, "E-WRO header file not opened");
+                }
                 bool endok = false;
                 files::endseq(f.unit, "header", endok, errmes);
                 if (!endok) program_stop(errmes, "E-ENDSEQ failed");

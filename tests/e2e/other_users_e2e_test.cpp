@@ -37,6 +37,7 @@
 #include "tests/support/file_digest.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sanitizer_build.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace other_users_e2e {
@@ -83,10 +84,33 @@ struct private_machine {
     fs::path tmp() const { return dir.path() / "tmp"; }
     fs::path shared() const { return tmp() / "shared"; }
     fs::path home() const { return dir.path() / "root-home"; }
-    // How a process of `who` is set apart: root's home, and this /tmp
-    // (last, since the folders of the test are under the machine's /tmp).
+    // Gives the watched user a home folder that it cannot write in
+    // (/tmp/home-<uid>), through a user database of the machine's own.
+    void give_read_only_home() {
+        const fs::path folder = tmp() / ("home-" + std::to_string(user));
+        fs::create_directory(folder);
+        EXPECT_EQ(::chown(folder.c_str(), user, user), 0);
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        std::ofstream(dir.path() / "passwd") << "root:x:0:0:root:/root:/bin/sh\n"
+                                             << "nobody:x:65534:65534:nobody:/nonexistent:/usr/sbin/nologin\n"
+                                             << "watched:x:" << user << ":" << user << "::/tmp/home-" << user
+                                             << ":/bin/sh\n";
+        passwd = true;
+    }
+    // Gives the watched user a runtime folder of its own, /tmp/run-<uid>.
+    std::string give_runtime_folder() const {
+        const fs::path folder = tmp() / ("run-" + std::to_string(user));
+        fs::create_directory(folder);
+        EXPECT_EQ(::chown(folder.c_str(), user, user), 0);
+        fs::permissions(folder, fs::perms::owner_all);
+        return "/tmp/run-" + std::to_string(user);
+    }
+    // How a process of `who` is set apart: the user database, root's home,
+    // and this /tmp (last, since the folders of the test are under the
+    // machine's /tmp).
     test_support::apart as(uid_t who) const {
         test_support::apart how{{{home().string(), "/root"}, {tmp().string(), "/tmp"}}, std::nullopt};
+        if (passwd) how.mounts.insert(how.mounts.begin(), {(dir.path() / "passwd").string(), "/etc/passwd"});
         if (who != 0) how.user = who;
         return how;
     }
@@ -100,6 +124,7 @@ struct private_machine {
     }
 
     test_support::temp_dir dir;
+    bool passwd = false;
 };
 
 // Makes directories at the names of both lock files beside every output, as
@@ -113,6 +138,77 @@ int block_lock_files_beside() {
         if (platform::claim_output_file(name, d) != platform::claim_result::taken) return 2;
         platform::release_output_claims();
         if (::mkdir(d.lock.c_str(), 0755) != 0) return 3;
+    }
+    return 0;
+}
+
+// Makes directories at the names of the first lock file beside every output,
+// as the other user: the claims go to the second.
+int block_first_lock_files_beside() {
+    for (const std::string& leaf : outputs) {
+        if (::mkdir((work + "/." + leaf + ".lock").c_str(), 0755) != 0) return 1;
+    }
+    return 0;
+}
+
+// Makes empty lock files, open to every user, at the names of the first lock
+// file beside every output, as the other user.
+int make_others_lock_files_beside() {
+    for (const std::string& leaf : outputs) {
+        const int fd = ::open((work + "/." + leaf + ".lock").c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
+        if (fd < 0 || ::fchmod(fd, 0666) != 0) return 1;
+        ::close(fd);
+    }
+    return 0;
+}
+
+// Removes, as the other user, what it put at the names of lock files in the
+// shared folder.
+int clear_lock_names_beside() {
+    for (const fs::directory_entry& e : fs::directory_iterator(work)) {
+        const std::string leaf = e.path().filename().string();
+        struct stat st {};
+        if (!leaf.starts_with(".") || !leaf.ends_with(".lock") || ::lstat(e.path().c_str(), &st) != 0 ||
+            st.st_uid != ::geteuid()) {
+            continue;
+        }
+        if ((S_ISDIR(st.st_mode) ? ::rmdir(e.path().c_str()) : ::unlink(e.path().c_str())) != 0) return 30;
+    }
+    return 0;
+}
+
+// Takes, as the other user, the name of the folder of lock files under /tmp
+// of `who`, as a folder of its own that all may write in; and gives it up.
+int take_users_folder_name(uid_t who) {
+    const std::string folder = "/tmp/.brantel_old-claims-" + std::to_string(who);
+    return ::mkdir(folder.c_str(), 0777) == 0 && ::chmod(folder.c_str(), 0777) == 0 ? 0 : 40;
+}
+int give_up_users_folder_name(uid_t who) {
+    return ::rmdir(("/tmp/.brantel_old-claims-" + std::to_string(who)).c_str()) == 0 ? 0 : 41;
+}
+
+// Puts, as the other user, a file of its own at the name of the lock file of
+// every output in root's folder of lock files under /tmp, which root has
+// made with the sticky bit (the lock file's name is the same whoever claims
+// the file; the other user's claim, in a folder of its own, tells it).
+int take_lock_names_in_roots_folder() {
+    for (const std::string& leaf : outputs) {
+        platform::claim_detail d;
+        if (platform::claim_output_file(work + "/" + leaf, d) != platform::claim_result::taken) return 50;
+        platform::release_output_claims();
+        const std::string in_roots = "/tmp/.brantel_old-claims-0/" + fs::path(d.lock).filename().string();
+        const int fd = ::open(in_roots.c_str(), O_RDWR | O_CREAT | O_EXCL, 0644);
+        if (fd < 0) return 51;
+        ::close(fd);
+    }
+    return 0;
+}
+int remove_lock_names_in_roots_folder() {
+    for (const fs::directory_entry& e : fs::directory_iterator("/tmp/.brantel_old-claims-0")) {
+        struct stat st {};
+        if (::lstat(e.path().c_str(), &st) == 0 && st.st_uid == ::geteuid() && ::unlink(e.path().c_str()) != 0) {
+            return 52;
+        }
     }
     return 0;
 }
@@ -135,13 +231,16 @@ int remove_or_lock_every_lock_file() {
     return done == 0 ? 0 : 10;
 }
 
-// Whether process `pid` holds a lock (flock) on a file of `folder`.
-bool holds_lock_in(pid_t pid, const fs::path& folder) {
+// Whether process `pid` holds a lock (flock) on a file of `folder` (one
+// whose name matches `leaf`).
+bool holds_lock_in(pid_t pid, const fs::path& folder, const std::regex& leaf = std::regex(".*")) {
     std::vector<struct stat> files;
     std::error_code ec;
     for (const fs::directory_entry& f : fs::directory_iterator(folder, ec)) {
         struct stat st {};
-        if (::lstat(f.path().c_str(), &st) == 0) files.push_back(st);
+        if (std::regex_match(f.path().filename().string(), leaf) && ::lstat(f.path().c_str(), &st) == 0) {
+            files.push_back(st);
+        }
     }
     std::ifstream locks("/proc/locks");
     for (std::string line; std::getline(locks, line);) {
@@ -170,16 +269,32 @@ std::vector<std::string> refused_files(const std::string& out) {
 // What the other user does before the first run (`before`) and while it
 // holds its outputs (`meanwhile`); who runs, where the first run's claims
 // are carried (the folder as the test sees it, under the machine's own
-// /tmp or root's home), what it says of them, and whether a second run of
-// the same outputs is refused.
+// /tmp or root's home, and the lock files' names there), what it says of
+// them, and which lock file a second run of the same outputs can take once
+// the other user is done: it is refused all the same.
 struct case_of_users {
     const char* what;
     std::function<int()> before;
     std::function<int()> meanwhile;
     uid_t runs_as;
-    std::function<fs::path(const private_machine&)> claims_in;  // empty: no lock at all
+    std::function<fs::path(const private_machine&)> claims_in;
     std::vector<std::string> says;
+    std::string leaf = ".*";  // the names of the first run's lock files there
+    std::string offered = {};  // a lock file free for the second run ("": not looked at)
+    bool runtime = false;     // the user has a runtime folder of its own
+    bool read_only_home = false;
+    std::function<void(const private_machine&)> prepare = {};  // what root makes first
 };
+
+// Does each of `steps`, in order, while each ends 0.
+std::function<int()> in_turn(std::vector<std::function<int()>> steps) {
+    return [steps] {
+        for (const auto& step : steps) {
+            if (const int status = step(); status != 0) return status;
+        }
+        return 0;
+    };
+}
 
 class OtherUsersE2E : public testing::Test {
 protected:
@@ -214,6 +329,18 @@ TEST_F(OtherUsersE2E, NothingAnotherUserDoesLetsASecondRunWriteOverTheFirstOrSto
     const auto users_folder = [](uid_t who) {
         return [who](const private_machine& m) { return m.tmp() / (".brantel_old-claims-" + std::to_string(who)); };
     };
+    const auto in_shared = [](const private_machine& m) { return m.shared(); };
+    const auto in_runtime = [](const private_machine& m) {
+        return m.tmp() / ("run-" + std::to_string(user)) / ".brantel_old-claims";
+    };
+    const std::string hashed = R"(\.[0-9a-f]{16}\.lock)";
+    const std::string first_lock = work + "/.gragg_basedata.har.lock";
+    const std::string runtime_claims = "The run claims it with the lock file '/tmp/run-" + std::to_string(user) +
+                                       "/.brantel_old-claims/";
+    const auto tmp_name_taken = [] { return in_turn({block_lock_files_beside, [] { return take_users_folder_name(user); }}); };
+    const auto tmp_name_given_up = [] {
+        return in_turn({clear_lock_names_beside, [] { return give_up_users_folder_name(user); }});
+    };
     const std::vector<case_of_users> cases = {
         {"the other user made the old shared folder of lock files first, and removes and locks what it can",
          [] {
@@ -234,76 +361,151 @@ TEST_F(OtherUsersE2E, NothingAnotherUserDoesLetsASecondRunWriteOverTheFirstOrSto
          [] { return ::rmdir("/tmp/.brantel_old-claims-0") == 0 ? remove_or_lock_every_lock_file() : 20; }, 0,
          [](const private_machine& m) { return m.home() / ".brantel_old-claims"; },
          {"The run claims it with the lock file '/root/.brantel_old-claims/"}},
+        // Where the claim sits, and which lock file the second run can
+        // take: a place that was not free for the first run has become free.
+        {"the first run claims with the second lock file beside, the first is freed",
+         block_first_lock_files_beside, clear_lock_names_beside, user, in_shared,
+         {"The run claims it with the lock file '" + work + "/."}, hashed, first_lock},
+        {"the other user's lock files stand at the first names beside, and are removed",
+         make_others_lock_files_beside, clear_lock_names_beside, user, in_shared,
+         {"cannot be claimed with the lock file '" + first_lock + "': another user's file has that name, and only a "
+          "lock file of this user's own is trusted."},
+         hashed, first_lock},
+        {"the first run claims in the folder under /tmp, the lock files beside are freed", block_lock_files_beside,
+         clear_lock_names_beside, user, users_folder(user), {}, ".*", first_lock},
+        {"root's folder under /tmp holds the other user's files at the lock names: the first run claims in the home "
+         "folder; all are freed",
+         in_turn({block_lock_files_beside, take_lock_names_in_roots_folder}),
+         in_turn({clear_lock_names_beside, remove_lock_names_in_roots_folder}), 0,
+         [](const private_machine& m) { return m.home() / ".brantel_old-claims"; },
+         {"The run claims it with the lock file '/root/.brantel_old-claims/"}, ".*", first_lock, false, false,
+         [](const private_machine& m) {
+             const fs::path roots = m.tmp() / ".brantel_old-claims-0";
+             fs::create_directory(roots);
+             fs::permissions(roots, fs::perms::all | fs::perms::sticky_bit);
+         }},
+        {"the /tmp name is taken and there is no home folder: the first run claims in the runtime folder; all are "
+         "freed",
+         tmp_name_taken(), tmp_name_given_up(), user, in_runtime, {runtime_claims}, ".*", first_lock, true},
+        {"the /tmp name is taken and the home folder is read-only: the first run claims in the runtime folder; all "
+         "are freed",
+         tmp_name_taken(), tmp_name_given_up(), user, in_runtime, {runtime_claims}, ".*", first_lock, true, true},
     };
-    for (const case_of_users& c : cases) {
-        SCOPED_TRACE(c.what);
-        const private_machine machine("other-users");
-        ASSERT_EQ(test_support::run_apart(machine.as(other_user), c.before), 0);
+    // One case; a case that fails stops only itself.
+    const auto one = [&](const case_of_users& c) {
+            SCOPED_TRACE(c.what);
+            private_machine machine("other-users");
+            if (c.read_only_home) machine.give_read_only_home();
+            const test_support::scoped_env runtime = c.runtime ? test_support::scoped_env("XDG_RUNTIME_DIR", machine.give_runtime_folder())
+                                                               : test_support::scoped_env("XDG_RUNTIME_DIR");
+            if (c.prepare) c.prepare(machine);
+            ASSERT_EQ(test_support::run_apart(machine.as(other_user), c.before), 0);
 
-        // The first run, stopped once it holds a claim of the user's folder.
-        test_support::running_program first({program, "-cmf", "g1.cmf"}, work, machine.as(c.runs_as));
-        const fs::path claims = c.claims_in(machine);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-        bool held = false;
-        while (!(held = holds_lock_in(first.pid(), claims)) && !first.ended() && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        ASSERT_TRUE(held) << "the first run never held a claim in " << claims << ":\n" << first.wait().out;
-        first.send(SIGSTOP);
+            // The first run, stopped once it holds a claim where the case says.
+            test_support::running_program first({program, "-cmf", "g1.cmf"}, work, machine.as(c.runs_as));
+            const fs::path claims = c.claims_in(machine);
+            const std::regex leaf(c.leaf);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+            bool held = false;
+            while (!(held = holds_lock_in(first.pid(), claims, leaf)) && !first.ended() &&
+                   std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            ASSERT_TRUE(held) << "the first run never held a claim in " << claims << ":\n" << first.wait().out;
+            first.send(SIGSTOP);
 
-        EXPECT_EQ(test_support::run_apart(machine.as(other_user), c.meanwhile), 0);
-        const test_support::program_result second = machine.run(c.runs_as, "g2.cmf");
-        first.send(SIGCONT);
-        const test_support::program_result ran = first.wait();
+            EXPECT_EQ(test_support::run_apart(machine.as(other_user), c.meanwhile), 0);
+            // Nothing stands now at the name of the lock file that the second
+            // run comes to first.
+            if (!c.offered.empty()) {
+                EXPECT_EQ(test_support::run_apart(machine.as(c.runs_as), [&] {
+                              struct stat st {};
+                              return ::lstat(c.offered.c_str(), &st) != 0 && errno == ENOENT ? 0 : 1;
+                          }),
+                          0)
+                    << c.offered;
+            }
+            const test_support::program_result second = machine.run(c.runs_as, "g2.cmf");
+            first.send(SIGCONT);
+            const test_support::program_result ran = first.wait();
 
-        ASSERT_TRUE(second.exited) << second.failure << "\n" << second.out;
-        EXPECT_EQ(second.exit_status, 1) << second.out;
-        EXPECT_TRUE(has(second.out, "(E-File in use by another run)")) << second.out;
-        const std::vector<std::string> named = refused_files(second.out);
-        ASSERT_EQ(named.size(), 1u) << second.out;
-        EXPECT_NE(std::find(outputs.begin(), outputs.end(), named.front()), outputs.end()) << named.front();
+            ASSERT_TRUE(second.exited) << second.failure << "\n" << second.out;
+            EXPECT_EQ(second.exit_status, 1) << second.out;
+            EXPECT_TRUE(has(second.out, "(E-File in use by another run)")) << second.out;
+            const std::vector<std::string> named = refused_files(second.out);
+            ASSERT_EQ(named.size(), 1u) << second.out;
+            EXPECT_NE(std::find(outputs.begin(), outputs.end(), named.front()), outputs.end()) << named.front();
 
-        ASSERT_TRUE(ran.exited) << ran.failure << "\n" << ran.out;
-        EXPECT_EQ(ran.exit_status, 0) << ran.out;
-        EXPECT_TRUE(has(ran.out, e2e::run_completed)) << ran.out;
-        for (const std::string& said : c.says) EXPECT_TRUE(has(e2e::flowed(ran.out), said)) << ran.out;
-        for (const char* leaf : {"gragg_basedata.har", "gragg_results.har"}) {
-            EXPECT_EQ(machine.digest(leaf), lone->digest(leaf)) << leaf;
-        }
-        for (const std::string& leaf : outputs) EXPECT_TRUE(fs::exists(machine.shared() / leaf)) << leaf;
-        // The lock files that carried the claims are gone; their folder stays.
-        EXPECT_TRUE(fs::is_empty(claims)) << claims;
-    }
+            ASSERT_TRUE(ran.exited) << ran.failure << "\n" << ran.out;
+            EXPECT_EQ(ran.exit_status, 0) << ran.out;
+            EXPECT_TRUE(has(ran.out, e2e::run_completed)) << ran.out;
+            for (const std::string& said : c.says) EXPECT_TRUE(has(e2e::flowed(ran.out), said)) << ran.out;
+            for (const char* leaf : {"gragg_basedata.har", "gragg_results.har"}) {
+                EXPECT_EQ(machine.digest(leaf), lone->digest(leaf)) << leaf;
+            }
+            for (const std::string& leaf : outputs) EXPECT_TRUE(fs::exists(machine.shared() / leaf)) << leaf;
+            // The lock files that carried the claims are gone; their folder stays.
+            for (const fs::directory_entry& e : fs::directory_iterator(claims)) {
+                EXPECT_FALSE(std::regex_match(e.path().filename().string(), leaf)) << e.path();
+            }
+    };
+    for (const case_of_users& c : cases) one(c);
 }
 
-// Where another user has taken the name of the user's folder under /tmp and
-// the user has no home folder, no lock can be had: the run says so, with why
-// for each place it tried, and runs as a lone run does.
+// Where another user has taken the name of the user's folder under /tmp,
+// and the user has no home folder, or one that it cannot write in or that is
+// full, and has no runtime folder, no lock can be had: the run says so, with
+// why for each place it tried, and runs as a lone run does.
+struct no_lock_case {
+    const char* what;
+    bool home;       // the user has a home folder that it cannot write in
+    bool full_home;  // ... that is on a file system with no room left
+    std::string why;  // what the run says of the places it tried
+};
+
 TEST_F(OtherUsersE2E, ARunThatNoLockCanProtectSaysWhyAndRuns) {
-    const private_machine machine("other-users-none");
     const std::string taken = "/tmp/.brantel_old-claims-" + std::to_string(user);
-    ASSERT_EQ(test_support::run_apart(machine.as(other_user), [&] {
-                  const int blocked = block_lock_files_beside();
-                  return blocked != 0 ? blocked : ::mkdir(taken.c_str(), 0777);
-              }),
-              0);
-    const test_support::program_result r = machine.run(user, "g1.cmf");
-    ASSERT_TRUE(r.exited) << r.failure << "\n" << r.out;
-    EXPECT_EQ(r.exit_status, 0) << r.out;
-    EXPECT_FALSE(has(r.out, "in use by another run")) << r.out;
-    const std::string text = e2e::flowed(r.out);
-    for (const std::string& leaf : outputs) {
-        EXPECT_TRUE(has(text, "%% Warning. No lock file can be had for the file \"" + leaf +
-                                  "\" that this run writes (beside it: a directory has that name; in the folder '" +
-                                  taken + "': that folder is another user's; in the folder '~/.brantel_old-claims': "
-                                  "this user has no home folder of its own): another run that writes the same file "
-                                  "at the same time is not kept from it."))
-            << leaf << "\n" << r.out;
-    }
-    EXPECT_TRUE(has(r.out, "(There were 5 general warnings.)")) << r.out;
-    for (const char* leaf : {"gragg_basedata.har", "gragg_results.har"}) {
-        EXPECT_EQ(machine.digest(leaf), lone->digest(leaf)) << leaf;
-    }
+    const std::string home = "/tmp/home-" + std::to_string(user) + "/.brantel_old-claims";
+    const std::vector<no_lock_case> cases = {
+        {"another user's folder under /tmp, no home folder", false, false,
+         "in the folder '" + taken + "': that folder is another user's; in the folder '~/.brantel_old-claims': this "
+         "user has no home folder of its own"},
+        {"another user's folder under /tmp, a home folder that the user cannot write in", true, false,
+         "in the folder '" + taken + "': that folder is another user's; in the folder '" + home +
+             "': its folder cannot be written"},
+        {"another user's folder under /tmp, a home folder on a full file system", true, true,
+         "in the folder '" + taken + "': that folder is another user's; in the folder '" + home +
+             "': the system refused it (No space left on device)"},
+    };
+    const test_support::scoped_env no_runtime("XDG_RUNTIME_DIR");
+    const auto one = [&](const no_lock_case& c) {
+            SCOPED_TRACE(c.what);
+            private_machine machine("other-users-none");
+            if (c.home) machine.give_read_only_home();
+            test_support::apart how = machine.as(user);
+            if (c.full_home) how.full.push_back(fs::path(home).parent_path().string());
+            ASSERT_EQ(test_support::run_apart(machine.as(other_user),
+                                              in_turn({block_lock_files_beside, [] { return take_users_folder_name(user); }})),
+                      0);
+            test_support::running_program p({program, "-cmf", "g1.cmf"}, work, how);
+            const test_support::program_result r = p.wait(std::chrono::seconds(600));
+            ASSERT_TRUE(r.exited) << r.failure << "\n" << r.out;
+            EXPECT_EQ(r.exit_status, 0) << r.out;
+            EXPECT_FALSE(has(r.out, "in use by another run")) << r.out;
+            const std::string text = e2e::flowed(r.out);
+            for (const std::string& leaf : outputs) {
+                EXPECT_TRUE(has(text, "%% Warning. No lock file can be had for the file \"" + leaf +
+                                          "\" that this run writes (beside it: a directory has that name; " + c.why +
+                                          "): another run that writes the same file at the same time, a run of this "
+                                          "user's own included, is not kept from it, and can destroy this run's outputs."))
+                    << leaf << "\n" << r.out;
+            }
+            EXPECT_TRUE(has(r.out, "(There were 5 general warnings.)")) << r.out;
+            for (const char* leaf : {"gragg_basedata.har", "gragg_results.har"}) {
+                EXPECT_EQ(machine.digest(leaf), lone->digest(leaf)) << leaf;
+            }
+    };
+    for (const no_lock_case& c : cases) one(c);
 }
 
 }  // namespace

@@ -13,15 +13,19 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/e2e_fixture.h"
+#include "tests/support/held_processes.h"
 #include "tests/support/run_program.h"
+#include "tests/support/sanitizer_build.h"
 #include "tests/support/temp_dir.h"
 
 namespace refused_files_e2e {
@@ -179,20 +183,38 @@ TEST(RefusedNewFileE2E, AnOldFileInAFolderTheUserMayNotWriteInIsLeftAsItWas) {
     }
 }
 
-// A new file in a folder that does not exist: the run says once that it
-// cannot create the file, naming the folder, with no warning before it, and
-// stops with a user error; the folder is not made.
+// A new file in a folder that does not exist, or that is not a folder (a
+// file, or a symbolic link that leads to nothing): the run says once that it
+// cannot create the file, naming the folder and what is wrong with it, with
+// no warning before it, and stops with a user error; the folder is not made.
+struct folder_case {
+    refused_case c;
+    std::string reason;  // what the run says of the folder
+    bool dangling = false;  // the folder's name is a link to nothing
+};
+
 TEST(RefusedNewFileE2E, ANewFileInAFolderThatIsNotThereIsSaidOnceNamingTheFolder) {
-    const std::vector<refused_case> cases = {
-        {"header results", "file RESULTS", "file RESULTS = nosuchdir/johansen_results.har ;", "",
-         "nosuchdir/johansen_results.har"},
-        {"text table", "file TABLES", "file TABLES = nosuchdir/deeper/johansen_tables.csv ;", "",
-         "nosuchdir/deeper/johansen_tables.csv"},
-        {"Solution file", "", "", "solution file = nosuchdir/johansen ;\n", "nosuchdir/johansen.sl4"},
+    const std::vector<folder_case> cases = {
+        {{"header results", "file RESULTS", "file RESULTS = nosuchdir/johansen_results.har ;", "",
+          "nosuchdir/johansen_results.har"},
+         "does not exist"},
+        {{"text table", "file TABLES", "file TABLES = nosuchdir/deeper/johansen_tables.csv ;", "",
+          "nosuchdir/deeper/johansen_tables.csv"},
+         "does not exist"},
+        {{"Solution file", "", "", "solution file = nosuchdir/johansen ;\n", "nosuchdir/johansen.sl4"},
+         "does not exist"},
+        {{"header results in a data file", "file RESULTS", "file RESULTS = basedata.har/johansen_results.har ;", "",
+          "basedata.har/johansen_results.har"},
+         "is not a folder"},
+        {{"header results in a link to nothing", "file RESULTS", "file RESULTS = nosuchdir/johansen_results.har ;",
+          "", "nosuchdir/johansen_results.har"},
+         "is a symbolic link that leads to nothing", true},
     };
-    for (const refused_case& c : cases) {
+    for (const folder_case& fc : cases) {
+        const refused_case& c = fc.c;
         SCOPED_TRACE(c.what);
         example_folder folder("missing-folder");
+        if (fc.dangling) fs::create_symlink("nowhere", folder.dir.path() / "nosuchdir");
         folder.dir.write("johansen.cmf", johansen_with(c.line, c.replacement, c.extra));
         const std::map<std::string, std::string> before = folder.inputs_now();
         const test_support::program_result r =
@@ -202,7 +224,7 @@ TEST(RefusedNewFileE2E, ANewFileInAFolderThatIsNotThereIsSaidOnceNamingTheFolder
         EXPECT_EQ(r.exit_status, 1) << r.out;
         const std::string cannot = " %% UNABLE TO CREATE NEW FILE '" + c.old_file + "'.\n";
         const std::string folder_line =
-            "   Its folder '" + fs::path(c.old_file).parent_path().string() + "' does not exist.\n";
+            "   Its folder '" + fs::path(c.old_file).parent_path().string() + "' " + fc.reason + ".\n";
         const std::size_t at = r.out.find(cannot);
         ASSERT_NE(at, std::string::npos) << r.out;
         EXPECT_EQ(r.out.find(cannot, at + 1), std::string::npos) << r.out;
@@ -210,6 +232,7 @@ TEST(RefusedNewFileE2E, ANewFileInAFolderThatIsNotThereIsSaidOnceNamingTheFolder
         EXPECT_FALSE(has(r.out, "Warning")) << r.out;
         EXPECT_FALSE(has(r.out, "general warning")) << r.out;
         EXPECT_FALSE(fs::exists(folder.dir.path() / "nosuchdir"));
+        EXPECT_FALSE(fs::exists(folder.dir.path() / "nowhere"));
         EXPECT_EQ(folder.inputs_now(), before);
     }
 }
@@ -282,6 +305,44 @@ TEST(FailedRunE2E, EveryEarlierResultThatAStopRemovesOrCutsIsNamed) {
         }
         EXPECT_EQ(folder.inputs_now(), inputs);
     }
+}
+
+// An updated file that the run made at its start and that the user removes
+// while the run goes on: when the run comes to write it, it stops with a
+// user error that names the file and says that it was removed while the run
+// wrote it (not as a fault of the program).
+TEST(RemovedOutputE2E, AnOutputRemovedWhileTheRunWritesItStopsTheRunAsAUserError) {
+    if (test_support::sanitizer_build) GTEST_SKIP() << "a whole Gragg run: the release build's";
+    const test_support::temp_dir dir("removed-output");
+    e2e::copy_program_with_data(dir.path(), 1000, 20);
+    std::ifstream shipped(e2e::binary_dir() / "examples" / "gragg.cmf", std::ios::binary);
+    std::ostringstream cmf;
+    cmf << shipped.rdbuf();
+    dir.write("gragg.cmf", cmf.str());
+    const fs::path updated = dir.path() / "gragg_basedata.har";
+
+    test_support::running_program run({(dir.path() / "brantel_old").string(), "-cmf", "gragg.cmf"},
+                                      dir.path().string());
+    // Held once it has made the updated file, which it writes at its end.
+    test_support::held_processes held;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    while (!fs::exists(updated) && !run.ended() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(held.hold(run.pid())) << run.wait().out;
+    ASSERT_EQ(fs::file_size(updated), 0u) << "the run got to write the file before it was held";
+    fs::remove(updated);
+    held.release_all();
+    const test_support::program_result r = run.wait();
+
+    ASSERT_TRUE(r.exited) << r.failure << "\n" << r.out;
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    EXPECT_TRUE(has(r.out, " %% UNABLE TO OPEN FILE 'gragg_basedata.har'.\n"
+                           "   This run made that file, and it was removed while the run wrote it.\n"))
+        << r.out;
+    EXPECT_TRUE(has(r.out, "(E-Output file removed during the run)")) << r.out;
+    EXPECT_FALSE(has(r.out, "internal program error")) << r.out;
+    EXPECT_FALSE(fs::exists(updated));
 }
 
 }  // namespace

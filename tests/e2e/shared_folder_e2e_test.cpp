@@ -314,7 +314,7 @@ struct obstacle_case {
     const char* what;
     std::string file;  // the output whose lock file is in the way
     std::function<void(const fs::path& lock)> make;
-    bool warned = true;  // the run says that it claims the file with another lock file
+    bool needs_root = false;  // only root can make it
 };
 
 // What stands at a path, for comparing before and after.
@@ -347,19 +347,19 @@ TEST_F(SharedFolderE2E, WhereNoLockFileCanBeMadeBesideAFileAnotherStillKeepsASec
          [](const fs::path& lock) { std::ofstream(lock) << "notes of the user's"; }},
         {"name too long", long_results, [](const fs::path&) {}},
         // An empty lock file of another user (nobody's) in a shared folder
-        // carries the claim as it is, and is left there.
+        // is not trusted: that user could hold a lock on it, or remove it,
+        // at any time. It is left there.
         {"lock file of another user", "gragg_basedata.har",
          [](const fs::path& lock) {
              std::ofstream{lock};
              ASSERT_EQ(::chown(lock.c_str(), 65534, 65534), 0);
+             fs::permissions(lock, fs::perms::all);
          },
-         false},
+         true},
     };
     for (const obstacle_case& c : cases) {
         SCOPED_TRACE(c.what);
-        // Only root can make a file of another user; a user's own empty lock
-        // file is one that a killed run of the user left, and goes.
-        if (!c.warned && ::geteuid() != 0) continue;
+        if (c.needs_root && ::geteuid() != 0) continue;
         const run_folder folder("shared-folder-obstacle");
         std::string cmf = shipped_example();
         if (c.file == long_results) {
@@ -393,10 +393,9 @@ TEST_F(SharedFolderE2E, WhereNoLockFileCanBeMadeBesideAFileAnotherStillKeepsASec
         ASSERT_TRUE(next.exited) << next.failure << " signal " << next.signal;
         EXPECT_EQ(next.exit_status, 0) << next.out;
         EXPECT_TRUE(has(next.out, e2e::run_completed)) << next.out;
-        EXPECT_EQ(has(next.out, " %% Warning. The file \"" + c.file + "\" that this run writes\n     cannot be claimed"),
-                  c.warned)
+        EXPECT_TRUE(has(next.out, " %% Warning. The file \"" + c.file + "\" that this run writes\n     cannot be claimed"))
             << next.out;
-        EXPECT_EQ(has(next.out, "The run claims it with the lock file"), c.warned) << next.out;
+        EXPECT_TRUE(has(next.out, "The run claims it with the lock file")) << next.out;
         if (c.file != long_results) expect_as_lone(folder, "g1.cmf", "gragg_basedata.har", "gragg_results.har");
         EXPECT_EQ(folder.contents(read_by({"g1.cmf"})), before);
         // What stood in the way stands as it was, and the lock files that

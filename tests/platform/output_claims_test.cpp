@@ -139,19 +139,23 @@ TEST(OutputClaims, ALockFileThatCannotServeGivesWayToTheNextThatCan) {
     EXPECT_TRUE(fs::is_directory(first.lock));
 }
 
-// An empty lock file that another user made in a shared folder carries a
-// claim like one of the run's own, and is left where it was.
-TEST(OutputClaims, AnotherUsersLockFileIsUsedAndNeverRemoved) {
+// An empty lock file that another user made in a shared folder is not
+// trusted, even open to all: that user could hold a lock on it for ever, or
+// remove it under a run. The claim goes to the next lock file, and the
+// other user's is left where it was.
+TEST(OutputClaims, AnotherUsersLockFileIsNeitherUsedNorRemoved) {
     if (::geteuid() != 0) GTEST_SKIP() << "a file of another user can only be made as root";
     const test_support::temp_dir dir("output-claims-user");
     const std::string name = dir / "shared.har";
     const std::string lock = dir / ".shared.har.lock";
     dir.write(".shared.har.lock", "");
     ASSERT_EQ(::chown(lock.c_str(), 65534, 65534), 0);
+    fs::permissions(lock, fs::perms::all);
     platform::claim_detail d;
     ASSERT_EQ(platform::claim_output_file(name, d), claim_result::taken);
-    EXPECT_EQ(d.lock, lock);
-    EXPECT_EQ(d.problem, platform::lock_problem::none);
+    EXPECT_NE(d.lock, lock);
+    EXPECT_EQ(fs::path(d.lock).parent_path(), dir.path());
+    EXPECT_EQ(d.problem, platform::lock_problem::others_file);
     {
         claiming_child other(name);
         EXPECT_FALSE(other.took());
@@ -169,6 +173,14 @@ bool block_lock_files_beside(const std::string& name) {
     if (platform::claim_output_file(name, d) != claim_result::taken) return false;
     platform::release_output_claims();
     return fs::create_directory(d.lock);
+}
+
+// Makes `tmp`, a /tmp of the test's own, and a folder "work" in it, open to
+// all with the sticky bit, as a machine's /tmp is.
+void open_to_all_with_work_folder(const fs::path& tmp) {
+    fs::permissions(tmp, fs::perms::all | fs::perms::sticky_bit);
+    fs::create_directory(tmp / "work");
+    fs::permissions(tmp / "work", fs::perms::all | fs::perms::sticky_bit);
 }
 
 // What may stand at the name of the user's folder of lock files under /tmp
@@ -245,9 +257,7 @@ TEST(OutputClaims, TheUsersFolderOfLockFilesIsUsedOnlyWhereNoOtherUserCanChangeI
     for (const users_folder_case& c : cases) {
         SCOPED_TRACE(c.what);
         const test_support::temp_dir tmp("output-claims-tmp");
-        fs::permissions(tmp.path(), fs::perms::all | fs::perms::sticky_bit);
-        fs::create_directory(tmp.path() / "work");
-        fs::permissions(tmp.path() / "work", fs::perms::all | fs::perms::sticky_bit);
+        open_to_all_with_work_folder(tmp.path());
         // The name of the lock file for the file in a folder of lock files:
         // the same whoever claims it, since the file's folder gives it.
         const std::string outside = tmp / "work/out.har";
@@ -284,6 +294,81 @@ TEST(OutputClaims, TheUsersFolderOfLockFilesIsUsedOnlyWhereNoOtherUserCanChangeI
             EXPECT_TRUE(S_ISDIR(st.st_mode));
             EXPECT_TRUE(fs::is_empty(folder)) << "the lock file is left";
         }
+    }
+}
+
+// Where neither the folder under /tmp (another user has taken its name) nor
+// a home folder can carry a claim, the runtime folder that the system gives
+// a logged-in user does, and only where it is a real folder of the user's
+// alone: the claim is carried there, and another process of the user meets
+// it; else no lock can be had.
+struct runtime_case {
+    const char* what;
+    std::function<std::string(const fs::path& tmp)> make;  // the runtime folder as the process sees it; "": unset
+    bool used;
+};
+
+TEST(OutputClaims, TheRuntimeFolderCarriesAClaimOnlyWhereItIsTheUsersAlone) {
+    constexpr uid_t user = 64103;
+    constexpr uid_t other = 65534;
+    const test_support::temp_dir dir("output-claims-runtime");
+    if (!test_support::apart_available(dir.path().string())) GTEST_SKIP() << "needs root and mount namespaces";
+    const auto folder_of = [](const fs::path& tmp, const std::string& leaf, uid_t by, fs::perms mode) {
+        fs::create_directory(tmp / leaf);
+        EXPECT_EQ(::chown((tmp / leaf).c_str(), by, by), 0);
+        fs::permissions(tmp / leaf, mode);
+        return "/tmp/" + leaf;
+    };
+    const std::vector<runtime_case> cases = {
+        {"the user's, for the user alone",
+         [&](const fs::path& tmp) { return folder_of(tmp, "run", user, fs::perms::owner_all); }, true},
+        {"not given", [](const fs::path&) { return std::string(); }, false},
+        {"the user's, others may look in it",
+         [&](const fs::path& tmp) {
+             return folder_of(tmp, "run", user, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                                    fs::perms::others_read | fs::perms::others_exec);
+         },
+         false},
+        {"another user's", [&](const fs::path& tmp) { return folder_of(tmp, "run", other, fs::perms::owner_all); },
+         false},
+        {"a link to a folder of the user's alone",
+         [&](const fs::path& tmp) {
+             folder_of(tmp, "run-real", user, fs::perms::owner_all);
+             fs::create_directory_symlink("run-real", tmp / "run");
+             return std::string("/tmp/run");
+         },
+         false},
+        {"a name that is not a full name",
+         [&](const fs::path& tmp) {
+             folder_of(tmp, "run", user, fs::perms::owner_all);
+             return std::string("run");
+         },
+         false},
+    };
+    for (const runtime_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const test_support::temp_dir tmp("output-claims-tmp");
+        open_to_all_with_work_folder(tmp.path());
+        folder_of(tmp.path(), ".brantel_old-claims-" + std::to_string(user), other, fs::perms::all);
+        const std::string runtime = c.make(tmp.path());
+
+        const int seen = test_support::run_apart({{{tmp.path().string(), "/tmp"}}, user}, [&] {
+            if (runtime.empty()) {
+                ::unsetenv("XDG_RUNTIME_DIR");
+            } else {
+                ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+            }
+            if (!block_lock_files_beside("/tmp/work/out.har")) return 99;
+            platform::claim_detail d;
+            const claim_result r = platform::claim_output_file("/tmp/work/out.har", d);
+            if (r == claim_result::unavailable) return 1;
+            if (r != claim_result::taken || fs::path(d.lock).parent_path() != "/tmp/run/.brantel_old-claims") return 2;
+            claiming_child again("/tmp/work/out.har");
+            const bool met = !again.took();
+            platform::release_output_claims();
+            return met ? 0 : 3;
+        });
+        EXPECT_EQ(seen, c.used ? 0 : 1);
     }
 }
 

@@ -27,6 +27,9 @@ struct apart {
     // under a mount point named before is the one seen through that mount.
     std::vector<std::pair<std::string, std::string>> mounts;
     std::optional<uid_t> user;                                 // the user the process runs as
+    // Folders (names within the mounts above) where a file system with no
+    // room left is mounted over what is there, after the mounts above.
+    std::vector<std::string> full = {};
 };
 
 // Sets the calling process apart as `how` says: true when it could. For a
@@ -37,6 +40,11 @@ inline bool set_apart(const apart& how) {
         if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
         for (const auto& [folder, at] : how.mounts) {
             if (::mount(folder.c_str(), at.c_str(), nullptr, MS_BIND, nullptr) != 0) return false;
+        }
+        // An empty file system of one file (its root folder) holds nothing
+        // more.
+        for (const std::string& at : how.full) {
+            if (::mount("full", at.c_str(), "tmpfs", 0, "nr_inodes=1,size=4k") != 0) return false;
         }
     }
     if (how.user) {
