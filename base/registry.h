@@ -126,6 +126,10 @@ struct file_layer_hooks {
     // At a stop, once its files are sorted out: names each output of the run
     // that was complete before the stop and is left (say_complete_outputs_at_stop).
     std::function<void()> say_complete_outputs;
+    // At the end of the run, once its files are closed: the files that its
+    // new files replaced go, or, after a stop (`stopped`), come back where
+    // the run left no file of their name, each named (settle_earlier_files).
+    std::function<void(bool stopped)> settle_earlier_files;
 };
 
 void set_file_layer_hooks(file_layer_hooks hooks);

@@ -321,6 +321,13 @@ void say_complete_outputs() {
     if (h.say_complete_outputs) h.say_complete_outputs();
 }
 
+// The files that the run's new files replaced: after a stop, each whose name
+// the run left free is put back, and said to be; the others go.
+void settle_earlier_files(bool stopped) {
+    const file_layer_hooks& h = registered_file_layer_hooks();
+    if (h.settle_earlier_files) h.settle_earlier_files(stopped);
+}
+
 // Every remaining entry, first to last, by its action.
 void close_registered_by_action() {
     const file_layer_hooks& h = registered_file_layer_hooks();
@@ -448,6 +455,7 @@ void tell_master(const std::string& tag, const std::string& working) {
     unregister_special_files();
     close_registered_by_action();
     say_complete_outputs();
+    settle_earlier_files(true);
     print_original_err_format(caller, working);
     zvstop(working);
 }
@@ -806,6 +814,7 @@ void zvstop(std::string errmes) {
         }
         delete_file_handle(e.unit_nr);
     }
+    settle_earlier_files(begins_with(message, "E"));
 
     write_servant_finished_file(message);
 

@@ -7,6 +7,7 @@
 #include "base/termination.h"
 #include "files/unit_runtime.h"
 #include "files/closers.h"
+#include "files/earlier_files.h"
 #include "files/file_handles.h"
 #include "files/file_names.h"
 #include "files/file_reports.h"
@@ -101,6 +102,7 @@ void register_termination_hooks() {
     h.keep_at_stop = [](int unit, std::string& errmes) { keep_at_stop(unit, errmes); };
     h.delete_at_stop = [](int unit, std::string& errmes) { delete_at_stop(unit, errmes); };
     h.say_complete_outputs = [] { say_complete_outputs_at_stop(); };
+    h.settle_earlier_files = [](bool stopped) { settle_earlier_files(stopped); };
     base::set_file_layer_hooks(std::move(h));
 }
 
@@ -117,6 +119,7 @@ void reset_file_layer() {
     zvunit("begin", unused, errmes);
     reset_openers();
     reset_closers();
+    reset_earlier_files();
     reset_file_handles();
     reset_file_hooks();
     reset_run_files();

@@ -12,6 +12,7 @@
 #include "base/output.h"
 #include "base/run_state.h"
 #include "base/termination.h"
+#include "files/earlier_files.h"
 #include "files/file_text.h"
 #include "files/openers.h"
 
@@ -207,7 +208,8 @@ namespace {
 
 // Creates the file exclusively; true when it did not exist and now does.
 // A failure other than "it exists" leaves the system's errno in
-// other_failure, for the report.
+// other_failure, for the report. The file is the run's own: a new file
+// opened under its name replaces it without setting it aside.
 bool create_exclusively(const std::string& name, int& other_failure) {
     std::FILE* f = std::fopen(name.c_str(), "wx");
     if (f == nullptr) {
@@ -215,6 +217,7 @@ bool create_exclusively(const std::string& name, int& other_failure) {
         return false;
     }
     std::fclose(f);
+    note_made_file(name);
     return true;
 }
 

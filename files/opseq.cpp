@@ -20,6 +20,7 @@
 #include "base/run_switches.h"
 #include "base/termination.h"
 #include "files/closers.h"
+#include "files/earlier_files.h"
 #include "files/file_handles.h"
 #include "files/file_hooks.h"
 #include "files/file_names.h"
@@ -60,22 +61,17 @@ enum class pass_end { next, retry, fail_report, fail_silent };
 // A new file replaces an existing one of its name only when the old file can
 // go: a file that the run could write but not delete (a folder it may not
 // write in) would otherwise be emptied and keep the test record. So before
-// anything opens the name for writing, a file of the run's own is made and
-// removed beside it (the folder takes a new file: permissions, a descriptor,
-// room) and the old file is removed. Whatever fails, the old file is exactly
-// as it was. A directory is left to the open, which refuses it; a symbolic
-// link goes itself, and what it leads to is never written.
+// anything opens the name for writing, the old file is set aside beside it
+// (a file of the run's own is made there first: the folder takes a new file:
+// permissions, a descriptor, room), to go once the new file is complete, or
+// to come back when the run stops without it. Whatever fails, the old file is
+// exactly as it was. A directory is left to the open, which refuses it; a
+// symbolic link goes itself, and what it leads to is never written.
 bool old_file_removed(const std::string& name) {
     struct stat old {};
     if (::lstat(name.c_str(), &old) != 0) return errno == ENOENT;
     if (S_ISDIR(old.st_mode)) return true;
-    const fs::path folder = fs::path(name).parent_path();
-    std::string probe = ((folder.empty() ? fs::path(".") : folder) / ".zvnwXXXXXX").string();
-    const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    ::close(fd);
-    const bool probe_removed = ::unlink(probe.c_str()) == 0;
-    return probe_removed && ::unlink(name.c_str()) == 0;
+    return set_aside_earlier_file(name);
 }
 
 constexpr int maxtries = 4;
@@ -401,17 +397,21 @@ void opseq(int unit, std::string_view fname, std::string_view status, std::strin
     switch (outcome) {
         case pass_end::next:
             openok = true;
+            if (is_new) note_made_file(name);
             add_file_handle(unit, "created", "keep", name);
             note_opened(unit, is_new || is_wro, is_new);
             return;
         case pass_end::fail_report:
             release_unit();
+            // The file this open set aside is the user's again.
+            if (is_new) put_back_earlier_file(name);
             oseq.openiostatset = true;
             oseq.openiostat = failed_status;
             opnofh(name, static_cast<int>(name.size()), failed_status, errmes);
             return;
         default:
             release_unit();
+            if (is_new) put_back_earlier_file(name);
             return;
     }
 }

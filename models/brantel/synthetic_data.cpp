@@ -148,6 +148,20 @@ std::string lower(std::string s) {
     return s;
 }
 
+// The first set whose elements are read from the logical file, or null.
+const DescSet* set_read_from(const ModelDescription& d, const DescFile& f) {
+    for (const DescSet& s : d.sets) {
+        if (s.from == "file" && s.file == f.number) return &s;
+    }
+    return nullptr;
+}
+
+// A logical file is written when a set's elements or a read come from it.
+bool file_is_written(const ModelDescription& d, const DescFile& f) {
+    if (set_read_from(d, f)) return true;
+    return std::any_of(d.reads.begin(), d.reads.end(), [&](const DescRead& r) { return r.file == f.number; });
+}
+
 // ---- one Header Array file --------------------------------------------------
 
 std::string pad(const std::string& s, std::size_t n) { return s + std::string(n - std::min(n, s.size()), ' '); }
@@ -540,9 +554,29 @@ SyntheticReport write_synthetic_data(const ModelDescription& d, const std::files
         return l;
     };
 
-    for (const std::string& name : o.text_files) {
-        const bool known = std::any_of(d.files.begin(), d.files.end(), [&](const DescFile& f) { return lower(f.name) == name; });
-        if (!known) throw SyntheticDataError("no logical file " + name + " to write as text");
+    // The files asked for as text: each by its logical name or by the name
+    // of the text data file it is written to, in any case.
+    std::set<std::string> as_text;
+    for (const std::string& asked : o.text_files) {
+        const std::string name = lower(asked);
+        const auto it = std::find_if(d.files.begin(), d.files.end(), [&](const DescFile& f) {
+            return file_is_written(d, f) && (lower(f.name) == name || lower(f.name) + ".txt" == name);
+        });
+        if (it == d.files.end()) {
+            std::string known;
+            for (const DescFile& f : d.files) {
+                if (!file_is_written(d, f) || set_read_from(d, f)) continue;
+                known += (known.empty() ? "" : ", ") + f.name + " (" + lower(f.name) + ".txt)";
+            }
+            throw SyntheticDataError("no logical file " + asked +
+                                     " to write as text: give a logical file's name or the name of its text data "
+                                     "file, one of " + known);
+        }
+        if (const DescSet* s = set_read_from(d, *it)) {
+            throw SyntheticDataError("file " + it->name + " holds the elements of set " + s->name +
+                                     ", which a text data file cannot give");
+        }
+        as_text.insert(lower(it->name));
     }
 
     // ---- write the files: the element names, then the reads in order
@@ -550,10 +584,7 @@ SyntheticReport write_synthetic_data(const ModelDescription& d, const std::files
     std::filesystem::create_directories(outdir, ec);
     if (ec) throw SyntheticDataError("cannot make the directory " + outdir.string() + ": " + ec.message());
     for (const DescFile& f : d.files) {
-        bool used = false;
-        for (const DescSet& s : d.sets) used |= s.from == "file" && s.file == f.number;
-        for (const DescRead& r : d.reads) used |= r.file == f.number;
-        if (!used) continue;
+        if (!file_is_written(d, f)) continue;
         SyntheticFile out;
         out.path = outdir / (lower(f.name) + ".har");
         HeaderFile hf(out.path);
@@ -593,13 +624,7 @@ SyntheticReport write_synthetic_data(const ModelDescription& d, const std::files
         report.files.push_back(std::move(out));
 
         // The same data in text form, when asked for.
-        if (!o.text_files.count(lower(f.name))) continue;
-        for (const DescSet& s : d.sets) {
-            if (s.from == "file" && s.file == f.number) {
-                throw SyntheticDataError("file " + f.name + " holds the elements of set " + s.name +
-                                         ", which a text data file cannot give");
-            }
-        }
+        if (!as_text.count(lower(f.name))) continue;
         SyntheticFile text;
         text.path = outdir / (lower(f.name) + ".txt");
         TextFile tf(text.path);

@@ -50,9 +50,10 @@ public:
 struct SyntheticOptions {
     std::int64_t cells = 102;   // grid cells (set GCELL); also the cells with water data
     std::int64_t markets = 34;  // markets (set MKT); at least the number of regions
-    // Logical files (names in lower case) also written as text data files,
-    // named after the file in lower case with ".txt": one array for each read
-    // of the file, in the order of the reads.
+    // Logical files also written as text data files, named after the file in
+    // lower case with ".txt": one array for each read of the file, in the
+    // order of the reads. Each is given by its logical name or by the name of
+    // that text data file, in any case (BASEDATA, basedata.txt).
     std::set<std::string> text_files{};
 };
 

@@ -3,8 +3,9 @@
 // folder the user may not write in, the old file writable) is refused, and
 // the old file is left byte for byte as it was. A run that stops after it
 // has opened its Solution, SLC and Display files names every file the stop
-// removes or leaves unfinished, so that a modeller knows that the results
-// of an earlier run under those names are gone. No run changes an input.
+// removes or leaves unfinished, and puts back, byte for byte and named, each
+// result of an earlier run that its own unfinished file had replaced. No run
+// changes an input.
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -249,10 +250,19 @@ std::map<std::string, std::string> results_in(const fs::path& folder) {
     return all;
 }
 
+// The names of a folder's files, one a line.
+std::string names_in(const std::map<std::string, std::string>& files) {
+    std::string names;
+    for (const auto& f : files) names += f.first + "\n";
+    return names;
+}
+
 // A good run of the Johansen example in r/, then a run of the same Command
 // file that stops after it has opened its outputs: every result of the good
-// run that the stop removes is named in a line that says so, and every one
-// that it leaves unfinished is said to be retained and possibly incomplete.
+// run that the stop removed is put back as it was, in a line that says so
+// after the line that says the run's own is deleted; one that the stop leaves
+// unfinished is said to be retained and possibly incomplete; no file set
+// aside is left behind. A later good run replaces them all.
 struct failed_run_case {
     const char* what;
     std::string extra;   // statements added to the Command file for the run that stops
@@ -260,7 +270,7 @@ struct failed_run_case {
     std::string stop;    // its stop
 };
 
-TEST(FailedRunE2E, EveryEarlierResultThatAStopRemovesOrCutsIsNamed) {
+TEST(FailedRunE2E, EveryEarlierResultThatAStopRemovesIsPutBackAndNamed) {
     const std::vector<failed_run_case> cases = {
         {"started from the folder above", "", true, "  %% UNABLE TO OPEN FILE 'sets.har'."},
         {"stopped at its shocks", "method = euler ;\nsteps = 2 ;\nhomogeneity simulation = real ;\n", false,
@@ -285,25 +295,46 @@ TEST(FailedRunE2E, EveryEarlierResultThatAStopRemovesOrCutsIsNamed) {
         ASSERT_TRUE(failed.exited) << failed.failure;
         EXPECT_EQ(failed.exit_status, 1) << failed.out;
         EXPECT_TRUE(has(failed.out, c.stop)) << failed.out;
-        // The good run's Solution file is not left as if it were this run's.
-        EXPECT_FALSE(fs::exists(r / "johansen.sl4"));
 
         const std::map<std::string, std::string> after = results_in(r);
         const std::size_t retained = failed.out.find("Retained (possibly incomplete) file");
+        std::size_t put_back = 0;
         for (const auto& [leaf, bytes] : before) {
             SCOPED_TRACE(leaf);
             const std::string full = (r / leaf).string();
             const auto now = after.find(leaf);
-            if (now == after.end()) {
-                EXPECT_TRUE(has(failed.out, " [Deleted '" + full + "': the run stopped before it was complete.]"))
-                    << failed.out;
-            } else if (now->second != bytes) {
+            ASSERT_NE(now, after.end()) << names_in(after) << failed.out;
+            if (now->second != bytes) {
                 EXPECT_TRUE(retained != std::string::npos &&
                             failed.out.find("'" + full + "'.)", retained) != std::string::npos)
                     << failed.out;
+                continue;
             }
+            const std::size_t deleted =
+                failed.out.find(" [Deleted '" + full + "': the run stopped before it was complete.]");
+            if (deleted == std::string::npos) continue;
+            ++put_back;
+            EXPECT_NE(failed.out.find(" [Put back '" + full +
+                                          "' as it was before this run: the run did not complete its own file of "
+                                          "that name.]",
+                                      deleted),
+                      std::string::npos)
+                << failed.out;
         }
+        // The Solution and SLC files among them, which the stopped run had
+        // opened; no file that the run made itself.
+        EXPECT_GE(put_back, 2u) << failed.out;
+        EXPECT_TRUE(has(failed.out, " [Put back '" + (r / "johansen.sl4").string() + "'")) << failed.out;
+        EXPECT_EQ(failed.out.find(" [Put back '" + (r / "zvxx").string()), std::string::npos) << failed.out;
+        EXPECT_EQ(names_in(after), names_in(before));
         EXPECT_EQ(folder.inputs_now(), inputs);
+
+        // The next good run replaces every result, and leaves nothing aside.
+        folder.dir.write("r/johansen.cmf", johansen_with("", ""));
+        const test_support::program_result again = test_support::run_program({program, "-cmf", "johansen.cmf"}, r.string());
+        ASSERT_TRUE(again.exited && again.exit_status == 0) << again.out;
+        EXPECT_FALSE(has(again.out, "Put back")) << again.out;
+        EXPECT_EQ(names_in(results_in(r)), names_in(before));
     }
 }
 

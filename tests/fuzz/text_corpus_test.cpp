@@ -6,13 +6,17 @@
 // subdirectory "text" (for the fuzzer); otherwise into a temporary directory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "models/brantel/synthetic_data.h"
 #include "tests/fuzz/corpus_fixture.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/text_reader_harness.h"
 #include "tests/support/sanitizer_build.h"
+#include "tools/model_description.h"
 
 namespace {
 
@@ -35,10 +39,34 @@ protected:
         ASSERT_NO_FATAL_FAILURE(make_directories("text_corpus", "text"));
         text_fuzz::prepare(work.string());
         seeds = text_fuzz::write_seed_corpus(corpus.string());
+        seeds.push_back(write_real_sized_seed());
     }
     static void TearDownTestSuite() {
         text_fuzz::reset_state();
         remove_directories();
+    }
+
+    // A text data file of the size a user's has: the base data of the model's
+    // synthetic data set as text (the file the build writes beside the
+    // examples, about 40 KB of reals), so that the fuzzer also mutates inputs
+    // far longer than the small seeds. Every array is read in the passes of
+    // reals.
+    static text_fuzz::seed_file write_real_sized_seed() {
+        const tools::ModelDescription d = tools::load_model_description(
+            std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc", tools::statement_texts::as_written);
+        model::brantel::SyntheticOptions options;
+        options.text_files = {"BASEDATA"};
+        const std::filesystem::path made = work / "synthetic";
+        const model::brantel::SyntheticReport report = fuzz_support::quietly(
+            [&] { return model::brantel::write_synthetic_data(d, made, options); });
+        text_fuzz::reset_state();
+        const auto text = std::find_if(report.files.begin(), report.files.end(), [](const auto& f) {
+            return f.path.filename() == "basedata.txt";
+        });
+        const int arrays = text == report.files.end() ? 0 : static_cast<int>(text->headers.size());
+        std::filesystem::copy_file(made / "basedata.txt", corpus / "basedata.txt",
+                                   std::filesystem::copy_options::overwrite_existing);
+        return {"basedata.txt", {arrays, arrays, 0, 0}};
     }
 
     static inline std::vector<text_fuzz::seed_file> seeds;
@@ -47,7 +75,11 @@ protected:
 // Each seed is read whole by the passes of its type; the others stop at its
 // first line with the type check's user error.
 TEST_F(TextSeedCorpus, EverySeedIsReadWhole) {
-    ASSERT_EQ(seeds.size(), 5u);
+    ASSERT_EQ(seeds.size(), 6u);
+    // The real-sized seed is one the fuzzer's length reaches (.ci/run gives
+    // it the longest seed's length).
+    EXPECT_GT(std::filesystem::file_size(corpus / "basedata.txt"), 16384u);
+    EXPECT_EQ(seeds.back().arrays[text_fuzz::single_pass], 25);
     for (const text_fuzz::seed_file& s : seeds) {
         SCOPED_TRACE(s.name);
         const text_fuzz::read_outcome out = quiet_read(read_bytes(corpus / s.name));
@@ -81,13 +113,14 @@ TEST_F(TextSeedCorpus, AStoppedReadLeavesNothingForTheNext) {
 // Every seed cut short after each of its bytes, and with some of its bytes
 // replaced by characters that matter to the format or to no text at all:
 // the read ends, cleanly, every time. A sanitizer build, many times slower,
-// tries every fourth of them.
+// tries every fourth of them; a real-sized seed is cut and damaged at about
+// 300 places spread over it (the fuzzer tries it further).
 TEST_F(TextSeedCorpus, DamagedSeedsEndCleanly) {
     const std::vector<std::uint8_t> replacements = {0, '\t', '\n', '!', '"', ';', ',', '*', '9', 0xff};
-    const std::size_t stride = test_support::sanitizer_build ? 4 : 1;
     for (const text_fuzz::seed_file& s : seeds) {
         SCOPED_TRACE(s.name);
         const bytes good = read_bytes(corpus / s.name);
+        const std::size_t stride = std::max<std::size_t>(test_support::sanitizer_build ? 4 : 1, good.size() / 300);
         for (std::size_t cut = 0; cut < good.size(); cut += stride) {
             expect_no_finding(quiet_read(bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut))));
         }
