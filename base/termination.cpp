@@ -78,7 +78,7 @@ void report_counted_arithmetic_problems(std::string& message) {
     if (!begins_with(message, "E")) {
         zvwrn("in", 1);
         if (!message.empty()) {
-            assign_fixed(message, "W-Have been arithmetic problems");
+            set_errmes(message, "W-Have been arithmetic problems");
         }
     }
 }
@@ -651,7 +651,7 @@ void write_servant_finished_file(std::string& message) {
     const std::string name = ts().servant.thisslavefinishedfile ? ts().servant.thisslavefinishedfile() : "";
     if (!h.open_by_name(unit, name, "new", errmes)) {
         if (!begins_with(message, "E")) {
-            assign_fixed(message, "E-Could not open Servant Finished file");
+            set_errmes(message, "E-Could not open Servant Finished file");
             error_stop("WriteSlaveFinishFile", message, user_err_id);
         }
         // Already ending with an error: there is no file to write to.
@@ -688,7 +688,7 @@ void zvstop(std::string errmes) {
         const std::string name = platform::signal_name(platform::take_pending_interrupt());
         say("\\\\n %% The run has been interrupted by " + name + ".");
         const std::string text = "E-Run interrupted by signal " + name;
-        message = pad_to(text, std::max<std::size_t>(text.size(), llerrmes));
+        set_errmes(message, text);
         // The outputs the run closed on its way to its end are complete.
         say_complete_outputs();
     }
@@ -713,13 +713,13 @@ void zvstop(std::string errmes) {
                 say("%% Have encountered the arithmetic problem:");
                 say(trim_right(prbdsc));
                 if (has_text && !begins_with(message, "E")) {
-                    assign_fixed(message, "E-Arithmetic problem");
+                    set_errmes(message, "E-Arithmetic problem");
                 }
             } else {
                 say("%%WARNING. Have encountered the arithmetic problem:");
                 say(trim_right(prbdsc));
                 if (has_text && !begins_with(message, "E")) {
-                    assign_fixed(message, "W-Arithmetic problem");
+                    set_errmes(message, "W-Arithmetic problem");
                 }
             }
         }
@@ -730,8 +730,7 @@ void zvstop(std::string errmes) {
     // Errors passed over during a closure-only simulation's closure: whatever
     // was written, the run did not complete without error.
     if (ts().passed_over > 0 && !begins_with(message, "E")) {
-        assign_fixed(message, "E-Errors were passed over while setting up the closure");
-        message = pad_to(message, std::max<std::size_t>(message.size(), 56));
+        set_errmes(message, "E-Errors were passed over while setting up the closure");
     }
     if (ts().passed_over_program_error) {
         zvbas1_variables.zvinternalerroroccurred = true;
@@ -741,7 +740,7 @@ void zvstop(std::string errmes) {
     if (registered_file_layer_hooks().end_of_run_file_check) {
         const std::string failed = registered_file_layer_hooks().end_of_run_file_check();
         if (begins_with(failed, "E") && !begins_with(message, "E")) {
-            message = pad_to(failed, std::max<std::size_t>(failed.size(), llerrmes));
+            set_errmes(message, failed);
         }
     }
     route_summary_to_terminal(message);

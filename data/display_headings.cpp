@@ -13,6 +13,7 @@
 #include "base/fixed_text.h"
 #include "base/format.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/termination.h"
 #include "data/display_tables.h"
 #include "input/terminal_lines.h"
@@ -188,7 +189,7 @@ void wrparl(int luout, std::span<const std::string> parlin, int stlin, int numli
     using namespace display_headings_detail;
     if (numlin < stlin) return;
     if (stlin < 1 || static_cast<std::size_t>(numlin) > parlin.size()) {
-        errmes = "E-Heading lines outside the table";
+        base::set_errmes(errmes, "E-Heading lines outside the table");
         base::error_stop("WRPARL", errmes, base::prog_err_id);
         return;
     }

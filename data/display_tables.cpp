@@ -309,7 +309,7 @@ struct table_call {
 
 // The stop of a check, with its message kept in errmes.
 void table_stop(std::string message, int kind, std::string& errmes) {
-    errmes = std::move(message);
+    base::set_errmes(errmes, message);
     base::error_stop(routine, errmes, kind);
 }
 

@@ -16,6 +16,7 @@
 #include "base/callinfo.h"
 #include "base/facts.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/run_state.h"
 #include "base/run_switches.h"
 #include "base/termination.h"
@@ -203,7 +204,7 @@ void opseq(int unit, std::string_view fname, std::string_view status, std::strin
     // open or read of it could wait for ever.
     if (names_special_file(name)) {
         oseq.omess = 6;
-        set_message(errmes, "E-Not a regular file");
+        base::set_errmes(errmes, "E-Not a regular file");
         return;
     }
     if (is_old || is_wro) {
@@ -224,7 +225,7 @@ void opseq(int unit, std::string_view fname, std::string_view status, std::strin
         if (!use.empty()) {
             oseq.omess = 5;
             oseq.refused_use = use;
-            set_message(errmes, "E-New file would replace an input file");
+            base::set_errmes(errmes, "E-New file would replace an input file");
             return;
         }
     }
@@ -235,14 +236,14 @@ void opseq(int unit, std::string_view fname, std::string_view status, std::strin
         if (!folder.empty()) {
             oseq.omess = 8;
             oseq.missing_folder = folder;
-            set_message(errmes, "E-Folder does not exist");
+            base::set_errmes(errmes, "E-Folder does not exist");
             return;
         }
     }
     // Another run that writes this file keeps it.
     if ((is_new || is_wro) && !claim_output(name, errmes)) {
         oseq.omess = 7;
-        set_message(errmes, "E-File in use by another run");
+        base::set_errmes(errmes, "E-File in use by another run");
         return;
     }
 
@@ -279,7 +280,7 @@ void opseq(int unit, std::string_view fname, std::string_view status, std::strin
                     if (!use.empty()) {
                         oseq.omess = 5;
                         oseq.refused_use = use;
-                        set_message(errmes, "E-New file would replace an input file");
+                        base::set_errmes(errmes, "E-New file would replace an input file");
                         return;
                     }
                     if (close_unit(finfo.unit, close_status::remove) != io_ok) {

@@ -6,6 +6,7 @@
 
 #include "base/callinfo.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/run_switches.h"
 #include "base/termination.h"
 #include "files/file_hooks.h"
@@ -114,7 +115,7 @@ void opsfl(int unit, bool knownm, std::string_view name, std::string_view status
             // (error_stop returns): the file is then simply not open.
             const std::string message(begins_with_e(errmes) ? std::string_view(errmes)
                                                             : std::string_view("E-File not opened"));
-            set_message(errmes, message);
+            base::set_errmes(errmes, message);
             base::error_stop("OPSFL", message, base::inp_non_recov_err_id);
             openok = false;
             return;

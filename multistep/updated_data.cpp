@@ -49,7 +49,7 @@ namespace {
 constexpr std::string_view routine = "KYEXTDAT";
 
 void stop(std::string& errmes, std::string text, int kind) {
-    errmes = std::move(text);
+    base::set_errmes(errmes, text);
     base::error_stop(routine, errmes, kind);
 }
 
@@ -236,7 +236,7 @@ void kyextdat(std::int32_t ksint, std::int32_t nsint, std::int32_t mmres_arg, st
 
     if (!memory::may_allocate(maxn * nmstsl, sizeof(double)) || !memory::may_allocate(maxn, sizeof(float)) ||
         !memory::may_allocate(static_cast<std::int64_t>(chunk_size), sizeof(double) + 2)) {
-        errmes = "E-Unable to allocate work arrays";
+        base::set_errmes(errmes, "E-Unable to allocate work arrays");
         return base::error_stop(routine, errmes, base::alloc_err_id, 5014);
     }
     std::vector<double> workarr(static_cast<std::size_t>(maxn * nmstsl));

@@ -9,6 +9,7 @@
 #include "base/callinfo.h"
 #include "base/debug_switches.h"
 #include "base/kybas1.h"
+#include "base/reporters.h"
 #include "base/run_state.h"
 #include "base/run_switches.h"
 #include "files/closers.h"
@@ -379,7 +380,7 @@ void kycmf(end_of_run_settings& s, end_of_run_files& r, std::string& errmes) {
     }
     delete_servant_work_files(r, c);
     closing_message(s, c);
-    if (c.fatal && (errmes.empty() || errmes.front() != 'E')) errmes = c.fatal_message;
+    if (c.fatal && (errmes.empty() || errmes.front() != 'E')) base::set_errmes(errmes, c.fatal_message);
 }
 
 }  // namespace run_files
