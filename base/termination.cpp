@@ -221,6 +221,7 @@ struct termination_state {
     bool interrupted = false;        // the stop under way is that of a signal
     int interrupts_deferred = 0;     // interrupts_deferred scopes now alive
     bool ended = false;              // zvstop has finished: every file is closed
+    bool complete = false;           // every output closed, the closing lines begun
 };
 
 termination_state& ts() {
@@ -683,8 +684,11 @@ void zvstop(std::string errmes) {
     std::string message = pad_to(errmes, std::max<std::size_t>(errmes.size(), llerrmes));
 
     // A signal not yet acted on when the end begins: the run ends as
-    // interrupted (a signal during the steps below is seen at the last one).
-    if (!begins_with(message, "E") && platform::pending_interrupt() != 0 && platform::on_interrupt_thread()) {
+    // interrupted, unless its closing lines had already begun. Otherwise the
+    // end begins the closing lines here (a signal during the steps below is
+    // seen at the last one).
+    if (!ts().complete && !begins_with(message, "E") && platform::pending_interrupt() != 0 &&
+        platform::on_interrupt_thread()) {
         const std::string name = platform::signal_name(platform::take_pending_interrupt());
         say("\\\\n %% The run has been interrupted by " + name + ".");
         const std::string text = "E-Run interrupted by signal " + name;
@@ -692,6 +696,7 @@ void zvstop(std::string errmes) {
         // The outputs the run closed on its way to its end are complete.
         say_complete_outputs();
     }
+    if (!begins_with(message, "E")) ts().complete = true;
 
     // Duplicate headers met during the run.
     {
@@ -793,15 +798,24 @@ void zvstop(std::string errmes) {
         std::fputs("STOP E-Writing to the LOG file failed\n", stderr);
         exit_code = std::max(exit_code, 1);
     }
-    // A signal that came while the end of the run was being written: the
-    // tidy-up has been finished, but the run never ends as a success.
-    if (const int signal_number = platform::take_pending_interrupt(); signal_number != 0) {
+    // A signal that came while the end of a run that failed was being
+    // written: the tidy-up has been finished, and the line says it came. A
+    // complete run, whose closing lines had begun, has nothing left to stop:
+    // it ends as it said it would.
+    if (const int signal_number = platform::take_pending_interrupt(); signal_number != 0 && !ts().complete) {
         const std::string text = "STOP E-Run interrupted by signal " + platform::signal_name(signal_number) + "\n";
         std::fputs(text.c_str(), stderr);
         exit_code = std::max(exit_code, 1);
     }
     ts().ended = true;
     throw RunEnd{exit_code, std::string(trim_right(message))};
+}
+
+void begin_closing_lines() {
+    if (ts().complete) return;
+    // A signal that came before: the run stops as interrupted.
+    stop_if_interrupted();
+    ts().complete = true;
 }
 
 bool run_has_ended() {
@@ -821,7 +835,7 @@ interrupts_deferred::interrupts_deferred() { ++ts().interrupts_deferred; }
 interrupts_deferred::~interrupts_deferred() { --ts().interrupts_deferred; }
 
 void stop_if_interrupted() {
-    if (platform::pending_interrupt() == 0 || !platform::on_interrupt_thread()) {
+    if (platform::pending_interrupt() == 0 || !platform::on_interrupt_thread() || ts().complete) {
         return;
     }
     // Already stopping: the tidy-up goes on, and zvstop sees the signal.
