@@ -74,21 +74,7 @@ const std::vector<way_of_storing> ways = {
 const std::vector<std::string> short_texts = {"W-Updated value out of range",
                                               "W-Should p_zQLANDgl be a Change variable?"};
 
-class WholeMessages : public run_capture::RunTest {
-protected:
-    void SetUp() override {
-        RunTest::SetUp();
-        messages_fixture::register_small_table();
-        base::reset_ieee();
-        base::zvbas1_variables.arithmeticproblemfatal = true;
-    }
-    void TearDown() override {
-        base::reset_ieee();
-        base::aritherror.reset();
-        messages_fixture::unregister_table();
-        RunTest::TearDown();
-    }
-};
+class WholeMessages : public messages_fixture::ArithTest {};
 
 TEST_F(WholeMessages, AShortMessageThenALongOneKeepsTheLongOneWholeThroughEveryWayOfStoring) {
     for (const way_of_storing& way : ways) {
