@@ -304,8 +304,8 @@ void chknpg(int luout, int row, int s1, int e1, table_page_state& page, display_
     } else if (block.lastcl == 0 && block.conten != 3) {
         message = column_heading_message(heading_kind::full_block, block.fclnt, first_number, count);
     } else {
-        errmes = block.lastcl == 1 && block.ncleft >= 1 ? "E-Invalid format mix with last column"
-                                                        : "E-Invalid format mix";
+        base::set_errmes(errmes, block.lastcl == 1 && block.ncleft >= 1 ? "E-Invalid format mix with last column"
+                                                                        : "E-Invalid format mix");
         base::error_stop("CHKNPG", errmes, base::prog_err_id);
         return;
     }

@@ -48,8 +48,9 @@ void program_stop(std::string_view routine, const std::string& text, std::string
 // not be had, with its size, for the user; the report of the failure follows.
 void allocation_stop(std::string_view routine, int status, std::string& errmes, const std::string& what = {}) {
     if (!what.empty()) say(base::str("\\\\n %% Cannot allocate " + what + "."));
-    errmes = status == base::status_already_allocated ? "E-Trying to allocate something already allocated"
-                                                       : "E-Insufficient memory";
+    base::set_errmes(errmes, status == base::status_already_allocated
+                                 ? "E-Trying to allocate something already allocated"
+                                 : "E-Insufficient memory");
     base::error_stop(routine, errmes, base::alloc_err_id, status);
 }
 
