@@ -68,11 +68,9 @@ void status_only_text(int status) {
 }  // namespace
 
 void set_errmes(std::string& errmes, std::string_view text) {
-    if (errmes.empty()) {
-        errmes = std::string(text);
-    } else {
-        assign_fixed(errmes, text);
-    }
+    // Built apart first: the text may be a view of errmes itself.
+    std::string whole = pad_to(text, std::max(errmes.size(), text.size()));
+    errmes.swap(whole);
 }
 
 void zvaerr(int astat, std::string& errmes) {
@@ -295,7 +293,7 @@ void tstlei(int n1, int n2, std::string_view errval, std::string& errmes) {
         say(" %%WARNING in subroutine 'TSTLEI'\\\\n  ERRVAL is \\\\b'" + std::string(trim_right(errval)) + "'.");
         zvwrn("in", 1);
         if (errmes.empty()) {
-            errmes = "E";
+            base::set_errmes(errmes, "E");
         } else {
             errmes[0] = 'E';
         }
@@ -342,7 +340,7 @@ void tsteqc(std::string_view ch1, std::string_view ch2, std::string_view errval,
         say(" %%WARNING in subroutine 'TSTEQC'\\\\n  ERRVAL is \\\\b'" + std::string(trim_right(errval)) + "'.");
         zvwrn("in", 1);
         if (errmes.empty()) {
-            errmes = "E";
+            base::set_errmes(errmes, "E");
         } else {
             errmes[0] = 'E';
         }

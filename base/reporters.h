@@ -102,7 +102,11 @@ void tsteqc(std::string_view ch1, std::string_view ch2, std::string_view errval,
 // Decodes an error code into errmes: "E 1 110" gives "E--TYPE: 1  POSITION: 110".
 void dcdev(std::string_view errval, std::string& errmes);
 
-// Stores text in a fixed-length errmes (an empty one receives the whole text).
+// The one way a warning or an explanation is stored in a message buffer: the
+// buffer then holds the whole text, whatever it held before. A text shorter
+// than the buffer is blank-padded to the buffer's length (so a buffer made of
+// a fixed length keeps at least that length); a longer one makes it longer.
+// The message is never cut.
 void set_errmes(std::string& errmes, std::string_view text);
 
 // Whether errmes reports an error: an error text begins with "E".

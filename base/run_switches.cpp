@@ -8,6 +8,7 @@
 #include "base/callinfo.h"
 #include "base/fixed_text.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/termination.h"
 #include "base/words.h"
 
@@ -26,7 +27,7 @@ bool begins_with_e(std::string_view errmes) { return !errmes.empty() && errmes.f
 // returns only where an error-handling context passes the error over; the
 // accessor then goes on with the repaired or negative value.
 void stop_with(std::string_view routine, std::string_view text, int kind, std::string& errmes) {
-    assign_fixed(errmes, text);
+    set_errmes(errmes, text);
     error_stop(routine, errmes, kind);
 }
 
@@ -335,7 +336,7 @@ void zvrec(bool& isrec, std::string& errmes) {
     pos(1) = 'n';
     isrec = false;
     if (!begins_with_e(errmes)) {
-        assign_fixed(errmes, "E-UNEXPECTED VALUE OF ZVRCON(1:1)");
+        set_errmes(errmes, "E-UNEXPECTED VALUE OF ZVRCON(1:1)");
         peretm("ZVREC", errmes);
     }
 }
@@ -537,7 +538,7 @@ void zvdphs(char action, char& dupfat, char& dupocc, int& dupun, std::string& er
             zv_to_out_1("t", 0, str(" "));
             zvwrn("in", 1);
             if (len_trim(errmes) == 0) {
-                assign_fixed(errmes, "W-Have been duplicate headers");
+                set_errmes(errmes, "W-Have been duplicate headers");
             }
             return;
 

@@ -78,7 +78,7 @@ void report_counted_arithmetic_problems(std::string& message) {
     if (!begins_with(message, "E")) {
         zvwrn("in", 1);
         if (!message.empty()) {
-            assign_fixed(message, "W-Have been arithmetic problems");
+            set_errmes(message, "W-Have been arithmetic problems");
         }
     }
 }
@@ -221,6 +221,7 @@ struct termination_state {
     bool interrupted = false;        // the stop under way is that of a signal
     int interrupts_deferred = 0;     // interrupts_deferred scopes now alive
     bool ended = false;              // zvstop has finished: every file is closed
+    bool complete = false;           // every output closed, the closing lines begun
 };
 
 termination_state& ts() {
@@ -685,7 +686,7 @@ void write_servant_finished_file(std::string& message) {
     const std::string name = ts().servant.thisslavefinishedfile ? ts().servant.thisslavefinishedfile() : "";
     if (!h.open_by_name(unit, name, "new", errmes)) {
         if (!begins_with(message, "E")) {
-            assign_fixed(message, "E-Could not open Servant Finished file");
+            set_errmes(message, "E-Could not open Servant Finished file");
             error_stop("WriteSlaveFinishFile", message, user_err_id);
         }
         // Already ending with an error: there is no file to write to.
@@ -717,15 +718,19 @@ void zvstop(std::string errmes) {
     std::string message = pad_to(errmes, std::max<std::size_t>(errmes.size(), llerrmes));
 
     // A signal not yet acted on when the end begins: the run ends as
-    // interrupted (a signal during the steps below is seen at the last one).
-    if (!begins_with(message, "E") && platform::pending_interrupt() != 0 && platform::on_interrupt_thread()) {
+    // interrupted, unless its closing lines had already begun. Otherwise the
+    // end begins the closing lines here (a signal during the steps below is
+    // seen at the last one).
+    if (!ts().complete && !begins_with(message, "E") && platform::pending_interrupt() != 0 &&
+        platform::on_interrupt_thread()) {
         const std::string name = platform::signal_name(platform::take_pending_interrupt());
         say("\\\\n %% The run has been interrupted by " + name + ".");
         const std::string text = "E-Run interrupted by signal " + name;
-        message = pad_to(text, std::max<std::size_t>(text.size(), llerrmes));
+        set_errmes(message, text);
         // The outputs the run closed on its way to its end are complete.
         say_complete_outputs();
     }
+    if (!begins_with(message, "E")) ts().complete = true;
 
     // Duplicate headers met during the run.
     {
@@ -747,13 +752,13 @@ void zvstop(std::string errmes) {
                 say("%% Have encountered the arithmetic problem:");
                 say(trim_right(prbdsc));
                 if (has_text && !begins_with(message, "E")) {
-                    assign_fixed(message, "E-Arithmetic problem");
+                    set_errmes(message, "E-Arithmetic problem");
                 }
             } else {
                 say("%%WARNING. Have encountered the arithmetic problem:");
                 say(trim_right(prbdsc));
                 if (has_text && !begins_with(message, "E")) {
-                    assign_fixed(message, "W-Arithmetic problem");
+                    set_errmes(message, "W-Arithmetic problem");
                 }
             }
         }
@@ -764,8 +769,7 @@ void zvstop(std::string errmes) {
     // Errors passed over during a closure-only simulation's closure: whatever
     // was written, the run did not complete without error.
     if (ts().passed_over > 0 && !begins_with(message, "E")) {
-        assign_fixed(message, "E-Errors were passed over while setting up the closure");
-        message = pad_to(message, std::max<std::size_t>(message.size(), 56));
+        set_errmes(message, "E-Errors were passed over while setting up the closure");
     }
     if (ts().passed_over_program_error) {
         zvbas1_variables.zvinternalerroroccurred = true;
@@ -775,7 +779,7 @@ void zvstop(std::string errmes) {
     if (registered_file_layer_hooks().end_of_run_file_check) {
         const std::string failed = registered_file_layer_hooks().end_of_run_file_check();
         if (begins_with(failed, "E") && !begins_with(message, "E")) {
-            message = pad_to(failed, std::max<std::size_t>(failed.size(), llerrmes));
+            set_errmes(message, failed);
         }
     }
     route_summary_to_terminal(message);
@@ -829,15 +833,24 @@ void zvstop(std::string errmes) {
         std::fputs("STOP E-Writing to the LOG file failed\n", stderr);
         exit_code = std::max(exit_code, 1);
     }
-    // A signal that came while the end of the run was being written: the
-    // tidy-up has been finished, but the run never ends as a success.
-    if (const int signal_number = platform::take_pending_interrupt(); signal_number != 0) {
+    // A signal that came while the end of a run that failed was being
+    // written: the tidy-up has been finished, and the line says it came. A
+    // complete run, whose closing lines had begun, has nothing left to stop:
+    // it ends as it said it would.
+    if (const int signal_number = platform::take_pending_interrupt(); signal_number != 0 && !ts().complete) {
         const std::string text = "STOP E-Run interrupted by signal " + platform::signal_name(signal_number) + "\n";
         std::fputs(text.c_str(), stderr);
         exit_code = std::max(exit_code, 1);
     }
     ts().ended = true;
     throw RunEnd{exit_code, std::string(trim_right(message))};
+}
+
+void begin_closing_lines() {
+    if (ts().complete) return;
+    // A signal that came before: the run stops as interrupted.
+    stop_if_interrupted();
+    ts().complete = true;
 }
 
 bool run_has_ended() {
@@ -857,7 +870,7 @@ interrupts_deferred::interrupts_deferred() { ++ts().interrupts_deferred; }
 interrupts_deferred::~interrupts_deferred() { --ts().interrupts_deferred; }
 
 void stop_if_interrupted() {
-    if (platform::pending_interrupt() == 0 || !platform::on_interrupt_thread()) {
+    if (platform::pending_interrupt() == 0 || !platform::on_interrupt_thread() || ts().complete) {
         return;
     }
     // Already stopping: the tidy-up goes on, and zvstop sees the signal.

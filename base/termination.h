@@ -124,10 +124,19 @@ void reset_termination();
 // error_stop, so that files are tidied as after any fatal error. No
 // error-handling context passes it over. Nothing is done while the run is
 // already stopping (the tidy-up goes on; a second signal ends the process at
-// once), while an exception unwinds, inside an interrupts_deferred scope, or
-// on a thread other than the one that installed the handler. Every routine's
+// once), once its closing lines have begun (begin_closing_lines), while an
+// exception unwinds, inside an interrupts_deferred scope, or on a thread
+// other than the one that installed the handler. Every routine's
 // entry (callinfo_push) and every interrupted terminal read call it.
 void stop_if_interrupted();
+
+// Called once every output of a run that is ending well is closed, before its
+// closing lines: a signal still pending stops the run here, as interrupted
+// (each complete output is named as kept); after that the run is complete,
+// and a signal that comes while its closing lines are written is not acted
+// on: the run ends as those lines say. zvstop begins the closing lines
+// itself for a run that did not call this.
+void begin_closing_lines();
 
 // While one lives, stop_if_interrupted does nothing: a destructor that calls
 // routines of the library holds one, since a stop must not leave a

@@ -622,14 +622,14 @@ void kysim(equations::kyeqb_arguments& a, const equations::kyeqb_pass_state& pas
         std::string shock_errmes;
         solver::restore_shocks(c, shock_errmes);
         if (failed(shock_errmes)) {
-            errmes = shock_errmes;
+            base::set_errmes(errmes, shock_errmes);
             return;
         }
     }
     // The pivot work file and the shared memory at the end of the call.
     std::string end_errmes;
     flow_end_of_call(c, end_errmes);
-    if (failed(end_errmes)) errmes = end_errmes;
+    if (failed(end_errmes)) base::set_errmes(errmes, end_errmes);
 }
 
 void register_classic_solver() {

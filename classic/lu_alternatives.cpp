@@ -49,14 +49,14 @@ constexpr int lualt_passes = 6;
 std::string lualt_num(std::int32_t v) { return base::str_from_int(v).chars(); }
 
 [[noreturn]] void lualt_program_error(std::string_view text, std::string& errmes) {
-    errmes = std::string(text);
+    base::set_errmes(errmes, text);
     base::error_stop(lualt_routine, errmes, base::prog_err_id);
     throw base::RunEnd{4, errmes};
 }
 
 void lualt_check_write(int unit, int status, std::string& errmes) {
     if (status == files::io_ok) return;
-    errmes = "E--WRITE ERROR";
+    base::set_errmes(errmes, "E--WRITE ERROR");
     base::error_stop(lualt_routine, errmes, base::write_err_id, status, unit);
     throw base::RunEnd{1, errmes};
 }

@@ -27,8 +27,8 @@ constexpr std::string_view pwkrec_lead = "    ";
 // Reports text through error_stop and leaves it in errmes.
 void pwkrec_stop(std::string_view routine, std::string_view text, int kind, std::string& errmes,
                  std::optional<int> ios = std::nullopt, std::optional<int> unit = std::nullopt) {
-    errmes = std::string(text);
-    if (errmes.empty() || errmes.front() != 'E') errmes = "E-" + errmes;
+    base::set_errmes(errmes, text);
+    if (errmes.empty() || errmes.front() != 'E') base::set_errmes(errmes, "E-" + errmes);
     base::error_stop(routine, text, kind, ios, unit);
 }
 
@@ -70,7 +70,7 @@ bool pwkrec_read_record(std::string_view routine, int unit, std::vector<std::byt
     const int status = headers::get_counted_record(unit, payload);
     if (status == files::io_ok) return true;
     lu::lu_file::read_failed(routine, unit, status, errmes);
-    if (!base::failed(errmes)) errmes = "E-Read of the pivot work file failed";
+    if (!base::failed(errmes)) base::set_errmes(errmes, "E-Read of the pivot work file failed");
     return false;
 }
 

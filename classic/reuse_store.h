@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/str.h"
 #include "base/termination.h"
 
@@ -17,7 +18,7 @@ namespace classic::reuse {
 
 // Sets errmes to the text and ends the run with the kind.
 inline void stop(std::string_view routine, std::string_view text, int kind, std::string& errmes) {
-    errmes = std::string(text);
+    base::set_errmes(errmes, text);
     base::error_stop(routine, errmes, kind);
 }
 

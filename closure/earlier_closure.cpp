@@ -81,7 +81,7 @@ private:
 using base::say;
 
 void stop(std::string& errmes, std::string_view text, int kind) {
-    errmes = std::string(text);
+    base::set_errmes(errmes, text);
     base::error_stop(me, errmes, kind);
 }
 

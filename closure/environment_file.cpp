@@ -37,7 +37,7 @@ constexpr std::size_t modid_length = 60;
 std::string env_write_type() { return base::pad_to(base::zvbas1_variables.programenvfilewritetype, 2); }
 
 void stop(std::string_view caller, std::string& errmes, std::string_view text, int kind) {
-    errmes = std::string(text);
+    base::set_errmes(errmes, text);
     base::error_stop(caller, errmes, kind);
 }
 
@@ -88,7 +88,7 @@ void write_environment_file_start(int unit, bool lu_file, std::string_view progn
     if (failed(errmes)) return;
     const int status = headers::put_counted_record(unit, files::as_bytes("XXVN"));
     if (status != files::io_ok) {
-        errmes = "E-Error writing header XXVN";
+        base::set_errmes(errmes, "E-Error writing header XXVN");
         base::error_stop("WRENST", errmes, base::write_err_id, status, unit);
         return;
     }
@@ -133,7 +133,7 @@ void rden4(int unit, std::string& model, std::int32_t& versn, std::string& modid
     const std::string warning = errmes;
     errmes.clear();
     rptrd(unit, endogenous_header, true, wt, nvar, vectle, endcmp, tndlst, name3, first(endlst, mmlist), errmes);
-    if (errmes.empty()) errmes = warning;
+    if (errmes.empty()) base::set_errmes(errmes, warning);
 }
 
 void rdensl(int rdunit, bool justnumcvcfile, int& numcvcfile, int mmcomp, std::span<int> cmplst,

@@ -40,7 +40,7 @@ constexpr std::size_t longest_root = 512;
 using base::say;
 
 void stop(std::string_view caller, std::string& errmes, std::string_view text, int kind) {
-    errmes = std::string(text);
+    base::set_errmes(errmes, text);
     base::error_stop(caller, errmes, kind);
 }
 
@@ -317,10 +317,10 @@ void wqusp(bool useolu, int luunit, float& u, input::zvcm_module& cm, std::strin
             const int status = files::read_record(luunit, payload);
             if (status != files::io_ok || payload.size() != 4 + sizeof(float)) {
                 if (status == files::io_end) {
-                    errmes = "E--END OF FILE DURING READ";
+                    base::set_errmes(errmes, "E--END OF FILE DURING READ");
                     base::error_stop(me, errmes, base::end_in_read_err_id, std::nullopt, luunit);
                 } else {
-                    errmes = "E-Error reading U from the old LU file";
+                    base::set_errmes(errmes, "E-Error reading U from the old LU file");
                     base::error_stop(me, errmes, base::read_err_id, status == files::io_ok ? -1 : status, luunit);
                 }
                 base::error_stop(me, errmes, base::user_err_id);
@@ -367,7 +367,7 @@ void wqusp(bool useolu, int luunit, float& u, input::zvcm_module& cm, std::strin
         u = u < 0.01F ? 0.01F : 1.0F;
         say(" %%WARNING:  value of U must be between 0.01 and one.");
         base::zvwrn("in", 1);
-        errmes = "W-U must be between 0.01 and one";
+        base::set_errmes(errmes, "W-U must be between 0.01 and one");
     }
     base::zv_to_out_n("t", 0, "\\\\n (Value of Harwell parameter U to be used is  ", base::str_from_re(u), ".)");
 }

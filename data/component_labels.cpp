@@ -11,6 +11,7 @@
 #include "base/fixed_text.h"
 #include "base/output.h"
 #include "base/positions.h"
+#include "base/reporters.h"
 #include "base/str.h"
 #include "base/termination.h"
 #include "memory/variable_lists.h"
@@ -26,7 +27,7 @@ constexpr std::string_view routine = "KYCVAC";
 constexpr std::size_t argument_text_length = 128;
 
 void stop(std::string message, std::string& errmes) {
-    errmes = std::move(message);
+    base::set_errmes(errmes, message);
     base::error_stop(routine, errmes, base::prog_err_id);
 }
 

@@ -13,6 +13,7 @@
 #include "base/kybas1.h"
 #include "base/output.h"
 #include "base/positions.h"
+#include "base/reporters.h"
 #include "base/str.h"
 #include "base/termination.h"
 #include "memory/argument_sets.h"
@@ -71,7 +72,7 @@ void with_int_member(const base::tpcsvcipointers& p, int r, F&& f) {
 }
 
 void index_stop(std::string& errmes) {
-    errmes = "E-Argument index out of range";
+    base::set_errmes(errmes, "E-Argument index out of range");
     base::error_stop("KYGET1VRI", errmes, base::prog_err_id);
 }
 
@@ -80,7 +81,7 @@ void index_stop(std::string& errmes) {
 template <class T, int Rank>
 bool element_of(const base::array_pointer<T, Rank>& m, const index_array& idx, T& value, std::string& errmes) {
     if (!m.associated()) {
-        errmes = "E-No storage of the array's kind and rank";
+        base::set_errmes(errmes, "E-No storage of the array's kind and rank");
         base::error_stop("KYGET1VRI", errmes, base::prog_err_id);
         return false;
     }
@@ -119,7 +120,7 @@ std::int32_t fold(std::string_view routine, std::int32_t expected, std::string_v
                           base::str("** " + std::string(routine) + ". Expect NIND=" + std::to_string(expected) +
                                     " but found NIND=" + std::to_string(nind) +
                                     ". Please tell Zelvaro developers. **"));
-        errmes = "E-Fold routine given an array of another argument count";
+        base::set_errmes(errmes, "E-Fold routine given an array of another argument count");
         base::error_stop(routine, errmes, base::prog_err_id);
         return 0;
     }
@@ -193,7 +194,7 @@ void kyget1vri(std::int32_t csvcno, std::string_view csvctp, const argument_indi
     base::tpcsvcipointers ip;
     base::tpcscpointers c;
     if (csvctp != "cs" && csvctp != "vc") {
-        errmes = "E-Unexpected CSVCTP: " + std::string(csvctp);
+        base::set_errmes(errmes, "E-Unexpected CSVCTP: " + std::string(csvctp));
         base::error_stop("KYGET1VRI", errmes, base::prog_err_id);
         return;
     }
@@ -247,7 +248,7 @@ void kyget1vri(std::int32_t csvcno, std::string_view csvctp, const argument_indi
                 case 11: idx[6] = kyca711(csvctp, csvcno, a[6], a[7], a[8], a[9], a[10]); break;
                 case 12: idx[6] = kyca712(csvctp, csvcno, a[6], a[7], a[8], a[9], a[10], a[11]); break;
                 default:
-                    errmes = "E-Not implemented (compress case) for NIND>12";
+                    base::set_errmes(errmes, "E-Not implemented (compress case) for NIND>12");
                     base::error_stop("KYGET1VRI", errmes, base::prog_err_id);
                     return;
             }
@@ -278,7 +279,7 @@ void kyget1vri(std::int32_t csvcno, std::string_view csvctp, const argument_indi
         if (isint) intvalue = ival;
         return;
     } else {
-        errmes = "E-Not yet implemented for NIND>11";
+        base::set_errmes(errmes, "E-Not yet implemented for NIND>11");
         base::error_stop("KYGET1VRI", errmes, base::prog_err_id);
         return;
     }
@@ -330,7 +331,7 @@ void kycuv1v(std::string_view csvctp, std::int32_t csvcno, std::int32_t compnumb
     } else if (csvctp == "vc") {
         kind = "vc";
     } else {
-        errmes = "E-Unexpected CSVCTP: " + std::string(csvctp);
+        base::set_errmes(errmes, "E-Unexpected CSVCTP: " + std::string(csvctp));
         base::error_stop("KYCUV1V", errmes, base::prog_err_id);
         return;
     }
@@ -343,7 +344,7 @@ void kycuv1v(std::string_view csvctp, std::int32_t csvcno, std::int32_t compnumb
     // A component number outside the array names no component (zvcnta does
     // not look at it for an array without arguments).
     if (compnumber < 1 || (n == 0 && compnumber > 1)) {
-        errmes = "E-CMPNO out of range";
+        base::set_errmes(errmes, "E-CMPNO out of range");
         base::error_stop("KYCUV1V", errmes, base::prog_err_id);
         return;
     }

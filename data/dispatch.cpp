@@ -15,6 +15,7 @@
 #include "base/kybas1.h"
 #include "base/non_finite.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/size_texts.h"
 #include "base/termination.h"
 #include "data/component_labels.h"
@@ -95,7 +96,7 @@ using base::trim_right;
 constexpr std::string_view blank_long_name = " % Blank long name %";
 
 [[noreturn]] void stop(std::string_view routine, std::string_view message, std::string& errmes) {
-    errmes = std::string(message);
+    base::set_errmes(errmes, message);
     base::error_stop(routine, message, base::prog_err_id);
     throw base::RunEnd{4, std::string(message)};
 }
@@ -218,7 +219,7 @@ void pass_over_text_array(std::int32_t flno, std::string& errmes) {
     const std::string file = trimmed(info.name);
     const auto refuse = [&] {
         say(" (Passing over an array of text data file '" + file + "' that this pass does not read.)");
-        errmes = "E-Error reading text data file";
+        base::set_errmes(errmes, "E-Error reading text data file");
         base::error_stop("KYDORWD", errmes, base::user_err_id);
         throw base::RunEnd{1, errmes};
     };

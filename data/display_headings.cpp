@@ -13,6 +13,7 @@
 #include "base/fixed_text.h"
 #include "base/format.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/termination.h"
 #include "data/display_tables.h"
 #include "input/terminal_lines.h"
@@ -188,7 +189,7 @@ void wrparl(int luout, std::span<const std::string> parlin, int stlin, int numli
     using namespace display_headings_detail;
     if (numlin < stlin) return;
     if (stlin < 1 || static_cast<std::size_t>(numlin) > parlin.size()) {
-        errmes = "E-Heading lines outside the table";
+        base::set_errmes(errmes, "E-Heading lines outside the table");
         base::error_stop("WRPARL", errmes, base::prog_err_id);
         return;
     }
@@ -303,8 +304,8 @@ void chknpg(int luout, int row, int s1, int e1, table_page_state& page, display_
     } else if (block.lastcl == 0 && block.conten != 3) {
         message = column_heading_message(heading_kind::full_block, block.fclnt, first_number, count);
     } else {
-        errmes = block.lastcl == 1 && block.ncleft >= 1 ? "E-Invalid format mix with last column"
-                                                        : "E-Invalid format mix";
+        base::set_errmes(errmes, block.lastcl == 1 && block.ncleft >= 1 ? "E-Invalid format mix with last column"
+                                                                        : "E-Invalid format mix");
         base::error_stop("CHKNPG", errmes, base::prog_err_id);
         return;
     }

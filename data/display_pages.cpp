@@ -11,6 +11,7 @@
 #include "base/facts.h"
 #include "base/fixed_text.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/size_texts.h"
 #include "base/termination.h"
 #include "data/work_vectors.h"
@@ -23,7 +24,7 @@ namespace display_pages_detail {
 constexpr std::string_view kydsp_name = "KYDSP";
 
 void stop(std::string_view routine, std::string message, std::string& errmes, int kind) {
-    errmes = std::move(message);
+    base::set_errmes(errmes, message);
     base::error_stop(routine, errmes, kind);
 }
 

@@ -11,6 +11,7 @@
 #include "base/field_text.h"
 #include "base/format.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/termination.h"
 #include "data/display_tables.h"
 
@@ -21,7 +22,7 @@ namespace display_rows_detail {
 // Stops the run as an internal program error of the routine; errmes keeps the
 // message.
 void row_stop(std::string_view routine, std::string message, std::string& errmes) {
-    errmes = std::move(message);
+    base::set_errmes(errmes, message);
     base::error_stop(routine, errmes, base::prog_err_id);
 }
 

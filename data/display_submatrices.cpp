@@ -9,6 +9,7 @@
 #include "base/callinfo.h"
 #include "base/output.h"
 #include "base/positions.h"
+#include "base/reporters.h"
 #include "base/run_state.h"
 #include "base/size_texts.h"
 #include "base/termination.h"
@@ -25,7 +26,7 @@ constexpr std::string_view wrrimt_name = "WRRIMT";
 constexpr int most_dimensions = 12;
 
 void stop(std::string message, std::string& errmes, int kind = base::prog_err_id) {
-    errmes = std::move(message);
+    base::set_errmes(errmes, message);
     base::error_stop(wrrimt_name, errmes, kind);
 }
 

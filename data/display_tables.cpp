@@ -296,7 +296,7 @@ struct table_call {
                                         ? static_cast<std::int64_t>(sets->elad[l.stn2 - 1]) + element - 1
                                         : 0;
             if (at < 1 || static_cast<std::size_t>(at) > sets->stel.size()) {
-                *errmes = "E-Element number outside the element table";
+                base::set_errmes(*errmes, "E-Element number outside the element table");
                 base::error_stop(routine, *errmes, base::prog_err_id);
                 return;
             }
@@ -309,7 +309,7 @@ struct table_call {
 
 // The stop of a check, with its message kept in errmes.
 void table_stop(std::string message, int kind, std::string& errmes) {
-    errmes = std::move(message);
+    base::set_errmes(errmes, message);
     base::error_stop(routine, errmes, kind);
 }
 

@@ -25,7 +25,7 @@ namespace {
 constexpr std::string_view routine = "KYHASECV";
 
 void stop(std::string message, std::string& errmes, int kind = base::prog_err_id) {
-    errmes = std::move(message);
+    base::set_errmes(errmes, message);
     base::error_stop(routine, errmes, kind);
 }
 

@@ -1,5 +1,6 @@
 #include "data/header_numbers.h"
 
+#include "base/reporters.h"
 #include "base/termination.h"
 
 namespace data {
@@ -7,8 +8,8 @@ namespace data {
 std::string numbered_header_name(std::int64_t number, std::string_view what, std::string_view routine,
                                  std::string& errmes) {
     if (number < 1 || number > 9999) {
-        errmes = "E-" + std::string(what) + " number " + std::to_string(number) +
-                 " does not fit a four-digit header name";
+        base::set_errmes(errmes, "E-" + std::string(what) + " number " + std::to_string(number) +
+                                     " does not fit a four-digit header name");
         const int kind = number < 1 ? base::prog_err_id : base::user_err_id;
         base::error_stop(routine, errmes, kind);
         // never go on with a name that another item may carry

@@ -9,6 +9,7 @@
 #include "base/debug_switches.h"
 #include "base/fixed_text.h"
 #include "base/kybas1.h"
+#include "base/reporters.h"
 #include "base/termination.h"
 #include "data/header_numbers.h"
 #include "data/header_reads.h"
@@ -46,7 +47,7 @@ std::set<std::int32_t>& stored_coefficients() {
 }
 
 [[noreturn]] void stop(std::string_view routine, std::string_view message, int kind, std::string& errmes) {
-    errmes = std::string(message);
+    base::set_errmes(errmes, message);
     base::error_stop(routine, message, kind);
     throw base::RunEnd{kind == base::prog_err_id ? 4 : 1, std::string(message)};
 }

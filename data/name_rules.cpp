@@ -74,13 +74,7 @@ kind_facts kind_of(std::string_view routine, std::string_view typestring, std::s
     return facts;
 }
 
-void copy_message(std::string& message, std::string_view text) {
-    if (message.empty()) {
-        message.assign(text);
-    } else {
-        base::assign_fixed(message, text);
-    }
-}
+void copy_message(std::string& message, std::string_view text) { base::set_errmes(message, text); }
 
 }  // namespace
 

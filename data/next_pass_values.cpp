@@ -13,6 +13,7 @@
 #include "base/callinfo.h"
 #include "base/fixed_text.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/termination.h"
 #include "model_tables/coefficient_tables.h"
 #include "model_tables/set_tables.h"
@@ -22,7 +23,7 @@ namespace data {
 namespace {
 
 [[noreturn]] void kyutca_stop(std::string_view message, std::string& errmes) {
-    errmes = std::string(message);
+    base::set_errmes(errmes, message);
     base::error_stop("KYUTCA", message, base::prog_err_id);
     throw base::RunEnd{4, std::string(message)};
 }

@@ -36,7 +36,7 @@ constexpr std::size_t label_length = 128;  // the callers' label text
 constexpr int bound_text_limit = 20;        // characters of a bound at most
 
 void stop(std::string_view routine, std::string message, std::string& errmes) {
-    errmes = std::move(message);
+    base::set_errmes(errmes, message);
     base::error_stop(routine, errmes, base::prog_err_id);
 }
 

@@ -10,6 +10,7 @@
 #include "base/fixed_text.h"
 #include "base/kybas1.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/run_switches.h"
 #include "base/termination.h"
 #include "headers/classic_access.h"
@@ -34,7 +35,7 @@ using model_tables::ig;
 struct passed_over {};
 
 [[noreturn]] void stop(std::string_view message, std::string& errmes) {
-    errmes = std::string(message);
+    base::set_errmes(errmes, message);
     base::error_stop("KYRFTD", message, base::prog_err_id);
     throw passed_over{};
 }
@@ -454,14 +455,14 @@ void kylssw(std::int32_t numigo, bool isfnlv, std::string& shactp, std::int32_t&
             if (base::trim_right(ig.igtp(i)) != "wr" || ig.igpostsim(i) != 'n') continue;
             const int wn = write_number[static_cast<std::size_t>(i)];
             if (wn > wr.numwr) {
-                errmes = "E-Unexpected write number";
+                base::set_errmes(errmes, "E-Unexpected write number");
                 base::error_stop("KYLSSW", errmes, base::prog_err_id);
                 return -1;
             }
             const std::int32_t f = wr.wrfln(wn);
             if (f == -1) continue;
             if (f < 1 || f > fl.numfl) {
-                errmes = "E-Unexpected WRFLN";
+                base::set_errmes(errmes, "E-Unexpected WRFLN");
                 base::error_stop("KYLSSW", errmes, base::prog_err_id);
                 return -1;
             }

@@ -10,6 +10,7 @@
 #include "base/fixed_text.h"
 #include "base/format.h"
 #include "base/positions.h"
+#include "base/reporters.h"
 #include "base/size_texts.h"
 #include "data/components.h"
 #include "data/subsets.h"
@@ -56,7 +57,7 @@ struct table_column {
 void write_record(int unit, std::string_view text, std::string& errmes) {
     const int status = files::write_line(unit, " " + std::string(text));
     if (status != files::io_ok) {
-        errmes = "E-Error writing table";
+        base::set_errmes(errmes, "E-Error writing table");
         base::error_stop("KYWRTBL", errmes, base::write_err_id, status, unit);
         throw base::RunEnd{4, errmes};
     }

@@ -7,6 +7,7 @@
 #include "base/callinfo.h"
 #include "base/fixed_text.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/size_texts.h"
 #include "base/str.h"
 #include "base/termination.h"
@@ -23,7 +24,7 @@ constexpr std::size_t line_length = 128;
 constexpr std::string_view new_line = "\\\\n";
 
 void stop(std::string message, std::string& errmes) {
-    errmes = std::move(message);
+    base::set_errmes(errmes, message);
     base::error_stop(routine_name, errmes, base::prog_err_id);
 }
 

@@ -7,6 +7,7 @@
 
 #include "base/fixed_text.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/termination.h"
 
 namespace data::text_writes_detail {
@@ -15,7 +16,7 @@ namespace data::text_writes_detail {
 // otherwise); errmes holds the message.
 [[noreturn]] inline void stop(std::string_view routine, std::string_view message, std::string& errmes,
                               int kind = base::prog_err_id) {
-    errmes = std::string(message);
+    base::set_errmes(errmes, message);
     base::error_stop(routine, message, kind);
     throw base::RunEnd{kind == base::user_err_id ? 1 : 4, std::string(message)};
 }

@@ -7,6 +7,7 @@
 #include "base/callinfo.h"
 #include "base/fixed_text.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/termination.h"
 #include "data/logical_files.h"
 #include "files/closers.h"
@@ -34,7 +35,7 @@ constexpr std::string_view all_unread = " % r";
 constexpr std::string_view all_unwritten = " % w";
 
 [[noreturn]] void stop(std::string_view message, int kind, std::string& errmes) {
-    errmes = std::string(message);
+    base::set_errmes(errmes, message);
     base::error_stop(routine, message, kind);
     throw base::RunEnd{kind == base::prog_err_id ? 4 : 1, std::string(message)};
 }

@@ -12,6 +12,7 @@
 #include "base/fixed_text.h"
 #include "base/kybas1.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/str.h"
 #include "base/termination.h"
 #include "data/components.h"
@@ -29,7 +30,7 @@ namespace {
 constexpr std::string_view kycuvtvsd_name = "KYCUVTVSD";
 
 void copy_stop(std::string_view routine, std::string message, std::string& errmes) {
-    errmes = std::move(message);
+    base::set_errmes(errmes, message);
     base::error_stop(routine, errmes, base::prog_err_id);
 }
 

@@ -7,6 +7,7 @@
 #include "base/compiler_warnings.h"
 #include "base/convert.h"
 #include "base/fixed_text.h"
+#include "base/reporters.h"
 #include "base/termination.h"
 #include "data/value_writes.h"
 #include "model_tables/coefficient_tables.h"
@@ -83,7 +84,7 @@ void kydcuvalls(std::string_view csvctp, const dump_position& at, int dumpun, st
             write("vc", 'V', j, vc.vcnam(j));
         }
     } else {
-        errmes = "E-Unexpected CSVCTP: " + std::string(csvctp);
+        base::set_errmes(errmes, "E-Unexpected CSVCTP: " + std::string(csvctp));
         base::error_stop("KYDCUVAllS", errmes, base::prog_err_id);
     }
 }

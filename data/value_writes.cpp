@@ -16,6 +16,7 @@
 #include "base/str.h"
 #include "base/termination.h"
 #include "base/facts.h"
+#include "base/reporters.h"
 #include "data/components.h"
 #include "data/dispatch.h"
 #include "data/display_pages.h"
@@ -38,7 +39,7 @@ namespace {
 constexpr std::string_view kywcvva_name = "KYWCVVA";
 
 void stop(std::string_view routine, std::string message, std::string& errmes, int kind = base::prog_err_id) {
-    errmes = std::move(message);
+    base::set_errmes(errmes, message);
     base::error_stop(routine, errmes, kind);
 }
 

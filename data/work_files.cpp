@@ -6,6 +6,7 @@
 #include "base/debug_switches.h"
 #include "base/fixed_text.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/run_state.h"
 #include "base/run_switches.h"
 #include "base/termination.h"
@@ -31,7 +32,7 @@ namespace {
 constexpr std::string_view routine = "KYRWCV";
 
 [[noreturn]] void stop(std::string_view message, std::string& errmes, int kind = base::prog_err_id) {
-    errmes = std::string(message);
+    base::set_errmes(errmes, message);
     base::error_stop(routine, message, kind);
     throw base::RunEnd{kind == base::user_err_id ? 1 : 4, std::string(message)};
 }

@@ -55,7 +55,7 @@ void read_command_file() {
                           base::str("\\\\n %%WARNING. Command line option -newcmf= ignored\\\\n   since no Command file "
                                     "being used here."));
         base::zvwrn("in", 1, "input");
-        base::assign_fixed(errmes, "W-NEWCMF= on command line ignored");
+        base::set_errmes(errmes, "W-NEWCMF= on command line ignored");
     }
 
     // The report file, for the end of the run.

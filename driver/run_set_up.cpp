@@ -17,6 +17,7 @@
 #include "base/output.h"
 #include "base/positions.h"
 #include "base/range_summary.h"
+#include "base/reporters.h"
 #include "base/run_switches.h"
 #include "base/termination.h"
 #include "base/tlog.h"
@@ -395,7 +396,7 @@ void post_simulation_switches() {
     const auto ignored = [&](std::string_view why, std::string_view warning) {
         say("\\\\n %%WARNING. \\\\n    " + std::string(why) + " so the postsim\\\\n     statements will be ignored.");
         base::zvwrn("in", 1);
-        base::assign_fixed(errmes, warning);
+        base::set_errmes(errmes, warning);
         p.pgdopostsim = false;
     };
     if (p.pgdopostsim && !s.pgdms) {

@@ -22,6 +22,7 @@
 #include "base/registry.h"
 #include "base/run_state.h"
 #include "base/positions.h"
+#include "base/reporters.h"
 #include "base/str.h"
 #include "base/termination.h"
 #include "base/tlog.h"
@@ -502,7 +503,7 @@ phase solve(pass_loops& p) {
             const std::string message = errmes;
             errmes.assign(errmes.size(), ' ');
             complementarity_report_states(p);
-            errmes = message;
+            base::set_errmes(errmes, message);
         }
         stop_run(base::trim_right(errmes), base::user_err_id);
     }

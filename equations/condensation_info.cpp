@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/callinfo.h"
+#include "base/compiler_warnings.h"
 #include "base/fixed_text.h"
 #include "base/format.h"
 #include "base/output.h"
@@ -42,7 +43,10 @@ void stop(std::string& errmes, std::string_view message, int kind, std::optional
     base::error_stop("KYCNSI", message, kind, status, unit);
 }
 
+// g++ 12 sees an overflow in joining the literal to the number's text.
+BRANTEL_GCC_IGNORE_STRING_COPY
 std::string right(std::int64_t value, int width) { return base::format_int(value, "I" + std::to_string(width)); }
+BRANTEL_GCC_IGNORE_END
 
 struct report_abandoned {};
 
@@ -121,6 +125,9 @@ std::int32_t variable_size(std::int32_t v, std::string& errmes) {
 // Matching the condensed equations to the condensed variables
 // ---------------------------------------------------------------------------
 
+// g++ 12 sees overflows in joining the literals of the tables' lines to
+// their columns.
+BRANTEL_GCC_IGNORE_STRING_COPY
 struct matching {
     report_file& f;
     std::int32_t numvc, numeq;
@@ -387,6 +394,7 @@ struct matching {
         n = std::max(5, static_cast<int>(std::to_string(largest).size()) + 1);
     }
 };
+BRANTEL_GCC_IGNORE_END
 
 void write_report(report_file& f, std::int32_t numvc, std::span<const std::string> vcnam,
                   std::span<const std::int32_t> ncp, std::span<const char> vcstat, std::int32_t numeq,

@@ -6,6 +6,7 @@
 #include "base/facts.h"
 #include "base/fixed_text.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/str.h"
 #include "base/termination.h"
 #include "files/file_reports.h"
@@ -53,7 +54,7 @@ void write_name_record(std::string_view routine, int unit, std::string_view name
 }
 
 void stop(std::string_view routine, std::string_view text, int kind, std::string& errmes) {
-    errmes = text;
+    base::set_errmes(errmes, text);
     base::error_stop(routine, errmes, kind);
     throw base::RunEnd{kind == base::prog_err_id ? 4 : 1, errmes};
 }

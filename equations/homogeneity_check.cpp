@@ -57,17 +57,13 @@ using base::say;
 
 std::string homo_real(float value) { return base::s2c(base::str_from_re(value)); }
 
+// g++ 12 sees an overflow in joining the literal to the name.
+BRANTEL_GCC_IGNORE_STRING_COPY
 std::string homo_quoted(std::string_view name) { return "\"" + std::string(base::trim_right(name)) + "\""; }
+BRANTEL_GCC_IGNORE_END
 
-// The caller's errmes takes the warning, blank-filled or cut to its length
-// (an empty errmes takes the whole text).
-void homo_set_warning(std::string& errmes) {
-    if (errmes.empty()) {
-        errmes = std::string(homo_unspecified_warning);
-    } else {
-        errmes = base::pad_to(homo_unspecified_warning, errmes.size());
-    }
-}
+// The caller's errmes takes the warning, whole.
+void homo_set_warning(std::string& errmes) { base::set_errmes(errmes, homo_unspecified_warning); }
 
 // The warnings for variables without a Value/Price/Quantity type: a heading
 // at the first, then one line each.

@@ -119,7 +119,7 @@ std::int32_t room_needed(std::int32_t eqnz, std::int32_t totrow, bool exact, std
                                 "solve this system because the maximum array size has\\\\n  been exceeded."));
     base::zv_to_out_5("t", 0, "  [Must have 2*EQNZ+TOTROW <= 2^31-1, where \\\\n  EQNZ=", std::to_string(eqnz),
                       " and TOTROW=", std::to_string(totrow), ".]");
-    errmes = "E-integer overflow";
+    base::set_errmes(errmes, "E-integer overflow");
     base::error_stop(routine, errmes, base::user_err_id);
     throw base::RunEnd{1, errmes};
 }

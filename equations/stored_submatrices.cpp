@@ -24,6 +24,7 @@
 #include "base/non_finite.h"
 #include "base/run_state.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/termination.h"
 #include "data/component_labels.h"
 #include "data/components.h"
@@ -50,10 +51,10 @@ public:
     axs_record(std::int32_t axsun, std::string_view routine, std::string& errmes) : routine_(routine) {
         const int ios = files::read_record(axsun, payload_);
         if (ios == files::io_end) {
-            errmes = "E-End of file reading the Auxiliary Statement file";
+            base::set_errmes(errmes, "E-End of file reading the Auxiliary Statement file");
             base::error_stop(routine, errmes, base::end_in_read_err_id, std::nullopt, axsun);
         } else if (ios != files::io_ok) {
-            errmes = "E-Error reading the Auxiliary Statement file";
+            base::set_errmes(errmes, "E-Error reading the Auxiliary Statement file");
             base::error_stop(routine, errmes, base::read_err_id, ios, axsun);
         }
         at_ = 4;

@@ -44,7 +44,7 @@ std::uint32_t get_le32(const std::byte* at) {
 namespace detail {
 
 void internal_stop(std::string_view routine, std::string_view text, std::string& errmes) {
-    errmes = text;
+    base::set_errmes(errmes, text);
     base::error_stop(routine, errmes, base::prog_err_id);
     throw base::RunEnd{4, errmes};  // error_stop does not return for kind 15300
 }
@@ -213,7 +213,7 @@ void kynztl(std::string_view which, std::string& errmes) {
     base::zv_to_out_5("t", 0, "\\\\n %% It seems that there are more than ", std::to_string(maxint), " nonzeros ",
                       place, ".\\\\n   At present Zelvaro does not allow this.");
     base::manreftt("diz9.4.1.1", "See section 4.1.1 of ZAV-9.", errmes);
-    errmes = "E-MMNZ too large";
+    base::set_errmes(errmes, "E-MMNZ too large");
     base::error_stop("KYNZTL", errmes, base::user_err_id);
     throw base::RunEnd{1, errmes};
 }

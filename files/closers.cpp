@@ -14,6 +14,7 @@
 
 #include "base/callinfo.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/run_state.h"
 #include "base/termination.h"
 #include "files/file_handles.h"
@@ -121,7 +122,7 @@ void clfile(int unit, std::string_view status, std::string& errmes) {
         keep_unless_temporary();
     } else {
         out("t", " Status must be lowercase 'keep' or 'delete'");
-        set_message(errmes, "E-Unexpected status");
+        base::set_errmes(errmes, "E-Unexpected status");
         base::peretm("CLFILE", "E-Unexpected status");
         if (!isstop) {
             stop_run("CLFILE", errmes, "E-Unexpected status", base::prog_err_id);
@@ -177,7 +178,7 @@ void clfile(int unit, std::string_view status, std::string& errmes) {
             if (fatal) {
                 return;
             }
-            set_message(errmes, "E-Error closing unit");
+            base::set_errmes(errmes, "E-Error closing unit");
             base::peretm("CLFILE", "E-Error closing unit");
             return;
         }
@@ -468,7 +469,7 @@ void zvrew(int un, std::string& errmes) {
     zvtun(un);
     out("t", "      (IOSTAT value is " + right_aligned(rc, 6) + ".)");
     zvtios(rc);
-    set_message(errmes, "E-ERROR REWINDING FILE");
+    base::set_errmes(errmes, "E-ERROR REWINDING FILE");
     base::peretm("ZVREW", "E-ERROR REWINDING FILE");
 }
 

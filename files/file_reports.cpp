@@ -5,6 +5,7 @@
 
 #include "base/callinfo.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/run_state.h"
 #include "base/run_switches.h"
 #include "base/termination.h"
@@ -38,7 +39,7 @@ void zviefn(int outun, int filun, std::string_view mes, std::string& errmes) {
         if (!fatal) {
             inquire_error_lines(filun, status);
             zvtios(status);
-            set_message(errmes, "E-INQUIRE ERROR");
+            base::set_errmes(errmes, "E-INQUIRE ERROR");
             base::peretm("ZVIEFN", "E-INQUIRE ERROR");
         }
         return;
@@ -89,7 +90,7 @@ void zvfnrp(std::string_view fldesc, int flunit, std::string& errmes) {
     base::zvrpt(isrpt, rptun, local);
     if (begins_with_e(local) && !error_state) {
         if (!isstop) {
-            errmes = local;
+            base::set_errmes(errmes, local);
             base::peret("ZVFNRP");
             return;
         }
@@ -106,7 +107,7 @@ void zvfnrp(std::string_view fldesc, int flunit, std::string& errmes) {
     }
     if (!error_state) {
         inquire_error_lines(flunit, status);
-        set_message(errmes, "E-INQUIRE ERROR");
+        base::set_errmes(errmes, "E-INQUIRE ERROR");
         base::peretm("ZVFNRP", "E-INQUIRE ERROR");
     }
 }
@@ -152,7 +153,7 @@ void zvflatun(int unit, bool erroriffail, std::string_view typeerroriffail, bool
         stop_run("ZVFLATUN", errmes, "E-No file connected to unit",
                  typeerroriffail == "fatal" ? base::user_err_id : base::prog_err_id);
     }
-    set_message(errmes, "E-No file connected to unit");
+    base::set_errmes(errmes, "E-No file connected to unit");
 }
 
 void zvtun(int unit) {

@@ -1,6 +1,6 @@
 // Small text helpers shared by the file routines: names without trailing
-// blanks, the message buffer's fixed length and the right-aligned integers of
-// the I/O error reports.
+// blanks, fixed-width fields and the right-aligned integers of the I/O error
+// reports.
 #pragma once
 
 #include <string>
@@ -30,16 +30,6 @@ inline std::string right_aligned(long long value, int width) {
 
 // True when the message says an error is already being handled.
 inline bool begins_with_e(std::string_view errmes) { return !errmes.empty() && errmes.front() == 'E'; }
-
-// Puts a message into the caller's buffer: a buffer with a declared length
-// (its size) keeps it, cut or blank-padded; an empty buffer takes the whole text.
-inline void set_message(std::string& errmes, std::string_view text) {
-    if (errmes.empty()) {
-        errmes = std::string(text);
-    } else {
-        base::assign_fixed(errmes, text);
-    }
-}
 
 // Stores the message and ends the run through the termination routine. A stop
 // that comes back (a recovery context) is not expected in the file layer: it

@@ -4,6 +4,7 @@
 #include "files/kycofl.h"
 
 #include "base/callinfo.h"
+#include "base/reporters.h"
 #include "base/termination.h"
 #include "files/closers.h"
 #include "files/file_hooks.h"
@@ -70,7 +71,7 @@ void kycofl(std::string_view newfil, int unit, int& lfnop, char lffop, char type
     }
     if (!openok) {
         // Nothing is open on the unit: the table keeps saying so.
-        set_message(errmes, "E-New file not opened");
+        base::set_errmes(errmes, "E-New file not opened");
         return;
     }
     lfnop = newfno;
@@ -81,7 +82,7 @@ void kycofl(std::string_view newfil, int unit, int& lfnop, char lffop, char type
         bool endok = false;
         endseq(unit, newfm == 'h' ? "header" : "formatted", endok, errmes);
         if (!endok) {
-            set_message(errmes, "E-Could not go to end of file");
+            base::set_errmes(errmes, "E-Could not go to end of file");
         }
     }
 }

@@ -3,6 +3,7 @@
 // an existing one, unless the run reads that file.
 #include "base/callinfo.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/run_switches.h"
 #include "base/termination.h"
 #include "files/file_handles.h"
@@ -37,7 +38,7 @@ void opdir(int unit, std::string_view fname, std::string_view status, std::strin
     // A named pipe, device or socket is refused before anything opens it.
     if (names_special_file(name)) {
         out("\\\\n %% The file \\\\b'" + name + "'\\\\b is not a regular file: it is a named pipe, a device or a socket.");
-        set_message(errmes, "E-Not a regular file");
+        base::set_errmes(errmes, "E-Not a regular file");
         return;
     }
 
@@ -60,13 +61,13 @@ void opdir(int unit, std::string_view fname, std::string_view status, std::strin
             out("\\\\n %% UNABLE TO CREATE NEW FILE \\\\b'" + name + "'.");
             out(" This program uses that file as " + use + ",");
             out("  so it may not be replaced by a new file of this run. Please choose another name.");
-            set_message(errmes, "E-New file would replace an input file");
+            base::set_errmes(errmes, "E-New file would replace an input file");
             return;
         }
         if (!claim_output(name, errmes)) {
             out("\\\\n %% UNABLE TO CREATE NEW FILE \\\\b'" + name + "'.");
             out(" Another run of this program writes it.");
-            set_message(errmes, "E-File in use by another run");
+            base::set_errmes(errmes, "E-File in use by another run");
             return;
         }
         bool deleted = false;

@@ -16,6 +16,7 @@
 #include "base/callinfo.h"
 #include "base/facts.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/run_state.h"
 #include "base/run_switches.h"
 #include "base/termination.h"
@@ -199,7 +200,7 @@ void opseq(int unit, std::string_view fname, std::string_view status, std::strin
     // open or read of it could wait for ever.
     if (names_special_file(name)) {
         oseq.omess = 6;
-        set_message(errmes, "E-Not a regular file");
+        base::set_errmes(errmes, "E-Not a regular file");
         return;
     }
     if (is_old || is_wro) {
@@ -220,7 +221,7 @@ void opseq(int unit, std::string_view fname, std::string_view status, std::strin
         if (!use.empty()) {
             oseq.omess = 5;
             oseq.refused_use = use;
-            set_message(errmes, "E-New file would replace an input file");
+            base::set_errmes(errmes, "E-New file would replace an input file");
             return;
         }
     }
@@ -234,7 +235,7 @@ void opseq(int unit, std::string_view fname, std::string_view status, std::strin
             oseq.omess = 8;
             oseq.missing_folder = folder;
             oseq.folder_problem = problem;
-            set_message(errmes, problem == platform::folder_problem::missing ? "E-Folder does not exist"
+            base::set_errmes(errmes, problem == platform::folder_problem::missing ? "E-Folder does not exist"
                                                                              : "E-Folder is not a folder");
             return;
         }
@@ -243,13 +244,13 @@ void opseq(int unit, std::string_view fname, std::string_view status, std::strin
     // wrote it: it is not made again in its absence.
     if (is_wro && made_and_removed(name)) {
         oseq.omess = 9;
-        set_message(errmes, "E-Output file removed during the run");
+        base::set_errmes(errmes, "E-Output file removed during the run");
         return;
     }
     // Another run that writes this file keeps it.
     if ((is_new || is_wro) && !claim_output(name, errmes)) {
         oseq.omess = 7;
-        set_message(errmes, "E-File in use by another run");
+        base::set_errmes(errmes, "E-File in use by another run");
         return;
     }
 
@@ -286,7 +287,7 @@ void opseq(int unit, std::string_view fname, std::string_view status, std::strin
                     if (!use.empty()) {
                         oseq.omess = 5;
                         oseq.refused_use = use;
-                        set_message(errmes, "E-New file would replace an input file");
+                        base::set_errmes(errmes, "E-New file would replace an input file");
                         return;
                     }
                     if (close_unit(finfo.unit, close_status::remove) != io_ok) {

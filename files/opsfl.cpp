@@ -6,6 +6,7 @@
 
 #include "base/callinfo.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/run_switches.h"
 #include "base/termination.h"
 #include "files/file_hooks.h"
@@ -117,7 +118,7 @@ void opsfl(int unit, bool knownm, std::string_view name, std::string_view status
             // does not open ends; a name typed in is unexpected input.
             const std::string message(knownm || !begins_with_e(errmes) ? std::string_view("E-File not opened")
                                                                        : std::string_view(errmes));
-            set_message(errmes, message);
+            base::set_errmes(errmes, message);
             base::error_stop("OPSFL", message, knownm ? base::user_err_id : base::inp_non_recov_err_id);
             openok = false;
             return;

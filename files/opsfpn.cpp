@@ -7,6 +7,7 @@
 // run because a file did not open: openok says so and the caller decides.
 #include "base/callinfo.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/run_switches.h"
 #include "base/termination.h"
 #include "files/closers.h"
@@ -176,7 +177,7 @@ void opsfpn(int unit, std::string_view fname, std::string_view status, std::stri
         zvcvnm = zvcvnm_record{'n', given, given};
         oseq = oseq_record{};
         oseq.omess = 6;
-        set_message(errmes, "E-Not a regular file");
+        base::set_errmes(errmes, "E-Not a regular file");
         explain_failure(given, is_new, errmes);
         return;
     }
@@ -249,7 +250,7 @@ void opsfpn(int unit, std::string_view fname, std::string_view status, std::stri
         const std::string type_word = type == 'h' ? std::string("header") : std::string(ftype);
         needed_hook(hooks.rcrepw, "rcrepw", errmes)(unit, type_word, efo && eci, 0, ci_message);
         if (begins_with_e(ci_message)) {
-            set_message(errmes, "W-Problem reading Creation Information");
+            base::set_errmes(errmes, "W-Problem reading Creation Information");
             base::zvwrn("in", 1);
             openok = false;
             out("\\\\n  %% WARNING. Problem in reading the Creation Information from this file.");

@@ -5,6 +5,7 @@
 
 #include "base/callinfo.h"
 #include "base/convert.h"
+#include "base/reporters.h"
 #include "base/termination.h"
 
 namespace files {
@@ -20,7 +21,7 @@ void zvpli(std::string_view inputstring, std::span<std::int32_t> values, int& nu
     std::string_view text = inputstring;
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     if (text.size() > work_length) {
-        errmes = "E-TempString is not long enough";
+        base::set_errmes(errmes, "E-TempString is not long enough");
         base::error_stop("ZVPLI", errmes, base::prog_err_id);
         return;
     }
@@ -37,7 +38,7 @@ void zvpli(std::string_view inputstring, std::span<std::int32_t> values, int& nu
 
         ++numvalues;
         if (numvalues > static_cast<int>(values.size())) {
-            errmes = "E-MaxNumValues is not large enough";
+            base::set_errmes(errmes, "E-MaxNumValues is not large enough");
             base::error_stop("ZVPLI", errmes, base::prog_err_id);
             return;
         }

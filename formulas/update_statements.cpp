@@ -7,6 +7,7 @@
 #include "base/cell_blocks.h"
 #include "base/fixed_text.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/str.h"
 #include "base/termination.h"
 #include "data/components.h"
@@ -24,7 +25,7 @@ namespace {
 constexpr std::string_view routine_name = "UPDATE";
 
 [[noreturn]] void program_error(std::string& errmes, const std::string& text) {
-    errmes = text;
+    base::set_errmes(errmes, text);
     base::error_stop(routine_name, errmes, base::prog_err_id);
     throw std::logic_error(text);
 }

@@ -7,6 +7,7 @@
 #include "base/callinfo.h"
 #include "base/fixed_text.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/run_state.h"
 #include "base/run_switches.h"
 #include "base/size_texts.h"
@@ -383,7 +384,7 @@ void putcsha(std::string_view thisstring, int thisunit, std::string_view header,
 void wrhist(int unit, std::int32_t mmhist, fixed_strings hist, std::int32_t nhist, std::string& errmes) {
     BRANTEL_CALLINFO("WRHIST");
     if (hist.len != 60) {
-        errmes = "E-UNEXPECTED LENGTH OF HISTORY RECORDS";
+        base::set_errmes(errmes, "E-UNEXPECTED LENGTH OF HISTORY RECORDS");
         access_stop("WRHIST", errmes, base::user_err_id);
     }
     auto& flag = base::zvbas1_variables.putcv_write_log_report;

@@ -190,11 +190,7 @@ void zvctmrdi(std::string_view charst, bool needsingle, bool needinteger, bool& 
     isok = false;
     errpos = 0;
     auto refuse = [&](const std::string& text, int pos) {
-        if (mes.empty()) {
-            mes = text;
-        } else {
-            base::assign_fixed(mes, text);
-        }
+        base::set_errmes(mes, text);
         errpos = pos;
     };
     const int D = detail::last_nonblank(charst);

@@ -7,6 +7,7 @@
 
 #include "base/fixed_text.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/run_state.h"
 #include "base/termination.h"
 #include "files/unit_runtime.h"
@@ -60,10 +61,10 @@ void read_value_record(std::string_view routine, int unit, void* value, std::str
 
 void read_failed(std::string_view routine, int unit, int status, std::string& errmes) {
     if (status == files::io_end) {
-        errmes = "E--END OF FILE DURING READ";
+        base::set_errmes(errmes, "E--END OF FILE DURING READ");
         base::error_stop(routine, errmes, base::end_in_read_err_id, std::nullopt, unit);
     } else {
-        errmes = "E--READ ERROR";
+        base::set_errmes(errmes, "E--READ ERROR");
         base::error_stop(routine, errmes, base::read_err_id, status, unit);
     }
     base::error_stop(routine, errmes, base::user_err_id);
@@ -75,7 +76,7 @@ void damaged(std::string_view routine, int unit, std::string_view what, std::str
     std::string name = "?";
     if (files::inquire_unit(unit, q) == files::io_ok && q.named) name = q.full_name;
     base::zv_to_out_n("t", 0, "\\\\n %% The old LU file '", name, "' is damaged: ", what, ".");
-    errmes = std::string(stop_text);
+    base::set_errmes(errmes, stop_text);
     base::error_stop(routine, errmes, base::user_err_id);
 }
 

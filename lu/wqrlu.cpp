@@ -27,7 +27,7 @@ using base::failed;
 
 // A stop on the caller's request (a program error).
 void stop(std::string_view text, std::string& errmes) {
-    errmes = std::string(text);
+    base::set_errmes(errmes, text);
     base::error_stop(routine, errmes, base::prog_err_id);
 }
 
@@ -130,7 +130,7 @@ void read_ma48(int unit, bool ha, int nendog, std::span<std::int32_t> idisp, std
                           base::str("\\\\n %% Cannot use this LU file since the number of LHS nonzeros when\\\\n  LU "
                                     "decomp was calculated is different from the \\\\n   current number of LHS "
                                     "nonzeros.\\\\n"));
-        errmes = "E-LHSNZ mismatch on LU file";
+        base::set_errmes(errmes, "E-LHSNZ mismatch on LU file");
         base::error_stop(routine, errmes, base::user_err_id);
     }
 }

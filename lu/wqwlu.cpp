@@ -19,7 +19,7 @@ namespace {
 constexpr std::string_view routine = "WQWLU";
 
 void stop(std::string_view text, std::string& errmes) {
-    errmes = std::string(text);
+    base::set_errmes(errmes, text);
     base::error_stop(routine, errmes, base::prog_err_id);
 }
 

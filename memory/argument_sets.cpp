@@ -5,6 +5,7 @@
 #include "base/fixed_text.h"
 #include "base/output.h"
 #include "base/positions.h"
+#include "base/reporters.h"
 #include "base/termination.h"
 #include "memory/work_arrays.h"
 #include "model_tables/coefficient_tables.h"
@@ -197,7 +198,7 @@ void getrwdseteltargno(std::string_view actp, std::string_view csvctp, int thist
         if (!found) {
             const std::string message = "E-Element " + name + " not found in " +
                                         base::pad_to(st.stnam(declared), model_tables::lengths::llst);
-            errmes = base::pad_to(message, errmes.empty() ? message.size() : errmes.size());
+            base::set_errmes(errmes, message);
             base::error_stop(routine, errmes, base::prog_err_id);
             return;
         }

@@ -38,13 +38,13 @@ base::str num(std::int64_t v) { return base::str_from_int8(v); }
 using base::say;
 
 void program_stop(std::string_view routine, const std::string& text, std::string& errmes) {
-    errmes = text;
+    base::set_errmes(errmes, text);
     base::error_stop(routine, errmes, base::prog_err_id);
 }
 
 // The stop when the store is already allocated.
 void allocation_stop(std::string_view routine, std::string& errmes) {
-    errmes = "E-Trying to allocate something already allocated";
+    base::set_errmes(errmes, "E-Trying to allocate something already allocated");
     base::error_stop(routine, errmes, base::alloc_err_id, base::status_already_allocated);
 }
 
@@ -55,7 +55,7 @@ void allocation_stop(std::string_view routine, std::string& errmes) {
 }
 
 void deallocation_stop(std::string_view routine, std::string& errmes) {
-    errmes = "E-Trying to deallocate something not allocated";
+    base::set_errmes(errmes, "E-Trying to deallocate something not allocated");
     base::error_stop(routine, errmes, base::dealloc_err_id, base::status_not_allocated);
 }
 

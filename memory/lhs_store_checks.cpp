@@ -6,6 +6,7 @@
 #include "base/callinfo.h"
 #include "base/fixed_text.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/str.h"
 #include "base/termination.h"
 #include "memory/lhs_nonzeros.h"
@@ -22,7 +23,7 @@ void kytzz1(std::string_view /*caller*/, std::int32_t mmnz1, std::int32_t mmnz, 
     if (mmnz1 >= mmnz) return;
     base::zv_to_out_n("t", 0, " %% MMNZ should be at least as large as MMNZ.  But MMNZ=", base::str_from_int(mmnz),
                       " and MMNZ1=", base::str_from_int(mmnz1), ".");
-    errmes = "E-MMNZ1 less than MMNZ";
+    base::set_errmes(errmes, "E-MMNZ1 less than MMNZ");
     base::error_stop("KYTZZ1", errmes, base::prog_err_id);
 }
 
@@ -30,7 +31,7 @@ void fhinz(std::string_view type, int /*mainun*/, bool /*iswkun*/, int /*wkun*/,
            std::int32_t mmnz, std::string_view dname, std::int32_t actnz, bool /*smwrok*/, std::string& errmes) {
     BRANTEL_CALLINFO("FHINZ");
     if (type != "eq") {
-        errmes = "E-Unexpected type";
+        base::set_errmes(errmes, "E-Unexpected type");
         base::error_stop("FHINZ", errmes, base::prog_err_id);
         return;
     }
@@ -62,7 +63,7 @@ void fhinz(std::string_view type, int /*mainun*/, bool /*iswkun*/, int /*wkun*/,
             "Code option CDM.");
         say("  (In either case you must then recompile and relink the program.)");
     }
-    errmes = "E-Must increase MMNZ";
+    base::set_errmes(errmes, "E-Must increase MMNZ");
     base::error_stop("FHINZ", errmes, base::user_err_id);
 }
 

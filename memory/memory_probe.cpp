@@ -13,6 +13,7 @@
 #include "base/callinfo.h"
 #include "base/fixed_text.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/str.h"
 #include "base/termination.h"
 #include "memory/lhs_nonzeros.h"
@@ -81,7 +82,7 @@ void zvhmem(std::string_view text, float& rmbyte, std::string& errmes) {
         }
     }
     if (success > failure) {
-        errmes = "E-MAXSUCC,MINFAIL problem";
+        base::set_errmes(errmes, "E-MAXSUCC,MINFAIL problem");
         base::error_stop("ZVHMEM", errmes, base::prog_err_id);
         return;
     }

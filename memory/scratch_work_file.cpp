@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/str.h"
 #include "base/termination.h"
 #include "files/closers.h"
@@ -34,7 +35,7 @@ scratch_work_file::scratch_work_file(std::string_view routine, std::string descr
     r.scratch_dir = scratch_work_directory();
     if (files::open_unit(unit_, r) != files::io_ok) {
         base::zv_to_out_1("t", 0, base::str(" " + files::last_io_message()));
-        errmes = "E-Unable to open work file";
+        base::set_errmes(errmes, "E-Unable to open work file");
         base::error_stop(routine, errmes, base::user_err_id);
         return;
     }
@@ -54,7 +55,7 @@ scratch_work_file::~scratch_work_file() {
 
 void scratch_work_file::rewind(std::string_view routine, std::string& errmes) {
     if (files::rewind_unit(unit_) == files::io_ok) return;
-    errmes = "E-Cannot rewind work file";
+    base::set_errmes(errmes, "E-Cannot rewind work file");
     base::error_stop(routine, errmes, base::prog_err_id);
 }
 

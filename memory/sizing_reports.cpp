@@ -676,7 +676,7 @@ void kytmem(bool autacc, std::int32_t nsint, bool pgdsim, bool svef, std::int32_
         f10_1(kymemwf.coeffmemalloc * to_mb) + " and " + f10_1(kymemwf.updatedcoeffmemalloc * to_mb) +
         " MB respectively.]");
 
-    if (pending) errmes = *pending;
+    if (pending) base::set_errmes(errmes, *pending);
 }
 
 // --------------------------------------------------------------------------
@@ -712,8 +712,8 @@ void kyr2dnc(float inreal, std::string_view formattype, std::int32_t nfieldwidth
         field = base::try_format_real(inreal, "(1PE" + tail + ")");
     }
     if (!field) {
-        if (errmes.empty()) errmes = "E-Internal write failed";
-        else base::assign_fixed(errmes, "E-Internal write failed");
+        if (errmes.empty()) base::set_errmes(errmes, "E-Internal write failed");
+        else base::set_errmes(errmes, "E-Internal write failed");
         base::error_stop("KYR2DNC", base::trim_right(errmes), base::int_write_err_id, 1);
         return;
     }

@@ -7,6 +7,7 @@
 #include "base/callinfo.h"
 #include "base/convert.h"
 #include "base/fixed_text.h"
+#include "base/reporters.h"
 #include "base/termination.h"
 #include "model_tables/coefficient_tables.h"
 #include "model_tables/compiler_tables.h"
@@ -91,7 +92,7 @@ void allssm(std::string_view action, std::int64_t n1, std::string& errmes) {
         }
     } else if (!action_is(action, 'p')) {
         const std::string text = "E-Unexpected ACTION";
-        errmes = base::pad_to(text, std::max(errmes.size(), text.size()));
+        base::set_errmes(errmes, text);
         base::error_stop(routine, errmes, base::prog_err_id);
         return;
     }

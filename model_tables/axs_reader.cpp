@@ -8,6 +8,7 @@
 
 #include "base/callinfo.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/termination.h"
 #include "files/closers.h"
 #include "files/file_handles.h"
@@ -40,17 +41,17 @@ public:
     void next(std::size_t size, const char* what) {
         const int status = files::read_record(unit_, payload_);
         if (status == files::io_end) {
-            errmes_ = "E-End of file reading the Auxiliary Statement file";
+            base::set_errmes(errmes_, "E-End of file reading the Auxiliary Statement file");
             base::error_stop("KYRAXS", errmes_, base::end_in_read_err_id, std::nullopt, unit_);
         } else if (status != files::io_ok) {
-            errmes_ = "E-Error reading the Auxiliary Statement file";
+            base::set_errmes(errmes_, "E-Error reading the Auxiliary Statement file");
             base::error_stop("KYRAXS", errmes_, base::read_err_id, status, unit_);
         }
         if (payload_.size() != size + 4) {
             base::zv_to_out_n("t", 0, "\\\\n %% The Auxiliary Statement file ", file_on(unit_),
                               "\\\\n   is damaged: its ", what, " record holds ", std::to_string(payload_.size()),
                               " bytes, not ", std::to_string(size + 4), ".");
-            errmes_ = "E-Damaged Auxiliary Statement file";
+            base::set_errmes(errmes_, "E-Damaged Auxiliary Statement file");
             base::error_stop("KYRAXS", errmes_, base::user_err_id);
         }
         at_ = 4;
@@ -102,7 +103,7 @@ void kyraxs(int axsun, std::int32_t rqvno, axs_header& h, std::string& errmes) {
                           base::str("\\\\n %% This AXS/JWS file must have been written by a different version of "
                                     "Myrax.\\\\n   It is not compatible with the program you are running."));
         base::zv_to_out_1("t", 0, base::str("\\\\n You need to rerun the current version of Myrax first."));
-        errmes = "E-Incompatible Auxiliary files";
+        base::set_errmes(errmes, "E-Incompatible Auxiliary files");
         base::error_stop("KYRAXS", errmes, base::user_err_id);
         return;
     }
@@ -190,7 +191,7 @@ void kyraxs(int axsun, std::int32_t rqvno, axs_header& h, std::string& errmes) {
 void axs_damaged(int axsun, std::string_view routine, std::string_view detail, std::string& errmes) {
     base::zv_to_out_n("t", 0, "\\\\n %% The Auxiliary Statement file ", file_on(axsun), "\\\\n   is damaged: ",
                       std::string(detail));
-    errmes = "E-Damaged Auxiliary Statement file";
+    base::set_errmes(errmes, "E-Damaged Auxiliary Statement file");
     base::error_stop(routine, errmes, base::user_err_id);
 }
 
@@ -246,7 +247,7 @@ int open_copy(std::string& errmes) {
     if (files::open_unit(unit, rq) != files::io_ok) {
         base::zv_to_out_n("t", 0, "\\\\n %% Unable to open the temporary copy ", name, "\\\\n   ",
                           files::last_io_message());
-        errmes = "E-Unable to open essential file " + name;
+        base::set_errmes(errmes, "E-Unable to open essential file " + name);
         base::error_stop("SPLIT_AXS_LOOPS", errmes, base::user_err_id);
     }
     // Known to the end of the run from now on, so that a stop deletes it.
@@ -258,7 +259,7 @@ void write_bytes(int unit, const void* data, std::size_t n, std::string& errmes)
     const int status =
         files::write_stream(unit, std::span<const std::byte>(static_cast<const std::byte*>(data), n));
     if (status != files::io_ok) {
-        errmes = "E-Bad Write of axs copy";
+        base::set_errmes(errmes, "E-Bad Write of axs copy");
         base::error_stop("SPLIT_AXS_LOOPS", errmes, base::write_err_id, status, unit);
     }
 }
@@ -278,7 +279,7 @@ void split_axs_loops(int axsun, std::string_view axsfile) {
     bool ok = false;
     files::opseq(axsun, name, "old", "stream", 0, acrecl, ok, errmes);
     if (!ok) {
-        errmes = "E-Unable to open essential file " + name;
+        base::set_errmes(errmes, "E-Unable to open essential file " + name);
         base::error_stop("SPLIT_AXS_LOOPS", errmes, base::user_err_id);
         return;
     }
@@ -291,7 +292,7 @@ void split_axs_loops(int axsun, std::string_view axsfile) {
     auto damaged = [&](const std::string& why) {
         base::zv_to_out_n("t", 0, "\\\\n %% The Auxiliary Statement file ", name, "\\\\n   is damaged: the record at byte ",
                           std::to_string(record_start), " ", why, ".");
-        errmes = "E-Damaged Auxiliary Statement file";
+        base::set_errmes(errmes, "E-Damaged Auxiliary Statement file");
         base::error_stop("SPLIT_AXS_LOOPS", errmes, base::user_err_id);
     };
     auto read_exact = [&](void* out, std::size_t n, bool end_allowed) -> bool {
@@ -300,7 +301,7 @@ void split_axs_loops(int axsun, std::string_view axsfile) {
             if (end_allowed) return false;
             damaged("ends before its end");
         } else if (status != files::io_ok) {
-            errmes = "Bad Read in axs file";
+            base::set_errmes(errmes, "Bad Read in axs file");
             base::error_stop("SPLIT_AXS_LOOPS", errmes, base::read_err_id, status, axsun);
         }
         return true;
@@ -365,7 +366,7 @@ void split_axs_loops(int axsun, std::string_view axsfile) {
         files::clfile(unit, "keep", errmes);
         files::opseq(unit, copy, "old", "unformatted", 0, acrecl, ok, errmes);
         if (!ok) {
-            errmes = "E-Unable to open essential file " + copy;
+            base::set_errmes(errmes, "E-Unable to open essential file " + copy);
             base::error_stop("SPLIT_AXS_LOOPS", errmes, base::user_err_id);
             return;
         }
@@ -390,7 +391,7 @@ void assign_loop_axs_files(int numloop) {
         if (loop.beginendtype == lpigbegin) {
             ++i;
             if (i > base::list_int_size(axs_splitting.unit_list)) {
-                errmes = "E-Stack not done";
+                base::set_errmes(errmes, "E-Stack not done");
                 base::error_stop("ASSIGN_LOOP_AXS_FILES", errmes, base::prog_err_id);
                 return;
             }
@@ -398,7 +399,7 @@ void assign_loop_axs_files(int numloop) {
             base::list_int_append(unit_stack, current);
         } else if (loop.beginendtype == lpigend) {
             if (base::list_int_size(unit_stack) <= 1) {
-                errmes = "E-Stack not done";
+                base::set_errmes(errmes, "E-Stack not done");
                 base::error_stop("ASSIGN_LOOP_AXS_FILES", errmes, base::prog_err_id);
                 return;
             }
@@ -408,7 +409,7 @@ void assign_loop_axs_files(int numloop) {
         loop.switch_axsun = current;
     }
     if (base::list_int_size(unit_stack) != 1) {
-        errmes = "E-Stack not done";
+        base::set_errmes(errmes, "E-Stack not done");
         base::error_stop("ASSIGN_LOOP_AXS_FILES", errmes, base::prog_err_id);
     }
     base::list_int_destroy(unit_stack);

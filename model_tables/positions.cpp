@@ -353,10 +353,7 @@ bool stispostsim(int setno, std::string& errmes) {
     if (letter == 'y') return true;
     if (letter == 'n') return false;
     const std::string message = "E-Unexpected STPOSTSIM for small set: " + std::string(1, letter);
-    if (errmes.empty())
-        errmes = message;
-    else
-        base::assign_fixed(errmes, message);
+    base::set_errmes(errmes, message);
     base::error_stop(routine, errmes, base::prog_err_id);
     return false;
 }

@@ -17,6 +17,7 @@
 #include "base/fixed_text.h"
 #include "base/kybas1.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/run_state.h"
 #include "base/run_switches.h"
 #include "base/str.h"
@@ -50,7 +51,7 @@ namespace {
 // Puts the message into errmes and ends the run; where the stop returns, the
 // caller returns at once.
 void sdf_stop(std::string_view routine, std::string& errmes, std::string_view text, int kind) {
-    errmes = std::string(text);
+    base::set_errmes(errmes, text);
     base::error_stop(routine, errmes, kind);
 }
 

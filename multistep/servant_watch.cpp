@@ -614,7 +614,7 @@ void register_servant_hooks() {
             return;
         }
         if (watch_begins_e(message)) return;
-        base::assign_fixed(message, "E-Could not open Servant Finished file");
+        base::set_errmes(message, "E-Could not open Servant Finished file");
         base::error_stop("WriteSlaveFinishFile", message, base::user_err_id);
     };
     base::set_servant_hooks(hooks);

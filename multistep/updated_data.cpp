@@ -49,7 +49,7 @@ namespace {
 constexpr std::string_view routine = "KYEXTDAT";
 
 void stop(std::string& errmes, std::string text, int kind) {
-    errmes = std::move(text);
+    base::set_errmes(errmes, text);
     base::error_stop(routine, errmes, kind);
 }
 

@@ -282,7 +282,7 @@ void thsim_list_untyped(std::string& errmes) {
                 " on the Solution" + std::string(thsim_nl) + "   file containing the expected homogeneity results.");
             base::zvwrn("in", 1);
             const std::string_view warning = "W-Some variables have Value/Price/Quant type not specified";
-            errmes = errmes.empty() ? std::string(warning) : base::pad_to(warning, errmes.size());
+            base::set_errmes(errmes, warning);
             listed = true;
         }
         say(" %%WARNING. VPQType of variable " + thsim_quoted(vc.vcnam(v)) + " has not been specified.");

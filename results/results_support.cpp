@@ -6,6 +6,7 @@
 
 #include "base/facts.h"
 #include "base/fixed_text.h"
+#include "base/reporters.h"
 #include "base/termination.h"
 #include "files/closers.h"
 #include "files/units.h"
@@ -18,7 +19,7 @@ void stop(std::string_view routine, std::string& errmes, std::string_view text, 
           std::optional<int> unit) {
     // The message whole, at least as long as the 70-character buffer the run
     // driver passes (a shorter buffer would cut it).
-    errmes = padded(text, std::max<std::size_t>(text.size(), 70));
+    base::set_errmes(errmes, text);
     base::error_stop(routine, errmes, kind, status, unit);
 }
 

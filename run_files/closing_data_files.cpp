@@ -5,6 +5,7 @@
 
 #include "base/callinfo.h"
 #include "base/debug_switches.h"
+#include "base/reporters.h"
 #include "base/run_switches.h"
 #include "base/termination.h"
 #include "files/closers.h"
@@ -174,7 +175,7 @@ void kycdfe(data_file_units& u, const data_file_closing& run, std::string& errme
     auto failed = [&](std::string& local) {
         if (!inerror && starts_e(local)) {
             base::peret("KYCDFE");
-            errmes = local;
+            base::set_errmes(errmes, local);
             return true;
         }
         return false;
@@ -222,7 +223,7 @@ void kycdfe(data_file_units& u, const data_file_closing& run, std::string& errme
     }
     if (have_unit) files::zvunit("end", spare, unit_err);
 
-    errmes = entry;
+    base::set_errmes(errmes, entry);
     if (!inerror) return;
     if (!starts_e(errmes)) {
         stop("KYCDFE", errmes, "E-Expect fatal error", base::prog_err_id);
@@ -299,7 +300,7 @@ void kycdfe(data_file_units& u, const data_file_closing& run, std::string& errme
     // Files created for the simulation that nothing has been written to yet
     // are not results: they go, whatever their column.
     remove_unwritten_data_files(true);
-    errmes = entry;
+    base::set_errmes(errmes, entry);
 }
 
 }  // namespace run_files

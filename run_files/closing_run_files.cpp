@@ -9,8 +9,10 @@
 #include "base/callinfo.h"
 #include "base/debug_switches.h"
 #include "base/kybas1.h"
+#include "base/reporters.h"
 #include "base/run_state.h"
 #include "base/run_switches.h"
+#include "base/termination.h"
 #include "files/closers.h"
 #include "files/file_names.h"
 #include "files/file_reports.h"
@@ -378,8 +380,11 @@ void kycmf(end_of_run_settings& s, end_of_run_files& r, std::string& errmes) {
         r.simwk.open = false;
     }
     delete_servant_work_files(r, c);
+    // Every output is closed: the closing lines begin, and from here a
+    // signal no longer stops the run.
+    if (!c.fatal) base::begin_closing_lines();
     closing_message(s, c);
-    if (c.fatal && (errmes.empty() || errmes.front() != 'E')) errmes = c.fatal_message;
+    if (c.fatal && (errmes.empty() || errmes.front() != 'E')) base::set_errmes(errmes, c.fatal_message);
 }
 
 }  // namespace run_files

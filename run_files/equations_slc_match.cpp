@@ -19,6 +19,7 @@
 
 #include "base/fixed_text.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/run_state.h"
 #include "base/termination.h"
 #include "files/unit_runtime.h"
@@ -195,7 +196,7 @@ void check_equations_and_slc_match(int eqsun, std::string_view eqsfil, int bcvun
     describe("Equations file", eqsun, eqsfil, eq);
     describe("SLC file", bcvun, bcvfil, slc);
     base::say("   Use the SLC file written with this Equations file, or create both again.\\\\n");
-    errmes = "E-Equations and SLC files from different runs";
+    base::set_errmes(errmes, "E-Equations and SLC files from different runs");
     base::error_stop("KYONDF", errmes, base::user_err_id);
 }
 

@@ -25,7 +25,7 @@ namespace {
 constexpr std::string_view me = "KYWHS";
 
 void stop(std::string& errmes, const std::string& text) {
-    errmes = text;
+    base::set_errmes(errmes, text);
     base::error_stop(me, errmes, base::prog_err_id);
 }
 

@@ -9,6 +9,7 @@
 
 #include "base/fixed_text.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/str.h"
 #include "base/termination.h"
 #include "files/units.h"
@@ -29,7 +30,7 @@ using base::say;
 // Files this routine has opened so far are not left behind by its stop.
 inline void stop(std::string& errmes, std::string_view text, int kind = base::user_err_id) {
     delete_run_files_at_fatal_stop();
-    errmes = std::string(text);
+    base::set_errmes(errmes, text);
     base::error_stop(me, errmes, kind);
 }
 

@@ -18,6 +18,7 @@
 #include "base/fixed_text.h"
 #include "base/kybas1.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/run_state.h"
 #include "base/run_switches.h"
 #include "base/str.h"
@@ -113,7 +114,7 @@ void kyondf(kyondf_arguments& args, input::zvcm_module& cm, std::string& errmes)
     if (args.pgdoeq && !iscmdf) {
         base::zv_to_out_1("t", 0,
                           base::str(" %% You must use a Command file when there\\\\n     are Equations in the MYX file."));
-        errmes = "E-Must use Command file";
+        base::set_errmes(errmes, "E-Must use Command file");
         base::error_stop(me, errmes, base::user_err_id);
         return;
     }

@@ -20,6 +20,7 @@
 #include "base/kybas1.h"
 #include "base/manref_lookup.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/run_state.h"
 #include "base/run_switches.h"
 #include "base/str.h"
@@ -124,7 +125,7 @@ void open_xac_file(const kyondf_arguments& args, std::string& errmes) {
     auto line = [&](std::string_view text) {
         const int st = files::write_line(unit, text);
         if (st != files::io_ok) {
-            errmes = "E-Error writing the XAC file";
+            base::set_errmes(errmes, "E-Error writing the XAC file");
             base::error_stop(me, errmes, base::write_err_id, st, unit);
         }
     };

@@ -10,6 +10,7 @@
 
 #include "base/callinfo.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/run_switches.h"
 #include "base/termination.h"
 #include "closure/component_list_files.h"
@@ -41,7 +42,7 @@ std::string servant_shocks_file_name(int unit) {
 void servant_shocks_refuse(int unit, const std::string& detail, std::string_view text, std::string& errmes) {
     base::zv_to_out_n("t", 0, " Servant closure-and-shock file '", servant_shocks_file_name(unit), "': ", detail,
                       ".");
-    errmes = std::string(text);
+    base::set_errmes(errmes, text);
     base::error_stop(servant_shocks_routine, errmes, base::user_err_id);
 }
 

@@ -37,7 +37,7 @@ namespace {
 constexpr std::string_view kyshk_name = "KYSHK";
 
 void fail(std::string& errmes, const std::string& text, int kind) {
-    errmes = text;
+    base::set_errmes(errmes, text);
     base::error_stop(kyshk_name, text, kind);
 }
 

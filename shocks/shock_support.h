@@ -7,6 +7,7 @@
 
 #include "base/compiler_warnings.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/str.h"
 #include "base/termination.h"
 #include "shocks/levels_values.h"
@@ -25,7 +26,7 @@ inline std::string trimmed(std::string_view text) {
 // Reports a stop of the statement reader: errmes holds the text, and the
 // caller returns at once when error_stop comes back.
 inline void stop(std::string& errmes, const std::string& text, int kind) {
-    errmes = text;
+    base::set_errmes(errmes, text);
     base::error_stop("CMCHSH", text, kind);
 }
 

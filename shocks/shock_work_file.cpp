@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/fixed_text.h"
+#include "base/reporters.h"
 #include "base/run_switches.h"
 #include "base/termination.h"
 #include "closure/closure_types.h"
@@ -27,7 +28,7 @@ void write_section_name(int unit, std::string_view section, std::string& errmes)
     const std::string name = base::pad_to(section, 4);
     const int status = headers::put_counted_record(unit, files::as_bytes(name));
     if (status != files::io_ok) {
-        errmes = "E-Error writing header " + name + " on the shock work file";
+        base::set_errmes(errmes, "E-Error writing header " + name + " on the shock work file");
         base::error_stop("KYSHK", errmes, base::write_err_id, status, unit);
     }
 }

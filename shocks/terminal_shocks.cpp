@@ -82,7 +82,7 @@ void wqshk(int nvar, std::span<const std::string> vnam, std::span<const int> /*n
                 input::zvinra(0, "zv", shock, start + 1, b, 1, doneok, errmes);
                 if (closure::failed(errmes)) return;
                 if (!doneok) {
-                    errmes = "E-Error reading shocks";
+                    base::set_errmes(errmes, "E-Error reading shocks");
                     base::error_stop("WQSHK", errmes, base::user_err_id);
                     return;
                 }
@@ -97,7 +97,7 @@ void wqshk(int nvar, std::span<const std::string> vnam, std::span<const int> /*n
                     files::opfile(shkun, "old", "formatted", shfile, openok, errmes);
                 }
                 if (!openok) {
-                    errmes = "E-Shock file not opened";
+                    base::set_errmes(errmes, "E-Shock file not opened");
                     base::error_stop("WQSHK", errmes, base::user_err_id);
                     return;
                 }
@@ -117,7 +117,7 @@ void wqshk(int nvar, std::span<const std::string> vnam, std::span<const int> /*n
                 text_data::rwr7tx(t, doneok, errmes);
                 if (closure::failed(errmes)) return;
                 if (!doneok) {
-                    errmes = "E-Error reading shocks";
+                    base::set_errmes(errmes, "E-Error reading shocks");
                     base::error_stop("WQSHK", errmes, base::user_err_id);
                     return;
                 }
@@ -126,7 +126,7 @@ void wqshk(int nvar, std::span<const std::string> vnam, std::span<const int> /*n
                 if (nread != b) {
                     base::zv_to_out_n("t", 0, "\\\\n Expected ", base::str_from_int(b), " values but found ",
                                       base::str_from_int8(nread), ".");
-                    errmes = "E-Error reading shocks";
+                    base::set_errmes(errmes, "E-Error reading shocks");
                     base::error_stop("WQSHK", errmes, base::user_err_id);
                     return;
                 }

@@ -31,7 +31,7 @@ void kysim_old_lu_agreement(kysim_state& s, std::string& errmes) {
     if (!luse48) {
         say(" %% Old LU file is not from MA48. So please adjust");
         say("    \"M28\" flag in from your Command file and rerun this.");
-        errmes = "E-LU not from MA48";
+        base::set_errmes(errmes, "E-LU not from MA48");
         base::error_stop("KYSIM_ZV", errmes, base::user_err_id);
         return;
     }

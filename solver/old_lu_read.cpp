@@ -29,7 +29,7 @@ constexpr std::string_view routine = "KYSIM_ZV";
 using base::failed;
 
 void stop(std::string_view text, int kind, std::string& errmes) {
-    errmes = text;
+    base::set_errmes(errmes, text);
     base::error_stop(routine, errmes, kind);
 }
 

@@ -14,6 +14,7 @@
 
 #include "base/output.h"
 #include "base/callinfo.h"
+#include "base/reporters.h"
 #include "sparse/ma28.h"
 #include "sparse/ma28_support.h"
 
@@ -853,7 +854,7 @@ void ma30ax(int nn, std::span<int> icn, std::span<float> a, int licn, std::span<
 
     if (nn < 1) {
         base::zv_to_out_1("t", 0, base::str(" %% NumDiagBlocks problem"));
-        errmes = "E-NumDiagBlocks problem in MA30A";
+        base::set_errmes(errmes, "E-NumDiagBlocks problem in MA30A");
         base::zv_to_out_1("t", 0, base::str("  (ERROR RETURN FROM ROUTINE: MA30AX)"));
         return;
     }

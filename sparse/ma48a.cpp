@@ -17,6 +17,7 @@
 #include "base/clock.h"
 #include "base/fixed_text.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/run_state.h"
 #include "base/str.h"
 #include "base/termination.h"
@@ -71,7 +72,7 @@ void ma48a_core(int m, int n, int ne, int job, int la, std::span<float> a_in, st
     std::array<std::string, 2> blocktypecpu{std::string(20, ' '), std::string(20, ' ')};
     std::string cpu_errmes;
     auto fatal = [&](const std::string& text) {
-        growth->errmes = text;
+        base::set_errmes(growth->errmes, text);
         base::error_stop("MA48AG", growth->errmes, base::prog_err_id);
     };
     // Every return of the growing form after the argument checks ends here.

@@ -15,6 +15,7 @@
 #include "base/clock.h"
 #include "base/format.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/run_state.h"
 #include "base/str.h"
 #include "base/termination.h"
@@ -62,7 +63,7 @@ void ma48bg(int m, int n, int ne, int& job, lhs_store& store, std::span<const in
         return k >= 1 && static_cast<std::size_t>(k) <= ndebg && debg_loc[static_cast<std::size_t>(k - 1)] != 0;
     };
     auto fatal = [&](const char* text, int kind) {
-        errmes = text;
+        base::set_errmes(errmes, text);
         base::error_stop("MA48BG", errmes, kind);
     };
     const bool reusejob1 = job == 81;

@@ -22,6 +22,7 @@
 #include "base/fixed_text.h"
 #include "base/manref_lookup.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/run_switches.h"
 #include "base/str.h"
 #include "base/termination.h"
@@ -81,7 +82,7 @@ void ma50a_kernel(int m, int n, int ne, int la, std::span<float> a_in, std::span
     auto hold = [&](int k) -> int& { return growth->holdint50a[static_cast<std::size_t>(k - 1)]; };
     auto holdr = [&](int k) -> float& { return growth->holdreal50a[static_cast<std::size_t>(k - 1)]; };
     auto fatal = [&](const char* text, int kind) {
-        growth->errmes = text;
+        base::set_errmes(growth->errmes, text);
         base::error_stop("MA50AG", growth->errmes, kind);
     };
     int resume = 0;
@@ -1153,7 +1154,7 @@ void ma50a_kernel(int m, int n, int ne, int la, std::span<float> a_in, std::span
         base::zv_to_out_n("t", 0, "\\\\n %%WARNING. May have integer overflow calculating INFO(4)\\\\n     since M-MORD=",
                           base::str_from_int(m - mord), " in routine MA50AG.");
         base::zvwrn("in", 1);
-        growth->errmes = "W-May have integer overflow calculating INFO(4) in MA50AG";
+        base::set_errmes(growth->errmes, "W-May have integer overflow calculating INFO(4) in MA50AG");
     }
     info5(6) += ndrop;
     info5(7) = nr;

@@ -19,6 +19,7 @@
 #include "base/convert.h"
 #include "base/manref_lookup.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/run_state.h"
 #include "base/str.h"
 #include "base/termination.h"
@@ -58,7 +59,7 @@ void ma50b_kernel(int m, int n, int ne, int job, std::span<const float> aa_in,
     };
     auto hold = [&](int k) -> int& { return growth->holdint50b[static_cast<std::size_t>(k - 1)]; };
     auto fatal = [&](const char* text, int kind) {
-        growth->errmes = text;
+        base::set_errmes(growth->errmes, text);
         base::error_stop("MA50BG", growth->errmes, kind);
     };
     const bool may_suspend = growing && !debug(109);

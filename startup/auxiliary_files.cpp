@@ -7,6 +7,7 @@
 #include "base/callinfo.h"
 #include "base/fixed_text.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/run_state.h"
 #include "base/run_switches.h"
 #include "base/termination.h"
@@ -31,7 +32,7 @@ using base::say;
 std::string trimmed(std::string_view text) { return std::string(base::trim_right(text)); }
 
 [[noreturn]] void stop(std::string& errmes, std::string_view message, int kind) {
-    errmes = base::pad_to(message, errmes.empty() ? message.size() : errmes.size());
+    base::set_errmes(errmes, message);
     base::error_stop("KYOAXF", message, kind);
     base::zvstop(std::string(message));
 }

@@ -7,6 +7,7 @@
 #include "base/callinfo.h"
 #include "base/fixed_text.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/run_state.h"
 #include "base/str.h"
 #include "base/termination.h"
@@ -34,7 +35,7 @@ void kysnz(std::string_view caller, bool use48, bool iscmdf, bool use48orig, boo
            std::int32_t& stmnz1, std::int32_t& stmnz2, input::zvcm_module& cm, std::string& errmes) {
     BRANTEL_CALLINFO("KYSNZ");
     if (caller != "ky" && caller != "jw" && caller != "wq") {
-        errmes = "E-Unexpected CALLER: " + std::string(caller);
+        base::set_errmes(errmes, "E-Unexpected CALLER: " + std::string(caller));
         base::error_stop("KYSNZ", errmes, base::prog_err_id);
         return;
     }
@@ -79,7 +80,7 @@ void kysnz(std::string_view caller, bool use48, bool iscmdf, bool use48orig, boo
     if (number > 0) {
         input::cmsep("sm", number, std::abs(cm.cmst[static_cast<std::size_t>(number - 1)]), cm, errmes);
         base::zv_to_out_1("t", 0, base::str("\\\\n Unexpected statement."));
-        errmes = "E-Unexpected \"start with\" statement";
+        base::set_errmes(errmes, "E-Unexpected \"start with\" statement");
         base::error_stop("KYSNZ", errmes, base::user_err_id);
     }
 }

@@ -6,6 +6,7 @@
 
 #include "base/callinfo.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/size_texts.h"
 #include "base/termination.h"
 #include "input/typed_values.h"
@@ -17,7 +18,7 @@ namespace text_data {
 namespace detail {
 
 void writer_stop(std::string_view routine, std::string_view message, std::string& errmes) {
-    errmes = std::string(message);
+    base::set_errmes(errmes, message);
     base::error_stop(routine, message, base::prog_err_id);
     throw base::RunEnd{4, std::string(message)};
 }

@@ -17,7 +17,7 @@ constexpr int all_dims = 15;
 constexpr char nl[] = "\\\\n";
 
 [[noreturn]] void stop(std::string_view routine, std::string& errmes, std::string_view message) {
-    errmes = std::string(message);
+    base::set_errmes(errmes, message);
     base::error_stop(routine, message, base::prog_err_id);
     throw base::RunEnd{4, std::string(message)};
 }

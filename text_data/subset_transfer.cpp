@@ -6,6 +6,7 @@
 
 #include "base/callinfo.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/termination.h"
 #include "text_data/text_data.h"
 #include "text_data/writer_parts.h"
@@ -108,7 +109,7 @@ void rwrictxss(array_transfer& t, const tricss_subsets& maps, bool& doneok, std:
         rwrictx(temp, doneok, errmes);
         t.dftopt = temp.dftopt;
         if (!doneok) {
-            errmes = "E-Stop because of RWRICTX error [1]";
+            base::set_errmes(errmes, "E-Stop because of RWRICTX error [1]");
             base::error_stop("RWRICTXSS", errmes, base::user_err_id);
             throw base::RunEnd{1, errmes};
         }
@@ -117,7 +118,7 @@ void rwrictxss(array_transfer& t, const tricss_subsets& maps, bool& doneok, std:
         kytricss("f", bignumdims, small, t.hmtoreadorwritearray, big, t.dimarray, t.stposarray, maps, errmes);
         rwrictx(temp, doneok, errmes);
         if (!doneok) {
-            errmes = "E-Stop because of RWRITX error [2]";
+            base::set_errmes(errmes, "E-Stop because of RWRITX error [2]");
             base::error_stop("RWRICTXSS", errmes, base::user_err_id);
             throw base::RunEnd{1, errmes};
         }

@@ -14,6 +14,7 @@
 #include "base/fixed_text.h"
 #include "base/manref_lookup.h"
 #include "base/positions.h"
+#include "base/reporters.h"
 #include "base/termination.h"
 #include "base/word_table.h"
 #include "extra_statements/parsers/set_services.h"
@@ -265,7 +266,7 @@ void fhsfl(bool& eof, int& fhn, std::string& fllab, statement_context& ctx) {
     // The new entry; the table has room for every extra FILE statement.
     const int fln = fl.numfl + 1;
     if (fln > fl.mmnfl || fln > fl.fltyp.size()) {
-        ctx.errmes = "E-No room in the file table";
+        base::set_errmes(ctx.errmes, "E-No room in the file table");
         base::error_stop("FHSFL", ctx.errmes, base::prog_err_id);
         return;
     }
@@ -351,7 +352,7 @@ void fhsfl(bool& eof, int& fhn, std::string& fllab, statement_context& ctx) {
                 }
                 break;
             default:
-                ctx.errmes = "E-Unexpected state";
+                base::set_errmes(ctx.errmes, "E-Unexpected state");
                 base::error_stop("FHSFL", ctx.errmes, base::prog_err_id);
                 return;
         }

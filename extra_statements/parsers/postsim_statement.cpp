@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/fixed_text.h"
+#include "base/reporters.h"
 #include "base/termination.h"
 
 namespace extra_statements {
@@ -60,7 +61,7 @@ void fhsps(bool& eof, statement_context& ctx) {
                 if (fits) return;
                 break;
             default:
-                ctx.errmes = "E-Unexpected state";
+                base::set_errmes(ctx.errmes, "E-Unexpected state");
                 base::error_stop("FHSPS", ctx.errmes, base::prog_err_id);
                 return;
         }

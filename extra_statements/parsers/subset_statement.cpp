@@ -50,7 +50,7 @@ void subset_semantic(int sttok, std::string_view line, statement_context& ctx) {
 }
 
 void subset_program_error(std::string_view message, statement_context& ctx) {
-    ctx.errmes = std::string(message);
+    base::set_errmes(ctx.errmes, message);
     base::error_stop("FHSSS", ctx.errmes, base::prog_err_id);
 }
 

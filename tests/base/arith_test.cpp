@@ -22,22 +22,7 @@ using run_capture::capture;
 using run_capture::Captured;
 using Lines = std::vector<std::string>;
 
-class Arith : public run_capture::RunTest {
-protected:
-    void SetUp() override {
-        RunTest::SetUp();
-        messages_fixture::register_small_table();
-        base::reset_ieee();
-        base::zvbas1_variables.arithmeticproblemfatal = true;
-    }
-    void TearDown() override {
-        base::reset_ieee();
-        base::aritherror.reset();
-        base::set_arith_report_hooks({});
-        messages_fixture::unregister_table();
-        RunTest::TearDown();
-    }
-};
+class Arith : public messages_fixture::ArithTest {};
 
 TEST_F(Arith, ProblemTextListsTheFlagsInTheirFixedOrder) {
     struct Case {

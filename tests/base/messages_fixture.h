@@ -17,10 +17,12 @@
 #include <vector>
 
 #include "base/arith.h"
+#include "base/arith_report.h"
 #include "base/callinfo.h"
 #include "base/manref_lookup.h"
 #include "base/output.h"
 #include "base/registry.h"
+#include "base/run_state.h"
 #include "base/termination.h"
 #include "base/tlog.h"
 #include "run_capture.h"
@@ -191,5 +193,25 @@ inline void unregister_table() {
     base::reset_manref();
     base::set_manual_table_loader({});
 }
+
+// The fixture of the tests that meet an arithmetic problem: the small table
+// loaded, the processor's flags clear and every problem fatal, and all of it
+// put back afterwards.
+class ArithTest : public run_capture::RunTest {
+protected:
+    void SetUp() override {
+        RunTest::SetUp();
+        register_small_table();
+        base::reset_ieee();
+        base::zvbas1_variables.arithmeticproblemfatal = true;
+    }
+    void TearDown() override {
+        base::reset_ieee();
+        base::aritherror.reset();
+        base::set_arith_report_hooks({});
+        unregister_table();
+        RunTest::TearDown();
+    }
+};
 
 }  // namespace messages_fixture

@@ -176,9 +176,10 @@ TEST_F(Reporters, DecodingErrorCodes) {
     std::string errmes = "unchanged";
     base::dcdev("", errmes);
     EXPECT_EQ(errmes, "unchanged");
+    // A buffer shorter than the message takes it whole.
     std::string short_errmes(5, ' ');
     base::dcdev("E 1 110", short_errmes);
-    EXPECT_EQ(short_errmes, "E--TY");
+    EXPECT_EQ(short_errmes, "E--TYPE: 1  POSITION: 110");
 }
 
 TEST_F(Reporters, InternalChecksStopOnlyWhenTheyFail) {

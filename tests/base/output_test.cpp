@@ -231,7 +231,7 @@ TEST_F(MessageOutput, BadLogStateIsRepairedAndEndsTheRun) {
     base::zvrun.zvrcon[18] = 'x';
     const Captured out = capture([] { base::zv_to_out_1("t", 0, base::str("text")); });
     ASSERT_TRUE(out.end);
-    EXPECT_EQ(out.end->message, "E-Unexpected LOG inf");
+    EXPECT_EQ(out.end->message, "E-Unexpected LOG info in ZVRCON(19:19)");
     EXPECT_EQ(out.end->exit_code, 4);
     EXPECT_EQ(base::zvrun.zvrcon[18], 'n');
     // The report went to the terminal, since the LOG state now says "n".

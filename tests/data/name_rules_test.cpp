@@ -93,12 +93,13 @@ TEST_F(NameRules, MessageFillsTheCallersBufferAndALegalNameLeavesItAlone) {
     data::zvchname("set", "1", false, isok, message, errmes);
     EXPECT_FALSE(isok);
     EXPECT_EQ(message, base::pad_to("Set names must begin with a letter.", 40));
+    // A buffer shorter than the message takes it whole.
     message.assign(10, '*');
     data::zvchname("set", "1", false, isok, message, errmes);
-    EXPECT_EQ(message, "Set names ");
+    EXPECT_EQ(message, "Set names must begin with a letter.");
     data::zvchname("set", "a", false, isok, message, errmes);
     EXPECT_TRUE(isok);
-    EXPECT_EQ(message, "Set names ");
+    EXPECT_EQ(message, "Set names must begin with a letter.");
 }
 
 TEST_F(NameRules, CallersMaximumLengthHoldsExceptForUnlimitedElements) {

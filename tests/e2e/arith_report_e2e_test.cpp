@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -39,6 +41,8 @@
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/e2e/toy_files.h"
 #include "tests/support/file_digest.h"
+#include "tests/support/header_reading.h"
+#include "tests/support/message_text.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sanitizer_build.h"
 #include "tests/support/scoped_env.h"
@@ -548,6 +552,90 @@ TEST(ArithReportE2E, TheCumulativeSolutionsOverflowIsExplainedWhole) {
         const std::size_t problem = r.out.find("This problem occurred  while calculating Cumulative solution");
         ASSERT_NE(problem, std::string::npos) << r.out;
         EXPECT_TRUE(e2e::has(r.out.substr(problem), "(E-Arithmetic problem - arithmetic overflow)\n")) << r.out;
+    }
+}
+
+// Sets reals of a real header of a Header Array file in place: each value
+// is found by its bytes after the header's name, with the value before it,
+// so that only its own 4 bytes change.
+void set_har_reals(const fs::path& file, const std::string& header, const std::map<std::size_t, float>& changes) {
+    constexpr int unit = 62;
+    ASSERT_TRUE(test_support::open_header_file(unit, file)) << file;
+    const std::vector<float> values = test_support::reals_of(unit, header);
+    test_support::close_header_file(unit);
+    std::string bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::int32_t four = 4;
+    std::string name_record(reinterpret_cast<const char*>(&four), 4);
+    name_record += header + name_record;
+    const std::size_t named = bytes.find(name_record);
+    ASSERT_NE(named, std::string::npos) << header;
+    for (const auto& [at, value] : changes) {
+        ASSERT_GT(at, 0U);
+        ASSERT_LT(at, values.size());
+        std::string pair(8, '\0');
+        std::memcpy(pair.data(), &values[at - 1], 4);
+        std::memcpy(pair.data() + 4, &values[at], 4);
+        const std::size_t found = bytes.find(pair, named);
+        ASSERT_NE(found, std::string::npos) << header << " value " << at;
+        ASSERT_LT(found, named + 4 * values.size() + 4096) << header << " value " << at;
+        std::memcpy(bytes.data() + found + 4, &value, 4);
+    }
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The shipped Gragg run on 30,000 grid cells and 100 markets with
+// PRM028(g) of some cells made huge in params.har. At this size a warning
+// stored before the explanation is shorter than the explanation: the range
+// warning of the updated data (28 characters) or the warning that a
+// variable should be a change variable (39). The explanation of the
+// overflow of the cumulative solution that follows is whole. With three
+// cells at 3e38 the run ends well, and the last of its range warnings,
+// stored after a shorter one, is whole in the summary.
+TEST(ArithReportE2E, AtFullSizeTheExplanationAndTheLastWarningAreWhole) {
+    if (test_support::sanitizer_build) GTEST_SKIP() << "30,000 cells take minutes under the sanitizers";
+    struct full_size_case {
+        const char* name;
+        std::map<std::size_t, float> prm028;  // positions from 0
+        bool two_subintervals;
+        int exit_status;
+        std::string says;
+    };
+    const std::string overflow = "(E-Arithmetic problem - arithmetic overflow)";
+    const std::vector<full_size_case> cases = {
+        {"1e34 at G30000", {{29'999, 1e34F}}, false, 1, overflow},
+        {"1e20 at G00500", {{499, 1e20F}}, false, 1, overflow},
+        {"1e20 at G00500, two subintervals", {{499, 1e20F}}, true, 1, overflow},
+        {"3e38 at G00400, G00700 and G20500", {{399, 3e38F}, {699, 3e38F}, {20'499, 3e38F}}, false, 0,
+         "(The last was: 'Extrapolated value out of range')"},
+    };
+    const test_support::temp_dir data("arith-full-size");
+    e2e::copy_program_with_data(data.path(), 30'000, 100);
+    for (const full_size_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test_support::temp_dir dir("arith-full-size-run");
+        for (const fs::directory_entry& e : fs::directory_iterator(data.path())) {
+            fs::copy_file(e.path(), dir.path() / e.path().filename());
+        }
+        ASSERT_NO_FATAL_FAILURE(set_har_reals(dir.path() / "params.har", "C028", c.prm028));
+        std::ifstream in(toy_e2e::example("gragg.cmf"), std::ios::binary);
+        std::string text(std::istreambuf_iterator<char>(in), {});
+        if (c.two_subintervals) {
+            const std::string steps = "steps = 2 4 6 ;\n";
+            const std::size_t at = text.find(steps);
+            ASSERT_NE(at, std::string::npos) << text;
+            text.insert(at + steps.size(), "subintervals = 2 ;\n");
+        }
+        dir.write("gragg.cmf", text);
+        const test_support::program_result r = test_support::run_program(
+            {(dir.path() / "brantel_old").string(), "-cmf", "gragg.cmf"}, dir.path().string(), {},
+            std::chrono::seconds(600));
+        ASSERT_TRUE(r.exited) << r.failure << "\n" << r.out;
+        EXPECT_EQ(r.exit_status, c.exit_status) << r.out;
+        EXPECT_NE(test_support::find_message(test_support::as_one_line(r.out), c.says), std::string::npos) << r.out;
     }
 }
 

@@ -5,9 +5,9 @@
 // mount namespace of the run's own), and a singular LHS met in the first pass
 // of the toy model. In every case the stop's report names each output that it
 // deletes as deleted and each one it leaves by a line that is not a
-// deletion, and names none twice. A SIGTERM that comes once every output of
-// the toy's run is complete ends the run with an error that names each of
-// them as complete.
+// deletion, and names none twice. A SIGTERM that meets the toy's Gragg run
+// at one of its last lines stops it, naming each complete output as kept, up
+// to the closing lines, and once they have begun leaves the run complete.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -293,23 +293,35 @@ TEST_P(StopLines, EachOutputGetsOneTrueLineWithItsFullName) {
 INSTANTIATE_TEST_SUITE_P(Cases, StopLines, testing::ValuesIn(cases),
                          [](const testing::TestParamInfo<stop_case>& i) { return std::string(i.param.name); });
 
-// The toy's Euler run whose outputs are the Solution file, the SLC file and
-// the updated data file.
-const std::string toy_good_run = toy_run("exogenous p_X ;\nrest endogenous ;\nshock p_X = uniform 10 ;\n");
+// The toy's Gragg run of 2, 4 and 6 steps whose outputs are the Solution
+// file, the SLC file and the updated data file.
+std::string toy_gragg_run() {
+    std::string text = toy_run("exogenous p_X ;\nrest endogenous ;\nshock p_X = uniform 10 ;\n");
+    const std::string euler = "method = euler ;\nsteps = 2 ;";
+    text.replace(text.find(euler), euler.size(), "method = gragg ;\nsteps = 2 4 6 ;");
+    return text;
+}
 const std::vector<std::string> toy_outputs = {"sim.sl4", "sim.slc", "upd.har"};
+
+// Whether the process is blocked in a write to a pipe (its main thread, the
+// one that writes the terminal).
+bool blocked_in_pipe_write(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/wchan");
+    std::string where;
+    std::getline(in, where);
+    return where.find("pipe_write") != std::string::npos;
+}
 
 // The toy run in `folder`, its terminal a pipe of one page in packet mode:
 // each write of the program is a packet of its own and takes the whole pipe,
 // so the program writes a line only once the test has read every line before
-// it. When the test has read the line that reports the SLC file, the last
-// output closed, and the program has written its next line (the blank line
-// that begins the closing message, written once every output is closed), the
-// program is held at its write of the line after that, which names the
-// Command file, and cannot reach the end of the run: the test sends SIGTERM
-// then and reads on to the end. `next_line` is that blank line as read;
-// standard error goes to `err`.
-run_outcome run_stopped_at_its_end(const std::vector<std::string>& args, const fs::path& folder, const fs::path& err,
-                                   std::string& next_line) {
+// it. When the test has read the line that holds `marker`, it waits until
+// the program has written its next line and is blocked in its write of the
+// line after that, and sends SIGTERM then: the signal meets the program in
+// that write. The test then reads on to the end. `next_line` is the line
+// written before the held one; standard error goes to `err`.
+run_outcome run_stopped_at_line(const std::vector<std::string>& args, const fs::path& folder, const fs::path& err,
+                                const std::string& marker, std::string& next_line) {
     run_outcome r;
     int pipe_fds[2] = {-1, -1};
     const long page = ::sysconf(_SC_PAGESIZE);
@@ -347,15 +359,16 @@ run_outcome run_stopped_at_its_end(const std::vector<std::string>& args, const f
         }
         return n > 0 ? std::string(buffer.data(), static_cast<std::size_t>(n)) : std::string();
     };
-    const std::string slc_line = "(SLC file is '" + (folder / "sim.slc").string() + "'.)";
     bool sent = false;
     for (std::string p; !(p = packet()).empty();) {
         r.out += p;
-        if (sent || p.find(slc_line) == std::string::npos) continue;
-        // The program's next line is in the pipe: wait for it, unread.
+        if (sent || p.find(marker) == std::string::npos) continue;
+        // The program's next line is in the pipe: wait for it, unread, and
+        // for the program to be held in its write of the line after it.
         struct pollfd ready = {from, POLLIN, 0};
         while (::poll(&ready, 1, -1) < 0 && errno == EINTR) {
         }
+        while (!blocked_in_pipe_write(pid)) ::sched_yield();
         ::kill(pid, SIGTERM);
         sent = true;
         next_line = packet();
@@ -363,13 +376,34 @@ run_outcome run_stopped_at_its_end(const std::vector<std::string>& args, const f
     }
     ::close(from);
     take_status(wait_for(pid), r);
-    if (!sent) r.failure = "the run never reported its SLC file";
+    if (!sent) r.failure = "the run never wrote \"" + marker + "\"";
     r.out += text_of(err);
     r.files = files_in(folder);
     return r;
 }
 
-TEST(StopAtTheEnd, ASigtermAfterEveryOutputIsCompleteNamesEachAsComplete) {
+// The line that ends the toy's last calculation.
+const std::string last_calculation_line = "(Final cumulative solution written to Solution file.)";
+
+// A SIGTERM that meets the toy's Gragg run at one of its last lines.
+struct end_signal_case {
+    const char* name;
+    std::string marker;     // the signal comes once the line holding it is read
+    std::string next_line;  // how the line written then, unread, before the held one begins
+    bool complete;          // the closing lines had begun: the run ends 0
+};
+
+void PrintTo(const end_signal_case& c, std::ostream* os) { *os << c.name; }
+
+class StopAtTheEnd : public testing::TestWithParam<end_signal_case> {};
+
+// Before every output is closed, the signal stops the run, which names each
+// complete output once as kept or by its "file is" line, and each other one
+// as deleted; once every output is closed and the closing lines have begun,
+// the run is complete and ends 0 as its lines say: no run says it completed
+// without error and then that it was interrupted. The outputs are whole.
+TEST_P(StopAtTheEnd, ASigtermBeforeTheClosingLinesStopsTheRunAndOneAfterLeavesItComplete) {
+    const end_signal_case& c = GetParam();
     test_support::temp_dir dir("stop-at-end");
     ASSERT_TRUE(fs::exists(toy_e2e::example("toydata.har"))) << "build the examples of toy";
     const fs::path base = fs::canonical(dir.path());
@@ -377,7 +411,7 @@ TEST(StopAtTheEnd, ASigtermAfterEveryOutputIsCompleteNamesEachAsComplete) {
     for (const char* leaf : {"ref", "run"}) {
         fs::create_directory(base / leaf);
         fs::copy_file(toy_e2e::example("toydata.har"), base / leaf / "toydata.har");
-        std::ofstream(base / leaf / "sim.cmf") << toy_good_run;
+        std::ofstream(base / leaf / "sim.cmf") << toy_gragg_run();
     }
     // The same run without a signal, for the outputs it writes.
     const run_outcome ref = run_plain(args, base / "ref", base / "ref.txt");
@@ -385,30 +419,76 @@ TEST(StopAtTheEnd, ASigtermAfterEveryOutputIsCompleteNamesEachAsComplete) {
 
     const fs::path folder = base / "run";
     std::string next_line;
-    const run_outcome r = run_stopped_at_its_end(args, folder, base / "err.txt", next_line);
+    const run_outcome r = run_stopped_at_line(args, folder, base / "err.txt", c.marker, next_line);
     ASSERT_TRUE(r.failure.empty()) << r.failure << "\n" << r.out;
-    // The line that the signal met unread: the blank line that begins the
-    // closing message, after every output was closed.
-    EXPECT_EQ(next_line, " \n") << r.out;
+    EXPECT_EQ(next_line.substr(0, c.next_line.size()), c.next_line) << r.out;
     ASSERT_TRUE(r.exited) << "ended by signal " << r.signal << "\n" << r.out;
-    EXPECT_EQ(r.exit_status, 1) << r.out;
     const std::string all = test_support::as_one_line(r.out);
-    EXPECT_NE(test_support::find_message(all, "(E-Run interrupted by signal SIGTERM)"), std::string::npos) << r.out;
-    EXPECT_NE(test_support::find_message(all, "(The program terminated with an error.)"), std::string::npos) << r.out;
-    EXPECT_FALSE(e2e::has(r.out, "[Deleted")) << r.out;
+    const bool says_complete = test_support::find_message(all, "(The program has completed without error.)") !=
+                               std::string::npos;
+    const bool says_interrupted = e2e::has(r.out, "interrupted");
+    EXPECT_FALSE(says_complete && says_interrupted) << r.out;
     EXPECT_FALSE(e2e::has(r.out, "Please notify")) << r.out;
+    if (c.complete) {
+        EXPECT_EQ(r.exit_status, 0) << r.out;
+        EXPECT_TRUE(says_complete) << r.out;
+        EXPECT_FALSE(says_interrupted) << r.out;
+        EXPECT_TRUE(e2e::has(r.out, "Total elapsed time is:")) << r.out;
+        EXPECT_FALSE(e2e::has(r.out, "[Kept")) << r.out;
+        EXPECT_FALSE(e2e::has(r.out, "[Deleted")) << r.out;
+    } else {
+        EXPECT_EQ(r.exit_status, 1) << r.out;
+        EXPECT_NE(test_support::find_message(all, "(E-Run interrupted by signal SIGTERM)"), std::string::npos)
+            << r.out;
+        EXPECT_NE(test_support::find_message(all, "(The program terminated with an error.)"), std::string::npos)
+            << r.out;
+    }
+    // The lines from the end of the last calculation on (the Solution file
+    // is named once before, when it is made).
+    const std::size_t last_calculation = r.out.find(last_calculation_line);
+    ASSERT_NE(last_calculation, std::string::npos) << r.out;
+    const std::string end = test_support::as_one_line(r.out.substr(last_calculation));
     for (const std::string& leaf : toy_outputs) {
         const std::string path = (folder / leaf).string();
-        EXPECT_EQ(count_of(all, test_support::as_one_line("[Kept '" + path + "': it was complete before the run "
-                                                          "stopped.]")),
-                  1U)
-            << leaf << "\n" << r.out;
-        ASSERT_TRUE(r.files.contains(leaf)) << leaf << " is gone\n" << r.out;
+        const std::size_t kept =
+            count_of(end, test_support::as_one_line("[Kept '" + path + "': it was complete before the run stopped.]"));
+        const std::size_t named = count_of(end, test_support::as_one_line(" file is '" + path + "'.)"));
+        const std::size_t deleted = count_of(end, "[Deleted '" + path + "'");
+        if (!r.files.contains(leaf)) {
+            EXPECT_FALSE(c.complete) << leaf << " is gone\n" << r.out;
+            EXPECT_EQ(deleted, 1U) << leaf << "\n" << r.out;
+            continue;
+        }
+        EXPECT_EQ(deleted, 0U) << leaf << "\n" << r.out;
+        // Named once: by its "file is" line (the Solution and SLC files of a
+        // run that ends well) or, at the stop, as kept.
+        const std::size_t by_line = leaf == "upd.har" ? 0U : 1U;
+        EXPECT_EQ(kept + named, c.complete ? by_line : 1U) << leaf << "\n" << r.out;
         // Whole: as long as the same file of the run without the signal
         // (which differs from it only in its time stamps).
         EXPECT_GT(fs::file_size(folder / leaf), 0U) << leaf;
         EXPECT_EQ(fs::file_size(folder / leaf), fs::file_size(base / "ref" / leaf)) << leaf;
     }
 }
+
+// The toy's last lines: "(Final cumulative solution written to Solution
+// file.)", "[CPU for extrapolation is ...]", ..., "Maximum residual ratio
+// across whole simulation is ...", "  ", the Solution file's line, the SLC
+// file's line (the last output closed), " ", "(Inputs have been taken from
+// the Command file ...)", " ", "(The program has completed without error.)",
+// "(The program has completed without warnings.)", "  ", "Total elapsed time
+// is: ...".
+const std::vector<end_signal_case> end_signal_cases = {
+    {"while_the_last_step_ends", last_calculation_line, " [CPU for extrapolation is", false},
+    {"while_the_outputs_are_closed", "Maximum residual ratio across whole simulation is", "  \n", false},
+    {"after_the_last_output_is_closed", "(SLC file is '", " \n", true},
+    {"after_the_command_file_line", "(Inputs have been taken from the Command file", " \n", true},
+    {"after_completed_without_error", "(The program has completed without error.)",
+     "  (The program has completed without warnings.)\n", true},
+    {"after_completed_without_warnings", "(The program has completed without warnings.)", "  \n", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Points, StopAtTheEnd, testing::ValuesIn(end_signal_cases),
+                         [](const testing::TestParamInfo<end_signal_case>& i) { return std::string(i.param.name); });
 
 }  // namespace stop_lines_e2e_test

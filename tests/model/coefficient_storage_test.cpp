@@ -264,8 +264,9 @@ TEST_F(CoefficientStorage, NumbersWithoutAnArrayStopSsctp) {
     std::string buffer(10, ' ');
     const auto c = capture([&] { storage->ssctp(0, cvrp, cvdp, cvip, cscp, buffer); });
     ASSERT_TRUE(c.end);
-    EXPECT_EQ(buffer, "E-Unexpect");
-    EXPECT_EQ(c.end->message, "E-Unexpect");
+    // A buffer shorter than the message takes it whole.
+    EXPECT_EQ(buffer, "E-Unexpected CSNO");
+    EXPECT_EQ(c.end->message, "E-Unexpected CSNO");
 
     // An array of the family that is not allocated is not handed out.
     const auto n = capture([&] { storage->ssctp(2, cvrp, cvdp, cvip, cscp, errmes); });

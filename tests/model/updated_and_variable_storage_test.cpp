@@ -79,7 +79,7 @@ TEST_F(UpdatedValueStorage, NumbersWithoutAnArrayAndArraysNotAllocatedStop) {
     std::string buffer(10, ' ');
     const auto c = capture([&] { model::kyutp(1, cvrp, cvdp, buffer); });
     ASSERT_TRUE(c.end);
-    EXPECT_EQ(c.end->message, "E-Unexpect");
+    EXPECT_EQ(c.end->message, "E-Unexpected CSNO");
 
     const auto n = capture([&] { model::kyutp(3, cvrp, cvdp, errmes); });
     ASSERT_TRUE(n.end);
