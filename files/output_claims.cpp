@@ -40,6 +40,7 @@ std::string problem_text(platform::lock_problem problem, int error) {
         case lock_problem::open_folder: return "other users can write in that folder";
         case lock_problem::others_lock: return "the lock file for this file there is another user's";
         case lock_problem::no_home: return "this user has no home folder of its own";
+        case lock_problem::others_name: return "another user's process holds that name";
         case lock_problem::none:
         case lock_problem::other: break;
     }
@@ -51,7 +52,9 @@ std::string problem_text(platform::lock_problem problem, int error) {
 std::string refused_folders_text(const platform::claim_detail& d) {
     std::string text;
     for (const platform::refused_folder& r : d.refused) {
-        text += ";\\\\n    in the folder '" + r.folder + "': " + problem_text(r.problem, r.error);
+        const bool system_name = !r.folder.empty() && r.folder.front() == '@';
+        text += (system_name ? ";\\\\n    with the system's name '" : ";\\\\n    in the folder '") + r.folder + "': " +
+                problem_text(r.problem, r.error);
     }
     return text;
 }
@@ -62,12 +65,18 @@ std::string refused_folders_text(const platform::claim_detail& d) {
 void say_where_claimed(const std::string& name, platform::claim_result result, const platform::claim_detail& d) {
     if (result == platform::claim_result::taken) {
         if (!d.fresh || d.problem == platform::lock_problem::none) return;
+        const bool system_name = !d.lock.empty() && d.lock.front() == '@';
         std::string text = "\\\\n %% Warning. The file \"" + name + "\" that this run writes\\\\n    cannot be "
                            "claimed with the lock file\\\\n    '" + d.first_lock + "':\\\\n    " +
-                           problem_text(d.problem, d.first_error) + ".\\\\n    The run claims it with the lock file\\\\n    '" +
-                           d.lock + "' instead.";
+                           problem_text(d.problem, d.first_error) + ".\\\\n    The run claims it with " +
+                           (system_name ? "the system's name" : "the lock file") + "\\\\n    '" + d.lock + "' instead" +
+                           (system_name ? ",\\\\n    since no folder of this user's can hold its lock file:" +
+                                                refused_folders_text(d).substr(1)
+                                          : std::string()) +
+                           ".";
         if (d.users_own) {
-            text += "\\\\n    That lock file keeps off the other runs of this user only:\\\\n    a run of another user "
+            text += std::string("\\\\n    That ") + (system_name ? "name" : "lock file") +
+                    " keeps off the other runs of this user only:\\\\n    a run of another user "
                     "that writes the same file at the same time\\\\n    is not kept from it.";
         }
         base::zv_to_out_1("t", 0, base::str(text));

@@ -3,16 +3,22 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <string_view>
 #include <vector>
 
@@ -69,6 +75,87 @@ lock_problem problem_of(int error) {
     }
 }
 
+// The last place that can carry a claim needs no folder at all: a name in
+// the system's abstract namespace of local sockets, bound and listened on by
+// the run that holds the claim. The system lets go of the name however the
+// process ends. Any local user can bind such a name, so a name is trusted
+// only where the process that holds it is this user's, as the system tells
+// whoever connects to it. It is written with a leading "@" for the zero
+// byte that starts it.
+constexpr const char* system_name_stem = "@brantel_old-claims-";
+
+bool is_system_name(const std::string& lock) { return !lock.empty() && lock.front() == '@'; }
+
+// The address of the system's name `lock` ("@..."), and its length.
+socklen_t system_address(const std::string& lock, sockaddr_un& address) {
+    address = sockaddr_un{};
+    address.sun_family = AF_UNIX;
+    const std::size_t n = std::min(lock.size() - 1, sizeof address.sun_path - 1);
+    std::memcpy(address.sun_path + 1, lock.data() + 1, n);
+    return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + n);
+}
+
+// Who holds the system's name `lock`: no process that listens on it; a
+// process of this user's other than this one; this process itself; another
+// user's process.
+enum class name_holder { none, users_run, this_process, other_user };
+
+// Whether a process of this user's other than this one has the socket that
+// listens on the system's name `lock` open. Asked only of a holder whose
+// queue of connections is full, which the system's own answer cannot reach:
+// the system's table of local sockets gives the socket, and the processes'
+// descriptors the holder.
+bool held_by_users_process(const std::string& lock) {
+    std::vector<std::string> sockets;
+    std::ifstream table("/proc/net/unix");
+    for (std::string line; std::getline(table, line);) {
+        std::istringstream words(line);
+        std::string slot, refs, protocol, flags, type, state, inode, path;
+        if (words >> slot >> refs >> protocol >> flags >> type >> state >> inode >> path && path == lock) {
+            sockets.push_back("socket:[" + inode + "]");
+        }
+    }
+    if (sockets.empty()) return false;
+    std::error_code ec;
+    const std::string self = std::to_string(::getpid());
+    for (const fs::directory_entry& process : fs::directory_iterator("/proc", ec)) {
+        const std::string pid = process.path().filename().string();
+        struct stat owner {};
+        if (pid == self || pid.find_first_not_of("0123456789") != std::string::npos ||
+            ::stat(process.path().c_str(), &owner) != 0 || owner.st_uid != ::geteuid()) {
+            continue;
+        }
+        std::error_code fd_ec;
+        for (const fs::directory_entry& fd : fs::directory_iterator(process.path() / "fd", fd_ec)) {
+            std::error_code link_ec;
+            const std::string target = fs::read_symlink(fd.path(), link_ec).string();
+            if (!link_ec && std::find(sockets.begin(), sockets.end(), target) != sockets.end()) return true;
+        }
+    }
+    return false;
+}
+
+name_holder holder_of(const std::string& lock) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return name_holder::none;
+    sockaddr_un address{};
+    const socklen_t length = system_address(lock, address);
+    name_holder holder = name_holder::none;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0) {
+        ucred peer{};
+        socklen_t size = sizeof peer;
+        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0) {
+            holder = peer.uid != ::geteuid() ? name_holder::other_user
+                     : peer.pid == ::getpid() ? name_holder::this_process
+                                              : name_holder::users_run;
+        }
+    } else if (errno == EAGAIN) {
+        holder = held_by_users_process(lock) ? name_holder::users_run : name_holder::other_user;
+    }
+    ::close(fd);
+    return holder;
+}
+
 // One lock of this process: its lock file, the descriptor that carries the
 // lock, and whether this process made the lock file.
 struct held_lock {
@@ -98,6 +185,10 @@ public:
     // have taken the file that goes; only one that this process made, or
     // that a run of the same user left behind, is removed.
     static void let_go(const held_lock& lock, bool own) {
+        if (is_system_name(lock.lock)) {
+            ::close(lock.fd);
+            return;
+        }
         struct stat locked {};
         if (own && ::fstat(lock.fd, &locked) == 0 && (lock.made || locked.st_uid == ::geteuid()) &&
             still_named(lock.fd, lock.lock)) {
@@ -200,6 +291,7 @@ lock_try lock_one(const std::string& lock, lock_problem others_file, held_lock& 
 // (or root) can have opened it to hold it; one whose holder has removed it
 // is being let go of.
 bool held_by_another(const std::string& lock, int own) {
+    if (is_system_name(lock)) return holder_of(lock) == name_holder::users_run;
     const int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat tested {};
@@ -216,6 +308,51 @@ bool held_by_another(const std::string& lock, int own) {
     }
     ::close(fd);
     return held;
+}
+
+// Takes the system's name `lock` for this process: binds it and listens on
+// it, so that a later run can ask who holds it. A name that another user's
+// process holds is not this user's claim, and carries none.
+lock_try claim_system_name(const std::string& lock, held_lock& got, lock_problem& problem, int& error) {
+    for (int attempt = 0; attempt < claim_attempts; ++attempt) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) {
+            problem = lock_problem::other;
+            error = errno;
+            return lock_try::unusable;
+        }
+        sockaddr_un address{};
+        const socklen_t length = system_address(lock, address);
+        if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0) {
+            if (::listen(fd, SOMAXCONN) == 0) {
+                got = {lock, fd, false};
+                return lock_try::taken;
+            }
+            problem = lock_problem::other;
+            error = errno;
+            ::close(fd);
+            return lock_try::unusable;
+        }
+        const int e = errno;
+        ::close(fd);
+        if (e != EADDRINUSE) {
+            problem = lock_problem::other;
+            error = e;
+            return lock_try::unusable;
+        }
+        switch (holder_of(lock)) {
+            case name_holder::users_run:
+            case name_holder::this_process: return lock_try::held_elsewhere;
+            case name_holder::other_user:
+                problem = lock_problem::others_name;
+                error = EPERM;
+                return lock_try::unusable;
+            case name_holder::none: break;  // bound, not yet listened on: asked again
+        }
+    }
+    problem = lock_problem::others_name;
+    error = EADDRINUSE;
+    return lock_try::unusable;
 }
 
 // Whether `folder` may hold this user's lock files: a real folder (a
@@ -464,6 +601,20 @@ claim_result claim_output_file(const std::string& name, claim_detail& detail) {
         tried = claim_in_users_folders(folders, leaf, got, detail);
         detail.users_own = tried == lock_try::taken;
     }
+    // Where no folder can hold a lock file of this user's, the system's name
+    // of the file's claim carries it.
+    const std::string system_name = system_name_stem + std::to_string(::geteuid()) + "-" + hash_of(real.string());
+    if (tried == lock_try::unusable) {
+        lock_problem problem = lock_problem::none;
+        int error = 0;
+        tried = claim_system_name(system_name, got, problem, error);
+        if (tried == lock_try::held_elsewhere) detail.lock = system_name;
+        if (tried == lock_try::unusable) {
+            detail.refused.push_back({system_name, problem, error});
+            detail.error = error;
+        }
+        detail.users_own = tried == lock_try::taken;
+    }
     if (tried == lock_try::held_elsewhere) {
         detail.error = 0;
         detail.users_own = false;
@@ -474,6 +625,7 @@ claim_result claim_output_file(const std::string& name, claim_detail& detail) {
     for (const std::string* f : {&folders.in_tmp, &folders.in_home, &folders.in_runtime}) {
         if (!f->empty()) everywhere.push_back(*f + "/" + leaf);
     }
+    everywhere.push_back(system_name);
     for (const std::string& lock : everywhere) {
         if (lock != got.lock && held_by_another(lock, got.fd)) {
             if (tried == lock_try::taken) claim_table::let_go(got, true);

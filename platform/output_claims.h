@@ -26,7 +26,11 @@
 // lock file counts); else ".brantel_old-claims" in the user's home folder;
 // else the same in the runtime folder that the system gives a logged-in
 // user (XDG_RUNTIME_DIR, used only where it is a real folder of the user's
-// alone).
+// alone). Where no folder can serve, the claim is carried by a name in the
+// system's abstract namespace of local sockets, "@brantel_old-claims-<uid>-
+// <hash>", which the run binds and listens on; it is trusted only where the
+// process that holds it is this user's, as the system tells a run that
+// connects to it.
 //
 // Only lock files of this user's own are used, and they are made for the
 // user alone: another user can neither lock, remove nor replace one, so no
@@ -77,6 +81,7 @@ enum class lock_problem {
     open_folder,     // other users can write in it
     others_lock,     // its lock file for the claimed file is another user's
     no_home,         // the user has no home folder that is the user's alone
+    others_name,     // another user's process holds the system's name of the claim
     other,
 };
 
@@ -90,12 +95,12 @@ struct refused_folder {
 // What a claim found out.
 struct claim_detail {
     int error = 0;                                // errno of an unavailable claim, else 0
-    std::string lock;                             // the lock file that carries the claim
+    std::string lock;                             // the lock file that carries the claim ("@...": the system's name)
     std::string first_lock;                       // the lock file beside the claimed one
     lock_problem problem = lock_problem::none;    // why first_lock does not carry it
     int first_error = 0;                          // the system's reason for that, where it gave one
     std::vector<refused_folder> refused;          // the user's folders of lock files tried in vain
-    bool users_own = false;                       // `lock` is in a folder of this user's own
+    bool users_own = false;                       // `lock` is in a folder of this user's own, or the system's name
     bool fresh = false;                           // this call took the claim
 };
 

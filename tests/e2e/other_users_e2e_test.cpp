@@ -11,16 +11,21 @@
 // as the user it stands for; the test process itself stays root.
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -258,6 +263,98 @@ bool holds_lock_in(pid_t pid, const fs::path& folder, const std::regex& leaf = s
     return false;
 }
 
+// The system's name of the claim of user `who` on the file `full`, as the
+// runs form it: a 64-bit FNV-1a hash of the file's full name.
+std::string system_name_of(uid_t who, const std::string& full) {
+    std::uint64_t h = 14695981039346656037ULL;
+    for (const char c : full) {
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    }
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(h));
+    return "@brantel_old-claims-" + std::to_string(who) + "-" + digits;
+}
+
+// Whether process `pid` listens on a system's name of a claim of `user`.
+bool holds_system_name(pid_t pid) {
+    std::vector<std::string> sockets;
+    std::ifstream unix_sockets("/proc/net/unix");
+    const std::string stem = "@brantel_old-claims-" + std::to_string(user) + "-";
+    for (std::string line; std::getline(unix_sockets, line);) {
+        std::istringstream words(line);
+        std::string slot, refs, protocol, flags, type, state, inode, path;
+        if (words >> slot >> refs >> protocol >> flags >> type >> state >> inode >> path && path.rfind(stem, 0) == 0) {
+            sockets.push_back("socket:[" + inode + "]");
+        }
+    }
+    std::error_code ec;
+    for (const fs::directory_entry& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        const fs::path target = fs::read_symlink(fd.path(), ec);
+        if (!ec && std::find(sockets.begin(), sockets.end(), target.string()) != sockets.end()) return true;
+    }
+    return false;
+}
+
+// A process of the other user that holds the system's names of the claims
+// of `user` on every output, from its start until it is let go.
+class name_squatter {
+public:
+    name_squatter() {
+        std::vector<sockaddr_un> addresses;
+        std::vector<socklen_t> lengths;
+        for (const std::string& leaf : outputs) {
+            const std::string name = system_name_of(user, work + "/" + leaf);
+            sockaddr_un a{};
+            a.sun_family = AF_UNIX;
+            std::memcpy(a.sun_path + 1, name.data() + 1, name.size() - 1);
+            addresses.push_back(a);
+            lengths.push_back(static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + name.size()));
+        }
+        int ready[2];
+        int hold[2];
+        if (::pipe(ready) != 0 || ::pipe(hold) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(hold[1]);
+            char bound = 0;
+            if (::setgid(other_user) == 0 && ::setuid(other_user) == 0) {
+                bound = 1;
+                for (std::size_t k = 0; k < addresses.size(); ++k) {
+                    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                    if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&addresses[k]), lengths[k]) != 0 ||
+                        ::listen(fd, 16) != 0) {
+                        bound = 0;
+                    }
+                }
+            }
+            if (::write(ready[1], &bound, 1) != 1) ::_exit(1);
+            char end = 0;
+            while (::read(hold[0], &end, 1) > 0) {
+            }
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(hold[0]);
+        hold_ = hold[1];
+        char bound = 0;
+        ready_ = pid_ > 0 && ::read(ready[0], &bound, 1) == 1 && bound == 1;
+        ::close(ready[0]);
+    }
+    ~name_squatter() {
+        if (hold_ >= 0) ::close(hold_);
+        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+    }
+    name_squatter(const name_squatter&) = delete;
+    name_squatter& operator=(const name_squatter&) = delete;
+    bool ready() const { return ready_; }
+
+private:
+    pid_t pid_ = -1;
+    int hold_ = -1;
+    bool ready_ = false;
+};
+
 // Every file that a refusal names, in order.
 std::vector<std::string> refused_files(const std::string& out) {
     std::vector<std::string> names;
@@ -277,7 +374,7 @@ struct case_of_users {
     std::function<int()> before;
     std::function<int()> meanwhile;
     uid_t runs_as;
-    std::function<fs::path(const private_machine&)> claims_in;
+    std::function<fs::path(const private_machine&)> claims_in;  // "": the system's name
     std::vector<std::string> says;
     std::string leaf = ".*";  // the names of the first run's lock files there
     std::string offered = {};  // a lock file free for the second run ("": not looked at)
@@ -337,6 +434,9 @@ TEST_F(OtherUsersE2E, NothingAnotherUserDoesLetsASecondRunWriteOverTheFirstOrSto
     const std::string first_lock = work + "/.gragg_basedata.har.lock";
     const std::string runtime_claims = "The run claims it with the lock file '/tmp/run-" + std::to_string(user) +
                                        "/.brantel_old-claims/";
+    const auto no_folder = [](const private_machine&) { return fs::path(); };
+    const std::string system_claims = "The run claims it with the system's name '@brantel_old-claims-" +
+                                      std::to_string(user) + "-";
     const auto tmp_name_taken = [] { return in_turn({block_lock_files_beside, [] { return take_users_folder_name(user); }}); };
     const auto tmp_name_given_up = [] {
         return in_turn({clear_lock_names_beside, [] { return give_up_users_folder_name(user); }});
@@ -390,6 +490,14 @@ TEST_F(OtherUsersE2E, NothingAnotherUserDoesLetsASecondRunWriteOverTheFirstOrSto
         {"the /tmp name is taken and the home folder is read-only: the first run claims in the runtime folder; all "
          "are freed",
          tmp_name_taken(), tmp_name_given_up(), user, in_runtime, {runtime_claims}, ".*", first_lock, true, true},
+        // No folder can hold a lock file of the user's: the system's name
+        // of each claim carries it.
+        {"the /tmp name is taken and there is no home folder nor runtime folder: the first run claims with the "
+         "system's name; all are freed",
+         tmp_name_taken(), tmp_name_given_up(), user, no_folder, {system_claims}, ".*", first_lock},
+        {"the /tmp name is taken, the home folder is read-only and there is no runtime folder: the first run claims "
+         "with the system's name; all are freed",
+         tmp_name_taken(), tmp_name_given_up(), user, no_folder, {system_claims}, ".*", first_lock, false, true},
     };
     // One case; a case that fails stops only itself.
     const auto one = [&](const case_of_users& c) {
@@ -407,7 +515,10 @@ TEST_F(OtherUsersE2E, NothingAnotherUserDoesLetsASecondRunWriteOverTheFirstOrSto
             const std::regex leaf(c.leaf);
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
             bool held = false;
-            while (!(held = holds_lock_in(first.pid(), claims, leaf)) && !first.ended() &&
+            const auto holds = [&] {
+                return claims.empty() ? holds_system_name(first.pid()) : holds_lock_in(first.pid(), claims, leaf);
+            };
+            while (!(held = holds()) && !first.ended() &&
                    std::chrono::steady_clock::now() < deadline) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
@@ -445,6 +556,7 @@ TEST_F(OtherUsersE2E, NothingAnotherUserDoesLetsASecondRunWriteOverTheFirstOrSto
             }
             for (const std::string& leaf : outputs) EXPECT_TRUE(fs::exists(machine.shared() / leaf)) << leaf;
             // The lock files that carried the claims are gone; their folder stays.
+            if (claims.empty()) return;
             for (const fs::directory_entry& e : fs::directory_iterator(claims)) {
                 EXPECT_FALSE(std::regex_match(e.path().filename().string(), leaf)) << e.path();
             }
@@ -454,7 +566,8 @@ TEST_F(OtherUsersE2E, NothingAnotherUserDoesLetsASecondRunWriteOverTheFirstOrSto
 
 // Where another user has taken the name of the user's folder under /tmp,
 // and the user has no home folder, or one that it cannot write in or that is
-// full, and has no runtime folder, no lock can be had: the run says so, with
+// full, and has no runtime folder, and another user's process holds the
+// system's names of the claims, no lock can be had: the run says so, with
 // why for each place it tried, and runs as a lone run does.
 struct no_lock_case {
     const char* what;
@@ -478,6 +591,8 @@ TEST_F(OtherUsersE2E, ARunThatNoLockCanProtectSaysWhyAndRuns) {
              "': the system refused it (No space left on device)"},
     };
     const test_support::scoped_env no_runtime("XDG_RUNTIME_DIR");
+    const name_squatter squatter;
+    ASSERT_TRUE(squatter.ready());
     const auto one = [&](const no_lock_case& c) {
             SCOPED_TRACE(c.what);
             private_machine machine("other-users-none");
@@ -496,7 +611,8 @@ TEST_F(OtherUsersE2E, ARunThatNoLockCanProtectSaysWhyAndRuns) {
             for (const std::string& leaf : outputs) {
                 EXPECT_TRUE(has(text, "%% Warning. No lock file can be had for the file \"" + leaf +
                                           "\" that this run writes (beside it: a directory has that name; " + c.why +
-                                          "): another run that writes the same file at the same time, a run of this "
+                                          "; with the system's name '" + system_name_of(user, work + "/" + leaf) +
+                                          "': another user's process holds that name): another run that writes the same file at the same time, a run of this "
                                           "user's own included, is not kept from it, and can destroy this run's outputs."))
                     << leaf << "\n" << r.out;
             }
