@@ -186,7 +186,7 @@ void open_to_all_with_work_folder(const fs::path& tmp) {
 // What may stand at the name of the user's folder of lock files under /tmp
 // (in a /tmp of the test's own), and what a claim of the user's does with
 // it: a lock file there only where no other user can remove, lock or
-// replace it; else no lock, and the claim says why.
+// replace it; else the claim says why, and is carried by the system's name.
 struct users_folder_case {
     const char* what;
     std::function<void(const fs::path& folder, const std::string& lock_leaf)> make;
@@ -225,33 +225,33 @@ TEST(OutputClaims, TheUsersFolderOfLockFilesIsUsedOnlyWhereNoOtherUserCanChangeI
              std::ofstream{f / leaf};
              owned(f / leaf, other, fs::perms::all);
          },
-         claim_result::unavailable, platform::lock_problem::others_lock},
+         claim_result::taken, platform::lock_problem::others_lock},
         {"another user's",
          [&](const fs::path& f, const std::string&) {
              fs::create_directory(f);
              owned(f, other, fs::perms::all);
          },
-         claim_result::unavailable, platform::lock_problem::others_folder},
+         claim_result::taken, platform::lock_problem::others_folder},
         {"the user's, others may write in it",
          [&](const fs::path& f, const std::string&) {
              fs::create_directory(f);
              owned(f, user, fs::perms::all);
          },
-         claim_result::unavailable, platform::lock_problem::open_folder},
+         claim_result::taken, platform::lock_problem::open_folder},
         {"root's, others may write in it, no sticky bit",
          [&](const fs::path& f, const std::string&) {
              fs::create_directory(f);
              owned(f, 0, fs::perms::all);
          },
-         claim_result::unavailable, platform::lock_problem::others_folder},
+         claim_result::taken, platform::lock_problem::others_folder},
         {"a link to a folder of the user's",
          [&](const fs::path& f, const std::string&) {
              fs::create_directory(f.string() + "-real");
              owned(f.string() + "-real", user, fs::perms::owner_all);
              fs::create_directory_symlink(f.string() + "-real", f);
          },
-         claim_result::unavailable, platform::lock_problem::symbolic_link},
-        {"a file", [](const fs::path& f, const std::string&) { std::ofstream{f}; }, claim_result::unavailable,
+         claim_result::taken, platform::lock_problem::symbolic_link},
+        {"a file", [](const fs::path& f, const std::string&) { std::ofstream{f}; }, claim_result::taken,
          platform::lock_problem::not_a_folder},
     };
     for (const users_folder_case& c : cases) {
@@ -272,12 +272,17 @@ TEST(OutputClaims, TheUsersFolderOfLockFilesIsUsedOnlyWhereNoOtherUserCanChangeI
             if (!block_lock_files_beside("/tmp/work/out.har")) return 99;
             platform::claim_detail d;
             const claim_result r = platform::claim_output_file("/tmp/work/out.har", d);
-            const bool carried_there = r != claim_result::taken ||
-                                       fs::path(d.lock).parent_path() == fs::path("/tmp/.brantel_old-claims-" + std::to_string(user));
             platform::lock_problem problem = platform::lock_problem::none;
             for (const platform::refused_folder& f : d.refused) {
                 if (f.folder == "/tmp/.brantel_old-claims-" + std::to_string(user)) problem = f.problem;
             }
+            // A folder that carries no lock leaves the claim to the system's
+            // name of it (the user has no home folder here).
+            const bool carried_there =
+                r != claim_result::taken ||
+                (problem == platform::lock_problem::none
+                     ? fs::path(d.lock).parent_path() == fs::path("/tmp/.brantel_old-claims-" + std::to_string(user))
+                     : d.lock.rfind("@brantel_old-claims-" + std::to_string(user) + "-", 0) == 0);
             // Another process of the user meets the claim.
             bool met = true;
             if (r == claim_result::taken) {
@@ -288,7 +293,7 @@ TEST(OutputClaims, TheUsersFolderOfLockFilesIsUsedOnlyWhereNoOtherUserCanChangeI
             return (carried_there && met ? 0 : 100) + static_cast<int>(r) * 20 + static_cast<int>(problem);
         });
         EXPECT_EQ(seen, static_cast<int>(c.result) * 20 + static_cast<int>(c.problem));
-        if (c.result == claim_result::taken) {
+        if (c.problem == platform::lock_problem::none) {
             struct stat st {};
             ASSERT_EQ(::lstat(folder.c_str(), &st), 0);
             EXPECT_TRUE(S_ISDIR(st.st_mode));
@@ -301,7 +306,7 @@ TEST(OutputClaims, TheUsersFolderOfLockFilesIsUsedOnlyWhereNoOtherUserCanChangeI
 // a home folder can carry a claim, the runtime folder that the system gives
 // a logged-in user does, and only where it is a real folder of the user's
 // alone: the claim is carried there, and another process of the user meets
-// it; else no lock can be had.
+// it; else the system's name of the claim carries it.
 struct runtime_case {
     const char* what;
     std::function<std::string(const fs::path& tmp)> make;  // the runtime folder as the process sees it; "": unset
@@ -361,7 +366,8 @@ TEST(OutputClaims, TheRuntimeFolderCarriesAClaimOnlyWhereItIsTheUsersAlone) {
             if (!block_lock_files_beside("/tmp/work/out.har")) return 99;
             platform::claim_detail d;
             const claim_result r = platform::claim_output_file("/tmp/work/out.har", d);
-            if (r == claim_result::unavailable) return 1;
+            // Not used, the runtime folder leaves the claim to the system's name.
+            if (r == claim_result::taken && d.lock.rfind("@brantel_old-claims-", 0) == 0) return 1;
             if (r != claim_result::taken || fs::path(d.lock).parent_path() != "/tmp/run/.brantel_old-claims") return 2;
             claiming_child again("/tmp/work/out.har");
             const bool met = !again.took();
