@@ -92,7 +92,8 @@
 // the time its main thread ran alone, outside the parallel regions, before
 // the first phase and in each phase, with the regions started in each (the
 // regions are timed through the runtime's entry that starts them, which this
-// program defines; see the child below).
+// program defines; see the child below) and the page faults the main thread
+// took.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -250,6 +251,14 @@ double before_first_phase = 0.0;
 // phase (element 0) and in every phase.
 std::array<double, 1 + phase_count> phase_region_seconds{};
 std::array<std::int64_t, 1 + phase_count> phase_region_count{};
+// The page faults the main thread took, the same way.
+std::array<std::int64_t, 1 + phase_count> phase_page_faults{};
+
+std::int64_t main_thread_page_faults() {
+    struct rusage usage {};
+    ::getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
 
 // The bytes of the model's own arrays: coefficients, updated values,
 // variables, and all three at once; then the LHS store (its three arrays and
@@ -343,12 +352,16 @@ phase_parts parts_of(driver::phase at, const driver::pass_loops& p) {
     phase_parts current_parts;
     double regions_since = 0.0;
     std::int64_t count_since = 0;
+    std::int64_t faults_since = 0;
     const auto close_current = [&](clock_type::time_point now) {
         const double s = std::chrono::duration<double>(now - since).count();
+        const std::int64_t faults = main_thread_page_faults();
         phase_region_seconds[static_cast<std::size_t>(current + 1)] += region_seconds - regions_since;
         phase_region_count[static_cast<std::size_t>(current + 1)] += region_count - count_since;
+        phase_page_faults[static_cast<std::size_t>(current + 1)] += faults - faults_since;
         regions_since = region_seconds;
         count_since = region_count;
+        faults_since = faults;
         if (current < 0) {
             before_first_phase += s;
         } else {
@@ -379,7 +392,7 @@ phase_parts parts_of(driver::phase at, const driver::pass_loops& p) {
     for (const std::int64_t b : most_array_bytes) times << b << '\n';
     times << simulation_passes << '\n';
     for (std::size_t k = 0; k < phase_region_seconds.size(); ++k) {
-        times << phase_region_seconds[k] << ' ' << phase_region_count[k] << '\n';
+        times << phase_region_seconds[k] << ' ' << phase_region_count[k] << ' ' << phase_page_faults[k] << '\n';
     }
     times.close();
     std::_Exit(times ? code : 91);
@@ -398,6 +411,7 @@ struct run_record {
     // regions and their number.
     std::vector<double> region_seconds;
     std::vector<std::int64_t> region_counts;
+    std::vector<std::int64_t> page_faults;  // the main thread's, the same way
     // The digest of every file the run wrote (its terminal output and the
     // phase times left out), by name, and one digest of them all.
     std::map<std::string, std::uint64_t> file_digests;
@@ -512,14 +526,16 @@ run_record run_simulation(const run_program& program, const tools::ModelDescript
         in >> r.passes;
         complete = static_cast<bool>(in);
         double t = 0.0;
-        std::int64_t count = 0;
-        while (r.region_seconds.size() < 1 + phase_count && in >> t >> count) {
+        std::int64_t count = 0, faults = 0;
+        while (r.region_seconds.size() < 1 + phase_count && in >> t >> count >> faults) {
             r.region_seconds.push_back(t);
             r.region_counts.push_back(count);
+            r.page_faults.push_back(faults);
         }
         if (r.region_seconds.size() != 1 + phase_count) {
             r.region_seconds.clear();
             r.region_counts.clear();
+            r.page_faults.clear();
         }
     }
     if (!complete || r.seconds.size() != seconds_count) {
@@ -951,30 +967,41 @@ void summarise_run(const compared_size& m, const std::string& who, const run_rec
 
 // The time the main thread ran alone (outside parallel regions) in the run,
 // before the first phase and in the phases of the line above, with the
-// regions started in each.
+// regions started in each and the page faults the main thread took.
 void summarise_alone(const compared_size& m, const std::string& who, const run_record& r) {
     if (r.region_seconds.empty()) return;
     const auto alone = [&](std::size_t k) { return r.seconds[k] - r.region_seconds[k]; };
     double total = 0.0, other = 0.0;
-    std::int64_t regions = 0, other_regions = 0;
+    std::int64_t regions = 0, other_regions = 0, faults = 0, other_faults = 0;
     for (std::size_t k = 0; k < r.region_seconds.size(); ++k) {
         total += alone(k);
         regions += r.region_counts[k];
+        faults += r.page_faults[k];
         if (k > 0) {
             other += alone(k);
             other_regions += r.region_counts[k];
+            other_faults += r.page_faults[k];
         }
     }
-    std::printf("# %lld x %lld, %s: main thread alone %.3f s, %lld parallel regions (start-up %.3f in %lld",
+    const auto part = [](const char* name, double seconds, std::int64_t count, std::int64_t page_faults) {
+        std::printf("%s %.3f in %lld, %lld faults", name, seconds, static_cast<long long>(count),
+                    static_cast<long long>(page_faults));
+    };
+    std::printf("# %lld x %lld, %s: main thread alone %.3f s, %lld parallel regions, %lld page faults (",
                 static_cast<long long>(m.size.cells), static_cast<long long>(m.size.markets), who.c_str(), total,
-                static_cast<long long>(regions), alone(0), static_cast<long long>(r.region_counts[0]));
+                static_cast<long long>(regions), static_cast<long long>(faults));
+    part("start-up", alone(0), r.region_counts[0], r.page_faults[0]);
     for (const auto& [at, name] : named_phases) {
         const std::size_t k = 1 + static_cast<std::size_t>(at);
-        std::printf(", %s %.3f in %lld", name, alone(k), static_cast<long long>(r.region_counts[k]));
+        std::printf("; ");
+        part(name, alone(k), r.region_counts[k], r.page_faults[k]);
         other -= alone(k);
         other_regions -= r.region_counts[k];
+        other_faults -= r.page_faults[k];
     }
-    std::printf(", other %.3f in %lld)\n", other, static_cast<long long>(other_regions));
+    std::printf("; ");
+    part("other", other, other_regions, other_faults);
+    std::printf(")\n");
 }
 
 std::string threads_text(int threads) { return std::to_string(threads) + (threads == 1 ? " thread" : " threads"); }
