@@ -730,13 +730,14 @@ void BM_DataWorkRead(benchmark::State& state) {
 void BM_DataWorkUpdate(benchmark::State& state) {
     brantel_scene& sc = brantel_setup();
     std::string errmes;
+    std::vector<float> saved;
     time_block_reads(
         state, sc, 0.0F,
         [&](std::size_t k, std::vector<float>& ux) {
             const std::int32_t j = sc.updated[k];
             const std::span<float> cx = current_values(j);
             data::kyuda2(sc.unit, cs.dwkpos(j), 2, 4, "midpt", static_cast<std::int64_t>(cx.size()), cx, ux, true,
-                         "c", errmes);
+                         "c", saved, errmes);
         },
         "kyuda2 gave other values than those saved");
 }

@@ -57,7 +57,8 @@
 // cells over 100 markets). The goals are reported, not asserted.
 //
 // bench_simulation [--threads N,...] --compare [--baseline PROGRAM]
-// [--baseline-label TEXT] [cells markets]... runs the Gragg example at each
+// [--baseline-label TEXT] [--baseline-threads N,...] [--reverse]
+// [cells markets]... runs the Gragg example at each
 // size given (the sizes of --floor when none is; smaller ones for a quick
 // look) with a baseline program on one thread and then with this program on
 // each thread count (1, and 8 where at least 8 cores are available, when
@@ -83,7 +84,17 @@
 // in under 180 s on 8 threads (with at least 8 cores); every output's digest
 // equal for every thread count and to the baseline's. A goal whose size was
 // not run is reported as not measured, with the ratio at the largest size run
-// at 100 markets.
+// at 100 markets. --baseline-threads runs the baseline on each count given
+// (1 when not given; the first is the one the goals and speeds are set
+// against), and --reverse makes a size's runs in the opposite order (this
+// program's counts last to first, then the baseline's), so that alternated
+// calls cancel a drift of the machine's speed. Each run's line is followed by
+// the time its main thread ran alone, outside the parallel regions, before
+// the first phase and in each phase, with the regions started in each (the
+// regions are timed through the runtime's entry that starts them, which this
+// program defines; see the child below) and the page faults the main thread
+// took.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sched.h>
@@ -194,9 +205,60 @@ std::string command_file(const simulation& sim) {
 
 // ---- the child: the run with its phases timed ---------------------------------
 
+// The parallel regions of the run, timed on the main thread. The run's code
+// starts every parallel region through the OpenMP runtime's entry
+// GOMP_parallel; this program defines that entry itself, so that the run's
+// code, linked into it, calls this definition, which hands each call to the
+// runtime's own and adds the call's time and count when it comes from the
+// main thread outside any region. A phase's time less its regions' time is
+// the time the main thread ran alone in it: its serial work, and the gaps
+// between regions. The library itself is not touched: the timing is in this
+// program only.
+double region_seconds = 0.0;
+std::int64_t region_count = 0;
+thread_local int region_depth = 0;
+
+}  // namespace
+
+extern "C" void GOMP_parallel(void (*fn)(void*), void* data, unsigned num_threads, unsigned flags) {
+    using entry = void (*)(void (*)(void*), void*, unsigned, unsigned);
+    static const entry runtime = [] {
+        void* found = ::dlsym(RTLD_NEXT, "GOMP_parallel");
+        if (found == nullptr) {
+            std::fprintf(stderr, "bench_simulation: the runtime's GOMP_parallel is not found\n");
+            std::_Exit(93);
+        }
+        return reinterpret_cast<entry>(found);
+    }();
+    if (region_depth > 0) {
+        runtime(fn, data, num_threads, flags);
+        return;
+    }
+    ++region_depth;
+    const bench::clock_type::time_point t0 = bench::clock_type::now();
+    runtime(fn, data, num_threads, flags);
+    region_seconds += std::chrono::duration<double>(bench::clock_type::now() - t0).count();
+    ++region_count;
+    --region_depth;
+}
+
+namespace {
+
 std::array<double, phase_count> phase_seconds{};
 std::array<double, part_count> part_seconds{};
 double before_first_phase = 0.0;
+// The seconds inside parallel regions and their number, before the first
+// phase (element 0) and in every phase.
+std::array<double, 1 + phase_count> phase_region_seconds{};
+std::array<std::int64_t, 1 + phase_count> phase_region_count{};
+// The page faults the main thread took, the same way.
+std::array<std::int64_t, 1 + phase_count> phase_page_faults{};
+
+std::int64_t main_thread_page_faults() {
+    struct rusage usage {};
+    ::getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
 
 // The bytes of the model's own arrays: coefficients, updated values,
 // variables, and all three at once; then the LHS store (its three arrays and
@@ -288,8 +350,18 @@ phase_parts parts_of(driver::phase at, const driver::pass_loops& p) {
     clock_type::time_point since = start;
     int current = -1;  // the phase under way, -1 before the first
     phase_parts current_parts;
+    double regions_since = 0.0;
+    std::int64_t count_since = 0;
+    std::int64_t faults_since = 0;
     const auto close_current = [&](clock_type::time_point now) {
         const double s = std::chrono::duration<double>(now - since).count();
+        const std::int64_t faults = main_thread_page_faults();
+        phase_region_seconds[static_cast<std::size_t>(current + 1)] += region_seconds - regions_since;
+        phase_region_count[static_cast<std::size_t>(current + 1)] += region_count - count_since;
+        phase_page_faults[static_cast<std::size_t>(current + 1)] += faults - faults_since;
+        regions_since = region_seconds;
+        count_since = region_count;
+        faults_since = faults;
         if (current < 0) {
             before_first_phase += s;
         } else {
@@ -319,6 +391,9 @@ phase_parts parts_of(driver::phase at, const driver::pass_loops& p) {
     for (const double s : part_seconds) times << s << '\n';
     for (const std::int64_t b : most_array_bytes) times << b << '\n';
     times << simulation_passes << '\n';
+    for (std::size_t k = 0; k < phase_region_seconds.size(); ++k) {
+        times << phase_region_seconds[k] << ' ' << phase_region_count[k] << ' ' << phase_page_faults[k] << '\n';
+    }
     times.close();
     std::_Exit(times ? code : 91);
 }
@@ -332,6 +407,11 @@ struct run_record {
     std::vector<double> seconds;  // before the first phase, every phase, every part
     array_bytes arrays{};         // the most the model's arrays and the LHS store held
     std::int64_t passes = 0;      // the simulation's passes
+    // Before the first phase and in every phase: the seconds inside parallel
+    // regions and their number.
+    std::vector<double> region_seconds;
+    std::vector<std::int64_t> region_counts;
+    std::vector<std::int64_t> page_faults;  // the main thread's, the same way
     // The digest of every file the run wrote (its terminal output and the
     // phase times left out), by name, and one digest of them all.
     std::map<std::string, std::uint64_t> file_digests;
@@ -445,6 +525,18 @@ run_record run_simulation(const run_program& program, const tools::ModelDescript
         for (std::int64_t& b : r.arrays) in >> b;
         in >> r.passes;
         complete = static_cast<bool>(in);
+        double t = 0.0;
+        std::int64_t count = 0, faults = 0;
+        while (r.region_seconds.size() < 1 + phase_count && in >> t >> count >> faults) {
+            r.region_seconds.push_back(t);
+            r.region_counts.push_back(count);
+            r.page_faults.push_back(faults);
+        }
+        if (r.region_seconds.size() != 1 + phase_count) {
+            r.region_seconds.clear();
+            r.region_counts.clear();
+            r.page_faults.clear();
+        }
     }
     if (!complete || r.seconds.size() != seconds_count) {
         std::fprintf(stderr, "bench_simulation: %s (%s): no phase times; the run's directory %s is kept\n", sim.name,
@@ -795,8 +887,10 @@ constexpr double goal_large_seconds = 180.0;
 
 struct compared_size {
     model::brantel::SyntheticOptions size;
-    run_record baseline;
-    std::vector<std::pair<int, run_record>> runs;  // this program's, by thread count
+    int baseline_threads = 1;
+    run_record baseline;                                    // on baseline_threads
+    std::vector<std::pair<int, run_record>> baseline_more;  // the baseline's on its other counts
+    std::vector<std::pair<int, run_record>> runs;           // this program's, by thread count
 };
 
 int available_cores() {
@@ -842,22 +936,24 @@ double phase_time(const run_record& r, driver::phase at) {
     return r.seconds[1 + static_cast<std::size_t>(at)];
 }
 
+// The phases a run's summary names; the others are summed as "other".
+constexpr std::array<std::pair<driver::phase, const char*>, 6> named_phases = {
+    {{driver::phase::data_part, "data part"},
+     {driver::phase::equations, "equations"},
+     {driver::phase::solve, "solve"},
+     {driver::phase::backsolve, "backsolve"},
+     {driver::phase::update, "update"},
+     {driver::phase::end_of_subinterval, "end of subinterval"}}};
+
 // One run's figures in a line: wall, phase split, time per cell and pass,
 // peak memory and its main consumers, digest.
 void summarise_run(const compared_size& m, const std::string& who, const run_record& r) {
     const auto mb = [](std::int64_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); };
-    using driver::phase;
-    constexpr std::array<std::pair<phase, const char*>, 6> named = {{{phase::data_part, "data part"},
-                                                                      {phase::equations, "equations"},
-                                                                      {phase::solve, "solve"},
-                                                                      {phase::backsolve, "backsolve"},
-                                                                      {phase::update, "update"},
-                                                                      {phase::end_of_subinterval, "end of subinterval"}}};
     std::printf("# %lld x %lld, %s: wall %.3f s (start-up %.3f", static_cast<long long>(m.size.cells),
                 static_cast<long long>(m.size.markets), who.c_str(), r.wall, r.seconds[0]);
     double other = 0.0;
     for (int k = 0; k < phase_count; ++k) other += r.seconds[1 + static_cast<std::size_t>(k)];
-    for (const auto& [at, name] : named) {
+    for (const auto& [at, name] : named_phases) {
         std::printf(", %s %.3f", name, phase_time(r, at));
         other -= phase_time(r, at);
     }
@@ -867,6 +963,45 @@ void summarise_run(const compared_size& m, const std::string& who, const run_rec
                 other, static_cast<long long>(r.passes), cell_passes > 0.0 ? 1e6 * r.wall / cell_passes : 0.0,
                 static_cast<double>(r.maxrss_kb) / 1024.0, mb(r.arrays[0]), mb(r.arrays[1]), mb(r.arrays[2]),
                 mb(r.arrays[4]), static_cast<unsigned long long>(r.digest));
+}
+
+// The time the main thread ran alone (outside parallel regions) in the run,
+// before the first phase and in the phases of the line above, with the
+// regions started in each and the page faults the main thread took.
+void summarise_alone(const compared_size& m, const std::string& who, const run_record& r) {
+    if (r.region_seconds.empty()) return;
+    const auto alone = [&](std::size_t k) { return r.seconds[k] - r.region_seconds[k]; };
+    double total = 0.0, other = 0.0;
+    std::int64_t regions = 0, other_regions = 0, faults = 0, other_faults = 0;
+    for (std::size_t k = 0; k < r.region_seconds.size(); ++k) {
+        total += alone(k);
+        regions += r.region_counts[k];
+        faults += r.page_faults[k];
+        if (k > 0) {
+            other += alone(k);
+            other_regions += r.region_counts[k];
+            other_faults += r.page_faults[k];
+        }
+    }
+    const auto part = [](const char* name, double seconds, std::int64_t count, std::int64_t page_faults) {
+        std::printf("%s %.3f in %lld, %lld faults", name, seconds, static_cast<long long>(count),
+                    static_cast<long long>(page_faults));
+    };
+    std::printf("# %lld x %lld, %s: main thread alone %.3f s, %lld parallel regions, %lld page faults (",
+                static_cast<long long>(m.size.cells), static_cast<long long>(m.size.markets), who.c_str(), total,
+                static_cast<long long>(regions), static_cast<long long>(faults));
+    part("start-up", alone(0), r.region_counts[0], r.page_faults[0]);
+    for (const auto& [at, name] : named_phases) {
+        const std::size_t k = 1 + static_cast<std::size_t>(at);
+        std::printf("; ");
+        part(name, alone(k), r.region_counts[k], r.page_faults[k]);
+        other -= alone(k);
+        other_regions -= r.region_counts[k];
+        other_faults -= r.page_faults[k];
+    }
+    std::printf("; ");
+    part("other", other, other_regions, other_faults);
+    std::printf(")\n");
 }
 
 std::string threads_text(int threads) { return std::to_string(threads) + (threads == 1 ? " thread" : " threads"); }
@@ -947,19 +1082,23 @@ void print_fits(const compared_size& m) {
 bool digests_agree(const compared_size& m, const std::string& baseline_label) {
     bool agree = m.baseline.exit_status == 0 && !m.baseline.file_digests.empty();
     std::string differences;
-    for (const auto& [threads, r] : m.runs) {
+    std::vector<std::pair<std::string, const run_record*>> others;
+    for (const auto& [threads, r] : m.baseline_more) others.emplace_back(baseline_label + ", " + threads_text(threads), &r);
+    for (const auto& [threads, r] : m.runs) others.emplace_back(threads_text(threads), &r);
+    for (const auto& [who, run] : others) {
+        const run_record& r = *run;
         if (r.exit_status != 0) agree = false;
         for (const auto& [name, digest] : m.baseline.file_digests) {
             const auto found = r.file_digests.find(name);
             if (found == r.file_digests.end() || found->second != digest) {
                 agree = false;
-                differences += " " + name + " (" + threads_text(threads) + ")";
+                differences += " " + name + " (" + who + ")";
             }
         }
         for (const auto& [name, digest] : r.file_digests) {
             if (!m.baseline.file_digests.contains(name)) {
                 agree = false;
-                differences += " " + name + " (only " + threads_text(threads) + ")";
+                differences += " " + name + " (only " + who + ")";
             }
         }
     }
@@ -979,14 +1118,25 @@ bool digests_agree(const compared_size& m, const std::string& baseline_label) {
 void print_comparison(const std::vector<compared_size>& sizes, const std::string& baseline_label) {
     bool all_agree = !sizes.empty();
     for (const compared_size& m : sizes) {
-        summarise_run(m, baseline_label + ", 1 thread", m.baseline);
+        const std::string first = baseline_label + ", " + threads_text(m.baseline_threads);
+        summarise_run(m, first, m.baseline);
         std::printf("\n");
+        summarise_alone(m, first, m.baseline);
+        for (const auto& [threads, r] : m.baseline_more) {
+            const std::string who = baseline_label + ", " + threads_text(threads);
+            summarise_run(m, who, r);
+            if (r.wall > 0.0) std::printf("; %.2fx %s's", m.baseline.wall / r.wall, first.c_str());
+            std::printf("\n");
+            summarise_alone(m, who, r);
+        }
         const run_record* one = run_at(m, 1);
         for (const auto& [threads, r] : m.runs) {
-            summarise_run(m, "this program, " + threads_text(threads), r);
-            if (r.wall > 0.0) std::printf("; %.2fx %s's speed", m.baseline.wall / r.wall, baseline_label.c_str());
+            const std::string who = "this program, " + threads_text(threads);
+            summarise_run(m, who, r);
+            if (r.wall > 0.0) std::printf("; %.2fx %s's speed", m.baseline.wall / r.wall, first.c_str());
             if (one != nullptr && threads != 1 && r.wall > 0.0) std::printf(", %.2fx one thread's", one->wall / r.wall);
             std::printf("\n");
+            summarise_alone(m, who, r);
         }
         print_fits(m);
         all_agree = digests_agree(m, baseline_label) && all_agree;
@@ -1026,7 +1176,8 @@ void print_comparison(const std::vector<compared_size>& sizes, const std::string
     // One thread against the baseline.
     const auto one_thread_ratio = [](const compared_size& m) {
         const run_record* one = run_at(m, 1);
-        return one != nullptr && one->exit_status == 0 && m.baseline.exit_status == 0 && one->wall > 0.0
+        return one != nullptr && one->exit_status == 0 && m.baseline_threads == 1 && m.baseline.exit_status == 0 &&
+                       one->wall > 0.0
                    ? m.baseline.wall / one->wall
                    : std::nan("");
     };
@@ -1079,8 +1230,15 @@ int compare_main(const std::vector<std::string>& args, const std::vector<int>& t
                  const tools::ModelDescription& d) {
     run_program baseline{default_baseline_program, {}, 1};
     std::vector<model::brantel::SyntheticOptions> sizes;
+    std::vector<int> baseline_threads = {1};
+    bool reverse = false;
     for (std::size_t a = 2; a < args.size(); ++a) {
-        if ((args[a] == "--baseline" || args[a] == "--baseline-label") && a + 1 < args.size()) {
+        if (args[a] == "--reverse") {
+            reverse = true;
+        } else if (args[a] == "--baseline-threads" && a + 1 < args.size()) {
+            baseline_threads = parse_threads(args[a + 1]);
+            ++a;
+        } else if ((args[a] == "--baseline" || args[a] == "--baseline-label") && a + 1 < args.size()) {
             if (args[a] == "--baseline") {
                 baseline.path = args[a + 1];
             } else {
@@ -1113,13 +1271,31 @@ int compare_main(const std::vector<std::string>& args, const std::vector<int>& t
     print_header(false, true);
     std::fflush(stdout);
     std::vector<compared_size> compared;
+    // The runs of a size: the baseline's on each of its counts, then this
+    // program's, or all of them the other way round.
+    std::vector<std::pair<bool, int>> order;  // (the baseline's, threads)
+    for (const int n : baseline_threads) order.emplace_back(true, n);
+    for (const int n : threads) order.emplace_back(false, n);
+    if (reverse) std::reverse(order.begin(), order.end());
     for (const model::brantel::SyntheticOptions& size : sizes) {
-        compared_size m{size, run_simulation(baseline, d, size, gragg), {}};
-        print_compared(baseline.label, baseline.threads, gragg, size, m.baseline);
-        for (const int n : threads) {
-            m.runs.emplace_back(n, run_simulation(this_program(n), d, size, gragg));
-            print_compared("this", n, gragg, size, m.runs.back().second);
+        compared_size m{size, baseline_threads.front(), {}, {}, {}};
+        std::vector<std::pair<int, run_record>> baseline_runs, runs;
+        for (const auto& [of_baseline, n] : order) {
+            run_program program = of_baseline ? baseline : this_program(n);
+            program.threads = n;
+            run_record r = run_simulation(program, d, size, gragg);
+            print_compared(of_baseline ? baseline.label : "this", n, gragg, size, r);
+            (of_baseline ? baseline_runs : runs).emplace_back(n, std::move(r));
         }
+        // Kept in the order of the counts given, whichever order they ran in.
+        if (reverse) {
+            std::reverse(baseline_runs.begin(), baseline_runs.end());
+            std::reverse(runs.begin(), runs.end());
+        }
+        m.baseline = std::move(baseline_runs.front().second);
+        m.baseline_more.assign(std::make_move_iterator(baseline_runs.begin() + 1),
+                               std::make_move_iterator(baseline_runs.end()));
+        m.runs = std::move(runs);
         compared.push_back(std::move(m));
     }
     print_comparison(compared, baseline.label);
@@ -1170,7 +1346,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "usage: bench_simulation [--threads N] [cells markets [run...]]\n"
                                      "       bench_simulation [--threads N] --floor [cells markets]...\n"
                                      "       bench_simulation [--threads N,...] --compare [--baseline PROGRAM] "
-                                     "[--baseline-label TEXT] [cells markets]...\n"
+                                     "[--baseline-label TEXT] [--baseline-threads N,...] [--reverse] [cells markets]...\n"
                                      "       bench_simulation --commit\n");
                 return 2;
             }

@@ -36,14 +36,14 @@ namespace {
 
 enum class rule { euler, midpoint, gragg_final };
 
-// The saved values of the coefficient from its Data Work block, in a vector
-// kept from one update to the next, so that the storage of the largest
-// coefficient is taken once a run instead of once an update. Every value
-// starts at zero, as in fresh storage, before the block is read into it.
+// The saved values of the coefficient from its Data Work block, read into
+// the caller's vector px, which the caller keeps from one update to the next
+// so that the storage of the largest coefficient is taken once a run instead
+// of once an update. Every value starts at zero, as in fresh storage, before
+// the block is read into it.
 template <class T>
 std::span<const T> saved_values(std::string_view routine, int dwkun, std::int64_t dwkpos, std::int64_t n,
-                                std::string& errmes) {
-    static std::vector<T> px;
+                                std::vector<T>& px, std::string& errmes) {
     constexpr std::int64_t most = (std::int64_t{1} << 62) - 1;
     try {
         if (n > most) throw std::length_error("too many entries");
@@ -66,7 +66,7 @@ std::span<const T> saved_values(std::string_view routine, int dwkun, std::int64_
 template <class T>
 void update(std::string_view routine, int dwkun, std::int64_t dwkpos, std::int32_t kstep, std::int32_t nstep,
             std::string_view method, std::int64_t totalsizecoeff, std::span<const T> cx, std::span<T> ux,
-            bool pcshm, std::string_view udtype, std::string& errmes) {
+            bool pcshm, std::string_view udtype, std::vector<T>& saved, std::string& errmes) {
     // ---- check the arguments
     if (!pcshm) fail(routine, "E-Expect PCSHM true", base::prog_err_id, errmes);
     if (totalsizecoeff < 0 || cx.size() < static_cast<std::size_t>(totalsizecoeff) ||
@@ -79,7 +79,7 @@ void update(std::string_view routine, int dwkun, std::int64_t dwkpos, std::int32
     rule r = rule::euler;
     std::span<const T> px;
     if (kstep > 1 && (code == "gragg" || code == "midpt")) {
-        px = saved_values<T>(routine, dwkun, dwkpos, totalsizecoeff, errmes);
+        px = saved_values<T>(routine, dwkun, dwkpos, totalsizecoeff, saved, errmes);
         r = kstep <= nstep ? rule::midpoint : rule::gragg_final;
     }
     const bool guard = base::kydebg.on(11) && udtype.substr(0, 1) == "p";
@@ -123,17 +123,18 @@ void update(std::string_view routine, int dwkun, std::int64_t dwkpos, std::int32
 
 void kyuda2(int dwkun, std::int64_t dwkpos, std::int32_t kstep, std::int32_t nstep, std::string_view method,
             std::int64_t totalsizecoeff, std::span<const float> cx, std::span<float> ux, bool pcshm,
-            std::string_view udtype, std::string& errmes) {
+            std::string_view udtype, std::vector<float>& saved, std::string& errmes) {
     BRANTEL_CALLINFO("KYUDA2");
-    update<float>("KYUDA2", dwkun, dwkpos, kstep, nstep, method, totalsizecoeff, cx, ux, pcshm, udtype, errmes);
+    update<float>("KYUDA2", dwkun, dwkpos, kstep, nstep, method, totalsizecoeff, cx, ux, pcshm, udtype, saved,
+                  errmes);
 }
 
 void kyuda2dbl(int dwkun, std::int64_t dwkpos, std::int32_t kstep, std::int32_t nstep, std::string_view method,
                std::int64_t totalsizecoeff, std::span<const double> cx, std::span<double> ux, bool pcshm,
-               std::string_view udtype, std::string& errmes) {
+               std::string_view udtype, std::vector<double>& saved, std::string& errmes) {
     BRANTEL_CALLINFO("KYUDA2DBL");
     update<double>("KYUDA2DBL", dwkun, dwkpos, kstep, nstep, method, totalsizecoeff, cx, ux, pcshm, udtype,
-                   errmes);
+                   saved, errmes);
 }
 
 }  // namespace data

@@ -18,13 +18,17 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace data {
 
 // Arithmetic in 4-byte reals, in the order the rules show. pcshm must be true
 // ("E-Expect PCSHM true", program error under "KYUDA2"); cx and ux hold at
 // least totalsizecoeff values. A block on the Data Work file that does not
-// match stops inside rdvda.
+// match stops inside rdvda. The midpoint and Gragg rules read the values of
+// two passes back into `saved`, which the caller keeps from one update to the
+// next (its storage is then taken once for the largest coefficient): two
+// updates that run at once need a workspace each.
 void kyuda2(int dwkun,                       // unit of the open Data Work file
             std::int64_t dwkpos,             // first record of the coefficient's block
             std::int32_t kstep,              // pass of the multi-step calculation, 1 for the first
@@ -35,6 +39,7 @@ void kyuda2(int dwkun,                       // unit of the open Data Work file
             std::span<float> ux,             // changes in, updated values out
             bool pcshm,                      // must be true
             std::string_view udtype,         // update kind letter; "p" may be guarded
+            std::vector<float>& saved,       // workspace: the values read back from the Data Work file
             std::string& errmes);            // message buffer
 
 // The same for coefficients held in 8-byte reals (routine "KYUDA2DBL"), which
@@ -42,6 +47,6 @@ void kyuda2(int dwkun,                       // unit of the open Data Work file
 // nothing calls it.
 void kyuda2dbl(int dwkun, std::int64_t dwkpos, std::int32_t kstep, std::int32_t nstep, std::string_view method,
                std::int64_t totalsizecoeff, std::span<const double> cx, std::span<double> ux, bool pcshm,
-               std::string_view udtype, std::string& errmes);
+               std::string_view udtype, std::vector<double>& saved, std::string& errmes);
 
 }  // namespace data

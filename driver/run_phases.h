@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/output.h"
 #include "memory/sizing_reports.h"
@@ -96,6 +97,10 @@ struct pass_loops {
     // The sizes worked out after the preliminary pass.
     memory::equation_system_sizes sizes;
     memory::simulation_totals totals;
+    // (Update.) The values of two passes back that the midpoint and Gragg
+    // updates read from the Data Work file, kept from one update to the next
+    // (model::update_group_context::saved_values).
+    std::vector<float> update_saved_values;
     // The closure block has run in this run.
     bool szendn = false;
     // The shock point of the first pass needs no extra data action before

@@ -174,6 +174,7 @@ phase update(pass_loops& p) {
     uc.axtun = files::kyun1.axtun;
     uc.contsi = true;
     uc.rtsiok = p.rtsiok;
+    uc.saved_values = &p.update_saved_values;
     for (std::int32_t group = 1; group <= model.update_groups() && uc.contsi; ++group) {
         model.run_update_group(group, uc, errmes);
     }

@@ -3,6 +3,7 @@
 #include "formulas/update_statements.h"
 
 #include <stdexcept>
+#include <vector>
 
 #include "base/cell_blocks.h"
 #include "base/fixed_text.h"
@@ -149,8 +150,10 @@ void run_update_statement(const update_info& s, const update_group_context& ctx,
                 program_error(errmes, "E-Coefficient " + std::string(s.name) + " has size " +
                                           std::to_string(cs.cssize(s.csno)) + ", not " + std::to_string(u.count()));
             }
+            std::vector<float> own;
+            std::vector<float>& saved = ctx.saved_values != nullptr ? *ctx.saved_values : own;
             data::kyuda2(ctx.dwkun, cs.dwkpos(s.csno), ctx.kstep, ctx.nstep, memory::jwinc1.method,
-                         cs.cssize(s.csno), current, updated, true, "p", errmes);
+                         cs.cssize(s.csno), current, updated, true, "p", saved, errmes);
             // An infinity or a NaN among the updated values (an element read
             // as non-finite is used here), raised for the check after.
             check_finite_values(updated, s.csno, s.ig, "updated value", false, errmes);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace model {
 
@@ -26,6 +27,11 @@ struct update_group_context {
     // change neither: they hold no range test.
     bool contsi = true;
     bool rtsiok = true;
+    // Workspace of the updates under the midpoint and Gragg methods: the
+    // values of two passes back, read from the Data Work file, kept by the
+    // run driver from one pass to the next so that its storage is taken once
+    // a run. None: each update takes storage of its own.
+    std::vector<float>* saved_values = nullptr;
 };
 
 }  // namespace model

@@ -255,8 +255,7 @@ std::vector<worked_block> blocks_of_call(const backsolved_list& list, int tbcol,
 void work_blocks(const combine_call& call, std::vector<worked_block>& blocks) {
     if (blocks.empty()) return;
     const std::int64_t columns = blocks.back().offset + blocks.back().j1;
-    const auto count = static_cast<int>(
-        std::clamp<std::int64_t>(columns / columns_per_thread, 1, base::cell_block_count(columns)));
+    const int count = base::cell_block_count(columns, columns_per_thread);
     // Blocks first[p] .. first[p + 1] - 1 go with part p.
     std::vector<std::size_t> first(static_cast<std::size_t>(count) + 1, blocks.size());
     for (std::size_t p = 0, b = 0; p < static_cast<std::size_t>(count); ++p) {

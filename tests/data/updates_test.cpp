@@ -57,13 +57,15 @@ protected:
                               const std::vector<float>& cx, std::vector<float> ux, const std::string& udtype = "p") {
         ok([&] {
             data::kyuda2(dwkunit, 1, kstep, nstep, method, static_cast<std::int64_t>(cx.size()), cx, ux, true,
-                         udtype, errmes);
+                         udtype, saved, errmes);
         });
         return ux;
     }
 
     int unit = 0;
     std::string errmes;
+    // The workspace kept from one update to the next, as the run driver keeps it.
+    std::vector<float> saved;
 };
 
 struct Case {
@@ -174,7 +176,7 @@ TEST_F(Updates, AnEmptyCoefficientStillReadsItsBlock) {
     save(1, {1, 2});
     const Outcome o = run([&] {
         std::vector<float> none;
-        data::kyuda2(unit, 1, 2, 3, "midpt ", 0, none, none, true, "p", errmes);
+        data::kyuda2(unit, 1, 2, 3, "midpt ", 0, none, none, true, "p", saved, errmes);
     });
     EXPECT_TRUE(o.has_line("TotalNumHere=2, TotalSizeVectorToRead=0")) << o.text();
     EXPECT_EQ(o.message(), "E-Expect TotalNumHere=TotalSizeVectorToRead");
@@ -183,11 +185,11 @@ TEST_F(Updates, AnEmptyCoefficientStillReadsItsBlock) {
 
 TEST_F(Updates, ProgramErrors) {
     std::vector<float> cx{1, 2}, ux{1};
-    const Outcome pcshm = run([&] { data::kyuda2(0, 1, 1, 1, "euler ", 1, cx, ux, false, "p", errmes); });
+    const Outcome pcshm = run([&] { data::kyuda2(0, 1, 1, 1, "euler ", 1, cx, ux, false, "p", saved, errmes); });
     EXPECT_EQ(pcshm.message(), "E-Expect PCSHM true");
     EXPECT_EQ(pcshm.exit_code(), 4);
     // Arrays shorter than the coefficient are never read or written past their end.
-    const Outcome short_arrays = run([&] { data::kyuda2(0, 1, 1, 1, "euler ", 2, cx, ux, true, "p", errmes); });
+    const Outcome short_arrays = run([&] { data::kyuda2(0, 1, 1, 1, "euler ", 2, cx, ux, true, "p", saved, errmes); });
     EXPECT_EQ(short_arrays.message(), "E-Value arrays shorter than the coefficient");
     EXPECT_EQ(short_arrays.exit_code(), 4);
 }
@@ -205,7 +207,8 @@ TEST_F(Updates, TheEightByteRuleReadsEightByteBlocks) {
     ok([&] { data::wrvda(wide, 1, 2, false, 1, dummy, true, 2, px, errmes); });
     const std::vector<double> cx{5, 5};
     std::vector<double> ux{-6, 1};
-    ok([&] { data::kyuda2dbl(wide, 1, 2, 3, "midpt ", 2, cx, ux, true, "p", errmes); });
+    std::vector<double> saved_wide;
+    ok([&] { data::kyuda2dbl(wide, 1, 2, 3, "midpt ", 2, cx, ux, true, "p", saved_wide, errmes); });
     EXPECT_EQ(ux, (std::vector<double>{-2, 6}));
 }
 
