@@ -853,6 +853,8 @@ void begin_closing_lines() {
     ts().complete = true;
 }
 
+void start_before_closing_lines() { ts().complete = false; }
+
 bool run_has_ended() {
     // Only while the run is still stopping: a run whose switches have been
     // reset since (a new run in the same process) has not ended.

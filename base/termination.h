@@ -138,6 +138,10 @@ void stop_if_interrupted();
 // itself for a run that did not call this.
 void begin_closing_lines();
 
+// A run that starts has not begun its closing lines: called at its start, so
+// that a run after another in the same process acts on a signal again.
+void start_before_closing_lines();
+
 // While one lives, stop_if_interrupted does nothing: a destructor that calls
 // routines of the library holds one, since a stop must not leave a
 // destructor by an exception.

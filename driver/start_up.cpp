@@ -436,6 +436,7 @@ void reserve_blas_work() {
 }  // namespace
 
 void start_up(const std::vector<std::string>& args) {
+    base::start_before_closing_lines();
     // In a limited address space the threads of the parallel loops share
     // the allocator's one arena, so that what the run may take is what the
     // check of its arrays counts; set before the first of those threads

@@ -634,6 +634,24 @@ INSTANTIATE_TEST_SUITE_P(
                   {"accuracy.cdk", "accuracy.iwk", "accuracy.sl4", "accuracy-1-1.uc5"}, {"accuracy.slc"}}),
     [](const testing::TestParamInfo<stop_case>& i) { return std::string(i.param.name); });
 
+// A run that ended well has begun its closing lines, and the mark stays in
+// the process after it; a later run in the same process still stops at a
+// signal, as a run of its own.
+TEST_F(RunStops, ASignalStopsARunThatFollowsAnotherInTheSameProcess) {
+    base::begin_closing_lines();  // as the earlier run left it
+    write_toy_cmf("second.cmf", shock + "method = euler ;\nsteps = 2 4 6 ;\n");
+    bool signalled = false;
+    driver::phase_observer = [&](driver::phase at, const driver::pass_loops& p) {
+        if (signalled || at != driver::phase::calculation_head || p.kmstsl != 1) return;
+        signalled = true;
+        platform::simulate_interrupt(SIGTERM);
+    };
+    const data_test::Outcome second = run_toy("second.cmf");
+    EXPECT_TRUE(signalled);
+    EXPECT_EQ(second.exit_code(), 1) << second.text();
+    EXPECT_EQ(second.message(), interrupted) << second.text();
+}
+
 // The running averages of movement take in the second subinterval weighted
 // by the part of the shock done before it and its own length (1/2 each), not
 // by the position the end of the subinterval has moved on to: each new
