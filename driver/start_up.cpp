@@ -216,6 +216,9 @@ void reset_driver() {
     model_state.reset();
     psimmod1.reset();
     run_files::kyrun1.reset();
+    // Which of the run's files are open and kept: a run after a stopped one
+    // must not close the earlier run's units.
+    run_files::opened_run_files = {};
     run_set_up_data.reset();
     data::reset_display_settings();
     // What the simulation's routines keep from the start of a run to its end.

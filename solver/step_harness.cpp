@@ -24,6 +24,7 @@
 #include "model_tables/coefficient_tables.h"
 #include "model_tables/formula_tables.h"
 #include "model_tables/set_tables.h"
+#include "run_files/run_file_opening.h"
 #include "shocks/shock_work_file.h"
 #include "solver/kysim_zv.h"
 #include "sparse/ma28.h"
@@ -52,6 +53,7 @@ void reset_step_state() {
     memory::jwinc3.mmel = 0;
     closure::kypf1 = closure::kypf1_record{};
     files::reset_run_files();
+    run_files::opened_run_files = {};
     reset_step_solver();
 }
 

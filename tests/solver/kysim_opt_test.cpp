@@ -40,6 +40,7 @@
 #include "headers/xxnb_xxwt.h"
 #include "memory/lhs_nonzeros.h"
 #include "memory/solution_arrays.h"
+#include "run_files/run_file_opening.h"
 #include "solver/kysim_zv.h"
 #include "solver/step_harness.h"
 #include "startup/command_file_options.h"
@@ -636,17 +637,28 @@ TEST_F(KysimOpt, SecondStepWithNewValuesWithAndWithoutReuse) {
 }
 
 // "ZVLUOptimize = yes ;": the tuning report instead of a solution, and the
-// run ends without an error.
+// run ends without an error. A run that stopped with its RDT work file open
+// leaves the record of it set once its units are gone; the next harness
+// starts from a clear record, so the tuning mode's end closes only what this
+// run opened.
 TEST_F(KysimOpt, TuningModeEndsTheRun) {
-    solver::step_harness h(toy_input(true));
-    auto a = h.arguments(1);
-    std::string errmes;
-    startup::cmf_options.zvluoptimize = true;
-    const Captured out = run_capture::capture([&] { solver::kysim_opt(a, h.pass_state(1), errmes); });
-    ASSERT_TRUE(out.end.has_value());
-    EXPECT_EQ(out.end->exit_code, 0) << out.end->message;
-    EXPECT_EQ(count_lines(out, " Recommended input settings are:"), 1);
-    EXPECT_EQ(count_lines(out, " (Cumulative solution obtained.)"), 0);
+    for (const bool after_a_stopped_run : {false, true}) {
+        SCOPED_TRACE(after_a_stopped_run ? "after a run that stopped with its files open" : "first run");
+        if (after_a_stopped_run) {
+            run_files::opened_run_files.rdtop = true;
+            run_files::opened_run_files.rdtun = 76;
+        }
+        solver::step_harness h(toy_input(true));
+        auto a = h.arguments(1);
+        std::string errmes;
+        startup::cmf_options.zvluoptimize = true;
+        const Captured out = run_capture::capture([&] { solver::kysim_opt(a, h.pass_state(1), errmes); });
+        ASSERT_TRUE(out.end.has_value());
+        EXPECT_EQ(out.end->exit_code, 0) << out.end->message;
+        EXPECT_EQ(count_lines(out, " Recommended input settings are:"), 1);
+        EXPECT_EQ(count_lines(out, " (Cumulative solution obtained.)"), 0);
+        base::reset_termination();
+    }
 }
 
 }  // namespace kysim_opt_test
