@@ -1,22 +1,21 @@
-# The initial cache of CI's sanitizer build (cmake -C): not optimised and with
-# line tables only, enough for readable reports, and compiling in a third of
-# the time an optimised build with the sanitizers takes. The debug checks of
-# the data structures stay in (no NDEBUG). The code where the tests spend most
-# of their time compiles at -O1: under the sanitizers, unoptimised, every
-# accessor of a container of the Header Array layer, the file units, the
-# table layer, the foundation, the auxiliary-file tools and the model's
-# assembly and backsolve terms is a call of its own.
+# The initial cache of CI's sanitizer build (cmake -C): line tables only,
+# enough for readable reports, and the debug checks of the data structures
+# kept in (no NDEBUG). The libraries and the models compile at -O1, where the
+# sanitizers still see every access: unoptimised, every accessor of a
+# container, a span or an array is a call of its own, and the tests take
+# about 60% longer, more than twice the time that optimising adds to the
+# build. The tests' own code stays unoptimised, as GoogleTest's sources
+# compile far slower optimised. The multi-step library stays unoptimised too:
+# clang's optimiser takes floating-point operations to have no side effects
+# and may move them across the tests of the arithmetic flags, and the tests of
+# the order in which worked-ahead values report their overflows then fail.
 set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "")
 set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O0 -g1" CACHE STRING "")
 set(BRANTEL_CTEST_PER_SUITE ON CACHE BOOL "")
 set(BRANTEL_SANITIZE ON CACHE BOOL "")
 set(BRANTEL_HOT_OPTIONS -O1 CACHE STRING "")
-set(BRANTEL_HOT_LIBRARIES base files headers model_tables tools CACHE STRING "")
-set(BRANTEL_HOT_SOURCES
-  models/brantel/backsolve_terms.cpp
-  models/brantel/eqgroup5to7_a.cpp
-  models/brantel/eqgroup5to7_b.cpp
-  models/brantel/eqgroup5to7_c.cpp
-  models/brantel/eqgroup5to7_terms.cpp
-  models/brantel/eqgroup5to7_zq_table.cpp
+set(BRANTEL_HOT_LIBRARIES
+  platform base files headers model_tables manual sparse memory input extra_statements text_data model
+  run_files startup tools data formulas lu equations closure shocks solver classic complementarity results
+  driver model_brantel model_toy model_quota
   CACHE STRING "")

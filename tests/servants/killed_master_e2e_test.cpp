@@ -170,7 +170,11 @@ TEST_P(KilledMaster, NothingOfTheRunIsLeftButWhatASigkillCannotAvoid) {
     const fs::path t = temp_.path();
     const auto both = [&t](const std::string& leaf) { return [&t, leaf] { return km_count(t, leaf) == 2; }; };
 
-    std::vector<pid_t> servants;
+    // The servants that the test stopped: only those are let go again. A
+    // signal to go on that comes to a servant that is ending undoes the stop
+    // that the leak checker of a sanitizer build asks of it as it ends, and
+    // leaves it waiting for that stop for ever.
+    std::vector<pid_t> stopped;
     switch (c.stage) {
         case km_stage::work_directories: {
             // Both work directories with their lock files, before any
@@ -189,9 +193,9 @@ TEST_P(KilledMaster, NothingOfTheRunIsLeftButWhatASigkillCannotAvoid) {
         }
         case km_stage::servants_at_work: {
             ASSERT_TRUE(wait_for("both servants running", both("servant-running.ms0"), &master));
-            servants = km_servants(t);
-            ASSERT_EQ(servants.size(), 2U);
-            for (const pid_t pid : servants) ::kill(pid, SIGSTOP);
+            stopped = km_servants(t);
+            ASSERT_EQ(stopped.size(), 2U);
+            for (const pid_t pid : stopped) ::kill(pid, SIGSTOP);
             ASSERT_EQ(km_count(t, "servant-finished.ms0"), 0) << "a servant had finished already";
             break;
         }
@@ -199,7 +203,6 @@ TEST_P(KilledMaster, NothingOfTheRunIsLeftButWhatASigkillCannotAvoid) {
             ASSERT_TRUE(wait_for("both servants running", both("servant-running.ms0"), &master));
             master.send(SIGSTOP);
             ASSERT_TRUE(wait_for("both servants finished", both("servant-finished.ms0")));
-            servants = km_servants(t);
             break;
         }
         case km_stage::master_reading: {
@@ -228,14 +231,13 @@ TEST_P(KilledMaster, NothingOfTheRunIsLeftButWhatASigkillCannotAvoid) {
             }
             master.send(SIGSTOP);
             ::close(watch);
-            servants = km_servants(t);
             break;
         }
     }
     master.send(SIGKILL);
     const test_support::program_result r = master.wait(std::chrono::seconds(60));
     ASSERT_EQ(r.signal, SIGKILL) << r.out;
-    for (const pid_t pid : servants) ::kill(pid, SIGCONT);
+    for (const pid_t pid : stopped) ::kill(pid, SIGCONT);
 
     // A servant ends at its next look at its master; TEMP then holds what the
     // stage leaves.

@@ -1058,10 +1058,12 @@ private:
 // two subintervals) start together on 2 processors and share one TEMP. Every
 // master ends with exit 0, and no servant, work directory or lock file is
 // left. The fault: a master under load ended with "E-Could not remove
-// servant work directory", its servant still ending.
+// servant work directory", its servant still ending. Under a sanitizer, whose
+// runs are many times slower, one round checks the same ends: the rounds
+// repeat the timing that the fault needs, which the release build gives.
 TEST(SvUnderLoad, SixteenMastersWithServantsOnTwoProcessorsAllEndWell) {
     constexpr int masters = 16;
-    constexpr int rounds = 3;
+    constexpr int rounds = test_support::sanitizer_build ? 1 : 3;
     const test_support::temp_dir temp{"sv-load-temp"};
     std::vector<std::unique_ptr<test_support::temp_dir>> runs;
     for (int i = 0; i < masters; ++i) {
