@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cfenv>
+#include <cstdint>
 #include <exception>
 #include <vector>
+
+#include "platform/memory_pages.h"
 
 namespace base {
 
@@ -44,6 +47,24 @@ cell_block cell_block_at(std::int64_t n, int count, int b) {
     const std::int64_t first = 1 + b * base_size + std::min<std::int64_t>(b, longer);
     const std::int64_t size = base_size + (b < longer ? 1 : 0);
     return {b, first, first + size - 1};
+}
+
+void populate_on_threads(void* first, std::size_t bytes) {
+    const std::size_t page = platform::page_size();
+    const auto from = reinterpret_cast<std::uintptr_t>(first);
+    const std::uintptr_t begin = (from + page - 1) / page * page;
+    const std::uintptr_t end = (from + bytes) / page * page;
+    if (bytes == 0 || end <= begin) return;
+    // Under a limited address space the threads' stacks are part of what the
+    // run must fit in: pages are not worth starting threads for there.
+    if (platform::address_space_limited()) return;
+    const auto pages = static_cast<std::int64_t>((end - begin) / page);
+    const int count = cell_block_count(pages, static_cast<std::int64_t>(populate_block_bytes / page));
+    if (count <= 1) return;
+    for_cell_blocks(pages, count, [&](const cell_block& b) {
+        const std::uintptr_t at = begin + static_cast<std::uintptr_t>(b.first - 1) * page;
+        platform::populate_pages(reinterpret_cast<void*>(at), static_cast<std::size_t>(b.last - b.first + 1) * page);
+    });
 }
 
 namespace detail {

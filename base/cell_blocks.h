@@ -12,6 +12,7 @@
 // block and reported after the loop, in block order, which is element order.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
@@ -73,6 +74,15 @@ template <class Body>
 void for_cell_blocks(std::int64_t n, Body&& body) {
     for_cell_blocks(n, cell_block_count(n), std::forward<Body>(body));
 }
+
+// Asks for the pages of [first, first + bytes), fresh memory that is about
+// to be written, on the threads, each a part of at least populate_block_bytes,
+// so that the writes that follow do not fault the pages in one at a time on
+// the calling thread. What the memory holds is not changed; where the loop
+// would run on one thread, or the address space is limited, nothing is done,
+// and the pages are faulted in as they are written.
+inline constexpr std::size_t populate_block_bytes = std::size_t{1} << 18;
+void populate_on_threads(void* first, std::size_t bytes);
 
 // Calls element(i) for every i of 1..n, the elements cut into blocks as
 // above and worked in increasing i within each block.

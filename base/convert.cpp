@@ -561,6 +561,22 @@ void zvi8toi4(std::int64_t value8, std::int32_t& value4, std::string& errmes) {
     value4 = static_cast<std::int32_t>(value8);
 }
 
+bool zvi8toi4_fits(std::int64_t value8) {
+    static const std::int64_t largest = integer_fact("max int").value_or(2147483647);
+    return value8 >= -largest && value8 <= largest;
+}
+
+void zvi8toi4_all(std::span<const std::int64_t> from, std::span<std::int32_t> to, std::string& errmes) {
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        const std::int64_t value8 = from[i];
+        if (!zvi8toi4_fits(value8)) {
+            zvi8toi4(value8, to[i], errmes);  // the stop, as the value's own call makes it
+        } else {
+            to[i] = static_cast<std::int32_t>(value8);
+        }
+    }
+}
+
 std::int64_t zvinti8(std::int32_t value) { return value; }
 
 // ---------------------------------------------------------------------------

@@ -77,6 +77,12 @@ std::int32_t zvintop(std::string_view optype, std::int32_t a, std::int32_t b);
 std::int32_t zvrintop(std::string_view optype, float a, std::int32_t b, std::string& errmes);
 // The same value in 4 bytes when within +-2147483647, else an internal error.
 void zvi8toi4(std::int64_t value8, std::int32_t& value4, std::string& errmes);
+// Whether zvi8toi4 takes value8 without a stop.
+bool zvi8toi4_fits(std::int64_t value8);
+// zvi8toi4 for each value of `from` into the same place of `to` (as long as
+// `from`), in order: what each call leaves behind, its stop included, for
+// a whole table at the cost of a copy.
+void zvi8toi4_all(std::span<const std::int64_t> from, std::span<std::int32_t> to, std::string& errmes);
 std::int64_t zvinti8(std::int32_t value);
 
 // ---------------------------------------------------------------------------

@@ -7,8 +7,10 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace base {
 
@@ -42,8 +44,19 @@ constexpr char to_upper_ascii(char c) {
 }
 
 // Length without trailing blanks (code 32 only; tabulation characters count).
+// Fields are often wide and mostly blank (a name read 260 characters wide),
+// so at run time the blanks are passed over eight at a time first.
 constexpr std::size_t len_trim(std::string_view text) {
     std::size_t n = text.size();
+    if (!std::is_constant_evaluated()) {
+        constexpr std::uint64_t eight_blanks = 0x2020202020202020u;
+        while (n >= 8) {
+            std::uint64_t word = 0;
+            __builtin_memcpy(&word, text.data() + (n - 8), sizeof word);
+            if (word != eight_blanks) break;
+            n -= 8;
+        }
+    }
     while (n > 0 && text[n - 1] == ' ') {
         --n;
     }

@@ -132,7 +132,13 @@ bool fill(component_tables_store& store, std::string& errmes) {
     }
     s.ssmp.assign(static_cast<std::size_t>(nssmp), 0);
     for (std::int32_t i = 1; i <= nssmp; ++i) {
-        if (!to_i4(j6.ssmp(i), s.ssmp[static_cast<std::size_t>(i - 1)], errmes)) return false;
+        const std::int64_t value8 = j6.ssmp.values()[static_cast<std::size_t>(i - 1)];
+        std::int32_t& value4 = s.ssmp[static_cast<std::size_t>(i - 1)];
+        if (base::zvi8toi4_fits(value8)) {
+            value4 = static_cast<std::int32_t>(value8);
+        } else if (!to_i4(value8, value4, errmes)) {
+            return false;
+        }
     }
 
     t.stvaav = true;

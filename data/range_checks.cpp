@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/callinfo.h"
+#include "base/cell_blocks.h"
 #include "base/convert.h"
 #include "base/debug_switches.h"
 #include "base/fixed_text.h"
@@ -82,11 +83,37 @@ std::int64_t first_failure_as(const float* values, std::int64_t from, std::int64
     return to;
 }
 
-std::int64_t first_failure(std::string_view op, const float* values, std::int64_t from, std::int64_t to, float b) {
+// A scan of at least this many values is cut into parts on the threads,
+// each long enough for its scan to outweigh waking a thread for it.
+constexpr std::int64_t values_per_part = std::int64_t{1} << 16;
+
+std::int64_t first_failure_in(std::string_view op, const float* values, std::int64_t from, std::int64_t to, float b) {
     if (op == "GE") return first_failure_as(values, from, to, [b](float v) { return std::isgreaterequal(v, b); });
     if (op == "GT") return first_failure_as(values, from, to, [b](float v) { return std::isgreater(v, b); });
     if (op == "LE") return first_failure_as(values, from, to, [b](float v) { return std::islessequal(v, b); });
     return first_failure_as(values, from, to, [b](float v) { return std::isless(v, b); });  // "LT"
+}
+
+// The first value from `from` (0-based) before `to` that fails the test, or
+// `to`. A long scan is split into parts: each part finds its own first
+// failure, and the first part that has one gives the answer, as one scan
+// from the start would.
+std::int64_t first_failure(std::string_view op, const float* values, std::int64_t from, std::int64_t to, float b) {
+    const std::int64_t n = to - from;
+    const int parts = n > 0 ? base::cell_block_count(n, values_per_part) : 1;
+    if (parts <= 1) return first_failure_in(op, values, from, to, b);
+    // Part k's first failure, or the end of part k when it has none.
+    std::vector<std::int64_t> found(static_cast<std::size_t>(parts));
+    base::for_cell_blocks(n, parts, [&](const base::cell_block& part) {
+        found[static_cast<std::size_t>(part.block)] =
+            first_failure_in(op, values, from + part.first - 1, from + part.last, b);
+    });
+    for (int k = 0; k < parts; ++k) {
+        if (found[static_cast<std::size_t>(k)] < from + base::cell_block_at(n, parts, k).last) {
+            return found[static_cast<std::size_t>(k)];
+        }
+    }
+    return to;
 }
 
 // Under automatic accuracy at the minimum subinterval length, with "continue"

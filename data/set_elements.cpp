@@ -15,6 +15,7 @@
 #include <limits>
 #include <vector>
 
+#include "base/cell_blocks.h"
 #include "base/fixed_text.h"
 #include "base/kybas1.h"
 #include "base/manref_lookup.h"
@@ -110,6 +111,10 @@ struct set_kind {
     char stcui = ' ';     // "=", "p", "e", "r" or blank
     bool setcnd = false;  // a conditional set
 };
+
+// A set of at least this many elements has its blank long names filled on
+// the threads, a part of at least this many to each.
+constexpr std::int64_t names_per_block = std::int64_t{1} << 14;
 
 bool writes_elements(char origin) {
     return origin == '=' || origin == 'E' || origin == 'F' || origin == 'R' || origin == 'i' || origin == 'p' ||
@@ -524,13 +529,25 @@ void kyst(std::string_view caller, std::int32_t igno, bool sertab, std::string& 
     if (st.stelst(s) != 'u' && st.ssz(s) > 0 && st.stadd(s) > 0) {
         auto& j3 = memory::jwinc3;
         grow_elements(static_cast<std::int64_t>(st.stadd(s)) + st.ssz(s) - 1, errmes);
-        for (std::int32_t k = 0; k < st.ssz(s); ++k) {
-            base::stop_if_interrupted();
-            std::string& longname = j3.longstel(st.stadd(s) + k);
-            if (base::trim_right(longname).empty())
-                longname = base::pad_to(j3.stel(st.stadd(s) + k), memory::llstel) +
-                           std::string(memory::lllongstel - memory::llstel, ' ');
-        }
+        // Each element's long name is its own, so a large set is filled on
+        // the threads; the blank one takes its short name, cut or padded to
+        // llstel characters, then blanks to lllongstel.
+        const std::int32_t first = st.stadd(s);
+        base::stop_if_interrupted();
+        base::for_cell_blocks(st.ssz(s), base::cell_block_count(st.ssz(s), names_per_block),
+                              [&](const base::cell_block& b) {
+                                  for (std::int64_t k = b.first; k <= b.last; ++k) {
+                                      const int at = static_cast<int>(first - 1 + k);
+                                      std::string& longname = j3.longstel(at);
+                                      if (!base::trim_right(longname).empty()) continue;
+                                      const std::string& shortname = j3.stel(at);
+                                      const std::size_t kept =
+                                          std::min(shortname.size(), static_cast<std::size_t>(memory::llstel));
+                                      longname.assign(static_cast<std::size_t>(memory::lllongstel), ' ');
+                                      longname.replace(0, kept, shortname, 0, kept);
+                                  }
+                              });
+        base::stop_if_interrupted();
     }
     check_element_store(errmes);
     st.stszub(s) = st.ssz(s);

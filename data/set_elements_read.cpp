@@ -9,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "base/cell_blocks.h"
 #include "base/fixed_text.h"
 #include "base/manref_lookup.h"
 #include "base/output.h"
@@ -64,20 +65,21 @@ void too_many_names(std::int32_t s, std::int32_t b0, std::int32_t nread, std::st
 
 // The Myrax-style rules for name k; the first that fails stops the run.
 void check_myrax_name(std::int32_t k, const std::string& name12, std::string& errmes) {
-    const std::string name = trimmed(name12);
-    const std::string head = "\\\\n Element number " + std::to_string(k) + " \"" + name + "\"";
+    const std::string_view name = base::trim_right(name12);
+    // The message head is made only for a name that breaks a rule.
+    const auto head = [&] { return "\\\\n Element number " + std::to_string(k) + " \"" + std::string(name) + "\""; };
     std::string message;
     const char first = name12.empty() ? ' ' : name12[0];
     const bool letter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
     if (!letter) {
-        message = head + " does not begin with a letter.\\\\n  This is normally not allowed.";
-    } else if (name.find(' ') != std::string::npos) {
-        message = head + " has a space in its name.\\\\n " + std::string(normally_line);
+        message = head() + " does not begin with a letter.\\\\n  This is normally not allowed.";
+    } else if (name.find(' ') != std::string_view::npos) {
+        message = head() + " has a space in its name.\\\\n " + std::string(normally_line);
     } else {
         for (char c : name) {
             const char lower = static_cast<char>(base::lower_map[static_cast<unsigned char>(c)]);
             if (myrax_characters.find(lower) == std::string_view::npos) {
-                message = head + " contains character \"" + std::string(1, lower) + "\".\\\\n " +
+                message = head() + " contains character \"" + std::string(1, lower) + "\".\\\\n " +
                           std::string(normally_line);
                 break;
             }
@@ -134,6 +136,8 @@ void read_file_names(std::int32_t s, std::int32_t b0, std::int32_t nread, bool s
     std::vector<char> names;
     const std::int64_t name_chars = std::int64_t{std::max<std::int32_t>(nread, 1)} * read_length;
     try {
+        names.reserve(static_cast<std::size_t>(name_chars));
+        base::populate_on_threads(names.data(), static_cast<std::size_t>(name_chars));
         names.assign(static_cast<std::size_t>(name_chars), ' ');
     } catch (const std::bad_alloc&) {
         memory_stop(kyst_routine, "the element names of set " + trimmed(st.stnam(s)), name_chars);
@@ -154,7 +158,10 @@ void read_file_names(std::int32_t s, std::int32_t b0, std::int32_t nread, bool s
     std::size_t widest = 0;
     std::int32_t ncut = 0;
     for (std::int32_t i = 1; i <= nread; ++i) {
-        const std::string_view one(names.data() + static_cast<std::size_t>(i - 1) * read_length, read_length);
+        // The name without its trailing blanks: it is split, cut and padded
+        // as the whole field would be, since blanks end every part of it.
+        const std::string_view one = base::trim_right(
+            std::string_view(names.data() + static_cast<std::size_t>(i - 1) * read_length, read_length));
         jwhlngelt(one, shorteltname, longeltname, errmes);
         j3.stel(start + i - 1) = shorteltname;
         j3.longstel(start + i - 1) = longeltname;

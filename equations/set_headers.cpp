@@ -381,7 +381,10 @@ void wrssmpi8(int lunit, std::string_view writetype, std::int32_t mmnss, std::in
     // ---- 4-byte copies of the values in use
     const auto convert = [&errmes](std::span<const std::int64_t> from, std::int32_t n) {
         std::vector<std::int32_t> to(static_cast<std::size_t>(std::max(n, 1)), 0);
-        for (std::int32_t k = 0; k < n; ++k) base::zvi8toi4(from[static_cast<std::size_t>(k)], to[static_cast<std::size_t>(k)], errmes);
+        if (n > 0) {
+            const auto count = static_cast<std::size_t>(n);
+            base::zvi8toi4_all(from.first(count), std::span<std::int32_t>(to).first(count), errmes);
+        }
         return to;
     };
     const std::vector<std::int32_t> ssmp4 = convert(ssmp, nssmp4);

@@ -119,7 +119,7 @@ namespace {
 // numbers, so their sum is the same however the run is cut.
 constexpr std::int64_t values_per_part = std::int64_t{1} << 19;
 // Names are larger: a set of this many is counted in parts.
-constexpr std::int64_t names_per_part = std::int64_t{1} << 15;
+constexpr std::int64_t names_per_part = std::int64_t{1} << 13;
 
 template <class Real>
 std::int64_t count_nonzero_run(std::span<const Real> run) {

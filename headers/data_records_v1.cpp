@@ -524,6 +524,13 @@ void read_data_v1(int unitnr, header_info& h, std::int64_t& max_rec_len) {
             }
         }
         detail::rank_cursor cur{ix, 1, mt == 'c' ? clen_mem : 1};
+        // Where the walk's characters of one string lie side by side (the
+        // first part of each slot of a wider array, say), a string is put in
+        // at once and the walk moved on to the next string in one step, as
+        // clen_mem steps of its first loop position would move it.
+        const index_sub& chars_loop = ix.inds[0];
+        const bool string_in_one_run = mt == 'c' && ix.ndim >= 2 && chars_loop.do_increment == step_action::increment &&
+                                       chars_loop.increment == 1 && chars_loop.dim_size == clen_mem;
         read_header_1c(unitnr, h.onfile_clen, count, [&](std::int64_t i, std::string_view s) {
             if (mt == 's') {
                 dat.view<base::str>()[static_cast<std::size_t>(cur.offset_of(i + 1) - 1)] = base::str(s);
@@ -532,6 +539,16 @@ void read_data_v1(int unitnr, header_info& h, std::int64_t& max_rec_len) {
             if (clen_mem == 0) return;
             cur.offset_of(i + 1);
             auto chars = dat.view<char>();
+            if (string_in_one_run) {
+                char* const to = chars.data() + (ix.offset - 1);
+                const std::size_t width = static_cast<std::size_t>(clen_mem);
+                const std::size_t n = std::min(s.size(), width);
+                std::memcpy(to, s.data(), n);
+                std::memset(to + n, ' ', width - n);
+                ix.step(2);
+                ++cur.rank;
+                return;
+            }
             for (std::int64_t k = 0; k < clen_mem; ++k) {
                 chars[static_cast<std::size_t>(ix.offset - 1)] = k < static_cast<std::int64_t>(s.size()) ? s[static_cast<std::size_t>(k)] : ' ';
                 ix.step(1);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "base/callinfo.h"
+#include "base/cell_blocks.h"
 #include "base/fixed_text.h"
 #include "base/termination.h"
 #include "headers/create_header_methods.h"
@@ -20,6 +21,9 @@ namespace {
     base::error_stop(caller, message, base::prog_err_id);
     throw base::RunEnd{4, std::string(message)};
 }
+
+// A set of at least this many element names is seen in parts on the threads.
+constexpr std::int64_t names_per_part = std::int64_t{1} << 14;
 
 // The first string of a subheader's memory array (empty when it has none).
 base::str first_string(const header_info& h) {
@@ -123,8 +127,22 @@ void compile_setel(int unitnr, const header_index& hindex, const header_info& s,
             };
             if (!held.empty()) {
                 meta.held_names[i] = held;
-                meta.stel.reserve(before + held.size());
-                for (const base::str& e : held) add(e.chars());
+                // A long set's names are seen on the threads, a part to each,
+                // each part with its own longest name.
+                const auto count = static_cast<std::int64_t>(held.size());
+                const int parts = base::cell_block_count(count, names_per_part);
+                std::vector<std::int32_t> longest(static_cast<std::size_t>(parts), 0);
+                meta.stel.resize(before + held.size());
+                base::for_cell_blocks(count, parts, [&](const base::cell_block& b) {
+                    std::int32_t most = 0;
+                    for (std::int64_t k = b.first - 1; k < b.last; ++k) {
+                        const std::string_view e = held[static_cast<std::size_t>(k)].chars();
+                        meta.stel[before + static_cast<std::size_t>(k)] = e;
+                        most = std::max(most, static_cast<std::int32_t>(e.size()));
+                    }
+                    longest[static_cast<std::size_t>(b.block)] = most;
+                });
+                for (const std::int32_t most : longest) meta.maxellen = std::max(meta.maxellen, most);
             } else {
                 for (base::str& e : all_strings(*d)) add(meta.stel_kept.emplace_back(e.chars()));
             }

@@ -3,6 +3,8 @@
 #include "memory/variable_lists.h"
 
 #include <algorithm>
+#include <span>
+#include <vector>
 
 #include "base/callinfo.h"
 #include "base/convert.h"
@@ -135,9 +137,14 @@ void setupssi4(std::string& errmes) {
     }
 
     // Copy, each value through the same conversion.
-    for (int i = 1; i <= numss + 1; ++i) base::zvi8toi4(ss.ssmpst(i), m.ssmpsti4(i), errmes);
-    for (int i = 1; i <= numss; ++i) base::zvi8toi4(ss.ssios(i), m.ssiosi4(i), errmes);
-    for (std::int32_t i = 1; i <= m.nssmpi4; ++i) base::zvi8toi4(m.ssmp(i), m.ssmpi4(i), errmes);
+    const auto copy = [&](const std::vector<std::int64_t>& from, std::vector<std::int32_t>& to, std::int64_t n) {
+        const auto count = static_cast<std::size_t>(n);
+        base::zvi8toi4_all(std::span<const std::int64_t>(from).first(count), std::span<std::int32_t>(to).first(count),
+                           errmes);
+    };
+    copy(ss.ssmpst.values(), m.ssmpsti4.values(), numss + 1);
+    copy(ss.ssios.values(), m.ssiosi4.values(), numss);
+    copy(m.ssmp.values(), m.ssmpi4.values(), m.nssmpi4);
 }
 
 void kyincpi8(std::int64_t minsiz, std::int64_t curval, std::string_view dname, std::string& errmes) {

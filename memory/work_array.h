@@ -18,8 +18,10 @@
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
+#include "base/cell_blocks.h"
 #include "base/termination.h"
 #include "model_tables/table_group.h"
 
@@ -57,12 +59,20 @@ inline constexpr std::int64_t fill_chunk = std::int64_t{1} << 22;
 // in chunks with an interruption check after each, so that an interrupt
 // ends the run (through base::stop_if_interrupted) while memory is being
 // taken. The values are those of v.assign(n, value).
+// Each chunk's pages are asked for on the threads before it is written (see
+// base::populate_on_threads).
 template <class T>
 void assign_in_chunks(std::vector<T>& v, std::int64_t n, const T& value) {
     v.clear();
     for (std::int64_t done = 0; done < n;) {
-        done += std::min(fill_chunk, n - done);
-        v.resize(static_cast<std::size_t>(done), value);
+        const std::int64_t next = done + std::min(fill_chunk, n - done);
+        if constexpr (std::is_trivially_copyable_v<T>) {
+            if (static_cast<std::size_t>(next) <= v.capacity()) {
+                base::populate_on_threads(v.data() + done, static_cast<std::size_t>(next - done) * sizeof(T));
+            }
+        }
+        v.resize(static_cast<std::size_t>(next), value);
+        done = next;
         if (done < n) base::stop_if_interrupted();
     }
 }

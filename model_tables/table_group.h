@@ -18,6 +18,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "base/cell_blocks.h"
+
 namespace model_tables {
 
 // One column of a table group: entries 1..size(). Fixed-width names and labels
@@ -43,9 +45,18 @@ public:
 
     // n entries of `initial`; false (and nothing changed) when already allocated.
     // Throws std::bad_alloc or std::length_error when the memory is not there.
+    // A large column of plain values has its pages asked for on the threads
+    // before it is written (see base::populate_on_threads).
     bool allocate(int n, const T& initial = T{}) {
         if (allocated_) return false;
-        values_.assign(static_cast<std::size_t>(n < 0 ? 0 : n), initial);
+        const std::size_t count = static_cast<std::size_t>(n < 0 ? 0 : n);
+        if constexpr (std::is_trivially_copyable_v<T>) {
+            if (count * sizeof(T) >= 2 * base::populate_block_bytes) {
+                values_.reserve(count);
+                base::populate_on_threads(values_.data(), count * sizeof(T));
+            }
+        }
+        values_.assign(count, initial);
         allocated_ = true;
         return true;
     }

@@ -59,14 +59,14 @@ void water_share(formula_state& f, std::int32_t part_csno, std::int32_t share_cs
     const auto grd = f.real(9);
     const auto part = f.real(part_csno);
     auto share = f.real(share_csno);
-    for (std::int64_t l = 1; l <= nl; ++l) {
-        for (std::int64_t g = 1; g <= ng; ++g) {
-            const std::int64_t k = at2(g, l, ng);
-            const float den = srf[k] + grd[k];
-            share[k] = formula_state::stored(
-                f.divide(part[k], den, 1, {index_at{"g", set_g, g}, index_at{"l", set_l, l}}));
-        }
-    }
+    // Each element is its own quotient: the elements are cut into blocks of
+    // the threads in storage order (l outermost, as in the plain loop), so
+    // that the first failing division is the plain loop's.
+    f.cells(ng, nl, [&](std::int64_t g, std::int64_t l) {
+        const std::int64_t k = at2(g, l, ng);
+        const float den = srf[k] + grd[k];
+        share[k] = formula_state::stored(f.divide(part[k], den, 1, {index_at{"g", set_g, g}, index_at{"l", set_l, l}}));
+    });
 }
 
 // VCROPm and QCROPm: for each m, the sum over l of the sum over the g that

@@ -136,5 +136,22 @@ TEST(CellBlocks, LoopsOfFewAndManyBlocksRunOnOneTeam) {
     EXPECT_LE(threads.size(), 4u) << "the loops ran on " << threads.size() << " threads";
 }
 
+// Pages asked for on the threads keep what they hold: the whole of memory
+// already written, a part that starts and ends inside a page, one too small
+// to be cut, and none.
+TEST(CellBlocks, PopulatedPagesKeepWhatTheyHold) {
+    const int before = base::cell_block_threads();
+    base::set_cell_block_threads(4);
+    std::vector<std::uint32_t> written(3u << 20);
+    for (std::size_t i = 0; i < written.size(); ++i) written[i] = static_cast<std::uint32_t>(i * 2654435761u);
+    const std::vector<std::uint32_t> expected = written;
+    base::populate_on_threads(written.data(), written.size() * sizeof(std::uint32_t));
+    base::populate_on_threads(reinterpret_cast<char*>(written.data()) + 3, written.size() * sizeof(std::uint32_t) - 10);
+    base::populate_on_threads(written.data() + 5, 100);
+    base::populate_on_threads(written.data(), 0);
+    EXPECT_EQ(written, expected);
+    base::set_cell_block_threads(before);
+}
+
 }  // namespace cell_blocks_test
 

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <span>
+#include <vector>
 
 #include "base/convert.h"
 #include "base/fixed_text.h"
@@ -269,6 +272,17 @@ TEST(Zvi8toi4, WithinTheIntegerRangeOnly) {
     EXPECT_EQ(run_end([&] { base::zvi8toi4(2147483648LL, value, errmes); }).second,
               "E-IntI8 is too large");
     EXPECT_EQ(base::zvinti8(-7), -7);
+
+    // A whole table: the values up to the first that does not fit are
+    // copied, and that one stops the run as its own call would.
+    const std::vector<std::int64_t> from{5, -2147483647LL, 2147483647, 2147483648LL, 9};
+    std::vector<std::int32_t> to(from.size(), 0);
+    base::zvi8toi4_all(std::span(from).first(3), to, errmes);
+    EXPECT_EQ(to, (std::vector<std::int32_t>{5, -2147483647, 2147483647, 0, 0}));
+    std::fill(to.begin(), to.end(), 0);
+    EXPECT_EQ(run_end([&] { base::zvi8toi4_all(from, to, errmes); }),
+              std::make_pair(4, std::string("E-IntI8 is too large")));
+    EXPECT_EQ(to, (std::vector<std::int32_t>{5, -2147483647, 2147483647, 0, 0}));
 }
 
 TEST(RealCopies, NarrowingReportsValuesBeyondTheRange) {

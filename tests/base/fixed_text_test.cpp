@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "base/fixed_text.h"
 
 namespace {
@@ -20,6 +22,26 @@ TEST(FixedText, LengthsPaddingAndCase) {
     EXPECT_EQ(free_length, "abc ");
     EXPECT_EQ(base::fold_upper("aBz-\xE9"), "ABZ-\xE9");
     EXPECT_EQ(base::fold_lower("AbZ[\xC9"), "abz[\xC9");
+}
+
+TEST(FixedText, WideFieldsTrimmedAtEveryLength) {
+    // Fields up to 40 wide with their last character that is not a blank
+    // (a letter, a tabulation, a zero byte) at each position, blanks after
+    // it, and one or no character before it: the length is that position,
+    // at run time as at compile time.
+    static_assert(base::len_trim("abc         ") == 3);
+    for (std::size_t width = 0; width <= 40; ++width) {
+        EXPECT_EQ(base::len_trim(std::string(width, ' ')), 0U) << width;
+        for (std::size_t last = 1; last <= width; ++last) {
+            for (const char c : {'x', '\t', '\0'}) {
+                std::string field(width, ' ');
+                field[last - 1] = c;
+                if (last > 1) field[0] = 'y';
+                EXPECT_EQ(base::len_trim(field), last) << width << " " << last << " " << int{c};
+                EXPECT_EQ(base::trim_right(field).size(), last);
+            }
+        }
+    }
 }
 
 TEST(FixedText, EachComparisonRule) {

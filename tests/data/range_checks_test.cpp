@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/cell_blocks.h"
 #include "base/debug_switches.h"
 #include "base/kybas1.h"
 #include "base/range_summary.h"
@@ -119,6 +120,29 @@ protected:
         r.out = run([&] {
             data::kycuv(csno, when, dims, v, dims, silen, acc.minsil, acc.minsfl, r.rtsiok, r.contsi, r.errmes);
         });
+        return r;
+    }
+    // Coefficient C over U and B, required GE 0 and LT 2.
+    int add_c_over_u_and_b() const {
+        const int n = add_coefficient("C", 'r', {u, b}, 'y');
+        model_tables::cs_range_length.tpcsvr = 0;
+        model_tables::cs.csvrp(n) = -1;
+        for (const char ch : std::string("GE0LT2"))
+            model_tables::cs_lists.csvrst(++model_tables::cs_range_length.tpcsvr) = ch;
+        return n;
+    }
+    // kycuv on the extrapolated values v of coefficient csno over nu elements
+    // of U and the two of B, the components of `tested` tested, up to 100
+    // failures counted, each listed with debug option 75.
+    static result extrapolated_over_u_and_b(int csno, std::int32_t nu, const std::vector<float>& v,
+                                            const std::array<std::int32_t, 7>& tested, bool debug) {
+        base::kydebg.DEBG[75] = debug ? 1 : 0;
+        base::kyrcw1.reset();
+        base::kyrcw1.mxexrw = 100;
+        result r;
+        run_files::accuracy = {};
+        const std::array<std::int32_t, 7> dims{nu, 2, 1, 1, 1, 1, 1};
+        r.out = run([&] { data::kycuv(csno, 'e', dims, v, tested, 0.5, 0.0F, 'c', r.rtsiok, r.contsi, r.errmes); });
         return r;
     }
 };
@@ -301,10 +325,7 @@ TEST_F(RangeChecks, FailuresListedInComponentOrderAcrossLongRunsOfValues) {
     // Components by number (U first): 1, 256 and 257 at a block's edges,
     // 300 the last of the first column; then 301 and 555 in the second.
     for (const std::size_t k : {1U, 256U, 257U, 300U, 301U, 555U}) values[k - 1] = -static_cast<float>(k);
-    const int n = add_coefficient("C", 'r', {u, b}, 'y');
-    model_tables::cs_range_length.tpcsvr = 0;
-    model_tables::cs.csvrp(n) = -1;
-    for (const char ch : std::string("GE0LT2")) model_tables::cs_lists.csvrst(++model_tables::cs_range_length.tpcsvr) = ch;
+    const int n = add_c_over_u_and_b();
     // The second condition fails at 400 only.
     values[399] = 5.0F;
     const auto listed_components = [](const result& r) {
@@ -314,16 +335,7 @@ TEST_F(RangeChecks, FailuresListedInComponentOrderAcrossLongRunsOfValues) {
         return out;
     };
     const auto run_with = [&](const std::array<std::int32_t, 7>& tested, bool debug) {
-        base::kydebg.DEBG[75] = debug ? 1 : 0;
-        base::kyrcw1.reset();
-        base::kyrcw1.mxexrw = 100;
-        result r;
-        run_files::accuracy = {};
-        const std::array<std::int32_t, 7> dims{nu, 2, 1, 1, 1, 1, 1};
-        r.out = run([&] {
-            data::kycuv(n, 'e', dims, values, tested, 0.5, 0.0F, 'c', r.rtsiok, r.contsi, r.errmes);
-        });
-        return r;
+        return extrapolated_over_u_and_b(n, nu, values, tested, debug);
     };
     const std::string ge = " %% Test that extrapolated values of C GE 0 fails since";
     const std::string lt = " %% Test that extrapolated values of C LT 2 fails since";
@@ -372,6 +384,48 @@ TEST_F(RangeChecks, FailuresListedInComponentOrderAcrossLongRunsOfValues) {
     EXPECT_EQ(std::fetestexcept(FE_INVALID) != 0, comparison_raises);
     EXPECT_TRUE(tested.out.has_line("   C(258,\"p\")=NaN")) << tested.out.text();
     std::feclearexcept(FE_ALL_EXCEPT);
+}
+
+TEST_F(RangeChecks, ALongScanCutIntoPartsOnTheThreadsFindsTheFailuresInComponentOrder) {
+    // 300,000 values over four threads: four parts of 75,000, so that the
+    // failures below lie at the parts' edges (75,001 first of the second,
+    // 225,000 last of the third, 300,000 the very last).
+    const std::int32_t nu = 150000;
+    model_tables::st.ssz(u) = nu;
+    model_tables::st.stszub(u) = nu;
+    std::vector<float> values(2 * static_cast<std::size_t>(nu), 1.0F);
+    const int n = add_c_over_u_and_b();
+    const auto listed = [](const result& r) {
+        std::vector<std::string> out;
+        for (const std::string& l : r.out.lines)
+            if (l.rfind("   C(", 0) == 0) out.push_back(l);
+        return out;
+    };
+    base::set_cell_block_threads(4);
+    struct case_ {
+        std::vector<std::pair<std::size_t, float>> set;  // component (from 1), value
+        bool debug;
+        std::vector<std::string> expected;
+    };
+    const std::vector<case_> cases{
+        {{{75001, -1.0F}, {225000, -2.0F}, {300000, -3.0F}, {150001, 5.0F}},
+         true,
+         {"   C(75001,\"p\")=-1.000000", "   C(75000,\"q\")=-2.000000", "   C(150000,\"q\")=-3.000000",
+          "   C(1,\"q\")=5.000000"}},
+        {{{75001, -1.0F}, {225000, -2.0F}, {300000, -3.0F}, {150001, 5.0F}},
+         false,
+         {"   C(75001,\"p\")=-1.000000", "   C(1,\"q\")=5.000000"}},
+        {{{300000, -3.0F}}, false, {"   C(150000,\"q\")=-3.000000"}},
+        {{{75000, -4.0F}, {75001, -5.0F}}, false, {"   C(75000,\"p\")=-4.000000"}},
+    };
+    for (const case_& c : cases) {
+        std::fill(values.begin(), values.end(), 1.0F);
+        for (const auto& [k, v] : c.set) values[k - 1] = v;
+        const result r = extrapolated_over_u_and_b(n, nu, values, {nu, 2, 1, 1, 1, 1, 1}, c.debug);
+        EXPECT_FALSE(r.out.stopped()) << r.out.message();
+        EXPECT_EQ(listed(r), c.expected) << r.out.text();
+    }
+    base::set_cell_block_threads(base::cell_block_start_threads());
 }
 
 TEST_F(RangeChecks, WhenTheInitialTestIsDue) {
