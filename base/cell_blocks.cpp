@@ -27,7 +27,9 @@ int start_threads = 1;
 int cell_block_count(std::int64_t n) {
     if (n <= min_block_cells || omp_in_parallel()) return 1;
     const std::int64_t by_size = (n + min_block_cells - 1) / min_block_cells;
-    return static_cast<int>(std::clamp<std::int64_t>(by_size, 1, std::max(1, omp_get_max_threads())));
+    const int threads = std::max(1, omp_get_max_threads());
+    const std::int64_t most = threads == 1 ? 1 : std::int64_t{threads} * cell_blocks_per_thread;
+    return static_cast<int>(std::clamp<std::int64_t>(by_size, 1, most));
 }
 
 int cell_block_count(std::int64_t n, std::int64_t per_block) {
@@ -94,17 +96,28 @@ void run_cell_blocks(std::int64_t n, int count, void* body, void (*call)(void*, 
     //
     // With no more blocks than threads, block b runs on thread b, so that
     // loops over the same cells one after another find each block's values
-    // in the cache of the thread that worked them last. More blocks than
-    // threads (blocks of uneven work), or a runtime that gives fewer threads
-    // than asked, leave the blocks to whichever thread is free next, in
-    // block order; what a block leaves is its own, whichever thread ran it.
+    // in the cache of the thread that worked them last. With more, thread t
+    // owns the run of blocks t * count / team up to (t + 1) * count / team,
+    // works it in order, and then takes from the runs after its own those
+    // blocks no thread has begun: the cache still serves where the threads
+    // keep pace, and a thread that falls behind is helped. A runtime that
+    // gives fewer threads than asked leaves every block to whichever thread
+    // is free next, in block order. What a block leaves is its own, whichever
+    // thread ran it.
+    struct alignas(64) block_run {
+        std::atomic<int> next{0};
+        int end = 0;
+    };
+    std::vector<block_run> runs(count > team ? static_cast<std::size_t>(team) : 0);
+    for (std::size_t t = 0; t < runs.size(); ++t) {
+        runs[t].next.store(static_cast<int>(std::int64_t{count} * static_cast<std::int64_t>(t) / team),
+                           std::memory_order_relaxed);
+        runs[t].end = static_cast<int>(std::int64_t{count} * static_cast<std::int64_t>(t + 1) / team);
+    }
     std::atomic<int> next_block{0};
 #pragma omp parallel num_threads(team)
     {
-        const int threads = omp_get_num_threads();
-        const bool one_each = count <= threads;
-        const auto take = [&] { return next_block.fetch_add(1, std::memory_order_relaxed); };
-        for (int b = one_each ? omp_get_thread_num() : take(); b < count; b = one_each ? count : take()) {
+        const auto work = [&](int b) {
             const auto at = static_cast<std::size_t>(b);
             std::fesetenv(&caller);
             std::feclearexcept(FE_ALL_EXCEPT);
@@ -114,6 +127,24 @@ void run_cell_blocks(std::int64_t n, int count, void* body, void (*call)(void*, 
                 thrown[at] = std::current_exception();
             }
             raised[at] = std::fetestexcept(FE_ALL_EXCEPT);
+        };
+        const int threads = omp_get_num_threads();
+        const int me = omp_get_thread_num();
+        if (count <= threads) {
+            if (me < count) work(me);
+        } else if (threads == team) {
+            for (int k = 0; k < team; ++k) {
+                block_run& run = runs[static_cast<std::size_t>((me + k) % team)];
+                for (int b = run.next.fetch_add(1, std::memory_order_relaxed); b < run.end;
+                     b = run.next.fetch_add(1, std::memory_order_relaxed)) {
+                    work(b);
+                }
+            }
+        } else {
+            for (int b = next_block.fetch_add(1, std::memory_order_relaxed); b < count;
+                 b = next_block.fetch_add(1, std::memory_order_relaxed)) {
+                work(b);
+            }
         }
     }
 

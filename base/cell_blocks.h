@@ -27,11 +27,15 @@ struct cell_block {
     std::int64_t last = 0;
 };
 
-// How many blocks a loop of n elements is cut into: the runtime's thread
-// count (omp_get_max_threads, so OMP_NUM_THREADS = 1 keeps a loop on the
-// calling thread), at most one per min_block_cells elements, and one inside
-// a parallel region.
+// How many blocks a loop of n elements is cut into: up to
+// cell_blocks_per_thread for each of the runtime's threads
+// (omp_get_max_threads, so OMP_NUM_THREADS = 1 keeps a loop on the calling
+// thread in one block), at most one per min_block_cells elements, and one
+// inside a parallel region. Threads that run at different speeds (cores
+// shared with other work, or the same work in fewer cycles on some) even out
+// by taking the blocks that a slower one has not yet begun.
 inline constexpr std::int64_t min_block_cells = 64;
+inline constexpr int cell_blocks_per_thread = 16;
 int cell_block_count(std::int64_t n);
 
 // The same for a loop whose blocks must each hold at least per_block
@@ -60,9 +64,11 @@ void run_cell_blocks(std::int64_t n, int count, void* body, void (*call)(void*, 
 
 // Calls body(const cell_block&) once for each of `count` blocks of 1..n
 // (count from cell_block_count(n) unless given), block b on thread b where
-// there are no more blocks than threads, and otherwise each block on the
-// next thread that is free, in block order. With one block the body runs on
-// the calling thread and nothing else is done.
+// there are no more blocks than threads. With more, each thread has a run of
+// consecutive blocks, the same run in every loop of that count, and works
+// its own in order before it takes, in order, those of the other runs that
+// no thread has begun. With one block the body runs on the calling thread
+// and nothing else is done.
 template <class Body>
 void for_cell_blocks(std::int64_t n, int count, Body&& body) {
     using B = std::remove_reference_t<Body>;

@@ -287,7 +287,7 @@ int submatrix_state::row_block_count(std::int32_t first, std::int32_t last) {
     // by whichever thread is free even it out.
     if (last <= first) return 1;
     const std::int64_t n = std::int64_t{last} - first + 1;
-    const int threads = base::cell_block_count(n * base::min_block_cells);
+    const int threads = std::min(base::cell_block_count(n * base::min_block_cells), base::cell_block_threads());
     if (threads <= 1) return 1;
     return static_cast<int>(std::min<std::int64_t>(n, std::int64_t{threads} * blocks_per_thread));
 }

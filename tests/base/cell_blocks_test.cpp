@@ -1,18 +1,21 @@
 // Per-cell block loops: the blocks cover every element once, in order, for
 // counts that do and do not divide the elements, and each block is worked
-// once also where there are many more blocks than threads; the flags a later block
-// raises reach the caller beside the caller's own; the first block's
-// exception is the one the caller gets; loops of few and of many blocks
-// run on one team of threads, which the runtime keeps from loop to loop.
+// once also where there are many more blocks than threads; the flags a later
+// block raises reach the caller beside the caller's own; a slow thread's
+// blocks are taken by the others; the first block's exception is the one the
+// caller gets; loops of few and of many blocks run on one team of threads,
+// which the runtime keeps from loop to loop.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cfenv>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <set>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "base/cell_blocks.h"
@@ -58,18 +61,53 @@ TEST(CellBlocks, SmallLoopsStayOnOneBlock) {
 }
 
 // With a least block size, a loop gets one block for each such size at most,
-// never more than the threads, and always one.
+// never more than cell_blocks_per_thread for each thread, and always one; on
+// one thread, one block whatever its size.
 TEST(CellBlocks, BlocksOfALeastSize) {
     base::set_cell_block_threads(4);
+    constexpr int most = 4 * base::cell_blocks_per_thread;
     struct Case {
         std::int64_t n, per_block;
         int blocks;
     };
     for (const Case c : {Case{0, 1000, 1}, Case{999, 1000, 1}, Case{1999, 1000, 1}, Case{2000, 1000, 2},
-                         Case{3999, 1000, 3}, Case{1000000, 1000, 4}, Case{1000000, 0, 4}}) {
+                         Case{3999, 1000, 3}, Case{9999, 1000, 9}, Case{1000000, 1000, most}, Case{1000000, 0, most},
+                         Case{64 * 40, 0, 40}}) {
         EXPECT_EQ(base::cell_block_count(c.n, c.per_block), c.blocks) << c.n << " by " << c.per_block;
     }
+    base::set_cell_block_threads(1);
+    EXPECT_EQ(base::cell_block_count(1000000), 1);
+    EXPECT_EQ(base::cell_block_count(1000000, 1000), 1);
     base::set_cell_block_threads(base::cell_block_start_threads());
+}
+
+// A thread that falls behind is helped: the blocks of its run that it has
+// not begun are taken by the other threads. Here the block that begins the
+// first run waits for the rest of its run to be done, which only the other
+// threads can do; without that help it waits for ever (the test stops it).
+TEST(CellBlocks, TheRunOfASlowThreadIsFinishedByTheOthers) {
+    base::set_cell_block_threads(4);
+    constexpr int count = 4 * base::cell_blocks_per_thread;
+    constexpr int first_run_end = count / 4;
+    std::atomic<int> done_in_first_run{0};
+    std::atomic<int> done_while_waiting{-1};
+    std::vector<int> calls(count, 0);
+    base::for_cell_blocks(count * 100, count, [&](const base::cell_block& b) {
+        ++calls[static_cast<std::size_t>(b.block)];
+        if (b.block == 0) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (done_in_first_run.load() < first_run_end - 1 && std::chrono::steady_clock::now() < until) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            done_while_waiting = done_in_first_run.load();
+        } else if (b.block < first_run_end) {
+            done_in_first_run.fetch_add(1);
+        }
+    });
+    base::set_cell_block_threads(base::cell_block_start_threads());
+    EXPECT_EQ(done_while_waiting.load(), first_run_end - 1)
+        << "of the first run's other blocks, only these were done while its first block waited";
+    for (int b = 0; b < count; ++b) EXPECT_EQ(calls[static_cast<std::size_t>(b)], 1) << "block " << b;
 }
 
 TEST(CellBlocks, FlagsOfAnyBlockReachTheCallerBesideItsOwn) {
