@@ -53,10 +53,8 @@ cell_block cell_block_at(std::int64_t n, int count, int b) {
 
 void populate_on_threads(void* first, std::size_t bytes) {
     const std::size_t page = platform::page_size();
-    const auto from = reinterpret_cast<std::uintptr_t>(first);
-    const std::uintptr_t begin = (from + page - 1) / page * page;
-    const std::uintptr_t end = (from + bytes) / page * page;
-    if (bytes == 0 || end <= begin) return;
+    const auto [begin, end] = platform::whole_pages(first, bytes);
+    if (end == begin) return;
     // Under a limited address space the threads' stacks are part of what the
     // run must fit in: pages are not worth starting threads for there.
     if (platform::address_space_limited()) return;

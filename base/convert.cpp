@@ -543,11 +543,21 @@ std::int32_t zvrintop(std::string_view optype, float a, std::int32_t b, std::str
     return 1;
 }
 
+namespace {
+
+// The largest 4-byte integer, from the machine facts. The facts are fixed
+// for the process and the copies of long 8-byte tables ask once per value,
+// so it is looked up once.
+std::int64_t largest_i4() {
+    static const std::int64_t largest = integer_fact("max int").value_or(2147483647);
+    return largest;
+}
+
+}  // namespace
+
 void zvi8toi4(std::int64_t value8, std::int32_t& value4, std::string& errmes) {
     BRANTEL_CALLINFO("ZVI8TOI4");
-    // The facts are fixed for the process; the copies of long 8-byte tables
-    // call this once per value, so the bound is looked up once.
-    static const std::int64_t largest = integer_fact("max int").value_or(2147483647);
+    const std::int64_t largest = largest_i4();
     if (value8 < -largest) {
         set_errmes(errmes, "E-IntI8 is too small");
         error_stop("ZVI8TOI4", "E-IntI8 is too small", prog_err_id);
@@ -562,7 +572,7 @@ void zvi8toi4(std::int64_t value8, std::int32_t& value4, std::string& errmes) {
 }
 
 bool zvi8toi4_fits(std::int64_t value8) {
-    static const std::int64_t largest = integer_fact("max int").value_or(2147483647);
+    const std::int64_t largest = largest_i4();
     return value8 >= -largest && value8 <= largest;
 }
 

@@ -28,14 +28,20 @@ std::size_t page_size() {
     return size;
 }
 
-void populate_pages(void* first, std::size_t bytes) {
+page_range whole_pages(const void* first, std::size_t bytes) {
     const std::size_t page = page_size();
     const auto from = reinterpret_cast<std::uintptr_t>(first);
     const std::uintptr_t begin = (from + page - 1) / page * page;
     const std::uintptr_t end = (from + bytes) / page * page;
-    if (bytes == 0 || end <= begin) return;
+    if (bytes == 0 || end <= begin) return {begin, begin};
+    return {begin, end};
+}
+
+void populate_pages(void* first, std::size_t bytes) {
+    const page_range pages = whole_pages(first, bytes);
+    if (pages.end == pages.begin) return;
     // Only a hint: a refusal leaves the pages to be faulted in as usual.
-    static_cast<void>(::madvise(reinterpret_cast<void*>(begin), end - begin, populate_write));
+    static_cast<void>(::madvise(reinterpret_cast<void*>(pages.begin), pages.end - pages.begin, populate_write));
 }
 
 bool address_space_limited() {

@@ -4,11 +4,20 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace platform {
 
 // The system's page size in bytes.
 std::size_t page_size();
+
+// The whole pages within [first, first + bytes): the address of the first
+// and the end of the last, equal where there is none.
+struct page_range {
+    std::uintptr_t begin = 0;
+    std::uintptr_t end = 0;
+};
+page_range whole_pages(const void* first, std::size_t bytes);
 
 // Asks the system to give the whole pages within [first, first + bytes)
 // their memory now, as writing them would, without changing what they hold.
