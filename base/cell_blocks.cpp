@@ -53,7 +53,9 @@ cell_block cell_block_at(std::int64_t n, int count, int b) {
 
 void populate_on_threads(void* first, std::size_t bytes) {
     const std::size_t page = platform::page_size();
-    const auto [begin, end] = platform::whole_pages(first, bytes);
+    const platform::page_range whole = platform::whole_pages(first, bytes);
+    const std::uintptr_t begin = whole.begin;
+    const std::uintptr_t end = whole.end;
     if (end == begin) return;
     // Under a limited address space the threads' stacks are part of what the
     // run must fit in: pages are not worth starting threads for there.
