@@ -818,7 +818,9 @@ void zvstop(std::string errmes) {
         }
         delete_file_handle(e.unit_nr);
     }
-    settle_earlier_files(begins_with(message, "E"));
+    // A LOG that could not be written in full is no complete file either:
+    // the earlier LOG comes back as after a stop.
+    settle_earlier_files(begins_with(message, "E") || !log_written);
 
     write_servant_finished_file(message);
 
