@@ -19,6 +19,7 @@
 
 #include "base/fixed_text.h"
 #include "base/output.h"
+#include "base/termination.h"
 #include "files/openers.h"
 #include "files/unit_runtime.h"
 
@@ -358,6 +359,11 @@ bool has_earlier_file(int unit) {
 }
 
 bool let_go_of_an_earlier_file() {
+    // A stop writes only its own lines and closes: the earlier files stay,
+    // to come back in place of what the stop cannot finish.
+    bool stopping = false;
+    base::zvistp(stopping);
+    if (stopping) return false;
     output_record_module& r = record();
     const guard lock(r.mutex);
     for (output_entry& e : r.outputs) {
