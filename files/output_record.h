@@ -87,7 +87,7 @@ bool has_earlier_file(int unit);
 // --- Room on a full disk -----------------------------------------------------
 
 // A write or close met a full disk or quota: lets go of one earlier file of
-// the run (its hidden copy is deleted), so that the write can be tried
+// the run, the largest (its hidden copy is deleted), so that the write can be tried
 // again. False when the run holds none, or is stopping (the earlier files
 // then stay, to come back where the stop cannot finish). Says nothing: the line that names
 // the file waits for say_room_made, since the write that failed may be one
