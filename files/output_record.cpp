@@ -368,13 +368,21 @@ bool let_go_of_an_earlier_file() {
     if (stopping) return false;
     output_record_module& r = record();
     const guard lock(r.mutex);
-    // The largest first: as few of the user's files go as can make the room.
+    // First the earlier files of outputs that are complete (a stop keeps
+    // the new file in their place, so nothing is lost); then the largest, so
+    // that as few of the user's files go as can make the room.
     output_entry* largest = nullptr;
+    bool largest_complete = false;
     off_t largest_size = -1;
     for (output_entry& e : r.outputs) {
         struct stat st {};
-        if (e.hidden.empty() || ::lstat(e.hidden.c_str(), &st) != 0 || st.st_size <= largest_size) continue;
+        if (e.hidden.empty() || ::lstat(e.hidden.c_str(), &st) != 0) continue;
+        const bool complete = e.state == output_state::complete;
+        const bool better = largest == nullptr || (complete && !largest_complete) ||
+                            (complete == largest_complete && st.st_size > largest_size);
+        if (!better) continue;
         largest = &e;
+        largest_complete = complete;
         largest_size = st.st_size;
     }
     if (largest == nullptr || ::unlink(largest->hidden.c_str()) != 0) return false;
@@ -424,21 +432,19 @@ void settle_earlier_files(bool stopped) {
         for (std::string& line : r.pending_lines) lines.push_back(std::move(line));
         r.pending_lines.clear();
         std::vector<output_entry> open;
+        // A stop settles twice: the outputs it has closed first, then, at the
+        // very end, those closed after them (the LOG with the stop's lines).
+        const bool more_to_come = stopped && !r.end_settled;
         for (output_entry& e : r.outputs) {
             // Still open: settled by the next call, once it has been closed.
-            if (e.unit >= 0 && e.state == output_state::writing) {
+            if (more_to_come && e.unit >= 0 && e.state == output_state::writing) {
                 open.push_back(std::move(e));
                 continue;
             }
             if (e.hidden.empty()) continue;
-            const bool kept_whole = !stopped || e.state == output_state::complete;
-            if (kept_whole && holds_run_file(e)) {
-                ::unlink(e.hidden.c_str());
-                continue;
-            }
-            if (!stopped) {
-                // A run without error whose own file is gone: the earlier file
-                // goes with the rest, as at every good end.
+            // A run without error drops every earlier file; a stop, the
+            // earlier file of each output that is complete and still there.
+            if (!stopped || (e.state == output_state::complete && holds_run_file(e))) {
                 ::unlink(e.hidden.c_str());
                 continue;
             }

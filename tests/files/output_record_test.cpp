@@ -287,6 +287,40 @@ TEST_F(EarlierFiles, AFullDiskLetsTheEarlierFilesGoAndTheWriteGoesOn) {
     EXPECT_EQ(out.find("Put back"), std::string::npos) << out;
 }
 
+// Where one file makes the room, the one that goes is the earlier file of an
+// output already complete (a stop keeps the new one in its place), not the
+// larger earlier file of an output still being written.
+ssize_t full_while_two_aside(int fd, const void* data, std::size_t n) {
+    int aside = 0;
+    for (const auto& e : fs::directory_iterator(".")) {
+        aside += e.path().filename().string().find(".earlier-") != std::string::npos ? 1 : 0;
+    }
+    if (fd > STDERR_FILENO && aside >= 2) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return ::write(fd, data, n);
+}
+
+TEST_F(EarlierFiles, AFullDiskLetsTheEarlierFileOfACompleteOutputGoFirst) {
+    write_file("done.txt", "small\n");
+    write_file("big.txt", std::string(4096, 'x'));
+    close(open_new("done.txt", "done"), "keep");
+    const int big = open_new("big.txt", "new");
+    platform::set_write_call(full_while_two_aside);
+    std::string out = output_of([&] { close(big, "keep"); });
+    platform::set_write_call(nullptr);
+    EXPECT_NE(out.find("the file '" + (fs::current_path() / "done.txt").string() + "' as it was before this run, to make room"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("the file '" + (fs::current_path() / "big.txt").string() + "' as it was before this run, to make room"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(read_file("big.txt"), "new\n");
+    ASSERT_EQ(set_aside().size(), 1u);
+    EXPECT_EQ(read_file(set_aside()[0]), std::string(4096, 'x'));
+}
+
 // A stop lets no earlier file go: the file it cannot write out (the LOG with
 // the stop's lines) is deleted, and the earlier file comes back in its place.
 TEST_F(EarlierFiles, AFullDiskAtAStopPutsTheEarlierFileBack) {
