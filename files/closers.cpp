@@ -22,6 +22,7 @@
 #include "files/file_reports.h"
 #include "files/file_text.h"
 #include "files/openers.h"
+#include "files/output_identity.h"
 #include "files/unit_runtime.h"
 #include "files/units.h"
 #include "platform/platform.h"
@@ -187,6 +188,7 @@ void clfile(int unit, std::string_view status, std::string& errmes) {
 
     note_closed(unit, closing_name,
                 how == close_status::keep && closing.action != open_action::read && !fatal && !isstop);
+    if (how == close_status::remove && !closing_name.empty()) forget_output_identity(closing_name);
 
     // Closed: no temporary copy any more, nothing left to tidy up.
     {
@@ -261,10 +263,8 @@ std::string open_file_name(int unit) {
     return std::string(trim_right(info.full_name));
 }
 
-bool is_file(const std::string& name) {
-    std::error_code ec;
-    return !name.empty() && std::filesystem::is_regular_file(name, ec);
-}
+// A stop names nothing that was put in the place of an output.
+bool is_file(const std::string& name) { return !name.empty() && holds_own_file(name); }
 }  // namespace
 
 void say_deleted_at_stop(std::string_view name) {
@@ -333,7 +333,10 @@ void forget_complete_output(std::string_view name) {
 void say_complete_outputs_at_stop() {
     for (const std::string& name : complete_outputs.names) {
         file_inquiry info;
-        if (inquire_file(name, info) != io_ok || !info.exists || info.opened || !input_use_of(name).empty()) continue;
+        if (inquire_file(name, info) != io_ok || !info.exists || info.opened || !input_use_of(name).empty() ||
+            !is_file(name)) {
+            continue;
+        }
         out("t", " [Kept '" + name + "': it was complete before the run stopped.]");
     }
     complete_outputs.names.clear();

@@ -12,6 +12,7 @@
 #include "files/file_names.h"
 #include "files/file_reports.h"
 #include "files/openers.h"
+#include "files/output_identity.h"
 #include "files/units.h"
 #include "files/program_files.h"
 #include "base/registry.h"
@@ -92,6 +93,7 @@ void register_termination_hooks() {
         zviefn(outun, filun, mes, errmes);
     };
     h.end_of_run_file_check = [] { return end_of_run_file_check(); };
+    h.end_of_run_output_check = [] { return check_outputs_at_end(); };
     h.rewind = [](int unit) { return rewind_unit(unit); };
     h.open_by_name = [](int unit, std::string_view full_name, std::string_view status, std::string& errmes) {
         bool ok = false;
@@ -120,6 +122,7 @@ void reset_file_layer() {
     reset_openers();
     reset_closers();
     reset_earlier_files();
+    reset_output_identities();
     reset_file_handles();
     reset_file_hooks();
     reset_run_files();
