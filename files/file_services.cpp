@@ -142,7 +142,7 @@ void zvdfld(std::string_view thisdirectory, std::string& errmes) {
             continue;  // subdirectories are not touched
         }
         std::error_code remove_ec;
-        fs::remove(entry.path(), remove_ec);
+        if (fs::remove(entry.path(), remove_ec)) forget_output_identity(entry.path().string());
         if (remove_ec) {
             out("\\\\n %%WARNING. Unable to delete file \"" + entry.path().string() + "\": " + remove_ec.message());
             ++failed;

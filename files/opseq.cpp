@@ -60,6 +60,13 @@ bool same_file(const std::string& a, const std::string& b) {
 
 enum class pass_end { next, retry, fail_report, fail_silent };
 
+// Whether a reopen is refused for what holds the output's name now: anything
+// put in its place, and for writing, its absence too (a file to be read back
+// that is gone is the caller's to report, as any missing file).
+bool refused_change(output_change change, bool for_reading) {
+    return change == output_change::replaced || (change == output_change::removed && !for_reading);
+}
+
 // An output of the run that is no longer the file the run wrote: the open is
 // refused, and the caller's explanation says why.
 void refuse_changed_output(const std::string& name, output_change change, std::string& errmes) {
@@ -267,7 +274,7 @@ void opseq(int unit, std::string_view fname, std::string_view status, std::strin
     // folder or another file put in its place. The open itself follows no
     // link, and the file it opens is checked once more below.
     if (reopened_output) {
-        if (const output_change change = output_change_of(name); change != output_change::none) {
+        if (const output_change change = output_change_of(name); refused_change(change, is_old)) {
             refuse_changed_output(name, change, errmes);
             return;
         }
@@ -363,7 +370,7 @@ void opseq(int unit, std::string_view fname, std::string_view status, std::strin
                     }
                 }
             } else {
-                if (!finfo.exists && reopened_output) {
+                if (!finfo.exists && reopened_output && is_wro) {
                     refuse_changed_output(name, output_change::removed, errmes);
                     return;
                 }
@@ -386,7 +393,7 @@ void opseq(int unit, std::string_view fname, std::string_view status, std::strin
                 request.action = is_old ? open_action::read : open_action::readwrite;
                 rc = open_unit(unit, request);
                 if (rc != io_ok && reopened_output) {
-                    if (const output_change change = output_change_of(name); change != output_change::none) {
+                    if (const output_change change = output_change_of(name); refused_change(change, is_old)) {
                         refuse_changed_output(name, change, errmes);
                         return;
                     }

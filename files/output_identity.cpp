@@ -103,6 +103,11 @@ void forget_output_identity(std::string_view name) {
     std::erase_if(outputs, [&](const output_entry& e) { return e.full_name == full_name; });
 }
 
+void forget_outputs_in(std::string_view folder) {
+    const std::string inside = full_name_of(folder) + "/";
+    std::erase_if(outputs, [&](const output_entry& e) { return e.full_name.starts_with(inside); });
+}
+
 bool holds_own_file(std::string_view name) {
     struct stat st {};
     const std::string full_name = full_name_of(name);

@@ -32,6 +32,8 @@ output_change output_change_of(std::string_view name);
 output_change reopened_output_change(int unit);
 // The run deleted the output `name` itself: it is no output any more.
 void forget_output_identity(std::string_view name);
+// The run removed a folder of its own work: nothing in it is an output.
+void forget_outputs_in(std::string_view folder);
 // Whether `name` holds a regular file (not a link) that, where the name is an
 // output of the run, is the file the run wrote: a file the run may delete or
 // name as its own.

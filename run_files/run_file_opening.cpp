@@ -23,6 +23,7 @@
 #include "base/run_switches.h"
 #include "base/str.h"
 #include "base/termination.h"
+#include "files/output_identity.h"
 #include "files/closers.h"
 #include "files/file_handles.h"
 #include "files/file_names.h"
@@ -309,6 +310,8 @@ void note_closed_work_file(std::string_view name, int keep_option) {
     if (ec || path.empty()) return;
     forget_closed_work_file(path);
     opened_run_files.closed_work_files.push_back({path, keep_option});
+    // A work file is no output: the run deletes it by its name.
+    files::forget_output_identity(path);
 }
 
 void forget_closed_work_file(std::string_view name) {
