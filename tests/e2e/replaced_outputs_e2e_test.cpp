@@ -6,12 +6,11 @@
 // file it kept.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/e2e/e2e_fixture.h"
@@ -32,6 +31,8 @@ struct replaced_case {
     const char* output;  // as every_output.cmf names it
     change how;
 };
+
+void PrintTo(const replaced_case& c, std::ostream* os) { *os << c.what; }
 
 std::string bytes_of(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -61,12 +62,8 @@ TEST_P(ReplacedOutputE2E, StopsAsAUserErrorNamingTheOutputAndLeavesWhatTookItsPl
     test_support::running_program run({(home / "brantel_old").string(), "-cmf", "every_output.cmf"}, home.string());
     // Held once it has told that it opened the output (its own file, not the
     // one it makes first to prove that the name can be written).
-    const std::string opened = "'" + output.string() + "'.)";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (!has(run.out_so_far(), opened) && !run.ended() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
     test_support::held_processes held;
+    ASSERT_TRUE(run.wait_for_output("'" + output.string() + "'.)")) << run.wait().out;
     ASSERT_TRUE(held.hold(run.pid())) << run.wait().out;
     ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(output)));
     switch (c.how) {
