@@ -39,8 +39,8 @@ void remove_unwritten_data_files(bool after_error) {
         // Only the run's own file: never a link, a folder or another file put
         // in its place.
         std::error_code ec;
-        if (fs::exists(fs::symlink_status(f.path, ec)) && !files::holds_own_file(f.path)) continue;
-        const bool removed = files::remove_own_file(f.path);
+        const bool removed = fs::exists(fs::symlink_status(f.path, ec));
+        if (removed && !files::remove_own_file(f.path)) continue;
         status = 'n';
         // A stop says what it removes: the file may have replaced the result
         // of an earlier run.
