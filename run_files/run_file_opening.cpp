@@ -297,6 +297,7 @@ void discard_run_files_without_simulation(std::string_view cnd_work_file) {
     if (const std::string cnd(base::trim_right(cnd_work_file)); !cnd.empty() && !keep_work) {
         std::error_code ec;
         std::filesystem::remove(cnd, ec);
+        files::forget_output_identity(cnd);
     }
 
     // The updated and new data files, created empty to prove they can be
