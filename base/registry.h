@@ -106,6 +106,10 @@ struct file_layer_hooks {
     // (after listing the failures), so that such a run does not end as a
     // success.
     std::function<std::string()> end_of_run_file_check;
+    // Before the closing lines of a run that ends well: "" when every output
+    // of the run is still the file that the run wrote, else an "E-" message
+    // (after naming each one that was removed or replaced).
+    std::function<std::string()> end_of_run_output_check;
     // Rewinds the file; 0 when it worked, else the status.
     std::function<int(int unit)> rewind;
     // Writes the run-report and servant-finished files and the like: opens an

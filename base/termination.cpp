@@ -782,6 +782,12 @@ void zvstop(std::string errmes) {
             set_errmes(message, failed);
         }
     }
+    // An output removed or replaced under the run: the run did not leave
+    // what it says it wrote.
+    if (!begins_with(message, "E") && registered_file_layer_hooks().end_of_run_output_check) {
+        const std::string changed = registered_file_layer_hooks().end_of_run_output_check();
+        if (begins_with(changed, "E")) set_errmes(message, changed);
+    }
     route_summary_to_terminal(message);
 
     say(" ");

@@ -199,7 +199,6 @@ void kyrwcv(std::string_view act, std::string_view cfhtp, std::int32_t cfhun, st
         bool opened = false;
         files::opflpn(cfhun, name, "wro", "header", opened, errmes);
         if (!opened) {
-            files::stop_if_output_removed(routine, errmes);
             stop("E-Unable to open current SLC file for repositioning", errmes);
         }
         bool endok = false;

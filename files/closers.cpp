@@ -22,6 +22,7 @@
 #include "files/file_reports.h"
 #include "files/file_text.h"
 #include "files/openers.h"
+#include "files/output_record.h"
 #include "files/unit_runtime.h"
 #include "files/units.h"
 #include "platform/platform.h"
@@ -167,6 +168,7 @@ void clfile(int unit, std::string_view status, std::string& errmes) {
 
     note_closed(unit, closing_name, how == close_status::keep,
                 closing.action != open_action::read && keep_now_completes(fatal, isstop));
+    if (how == close_status::remove && !closing_name.empty()) forget_output_identity(closing_name);
 
     // Closed: no temporary copy any more, nothing left to tidy up.
     {
@@ -242,10 +244,8 @@ std::string open_file_name(int unit) {
     return std::string(trim_right(info.full_name));
 }
 
-bool is_file(const std::string& name) {
-    std::error_code ec;
-    return !name.empty() && std::filesystem::is_regular_file(name, ec);
-}
+// A stop names nothing that was put in the place of an output.
+bool is_file(const std::string& name) { return !name.empty() && holds_own_file(name); }
 }  // namespace
 
 void say_deleted_at_stop(std::string_view name) {

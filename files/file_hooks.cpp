@@ -92,6 +92,7 @@ void register_termination_hooks() {
         zviefn(outun, filun, mes, errmes);
     };
     h.end_of_run_file_check = [] { return end_of_run_file_check(); };
+    h.end_of_run_output_check = [] { return check_outputs_at_end(); };
     h.rewind = [](int unit) { return rewind_unit(unit); };
     h.open_by_name = [](int unit, std::string_view full_name, std::string_view status, std::string& errmes) {
         bool ok = false;

@@ -12,6 +12,7 @@
 #include "base/tlog.h"
 #include "files/file_hooks.h"
 #include "files/file_text.h"
+#include "files/output_record.h"
 #include "files/unit_runtime.h"
 #include "files/units.h"
 
@@ -44,6 +45,9 @@ void zviefn(int outun, int filun, std::string_view mes, std::string& errmes) {
         }
         return;
     }
+    // An output removed or replaced under the run is not named as if it
+    // were there.
+    if (output_change_of(name) != output_change::none) return;
     // A temporary LOG file named to the user is kept for the user to read.
     base::note_file_named(filun);
     report_file_name(outun, name, mes, fatal);

@@ -17,6 +17,7 @@
 #include "files/file_names.h"
 #include "files/file_text.h"
 #include "files/openers.h"
+#include "files/output_record.h"
 #include "files/unit_runtime.h"
 #include "files/units.h"
 #include "platform/platform.h"
@@ -69,8 +70,9 @@ void zvtd1fl(std::string_view thisfilename, std::string_view methodtouse, std::s
     const std::string name(trim_right(thisfilename));
     const std::string_view method = trim_right(methodtouse);
     if (method == "opsys") {
-        std::error_code ec;
-        fs::remove(name, ec);  // the caller checks whether the file has gone
+        // Never a folder, nor a file put in the place of an output of the
+        // run. The caller checks whether the file has gone.
+        remove_own_file(name);
         return;
     }
     if (method != "unitdl") {
@@ -140,7 +142,7 @@ void zvdfld(std::string_view thisdirectory, std::string& errmes) {
             continue;  // subdirectories are not touched
         }
         std::error_code remove_ec;
-        fs::remove(entry.path(), remove_ec);
+        if (fs::remove(entry.path(), remove_ec)) forget_output_identity(entry.path().string());
         if (remove_ec) {
             out("\\\\n %%WARNING. Unable to delete file \"" + entry.path().string() + "\": " + remove_ec.message());
             ++failed;

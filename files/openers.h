@@ -23,7 +23,8 @@ struct oseq_record {
     // 5 the new file would replace a file that the run reads, 6 the name is
     // that of a named pipe, device or socket, 7 another run of this program
     // writes the file, 8 the folder of the new file does not exist or is not
-    // a folder, 9 the file that the run made was removed, 21 and 22
+    // a folder, 9 the run's output was removed, 10 the run's output was
+    // replaced (a link, a folder or another file in its place), 21 and 22
     // binary file of the other compiler's layout.
     int omess = 0;
     int openiostat = 0;
@@ -33,6 +34,7 @@ struct oseq_record {
     std::string missing_folder;  // for omess 8: the folder, as the name gives it
     platform::folder_problem folder_problem = platform::folder_problem::none;  // for omess 8: what is wrong with it
     int set_aside_errno = 0;     // for omess 3: why the file of the name could not be set aside, 0 when it was
+    bool output_made = false;    // for omess 9 and 10: the run made the file, as a new file
 };
 inline oseq_record oseq;
 
@@ -52,11 +54,6 @@ void opsfpn(int unit, std::string_view fname, std::string_view status, std::stri
 void opflpn(int unit, std::string_view fname, std::string_view status, std::string_view ftype, bool& openok,
             std::string& errmes);
 void setishaifmaybe(int thisunit, std::string_view thisfilename, std::string& errmes);
-// After an opening of a file for writing on ("wro") that failed: where the
-// file was one that the run made and it is gone, the user removed it while
-// the run wrote it, and the run stops with a user error that says so
-// (`caller` is the routine that stops). Else returns.
-void stop_if_output_removed(std::string_view caller, std::string& errmes);
 
 // Direct access: records of numc characters (formatted), or numc + 4 numi + 4 numr bytes.
 void opdir(int unit, std::string_view fname, std::string_view status, std::string_view form, int numc, int numi,

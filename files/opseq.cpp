@@ -59,6 +59,22 @@ bool same_file(const std::string& a, const std::string& b) {
 
 enum class pass_end { next, retry, fail_report, fail_silent };
 
+// Whether a reopen is refused for what holds the output's name now: anything
+// put in its place, and for writing, its absence too (a file to be read back
+// that is gone is the caller's to report, as any missing file).
+bool refused_change(output_change change, bool for_reading) {
+    return change == output_change::replaced || (change == output_change::removed && !for_reading);
+}
+
+// An output of the run that is no longer the file the run wrote: the open is
+// refused, and the caller's explanation says why.
+void refuse_changed_output(const std::string& name, output_change change, std::string& errmes) {
+    const bool removed = change == output_change::removed;
+    oseq.omess = removed ? 9 : 10;
+    oseq.output_made = made_output(name);
+    base::set_errmes(errmes, removed ? "E-Output file removed during the run" : "E-Output file replaced during the run");
+}
+
 // A new file replaces an existing one of its name only when the old file can
 // go: a file that the run could write but not delete (a folder it may not
 // write in) would otherwise be emptied and keep the test record. So before
@@ -211,6 +227,7 @@ void opseq(int unit, std::string_view fname, std::string_view status, std::strin
         platform::ic_filename(name);
     }
 
+    const bool reopened_output = (is_old || is_wro) && is_recorded_output(name);
     open_request request;
     request.name = name;
     request.access = stream ? access_kind::stream : access_kind::sequential;
@@ -218,6 +235,9 @@ void opseq(int unit, std::string_view fname, std::string_view status, std::strin
     // The record admits a line naming a file by its full name, however long
     // the name; the unit's width stays that of the file's own lines.
     request.recl = (formatted && dsrecl > 0) ? std::max(acrecl, name_line_length) : 0;
+    // A new file is made under the name itself, and an output of the run
+    // reopened there: a link put in its place is never followed.
+    request.no_follow = is_new || reopened_output;
 
     // A new file must not replace a file that the run reads.
     if (is_new) {
@@ -248,8 +268,19 @@ void opseq(int unit, std::string_view fname, std::string_view status, std::strin
     // wrote it: it is not made again in its absence.
     if (is_wro && made_and_removed(name)) {
         oseq.omess = 9;
+        oseq.output_made = true;
         base::set_errmes(errmes, "E-Output file removed during the run");
         return;
+    }
+    // An output of the run is reopened only while its name holds the file
+    // the run wrote: nothing is written or read back through a link, a
+    // folder or another file put in its place. The open itself follows no
+    // link, and the file it opens is checked once more below.
+    if (reopened_output) {
+        if (const output_change change = output_change_of(name); refused_change(change, is_old)) {
+            refuse_changed_output(name, change, errmes);
+            return;
+        }
     }
     // Another run that writes this file keeps it.
     if ((is_new || is_wro) && !claim_output(name, errmes)) {
@@ -342,6 +373,10 @@ void opseq(int unit, std::string_view fname, std::string_view status, std::strin
                     }
                 }
             } else {
+                if (!finfo.exists && reopened_output && is_wro) {
+                    refuse_changed_output(name, output_change::removed, errmes);
+                    return;
+                }
                 if (!finfo.exists) {
                     oseq.omess = 4;
                     outcome = retry_or(pass_end::fail_silent);
@@ -360,6 +395,12 @@ void opseq(int unit, std::string_view fname, std::string_view status, std::strin
                 request.status = open_status::old_file;
                 request.action = is_old ? open_action::read : open_action::readwrite;
                 rc = open_unit(unit, request);
+                if (rc != io_ok && reopened_output) {
+                    if (const output_change change = output_change_of(name); refused_change(change, is_old)) {
+                        refuse_changed_output(name, change, errmes);
+                        return;
+                    }
+                }
                 if (rc != io_ok) {
                     save_io_message();
                     failed_status = rc;
@@ -370,6 +411,12 @@ void opseq(int unit, std::string_view fname, std::string_view status, std::strin
                     oseq.omess = 1;
                     outcome = retry_or(pass_end::fail_silent);
                     break;
+                }
+                // Put in the output's place between the test above and the open.
+                if (reopened_output && reopened_output_change(unit) != output_change::none) {
+                    close_unit(unit, close_status::keep);
+                    refuse_changed_output(name, output_change::replaced, errmes);
+                    return;
                 }
                 if (pass == npass) {
                     rc = rewind_unit(unit);

@@ -3,8 +3,10 @@
 // binary file of the other compiler's layout into a temporary copy when the run
 // asks for it), recognises Header Array files among old unformatted files and
 // builds their header index, echoes what it opened, reads the Creation
-// Information of old files and explains a failed opening. It never stops the
-// run because a file did not open: openok says so and the caller decides.
+// Information of old files and explains a failed opening. It stops the run
+// because a file did not open only when the file was an output of the run
+// that was removed or replaced while the run wrote it; otherwise openok says
+// so and the caller decides.
 #include <cstring>
 
 #include "base/callinfo.h"
@@ -111,7 +113,9 @@ void explain_failure(const std::string& name, bool is_new, std::string& errmes) 
                 out("  It seems that the file does not exist.");
                 break;
             case 9:
-                out("  This run made that file, and it was removed while the run wrote it.");
+            case 10:
+                out(std::string(oseq.output_made ? "  This run made that file" : "  This run writes that file") +
+                    ", and it was " + (oseq.omess == 9 ? "removed" : "replaced") + " while the run wrote it.");
                 break;
             case 6:
                 special_file_explanation();
@@ -142,13 +146,21 @@ void explain_failure(const std::string& name, bool is_new, std::string& errmes) 
     }
 }
 
-}  // namespace
-
-void stop_if_output_removed(std::string_view caller, std::string& errmes) {
-    if (oseq.omess != 9) return;
+// After an opening that failed because an output of the run was removed or
+// replaced while the run wrote it: the run stops with a user error that says
+// so, unless it is stopping already and only tidies up. Else returns.
+void stop_if_output_changed(std::string& errmes) {
+    if (oseq.omess != 9 && oseq.omess != 10) return;
+    bool isstop = false;
+    base::zvistp(isstop);
+    if (isstop) return;
     out("  The run cannot go on without it. Please leave the files that a run writes\\\\n  until it has ended.");
-    stop_run(caller, errmes, "E-Output file removed during the run", base::user_err_id);
+    stop_run("OPSFPN", errmes,
+             oseq.omess == 9 ? "E-Output file removed during the run" : "E-Output file replaced during the run",
+             base::user_err_id);
 }
+
+}  // namespace
 
 void opsfpn(int unit, std::string_view fname, std::string_view status, std::string_view ftype, int dsrecl,
             int& acrecl, bool& openok, std::string& errmes) {
@@ -221,6 +233,7 @@ void opsfpn(int unit, std::string_view fname, std::string_view status, std::stri
     }
     if (!openok) {
         explain_failure(given, is_new, errmes);
+        stop_if_output_changed(errmes);
         return;
     }
     if (type == 'h') {

@@ -40,9 +40,10 @@ struct output_entry {
     output_state state = output_state::unfinished;
     int unit = -1;            // the unit it is open on for writing, -1 when not open
     long closed_order = 0;    // when it was last closed complete
-    // The file the run wrote, as opened: device and inode (0 when unknown).
-    dev_t dev = 0;
-    ino_t ino = 0;
+    // The file the run wrote, as its opener opened it (inode 0 when there is
+    // none: the run has not opened it for writing, or deleted it itself).
+    file_identity identity;
+    bool identity_known() const { return identity.inode != 0; }
 };
 
 struct output_record_module {
@@ -97,21 +98,51 @@ bool name_is_free(const std::string& name) {
     return ::lstat(name.c_str(), &st) != 0 && errno == ENOENT;
 }
 
+file_identity identity_of(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
 // Whether the name still holds the file that the run wrote: the same device
 // and inode where they are known, else any regular file.
 bool holds_run_file(const output_entry& e) {
     struct stat st {};
     if (::lstat(e.given.c_str(), &st) != 0) return false;
-    if (e.ino != 0) return st.st_dev == e.dev && st.st_ino == e.ino;
+    if (e.identity_known()) return S_ISREG(st.st_mode) && identity_of(st) == e.identity;
     return S_ISREG(st.st_mode);
 }
 
-void note_identity(output_entry& e) {
+// The file open on the unit is the run's output of its name from now on. A
+// work file of the run's own is no output: nothing checks what holds its
+// name.
+void note_identity(output_entry& e, int unit) {
+    file_identity identity;
+    if (record().work_files.count(e.name) > 0 || unit_identity(unit, identity) != io_ok) return;
+    e.identity = identity;
+}
+
+// What holds the output's name now, against the file the run wrote; `what`
+// says what it is when it is not the run's file.
+output_change change_of(const output_entry& e, std::string* what = nullptr) {
+    if (!e.identity_known()) return output_change::none;
     struct stat st {};
-    if (::lstat(e.given.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-        e.dev = st.st_dev;
-        e.ino = st.st_ino;
+    if (::lstat(e.given.c_str(), &st) != 0) {
+        return errno == ENOENT || errno == ENOTDIR ? output_change::removed : output_change::replaced;
     }
+    if (S_ISREG(st.st_mode) && identity_of(st) == e.identity) return output_change::none;
+    if (what != nullptr) {
+        *what = S_ISLNK(st.st_mode)  ? "a symbolic link"
+                : S_ISDIR(st.st_mode) ? "a folder"
+                : S_ISREG(st.st_mode) ? "another file"
+                                      : "a file that is not a regular file";
+    }
+    return output_change::replaced;
+}
+
+// The run has deleted the file of the entry itself: nothing of the run's
+// holds the name now.
+void forget_identity(output_entry& e) {
+    e.identity = file_identity{};
+    if (e.unit < 0) e.state = output_state::deleted;
 }
 
 std::string hidden_prefix(const fs::path& leaf) {
@@ -291,7 +322,7 @@ void note_opened(int unit, bool for_writing, bool made) {
             if (made) e.made = true;
             e.state = output_state::writing;
             e.unit = unit;
-            note_identity(e);
+            note_identity(e, unit);
         }
     }
     say_waiting_lines();
@@ -465,6 +496,89 @@ void settle_earlier_files(bool stopped) {
     // Every file is settled before a line is said: a line that cannot be
     // written ends the run again.
     for (const std::string& line : lines) say(line);
+}
+
+bool is_recorded_output(std::string_view name) {
+    const guard lock(record().mutex);
+    const output_entry* e = find(full_name_of(name));
+    return e != nullptr && e->identity_known();
+}
+
+bool made_output(std::string_view name) {
+    const guard lock(record().mutex);
+    const output_entry* e = find(full_name_of(name));
+    return e != nullptr && e->made;
+}
+
+output_change output_change_of(std::string_view name) {
+    const guard lock(record().mutex);
+    const output_entry* e = find(full_name_of(name));
+    return e != nullptr ? change_of(*e) : output_change::none;
+}
+
+output_change reopened_output_change(int unit) {
+    unit_inquiry info;
+    file_identity identity;
+    if (inquire_unit(unit, info) != io_ok || !info.opened || !info.named || unit_identity(unit, identity) != io_ok) {
+        return output_change::none;
+    }
+    const guard lock(record().mutex);
+    const output_entry* e = find(std::string(base::trim_right(info.full_name)));
+    return e == nullptr || !e->identity_known() || e->identity == identity ? output_change::none
+                                                                           : output_change::replaced;
+}
+
+void forget_output_identity(std::string_view name) {
+    const guard lock(record().mutex);
+    if (output_entry* e = find(full_name_of(name))) forget_identity(*e);
+}
+
+void forget_outputs_in(std::string_view folder) {
+    const guard lock(record().mutex);
+    const std::string inside = full_name_of(folder) + "/";
+    for (output_entry& e : record().outputs) {
+        if (e.name.starts_with(inside)) forget_identity(e);
+    }
+}
+
+bool holds_own_file(std::string_view name) {
+    const std::string full = full_name_of(name);
+    struct stat st {};
+    if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const guard lock(record().mutex);
+    const output_entry* e = find(full);
+    return e == nullptr || change_of(*e) == output_change::none;
+}
+
+bool remove_own_file(std::string_view name) {
+    if (!holds_own_file(name)) return false;
+    std::error_code ec;
+    const bool removed = fs::remove(full_name_of(name), ec);
+    if (removed) forget_output_identity(name);
+    return removed;
+}
+
+std::string check_outputs_at_end() {
+    std::vector<std::string> lines;
+    std::string verdict;
+    {
+        const guard lock(record().mutex);
+        for (const output_entry& e : record().outputs) {
+            std::string what;
+            const output_change change = change_of(e, &what);
+            if (change == output_change::none) continue;
+            const bool removed = change == output_change::removed;
+            lines.push_back("\\\\n %% This run wrote file '" + e.name + "',\\\\n   and it was " +
+                            (removed ? "removed" : "replaced") + " while the run wrote it" +
+                            (what.empty() ? std::string(".") : ": the name now holds " + what + "."));
+            if (verdict.empty()) {
+                verdict = removed ? "E-Output file removed during the run" : "E-Output file replaced during the run";
+            }
+        }
+    }
+    if (!lines.empty()) lines.push_back("  Please leave the files that a run writes until it has ended.");
+    for (const std::string& line : lines) say(line);
+    return verdict;
 }
 
 void reset_output_record() {

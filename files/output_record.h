@@ -83,6 +83,47 @@ void note_complete(int unit, const std::string& full_name);
 // stop puts back unless the run's own file is complete.
 bool has_earlier_file(int unit);
 
+// --- What holds each output's name -----------------------------------------
+// Another process may remove an output or put something else (a symbolic
+// link, a folder, a copy) under its name while the run goes on; the run must
+// then neither write nor read back through the name, nor end as if the
+// output were there. The record holds the device and inode of the file that
+// the opener opened for writing under each output's name (note_opened), and
+// every reopen of an output and every output before the closing lines of a
+// run that ends well are checked against it.
+
+enum class output_change {
+    none,      // the name holds the file the run wrote, or is no output of the run
+    removed,   // no file holds the name
+    replaced,  // the name holds something else: a link, a folder, another file
+};
+
+// Whether `name` is an output of the run whose file the record knows.
+bool is_recorded_output(std::string_view name);
+// Whether the run made the output `name` as a new file.
+bool made_output(std::string_view name);
+// What holds the name `name` now, against the record (not following a link).
+output_change output_change_of(std::string_view name);
+// After a reopen of an output: whether the file connected to `unit` is the
+// one the run wrote under its name (none when the name is no output).
+output_change reopened_output_change(int unit);
+// The run deleted the output `name` itself (or every output in `folder`):
+// nothing of the run's holds the name any more.
+void forget_output_identity(std::string_view name);
+void forget_outputs_in(std::string_view folder);
+// Whether `name` holds a regular file (not a link) that, where the name is an
+// output of the run, is the file the run wrote: a file the run may delete or
+// name as its own.
+bool holds_own_file(std::string_view name);
+// Deletes the file `name` by its name when it holds_own_file, and forgets it;
+// true when it was deleted. Never a link, a folder or a file put in the place
+// of an output.
+bool remove_own_file(std::string_view name);
+// Before the closing lines of a run that ends well: a line for each output
+// that is no longer the file the run wrote, and the message the run must end
+// with ("" when every output is in place).
+std::string check_outputs_at_end();
+
 // --- Room on a full disk -----------------------------------------------------
 
 // A write or close met a full disk or quota: lets go of one earlier file of

@@ -191,6 +191,9 @@ public:
           scratch_(scratch), regular_(S_ISREG(st.st_mode)), dev_(st.st_dev), ino_(st.st_ino) {}
 
     bool same_file(dev_t dev, ino_t ino) const { return dev == dev_ && ino == ino_; }
+    file_identity identity() const {
+        return {static_cast<std::uint64_t>(dev_), static_cast<std::uint64_t>(ino_)};
+    }
 
     // ---- closing
 
@@ -625,10 +628,10 @@ private:
             file_.reset();
             return io_ok;
         }
-        // Delete only the file this unit has open, never another file that
-        // has taken its name since.
+        // Delete only the file this unit has open, never another file (or a
+        // link) that has taken its name since.
         struct stat st {};
-        const int found = ::stat(full_name_.c_str(), &st);
+        const int found = ::lstat(full_name_.c_str(), &st);
         const int e = errno;
         file_.reset();
         if (found != 0) return e == ENOENT ? io_ok : fail(status_from_errno(e), name_, e);
@@ -901,13 +904,14 @@ int open_unit(int unit, const open_request& request) {
         // A file connected to another unit is refused before anything could
         // empty it.
         struct stat st {};
-        if (::stat(name.c_str(), &st) == 0) {
+        if ((request.no_follow ? ::lstat(name.c_str(), &st) : ::stat(name.c_str(), &st)) == 0) {
+            if (request.no_follow && S_ISLNK(st.st_mode)) return fail(io_not_regular_file, name);
             if (refused_special(st, request.action)) return fail(io_not_regular_file, name);
             if (connected_unit_of(st.st_dev, st.st_ino) >= 0) return fail(io_file_connected, name);
         }
         // Without delay, so that a named pipe put in place since the test
         // above cannot make the open wait; it is refused below.
-        int flags = access_flags | O_CLOEXEC | O_NONBLOCK;
+        int flags = access_flags | O_CLOEXEC | O_NONBLOCK | (request.no_follow ? O_NOFOLLOW : 0);
         switch (request.status) {
             case open_status::old_file: break;
             case open_status::new_file: flags |= O_CREAT | O_EXCL; break;
@@ -923,6 +927,8 @@ int open_unit(int unit, const open_request& request) {
         } else {
             fd = ::open(name.c_str(), flags, 0666);
         }
+        // A link put in the name's place since the test above.
+        if (fd < 0 && request.no_follow && errno == ELOOP) return fail(io_not_regular_file, name, errno);
         if (fd < 0) return fail(status_from_errno(errno), name, errno);
     }
 
@@ -990,6 +996,13 @@ int inquire_unit(int unit, unit_inquiry& info) {
     info.exists = unit >= 0;
     if (unit_file* file = info.exists ? connected(unit) : nullptr) file->describe(info);
     return io_ok;
+}
+
+int unit_identity(int unit, file_identity& identity) {
+    return with_unit(unit, [&](unit_file& f) {
+        identity = f.identity();
+        return io_ok;
+    });
 }
 
 int inquire_file(std::string_view name, file_inquiry& info) {

@@ -86,6 +86,9 @@ struct open_request {
     // Scratch files: the directory to create them in; empty means the
     // directory named by TEMP, or /tmp when TEMP is not set.
     std::string scratch_dir{};
+    // The name is opened only when it names the file itself: a symbolic link
+    // in its place is refused (io_not_regular_file), never followed.
+    bool no_follow = false;
 };
 
 // Connects the file to `unit` (0 or more), positioned at its start. A file can
@@ -145,6 +148,14 @@ struct file_inquiry {
 };
 
 int inquire_unit(int unit, unit_inquiry& info);
+// The device and inode of the file connected to the unit, as it was opened:
+// what tells it apart from a file put under its name since.
+struct file_identity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const file_identity&) const = default;
+};
+int unit_identity(int unit, file_identity& identity);
 // The size in bytes of the file connected to the unit, everything written
 // included: what inquire_unit gives, without the rest of the inquiry.
 int unit_size(int unit, std::int64_t& bytes);

@@ -15,6 +15,7 @@
 #include "base/run_switches.h"
 #include "base/termination.h"
 #include "files/file_services.h"
+#include "files/output_record.h"
 
 namespace headers {
 
@@ -305,6 +306,7 @@ void delete_converted_copies() {
     for (const std::string& name : state().copies) {
         std::error_code ec;
         std::filesystem::remove(name, ec);
+        files::forget_output_identity(name);
     }
     state().copies.clear();
 }

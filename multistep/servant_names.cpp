@@ -22,6 +22,7 @@
 #include "files/file_names.h"
 #include "files/file_services.h"
 #include "files/openers.h"
+#include "files/output_record.h"
 #include "files/unit_runtime.h"
 #include "files/units.h"
 #include "multistep/mslave.h"
@@ -189,6 +190,8 @@ signal_write_outcome write_signal_file(std::string_view routine, std::string_vie
         std::filesystem::remove(part, ec);
         return signal_write_outcome::not_opened;
     }
+    // A signal for another process, which removes it: no output of the run.
+    files::forget_output_identity(part);
     return signal_write_outcome::written;
 }
 
@@ -384,6 +387,8 @@ void masterdeleteslaveworkfiles(std::int32_t thiskmstsl, std::string& errmes) {
         std::filesystem::remove_all(dir, ec);
         if (!ec) break;
     }
+    // The servant's files there are work files, whatever the removal left.
+    files::forget_outputs_in(dir);
     if (!ec) {
         platform::drop_directory_lock(dir);
         return;
@@ -413,6 +418,7 @@ void servantdeleteownworkfiles() {
     if (!std::filesystem::is_directory(std::filesystem::symlink_status(dir, ec))) return;
     if (!signal_file_exists(m.thisslaverunningfile)) return;
     std::filesystem::remove_all(dir, ec);
+    files::forget_outputs_in(dir);
     if (!ec) platform::drop_directory_lock(dir);
 }
 

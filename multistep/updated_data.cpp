@@ -27,6 +27,7 @@
 #include "data/value_writes.h"
 #include "files/closers.h"
 #include "files/openers.h"
+#include "files/output_record.h"
 #include "files/units.h"
 #include "headers/classic_headers.h"
 #include "headers/labelled_arrays.h"
@@ -74,6 +75,7 @@ public:
             std::filesystem::remove(name_, ec);
         }
         run_files::forget_closed_work_file(name_);
+        files::forget_output_identity(name_);
     }
 
     // Takes a unit described desc and opens name as a Header Array file with

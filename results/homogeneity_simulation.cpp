@@ -381,7 +381,6 @@ void thsim_reopen_solution_file(int slnun, bool& slnop, std::string& errmes) {
     bool openok = false;
     files::opflpn(slnun, base::trim_right(base::kybas1.slnfil), "wro", "header", openok, errmes);
     if (!openok) {
-        files::stop_if_output_removed(thsim_routine, errmes);
         thsim_stop("E-Could not reopen (WRO) Solution file", base::prog_err_id, errmes);
     }
     slnop = true;

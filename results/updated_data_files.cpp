@@ -360,7 +360,6 @@ void kywfudf(std::string_view prognv, bool extuf, bool suvfi, bool suvfiaskedbyu
                 bool openok = false;
                 files::opflpn(f.unit, name, "wro", "header", openok, errmes);
                 if (!openok) {
-                    files::stop_if_output_removed("KYWFUDF", errmes);
                     program_stop(errmes, "E-WRO header file not opened");
                 }
                 bool endok = false;

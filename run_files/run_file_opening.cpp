@@ -28,6 +28,7 @@
 #include "files/file_names.h"
 #include "files/file_reports.h"
 #include "files/openers.h"
+#include "files/output_record.h"
 #include "files/program_files.h"
 #include "files/unit_runtime.h"
 #include "files/units.h"
@@ -296,6 +297,7 @@ void discard_run_files_without_simulation(std::string_view cnd_work_file) {
     if (const std::string cnd(base::trim_right(cnd_work_file)); !cnd.empty() && !keep_work) {
         std::error_code ec;
         std::filesystem::remove(cnd, ec);
+        files::forget_output_identity(cnd);
     }
 
     // The updated and new data files, created empty to prove they can be
@@ -309,6 +311,8 @@ void note_closed_work_file(std::string_view name, int keep_option) {
     if (ec || path.empty()) return;
     forget_closed_work_file(path);
     opened_run_files.closed_work_files.push_back({path, keep_option});
+    // A work file is no output: the run deletes it by its name.
+    files::forget_output_identity(path);
 }
 
 void forget_closed_work_file(std::string_view name) {

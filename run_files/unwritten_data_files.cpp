@@ -7,6 +7,7 @@
 #include "base/run_state.h"
 #include "base/termination.h"
 #include "files/closers.h"
+#include "files/output_record.h"
 #include "run_files/data_file_work.h"
 #include "run_files/data_files.h"
 
@@ -35,9 +36,11 @@ void remove_unwritten_data_files(bool after_error) {
         // has written (or is writing) the file.
         const bool unwritten = (f.column == 1 && status == 'd') || (f.column == 2 && status == 'n');
         if (!unwritten) continue;
+        // Only the run's own file: never a link, a folder or another file put
+        // in its place.
         std::error_code ec;
-        const bool removed = fs::remove(f.path, ec);
-        if (ec) continue;
+        const bool removed = fs::exists(fs::symlink_status(f.path, ec));
+        if (removed && !files::remove_own_file(f.path)) continue;
         status = 'n';
         // A stop says what it removes: the file may have replaced the result
         // of an earlier run.

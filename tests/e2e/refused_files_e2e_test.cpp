@@ -20,7 +20,6 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/e2e/e2e_fixture.h"
@@ -351,16 +350,15 @@ TEST(RemovedOutputE2E, AnOutputRemovedWhileTheRunWritesItStopsTheRunAsAUserError
     std::ostringstream cmf;
     cmf << shipped.rdbuf();
     dir.write("gragg.cmf", cmf.str());
-    const fs::path updated = dir.path() / "gragg_basedata.har";
+    const fs::path updated = fs::canonical(dir.path()) / "gragg_basedata.har";
 
     test_support::running_program run({(dir.path() / "brantel_old").string(), "-cmf", "gragg.cmf"},
                                       dir.path().string());
-    // Held once it has made the updated file, which it writes at its end.
+    // Held once it has told that it opened the updated file, which it writes
+    // at its end: its own file, not the one it makes first (and deletes) to
+    // prove that the name can be written.
     test_support::held_processes held;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-    while (!fs::exists(updated) && !run.ended() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    ASSERT_TRUE(run.wait_for_output("'" + updated.string() + "'.)", std::chrono::seconds(300))) << run.wait().out;
     ASSERT_TRUE(held.hold(run.pid())) << run.wait().out;
     ASSERT_EQ(fs::file_size(updated), 0u) << "the run got to write the file before it was held";
     fs::remove(updated);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -619,6 +620,51 @@ TEST_F(UnitRuntime, CloseKeepsOrDeletes) {
     unit_inquiry u;
     ASSERT_EQ(inquire_unit(52, u), io_ok);
     EXPECT_FALSE(u.opened);
+}
+
+// A name opened without following a link: a link in its place is refused
+// for every status and never written through, whatever it leads to; the
+// file itself opens as before, and its identity is that of the file.
+TEST_F(UnitRuntime, NoFollowRefusesALinkInTheNamesPlace) {
+    put("target.txt", "the user's\n");
+    fs::create_symlink(path("target.txt"), path("link.txt"));
+    fs::create_symlink(path("nowhere.txt"), path("dangling.txt"));
+    struct Case { const char* what; const char* leaf; open_status status; int expected; };
+    const std::vector<Case> cases = {
+        {"old, a link", "link.txt", open_status::old_file, io_not_regular_file},
+        {"replace, a link", "link.txt", open_status::replace, io_not_regular_file},
+        {"unknown, a link", "link.txt", open_status::unknown, io_not_regular_file},
+        {"replace, a link to nothing", "dangling.txt", open_status::replace, io_not_regular_file},
+        {"old, the file itself", "target.txt", open_status::old_file, io_ok},
+    };
+    for (const Case& c : cases) {
+        open_request request;
+        request.name = path(c.leaf);
+        request.status = c.status;
+        request.no_follow = true;
+        EXPECT_EQ(open_unit(51, request), c.expected) << c.what;
+        if (c.expected == io_ok) {
+            file_identity identity;
+            ASSERT_EQ(unit_identity(51, identity), io_ok);
+            struct stat st {};
+            ASSERT_EQ(::stat(path(c.leaf).c_str(), &st), 0);
+            EXPECT_EQ(identity, (file_identity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)}));
+            ASSERT_EQ(close_unit(51), io_ok);
+        }
+    }
+    EXPECT_EQ(get("target.txt"), "the user's\n");
+    EXPECT_FALSE(fs::exists(path("nowhere.txt")));
+    file_identity none;
+    EXPECT_EQ(unit_identity(51, none), io_not_connected);
+
+    // A close with delete of a file whose name now holds a link to it takes
+    // neither the link nor the file.
+    ASSERT_EQ(open_text(52, "mine.txt", open_status::new_file), io_ok);
+    fs::rename(path("mine.txt"), path("mine-moved.txt"));
+    fs::create_symlink(path("mine-moved.txt"), path("mine.txt"));
+    EXPECT_EQ(close_unit(52, close_status::remove), io_delete_refused);
+    EXPECT_TRUE(fs::is_symlink(path("mine.txt")));
+    EXPECT_TRUE(fs::exists(path("mine-moved.txt")));
 }
 
 // Data that cannot be written out is reported, and the unit stays connected
