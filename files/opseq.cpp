@@ -88,8 +88,10 @@ void refuse_changed_output(const std::string& name, output_change change, std::s
 bool old_file_removed(const std::string& name) {
     struct stat old {};
     if (::lstat(name.c_str(), &old) != 0) {
-        oseq.set_aside_errno = errno == ENOENT ? 0 : errno;
-        return errno == ENOENT;
+        const bool free = errno == ENOENT;
+        oseq.set_aside_errno = free ? 0 : errno;
+        if (free) take_over_left_copy(name);
+        return free;
     }
     if (S_ISDIR(old.st_mode)) return true;
     return set_aside_earlier_file(name, oseq.set_aside_errno);

@@ -224,6 +224,20 @@ std::string put_back_line(const output_entry& e) {
     return " [Put back '" + e.name + "' as it was before this run: the run did not complete its own file of that name.]";
 }
 
+// The hidden copy `left` that a run which has ended left beside `given`
+// becomes the run's earlier file of that name, with a line that says where
+// it was found; `deleted_other`: the run deleted what that run left at the
+// name.
+void take_over(const std::string& given, const std::string& left, bool deleted_other) {
+    output_entry& e = entry_for(given);
+    e.hidden = left;
+    e.hidden_full = full_name_of(left);
+    record().pending_lines.push_back(
+        " [Found '" + e.hidden_full + "', the file '" + e.name +
+        "' as it was before a run that did not end: it is the earlier file of that name for this run" +
+        (deleted_other ? ", which deleted what the other run left under the name.]" : ".]"));
+}
+
 std::string left_aside_line(const output_entry& e) {
     return " %% The file '" + e.name + "' as it was before this run could not be put back: it is '" + e.hidden_full +
            "'.";
@@ -270,12 +284,7 @@ bool set_aside_earlier_file(const std::string& name, int& system_errno) {
             system_errno = errno;
             return false;
         }
-        output_entry& e = entry_for(given);
-        e.hidden = left;
-        e.hidden_full = full_name_of(left);
-        r.pending_lines.push_back(" [Found '" + e.hidden_full + "', the file '" + e.name +
-                                  "' as it was before a run that did not end: it is the earlier file of that name for "
-                                  "this run, which deleted what the other run left under the name.]");
+        take_over(given, left, true);
         return true;
     }
 
@@ -288,6 +297,17 @@ bool set_aside_earlier_file(const std::string& name, int& system_errno) {
     e.hidden = hidden;
     e.hidden_full = full_name_of(hidden);
     return true;
+}
+
+void take_over_left_copy(const std::string& name) {
+    const std::string given(base::trim_right(name));
+    output_record_module& r = record();
+    const guard lock(r.mutex);
+    const std::string full = full_name_of(given);
+    if (r.work_files.count(full) > 0) return;
+    const output_entry* known = find(full);
+    if (known != nullptr && (known->made || !known->hidden.empty())) return;
+    if (const std::string left = left_hidden_copy(given, std::string()); !left.empty()) take_over(given, left, false);
 }
 
 void note_made_file(const std::string& name) {

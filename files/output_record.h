@@ -43,6 +43,11 @@ enum class output_state {
 // the copy was found. A work file of the run's own (note_work_file) is never
 // set aside: the file of its name is deleted.
 bool set_aside_earlier_file(const std::string& name, int& system_errno);
+// The name is free for a new output: a hidden copy of it that a run which
+// has ended left behind (a regular file of this user's) is taken over as the
+// earlier file, with a line that says where it was found, so that a stop
+// puts it back and no such copy is left without a word.
+void take_over_left_copy(const std::string& name);
 // The run has made a new file of that name: whatever holds the name from now
 // on is the run's own.
 void note_made_file(const std::string& name);

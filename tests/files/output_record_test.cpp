@@ -192,16 +192,21 @@ TEST_F(EarlierFiles, AnEarlierFileWhoseNameIsTakenStaysAsideAndIsNamed) {
 // and the user's file under the hidden name. The next run takes that copy
 // over as its earlier file and deletes what the killed run left, so there is
 // never more than the one copy; its stop puts it back, its good end drops it.
+// Where the name is free by then (what the killed run left there has been
+// removed), the copy is taken over all the same, and said to be.
 TEST_F(EarlierFiles, AHiddenCopyThatARunLeftIsTakenOverAndNeverDoubled) {
     struct Case {
         const char* what;
         const char* close;  // how the last run closes its own file
         bool stopped;
         const char* left;
+        bool name_free;     // the killed run's file is removed before the last run
     };
     const std::vector<Case> cases = {
-        {"stop", "delete", true, "the user's\n"},
-        {"good end", "keep", false, "new\n"},
+        {"stop", "delete", true, "the user's\n", false},
+        {"good end", "keep", false, "new\n", false},
+        {"stop, the name free", "delete", true, "the user's\n", true},
+        {"good end, the name free", "keep", false, "new\n", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -226,7 +231,14 @@ TEST_F(EarlierFiles, AHiddenCopyThatARunLeftIsTakenOverAndNeverDoubled) {
             EXPECT_EQ(set_aside(), std::vector<std::string>{".out.txt.earlier-Ab12Cd"});
             EXPECT_EQ(read_file(".out.txt.earlier-Ab12Cd"), "the user's\n");
         }
-        const int unit = open_new("out.txt", "new");
+        if (c.name_free) fs::remove("out.txt");
+        bool openok = false;
+        std::string errmes;
+        const int unit = take_unit();
+        const std::string out = output_of([&] { files::opflpn(unit, "out.txt", "new", "formatted", openok, errmes); });
+        ASSERT_TRUE(openok);
+        EXPECT_NE(out.find(" [Found '" + full_copy + "'"), std::string::npos) << out;
+        files::write_line(unit, "new");
         close(unit, c.close);
         output_of([&] { files::settle_earlier_files(c.stopped); });
         EXPECT_EQ(read_file("out.txt"), c.left);
