@@ -6,14 +6,20 @@
 // the lock file beside a file cannot serve, another carries the claim.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/output_claims.h"
@@ -400,6 +406,64 @@ TEST(OutputClaims, TheRuntimeFolderThatTheSystemMakesCarriesAClaimOnlyWhereItIsT
         });
         EXPECT_EQ(seen, c.used ? 0 : 1);
     }
+}
+
+// Where only the system's name can carry a claim, its holder accepts and
+// closes every connection that a run makes to ask who holds it: however many
+// have asked (more than the system queues for a holder that does not
+// accept), the next is answered by the holder itself, and another process
+// of the user is refused.
+TEST(OutputClaims, TheHolderOfASystemsNameAnswersEveryRunThatAsks) {
+    constexpr uid_t user = 64104;
+    constexpr uid_t other = 65534;
+    const test_support::temp_dir dir("output-claims-asked");
+    if (!test_support::apart_available(dir.path().string())) GTEST_SKIP() << "needs root and mount namespaces";
+    const test_support::own_network network;
+    ASSERT_GE(network.fd(), 0) << "needs network namespaces";
+    const test_support::temp_dir tmp("output-claims-tmp");
+    open_to_all_with_work_folder(tmp.path());
+    // Another user has taken the name of the user's folder under /tmp, and
+    // the user has no home folder nor runtime folder.
+    const fs::path taken = tmp.path() / (".brantel_old-claims-" + std::to_string(user));
+    fs::create_directory(taken);
+    ASSERT_EQ(::chown(taken.c_str(), other, other), 0);
+    test_support::apart how{{{tmp.path().string(), "/tmp"}}, user};
+    how.network = network.fd();
+
+    const int seen = test_support::run_apart(how, [] {
+        if (!block_lock_files_beside("/tmp/work/out.har")) return 99;
+        platform::claim_detail d;
+        if (platform::claim_output_file("/tmp/work/out.har", d) != claim_result::taken || d.lock.rfind("@", 0) != 0) {
+            return 1;
+        }
+        std::size_t queued = 0;
+        std::ifstream("/proc/sys/net/core/somaxconn") >> queued;
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path + 1, d.lock.data() + 1, d.lock.size() - 1);
+        const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + d.lock.size());
+        // A connection that finds the queue full is made again once the
+        // holder has taken what is queued; one that never can fails.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        for (std::size_t made = 0; made <= queued + 1;) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            const int connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length);
+            const int why = errno;
+            ::close(fd);
+            if (connected == 0) {
+                ++made;
+            } else if (why != EAGAIN || std::chrono::steady_clock::now() > deadline) {
+                return 2;
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        claiming_child again("/tmp/work/out.har");
+        const bool met = !again.took();
+        platform::release_output_claims();
+        return met ? 0 : 3;
+    });
+    EXPECT_EQ(seen, 0);
 }
 
 }  // namespace
