@@ -22,18 +22,19 @@
 // exist yet, and is created again under its name.
 //
 // Where the first lock file cannot serve, the claim is also carried by a
-// lock file in each folder of this user's own that can hold one, named after the claimed file's folder's device and inode
-// and a hash of the file's name: "/tmp/.brantel_old-claims-<uid>", which
-// only this user can write in (or root's with the sticky bit, where only
-// this user's own lock file counts); ".brantel_old-claims" in the user's
-// home folder; the same in the runtime folder that the system gives the
-// user (/run/user/<uid>, found as the system makes it, whatever the run's
-// environment says, and used only where it is a real folder of the user's
-// alone). Last, it is carried by a name in the system's abstract namespace
-// of local sockets, "@brantel_old-claims-<uid>-<hash>", which the run binds
-// and listens on, accepting and closing every connection at once; it is
-// trusted only where the process that holds it is this user's, as the
-// system tells a run that connects to it.
+// lock file in each folder of this user's own that can hold one, named
+// after the claimed file's folder's device and inode and a hash of the
+// file's name: "/tmp/.brantel_old-claims-<uid>", which only this user can
+// write in (or root's with the sticky bit, where only this user's own lock
+// file counts); ".brantel_old-claims" in the user's home folder; the same
+// in the runtime folder that the system makes for the user
+// (/run/user/<uid>, found there whatever the run's environment says, and
+// used only where it is a real folder of the user's alone). Last, it is
+// carried by a name in the system's abstract namespace of local sockets,
+// "@brantel_old-claims-<uid>-<hash>", which the run binds and listens on,
+// accepting and closing every connection at once; it is trusted only where
+// the process that holds it is this user's, as the system tells a run that
+// connects to it.
 //
 // A run holds its claim in every one of these places that can carry it, in
 // one order, and is refused where another run holds it in any; a claim held
