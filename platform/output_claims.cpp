@@ -383,6 +383,15 @@ claim_table& claims() {
     return table;
 }
 
+// Whether `file` is the lock file of one of `locks`.
+bool among(const struct stat& file, const std::vector<held_lock>& locks) {
+    for (const held_lock& h : locks) {
+        struct stat held {};
+        if (!is_system_name(h.lock) && ::fstat(h.fd, &held) == 0 && same_file(file, held)) return true;
+    }
+    return false;
+}
+
 enum class lock_try { taken, held_elsewhere, unusable };
 
 // Tries to lock the lock file `lock` for this process, making it when there
@@ -478,11 +487,7 @@ bool held_by_another(const std::string& lock, const std::vector<held_lock>& lock
     bool held = false;
     if (::fstat(fd, &tested) == 0 && S_ISREG(tested.st_mode) && tested.st_size == 0 &&
         tested.st_uid == ::geteuid()) {
-        bool own = false;
-        for (const held_lock& h : locks) {
-            struct stat mine {};
-            own = own || (!is_system_name(h.lock) && ::fstat(h.fd, &mine) == 0 && same_file(tested, mine));
-        }
+        const bool own = among(tested, locks);
         // A shared lock excludes no other test, only a holder.
         if (!own && lock_without_waiting(fd, LOCK_SH) != 0) {
             held = errno == EWOULDBLOCK && still_named(fd, lock);
@@ -711,12 +716,7 @@ lock_try hold(const claim_place& place, held_lock& got, lock_problem& problem, i
 // folder, say).
 bool one_of(const std::string& lock, const std::vector<held_lock>& locks) {
     struct stat named {};
-    if (::lstat(lock.c_str(), &named) != 0) return false;
-    for (const held_lock& h : locks) {
-        struct stat held {};
-        if (!is_system_name(h.lock) && ::fstat(h.fd, &held) == 0 && same_file(named, held)) return true;
-    }
-    return false;
+    return ::lstat(lock.c_str(), &named) == 0 && among(named, locks);
 }
 
 // The full name of the claimed file, through links and ".." ("" when none
