@@ -59,6 +59,29 @@ std::string refused_folders_text(const platform::claim_detail& d) {
     return text;
 }
 
+// Where every place that carries a claim is one that runs elsewhere cannot
+// see, which runs of the user the claim does not keep off ("" where it
+// keeps off all that write the file).
+std::string kept_within(const platform::claim_reach& reach) {
+    if (reach.by_all) return "";
+    std::string shared, others;
+    if (reach.with_same_tmp && reach.in_same_network) {
+        shared = "that share this run's /tmp or its network namespace";
+        others = "a run with a /tmp of its own and in another network namespace\\\\n    (a container, say)";
+    } else if (reach.with_same_tmp) {
+        shared = "that share this run's /tmp";
+        others = "a run with a /tmp of its own (a service with a private /tmp,\\\\n    a container)";
+    } else if (reach.in_same_network) {
+        shared = "in this run's network namespace";
+        others = "a run in another network namespace (a container, say)";
+    } else {
+        return "";
+    }
+    return "\\\\n    The claim keeps off only the runs of this user\\\\n    " + shared + ":\\\\n    " + others +
+           "\\\\n    that writes the same file at the same time is not kept from it,\\\\n    and can destroy this "
+           "run's outputs.";
+}
+
 // Where the lock file beside a file cannot carry its claim, the run says so
 // and names the lock file that does, and what that one does not keep off;
 // or it says that the file is not protected, and why.
@@ -79,6 +102,7 @@ void say_where_claimed(const std::string& name, platform::claim_result result, c
                     " keeps off the other runs of this user only:\\\\n    a run of another user "
                     "that writes the same file at the same time\\\\n    is not kept from it.";
         }
+        text += kept_within(d.reach);
         base::zv_to_out_1("t", 0, base::str(text));
     } else {
         if (!unclaimed.insert(name).second) return;

@@ -1,7 +1,12 @@
 #include "platform/output_claims.h"
 
 #include <fcntl.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <linux/sock_diag.h>
+#include <linux/unix_diag.h>
 #include <pwd.h>
+#include <sys/epoll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -17,9 +22,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/lock_files.h"
@@ -43,6 +51,9 @@ constexpr const char* users_lock_folder_stem = "/tmp/.brantel_old-claims-";
 // The folder of this user's lock files in the user's home folder, where
 // another user has taken the name of the one above.
 constexpr const char* home_lock_folder_leaf = ".brantel_old-claims";
+// Where the system makes the runtime folder of each user; the user's number
+// follows.
+constexpr const char* runtime_folder_stem = "/run/user/";
 
 // A 64-bit FNV-1a hash in 16 hexadecimal digits: a name for a lock file that
 // stands for a name too long, or too odd, to be part of one.
@@ -100,11 +111,67 @@ socklen_t system_address(const std::string& lock, sockaddr_un& address) {
 // user's process.
 enum class name_holder { none, users_run, this_process, other_user };
 
+// The owner of the socket that listens on the system's name `lock`, as the
+// system's own table of local sockets tells it; false where the system does
+// not tell (an older system, no such socket).
+bool owner_of_name(const std::string& lock, uid_t& owner) {
+    const int fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+    if (fd < 0) return false;
+    struct {
+        nlmsghdr header;
+        unix_diag_req request;
+    } ask{};
+    ask.header.nlmsg_len = sizeof ask;
+    ask.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    ask.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    ask.request.sdiag_family = AF_UNIX;
+    ask.request.udiag_states = 1U << 10;  // listening sockets only
+    ask.request.udiag_show = UDIAG_SHOW_NAME | UDIAG_SHOW_UID;
+    bool found = false;
+    if (::send(fd, &ask, sizeof ask, 0) == static_cast<ssize_t>(sizeof ask)) {
+        const std::string wanted = std::string(1, '\0') + lock.substr(1);
+        std::vector<char> buffer(32768);
+        for (bool done = false; !done;) {
+            const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            int left = static_cast<int>(n);
+            for (auto* h = reinterpret_cast<nlmsghdr*>(buffer.data()); NLMSG_OK(h, left); h = NLMSG_NEXT(h, left)) {
+                if (h->nlmsg_type == NLMSG_DONE || h->nlmsg_type == NLMSG_ERROR) {
+                    done = true;
+                    break;
+                }
+                if (h->nlmsg_type != SOCK_DIAG_BY_FAMILY || h->nlmsg_len < NLMSG_LENGTH(sizeof(unix_diag_msg))) continue;
+                auto* message = static_cast<unix_diag_msg*>(NLMSG_DATA(h));
+                int attributes = static_cast<int>(h->nlmsg_len - NLMSG_LENGTH(sizeof *message));
+                std::string name;
+                bool has_owner = false;
+                uid_t uid = 0;
+                for (auto* a = reinterpret_cast<rtattr*>(message + 1); RTA_OK(a, attributes);
+                     a = RTA_NEXT(a, attributes)) {
+                    if (a->rta_type == UNIX_DIAG_NAME) {
+                        name.assign(static_cast<const char*>(RTA_DATA(a)), RTA_PAYLOAD(a));
+                    } else if (a->rta_type == UNIX_DIAG_UID && RTA_PAYLOAD(a) >= sizeof(std::uint32_t)) {
+                        std::uint32_t value = 0;
+                        std::memcpy(&value, RTA_DATA(a), sizeof value);
+                        uid = static_cast<uid_t>(value);
+                        has_owner = true;
+                    }
+                }
+                if (has_owner && name == wanted) {
+                    owner = uid;
+                    found = true;
+                }
+            }
+        }
+    }
+    ::close(fd);
+    return found;
+}
+
 // Whether a process of this user's other than this one has the socket that
-// listens on the system's name `lock` open. Asked only of a holder whose
-// queue of connections is full, which the system's own answer cannot reach:
-// the system's table of local sockets gives the socket, and the processes'
-// descriptors the holder.
+// listens on the system's name `lock` open, as the processes' descriptors
+// show it: a process that ends while it is looked at is passed over.
 bool held_by_users_process(const std::string& lock) {
     std::vector<std::string> sockets;
     std::ifstream table("/proc/net/unix");
@@ -116,25 +183,39 @@ bool held_by_users_process(const std::string& lock) {
         }
     }
     if (sockets.empty()) return false;
-    std::error_code ec;
     const std::string self = std::to_string(::getpid());
-    for (const fs::directory_entry& process : fs::directory_iterator("/proc", ec)) {
-        const std::string pid = process.path().filename().string();
+    std::error_code ec;
+    for (fs::directory_iterator process("/proc", ec), end; !ec && process != end; process.increment(ec)) {
+        const std::string pid = process->path().filename().string();
         struct stat owner {};
         if (pid == self || pid.find_first_not_of("0123456789") != std::string::npos ||
-            ::stat(process.path().c_str(), &owner) != 0 || owner.st_uid != ::geteuid()) {
+            ::stat(process->path().c_str(), &owner) != 0 || owner.st_uid != ::geteuid()) {
             continue;
         }
         std::error_code fd_ec;
-        for (const fs::directory_entry& fd : fs::directory_iterator(process.path() / "fd", fd_ec)) {
+        for (fs::directory_iterator fd(process->path() / "fd", fd_ec); !fd_ec && fd != end; fd.increment(fd_ec)) {
             std::error_code link_ec;
-            const std::string target = fs::read_symlink(fd.path(), link_ec).string();
+            const std::string target = fs::read_symlink(fd->path(), link_ec).string();
             if (!link_ec && std::find(sockets.begin(), sockets.end(), target) != sockets.end()) return true;
         }
     }
     return false;
 }
 
+// Whether the system hides the processes of other users from this one (the
+// first process is not shown): a holder that the processes' descriptors do
+// not show may then be a run of this user's all the same.
+bool processes_hidden() {
+    struct stat first {};
+    return ::stat("/proc/1", &first) != 0;
+}
+
+// Who holds the system's name `lock`, as the holder itself tells whoever
+// connects to it; a holder whose queue of connections is full (a run that is
+// stopped, say) cannot tell, and the system's table of local sockets, or
+// else the processes' descriptors, are asked. A holder that none of these
+// shows (where the system hides processes from this one) is not taken for
+// another user's: it may be a run of this user's.
 name_holder holder_of(const std::string& lock) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return name_holder::none;
@@ -150,42 +231,138 @@ name_holder holder_of(const std::string& lock) {
                                               : name_holder::users_run;
         }
     } else if (errno == EAGAIN) {
-        holder = held_by_users_process(lock) ? name_holder::users_run : name_holder::other_user;
+        uid_t owner = 0;
+        if (owner_of_name(lock, owner)) {
+            holder = owner == ::geteuid() ? name_holder::users_run : name_holder::other_user;
+        } else {
+            holder = held_by_users_process(lock) || processes_hidden() ? name_holder::users_run
+                                                                        : name_holder::other_user;
+        }
     }
     ::close(fd);
     return holder;
 }
 
-// One lock of this process: its lock file, the descriptor that carries the
-// lock, and whether this process made the lock file.
+// Accepts, and closes at once, every connection made to the sockets that
+// listen on this process's system's names: a run that asks who holds a name
+// learns it on connecting, and what it leaves behind must not fill the
+// holder's queue. One thread serves them all, waiting on a set of the
+// system's (epoll), which holds no socket open: a socket let go of and
+// closed gives up its name at once. The thread's state is shared with it,
+// since it runs on while the process ends. A child made by fork starts
+// afresh: the thread is not there.
+class name_acceptor {
+public:
+    void add(int fd) {
+        state& s = current();
+        const std::lock_guard<std::mutex> guard(s.mutex);
+        epoll_event event{};
+        event.events = EPOLLIN;
+        event.data.fd = fd;
+        if (s.set < 0 || ::epoll_ctl(s.set, EPOLL_CTL_ADD, fd, &event) != 0) return;
+        s.fds.push_back(fd);
+        if (s.running) return;
+        try {
+            std::thread(serve, state_).detach();
+            s.running = true;
+        } catch (const std::system_error&) {
+            // No thread: connections wait in the queue, and a full queue is
+            // answered by the system's table of sockets.
+        }
+    }
+    // Before `fd` is closed: no connection is accepted on it after this.
+    void remove(int fd) {
+        state& s = current();
+        const std::lock_guard<std::mutex> guard(s.mutex);
+        const auto found = std::find(s.fds.begin(), s.fds.end(), fd);
+        if (found == s.fds.end()) return;
+        s.fds.erase(found);
+        ::epoll_ctl(s.set, EPOLL_CTL_DEL, fd, nullptr);
+    }
+
+private:
+    struct state {
+        state() : set(::epoll_create1(EPOLL_CLOEXEC)) {}
+        ~state() {
+            if (set >= 0) ::close(set);
+        }
+        state(const state&) = delete;
+        state& operator=(const state&) = delete;
+        std::mutex mutex;
+        int set = -1;
+        std::vector<int> fds;
+        bool running = false;
+        pid_t pid = ::getpid();
+    };
+
+    state& current() {
+        if (!state_ || state_->pid != ::getpid()) state_ = std::make_shared<state>();
+        return *state_;
+    }
+    static void serve(const std::shared_ptr<state> s) {
+        std::vector<epoll_event> ready(16);
+        for (;;) {
+            const int n = ::epoll_wait(s->set, ready.data(), static_cast<int>(ready.size()), -1);
+            const std::lock_guard<std::mutex> guard(s->mutex);
+            if (n < 0 && errno != EINTR) {
+                s->running = false;
+                return;
+            }
+            for (int k = 0; k < n; ++k) {
+                const int fd = ready[static_cast<std::size_t>(k)].data.fd;
+                // A socket let go of since is not touched.
+                if (std::find(s->fds.begin(), s->fds.end(), fd) == s->fds.end()) continue;
+                for (int c; (c = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) ::close(c);
+            }
+        }
+    }
+
+    std::shared_ptr<state> state_;
+};
+
+// One lock of this process: its lock file (or the system's name), the
+// descriptor that carries the lock, and whether this process made the lock
+// file.
 struct held_lock {
     std::string lock;
     int fd = -1;
     bool made = false;
 };
 
-// The claims of this process: claimed file (its full name) to its claim.
-// Only the process that took them removes their lock files.
+// The claims of this process: claimed file (its full name) to the locks
+// that carry its claim, one in each place that could. Only the process that
+// took them removes their lock files.
 class claim_table {
 public:
     ~claim_table() { release(); }
 
     std::mutex mutex;
-    std::map<std::string, held_lock> held;
+    std::map<std::string, std::vector<held_lock>> held;
     pid_t owner = ::getpid();
 
     void release() {
         const bool own = ::getpid() == owner;
-        for (const auto& [file, lock] : held) let_go(lock, own);
+        for (const auto& [file, locks] : held) {
+            for (const held_lock& lock : locks) let_go(lock, own);
+        }
         held.clear();
         owner = ::getpid();
+    }
+
+    // Keeps the claim on `file`, carried by `locks`.
+    void keep(const std::string& file, std::vector<held_lock> locks) {
+        for (const held_lock& lock : locks) {
+            if (is_system_name(lock.lock)) names.add(lock.fd);
+        }
+        held.emplace(file, std::move(locks));
     }
 
     // The lock file is removed while still locked, so that no other run can
     // have taken the file that goes; only one that this process made, or
     // that a run of the same user left behind, is removed.
-    static void let_go(const held_lock& lock, bool own) {
+    void let_go(const held_lock& lock, bool own) {
         if (is_system_name(lock.lock)) {
+            names.remove(lock.fd);
             ::close(lock.fd);
             return;
         }
@@ -196,11 +373,23 @@ public:
         }
         ::close(lock.fd);
     }
+
+private:
+    name_acceptor names;
 };
 
 claim_table& claims() {
     static claim_table table;
     return table;
+}
+
+// Whether `file` is the lock file of one of `locks`.
+bool among(const struct stat& file, const std::vector<held_lock>& locks) {
+    for (const held_lock& h : locks) {
+        struct stat held {};
+        if (!is_system_name(h.lock) && ::fstat(h.fd, &held) == 0 && same_file(file, held)) return true;
+    }
+    return false;
 }
 
 enum class lock_try { taken, held_elsewhere, unusable };
@@ -285,24 +474,24 @@ lock_try lock_one(const std::string& lock, lock_problem others_file, held_lock& 
 }
 
 // Whether another process holds the lock file `lock` of this user's, which
-// this process does not hold through `own` (-1: none). Makes nothing: a
-// lock file that is not there, or is not this user's, holds nothing. A
-// lock file of the user's is the user's alone, so only a run of the user's
-// (or root) can have opened it to hold it; one whose holder has removed it
-// is being let go of.
-bool held_by_another(const std::string& lock, int own) {
+// is not one of this process's `locks`. Makes nothing: a lock file that is
+// not there, or is not this user's, holds nothing. A lock file of the
+// user's is the user's alone, so only a run of the user's (or root) can
+// have opened it to hold it; one whose holder has removed it is being let
+// go of.
+bool held_by_another(const std::string& lock, const std::vector<held_lock>& locks) {
     if (is_system_name(lock)) return holder_of(lock) == name_holder::users_run;
     const int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat tested {};
-    struct stat mine {};
     bool held = false;
     if (::fstat(fd, &tested) == 0 && S_ISREG(tested.st_mode) && tested.st_size == 0 &&
-        tested.st_uid == ::geteuid() && !(own >= 0 && ::fstat(own, &mine) == 0 && same_file(tested, mine))) {
+        tested.st_uid == ::geteuid()) {
+        const bool own = among(tested, locks);
         // A shared lock excludes no other test, only a holder.
-        if (lock_without_waiting(fd, LOCK_SH) != 0) {
+        if (!own && lock_without_waiting(fd, LOCK_SH) != 0) {
             held = errno == EWOULDBLOCK && still_named(fd, lock);
-        } else {
+        } else if (!own) {
             ::flock(fd, LOCK_UN);
         }
     }
@@ -315,7 +504,7 @@ bool held_by_another(const std::string& lock, int own) {
 // process holds is not this user's claim, and carries none.
 lock_try claim_system_name(const std::string& lock, held_lock& got, lock_problem& problem, int& error) {
     for (int attempt = 0; attempt < claim_attempts; ++attempt) {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (fd < 0) {
             problem = lock_problem::other;
             error = errno;
@@ -424,16 +613,17 @@ std::string home_lock_folder() {
 }
 
 // The folder of this user's lock files in the runtime folder that the
-// system gives a logged-in user (XDG_RUNTIME_DIR), where that is a real
-// folder of the user's alone; "" where there is none.
+// system gives the user, found as the system makes it (/run/user/<uid>, a
+// real folder of the user's alone), whatever the run's environment says of
+// it: every run of the user finds the same one. "" where there is none.
 std::string runtime_lock_folder() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string runtime = runtime_folder_stem + std::to_string(::geteuid());
     struct stat st {};
-    if (runtime == nullptr || runtime[0] != '/' || ::lstat(runtime, &st) != 0 || !S_ISDIR(st.st_mode) ||
-        st.st_uid != ::geteuid() || (st.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+    if (::lstat(runtime.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+        (st.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
         return "";
     }
-    return std::string(runtime) + "/" + home_lock_folder_leaf;
+    return runtime + "/" + home_lock_folder_leaf;
 }
 
 // The name of a lock file for `stem`: ".<stem>.lock".
@@ -461,44 +651,72 @@ std::string users_lock_leaf(const struct stat& folder, const fs::path& real) {
            hash_of(real.filename().string()) + ".lock";
 }
 
-// The folders of this user's lock files, in the order in which they are
-// tried: its own under /tmp, the one in its home folder (where that is the
-// user's alone; "" where not), the one in its runtime folder (where the
-// system gives one).
-struct users_folders {
-    std::string in_tmp = users_lock_folder_stem + std::to_string(::geteuid());
-    std::string in_home = home_lock_folder();
-    std::string in_runtime = runtime_lock_folder();
+// A place that can carry the claim on one file: a lock file beside it, a
+// lock file in a folder of this user's lock files, or the system's name of
+// the claim. A run holds its claim in every place that can carry it, and so
+// tests every place: two runs that share any one place meet there.
+struct claim_place {
+    enum class kind { beside, users_folder, system_name };
+    kind of = kind::beside;
+    std::string lock;    // the lock file, or the system's name ("@...")
+    std::string folder;  // the folder of the user's lock files, as the user reads it
+    lock_problem known = lock_problem::none;  // why it cannot serve, known before a try
+    // Which other runs see it: every run that writes the file, only those
+    // that share this run's /tmp, only those in its network namespace.
+    enum class seen { by_all, with_same_tmp, in_same_network };
+    seen seen_by = seen::by_all;
 };
 
-// Takes the claim on `real` with the first lock file of the folders of this
-// user's lock files that can carry it, saying of each folder before it why
-// it did not.
-lock_try claim_in_users_folders(const users_folders& folders, const std::string& leaf, held_lock& got,
-                                claim_detail& detail) {
-    for (const std::string* f : {&folders.in_tmp, &folders.in_home, &folders.in_runtime}) {
-        if (f->empty()) {
-            // A runtime folder that the system does not give is not tried.
-            if (f == &folders.in_runtime) continue;
-            refused_folder none;
-            none.folder = "~/";
-            none.folder += home_lock_folder_leaf;
-            none.problem = lock_problem::no_home;
-            detail.refused.push_back(std::move(none));
-            continue;
-        }
-        int error = 0;
-        lock_problem problem = users_folder_problem(*f, error);
-        if (problem == lock_problem::none) {
-            const std::string lock = *f + "/" + leaf;
-            const lock_try tried = lock_one(lock, lock_problem::others_lock, got, problem, error);
-            if (tried == lock_try::held_elsewhere) detail.lock = lock;
-            if (tried != lock_try::unusable) return tried;
-        }
-        detail.refused.push_back({*f, problem, error});
-        detail.error = error;
+// Every place that can carry the claim on `real` (its full name; `folder`:
+// what the system says of its folder), in the one order in which every run
+// walks them: the two lock files beside the file, the folder of the user's
+// lock files under /tmp, the one in the home folder, the one in the runtime
+// folder (where the system gives the user one), the system's name.
+std::vector<claim_place> places_of(const fs::path& real, const struct stat& folder) {
+    using kind = claim_place::kind;
+    using seen = claim_place::seen;
+    std::vector<claim_place> places;
+    for (const std::string& lock : lock_files_beside(real)) places.push_back({kind::beside, lock, "", {}, seen::by_all});
+    const std::string leaf = users_lock_leaf(folder, real);
+    const auto in_folder = [&](const std::string& f, seen by) {
+        places.push_back({kind::users_folder, f + "/" + leaf, f, lock_problem::none, by});
+    };
+    in_folder(users_lock_folder_stem + std::to_string(::geteuid()), seen::with_same_tmp);
+    if (const std::string home = home_lock_folder(); !home.empty()) {
+        in_folder(home, seen::by_all);
+    } else {
+        places.push_back({kind::users_folder, "", std::string("~/") + home_lock_folder_leaf, lock_problem::no_home,
+                          seen::by_all});
+    }
+    // A runtime folder that the system does not give is not a place.
+    if (const std::string runtime = runtime_lock_folder(); !runtime.empty()) in_folder(runtime, seen::by_all);
+    places.push_back({kind::system_name, system_name_stem + std::to_string(::geteuid()) + "-" + hash_of(real.string()),
+                      "", lock_problem::none, seen::in_same_network});
+    return places;
+}
+
+// Takes the claim's lock in `place` for this process; `problem` and `error`
+// say why the place cannot carry it.
+lock_try hold(const claim_place& place, held_lock& got, lock_problem& problem, int& error) {
+    switch (place.of) {
+        case claim_place::kind::beside: return lock_one(place.lock, lock_problem::others_file, got, problem, error);
+        case claim_place::kind::users_folder:
+            problem = place.known;
+            error = 0;
+            if (problem == lock_problem::none) problem = users_folder_problem(place.folder, error);
+            if (problem != lock_problem::none) return lock_try::unusable;
+            return lock_one(place.lock, lock_problem::others_lock, got, problem, error);
+        case claim_place::kind::system_name: return claim_system_name(place.lock, got, problem, error);
     }
     return lock_try::unusable;
+}
+
+// Whether the lock file `lock` is the file of one of `locks` (two places of
+// one file's claim that are one folder: a home folder that is the runtime
+// folder, say).
+bool one_of(const std::string& lock, const std::vector<held_lock>& locks) {
+    struct stat named {};
+    return ::lstat(lock.c_str(), &named) == 0 && among(named, locks);
 }
 
 // The full name of the claimed file, through links and ".." ("" when none
@@ -557,7 +775,7 @@ claim_result claim_output_file(const std::string& name, claim_detail& detail) {
     const std::lock_guard<std::mutex> guard(table.mutex);
     if (::getpid() != table.owner) table.release();
     if (const auto found = table.held.find(real.string()); found != table.held.end()) {
-        detail.lock = found->second.lock;
+        detail.lock = found->second.front().lock;
         return claim_result::taken;
     }
 
@@ -571,74 +789,69 @@ claim_result claim_output_file(const std::string& name, claim_detail& detail) {
         return claim_result::unavailable;
     }
 
-    // The claim is taken with the first lock file, in a fixed order, that
-    // can carry it: the two beside the file, then one in each folder of the
-    // user's lock files. What can carry a claim changes while runs go on (a
-    // directory at a lock file's name is removed, another user gives up a
-    // name), so two runs of the user may take their claims in different
-    // places: each, once it holds its own, looks at every other place, and
-    // the later of two is bound to see the earlier.
-    const std::vector<std::string> beside = lock_files_beside(real);
-    const std::string leaf = users_lock_leaf(folder, real);
-    const users_folders folders;
-    detail.first_lock = beside.front();
-    held_lock got;
-    lock_try tried = lock_try::unusable;
-    for (std::size_t k = 0; k < beside.size() && tried == lock_try::unusable; ++k) {
-        lock_problem problem = lock_problem::none;
-        int error = 0;
-        tried = lock_one(beside[k], lock_problem::others_file, got, problem, error);
-        if (tried == lock_try::held_elsewhere) detail.lock = beside[k];
-        if (tried == lock_try::unusable) {
-            if (k == 0) {
-                detail.problem = problem;
-                detail.first_error = error;
-            }
-            detail.error = error;
-        }
-    }
-    if (tried == lock_try::unusable) {
-        tried = claim_in_users_folders(folders, leaf, got, detail);
-        detail.users_own = tried == lock_try::taken;
-    }
-    // Where no folder can hold a lock file of this user's, the system's name
-    // of the file's claim carries it.
-    const std::string system_name = system_name_stem + std::to_string(::geteuid()) + "-" + hash_of(real.string());
-    if (tried == lock_try::unusable) {
-        lock_problem problem = lock_problem::none;
-        int error = 0;
-        tried = claim_system_name(system_name, got, problem, error);
-        if (tried == lock_try::held_elsewhere) detail.lock = system_name;
-        if (tried == lock_try::unusable) {
-            detail.refused.push_back({system_name, problem, error});
-            detail.error = error;
-        }
-        detail.users_own = tried == lock_try::taken;
-    }
-    if (tried == lock_try::held_elsewhere) {
-        detail.error = 0;
-        detail.users_own = false;
+    // The claim is held in every place that can carry it, walked in one
+    // order; a place where another run holds it refuses the claim. What can
+    // carry a claim changes while runs go on (a directory at a lock file's
+    // name is removed, another user gives up a name), and runs see different
+    // places (a run without the same /tmp, or in another network
+    // namespace): two runs that share any place meet there.
+    const std::vector<claim_place> places = places_of(real, folder);
+    detail.first_lock = places.front().lock;
+    std::vector<held_lock> locks;
+    bool held_at_first = false;
+    // Held elsewhere: the locks taken so far go.
+    const auto refused_by = [&](const claim_place& place) {
+        for (const held_lock& h : locks) table.let_go(h, true);
+        detail = claim_detail{};
+        detail.lock = place.lock;
         return claim_result::held_elsewhere;
-    }
-
-    std::vector<std::string> everywhere = beside;
-    for (const std::string* f : {&folders.in_tmp, &folders.in_home, &folders.in_runtime}) {
-        if (!f->empty()) everywhere.push_back(*f + "/" + leaf);
-    }
-    everywhere.push_back(system_name);
-    for (const std::string& lock : everywhere) {
-        if (lock != got.lock && held_by_another(lock, got.fd)) {
-            if (tried == lock_try::taken) claim_table::let_go(got, true);
-            detail = claim_detail{};
-            detail.lock = lock;
-            return claim_result::held_elsewhere;
+    };
+    for (std::size_t k = 0; k < places.size(); ++k) {
+        const claim_place& place = places[k];
+        // Held at the lock file beside the file, which every run that
+        // writes it tries first (under any name of its folder), the claim
+        // meets them all there: the other places are only looked at, for a
+        // run that holds its claim elsewhere.
+        if (k > 0 && held_at_first) {
+            if (place.known == lock_problem::none && held_by_another(place.lock, locks)) return refused_by(place);
+            continue;
         }
+        held_lock got;
+        lock_problem problem = lock_problem::none;
+        int error = 0;
+        const lock_try tried = hold(place, got, problem, error);
+        if (tried == lock_try::taken) {
+            if (locks.empty()) {
+                detail.lock = place.lock;
+                detail.users_own = place.of != claim_place::kind::beside;
+            }
+            locks.push_back(got);
+            switch (place.seen_by) {
+                case claim_place::seen::by_all: detail.reach.by_all = true; break;
+                case claim_place::seen::with_same_tmp: detail.reach.with_same_tmp = true; break;
+                case claim_place::seen::in_same_network: detail.reach.in_same_network = true; break;
+            }
+            held_at_first = k == 0;
+            continue;
+        }
+        if (tried == lock_try::held_elsewhere) {
+            if (place.of != claim_place::kind::system_name && one_of(place.lock, locks)) continue;
+            return refused_by(place);
+        }
+        if (k == 0) {
+            detail.problem = problem;
+            detail.first_error = error;
+        }
+        if (place.of != claim_place::kind::beside) {
+            detail.refused.push_back({place.of == claim_place::kind::system_name ? place.lock : place.folder, problem,
+                                      error});
+        }
+        detail.error = error;
     }
-    if (tried != lock_try::taken) return claim_result::unavailable;
-    detail.lock = got.lock;
+    if (locks.empty()) return claim_result::unavailable;
     detail.error = 0;
     detail.fresh = true;
-    table.held.emplace(real.string(), got);
+    table.keep(real.string(), std::move(locks));
     return claim_result::taken;
 }
 
@@ -648,7 +861,7 @@ void release_output_claim(const std::string& name) {
     const std::lock_guard<std::mutex> guard(table.mutex);
     const auto found = table.held.find(real.string());
     if (found == table.held.end()) return;
-    claim_table::let_go(found->second, ::getpid() == table.owner);
+    for (const held_lock& lock : found->second) table.let_go(lock, ::getpid() == table.owner);
     table.held.erase(found);
 }
 

@@ -11,39 +11,46 @@
 // process ends, a SIGKILL included; a lock file that a killed run left behind
 // is taken over by the next run that claims the name.
 //
-// The lock file is ".<name>.lock" beside the claimed file. Where that one
-// cannot serve (its name is taken by a directory, a special file, a symbolic
-// link, a file with contents or another user's file, the name would be too
-// long, the folder cannot be written, its file system has no locks), the
-// claim is carried by ".<hash>.lock" in the same folder, the hash being of
-// the file's full name. Names, not inodes, pick the lock: the claimed file
-// may not exist yet, and is created again under its name.
+// The lock file is ".<name>.lock" beside the claimed file. Every run that
+// writes the file tries that one first, under whatever name it sees the
+// folder by, so a claim held there needs no other. Where that one cannot
+// serve (its name is taken by a directory, a special file, a symbolic link,
+// a file with contents or another user's file, the name would be too long,
+// the folder cannot be written, its file system has no locks), the claim is
+// carried by ".<hash>.lock" in the same folder, the hash being of the file's
+// full name. Names, not inodes, pick the lock: the claimed file may not
+// exist yet, and is created again under its name.
 //
-// Where neither can serve, the claim is carried by a lock file in a folder of
-// this user's own, named after the folder's device and inode and a hash of
-// the file's name: "/tmp/.brantel_old-claims-<uid>", which only this user
-// can write in (or root's with the sticky bit, where only this user's own
-// lock file counts); else ".brantel_old-claims" in the user's home folder;
-// else the same in the runtime folder that the system gives a logged-in
-// user (XDG_RUNTIME_DIR, used only where it is a real folder of the user's
-// alone). Where no folder can serve, the claim is carried by a name in the
-// system's abstract namespace of local sockets, "@brantel_old-claims-<uid>-
-// <hash>", which the run binds and listens on; it is trusted only where the
-// process that holds it is this user's, as the system tells a run that
+// Where the first lock file cannot serve, the claim is also carried by a
+// lock file in each folder of this user's own that can hold one, named
+// after the claimed file's folder's device and inode and a hash of the
+// file's name: "/tmp/.brantel_old-claims-<uid>", which only this user can
+// write in (or root's with the sticky bit, where only this user's own lock
+// file counts); ".brantel_old-claims" in the user's home folder; the same
+// in the runtime folder that the system makes for the user
+// (/run/user/<uid>, found there whatever the run's environment says, and
+// used only where it is a real folder of the user's alone). Last, it is
+// carried by a name in the system's abstract namespace of local sockets,
+// "@brantel_old-claims-<uid>-<hash>", which the run binds and listens on,
+// accepting and closing every connection at once; it is trusted only where
+// the process that holds it is this user's, as the system tells a run that
 // connects to it.
+//
+// A run holds its claim in every one of these places that can carry it, in
+// one order, and is refused where another run holds it in any; a claim held
+// at the first lock file beside the file only looks at the other places,
+// since every run that writes the file tries that one first. So two runs
+// that share any one place always meet, whatever each could have elsewhere
+// (what can carry a claim changes while runs go on, and runs see different
+// places: a run with a /tmp of its own, one in another network namespace).
+// A run whose claim is carried only in places that runs elsewhere cannot
+// see (the folder under this run's /tmp, the system's name, which holds in
+// one network namespace only) is told which runs it does not keep off.
 //
 // Only lock files of this user's own are used, and they are made for the
 // user alone: another user can neither lock, remove nor replace one, so no
 // other user can make a run be refused, nor let a second run in by removing
 // a lock file. So a claim keeps off the other runs of this user only.
-//
-// What can carry a claim changes while runs go on: a directory at a lock
-// file's name is removed, another user gives up a name. So a run that has
-// taken its lock in the first place that can carry it also looks at the
-// lock file of the same file in every other place, and is refused where
-// another run holds one: of two runs, the later is bound to see the
-// earlier, wherever each took its own. A run that can take no lock at all
-// looks likewise, and is told that it is not kept from the others.
 //
 // A run removes the lock files that it made (or that a run of the same user
 // left behind) when it lets go of its claims, at the latest when the process
@@ -92,6 +99,14 @@ struct refused_folder {
     int error = 0;  // the system's reason, where it gave one
 };
 
+// Which other runs meet a claim that this process holds: those that see any
+// place that carries it.
+struct claim_reach {
+    bool by_all = false;           // every run that writes the file (beside it, the home or runtime folder)
+    bool with_same_tmp = false;    // the runs that share this run's /tmp
+    bool in_same_network = false;  // the runs in this run's network namespace
+};
+
 // What a claim found out.
 struct claim_detail {
     int error = 0;                                // errno of an unavailable claim, else 0
@@ -102,6 +117,7 @@ struct claim_detail {
     std::vector<refused_folder> refused;          // the user's folders of lock files tried in vain
     bool users_own = false;                       // `lock` is in a folder of this user's own, or the system's name
     bool fresh = false;                           // this call took the claim
+    claim_reach reach;                            // on the call that took it, who meets it
 };
 
 // Claims `name` (a file name as the run gives it; another spelling of the

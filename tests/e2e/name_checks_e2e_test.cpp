@@ -248,9 +248,12 @@ TEST_P(NameChecks, RefusedBeforeAnythingIsMadeOrRunToTheEnd) {
         dir.write(cmf, text);
     }
 
+    // TEMP's folder is made under /tmp, whose name is short, so that a name
+    // of the case's length can be formed whatever TMPDIR is.
+    const test_support::temp_dir temp_base("nc", "/tmp");
     std::string temp;
     if (c.temp != temp_dir_kind::unset) {
-        temp = folder_of_length(fs::canonical(dir.path()), c.temp_length);
+        temp = folder_of_length(fs::canonical(temp_base.path()), c.temp_length);
         ASSERT_EQ(temp.size(), c.temp_length) << "the test's folder is too long for this case";
         if (c.temp == temp_dir_kind::made) fs::create_directories(temp);
     }

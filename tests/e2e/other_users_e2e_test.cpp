@@ -6,9 +6,13 @@
 // other user does there makes a run fail, be refused or lose an output: a
 // second run of the user with the same outputs is refused while the first
 // holds them, the first ends as a lone run would, and a run that no lock can
-// protect says so, and why. Each process runs in a /tmp of the test's own
-// (a folder of the test mounted at /tmp, in a mount namespace of its own),
-// as the user it stands for; the test process itself stays root.
+// protect says so, and why; a second run that sees other places than the
+// first (no XDG_RUNTIME_DIR, a /tmp and a network namespace of its own) is
+// refused all the same where they share one, and a first run that no run
+// elsewhere could meet says so. Each process runs in a /tmp of the test's
+// own (a folder of the test mounted at /tmp, in a mount namespace of its
+// own) and in a network namespace of the test's own, as the user it stands
+// for; the test process itself stays root.
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -30,6 +34,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -72,11 +77,15 @@ std::string shipped_example() {
 
 // A /tmp of the test's own, with a shared folder (mode 1777) that holds the
 // program, its auxiliary files, the synthetic data and the Gragg example as
-// g1.cmf and g2.cmf; and a folder to stand for root's home folder.
+// g1.cmf and g2.cmf; a folder to stand for root's home folder; a folder to
+// stand for /run, where the system makes the users' runtime folders; and a
+// network namespace of the machine's own, where the runs' names of local
+// sockets meet no other test's.
 struct private_machine {
     explicit private_machine(const std::string& prefix) : dir(prefix) {
         fs::create_directories(shared());
         fs::create_directory(home());
+        fs::create_directories(run() / "user");
         fs::permissions(tmp(), fs::perms::all | fs::perms::sticky_bit);
         fs::permissions(shared(), fs::perms::all | fs::perms::sticky_bit);
         fs::permissions(home(), fs::perms::owner_all);
@@ -89,34 +98,61 @@ struct private_machine {
     fs::path tmp() const { return dir.path() / "tmp"; }
     fs::path shared() const { return tmp() / "shared"; }
     fs::path home() const { return dir.path() / "root-home"; }
-    // Gives the watched user a home folder that it cannot write in
-    // (/tmp/home-<uid>), through a user database of the machine's own.
-    void give_read_only_home() {
-        const fs::path folder = tmp() / ("home-" + std::to_string(user));
+    fs::path run() const { return dir.path() / "run"; }
+    // The watched user's home folder as the test sees it.
+    fs::path users_home() const { return tmp() / ("home-" + std::to_string(user)); }
+    // Gives the watched user a home folder (/tmp/home-<uid>) with `mode`,
+    // through a user database of the machine's own.
+    void give_home(fs::perms mode) {
+        const fs::path folder = users_home();
         fs::create_directory(folder);
         EXPECT_EQ(::chown(folder.c_str(), user, user), 0);
-        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        fs::permissions(folder, mode);
         std::ofstream(dir.path() / "passwd") << "root:x:0:0:root:/root:/bin/sh\n"
                                              << "nobody:x:65534:65534:nobody:/nonexistent:/usr/sbin/nologin\n"
                                              << "watched:x:" << user << ":" << user << "::/tmp/home-" << user
                                              << ":/bin/sh\n";
         passwd = true;
     }
-    // Gives the watched user a runtime folder of its own, /tmp/run-<uid>.
+    // ... one that the user cannot write in.
+    void give_read_only_home() { give_home(fs::perms::owner_read | fs::perms::owner_exec); }
+    // Gives the watched user the runtime folder that the system makes for
+    // it, /run/user/<uid>; its name.
     std::string give_runtime_folder() const {
-        const fs::path folder = tmp() / ("run-" + std::to_string(user));
+        const fs::path folder = run() / "user" / std::to_string(user);
         fs::create_directory(folder);
         EXPECT_EQ(::chown(folder.c_str(), user, user), 0);
         fs::permissions(folder, fs::perms::owner_all);
-        return "/tmp/run-" + std::to_string(user);
+        return "/run/user/" + std::to_string(user);
     }
     // How a process of `who` is set apart: the user database, root's home,
-    // and this /tmp (last, since the folders of the test are under the
-    // machine's /tmp).
+    // /run and this /tmp (last, since the folders of the test are under the
+    // machine's /tmp), in this machine's network namespace.
     test_support::apart as(uid_t who) const {
-        test_support::apart how{{{home().string(), "/root"}, {tmp().string(), "/tmp"}}, std::nullopt};
+        test_support::apart how{{{home().string(), "/root"}, {run().string(), "/run"}, {tmp().string(), "/tmp"}},
+                                std::nullopt};
         if (passwd) how.mounts.insert(how.mounts.begin(), {(dir.path() / "passwd").string(), "/etc/passwd"});
         if (who != 0) how.user = who;
+        how.network = network.fd();
+        return how;
+    }
+    // As `as`, for a process that has a /tmp of its own, in which only the
+    // shared folder and the watched user's home folder are this machine's
+    // (as a container that shares them has), and a network namespace of its
+    // own.
+    test_support::apart elsewhere(uid_t who) {
+        const fs::path own = dir.path() / "tmp-elsewhere";
+        fs::create_directories(own / "shared");
+        fs::create_directories(own / users_home().filename());
+        fs::permissions(own, fs::perms::all | fs::perms::sticky_bit);
+        test_support::apart how = as(who);
+        how.mounts.pop_back();
+        how.mounts.push_back({shared().string(), (own / "shared").string()});
+        if (fs::exists(users_home())) {
+            how.mounts.push_back({users_home().string(), (own / users_home().filename()).string()});
+        }
+        how.mounts.push_back({own.string(), "/tmp"});
+        how.network = other_network.fd();
         return how;
     }
     test_support::program_result run(uid_t who, const std::string& cmf) const {
@@ -130,6 +166,8 @@ struct private_machine {
 
     test_support::temp_dir dir;
     bool passwd = false;
+    test_support::own_network network;
+    test_support::own_network other_network;
 };
 
 // Makes directories at the names of both lock files beside every output, as
@@ -236,9 +274,9 @@ int remove_or_lock_every_lock_file() {
     return done == 0 ? 0 : 10;
 }
 
-// Whether process `pid` holds a lock (flock) on a file of `folder` (one
-// whose name matches `leaf`).
-bool holds_lock_in(pid_t pid, const fs::path& folder, const std::regex& leaf = std::regex(".*")) {
+// The number of files of `folder` (those whose names match `leaf`) on which
+// process `pid` holds a lock (flock).
+std::size_t locks_held_in(pid_t pid, const fs::path& folder, const std::regex& leaf = std::regex(".*")) {
     std::vector<struct stat> files;
     std::error_code ec;
     for (const fs::directory_entry& f : fs::directory_iterator(folder, ec)) {
@@ -247,6 +285,7 @@ bool holds_lock_in(pid_t pid, const fs::path& folder, const std::regex& leaf = s
             files.push_back(st);
         }
     }
+    std::size_t held = 0;
     std::ifstream locks("/proc/locks");
     for (std::string line; std::getline(locks, line);) {
         std::istringstream words(line);
@@ -257,10 +296,10 @@ bool holds_lock_in(pid_t pid, const fs::path& folder, const std::regex& leaf = s
         unsigned long inode = 0;
         if (std::sscanf(where.c_str(), "%x:%x:%lu", &major_number, &minor_number, &inode) != 3) continue;
         for (const struct stat& st : files) {
-            if (st.st_ino == inode && major(st.st_dev) == major_number && minor(st.st_dev) == minor_number) return true;
+            if (st.st_ino == inode && major(st.st_dev) == major_number && minor(st.st_dev) == minor_number) ++held;
         }
     }
-    return false;
+    return held;
 }
 
 // The system's name of the claim of user `who` on the file `full`, as the
@@ -275,10 +314,11 @@ std::string system_name_of(uid_t who, const std::string& full) {
     return "@brantel_old-claims-" + std::to_string(who) + "-" + digits;
 }
 
-// Whether process `pid` listens on a system's name of a claim of `user`.
-bool holds_system_name(pid_t pid) {
+// The number of the system's names of claims of `user` that process `pid`
+// listens on, in its own network namespace.
+std::size_t system_names_held(pid_t pid) {
     std::vector<std::string> sockets;
-    std::ifstream unix_sockets("/proc/net/unix");
+    std::ifstream unix_sockets("/proc/" + std::to_string(pid) + "/net/unix");
     const std::string stem = "@brantel_old-claims-" + std::to_string(user) + "-";
     for (std::string line; std::getline(unix_sockets, line);) {
         std::istringstream words(line);
@@ -287,19 +327,22 @@ bool holds_system_name(pid_t pid) {
             sockets.push_back("socket:[" + inode + "]");
         }
     }
+    std::size_t held = 0;
     std::error_code ec;
     for (const fs::directory_entry& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
-        const fs::path target = fs::read_symlink(fd.path(), ec);
-        if (!ec && std::find(sockets.begin(), sockets.end(), target.string()) != sockets.end()) return true;
+        std::error_code link_ec;
+        const fs::path target = fs::read_symlink(fd.path(), link_ec);
+        if (!link_ec && std::find(sockets.begin(), sockets.end(), target.string()) != sockets.end()) ++held;
     }
-    return false;
+    return held;
 }
 
-// A process of the other user that holds the system's names of the claims
-// of `user` on every output, from its start until it is let go.
+// A process of the other user, set apart as `how` says, that holds the
+// system's names of the claims of `user` on every output, from its start
+// until it is let go.
 class name_squatter {
 public:
-    name_squatter() {
+    explicit name_squatter(const test_support::apart& how) {
         std::vector<sockaddr_un> addresses;
         std::vector<socklen_t> lengths;
         for (const std::string& leaf : outputs) {
@@ -318,7 +361,7 @@ public:
             ::close(ready[0]);
             ::close(hold[1]);
             char bound = 0;
-            if (::setgid(other_user) == 0 && ::setuid(other_user) == 0) {
+            if (test_support::set_apart(how)) {
                 bound = 1;
                 for (std::size_t k = 0; k < addresses.size(); ++k) {
                     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -381,6 +424,13 @@ struct case_of_users {
     bool runtime = false;     // the user has a runtime folder of its own
     bool read_only_home = false;
     std::function<void(const private_machine&)> prepare = {};  // what root makes first
+    bool home = false;  // the user has a home folder of its own that it can write in
+    // How the second run is made: as the first; with a /tmp and a network
+    // namespace of its own and no XDG_RUNTIME_DIR (as a service, a cron job
+    // or a container that shares the output folder and the home folder);
+    // not at all (what the first run says of it is what is checked).
+    enum class second_run { alike, elsewhere, none };
+    second_run second = second_run::alike;
 };
 
 // Does each of `steps`, in order, while each ends 0.
@@ -398,7 +448,7 @@ protected:
     static void SetUpTestSuite() {
         if (test_support::sanitizer_build) return;
         lone = std::make_unique<private_machine>("other-users-lone");
-        if (!test_support::apart_available(lone->dir.path().string())) return;
+        if (!test_support::apart_available(lone->dir.path().string()) || lone->network.fd() < 0) return;
         available = true;
         const test_support::program_result r = lone->run(user, "g1.cmf");
         lone_ok = r.exited && r.exit_status == 0 && has(r.out, e2e::run_completed);
@@ -407,7 +457,7 @@ protected:
     static void TearDownTestSuite() { lone.reset(); }
     void SetUp() override {
         if (test_support::sanitizer_build) GTEST_SKIP() << "whole Brantel runs: the release build's";
-        if (!available) GTEST_SKIP() << "needs root and mount namespaces, to run processes as other users";
+        if (!available) GTEST_SKIP() << "needs root, and mount and network namespaces, to run processes as other users";
         ASSERT_TRUE(lone_ok) << "the lone run failed:\n" << lone_out;
     }
 
@@ -428,15 +478,26 @@ TEST_F(OtherUsersE2E, NothingAnotherUserDoesLetsASecondRunWriteOverTheFirstOrSto
     };
     const auto in_shared = [](const private_machine& m) { return m.shared(); };
     const auto in_runtime = [](const private_machine& m) {
-        return m.tmp() / ("run-" + std::to_string(user)) / ".brantel_old-claims";
+        return m.run() / "user" / std::to_string(user) / ".brantel_old-claims";
     };
+    const auto in_home = [](const private_machine& m) { return m.users_home() / ".brantel_old-claims"; };
     const std::string hashed = R"(\.[0-9a-f]{16}\.lock)";
     const std::string first_lock = work + "/.gragg_basedata.har.lock";
-    const std::string runtime_claims = "The run claims it with the lock file '/tmp/run-" + std::to_string(user) +
+    const std::string runtime_claims = "The run claims it with the lock file '/run/user/" + std::to_string(user) +
                                        "/.brantel_old-claims/";
     const auto no_folder = [](const private_machine&) { return fs::path(); };
     const std::string system_claims = "The run claims it with the system's name '@brantel_old-claims-" +
                                       std::to_string(user) + "-";
+    // What a run whose claims only runs that share its /tmp or its network
+    // namespace meet says of the others.
+    const std::string only_here =
+        "The claim keeps off only the runs of this user that share this run's /tmp or its network namespace: a run "
+        "with a /tmp of its own and in another network namespace (a container, say) that writes the same file at the "
+        "same time is not kept from it, and can destroy this run's outputs.";
+    const std::string only_this_network =
+        "The claim keeps off only the runs of this user in this run's network namespace: a run in another network "
+        "namespace (a container, say) that writes the same file at the same time is not kept from it, and can "
+        "destroy this run's outputs.";
     const auto tmp_name_taken = [] { return in_turn({block_lock_files_beside, [] { return take_users_folder_name(user); }}); };
     const auto tmp_name_given_up = [] {
         return in_turn({clear_lock_names_beside, [] { return give_up_users_folder_name(user); }});
@@ -450,7 +511,8 @@ TEST_F(OtherUsersE2E, NothingAnotherUserDoesLetsASecondRunWriteOverTheFirstOrSto
          remove_or_lock_every_lock_file, user, users_folder(user),
          {"The run claims it with the lock file '/tmp/.brantel_old-claims-" + std::to_string(user) + "/",
           "That lock file keeps off the other runs of this user only: a run of another user that writes the same "
-          "file at the same time is not kept from it."}},
+          "file at the same time is not kept from it.",
+          only_here}},
         // Root's folder under /tmp is taken: its runs claim in root's home
         // folder, and still meet there once the name is free again.
         {"the other user took the name of the user's folder, and gives it up while the first run holds its files",
@@ -472,7 +534,7 @@ TEST_F(OtherUsersE2E, NothingAnotherUserDoesLetsASecondRunWriteOverTheFirstOrSto
           "lock file of this user's own is trusted."},
          hashed, first_lock},
         {"the first run claims in the folder under /tmp, the lock files beside are freed", block_lock_files_beside,
-         clear_lock_names_beside, user, users_folder(user), {}, ".*", first_lock},
+         clear_lock_names_beside, user, users_folder(user), {only_here}, ".*", first_lock},
         {"root's folder under /tmp holds the other user's files at the lock names: the first run claims in the home "
          "folder; all are freed",
          in_turn({block_lock_files_beside, take_lock_names_in_roots_folder}),
@@ -494,35 +556,70 @@ TEST_F(OtherUsersE2E, NothingAnotherUserDoesLetsASecondRunWriteOverTheFirstOrSto
         // of each claim carries it.
         {"the /tmp name is taken and there is no home folder nor runtime folder: the first run claims with the "
          "system's name; all are freed",
-         tmp_name_taken(), tmp_name_given_up(), user, no_folder, {system_claims}, ".*", first_lock},
+         tmp_name_taken(), tmp_name_given_up(), user, no_folder, {system_claims, only_this_network}, ".*", first_lock},
         {"the /tmp name is taken, the home folder is read-only and there is no runtime folder: the first run claims "
          "with the system's name; all are freed",
-         tmp_name_taken(), tmp_name_given_up(), user, no_folder, {system_claims}, ".*", first_lock, false, true},
+         tmp_name_taken(), tmp_name_given_up(), user, no_folder, {system_claims, only_this_network}, ".*", first_lock,
+         false, true},
+        // The two runs see different places: the second has no
+        // XDG_RUNTIME_DIR, a /tmp and a network namespace of its own. They
+        // meet in the one place they share.
+        {.what = "the /tmp name is taken and the home folder is read-only: the first run claims in the runtime folder "
+                 "and with the system's name, the second, elsewhere, is refused in the runtime folder",
+         .before = tmp_name_taken(),
+         .meanwhile = clear_lock_names_beside,
+         .runs_as = user,
+         .claims_in = in_runtime,
+         .says = {runtime_claims},
+         .runtime = true,
+         .read_only_home = true,
+         .second = case_of_users::second_run::elsewhere},
+        {.what = "the home folder can be written: the first run claims in the folder under /tmp, the home folder and "
+                 "with the system's name, the second, elsewhere, is refused in the home folder",
+         .before = block_lock_files_beside,
+         .meanwhile = clear_lock_names_beside,
+         .runs_as = user,
+         .claims_in = in_home,
+         .says = {"The run claims it with the lock file '/tmp/.brantel_old-claims-" + std::to_string(user) + "/"},
+         .home = true,
+         .second = case_of_users::second_run::elsewhere},
+        // A run elsewhere would meet no place of the first run's: the
+        // first says so.
+        {.what = "the /tmp name is taken and there is no home folder nor runtime folder: the first run says that a "
+                 "run in another network namespace is not kept off",
+         .before = tmp_name_taken(),
+         .meanwhile = tmp_name_given_up(),
+         .runs_as = user,
+         .claims_in = no_folder,
+         .says = {system_claims, only_this_network},
+         .second = case_of_users::second_run::none},
     };
     // One case; a case that fails stops only itself.
     const auto one = [&](const case_of_users& c) {
             SCOPED_TRACE(c.what);
             private_machine machine("other-users");
             if (c.read_only_home) machine.give_read_only_home();
+            if (c.home) machine.give_home(fs::perms::owner_all);
             const test_support::scoped_env runtime = c.runtime ? test_support::scoped_env("XDG_RUNTIME_DIR", machine.give_runtime_folder())
                                                                : test_support::scoped_env("XDG_RUNTIME_DIR");
             if (c.prepare) c.prepare(machine);
             ASSERT_EQ(test_support::run_apart(machine.as(other_user), c.before), 0);
 
-            // The first run, stopped once it holds a claim where the case says.
+            // The first run, stopped once it holds its claims on every
+            // output where the case says.
             test_support::running_program first({program, "-cmf", "g1.cmf"}, work, machine.as(c.runs_as));
             const fs::path claims = c.claims_in(machine);
             const std::regex leaf(c.leaf);
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-            bool held = false;
+            std::size_t held = 0;
             const auto holds = [&] {
-                return claims.empty() ? holds_system_name(first.pid()) : holds_lock_in(first.pid(), claims, leaf);
+                return claims.empty() ? system_names_held(first.pid()) : locks_held_in(first.pid(), claims, leaf);
             };
-            while (!(held = holds()) && !first.ended() &&
-                   std::chrono::steady_clock::now() < deadline) {
+            while ((held = holds()) < outputs.size() && !first.ended() && std::chrono::steady_clock::now() < deadline) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
-            ASSERT_TRUE(held) << "the first run never held a claim in " << claims << ":\n" << first.wait().out;
+            ASSERT_EQ(held, outputs.size()) << "the first run never held every claim in " << claims << ":\n"
+                                            << first.wait().out;
             first.send(SIGSTOP);
 
             EXPECT_EQ(test_support::run_apart(machine.as(other_user), c.meanwhile), 0);
@@ -536,16 +633,22 @@ TEST_F(OtherUsersE2E, NothingAnotherUserDoesLetsASecondRunWriteOverTheFirstOrSto
                           0)
                     << c.offered;
             }
-            const test_support::program_result second = machine.run(c.runs_as, "g2.cmf");
+            if (c.second != case_of_users::second_run::none) {
+                const bool elsewhere = c.second == case_of_users::second_run::elsewhere;
+                std::optional<test_support::scoped_env> no_runtime;
+                if (elsewhere) no_runtime.emplace("XDG_RUNTIME_DIR");
+                test_support::running_program second_run({program, "-cmf", "g2.cmf"}, work,
+                                                         elsewhere ? machine.elsewhere(c.runs_as) : machine.as(c.runs_as));
+                const test_support::program_result second = second_run.wait(std::chrono::seconds(600));
+                ASSERT_TRUE(second.exited) << second.failure << "\n" << second.out;
+                EXPECT_EQ(second.exit_status, 1) << second.out;
+                EXPECT_TRUE(has(second.out, "(E-File in use by another run)")) << second.out;
+                const std::vector<std::string> named = refused_files(second.out);
+                ASSERT_EQ(named.size(), 1u) << second.out;
+                EXPECT_NE(std::find(outputs.begin(), outputs.end(), named.front()), outputs.end()) << named.front();
+            }
             first.send(SIGCONT);
             const test_support::program_result ran = first.wait();
-
-            ASSERT_TRUE(second.exited) << second.failure << "\n" << second.out;
-            EXPECT_EQ(second.exit_status, 1) << second.out;
-            EXPECT_TRUE(has(second.out, "(E-File in use by another run)")) << second.out;
-            const std::vector<std::string> named = refused_files(second.out);
-            ASSERT_EQ(named.size(), 1u) << second.out;
-            EXPECT_NE(std::find(outputs.begin(), outputs.end(), named.front()), outputs.end()) << named.front();
 
             ASSERT_TRUE(ran.exited) << ran.failure << "\n" << ran.out;
             EXPECT_EQ(ran.exit_status, 0) << ran.out;
@@ -591,12 +694,12 @@ TEST_F(OtherUsersE2E, ARunThatNoLockCanProtectSaysWhyAndRuns) {
              "': the system refused it (No space left on device)"},
     };
     const test_support::scoped_env no_runtime("XDG_RUNTIME_DIR");
-    const name_squatter squatter;
-    ASSERT_TRUE(squatter.ready());
     const auto one = [&](const no_lock_case& c) {
             SCOPED_TRACE(c.what);
             private_machine machine("other-users-none");
             if (c.home) machine.give_read_only_home();
+            const name_squatter squatter(machine.as(other_user));
+            ASSERT_TRUE(squatter.ready());
             test_support::apart how = machine.as(user);
             if (c.full_home) how.full.push_back(fs::path(home).parent_path().string());
             ASSERT_EQ(test_support::run_apart(machine.as(other_user),

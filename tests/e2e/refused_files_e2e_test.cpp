@@ -59,7 +59,10 @@ std::string johansen_with(const std::string& line, const std::string& replacemen
 // A folder with the program, its auxiliary files, the example's data and,
 // under `sub` (the folder itself when empty), the Johansen example.
 struct example_folder {
-    explicit example_folder(const std::string& prefix, const std::string& sub = "") : dir(prefix) {
+    explicit example_folder(const std::string& prefix, const std::string& sub = "")
+        : example_folder(prefix, sub, fs::temp_directory_path()) {}
+    // ... made under `under`.
+    example_folder(const std::string& prefix, const std::string& sub, const fs::path& under) : dir(prefix, under) {
         const fs::path home = sub.empty() ? dir.path() : dir.path() / sub;
         fs::create_directories(home);
         for (const char* f : {"brantel_old", "brantel_old.axs", "brantel_old.axt"}) {
@@ -107,7 +110,7 @@ test_support::program_result run_unprivileged(const std::vector<std::string>& ar
             ::_exit(120);
         }
         const test_support::program_result r = test_support::run_program(args, workdir);
-        const std::string report = (r.exited ? std::to_string(r.exit_status) : std::string("-1")) + "\n" + r.out;
+        const std::string report = (r.exited ? std::to_string(r.exit_status) + "\n" : "-1\n" + r.failure + "\n") + r.out;
         for (std::size_t at = 0; at < report.size();) {
             const ssize_t n = ::write(link[1], report.data() + at, report.size() - at);
             if (n <= 0 && errno != EINTR) break;
@@ -130,10 +133,15 @@ test_support::program_result run_unprivileged(const std::vector<std::string>& ar
         seen.failure = "the child that gives up root could not run the program (status " + std::to_string(status) + ")";
         return seen;
     }
-    const std::size_t line = report.find('\n');
+    std::size_t line = report.find('\n');
     seen.started = true;
     seen.exit_status = std::stoi(report.substr(0, line));
     seen.exited = seen.exit_status >= 0;
+    if (!seen.exited) {
+        const std::size_t why = report.find('\n', line + 1);
+        seen.failure = "as the unprivileged user: " + report.substr(line + 1, why - line - 1);
+        line = why;
+    }
     seen.out = report.substr(line + 1);
     return seen;
 }
@@ -157,7 +165,9 @@ TEST(RefusedNewFileE2E, AnOldFileInAFolderTheUserMayNotWriteInIsLeftAsItWas) {
     };
     for (const refused_case& c : cases) {
         SCOPED_TRACE(c.what);
-        example_folder folder("refused-new-file");
+        // Under /tmp, which every user can enter, whatever TMPDIR is: the
+        // run may be another user's.
+        example_folder folder("refused-new-file", "", "/tmp");
         const fs::path ro = folder.dir.path() / "ro";
         fs::create_directory(ro);
         const std::string old = "the results of an earlier run\n";

@@ -399,7 +399,9 @@ class StopAtTheEnd : public testing::TestWithParam<end_signal_case> {};
 // without error and then that it was interrupted. The outputs are whole.
 TEST_P(StopAtTheEnd, ASigtermBeforeTheClosingLinesStopsTheRunAndOneAfterLeavesItComplete) {
     const end_signal_case& c = GetParam();
-    test_support::temp_dir dir("stop-at-end");
+    // Under /tmp, whatever TMPDIR is: the lines that name the outputs stay
+    // one line each, as the markers need.
+    test_support::temp_dir dir("stop-at-end", "/tmp");
     ASSERT_TRUE(fs::exists(toy_e2e::example("toydata.har"))) << "build the examples of toy";
     const fs::path base = fs::canonical(dir.path());
     const std::vector<std::string> args = {fs::absolute(toy_e2e::toy_built()).string(), "-cmf", "sim.cmf"};

@@ -6,14 +6,20 @@
 // the lock file beside a file cannot serve, another carries the claim.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/output_claims.h"
@@ -199,6 +205,10 @@ TEST(OutputClaims, TheUsersFolderOfLockFilesIsUsedOnlyWhereNoOtherUserCanChangeI
     constexpr uid_t other = 65534;
     const test_support::temp_dir dir("output-claims-users-folder");
     if (!test_support::apart_available(dir.path().string())) GTEST_SKIP() << "needs root and mount namespaces";
+    // The system's names of the claims, the same for every copy of this
+    // test, meet no other copy's.
+    const test_support::own_network network;
+    ASSERT_GE(network.fd(), 0) << "needs network namespaces";
     const auto owned = [](const fs::path& path, uid_t by, fs::perms mode) {
         ASSERT_EQ(::chown(path.c_str(), by, by), 0);
         fs::permissions(path, mode);
@@ -268,7 +278,9 @@ TEST(OutputClaims, TheUsersFolderOfLockFilesIsUsedOnlyWhereNoOtherUserCanChangeI
         const fs::path folder = tmp.path() / (".brantel_old-claims-" + std::to_string(user));
         c.make(folder, fs::path(mine.lock).filename().string());
 
-        const int seen = test_support::run_apart({{{tmp.path().string(), "/tmp"}}, user}, [&] {
+        test_support::apart how{{{tmp.path().string(), "/tmp"}}, user};
+        how.network = network.fd();
+        const int seen = test_support::run_apart(how, [&] {
             if (!block_lock_files_beside("/tmp/work/out.har")) return 99;
             platform::claim_detail d;
             const claim_result r = platform::claim_output_file("/tmp/work/out.har", d);
@@ -303,72 +315,90 @@ TEST(OutputClaims, TheUsersFolderOfLockFilesIsUsedOnlyWhereNoOtherUserCanChangeI
 }
 
 // Where neither the folder under /tmp (another user has taken its name) nor
-// a home folder can carry a claim, the runtime folder that the system gives
-// a logged-in user does, and only where it is a real folder of the user's
-// alone: the claim is carried there, and another process of the user meets
-// it; else the system's name of the claim carries it.
+// a home folder can carry a claim, the runtime folder that the system makes
+// for the user (/run/user/<uid>) does, found there whatever XDG_RUNTIME_DIR
+// says, and only where it is a real folder of the user's alone: the claim is
+// carried there, and another process of the user meets it; else the
+// system's name of the claim carries it.
 struct runtime_case {
     const char* what;
-    std::function<std::string(const fs::path& tmp)> make;  // the runtime folder as the process sees it; "": unset
+    // Makes the runtime folder, /run/user/<uid> as the process sees it, in
+    // `run` (the process's /run).
+    std::function<void(const fs::path& run)> make;
+    std::function<std::string(const fs::path& tmp)> variable;  // XDG_RUNTIME_DIR ("": unset)
     bool used;
 };
 
-TEST(OutputClaims, TheRuntimeFolderCarriesAClaimOnlyWhereItIsTheUsersAlone) {
+TEST(OutputClaims, TheRuntimeFolderThatTheSystemMakesCarriesAClaimOnlyWhereItIsTheUsersAlone) {
     constexpr uid_t user = 64103;
     constexpr uid_t other = 65534;
     const test_support::temp_dir dir("output-claims-runtime");
     if (!test_support::apart_available(dir.path().string())) GTEST_SKIP() << "needs root and mount namespaces";
-    const auto folder_of = [](const fs::path& tmp, const std::string& leaf, uid_t by, fs::perms mode) {
-        fs::create_directory(tmp / leaf);
-        EXPECT_EQ(::chown((tmp / leaf).c_str(), by, by), 0);
-        fs::permissions(tmp / leaf, mode);
-        return "/tmp/" + leaf;
+    const test_support::own_network network;
+    ASSERT_GE(network.fd(), 0) << "needs network namespaces";
+    const auto folder_of = [](const fs::path& at, uid_t by, fs::perms mode) {
+        fs::create_directories(at);
+        EXPECT_EQ(::chown(at.c_str(), by, by), 0);
+        fs::permissions(at, mode);
+    };
+    const std::string uid = std::to_string(user);
+    const auto users_alone = [&](const fs::path& run) { folder_of(run / "user" / uid, user, fs::perms::owner_all); };
+    const auto unset = [](const fs::path&) { return std::string(); };
+    // Another folder of the user's alone, as a session might name.
+    const auto elsewhere = [&](const fs::path& tmp) {
+        folder_of(tmp / "session", user, fs::perms::owner_all);
+        return std::string("/tmp/session");
     };
     const std::vector<runtime_case> cases = {
-        {"the user's, for the user alone",
-         [&](const fs::path& tmp) { return folder_of(tmp, "run", user, fs::perms::owner_all); }, true},
-        {"not given", [](const fs::path&) { return std::string(); }, false},
+        {"the user's, for the user alone", users_alone, unset, true},
+        {"the user's, for the user alone, XDG_RUNTIME_DIR naming another", users_alone, elsewhere, true},
+        {"not made, XDG_RUNTIME_DIR naming a folder of the user's alone", [](const fs::path&) {}, elsewhere, false},
         {"the user's, others may look in it",
-         [&](const fs::path& tmp) {
-             return folder_of(tmp, "run", user, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                                    fs::perms::others_read | fs::perms::others_exec);
+         [&](const fs::path& run) {
+             folder_of(run / "user" / uid, user, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                                     fs::perms::others_read | fs::perms::others_exec);
          },
-         false},
-        {"another user's", [&](const fs::path& tmp) { return folder_of(tmp, "run", other, fs::perms::owner_all); },
-         false},
+         unset, false},
+        {"another user's", [&](const fs::path& run) { folder_of(run / "user" / uid, other, fs::perms::owner_all); },
+         unset, false},
         {"a link to a folder of the user's alone",
-         [&](const fs::path& tmp) {
-             folder_of(tmp, "run-real", user, fs::perms::owner_all);
-             fs::create_directory_symlink("run-real", tmp / "run");
-             return std::string("/tmp/run");
+         [&](const fs::path& run) {
+             folder_of(run / "user" / "real", user, fs::perms::owner_all);
+             fs::create_directory_symlink("real", run / "user" / uid);
          },
-         false},
-        {"a name that is not a full name",
-         [&](const fs::path& tmp) {
-             folder_of(tmp, "run", user, fs::perms::owner_all);
-             return std::string("run");
-         },
-         false},
+         unset, false},
     };
     for (const runtime_case& c : cases) {
         SCOPED_TRACE(c.what);
         const test_support::temp_dir tmp("output-claims-tmp");
+        const test_support::temp_dir run("output-claims-run");
         open_to_all_with_work_folder(tmp.path());
-        folder_of(tmp.path(), ".brantel_old-claims-" + std::to_string(user), other, fs::perms::all);
-        const std::string runtime = c.make(tmp.path());
+        folder_of(tmp.path() / (".brantel_old-claims-" + uid), other, fs::perms::all);
+        fs::permissions(run.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                        fs::perms::others_read | fs::perms::others_exec);
+        fs::create_directory(run.path() / "user");
+        c.make(run.path());
+        const std::string variable = c.variable(tmp.path());
+        test_support::apart how{{{run.path().string(), "/run"}, {tmp.path().string(), "/tmp"}}, user};
+        how.network = network.fd();
 
-        const int seen = test_support::run_apart({{{tmp.path().string(), "/tmp"}}, user}, [&] {
-            if (runtime.empty()) {
+        const int seen = test_support::run_apart(how, [&] {
+            if (variable.empty()) {
                 ::unsetenv("XDG_RUNTIME_DIR");
             } else {
-                ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+                ::setenv("XDG_RUNTIME_DIR", variable.c_str(), 1);
             }
             if (!block_lock_files_beside("/tmp/work/out.har")) return 99;
             platform::claim_detail d;
             const claim_result r = platform::claim_output_file("/tmp/work/out.har", d);
             // Not used, the runtime folder leaves the claim to the system's name.
             if (r == claim_result::taken && d.lock.rfind("@brantel_old-claims-", 0) == 0) return 1;
-            if (r != claim_result::taken || fs::path(d.lock).parent_path() != "/tmp/run/.brantel_old-claims") return 2;
+            if (r != claim_result::taken || fs::path(d.lock).parent_path() != "/run/user/" + uid + "/.brantel_old-claims") {
+                return 2;
+            }
+            // Another process of the user meets the claim, with or without
+            // XDG_RUNTIME_DIR.
+            ::unsetenv("XDG_RUNTIME_DIR");
             claiming_child again("/tmp/work/out.har");
             const bool met = !again.took();
             platform::release_output_claims();
@@ -376,6 +406,64 @@ TEST(OutputClaims, TheRuntimeFolderCarriesAClaimOnlyWhereItIsTheUsersAlone) {
         });
         EXPECT_EQ(seen, c.used ? 0 : 1);
     }
+}
+
+// Where only the system's name can carry a claim, its holder accepts and
+// closes every connection that a run makes to ask who holds it: however many
+// have asked (more than the system queues for a holder that does not
+// accept), the next is answered by the holder itself, and another process
+// of the user is refused.
+TEST(OutputClaims, TheHolderOfASystemsNameAnswersEveryRunThatAsks) {
+    constexpr uid_t user = 64104;
+    constexpr uid_t other = 65534;
+    const test_support::temp_dir dir("output-claims-asked");
+    if (!test_support::apart_available(dir.path().string())) GTEST_SKIP() << "needs root and mount namespaces";
+    const test_support::own_network network;
+    ASSERT_GE(network.fd(), 0) << "needs network namespaces";
+    const test_support::temp_dir tmp("output-claims-tmp");
+    open_to_all_with_work_folder(tmp.path());
+    // Another user has taken the name of the user's folder under /tmp, and
+    // the user has no home folder nor runtime folder.
+    const fs::path taken = tmp.path() / (".brantel_old-claims-" + std::to_string(user));
+    fs::create_directory(taken);
+    ASSERT_EQ(::chown(taken.c_str(), other, other), 0);
+    test_support::apart how{{{tmp.path().string(), "/tmp"}}, user};
+    how.network = network.fd();
+
+    const int seen = test_support::run_apart(how, [] {
+        if (!block_lock_files_beside("/tmp/work/out.har")) return 99;
+        platform::claim_detail d;
+        if (platform::claim_output_file("/tmp/work/out.har", d) != claim_result::taken || d.lock.rfind("@", 0) != 0) {
+            return 1;
+        }
+        std::size_t queued = 0;
+        std::ifstream("/proc/sys/net/core/somaxconn") >> queued;
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path + 1, d.lock.data() + 1, d.lock.size() - 1);
+        const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + d.lock.size());
+        // A connection that finds the queue full is made again once the
+        // holder has taken what is queued; one that never can fails.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        for (std::size_t made = 0; made <= queued + 1;) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            const int connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length);
+            const int why = errno;
+            ::close(fd);
+            if (connected == 0) {
+                ++made;
+            } else if (why != EAGAIN || std::chrono::steady_clock::now() > deadline) {
+                return 2;
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        claiming_child again("/tmp/work/out.har");
+        const bool met = !again.took();
+        platform::release_output_claims();
+        return met ? 0 : 3;
+    });
+    EXPECT_EQ(seen, 0);
 }
 
 }  // namespace

@@ -1,13 +1,17 @@
 // A process of a test set apart from the test: as another user (and the
-// group of the same number), and in a mount namespace of its own, where
-// folders of the test are mounted over folders of the machine (a folder of
-// the test at /tmp, say), so that what the process does to them touches
-// nothing of the machine's. Only the child process changes its user or its
-// mounts, never the test process. Needs root, and mount namespaces.
+// group of the same number), in a mount namespace of its own, where folders
+// of the test are mounted over folders of the machine (a folder of the test
+// at /tmp, say), so that what the process does to them touches nothing of
+// the machine's, and in a network namespace of the test's own, where the
+// names of local sockets that it binds meet no other test's. Only the child
+// process changes its user, its mounts or its network namespace, never the
+// test process. Needs root, and mount and network namespaces.
 #pragma once
 
+#include <fcntl.h>
 #include <grp.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -30,16 +34,62 @@ struct apart {
     // Folders (names within the mounts above) where a file system with no
     // room left is mounted over what is there, after the mounts above.
     std::vector<std::string> full = {};
+    // A descriptor of the network namespace that the process enters (-1:
+    // the test's own).
+    int network = -1;
+};
+
+// A network namespace of a test's own, empty of local sockets, that the
+// processes the test sets apart may enter (apart::network); it lasts as long
+// as this object. Made by a child, which the namespace outlives.
+class own_network {
+public:
+    own_network() {
+        int ready[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0) return;
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(ready[0]);
+            const char made = ::unshare(CLONE_NEWNET) == 0 ? 1 : 0;
+            if (::write(ready[1], &made, 1) != 1) ::_exit(1);
+            // Held until the test has opened the namespace, and killed.
+            for (;;) ::pause();
+        }
+        ::close(ready[1]);
+        char made = 0;
+        if (pid > 0 && ::read(ready[0], &made, 1) == 1 && made == 1) {
+            fd_ = ::open(("/proc/" + std::to_string(pid) + "/ns/net").c_str(), O_RDONLY | O_CLOEXEC);
+        }
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            int status = 0;
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        }
+        ::close(ready[0]);
+    }
+    ~own_network() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    own_network(const own_network&) = delete;
+    own_network& operator=(const own_network&) = delete;
+    // The namespace's descriptor; -1 when none could be made.
+    int fd() const { return fd_; }
+
+private:
+    int fd_ = -1;
 };
 
 // Sets the calling process apart as `how` says: true when it could. For a
 // child between fork and exec: system calls only.
 inline bool set_apart(const apart& how) {
+    if (how.network >= 0 && ::setns(how.network, CLONE_NEWNET) != 0) return false;
     if (!how.mounts.empty()) {
         if (::unshare(CLONE_NEWNS) != 0) return false;
         if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+        // With what is mounted below each folder.
         for (const auto& [folder, at] : how.mounts) {
-            if (::mount(folder.c_str(), at.c_str(), nullptr, MS_BIND, nullptr) != 0) return false;
+            if (::mount(folder.c_str(), at.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0) return false;
         }
         // An empty file system of one file (its root folder) holds nothing
         // more.

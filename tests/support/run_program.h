@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,13 +47,10 @@ struct program_result {
 
 namespace detail {
 
-// An unnamed file to capture one output stream in; -1 on failure.
-inline int capture_file() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "run-program-XXXXXX").string();
-    int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd >= 0) ::unlink(pattern.c_str());
-    return fd;
-}
+// An unnamed file in memory to capture one output stream in, made in no
+// folder, so that a test may run a program as any user whatever TMPDIR is;
+// -1 on failure.
+inline int capture_file() { return ::memfd_create("run-program", MFD_CLOEXEC); }
 
 // Reads at explicit offsets, so that the program's own position in the
 // shared file is never moved while it runs.

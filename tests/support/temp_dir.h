@@ -1,6 +1,8 @@
 // A fresh, uniquely named directory for one test, removed again with its
 // contents when the object goes. Tests run in parallel, so no two of them may
-// share a directory name.
+// share a directory name. It is made in the temporary directory that the
+// environment names (TMPDIR), or in a folder the test chooses: one that every
+// user can enter, or whose name is short, whatever TMPDIR is.
 #pragma once
 
 #include <stdlib.h>
@@ -16,8 +18,10 @@ namespace test_support {
 
 class temp_dir {
 public:
-    explicit temp_dir(const std::string& prefix = "brantel-test") {
-        std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    explicit temp_dir(const std::string& prefix = "brantel-test")
+        : temp_dir(prefix, std::filesystem::temp_directory_path()) {}
+    temp_dir(const std::string& prefix, const std::filesystem::path& under) {
+        std::string pattern = (under / (prefix + "-XXXXXX")).string();
         if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a directory like " + pattern);
         path_ = pattern;
     }
