@@ -135,7 +135,7 @@ bool owner_of_name(const std::string& lock, uid_t& owner) {
             const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) break;
-            int left = static_cast<int>(n);
+            unsigned int left = static_cast<unsigned int>(n);
             for (auto* h = reinterpret_cast<nlmsghdr*>(buffer.data()); NLMSG_OK(h, left); h = NLMSG_NEXT(h, left)) {
                 if (h->nlmsg_type == NLMSG_DONE || h->nlmsg_type == NLMSG_ERROR) {
                     done = true;
