@@ -105,10 +105,6 @@ bool read_as_non_finite(std::int32_t csno, std::int64_t position) {
 }
 
 void raise_non_finite(double value, std::string_view what_line, std::span<const std::int32_t> coefficients) {
-    std::feraiseexcept(std::isnan(value) ? FE_INVALID : FE_OVERFLOW);
-    auto& notes = non_finite_reads.pending_notes;
-    notes.emplace_back(what_line);
-
     // The reads behind it: those of the coefficients involved, or, when none
     // of them was read non-finite (the value came through another one), every
     // non-finite read of the run.
@@ -120,6 +116,14 @@ void raise_non_finite(double value, std::string_view what_line, std::span<const 
     if (listed.empty()) {
         for (const non_finite_read& r : reads) listed.push_back(&r);
     }
+    raise_non_finite_with_reads(value, what_line, listed);
+}
+
+void raise_non_finite_with_reads(double value, std::string_view what_line,
+                                 std::span<const non_finite_read* const> listed) {
+    std::feraiseexcept(std::isnan(value) ? FE_INVALID : FE_OVERFLOW);
+    auto& notes = non_finite_reads.pending_notes;
+    notes.emplace_back(what_line);
     for (std::size_t k = 0; k < listed.size() && k < reads_listed; ++k) notes.push_back(read_line(*listed[k]));
     if (listed.size() > reads_listed) {
         notes.push_back("\\\\n   (and " + std::to_string(listed.size() - reads_listed) +

@@ -68,6 +68,10 @@ bool read_as_non_finite(std::int32_t csno, std::int64_t position);
 // none of them was read non-finite), for the report that the flag will
 // bring. what_line says which value is non-finite, in the system's words.
 void raise_non_finite(double value, std::string_view what_line, std::span<const std::int32_t> coefficients);
+// The same with the reads behind the value given (of non_finite_reads.reads;
+// none when it came from no read, such as an overflow of finite values).
+void raise_non_finite_with_reads(double value, std::string_view what_line,
+                                 std::span<const non_finite_read* const> reads);
 
 // Prints the notes kept for the report under way and drops them (zvapw3).
 void say_non_finite_notes();

@@ -4,9 +4,10 @@
 // internal check) into the lines the user reads and the short error text that
 // travels back through the callers in `errmes`.
 //
-// `errmes` is the caller's fixed-length text: a result is stored cut or
-// blank-padded to its length (an empty string receives the whole text). The
-// trace lines peret and peretm are declared with the termination routines.
+// `errmes` is the caller's message buffer: a result is stored whole
+// (set_errmes), blank-padded to the buffer's length when it is shorter, and
+// a longer one lengthens the buffer. The trace lines peret and peretm are
+// declared with the termination routines.
 #pragma once
 
 #include <cstdint>

@@ -96,14 +96,16 @@ void route_summary_to_terminal(std::string& message) {
     }
 }
 
-// The warning counts by type, then the dictionary is released.
+// The warning counts by type, then the dictionary is released. A run that
+// stops has not completed: it is not said to have completed without
+// warnings, though the warnings it met are counted.
 void print_warning_summary(std::string_view message) {
     if (!warning_count_exists()) {
         return;
     }
     const std::vector<str_int_key_val> items = dict_str_int_items(warning_count());
     if (items.size() == 1 && items.front().val == 0) {
-        say(" (The program has completed without warnings.)\\\\n");
+        if (!begins_with(message, "E")) say(" (The program has completed without warnings.)\\\\n");
     } else if (!items.empty()) {
         for (const str_int_key_val& item : items) {
             if (item.val == 1) {
@@ -818,7 +820,9 @@ void zvstop(std::string errmes) {
         }
         delete_file_handle(e.unit_nr);
     }
-    settle_earlier_files(begins_with(message, "E"));
+    // A LOG that could not be written in full is no complete file either:
+    // the earlier LOG comes back as after a stop.
+    settle_earlier_files(begins_with(message, "E") || !log_written);
 
     write_servant_finished_file(message);
 

@@ -17,6 +17,7 @@
 #include "base/fixed_text.h"
 #include "base/kybas1.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/run_state.h"
 #include "base/run_switches.h"
 #include "base/termination.h"
@@ -56,7 +57,7 @@ namespace {
 using base::say;
 
 [[noreturn]] void stop(std::string_view message, int kind) {
-    base::assign_fixed(zvmain1.errmes, message);
+    base::set_errmes(zvmain1.errmes, message);
     base::error_stop(startup::program_name, message, kind);
     base::zvstop(std::string(message));
 }

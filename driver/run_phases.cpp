@@ -3,6 +3,7 @@
 #include "base/clock.h"
 #include "base/fixed_text.h"
 #include "base/output.h"
+#include "base/reporters.h"
 #include "base/str.h"
 #include "base/termination.h"
 #include "base/tlog.h"
@@ -20,13 +21,13 @@ void timer::start(std::string& errmes) {
 
 namespace {
 
-// Ends the run: the message, fitted to the driver's buffer, is the one the
-// termination routine reports.
+// Ends the run: the message, stored whole in the driver's buffer, is the one
+// the termination routine reports.
 [[noreturn]] void end_run(std::string_view routine, std::string_view message, int kind) {
     // The message may be a view of the driver's buffer itself.
     const std::string text(message);
     zvmain1.errmes.assign(70, ' ');
-    base::assign_fixed(zvmain1.errmes, text);
+    base::set_errmes(zvmain1.errmes, text);
     std::string errmes(base::trim_right(zvmain1.errmes));
     // The files are closed as after an error whatever the message looks like
     // (a stop passed over by a routine may hand on a text without "E").

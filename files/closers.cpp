@@ -47,29 +47,6 @@ bool is_stopping() {
 
 void save_io_message();
 
-// The files that the run has written and closed, complete, by full name in
-// the order they were closed, and the units whose files the openers opened
-// for writing (an output being written). A stop names each file of the
-// record that it leaves, so that the user knows it was not cut short. And
-// the files that the openers made, as new files, by full name: one of them
-// that is gone was removed while the run wrote it.
-struct complete_outputs_record {
-    std::vector<std::string> names;
-    std::set<int> writing;
-    std::set<std::string> made;
-};
-complete_outputs_record complete_outputs;
-
-void forget_complete(const std::string& name) { std::erase(complete_outputs.names, name); }
-
-// After a close of the unit that worked: a file written and closed with keep
-// outside a stop is complete; one closed in a stop, or deleted, is not.
-void note_closed(int unit, const std::string& full_name, bool complete) {
-    if (complete_outputs.writing.erase(unit) == 0 || full_name.empty()) return;
-    forget_complete(full_name);
-    if (complete) complete_outputs.names.push_back(full_name);
-}
-
 }  // namespace
 
 void clfile(int unit, std::string_view status, std::string& errmes) {
@@ -133,6 +110,9 @@ void clfile(int unit, std::string_view status, std::string& errmes) {
     unit_inquiry closing;
     inquire_unit(unit, closing);
     const std::string closing_name = closing.named ? std::string(trim_right(closing.full_name)) : std::string();
+    // The lines of earlier files let go for room wait while the LOG closes:
+    // they are said once it is closed, by the end of the run.
+    const bool closing_log = connected_use_of(unit) == "the LOG file of this run";
 
     // Close, with retries where a retry can succeed: a close that failed on
     // a refused write, or that let the file go, fails again however often it
@@ -163,7 +143,7 @@ void clfile(int unit, std::string_view status, std::string& errmes) {
             std::error_code ec;
             const bool regular = info.named && std::filesystem::is_regular_file(info.full_name, ec);
             if (how == close_status::keep && close_unit(unit, close_status::remove) == io_ok) {
-                note_closed(unit, closing_name, false);
+                note_closed(unit, closing_name, false, false);
                 if (regular) {
                     out("t", " [Deleted '" + std::string(trim_right(info.full_name)) +
                                  "': it could not be written completely.]");
@@ -185,8 +165,8 @@ void clfile(int unit, std::string_view status, std::string& errmes) {
         platform::zvsleep(sleepbeforenexttry);
     }
 
-    note_closed(unit, closing_name,
-                how == close_status::keep && closing.action != open_action::read && !fatal && !isstop);
+    note_closed(unit, closing_name, how == close_status::keep,
+                closing.action != open_action::read && keep_now_completes(fatal, isstop));
 
     // Closed: no temporary copy any more, nothing left to tidy up.
     {
@@ -198,6 +178,7 @@ void clfile(int unit, std::string_view status, std::string& errmes) {
         out("t", " [CLFILE. Success with ThisTry=" + std::to_string(thistry) + ". UNIT=" + std::to_string(unit) + ".]");
     }
     delete_file_handle(unit);
+    if (!closing_log) say_room_made();
 }
 
 void clseq(int unit, std::string_view status, std::string& errmes) {
@@ -284,8 +265,15 @@ void keep_complete_at_stop(int unit, std::string& errmes) {
     unit_inquiry after;
     const bool closed = inquire_unit(unit, after) == io_ok && !after.opened;
     if (!closed || !is_file(name)) return;
-    forget_complete(name);
-    complete_outputs.names.push_back(name);
+    note_complete(unit, name);
+}
+
+void keep_unfinished_at_stop(int unit, std::string& errmes) {
+    if (has_earlier_file(unit)) {
+        delete_unfinished(unit, errmes);
+    } else {
+        keep_and_name(unit, {retained_message}, errmes);
+    }
 }
 
 namespace {
@@ -307,38 +295,6 @@ void keep_and_name(int unit, std::initializer_list<std::string_view> messages, s
     keep_then_name(unit, messages, errmes, clseq);
 }
 
-void note_opened(int unit, bool for_writing, bool made) {
-    complete_outputs.writing.erase(unit);
-    const std::string name = open_file_name(unit);
-    if (!for_writing || name.empty()) return;
-    if (made) complete_outputs.made.insert(name);
-    forget_complete(name);
-    complete_outputs.writing.insert(unit);
-}
-
-bool made_and_removed(std::string_view name) {
-    std::error_code ec;
-    const std::filesystem::path full = std::filesystem::absolute(std::string(trim_right(name)), ec);
-    if (ec || !complete_outputs.made.contains(full.lexically_normal().string())) return false;
-    const std::filesystem::file_status st = std::filesystem::symlink_status(full, ec);
-    return st.type() == std::filesystem::file_type::not_found;
-}
-
-void forget_complete_output(std::string_view name) {
-    std::error_code ec;
-    const std::filesystem::path full = std::filesystem::absolute(std::string(trim_right(name)), ec);
-    if (!ec) forget_complete(full.lexically_normal().string());
-}
-
-void say_complete_outputs_at_stop() {
-    for (const std::string& name : complete_outputs.names) {
-        file_inquiry info;
-        if (inquire_file(name, info) != io_ok || !info.exists || info.opened || !input_use_of(name).empty()) continue;
-        out("t", " [Kept '" + name + "': it was complete before the run stopped.]");
-    }
-    complete_outputs.names.clear();
-}
-
 void say_when_deleted_at_stop(int unit) {
     unit_inquiry info;
     if (inquire_unit(unit, info) == io_ok && info.opened && info.named) {
@@ -358,7 +314,6 @@ void delete_at_stop(int unit, std::string& errmes) {
 
 void reset_closers() {
     said_when_deleted.clear();
-    complete_outputs = complete_outputs_record{};
 }
 
 void keep_at_stop(int unit, std::string& errmes) {
@@ -367,6 +322,15 @@ void keep_at_stop(int unit, std::string& errmes) {
                             info.action != open_action::read;
     if (!written_to) {
         clfile(unit, "keep", errmes);
+        return;
+    }
+    // The run's unfinished file does not take the place of an earlier one:
+    // it goes, and the end of the run puts the earlier file back.
+    if (has_earlier_file(unit)) {
+        const std::string name(trim_right(info.full_name));
+        const bool existed = is_file(name);
+        clfile(unit, "delete", errmes);
+        if (existed && !is_file(name)) say_deleted_at_stop(name);
         return;
     }
     keep_then_name(unit, {retained_message}, errmes, clfile);

@@ -10,14 +10,18 @@
 #include <string>
 #include <string_view>
 
+#include "files/output_record.h"
+
 namespace files {
 
 void clfile(int unit, std::string_view status, std::string& errmes);
 void clseq(int unit, std::string_view status, std::string& errmes);
 // Closes the file on the unit at a fatal stop, keeping it. A file the run was
-// writing is reported first as retained and possibly incomplete, so that no
+// writing is reported as retained and possibly incomplete, so that no
 // unfinished output is left without a word; one whose written data cannot
-// reach it is deleted by clfile, which says so instead.
+// reach it is deleted by clfile, which says so instead. One whose name held
+// an earlier file is deleted instead, and said to be, so that the end of the
+// run puts the earlier file back.
 void keep_at_stop(int unit, std::string& errmes);
 // The line that names a file a stop keeps although it may be unfinished.
 inline constexpr std::string_view retained_message = "%%Information. Retained (possibly incomplete) file";
@@ -39,23 +43,12 @@ void delete_unfinished(int unit, std::string& errmes);
 // Closes a complete output on the unit at a stop (clseq), keeping it, and
 // records it among the complete outputs, so that the stop names it with them.
 void keep_complete_at_stop(int unit, std::string& errmes);
-// The run's outputs that are complete: an opener notes each unit it opens,
-// and whether for writing (an output); clfile records an output as complete
-// when it closes it with keep outside a fatal error or a stop, and forgets it
-// when it is deleted, closed in a stop, or opened for writing again. `made`:
-// the opener made the file, as a new file.
-void note_opened(int unit, bool for_writing, bool made = false);
-// Whether the run made the file `name` (as a new file), and no file has that
-// name now: it was removed while the run wrote it.
-bool made_and_removed(std::string_view name);
-// A file the run has written only in part (one made to prove it can be
-// written, which a later pass fills) is no complete output.
-void forget_complete_output(std::string_view name);
-// At a stop: a line for each complete output that is still there and not
-// open (its state is then the stop's to say), by its full name; the record
-// is emptied, so that the files are named once.
-void say_complete_outputs_at_stop();
-// Forgets the marks of say_when_deleted_at_stop and the complete outputs.
+// Closes an output on the unit that a stop leaves unfinished: where the name
+// held an earlier file, the run's file is deleted (said as delete_unfinished
+// says it) so that the end of the run puts the earlier one back; else it is
+// kept and named as retained and possibly incomplete (keep_and_name).
+void keep_unfinished_at_stop(int unit, std::string& errmes);
+// Forgets the marks of say_when_deleted_at_stop.
 void reset_closers();
 // ftype: "header" (a stream file), "formatted" or "unformatted".
 void endseq(int unit, std::string_view ftype, bool& endok, std::string& errmes);

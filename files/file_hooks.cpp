@@ -7,7 +7,7 @@
 #include "base/termination.h"
 #include "files/unit_runtime.h"
 #include "files/closers.h"
-#include "files/earlier_files.h"
+#include "files/output_record.h"
 #include "files/file_handles.h"
 #include "files/file_names.h"
 #include "files/file_reports.h"
@@ -119,7 +119,7 @@ void reset_file_layer() {
     zvunit("begin", unused, errmes);
     reset_openers();
     reset_closers();
-    reset_earlier_files();
+    reset_output_record();
     reset_file_handles();
     reset_file_hooks();
     reset_run_files();

@@ -12,7 +12,7 @@
 #include "base/output.h"
 #include "base/run_state.h"
 #include "base/termination.h"
-#include "files/earlier_files.h"
+#include "files/output_record.h"
 #include "files/file_text.h"
 #include "files/openers.h"
 

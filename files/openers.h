@@ -32,6 +32,7 @@ struct oseq_record {
     std::string refused_use;     // for omess 5: what the run uses that file as
     std::string missing_folder;  // for omess 8: the folder, as the name gives it
     platform::folder_problem folder_problem = platform::folder_problem::none;  // for omess 8: what is wrong with it
+    int set_aside_errno = 0;     // for omess 3: why the file of the name could not be set aside, 0 when it was
 };
 inline oseq_record oseq;
 

@@ -21,12 +21,12 @@
 #include "base/run_switches.h"
 #include "base/termination.h"
 #include "files/closers.h"
-#include "files/earlier_files.h"
 #include "files/file_handles.h"
 #include "files/file_hooks.h"
 #include "files/file_names.h"
 #include "files/file_text.h"
 #include "files/openers.h"
+#include "files/output_record.h"
 #include "files/unit_runtime.h"
 #include "files/units.h"
 #include "platform/output_claims.h"
@@ -66,13 +66,17 @@ enum class pass_end { next, retry, fail_report, fail_silent };
 // (a file of the run's own is made there first: the folder takes a new file:
 // permissions, a descriptor, room), to go once the new file is complete, or
 // to come back when the run stops without it. Whatever fails, the old file is
-// exactly as it was. A directory is left to the open, which refuses it; a
-// symbolic link goes itself, and what it leads to is never written.
+// exactly as it was, and the system's reason is kept for the report. A
+// directory is left to the open, which refuses it; a symbolic link goes
+// itself, and what it leads to is never written.
 bool old_file_removed(const std::string& name) {
     struct stat old {};
-    if (::lstat(name.c_str(), &old) != 0) return errno == ENOENT;
+    if (::lstat(name.c_str(), &old) != 0) {
+        oseq.set_aside_errno = errno == ENOENT ? 0 : errno;
+        return errno == ENOENT;
+    }
     if (S_ISDIR(old.st_mode)) return true;
-    return set_aside_earlier_file(name);
+    return set_aside_earlier_file(name, oseq.set_aside_errno);
 }
 
 constexpr int maxtries = 4;

@@ -5,6 +5,8 @@
 // builds their header index, echoes what it opened, reads the Creation
 // Information of old files and explains a failed opening. It never stops the
 // run because a file did not open: openok says so and the caller decides.
+#include <cstring>
+
 #include "base/callinfo.h"
 #include "base/output.h"
 #include "base/reporters.h"
@@ -73,6 +75,10 @@ void explain_failure(const std::string& name, bool is_new, std::string& errmes) 
             case 3:
                 out(" Unable to write to new file \\\\n" + name);
                 out(" Is this file open in another application or\\\\n is writing not permitted in this directory?");
+                if (oseq.set_aside_errno != 0) {
+                    out("  The file of that name could not be set aside beside it: " +
+                        std::string(std::strerror(oseq.set_aside_errno)) + ".");
+                }
                 break;
             case 5:
                 out(" This program uses that file as " + oseq.refused_use + ",");

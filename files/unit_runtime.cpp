@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "base/run_state.h"
+#include "files/output_record.h"
 #include "platform/write_all.h"
 
 namespace files {
@@ -109,9 +110,18 @@ ssize_t cookie_read(void* cookie, char* buffer, std::size_t n) {
 }
 
 // The library takes a short count as the failure, with errno as its reason.
+// A full disk or quota while the run keeps earlier files of its outputs aside
+// is met by letting them go, one at a time, and writing the rest again.
 ssize_t cookie_write(void* cookie, const char* data, std::size_t n) {
     auto* c = static_cast<stream_cookie*>(cookie);
-    if (const int e = platform::write_all(c->fd, data, n); e != 0) {
+    std::size_t written = 0;
+    int e = platform::write_all(c->fd, data, n, written);
+    std::size_t done = written;
+    while ((e == ENOSPC || e == EDQUOT) && let_go_of_an_earlier_file()) {
+        e = platform::write_all(c->fd, data + done, n - done, written);
+        done += written;
+    }
+    if (e != 0) {
         if (c->write_error == 0) c->write_error = e;
         errno = e;
         return 0;

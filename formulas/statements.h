@@ -253,7 +253,9 @@ void run_statement(const statement_info& s, statement_routine routine, const for
 // results, or the changes or new values of an update) for an infinity or a
 // NaN, the first of which is raised as an arithmetic problem naming the
 // component ("The <what> of X("AGR") is +infinity.") and the reads of
-// non-finite data behind it, for the check after the statement to report.
+// non-finite data behind it (those of the statement's coefficients at
+// components that may be inputs of that component; none for an overflow of
+// finite values), for the check after the statement to report.
 // With skip_values_read, components that hold a value read as non-finite
 // are passed over: a formula over part of a coefficient leaves the rest as
 // read, and such a value stops the run only where it is used. ig names the

@@ -29,6 +29,24 @@ namespace {
 void parse_header_v1(int unitnr, header_index& hindex, const std::string& type, const std::string& storage,
                      const std::string& lname, std::vector<std::int32_t> dims);
 
+// A friend of the DATA subheader that the header does not hold on file: the
+// long name, symbolic name or set and element information that it stood for
+// is missing. The data can still be read, so the run goes on, with a warning
+// that names the file, the header and the key, counted with the run's
+// warnings.
+void warn_missing_friends(const header_index& hindex, const header_info& data) {
+    for (const base::str& key : list_entries(data.friends_list)) {
+        if (hindex.hinfo_dict->haskey(key)) continue;
+        const std::string header = trim_right(hindex.header_name.chars());
+        base::zv_to_out_n("t", 0, "%%WARNING. Header '", header, "' of file ", "\\\\b", error_info_filename(),
+                          "\\\\b", " names subheader '", trim_right(key.chars()),
+                          "' as a friend of its data, but the header has no such subheader.");
+        base::zv_to_out_n("t", 0, " Program will continue but you might want to investigate Header '", header,
+                          "'.");
+        base::zvwrn("in", 1, "general");
+    }
+}
+
 }  // namespace
 
 void create_har_file_index(int unitnr) {
@@ -284,9 +302,9 @@ void parse_header_v3(int unitnr, header_index& hindex) {
         if (key == "END ") {
             // Every header carries its data in a DATA subheader; one without
             // it is a damaged file, not a request the program can serve.
-            if (!hindex.hinfo_dict->get(base::str("DATA"))) {
-                stop(caller, "Header has no DATA subheader", base::user_err_id);
-            }
+            const header_info_ref data = hindex.hinfo_dict->get(base::str("DATA"));
+            if (!data) stop(caller, "Header has no DATA subheader", base::user_err_id);
+            warn_missing_friends(hindex, *data);
             return;
         }
         const base::str k(key);

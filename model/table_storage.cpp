@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <string_view>
 
+#include "base/fixed_text.h"
 #include "base/reporters.h"
 #include "model/checks.h"
 #include "model_tables/coefficient_sizes.h"
@@ -45,6 +47,18 @@ bool allocation_stop(std::string_view routine, bool already_allocated, const std
         return false;
     }
     base::memory_ran_out(routine, what, need.bytes);
+}
+
+// The name the model gives coefficient or variable `no` (its entry of csnam
+// or vcnam without trailing blanks), which the user finds in the model and
+// its files; the array's own name (c00003, v00037) only where the table has
+// no name for it.
+std::string model_name(const model_tables::column<std::string>& names, std::int32_t no, const array_family& family) {
+    if (no >= 1 && no <= names.size()) {
+        std::string name(base::trim_right(names(no)));
+        if (!name.empty()) return name;
+    }
+    return family.name(no);
 }
 
 bool coefficient_in_table(std::int32_t csno) {
@@ -168,7 +182,7 @@ bool table_storage::ssal1c(bool doalloc, bool doinit, std::int32_t csno, std::in
             need = bytes_of(shape);
         }
     }
-    const auto failed = [&] { return allocation_stop("SSAL1C", already, "coefficient " + c_.name(csno), need, errmes); };
+    const auto failed = [&] { return allocation_stop("SSAL1C", already, "coefficient " + model_name(cs.csnam, csno, c_), need, errmes); };
     if (doinit && model_tables::kyincf.incflg) {
         if (status != 0) return failed();
         if (!a.allocated()) {
@@ -210,7 +224,7 @@ bool table_storage::ssaluc(std::int32_t mmnst, std::span<const std::int32_t> ssz
         array_shape shape;
         if (!argument_shape("SSALUC", true, i, sizes, shape, errmes)) return false;
         if (!u_.at(i).allocate(element_type::real, shape.rank, shape.extents)) {
-            return allocation_stop("SSALUC", false, "updated coefficient " + u_.name(i), bytes_of(shape), errmes);
+            return allocation_stop("SSALUC", false, "updated coefficient " + model_name(cs.csnam, i, u_), bytes_of(shape), errmes);
         }
     }
     for (std::int32_t i = 1; i <= cs.numcs; ++i) {
@@ -247,7 +261,7 @@ bool table_storage::ssalvc(std::int32_t mmnst, std::span<const std::int32_t> ssz
         array_shape shape;
         if (!argument_shape("SSALVC", false, i, sizes, shape, errmes)) return false;
         if (!v_.at(i).allocate(element_type::real, shape.rank, shape.extents)) {
-            return allocation_stop("SSALVC", false, "variable " + v_.name(i), bytes_of(shape), errmes);
+            return allocation_stop("SSALVC", false, "variable " + model_name(vc.vcnam, i, v_), bytes_of(shape), errmes);
         }
     }
     return true;

@@ -18,6 +18,12 @@ write_call& current_call() {
 }  // namespace
 
 int write_all(int fd, const void* data, std::size_t n) {
+    std::size_t unused = 0;
+    return write_all(fd, data, n, unused);
+}
+
+int write_all(int fd, const void* data, std::size_t n, std::size_t& done) {
+    done = 0;
     const char* at = static_cast<const char*>(data);
     const write_call call = current_call();
     while (n > 0) {
@@ -32,6 +38,7 @@ int write_all(int fd, const void* data, std::size_t n) {
         // A signal (or the device) cut the write short: go on with the rest.
         at += written;
         n -= static_cast<std::size_t>(written);
+        done += static_cast<std::size_t>(written);
     }
     return 0;
 }

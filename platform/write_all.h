@@ -16,6 +16,9 @@ namespace platform {
 // written, else the errno of the failure (EIO when the system wrote nothing
 // and gave no reason).
 int write_all(int fd, const void* data, std::size_t n);
+// The same, also giving the number of bytes written before a failure, so that
+// a caller that can cure the failure goes on with the rest.
+int write_all(int fd, const void* data, std::size_t n, std::size_t& written);
 
 // The system call that write_all repeats, with the arguments and results of
 // write(2). Tests put their own in its place to make interruptions and

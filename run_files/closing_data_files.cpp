@@ -241,7 +241,7 @@ void kycdfe(data_file_units& u, const data_file_closing& run, std::string& errme
         files::opseq(u.rdun, afn(i, k), "wro", text ? "formatted" : "unformatted", 0, acrecl, openok, own);
         if (!openok) return;
         if (keep) {
-            files::keep_and_name(u.rdun, {files::retained_message}, fatal);
+            files::keep_unfinished_at_stop(u.rdun, fatal);
         } else {
             files::clseq(u.rdun, "delete", fatal);
         }
@@ -262,7 +262,7 @@ void kycdfe(data_file_units& u, const data_file_closing& run, std::string& errme
         if (u.lfnowr > 0) {
             if (afs(u.lfnowr, u.wrfsno) != 'w') say("[Inconsistent LFNOWR]");
             if (u.wrfsno == 1 || u.wrfsno == 2) {
-                files::keep_and_name(u.wrun, {files::retained_message}, fatal);
+                files::keep_unfinished_at_stop(u.wrun, fatal);
             } else {
                 files::clseq(u.wrun, "delete", fatal);
             }

@@ -16,6 +16,7 @@
 #include "base/termination.h"
 #include "files/file_names.h"
 #include "files/openers.h"
+#include "files/output_record.h"
 #include "input/statement_queries.h"
 #include "run_files/kyondf_messages.h"
 
@@ -167,6 +168,9 @@ void claim_output_name(std::string_view name, std::string_view what, std::string
         return;
     }
     run_outputs.claimed.emplace_back(n, "the " + std::string(what));
+    // The run's own work files are not outputs: a file of such a name is
+    // not kept aside for the user.
+    if (what.ends_with("work file") || what == "RDT file") files::note_work_file(n);
 }
 
 void kyondf_names(const run_file_facts& facts, run_file_names& names, input::zvcm_module& cm, std::string& errmes) {

@@ -390,6 +390,9 @@ void kyondf_open_work_files(kyondf_arguments& args, input::zvcm_module& cm, std:
         }
         files::clseq(unit, "keep", errmes);
         files::zvunit("end", unit, errmes);
+        // Each accepted subinterval adds its line: the log is whole only
+        // when the simulation is.
+        files::note_written_in_parts(n.aalfil);
     } else {
         n.aalfil.clear();
     }

@@ -156,6 +156,9 @@ TEST_F(Termination, WarningSummary) {
         {"only general, count 0", [] { base::zvwrn("st", 0); }, "",
          {" ", "  (The program has completed without error.)",
           "  (The program has completed without warnings.)", "  ", elapsed}},
+        // A stop has not completed, with or without warnings.
+        {"only general, count 0, error message", [] { base::zvwrn("st", 0); }, "E-Failed",
+         {" ", "  (The program terminated with an error.)", elapsed}},
         {"counted warnings and a W- message",
          [] {
              base::zvwrn("st", 0);

@@ -20,6 +20,7 @@
 #include "base/run_state.h"
 #include "base/termination.h"
 #include "driver/driver_messages.h"
+#include "driver/run_phases.h"
 #include "equations/header_forms.h"
 #include "files/file_text.h"
 #include "input/messages.h"
@@ -45,6 +46,18 @@ const std::string overflow_explanation = "E-Arithmetic problem - arithmetic over
 const std::string long_explanation =
     "E-An explanation longer than the seventy characters of the driver's own message buffer";
 
+// Runs a stop of the driver's, which stores its message in the driver's own
+// buffer: the buffer starts as `b` and is handed back in it.
+void in_driver_buffer(std::string& b, const std::function<void()>& stop) {
+    driver::zvmain1.errmes = b;
+    try {
+        stop();
+    } catch (...) {
+        b = driver::zvmain1.errmes;
+        throw;
+    }
+}
+
 const std::vector<way_of_storing> ways = {
     {"set_errmes", [](std::string& b, std::string_view t) { base::set_errmes(b, t); }},
     {"the file layer's stop",
@@ -58,15 +71,9 @@ const std::vector<way_of_storing> ways = {
     {"the equations' stop",
      [](std::string& b, std::string_view t) { equations::header_forms::stop("TEST", t, base::user_err_id, b); }},
     {"the driver's stop",
-     [](std::string& b, std::string_view t) {
-         driver::zvmain1.errmes = b;
-         try {
-             driver::detail::stop(t);
-         } catch (...) {
-             b = driver::zvmain1.errmes;
-             throw;
-         }
-     }},
+     [](std::string& b, std::string_view t) { in_driver_buffer(b, [&] { driver::detail::stop(t); }); }},
+    {"the driver's end of a run",
+     [](std::string& b, std::string_view t) { in_driver_buffer(b, [&] { driver::stop_run(t, base::user_err_id); }); }},
 };
 
 // The short texts stored first, as their routines leave them in a buffer of

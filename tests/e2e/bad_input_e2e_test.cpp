@@ -389,4 +389,29 @@ TEST_F(DamagedSetInformation, StopsTheRunNamingTheFileTheHeaderAndTheFault) {
     }
 }
 
+// A friend of the header's data that the header does not hold (its long
+// name, removed) leaves the data readable: the run reads it and ends with
+// its results, after a warning that names the file, the header and the key
+// of the missing subheader, counted with the run's warnings.
+TEST_F(DamagedSetInformation, AFriendOfTheDataThatTheHeaderLacksIsWarnedOf) {
+    std::string key;
+    ASSERT_NO_FATAL_FAILURE(write_damaged_basedata({"IRRIG", "RAINF"}, [&](labelled_header& l) {
+        l.index.hinfo_dict->del(l.long_name_key);
+        key = headers::trim_right(l.long_name_key.chars());
+    }));
+    ASSERT_EQ(key.size(), 4U);
+    const program_result r = run_cmf("sim.cmf", named_data + "method = johansen ;\n");
+    ASSERT_TRUE(r.exited) << r.failure;
+    EXPECT_EQ(r.exit_status, 0) << r.out;
+    const std::string flowed = e2e::flowed(r.out);
+    const std::string warning = "%%WARNING. Header 'C003' of file " + (dir.path() / "basedata.har").string() +
+                                " names subheader '" + key +
+                                "' as a friend of its data, but the header has no such subheader.";
+    EXPECT_TRUE(has(flowed, warning)) << warning << "\n" << r.out;
+    EXPECT_TRUE(has(flowed, "Program will continue but you might want to investigate Header 'C003'.")) << r.out;
+    EXPECT_FALSE(has(r.out, "(The program has completed without warnings.)")) << r.out;
+    EXPECT_TRUE(has(r.out, "general warning")) << r.out;
+    EXPECT_TRUE(exists("sim.sl4"));
+}
+
 }  // namespace

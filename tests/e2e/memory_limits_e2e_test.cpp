@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,36 @@ std::string stop_explanation(const std::string& out) {
     return first == std::string::npos ? std::string() : line.substr(first);
 }
 
+// Whether the explanation of a memory stop names an array of the model's
+// coefficients, updated values or variables. Such an array is named as the
+// model names it (one of the names in its description), never by the number
+// of its array in the program ("c00003", "u00146", "v00037").
+bool names_an_array_of_the_model(const std::string& explanation) {
+    static const std::set<std::string> coefficients = [] {
+        std::set<std::string> names;
+        for (const tools::DescCoef& c : e2e::brantel_description().coefs) names.insert(c.name);
+        return names;
+    }();
+    static const std::set<std::string> variables = [] {
+        std::set<std::string> names;
+        for (const tools::DescVar& v : e2e::brantel_description().vars) names.insert(v.name);
+        return names;
+    }();
+    const struct {
+        std::string start;
+        const std::set<std::string>& names;
+    } kinds[] = {{"(E-Insufficient memory for coefficient ", coefficients},
+                 {"(E-Insufficient memory for updated coefficient ", coefficients},
+                 {"(E-Insufficient memory for variable ", variables}};
+    for (const auto& kind : kinds) {
+        if (explanation.rfind(kind.start, 0) != 0 || explanation.back() != ')') continue;
+        const std::string name = explanation.substr(kind.start.size(), explanation.size() - kind.start.size() - 1);
+        EXPECT_TRUE(kind.names.contains(name)) << "not a name of the model: " << explanation;
+        return true;
+    }
+    return false;
+}
+
 // Gragg on 30,000 cells and 100 markets, two threads, in address spaces
 // from one too small for the BLAS's work buffer to one past the memory
 // check of the arrays: wherever the memory runs out (at the start, while
@@ -308,8 +339,9 @@ TEST_F(MemoryLimits, TheThreadsOfARunInALimitedAddressSpaceShareOneArena) {
 // ends, with its results where it can do without that memory, else with
 // exit status 1, saying that memory ran out and for what; never as an
 // internal error (status 4, the banner that asks to notify the suppliers),
-// never an array "already allocated", and never by a signal. The first run
-// of each refuses none and counts them.
+// never an array "already allocated", and never by a signal; an array of
+// the model's coefficients or variables is named as the model names it.
+// The first run of each refuses none and counts them.
 TEST_F(MemoryLimits, EveryRefusedAllocationOfARunWithEveryOutputStopsSayingMemory) {
     constexpr int cells = 2'000;
     const std::string one_per_cell = std::to_string(8 * cells);
@@ -349,6 +381,7 @@ TEST_F(MemoryLimits, EveryRefusedAllocationOfARunWithEveryOutputStopsSayingMemor
         ASSERT_GT(count / c.every, 20);
 
         int stops = 0;
+        int model_arrays = 0;  // stops for an array of the model's
         for (std::int64_t n = 1; n <= count; n += c.every) {
             SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(count));
             const test_support::scoped_env refuse("BRANTEL_REFUSE_ALLOCATION", std::to_string(n) + " " + c.sizes);
@@ -367,8 +400,12 @@ TEST_F(MemoryLimits, EveryRefusedAllocationOfARunWithEveryOutputStopsSayingMemor
             const std::string explanation = stop_explanation(r.out);
             EXPECT_EQ(explanation.rfind("(E-Insufficient memory for ", 0), 0U) << explanation << "\n" << r.out;
             EXPECT_GT(explanation.size(), std::string("(E-Insufficient memory for )").size()) << r.out;
+            if (names_an_array_of_the_model(explanation)) ++model_arrays;
         }
         EXPECT_GT(stops, count / c.every / 2);
+        if (c.every == 1) {
+            EXPECT_GT(model_arrays, 0) << "no array of the model's was refused";
+        }
     }
     expect_unchanged(inputs, dir, "");
 }

@@ -179,6 +179,7 @@ TEST(RefusedNewFileE2E, AnOldFileInAFolderTheUserMayNotWriteInIsLeftAsItWas) {
         ASSERT_TRUE(r.exited) << r.failure << "\n" << r.out;
         EXPECT_EQ(r.exit_status, 1) << r.out;
         EXPECT_TRUE(has(r.out, " %% UNABLE TO CREATE NEW FILE 'ro/" + c.old_file + "'.")) << r.out;
+        EXPECT_TRUE(has(r.out, "  The file of that name could not be set aside beside it: Permission denied.")) << r.out;
         EXPECT_EQ(folder.dir.read("ro/" + c.old_file), old);
         EXPECT_EQ(folder.inputs_now(), before);
     }

@@ -90,8 +90,9 @@ TEST_P(ToyRunEndTest, UpdatesEachPassAndWritesTheUpdatedData) {
 
 // X given the required range X <= 3.1 and only extrapolated (end of
 // subinterval) values range-tested: the updated X(MAN) = 6 fails the test
-// after the last step, the run ends as a user error, and the updated data file
-// it created is not left behind.
+// after the last step, the run ends as a user error, saying that it ended
+// with an error and never that it completed, and the updated data file it
+// created is not left behind.
 TEST_F(ToyRunEndTest, AnUpdatedValueOutOfRangeAtTheEndOfTheSubintervalEndsTheRun) {
     const fs::path program = toy_e2e::toy_with_range(dir.path(), "X", "LE3.1");
     ASSERT_FALSE(program.empty());
@@ -104,12 +105,15 @@ TEST_F(ToyRunEndTest, AnUpdatedValueOutOfRangeAtTheEndOfTheSubintervalEndsTheRun
           // (each line of the terminal after one blank)
           std::string("\n  Updated values of at least one coefficient are \n   not in the required range.\n  (See "
                       "the earlier message(s) referring to \"test that updated value\".)"),
-          std::string("(E-Updated value out of range)")}) {
+          std::string("(E-Updated value out of range)"), std::string(" (The program terminated with an error.)\n"),
+          std::string(" Total elapsed time is:")}) {
         const std::size_t found = run.out.find(line, at);
         ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << run.out;
         at = found + line.size();
     }
     EXPECT_EQ(count(run.out, "Maximum residual ratio across whole simulation is "), 0) << run.out;
+    // A stop has not completed, with or without warnings.
+    EXPECT_EQ(count(run.out, "(The program has completed without"), 0) << run.out;
     EXPECT_FALSE(fs::exists(dir.path() / "toyupd.har"));
 }
 

@@ -320,7 +320,8 @@ TEST_F(ToySimulation, NoUpdatedDataWorkFileIsLeftWithoutFinalUpdates) {
 // An infinity or a NaN in the data file passes the read; where a formula
 // uses it, the run stops with the arithmetic error report, naming the value
 // produced with its element and the element of the data it was read from,
-// file and header; it leaves no Solution file and no updated data. A header
+// file and header (never a value read at another element, which is not
+// behind it); it leaves no Solution file and no updated data. A header
 // of the file that the model never reads stops nothing. With arithmetic
 // problems as warnings, every place the value reaches is reported instead.
 TEST_F(ToySimulation, ANonFiniteDataValueStopsTheRunWhereAFormulaUsesIt) {
@@ -332,6 +333,7 @@ TEST_F(ToySimulation, ANonFiniteDataValueStopsTheRunWhereAFormulaUsesIt) {
         std::vector<std::string> lines;  // in this order; none: the run succeeds
         std::string statements = {};
         int exit_status = 1;
+        std::vector<std::string> never = {};  // lines the run must not print
     };
     const std::string read_from = " from header \"XLEV\" of file \"toydata.har\".";
     const std::vector<Case> cases = {
@@ -346,6 +348,16 @@ TEST_F(ToySimulation, ANonFiniteDataValueStopsTheRunWhereAFormulaUsesIt) {
         {"a NaN", {{"XLEV", {nan, 3.0F}}},
          {" %% Have encountered the following arithmetic problem(s)\n    invalid operation",
           "   The value of Y(\"AGR\") is NaN.", "   X(\"AGR\") was read as NaN" + read_from, "(E-Arithmetic error)"}},
+        // X(AGR) squared overflows; the NaN read at MAN is not behind it.
+        {"an overflow beside a NaN read",
+         {{"XLEV", {2e20F, nan}}},
+         {" %% Have encountered the following arithmetic problem(s)\n    arithmetic overflow",
+          "   The value of Y(\"AGR\") is +infinity.",
+          "   This occurred doing formula for coefficient \"Y\",\n     at line 6 in the MYX file.",
+          "(E-Arithmetic error)"},
+         "",
+         1,
+         {"was read as"}},
         {"an infinity never read", {{"XLEV", {2.0F, 3.0F}}, {"JUNK", {inf, nan}}}, {}, "", 0},
         // Arithmetic problems as warnings: each place the infinity reaches is
         // reported and the run goes on, the entries of the stored submatrices
@@ -387,6 +399,7 @@ TEST_F(ToySimulation, ANonFiniteDataValueStopsTheRunWhereAFormulaUsesIt) {
             ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << run.out;
             at = found + line.size();
         }
+        for (const std::string& line : c.never) EXPECT_FALSE(has(run.out, line)) << line << "\n" << run.out;
         if (c.exit_status == 0) continue;
         // The formulas of the first pass stopped it: nothing was solved.
         EXPECT_FALSE(has(run.out, "Beginning pass number 2")) << run.out;

@@ -275,7 +275,8 @@ TEST_F(CoefficientStorage, NumbersWithoutAnArrayStopSsctp) {
 }
 
 // An array allocated twice stops with status 5014 and the caller's message;
-// memory that cannot be had says so and names the coefficient.
+// memory that cannot be had says so and names the coefficient as the model
+// does.
 TEST_F(CoefficientStorage, FailedAllocationsSayWhy) {
     // An array allocated a second time.
     ok([&] { storage->ssal1c(true, true, 2, st.mmnst, st.ssz.values(), errmes); });
@@ -294,9 +295,9 @@ TEST_F(CoefficientStorage, FailedAllocationsSayWhy) {
     const auto huge = capture([&] { model::kyal1c(6, buffer); });
     ASSERT_TRUE(huge.end);
     EXPECT_TRUE(printed(huge, "(IOSTAT value is 12.)"));
-    EXPECT_TRUE(printed(huge, "%% Not enough memory for coefficient c00006:"));
+    EXPECT_TRUE(printed(huge, "%% Not enough memory for coefficient CUBE:"));
     EXPECT_FALSE(printed(huge, "already allocated"));
-    EXPECT_EQ(huge.end->message, "E-Insufficient memory for coefficient c00006");
+    EXPECT_EQ(huge.end->message, "E-Insufficient memory for coefficient CUBE");
     EXPECT_FALSE(storage->coefficients().allocated(6));
     EXPECT_FALSE(cs.csisallocated(6));
 }

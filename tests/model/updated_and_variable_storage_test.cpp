@@ -148,8 +148,8 @@ TEST_F(VariableStorage, FailuresStopTheRun) {
     EXPECT_EQ(n.end->message, "E-Array v00005 not allocated");
 }
 
-// Memory that cannot be had says so and names the variable, never as an
-// array already allocated.
+// Memory that cannot be had says so and names the variable as the model
+// does, never as an array already allocated.
 TEST_F(VariableStorage, AVariableArrayTooLargeForMemorySaysWhichAndHowLarge) {
     // Only variable 5 (three arguments) is big: its byte count overflows.
     vc.vcstat(1) = 'o';
@@ -157,6 +157,7 @@ TEST_F(VariableStorage, AVariableArrayTooLargeForMemorySaysWhichAndHowLarge) {
     st.ssz(1) = 2147483647;
     st.ssz(2) = 2147483647;
     st.ssz(3) = 2147483647;
+    vc.vcnam(5) = base::pad_to("p_CUBE", lengths::llvc);
     std::string buffer = base::pad_to("E-driver", 70);
     const auto c = capture([&] { storage->ssalvc(st.mmnst, st.ssz.values(), buffer); });
     ASSERT_TRUE(c.end);
@@ -165,9 +166,9 @@ TEST_F(VariableStorage, AVariableArrayTooLargeForMemorySaysWhichAndHowLarge) {
             if (line.find(text) != std::string::npos) return true;
         return false;
     };
-    EXPECT_EQ(c.end->message, "E-Insufficient memory for variable v00005");
+    EXPECT_EQ(c.end->message, "E-Insufficient memory for variable p_CUBE");
     EXPECT_EQ(c.end->exit_code, 1);
-    EXPECT_TRUE(printed(c, "%% Not enough memory for variable v00005:"));
+    EXPECT_TRUE(printed(c, "%% Not enough memory for variable p_CUBE:"));
     EXPECT_TRUE(printed(c, "(IOSTAT value is 12.)"));
     EXPECT_FALSE(printed(c, "already allocated"));
     EXPECT_TRUE(storage->variables().allocated(4));

@@ -1,0 +1,115 @@
+// The record of the run's outputs. Every opener of a new file, every reopen
+// for writing, every close and the end of the run go through it, so that one
+// rule holds for every output: a stop keeps a file only where the run has
+// written all that it writes to it, and otherwise puts back the file that the
+// name held before the run; that earlier file is never deleted unless a
+// complete new one has taken its place.
+//
+// An entry per output, by its full name: the earlier file set aside under a
+// hidden name beside it (.<name>.earlier-XXXXXX), whether the run made the
+// file, its state and the unit it is open on. A new file opened under a name
+// that an existing file holds does not delete that file: the openers set it
+// aside, it goes when the run ends, or comes back when the run stops before
+// its own file of that name is complete, with a line that says so. A run
+// that is killed leaves the earlier file under its hidden name; the next run
+// of that output takes it over as its own earlier file.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+
+namespace files {
+
+enum class output_state {
+    writing,     // open for writing on a unit
+    complete,    // closed with keep, all that the run writes to it written
+    unfinished,  // closed, but the run has not written all of it (or it was kept by a stop)
+    deleted,     // closed with delete, or deleted because it could not be written
+};
+
+// --- Setting aside the file that a new output replaces -------------------
+
+// Moves the existing file `name` (a regular file or a symbolic link, never a
+// directory) to a hidden name beside it, in the folder of the name as given,
+// and records it; false, the file left as it was, when that cannot be done
+// (the folder refuses a new file), with the system's reason in
+// `system_errno`. A file of the run's own (one that it made, see
+// note_made_file) is not set aside but deleted, the folder proved to take a
+// new file first. A hidden copy of the name that a run which has ended left
+// behind (a regular file of this user's) is taken over as the earlier file
+// instead: what that run left at the name is deleted, and a line says where
+// the copy was found. A work file of the run's own (note_work_file) is never
+// set aside: the file of its name is deleted.
+bool set_aside_earlier_file(const std::string& name, int& system_errno);
+bool set_aside_earlier_file(const std::string& name);
+// The run has made a new file of that name: whatever holds the name from now
+// on is the run's own.
+void note_made_file(const std::string& name);
+// The name is one of the run's own work files, not an output.
+void note_work_file(std::string_view name);
+// Puts the earlier file of `name` back at once, when one was set aside and
+// nothing holds the name: the open it was set aside for failed.
+void put_back_earlier_file(const std::string& name);
+
+// --- The state of each output ---------------------------------------------
+
+// An opener has opened the file on the unit, for writing (an output) or not;
+// `made`: the opener made the file, as a new file. An output opened for
+// writing is no longer complete.
+void note_opened(int unit, bool for_writing, bool made = false);
+// The unit's file `full_name` has been closed: kept and complete, or not
+// (kept by a stop, or deleted).
+void note_closed(int unit, const std::string& full_name, bool kept, bool complete);
+// Whether a close with keep of a file open for writing now makes it
+// complete: outside a fatal error and a stop, and within the end of a run
+// once its outputs have been settled (the end's own closes: the LOG after
+// the stop's lines, the run report).
+bool keep_now_completes(bool fatal, bool stopping);
+// Whether the run made the file `name` (as a new file), and no file has that
+// name now: it was removed while the run wrote it.
+bool made_and_removed(std::string_view name);
+// A file the run has written only in part (one made to prove it can be
+// written, which a later pass fills) is no complete output until it is
+// written and closed again.
+void forget_complete_output(std::string_view name);
+// An output that the run writes in parts, closing it after each (the
+// accuracy log): complete only when the run ends without error.
+void note_written_in_parts(std::string_view name);
+// The file on the unit is complete although a stop closes it: the stop's
+// closer has seen it whole.
+void note_complete(int unit, const std::string& full_name);
+// Whether the output open on the unit has an earlier file set aside, which a
+// stop puts back unless the run's own file is complete.
+bool has_earlier_file(int unit);
+
+// --- Room on a full disk -----------------------------------------------------
+
+// A write or close met a full disk or quota: lets go of one earlier file of
+// the run (its hidden copy is deleted), so that the write can be tried
+// again. False when the run holds none, or is stopping (the earlier files
+// then stay, to come back where the stop cannot finish). Says nothing: the line that names
+// the file waits for say_room_made, since the write that failed may be one
+// to the LOG or the terminal.
+bool let_go_of_an_earlier_file();
+// The lines, one per earlier file let go since the last call, said now.
+void say_room_made();
+
+// --- The end of the run ------------------------------------------------------
+
+// At a stop: a line for each complete output that is still there and not
+// open (its state is then the stop's to say), by its full name; each once.
+void say_complete_outputs_at_stop();
+// At the end of the run, for each output closed by now (an output still
+// open waits for the next call, after it has been closed). After a stop
+// (`stopped`): an output that is complete is kept and its earlier file goes;
+// one that is not is deleted where the name still holds it, and its earlier
+// file put back, with a line that says so; where something else has taken
+// the name, the earlier file stays under its hidden name and a line says
+// where. After a run without error every earlier file goes.
+void settle_earlier_files(bool stopped);
+// Forgets every output, touching no file (a new run in the same process).
+void reset_output_record();
+
+}  // namespace files

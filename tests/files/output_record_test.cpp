@@ -1,0 +1,288 @@
+// The file that a new file of the run replaces: set aside, not deleted, when
+// the new file is opened; gone when the run ends; back, as it was, when the
+// run stops before its own file of that name is complete. A file that the
+// run made itself is never set aside, nor is a work file of the run's own,
+// and a symbolic link is set aside itself. A hidden copy that a run which did
+// not end left is taken over; on a full disk the earlier files make room.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "files/closers.h"
+
+#include "files/output_record.h"
+#include "files/file_names.h"
+#include "file_layer_fixture.h"
+#include "platform/write_all.h"
+
+namespace files_test {
+namespace {
+
+class EarlierFiles : public FileLayer {
+protected:
+    // The hidden files in the current folder that hold earlier files.
+    static std::vector<std::string> set_aside() {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(".")) {
+            const std::string leaf = e.path().filename().string();
+            if (leaf.find(".earlier-") != std::string::npos) names.push_back(leaf);
+        }
+        return names;
+    }
+    // Opens a new text file and writes one line to it; the unit.
+    int open_new(const std::string& name, const std::string& line) {
+        const int unit = take_unit();
+        bool openok = false;
+        std::string errmes;
+        output_of([&] { files::opflpn(unit, name, "new", "formatted", openok, errmes); });
+        EXPECT_TRUE(openok) << name;
+        files::write_line(unit, line);
+        return unit;
+    }
+    static void close(int unit, const char* how) {
+        std::string errmes;
+        files::clseq(unit, how, errmes);
+    }
+};
+
+TEST_F(EarlierFiles, TheRunsEndDropsTheEarlierFileOrPutsItBackAfterAStop) {
+    struct Case {
+        const char* what;
+        const char* close;  // how the run closes its own file
+        bool stopped;
+        const char* left;   // what the name holds at the end, "" for no file
+    };
+    const std::vector<Case> cases = {
+        {"complete run", "keep", false, "new\n"},
+        {"run that deletes its own file", "delete", false, ""},
+        {"stop that keeps the run's file", "keep", true, "new\n"},
+        {"stop that deletes the run's file", "delete", true, "earlier\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        files::reset_output_record();
+        write_file("out.txt", "earlier\n");
+        const int unit = open_new("out.txt", "new");
+        // While the run writes, the earlier file waits beside the new one.
+        const std::vector<std::string> aside = set_aside();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(aside[0].rfind(".out.txt.earlier-", 0), 0u) << aside[0];
+        EXPECT_EQ(read_file(aside[0]), "earlier\n");
+        close(unit, c.close);
+        const std::string out = output_of([&] { files::settle_earlier_files(c.stopped); });
+        EXPECT_EQ(fs::exists("out.txt"), std::string(c.left) != "");
+        if (fs::exists("out.txt")) {
+            EXPECT_EQ(read_file("out.txt"), c.left);
+        }
+        EXPECT_EQ(out.find("[Put back '" + (fs::current_path() / "out.txt").string() +
+                           "' as it was before this run: the run did not complete its own file of that name.]") !=
+                      std::string::npos,
+                  std::string(c.left) == "earlier\n")
+            << out;
+        EXPECT_TRUE(set_aside().empty());
+        fs::remove("out.txt");
+    }
+}
+
+// A file of the run's own (a temporary name it made, a file it opened new
+// before) is replaced without being set aside: a stop brings nothing back.
+TEST_F(EarlierFiles, AFileTheRunMadeIsNeverPutBack) {
+    std::string temporary;
+    std::string errmes;
+    files::zvtmpn(".log", temporary, errmes);
+    ASSERT_TRUE(fs::exists(temporary));
+    close(open_new(temporary, "log"), "delete");
+    close(open_new("twice.txt", "first"), "keep");
+    const int again = open_new("twice.txt", "second");
+    EXPECT_TRUE(set_aside().empty());
+    close(again, "delete");
+    const std::string out = output_of([] { files::settle_earlier_files(true); });
+    EXPECT_FALSE(fs::exists(temporary));
+    EXPECT_FALSE(fs::exists("twice.txt"));
+    EXPECT_EQ(out.find("Put back"), std::string::npos) << out;
+}
+
+// The link itself is moved aside and back; what it leads to is never written.
+TEST_F(EarlierFiles, ASymbolicLinkIsSetAsideAndPutBackItself) {
+    write_file("target.txt", "the target\n");
+    fs::create_symlink("target.txt", "link.txt");
+    close(open_new("link.txt", "new"), "delete");
+    EXPECT_EQ(read_file("target.txt"), "the target\n");
+    output_of([] { files::settle_earlier_files(true); });
+    ASSERT_TRUE(fs::is_symlink("link.txt"));
+    EXPECT_EQ(fs::read_symlink("link.txt"), "target.txt");
+    EXPECT_EQ(read_file("target.txt"), "the target\n");
+    EXPECT_TRUE(set_aside().empty());
+}
+
+// What a stop does with each output whose name held an earlier file: a
+// complete file is kept and the earlier one goes; a file not complete (one
+// written in parts, one open at the stop) is deleted and the earlier file put
+// back. Without an earlier file, a file open at the stop is kept as retained.
+TEST_F(EarlierFiles, AStopKeepsOnlyACompleteFileAndElsePutsTheEarlierOneBack) {
+    enum class finish { closed_complete, written_in_parts, open_at_stop };
+    struct Case {
+        const char* what;
+        bool earlier;
+        finish how;
+        const char* left;  // what the name holds after the stop
+        bool put_back;     // said deleted and put back
+        bool retained;     // said retained (possibly incomplete)
+    };
+    const std::vector<Case> cases = {
+        {"complete file", true, finish::closed_complete, "new\n", false, false},
+        {"accuracy log written in parts", true, finish::written_in_parts, "earlier\n", true, false},
+        {"file open at the stop", true, finish::open_at_stop, "earlier\n", true, false},
+        {"file open at the stop, no earlier file", false, finish::open_at_stop, "new\n", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        files::reset_output_record();
+        if (c.earlier) write_file("out.txt", "earlier\n");
+        const int unit = open_new("out.txt", "new");
+        std::string errmes;
+        std::string out;
+        if (c.how == finish::open_at_stop) {
+            out = output_of([&] { files::keep_at_stop(unit, errmes); });
+        } else {
+            close(unit, "keep");
+            if (c.how == finish::written_in_parts) files::note_written_in_parts("out.txt");
+        }
+        out += output_of([&] { files::settle_earlier_files(true); });
+        EXPECT_EQ(read_file("out.txt"), c.left);
+        const std::string full = (fs::current_path() / "out.txt").string();
+        EXPECT_EQ(out.find(" [Deleted '" + full + "': the run stopped before it was complete.]") != std::string::npos,
+                  c.put_back)
+            << out;
+        EXPECT_EQ(out.find(" [Put back '" + full + "' as it was before this run") != std::string::npos, c.put_back)
+            << out;
+        EXPECT_EQ(out.find("Retained (possibly incomplete)") != std::string::npos, c.retained) << out;
+        EXPECT_TRUE(set_aside().empty());
+        fs::remove("out.txt");
+    }
+}
+
+// Something else takes the name after the run deleted its own file: the
+// earlier file is not deleted, it stays under its hidden name, and a line
+// says where it is.
+TEST_F(EarlierFiles, AnEarlierFileWhoseNameIsTakenStaysAsideAndIsNamed) {
+    write_file("out.txt", "earlier\n");
+    close(open_new("out.txt", "new"), "delete");
+    write_file("out.txt", "someone else's\n");
+    const std::vector<std::string> aside = set_aside();
+    ASSERT_EQ(aside.size(), 1u);
+    const std::string out = output_of([] { files::settle_earlier_files(true); });
+    EXPECT_EQ(read_file("out.txt"), "someone else's\n");
+    EXPECT_EQ(set_aside(), aside);
+    EXPECT_EQ(read_file(aside[0]), "earlier\n");
+    EXPECT_NE(out.find(" %% The file '" + (fs::current_path() / "out.txt").string() +
+                       "' as it was before this run could not be put back: it is '" +
+                       (fs::current_path() / aside[0]).string() + "'."),
+              std::string::npos)
+        << out;
+}
+
+// Runs that did not end (killed) each leave the name with an unfinished file
+// and the user's file under the hidden name. The next run takes that copy
+// over as its earlier file and deletes what the killed run left, so there is
+// never more than the one copy; its stop puts it back, its good end drops it.
+TEST_F(EarlierFiles, AHiddenCopyThatARunLeftIsTakenOverAndNeverDoubled) {
+    struct Case {
+        const char* what;
+        const char* close;  // how the last run closes its own file
+        bool stopped;
+        const char* left;
+    };
+    const std::vector<Case> cases = {
+        {"stop", "delete", true, "the user's\n"},
+        {"good end", "keep", false, "new\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        files::reset_output_record();
+        write_file(".out.txt.earlier-Ab12Cd", "the user's\n");
+        write_file("out.txt", "a killed run's\n");
+        const std::string full_copy = (fs::current_path() / ".out.txt.earlier-Ab12Cd").string();
+        // A second run killed too: it forgets everything and leaves its file.
+        for (int killed = 0; killed < 2; ++killed) {
+            bool openok = false;
+            std::string errmes;
+            const int unit = take_unit();
+            const std::string out = output_of([&] { files::opflpn(unit, "out.txt", "new", "formatted", openok, errmes); });
+            ASSERT_TRUE(openok);
+            EXPECT_NE(out.find(" [Found '" + full_copy + "', the file '" + (fs::current_path() / "out.txt").string() +
+                               "' as it was before a run that did not end"),
+                      std::string::npos)
+                << out;
+            files::write_line(unit, "killed");
+            files::reset_units();
+            files::reset_output_record();
+            EXPECT_EQ(set_aside(), std::vector<std::string>{".out.txt.earlier-Ab12Cd"});
+            EXPECT_EQ(read_file(".out.txt.earlier-Ab12Cd"), "the user's\n");
+        }
+        const int unit = open_new("out.txt", "new");
+        close(unit, c.close);
+        output_of([&] { files::settle_earlier_files(c.stopped); });
+        EXPECT_EQ(read_file("out.txt"), c.left);
+        EXPECT_TRUE(set_aside().empty());
+        fs::remove("out.txt");
+    }
+}
+
+// A work file of the run's own is no output: the file of its name is not kept
+// aside, and a stop brings nothing back.
+TEST_F(EarlierFiles, AWorkFileIsNeverSetAside) {
+    write_file("run.swk", "an old work file\n");
+    files::note_work_file("run.swk");
+    const int unit = open_new("run.swk", "work");
+    EXPECT_TRUE(set_aside().empty());
+    close(unit, "delete");
+    const std::string out = output_of([] { files::settle_earlier_files(true); });
+    EXPECT_FALSE(fs::exists("run.swk"));
+    EXPECT_EQ(out.find("Put back"), std::string::npos) << out;
+}
+
+// The disk is full while earlier files wait aside (it has room once they are
+// gone): they are let go, one at a time, each said in a line once the file is
+// closed, and the write goes on, so that the new file is written whole.
+ssize_t full_while_any_aside(int fd, const void* data, std::size_t n) {
+    for (const auto& e : fs::directory_iterator(".")) {
+        if (e.path().filename().string().find(".earlier-") != std::string::npos) {
+            errno = ENOSPC;
+            return -1;
+        }
+    }
+    return ::write(fd, data, n);
+}
+
+TEST_F(EarlierFiles, AFullDiskLetsTheEarlierFilesGoAndTheWriteGoesOn) {
+    write_file("big.txt", "earlier\n");
+    write_file("other.txt", "other earlier\n");
+    const int big = open_new("big.txt", "new");
+    const int other = open_new("other.txt", "other new");
+    ASSERT_EQ(set_aside().size(), 2u);
+    platform::set_write_call(full_while_any_aside);
+    std::string out = output_of([&] { close(big, "keep"); });
+    platform::set_write_call(nullptr);
+    close(other, "keep");
+    out += output_of([] { files::settle_earlier_files(true); });
+    EXPECT_EQ(read_file("big.txt"), "new\n");
+    EXPECT_EQ(read_file("other.txt"), "other new\n");
+    EXPECT_TRUE(set_aside().empty());
+    for (const char* leaf : {"big.txt", "other.txt"}) {
+        EXPECT_NE(out.find("', the file '" + (fs::current_path() / leaf).string() +
+                           "' as it was before this run, to make room: the disk or the quota is full.]"),
+                  std::string::npos)
+            << out;
+    }
+    EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Put back"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace files_test
