@@ -4,7 +4,10 @@
 // same inode), said to be put back, or nothing where there was nothing; no
 // earlier file is left under a hidden name that the run does not name, and
 // every line the run prints about an output is true of it. Inputs never
-// change.
+// change. Two more ends are true to what the run says: where there was no
+// earlier file, an unfinished one that the stop says it retains, possibly
+// incomplete; and where a full disk met the run, no file where the run says
+// it deleted the earlier one to make room.
 //
 // The Brantel runs are every_output.cmf on the shipped data, made a Gragg
 // run of 2, 4 and 6 steps with automatic accuracy so that it also writes the
