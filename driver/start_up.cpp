@@ -36,6 +36,7 @@
 #include "files/program_files.h"
 #include "classic/kysim.h"
 #include "files/zvpli.h"
+#include "headers/read_header_methods.h"
 #include "input/command_file.h"
 #include "memory/solution_work_files.h"
 #include "memory/variable_lists.h"
@@ -230,6 +231,8 @@ void reset_driver() {
     memory::reset_solution_work_files();
     complementarity::cp = complementarity::run_state{};
     complementarity::reset_kycppr();
+    // The warnings of damaged headers are given once a run.
+    headers::reset_read_header_methods();
     // The start-up's wiring of the arithmetic error report to the model
     // tables and the expression compiler goes with the run: a report made
     // after it (without those tables) leaves the names and the expression

@@ -327,10 +327,7 @@ void keep_at_stop(int unit, std::string& errmes) {
     // The run's unfinished file does not take the place of an earlier one:
     // it goes, and the end of the run puts the earlier file back.
     if (has_earlier_file(unit)) {
-        const std::string name(trim_right(info.full_name));
-        const bool existed = is_file(name);
-        clfile(unit, "delete", errmes);
-        if (existed && !is_file(name)) say_deleted_at_stop(name);
+        delete_unfinished(unit, errmes);
         return;
     }
     keep_then_name(unit, {retained_message}, errmes, clfile);

@@ -35,7 +35,6 @@ struct output_entry {
     std::string given;        // the name as the opener gave it
     std::string hidden;       // the earlier file, in the spelling of `given`; "" for none
     std::string hidden_full;  // the same by its full name, for the lines
-    bool adopted = false;     // the hidden copy was left by a run that did not end
     bool made = false;        // the run made the file
     bool in_parts = false;    // written in parts: complete only at the end of a good run
     output_state state = output_state::unfinished;
@@ -229,8 +228,12 @@ bool set_aside_earlier_file(const std::string& name, int& system_errno) {
     }
 
     // A hidden copy that an ended run left: it is the earlier file, and what
-    // that run left at the name is not the user's.
-    if (const std::string left = left_hidden_copy(given, hidden); !left.empty()) {
+    // that run left at the name (a regular file of this user's) is not the
+    // user's.
+    struct stat at_name {};
+    const bool left_by_a_run = ::lstat(given.c_str(), &at_name) == 0 && S_ISREG(at_name.st_mode) &&
+                               at_name.st_uid == ::geteuid();
+    if (const std::string left = left_by_a_run ? left_hidden_copy(given, hidden) : std::string(); !left.empty()) {
         ::unlink(hidden.c_str());
         if (::unlink(given.c_str()) != 0 && errno != ENOENT) {
             system_errno = errno;
@@ -239,7 +242,6 @@ bool set_aside_earlier_file(const std::string& name, int& system_errno) {
         output_entry& e = entry_for(given);
         e.hidden = left;
         e.hidden_full = full_name_of(left);
-        e.adopted = true;
         r.pending_lines.push_back(" [Found '" + e.hidden_full + "', the file '" + e.name +
                                "' as it was before a run that did not end: it is the earlier file of that name for "
                                "this run, which deleted what the other run left under the name.]");
@@ -277,7 +279,7 @@ void note_work_file(std::string_view name) {
 void put_back_earlier_file(const std::string& name) {
     const guard lock(record().mutex);
     output_entry* e = find(full_name_of(name));
-    if (e == nullptr || e->hidden.empty() || e->made) return;
+    if (e == nullptr || e->hidden.empty()) return;
     if (!move_without_replacing(e->hidden, e->given)) return;
     e->hidden.clear();
     e->hidden_full.clear();
@@ -366,18 +368,29 @@ bool let_go_of_an_earlier_file() {
     if (stopping) return false;
     output_record_module& r = record();
     const guard lock(r.mutex);
+    // First the earlier files of outputs that are complete (a stop keeps
+    // the new file in their place, so nothing is lost); then the largest, so
+    // that as few of the user's files go as can make the room.
+    output_entry* largest = nullptr;
+    bool largest_complete = false;
+    off_t largest_size = -1;
     for (output_entry& e : r.outputs) {
-        if (e.hidden.empty()) continue;
-        const bool gone = ::unlink(e.hidden.c_str()) == 0 || errno == ENOENT;
-        if (!gone) continue;
-        r.pending_lines.push_back(" [Deleted '" + e.hidden_full + "', the file '" + e.name +
-                               "' as it was before this run, to make room: the disk or the quota is full.]");
-        e.hidden.clear();
-        e.hidden_full.clear();
-        e.adopted = false;
-        return true;
+        struct stat st {};
+        if (e.hidden.empty() || ::lstat(e.hidden.c_str(), &st) != 0) continue;
+        const bool complete = e.state == output_state::complete;
+        const bool better = largest == nullptr || (complete && !largest_complete) ||
+                            (complete == largest_complete && st.st_size > largest_size);
+        if (!better) continue;
+        largest = &e;
+        largest_complete = complete;
+        largest_size = st.st_size;
     }
-    return false;
+    if (largest == nullptr || ::unlink(largest->hidden.c_str()) != 0) return false;
+    r.pending_lines.push_back(" [Deleted '" + largest->hidden_full + "', the file '" + largest->name +
+                              "' as it was before this run, to make room: the disk or the quota is full.]");
+    largest->hidden.clear();
+    largest->hidden_full.clear();
+    return true;
 }
 
 void say_room_made() {
@@ -419,21 +432,19 @@ void settle_earlier_files(bool stopped) {
         for (std::string& line : r.pending_lines) lines.push_back(std::move(line));
         r.pending_lines.clear();
         std::vector<output_entry> open;
+        // A stop settles twice: the outputs it has closed first, then, at the
+        // very end, those closed after them (the LOG with the stop's lines).
+        const bool more_to_come = stopped && !r.end_settled;
         for (output_entry& e : r.outputs) {
             // Still open: settled by the next call, once it has been closed.
-            if (e.unit >= 0 && e.state == output_state::writing) {
+            if (more_to_come && e.unit >= 0 && e.state == output_state::writing) {
                 open.push_back(std::move(e));
                 continue;
             }
             if (e.hidden.empty()) continue;
-            const bool kept_whole = !stopped || e.state == output_state::complete;
-            if (kept_whole && holds_run_file(e)) {
-                ::unlink(e.hidden.c_str());
-                continue;
-            }
-            if (!stopped) {
-                // A run without error whose own file is gone: the earlier file
-                // goes with the rest, as at every good end.
+            // A run without error drops every earlier file; a stop, the
+            // earlier file of each output that is complete and still there.
+            if (!stopped || (e.state == output_state::complete && holds_run_file(e))) {
                 ::unlink(e.hidden.c_str());
                 continue;
             }

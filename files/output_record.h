@@ -88,10 +88,11 @@ bool has_earlier_file(int unit);
 
 // A write or close met a full disk or quota: lets go of one earlier file of
 // the run (its hidden copy is deleted), so that the write can be tried
-// again. False when the run holds none, or is stopping (the earlier files
-// then stay, to come back where the stop cannot finish). Says nothing: the line that names
-// the file waits for say_room_made, since the write that failed may be one
-// to the LOG or the terminal.
+// again: one whose new file is complete first, else the largest. False when
+// the run holds none, or is stopping (the earlier files then stay, to come
+// back where the stop cannot finish). Says nothing: the line that names the
+// file waits for say_room_made, since the write that failed may be one to
+// the LOG or the terminal.
 bool let_go_of_an_earlier_file();
 // The lines, one per earlier file let go since the last call, said now.
 void say_room_made();

@@ -38,6 +38,7 @@ void reset_headers_state() {
     reset_har_files();
     reset_shared_element_lists();
     reset_error_info();
+    reset_read_header_methods();
 }
 
 }  // namespace headers

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
+#include <string>
+#include <tuple>
 
 #include "base/output.h"
 #include "base/callinfo.h"
@@ -29,15 +32,23 @@ namespace {
 void parse_header_v1(int unitnr, header_index& hindex, const std::string& type, const std::string& storage,
                      const std::string& lname, std::vector<std::int32_t> dims);
 
+// The missing friends warned of, as file, header and key: a file read
+// several times in a run is indexed each time it is opened.
+std::set<std::tuple<std::string, std::string, std::string>>& missing_friends_warned() {
+    static std::set<std::tuple<std::string, std::string, std::string>> warned;
+    return warned;
+}
+
 // A friend of the DATA subheader that the header does not hold on file: the
 // long name, symbolic name or set and element information that it stood for
 // is missing. The data can still be read, so the run goes on, with a warning
-// that names the file, the header and the key, counted with the run's
-// warnings.
+// that names the file, the header and the key, once a run, counted with the
+// run's warnings.
 void warn_missing_friends(const header_index& hindex, const header_info& data) {
     for (const base::str& key : list_entries(data.friends_list)) {
         if (hindex.hinfo_dict->haskey(key)) continue;
         const std::string header = trim_right(hindex.header_name.chars());
+        if (!missing_friends_warned().emplace(error_info_filename(), header, trim_right(key.chars())).second) continue;
         base::zv_to_out_n("t", 0, "%%WARNING. Header '", header, "' of file ", "\\\\b", error_info_filename(),
                           "\\\\b", " names subheader '", trim_right(key.chars()),
                           "' as a friend of its data, but the header has no such subheader.");
@@ -335,6 +346,8 @@ void read_header_data(int unitnr, std::string_view header, std::optional<std::st
         read_data_v1(unitnr, *h, hindex->max_rec_len);
     }
 }
+
+void reset_read_header_methods() { missing_friends_warned().clear(); }
 
 void transfer_header(std::string_view header, int inunit, int outunit) {
     BRANTEL_CALLINFO("TRANSFER_HEADER");

@@ -30,4 +30,9 @@ void read_header_data(int unitnr, std::string_view header, std::optional<std::st
 
 void transfer_header(std::string_view header, int inunit, int outunit);
 
+// Forgets which missing friend subheaders the run has been warned of (a
+// warning is given once a run for each file, header and key, however often
+// the file is indexed).
+void reset_read_header_methods();
+
 }  // namespace headers

@@ -392,7 +392,7 @@ TEST_F(DamagedSetInformation, StopsTheRunNamingTheFileTheHeaderAndTheFault) {
 // A friend of the header's data that the header does not hold (its long
 // name, removed) leaves the data readable: the run reads it and ends with
 // its results, after a warning that names the file, the header and the key
-// of the missing subheader, counted with the run's warnings.
+// of the missing subheader, once, counted with the run's warnings.
 TEST_F(DamagedSetInformation, AFriendOfTheDataThatTheHeaderLacksIsWarnedOf) {
     std::string key;
     ASSERT_NO_FATAL_FAILURE(write_damaged_basedata({"IRRIG", "RAINF"}, [&](labelled_header& l) {
@@ -407,10 +407,11 @@ TEST_F(DamagedSetInformation, AFriendOfTheDataThatTheHeaderLacksIsWarnedOf) {
     const std::string warning = "%%WARNING. Header 'C003' of file " + (dir.path() / "basedata.har").string() +
                                 " names subheader '" + key +
                                 "' as a friend of its data, but the header has no such subheader.";
-    EXPECT_TRUE(has(flowed, warning)) << warning << "\n" << r.out;
+    // Once, however often the run opens the file.
+    EXPECT_EQ(e2e::count_of(flowed, warning), 1U) << warning << "\n" << r.out;
     EXPECT_TRUE(has(flowed, "Program will continue but you might want to investigate Header 'C003'.")) << r.out;
     EXPECT_FALSE(has(r.out, "(The program has completed without warnings.)")) << r.out;
-    EXPECT_TRUE(has(r.out, "general warning")) << r.out;
+    EXPECT_TRUE(has(r.out, "(There was 1 general warning.)")) << r.out;
     EXPECT_TRUE(exists("sim.sl4"));
 }
 

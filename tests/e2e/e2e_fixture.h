@@ -76,6 +76,13 @@ inline std::map<std::string, std::string> file_contents(const test_support::temp
 
 inline bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// How often `part` occurs in `text`.
+inline std::size_t count_of(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t p = 0; (p = text.find(part, p)) != std::string::npos; p += part.size()) ++n;
+    return n;
+}
+
 // The text with every run of blanks and line ends made one blank: the
 // program breaks a long message line wherever the path in it makes it long.
 inline std::string flowed(const std::string& text) {

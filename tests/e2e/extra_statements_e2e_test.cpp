@@ -39,6 +39,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using e2e::count_of;
 using e2e::has;
 using har_file = toy_e2e::HarReader;
 using test_support::program_result;
@@ -65,12 +66,6 @@ std::string file_text(const fs::path& path) {
     std::ostringstream all;
     all << in.rdbuf();
     return all.str();
-}
-
-std::size_t count_of(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-    return n;
 }
 
 // One 4-byte-length-framed record of a Header Array file from byte at on.

@@ -4,13 +4,20 @@
 // hidden copy of each output, which the next good run takes over and drops.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/e2e_fixture.h"
+#include "tests/support/apart.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -27,6 +34,21 @@ std::map<std::string, std::string> outputs_in(const test_support::temp_dir& dir,
     for (const std::string& name : not_outputs) all.erase(name);
     std::erase_if(all, [](const auto& entry) { return entry.first.front() == '.'; });
     return all;
+}
+
+// Each output of `now` holds the bytes it held `before`, named without the
+// bytes themselves, which are binary and large.
+void expect_same_outputs(const std::map<std::string, std::string>& now,
+                         const std::map<std::string, std::string>& before) {
+    std::vector<std::string> names_now, names_before;
+    for (const auto& [name, bytes] : now) names_now.push_back(name);
+    for (const auto& [name, bytes] : before) names_before.push_back(name);
+    EXPECT_EQ(names_now, names_before);
+    for (const auto& [name, bytes] : before) {
+        const auto it = now.find(name);
+        if (it == now.end()) continue;
+        EXPECT_TRUE(it->second == bytes) << name << ": " << it->second.size() << " bytes, " << bytes.size() << " before";
+    }
 }
 
 // The hidden copies of earlier files in the folder, by the output they belong to.
@@ -70,7 +92,7 @@ TEST(OutputRecordE2E, AStopPutsBackTheAccuracyLogOfTheRunBefore) {
     const std::string aal = (fs::canonical(dir.path()) / "quota.aal").string();
     EXPECT_FALSE(has(stopped.out, " [Kept '" + aal + "'")) << stopped.out;
     EXPECT_TRUE(has(stopped.out, " [Put back '" + aal + "' as it was before this run")) << stopped.out;
-    EXPECT_EQ(outputs_in(dir, not_outputs), before);
+    expect_same_outputs(outputs_in(dir, not_outputs), before);
     EXPECT_TRUE(hidden_copies_in(dir).empty());
 }
 
@@ -111,7 +133,7 @@ TEST(OutputRecordE2E, KilledRunsLeaveOneHiddenCopyOfEachOutputThatTheNextRunTake
             // file that the killed run was first to make, which no run can
             // tell from a user's, has its one copy too.)
             if (before.contains(output)) {
-                EXPECT_EQ(dir.read(copies[0]), before.at(output));
+                EXPECT_TRUE(dir.read(copies[0]) == before.at(output)) << copies[0];
             }
         }
     }
@@ -122,6 +144,51 @@ TEST(OutputRecordE2E, KilledRunsLeaveOneHiddenCopyOfEachOutputThatTheNextRunTake
     EXPECT_TRUE(hidden_copies_in(dir).empty());
     std::map<std::string, std::string> after = outputs_in(dir, not_outputs);
     EXPECT_EQ(after.size(), before.size());
+}
+
+// A run whose current folder is reached through another mount than its full
+// name (the folder was entered, then a mount was made over it): the earlier
+// file and its hidden copy are named the one way, so setting it aside works
+// and the rerun ends as the first run did.
+TEST(OutputRecordE2E, ARerunInAFolderMountedOverSinceItWasEnteredSetsItsFilesAside) {
+    test_support::temp_dir dir("output-record-mount");
+    const std::string folder = dir.path().string();
+    if (!test_support::apart_available(folder)) GTEST_SKIP() << "needs root and mount namespaces";
+    for (const char* f : {"brantel_old", "brantel_old.axs", "brantel_old.axt"}) {
+        fs::copy_file(e2e::built(f), dir.path() / f);
+    }
+    for (const char* f : {"sets.har", "basedata.har", "params.har", "johansen.cmf"}) {
+        fs::copy_file(e2e::binary_dir() / "examples" / f, dir.path() / f);
+    }
+    const std::string program = (dir.path() / "brantel_old").string();
+    const test_support::program_result good = test_support::run_program({program, "-cmf", "johansen.cmf"}, folder);
+    ASSERT_TRUE(good.exited && good.exit_status == 0) << good.out;
+    const std::string solution = dir.read("johansen.sl4");
+
+    // The rerun: in a mount namespace of its own, it enters the folder, and
+    // the folder is then mounted over itself.
+    const std::string out_file = (fs::path(folder).parent_path() / (dir.path().filename().string() + ".out")).string();
+    const std::vector<std::string> args = {program, "-cmf", "johansen.cmf"};
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const int status = test_support::run_apart({{{folder, folder}}, std::nullopt}, [&] {
+        const int out = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (out < 0 || ::chdir(folder.c_str()) != 0 || ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0) {
+            return 125;
+        }
+        ::execv(argv[0], argv.data());
+        return 127;
+    });
+    std::ifstream captured(out_file, std::ios::binary);
+    const std::string out((std::istreambuf_iterator<char>(captured)), std::istreambuf_iterator<char>());
+    fs::remove(out_file);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_FALSE(has(out, "UNABLE TO CREATE NEW FILE")) << out;
+    EXPECT_TRUE(has(out, "(The program has completed without error.)")) << out;
+    EXPECT_EQ(dir.read("johansen.sl4").size(), solution.size());
+    EXPECT_TRUE(hidden_copies_in(dir).empty());
 }
 
 }  // namespace output_record_e2e_test

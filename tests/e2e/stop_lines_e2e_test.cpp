@@ -186,12 +186,7 @@ std::string with_folder(std::string text, const std::string& folder) {
     return text;
 }
 
-// How often `part` occurs in `text`.
-std::size_t count_of(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t p = 0; (p = text.find(part, p)) != std::string::npos; p += part.size()) ++n;
-    return n;
-}
+using e2e::count_of;
 
 class StopLines : public testing::TestWithParam<stop_case> {};
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/termination.h"
 #include "files/closers.h"
 
 #include "files/output_record.h"
@@ -248,10 +249,12 @@ TEST_F(EarlierFiles, AWorkFileIsNeverSetAside) {
 }
 
 // The disk is full while earlier files wait aside (it has room once they are
-// gone): they are let go, one at a time, each said in a line once the file is
+// gone): they are let go, one at a time, the largest first, each said in a line once the file is
 // closed, and the write goes on, so that the new file is written whole.
 ssize_t full_while_any_aside(int fd, const void* data, std::size_t n) {
+    // The terminal (where the test reads what is said) has room.
     for (const auto& e : fs::directory_iterator(".")) {
+        if (fd <= STDERR_FILENO) break;
         if (e.path().filename().string().find(".earlier-") != std::string::npos) {
             errno = ENOSPC;
             return -1;
@@ -282,6 +285,61 @@ TEST_F(EarlierFiles, AFullDiskLetsTheEarlierFilesGoAndTheWriteGoesOn) {
     }
     EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
     EXPECT_EQ(out.find("Put back"), std::string::npos) << out;
+}
+
+// Where one file makes the room, the one that goes is the earlier file of an
+// output already complete (a stop keeps the new one in its place), not the
+// larger earlier file of an output still being written.
+ssize_t full_while_two_aside(int fd, const void* data, std::size_t n) {
+    int aside = 0;
+    for (const auto& e : fs::directory_iterator(".")) {
+        aside += e.path().filename().string().find(".earlier-") != std::string::npos ? 1 : 0;
+    }
+    if (fd > STDERR_FILENO && aside >= 2) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return ::write(fd, data, n);
+}
+
+TEST_F(EarlierFiles, AFullDiskLetsTheEarlierFileOfACompleteOutputGoFirst) {
+    write_file("done.txt", "small\n");
+    write_file("big.txt", std::string(4096, 'x'));
+    close(open_new("done.txt", "done"), "keep");
+    const int big = open_new("big.txt", "new");
+    platform::set_write_call(full_while_two_aside);
+    std::string out = output_of([&] { close(big, "keep"); });
+    platform::set_write_call(nullptr);
+    EXPECT_NE(out.find("the file '" + (fs::current_path() / "done.txt").string() + "' as it was before this run, to make room"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("the file '" + (fs::current_path() / "big.txt").string() + "' as it was before this run, to make room"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(read_file("big.txt"), "new\n");
+    ASSERT_EQ(set_aside().size(), 1u);
+    EXPECT_EQ(read_file(set_aside()[0]), std::string(4096, 'x'));
+}
+
+// A stop lets no earlier file go: the file it cannot write out (the LOG with
+// the stop's lines) is deleted, and the earlier file comes back in its place.
+TEST_F(EarlierFiles, AFullDiskAtAStopPutsTheEarlierFileBack) {
+    write_file("run.log", "the earlier LOG\n");
+    const int log = open_new("run.log", "the stop's lines");
+    base::zvsstp(true);
+    platform::set_write_call(full_while_any_aside);
+    std::string out = output_of([&] {
+        std::string errmes;
+        files::clfile(log, "keep", errmes);
+    });
+    platform::set_write_call(nullptr);
+    out += output_of([] { files::settle_earlier_files(true); });
+    EXPECT_EQ(read_file("run.log"), "the earlier LOG\n");
+    EXPECT_TRUE(set_aside().empty());
+    const std::string full = (fs::current_path() / "run.log").string();
+    EXPECT_NE(out.find(" [Deleted '" + full + "': it could not be written completely.]"), std::string::npos) << out;
+    EXPECT_NE(out.find(" [Put back '" + full + "' as it was before this run"), std::string::npos) << out;
+    EXPECT_EQ(out.find("to make room"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -7,12 +7,14 @@
 // subdirectory "cmf" (for the fuzzer); otherwise into a temporary directory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "tests/fuzz/brantel_seeds.h"
 #include "tests/fuzz/cmf_reader_harness.h"
 #include "tests/fuzz/corpus_fixture.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -44,12 +46,45 @@ struct seed {
     int statements;  // statements the Command file holds
 };
 
+// A Command file of the size a user's has: the shipped Gragg run with its
+// uniform shock given instead region by region, to each exogenous variable
+// over the regions, each region with a comment (about 9 KB, where the other
+// seeds have at most 4 KB), so that the fuzzer also mutates inputs of that
+// length.
+std::string regional_shocks(const fs::path& examples) {
+    const tools::ModelDescription& d = fuzz_support::brantel_description();
+    const auto regions = std::find_if(d.sets.begin(), d.sets.end(), [](const tools::DescSet& set) {
+        return set.name == "REG";
+    });
+    std::string shocks;
+    int k = 0;
+    for (const std::string& r : regions == d.sets.end() ? std::vector<std::string>{} : regions->elements) {
+        shocks += "! Region " + r + ": population, income per head, biofuel demand and the prices of feed,\n"
+                  "! food and non-food goods, as projected for the region.\n";
+        for (const char* variable : {"p_POP", "p_INC_PC", "p_QBIOFUEL", "f_QCRPBIOF", "p_PNCRPFEED", "p_PNCRPFOOD"}) {
+            shocks += "shock " + std::string(variable) + "(\"" + r + "\") = " + std::to_string(++k % 40) + ".25 ;\n";
+        }
+        shocks += "shock p_P(\"NFOOD\",\"" + r + "\") = -" + std::to_string(k % 7) + ".5 ;\n";
+    }
+    std::string text = read_text(examples / "gragg.cmf");
+    const std::string uniform = "shock p_POP = uniform 10 ;\n";
+    const std::size_t at = text.find(uniform);
+    return at == std::string::npos ? text + shocks : text.replace(at, uniform.size(), shocks);
+}
+
+// The real-sized Command file, made once.
+const std::string& real_sized_command_file(const fs::path& examples) {
+    static const std::string made = regional_shocks(examples);
+    return made;
+}
+
 std::vector<seed> seeds() {
     std::vector<seed> s;
     const fs::path examples = fs::path(BRANTEL_SOURCE_DIR) / "examples";
     for (const char* name : {"johansen.cmf", "gragg.cmf", "extras.cmf"}) {
         s.push_back({name, {"", read_text(examples / name), one_round + one_round}, -1});
     }
+    s.push_back({"regional_shocks.cmf", {"", real_sized_command_file(examples), one_round + one_round}, -1});
     s.push_back({"parameters.case",
                  {"-p1=euler\n-p2=base\n-P3=<p2>x\n-newcmf\n",
                   "! Parameters put in from the command line\r\n"
@@ -90,6 +125,9 @@ protected:
 // and the answers of the dialogue read; when the Stored-input file runs out
 // before the dialogue ends, the empty terminal ends the run as a user error.
 TEST_F(CmfSeedCorpus, EverySeedIsReadWhole) {
+    // The real-sized seed is one the fuzzer's length reaches (.ci/run gives
+    // each target the longest seed's length).
+    EXPECT_GT(fs::file_size(corpus / "regional_shocks.cmf"), 8'000u);
     for (const seed& s : seeds()) {
         SCOPED_TRACE(s.name);
         for (int again = 0; again < 2; ++again) {

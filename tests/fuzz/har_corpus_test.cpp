@@ -6,11 +6,13 @@
 // subdirectory "har" (for the fuzzer); otherwise into a temporary directory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/fuzz/brantel_seeds.h"
 #include "tests/fuzz/corpus_fixture.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/har_reader_harness.h"
@@ -33,6 +35,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(make_directories("har_corpus", "har"));
         har_fuzz::prepare(work.string());
         seeds = har_fuzz::write_seed_corpus(corpus.string());
+        seeds.push_back(write_real_sized_seed());
         // Inputs that fuzzing found start the fuzzer's corpus as well.
         fuzz_support::write_bytes(corpus / "unconvertible_other_layout.har", fuzz_support::unconvertible_other_layout);
     }
@@ -41,11 +44,29 @@ protected:
         remove_directories();
     }
 
+    // A data file of the size a user's has: the base data of the model's
+    // synthetic data set on 2,000 grid cells and 20 markets (about 160 KB,
+    // its largest headers 16,000 bytes of reals), so that the fuzzer also
+    // mutates headers far longer than those of the small seeds.
+    static har_fuzz::seed_file write_real_sized_seed() {
+        model::brantel::SyntheticOptions options;
+        options.cells = 2'000;
+        options.markets = 20;
+        const int headers = static_cast<int>(
+            fuzz_support::copy_synthetic_file(options, work / "synthetic", "basedata.har", corpus).size());
+        har_fuzz::reset_state();
+        return {"basedata.har", headers};
+    }
+
     static inline std::vector<har_fuzz::seed_file> seeds;
 };
 
 TEST_F(HarSeedCorpus, EverySeedIsReadWhole) {
-    ASSERT_EQ(seeds.size(), 5u);
+    ASSERT_EQ(seeds.size(), 6u);
+    // The real-sized seed is one the fuzzer's length reaches (.ci/run gives
+    // each target the longest seed's length).
+    EXPECT_GT(fs::file_size(corpus / "basedata.har"), 100'000u);
+    EXPECT_EQ(seeds.back().headers, 25);
     for (const har_fuzz::seed_file& s : seeds) {
         SCOPED_TRACE(s.name);
         const har_fuzz::read_outcome out = quiet_read(read_bytes(corpus / s.name));
@@ -109,41 +130,58 @@ TEST_F(HarSeedCorpus, FindingsEndAsUserErrors) {
 // The records of a seed, each cut short and with its length markers and the
 // 4-byte fields at the head of its payload made wrong: the run either reads
 // the file or ends through the termination routine; never a crash or an
-// escaping exception (sanitizer builds catch memory faults on the way).
+// escaping exception (sanitizer builds catch memory faults on the way). Of
+// the real-sized seed's records, about 40 spread over it are damaged (the
+// fuzzer tries it further).
 TEST_F(HarSeedCorpus, DamagedSeedsEndCleanly) {
     const auto put_i4 = [](bytes& b, std::size_t at, std::int32_t v) { std::memcpy(b.data() + at, &v, 4); };
     for (const har_fuzz::seed_file& s : seeds) {
         SCOPED_TRACE(s.name);
         const bytes good = read_bytes(corpus / s.name);
-        std::vector<bytes> variants;
+        std::size_t records = 0;
+        for (std::size_t at = 0; at + 8 <= good.size(); ++records) {
+            std::int32_t len = 0;
+            std::memcpy(&len, good.data() + at, 4);
+            at += 8 + static_cast<std::size_t>(len);
+        }
+        const std::size_t stride = std::max<std::size_t>(1, records / 40);
+        // Each variant is read as it is made: those of a real-sized seed
+        // would not all fit in memory at once.
+        std::size_t variants = 0;
+        const auto read_variant = [&](const bytes& b) {
+            const har_fuzz::read_outcome out = quiet_read(b);
+            if (out.end) {
+                EXPECT_NE(out.end->exit_code, 0) << "variant " << variants;
+            }
+            ++variants;
+        };
         std::size_t at = 0;
-        while (at + 8 <= good.size()) {
+        for (std::size_t record = 0; at + 8 <= good.size(); ++record) {
             std::int32_t len = 0;
             std::memcpy(&len, good.data() + at, 4);
             const std::size_t end = at + 8 + static_cast<std::size_t>(len);
-            variants.emplace_back(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(at + 4 + len / 2));
+            if (record % stride != 0) {
+                at = end;
+                continue;
+            }
+            read_variant(bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(at + 4 + len / 2)));
             for (std::int32_t wrong : {-1, len + 1, len - 1, 0x7ffffff0}) {
                 bytes b = good;
                 put_i4(b, at, wrong);
-                variants.push_back(b);
+                read_variant(b);
             }
             bytes trailing = good;
             put_i4(trailing, end - 4, len + 4);
-            variants.push_back(trailing);
+            read_variant(trailing);
             for (std::size_t field = at + 4; field + 4 <= std::min(end - 4, at + 4 + 100); field += 4) {
                 bytes b = good;
                 put_i4(b, field, (field - at) % 8 == 0 ? -1 : 0x40000000);
-                variants.push_back(b);
+                read_variant(b);
             }
             at = end;
         }
         ASSERT_EQ(at, good.size());
-        for (std::size_t k = 0; k < variants.size(); ++k) {
-            const har_fuzz::read_outcome out = quiet_read(variants[k]);
-            if (out.end) {
-                EXPECT_NE(out.end->exit_code, 0) << "variant " << k;
-            }
-        }
+        EXPECT_GT(variants, 0u);
     }
 }
 

@@ -33,7 +33,6 @@ using bytes = std::vector<std::uint8_t>;
 using fuzz_support::read_bytes;
 
 constexpr int n = lu_fuzz::nendog;
-constexpr int la = lu_fuzz::store_entries;
 
 using lu_file_fixture::matrix;
 
@@ -47,32 +46,61 @@ const matrix& two_blocks = lu_file_fixture::small;
 // One block: the entries off the diagonal close the cycle 1-2-3-4-1.
 const matrix one_block = {n, {4, 1, 4, 1, 4, 1, 1}, {1, 1, 2, 2, 3, 3, 4}, {1, 2, 2, 3, 3, 4, 1}};
 
+// A matrix of the size of a real run's LHS, 1,000 equations: 4 on the
+// diagonal, 1 beside it on both sides.
+matrix real_sized_matrix() {
+    const int size = lu_fuzz::real_sized_model.nendog;
+    matrix m{size, {}, {}, {}};
+    for (int i = 1; i <= size; ++i) {
+        for (int j = std::max(1, i - 1); j <= std::min(size, i + 1); ++j) {
+            m.entries.push_back(i == j ? 4.0F : 1.0F);
+            m.rows.push_back(i);
+            m.cols.push_back(j);
+        }
+    }
+    return m;
+}
+const matrix real_sized = real_sized_matrix();
+
 struct seed {
     std::string name;
     const matrix* m;
     std::string wt;
     bool scaled;
+    lu_fuzz::model_size model = lu_fuzz::small_model;  // the run it is written for
 };
 
 const std::vector<seed> seeds = {
     {"two_blocks_ha.lu", &two_blocks, "ha", false},  {"two_blocks_4b.lu", &two_blocks, "4b", false},
     {"scaled_ha.lu", &two_blocks, "ha", true},       {"scaled_4b.lu", &two_blocks, "4b", true},
     {"one_block_ha.lu", &one_block, "ha", false},    {"one_block_4b.lu", &one_block, "4b", false},
+    // The LU file of a real-sized run (tens of kilobytes), so that the
+    // fuzzer also mutates inputs of that length.
+    {"real_sized_ha.lu", &real_sized, "ha", true, lu_fuzz::real_sized_model},
 };
 
 // Factorises m and writes its LU file as the step solver does: the write
 // form's XXWT, then what wqwlu appends.
 void write_seed(const seed& s, const fs::path& file) {
-    ASSERT_EQ(s.m->ne(), lu_fuzz::lhsnz);
+    ASSERT_EQ(s.m->ne(), s.model.lhsnz);
+    ASSERT_EQ(s.m->n, s.model.nendog);
+    const int equations = s.model.nendog;
+    const int room = s.model.store_entries;
     std::vector<float> a;
     std::vector<int> irn;
     std::vector<int> jcn;
     std::vector<int> keep;
-    const int lunz = lu_file_fixture::factorise_with_kernels(*s.m, la, a, irn, jcn, keep);
+    const int lunz = lu_file_fixture::factorise_with_kernels(*s.m, room, a, irn, jcn, keep);
     ASSERT_FALSE(testing::Test::HasFailure());
     const std::array<int, 2> idisp = {0, lunz};
-    const std::vector<float> rscal = {1.0F, 0.5F, 0.25F, 2.0F};
-    const std::vector<float> cscal = {1.5F, 1.0F, 3.0F, 0.5F};
+    const std::array<float, 4> row_pattern = {1.0F, 0.5F, 0.25F, 2.0F};
+    const std::array<float, 4> column_pattern = {1.5F, 1.0F, 3.0F, 0.5F};
+    std::vector<float> rscal;
+    std::vector<float> cscal;
+    for (int k = 0; k < equations; ++k) {
+        rscal.push_back(row_pattern[static_cast<std::size_t>(k % 4)]);
+        cscal.push_back(column_pattern[static_cast<std::size_t>(k % 4)]);
+    }
 
     lu_fuzz::reset_state();
     base::zvbas1_variables.programenvfilewritetype = s.wt;
@@ -84,19 +112,20 @@ void write_seed(const seed& s, const fs::path& file) {
     ASSERT_TRUE(ok) << errmes;
     std::string t = s.wt;
     headers::zvflwt("wr", unit, t, errmes);
-    lu::wqwlu(unit, true, 0.1F, n, idisp, la, a, la, irn, la, irn, n, keep, s.scaled, n, rscal, cscal, errmes);
+    lu::wqwlu(unit, true, 0.1F, equations, idisp, room, a, room, irn, room, irn, equations, keep, s.scaled, equations,
+              rscal, cscal, errmes);
     ASSERT_FALSE(!errmes.empty() && errmes[0] == 'E') << errmes;
     files::clseq(unit, "keep", errmes);
     lu_fuzz::reset_state();
 }
 
-lu_fuzz::read_outcome quiet_run(const bytes& b) {
-    return fuzz_support::quietly([&] { return lu_fuzz::run_case(b); });
+lu_fuzz::read_outcome quiet_run(const bytes& b, const lu_fuzz::model_size& model = lu_fuzz::small_model) {
+    return fuzz_support::quietly([&] { return lu_fuzz::run_case(b, model); });
 }
 
 // The largest |(A x - b)_i|, from the matrix as written.
 float residual(const matrix& m, const std::vector<float>& x) {
-    std::vector<float> r = lu_fuzz::right_hand_side();
+    std::vector<float> r = lu_fuzz::right_hand_side(m.n);
     for (std::size_t k = 0; k < m.entries.size(); ++k) r[m.rows[k] - 1] -= m.entries[k] * x[m.cols[k] - 1];
     float worst = 0;
     for (const float ri : r) worst = std::max(worst, std::fabs(ri));
@@ -125,19 +154,34 @@ protected:
     static bytes seed_bytes(const std::string& name) { return read_bytes(corpus / name); }
 };
 
-// Every seed reads back and solves the right-hand side, twice in a row.
+// Every seed reads back and solves the right-hand side, twice in a row, in
+// the run it was written for; the other run does not take its factors (a
+// file of another model is a user error; factors beyond the store are left
+// for a larger store).
 TEST_F(LuSeedCorpus, EverySeedReadsAndSolves) {
+    // The real-sized seed is one the fuzzer's length reaches (.ci/run gives
+    // each target the longest seed's length).
+    EXPECT_GT(fs::file_size(corpus / "real_sized_ha.lu"), 32'768u);
     for (const seed& s : seeds) {
         SCOPED_TRACE(s.name);
+        const bool small = s.model.nendog == lu_fuzz::small_model.nendog;
         for (int again = 0; again < 2; ++again) {
-            const lu_fuzz::read_outcome out = quiet_run(seed_bytes(s.name));
+            const lu_fuzz::read_outcome out = quiet_run(seed_bytes(s.name), s.model);
             ASSERT_FALSE(out.end) << out.end->message;
             EXPECT_TRUE(out.counted);
             EXPECT_TRUE(out.use48);
             EXPECT_TRUE(out.read);
             EXPECT_EQ(out.scaleq, s.scaled);
-            ASSERT_EQ(out.x.size(), static_cast<std::size_t>(n));
-            EXPECT_LT(residual(*s.m, out.x), 1e-5F);
+            ASSERT_EQ(out.x.size(), static_cast<std::size_t>(s.model.nendog));
+            // (The real-sized run's right-hand side goes up to 1,000.)
+            EXPECT_LT(residual(*s.m, out.x), small ? 1e-5F : 1e-3F);
+        }
+        const lu_fuzz::read_outcome other =
+            quiet_run(seed_bytes(s.name), small ? lu_fuzz::real_sized_model : lu_fuzz::small_model);
+        EXPECT_FALSE(other.read);
+        if (other.end) {
+            EXPECT_EQ(other.end->exit_code, 1) << other.end->message;
+            EXPECT_FALSE(fuzz_support::is_finding(other.end));
         }
     }
 }

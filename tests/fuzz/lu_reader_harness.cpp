@@ -1,6 +1,7 @@
 // Reading one untrusted byte string as an old LU file.
 #include "tests/fuzz/lu_reader_harness.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <string>
@@ -28,23 +29,30 @@ fs::path input_path;
 
 using base::failed;
 
-// The step solver's store, of fixed size: factor entries and their row
-// indices, KEEP (room 10*N+7) and the scale factors.
+// The step solver's store, of the model's fixed size: factor entries and
+// their row indices, KEEP (room 10*N+7) and the scale factors.
 struct store {
-    std::vector<float> a = std::vector<float>(store_entries, 0.0F);
-    std::vector<std::int32_t> irn = std::vector<std::int32_t>(store_entries, 0);
-    std::vector<std::int32_t> icn = std::vector<std::int32_t>(store_entries, 0);
-    std::vector<std::int32_t> keep = std::vector<std::int32_t>(10 * nendog + 7, 0);
-    std::vector<float> rscal = std::vector<float>(nendog, 0.0F);
-    std::vector<float> cscal = std::vector<float>(nendog, 0.0F);
+    explicit store(const model_size& m)
+        : a(static_cast<std::size_t>(m.store_entries), 0.0F),
+          irn(static_cast<std::size_t>(m.store_entries), 0),
+          icn(static_cast<std::size_t>(m.store_entries), 0),
+          keep(static_cast<std::size_t>(10 * m.nendog + 7), 0),
+          rscal(static_cast<std::size_t>(m.nendog), 0.0F),
+          cscal(static_cast<std::size_t>(m.nendog), 0.0F) {}
+    std::vector<float> a;
+    std::vector<std::int32_t> irn;
+    std::vector<std::int32_t> icn;
+    std::vector<std::int32_t> keep;
+    std::vector<float> rscal;
+    std::vector<float> cscal;
     std::array<std::int32_t, 2> idisp{};
 };
 
 // Solves with the factors read, each array cut to what the file gave: the
 // stored entries, and KEEP's stored part.
-std::vector<float> solve(const store& s) {
+std::vector<float> solve(const store& s, int equations) {
     const std::int32_t lunz = s.idisp[1];
-    const std::size_t nk = static_cast<std::size_t>(6 * nendog + 2 + 3 * s.keep[6 * nendog + 4]);
+    const std::size_t nk = static_cast<std::size_t>(6 * equations + 2 + 3 * s.keep[6 * equations + 4]);
     const std::vector<float> a(s.a.begin(), s.a.begin() + lunz);
     const std::vector<std::int32_t> irn(s.irn.begin(), s.irn.begin() + lunz);
     const std::vector<std::int32_t> keep(s.keep.begin(), s.keep.begin() + static_cast<std::ptrdiff_t>(nk));
@@ -52,12 +60,12 @@ std::vector<float> solve(const store& s) {
     sparse::ma48_icntl icntl;
     sparse::ma48i(cntl, icntl);
     sparse::ma48_info info;
-    std::vector<float> b = right_hand_side();
-    std::vector<float> x(nendog, 0.0F);
+    std::vector<float> b = right_hand_side(equations);
+    std::vector<float> x(equations, 0.0F);
     std::array<float, 3> error{};
-    std::vector<float> w(4 * nendog, 0.0F);
-    std::vector<int> iw(nendog, 0);
-    sparse::ma48c(nendog, nendog, false, 1, lunz, a, irn, keep, cntl, icntl, b, x, error, w, iw, info);
+    std::vector<float> w(4 * equations, 0.0F);
+    std::vector<int> iw(equations, 0);
+    sparse::ma48c(equations, equations, false, 1, lunz, a, irn, keep, cntl, icntl, b, x, error, w, iw, info);
     return x;
 }
 
@@ -74,9 +82,13 @@ void reset_state() {
     test_support::register_io_layers_in_batch_mode();
 }
 
-std::vector<float> right_hand_side() { return {1.0F, 2.0F, 3.0F, 4.0F}; }
+std::vector<float> right_hand_side(int n) {
+    std::vector<float> b(static_cast<std::size_t>(std::max(n, 0)));
+    for (std::size_t k = 0; k < b.size(); ++k) b[k] = static_cast<float>(k + 1);
+    return b;
+}
 
-read_outcome run_case(std::span<const std::uint8_t> bytes) {
+read_outcome run_case(std::span<const std::uint8_t> bytes, const model_size& model) {
     fuzz_support::write_bytes(input_path, bytes);
     read_outcome out;
     try {
@@ -91,13 +103,14 @@ read_outcome run_case(std::span<const std::uint8_t> bytes) {
             out.counted = !failed(errmes);
             // The step solver uses MA48 factors only, and enlarges its store
             // (and redoes the step) before reading more entries than it holds.
-            if (out.counted && out.use48 && lunz <= store_entries) {
-                store s;
-                lu::wqrlu(unit, "all", nendog, s.idisp, store_entries, "MMNZ1", s.a, s.icn,
-                          static_cast<int>(s.keep.size()), "DKEEP1", s.keep, out.use48, store_entries, "MMNZ48",
-                          s.irn, out.scaleq, nendog, "DSCAL", s.rscal, s.cscal, 1, lhsnz, errmes);
+            if (out.counted && out.use48 && lunz <= model.store_entries) {
+                store s(model);
+                lu::wqrlu(unit, "all", model.nendog, s.idisp, model.store_entries, "MMNZ1", s.a, s.icn,
+                          static_cast<int>(s.keep.size()), "DKEEP1", s.keep, out.use48, model.store_entries,
+                          "MMNZ48", s.irn, out.scaleq, model.nendog, "DSCAL", s.rscal, s.cscal, 1, model.lhsnz,
+                          errmes);
                 out.read = !failed(errmes);
-                if (out.read) out.x = solve(s);
+                if (out.read) out.x = solve(s, model.nendog);
             }
             files::clseq(unit, "keep", errmes);
         }

@@ -21,11 +21,21 @@
 
 namespace lu_fuzz {
 
-// The run the harness stands for: its number of equations and LHS entries,
+// A run the harness stands for: its number of equations and LHS entries,
 // and the room of its store of factor entries.
-constexpr int nendog = 4;
-constexpr int lhsnz = 7;
-constexpr int store_entries = 400;
+struct model_size {
+    int nendog = 0;
+    int lhsnz = 0;
+    int store_entries = 0;
+};
+// The model of the small seeds, and one of the size of a real run's, whose
+// LU file is tens of kilobytes. The fuzz target reads every input as the old
+// LU file of each.
+inline constexpr model_size small_model{4, 7, 400};
+inline constexpr model_size real_sized_model{1'000, 2'998, 20'000};
+constexpr int nendog = small_model.nendog;
+constexpr int lhsnz = small_model.lhsnz;
+constexpr int store_entries = small_model.store_entries;
 
 struct read_outcome {
     bool counted = false;             // wqrnlu gave the kernel and the entry count
@@ -44,11 +54,12 @@ void prepare(const std::string& directory);
 // start-up installed again and pauses made instant.
 void reset_state();
 
-// The right-hand side that every read solves.
-std::vector<float> right_hand_side();
+// The right-hand side that every read for a model of n equations solves:
+// 1, 2, ..., n.
+std::vector<float> right_hand_side(int n = nendog);
 
-// Runs one case and resets the state. Whether its end is a finding,
-// fuzz_support::is_finding tells.
-read_outcome run_case(std::span<const std::uint8_t> bytes);
+// Runs one case, the input read as the old LU file of `model`, and resets
+// the state. Whether its end is a finding, fuzz_support::is_finding tells.
+read_outcome run_case(std::span<const std::uint8_t> bytes, const model_size& model = small_model);
 
 }  // namespace lu_fuzz

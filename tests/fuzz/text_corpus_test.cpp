@@ -11,12 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "models/brantel/synthetic_data.h"
+#include "tests/fuzz/brantel_seeds.h"
 #include "tests/fuzz/corpus_fixture.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/text_reader_harness.h"
 #include "tests/support/sanitizer_build.h"
-#include "tools/model_description.h"
 
 namespace {
 
@@ -52,20 +51,11 @@ protected:
     // far longer than the small seeds. Every array is read in the passes of
     // reals.
     static text_fuzz::seed_file write_real_sized_seed() {
-        const tools::ModelDescription d = tools::load_model_description(
-            std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc", tools::statement_texts::as_written);
         model::brantel::SyntheticOptions options;
         options.text_files = {"BASEDATA"};
-        const std::filesystem::path made = work / "synthetic";
-        const model::brantel::SyntheticReport report = fuzz_support::quietly(
-            [&] { return model::brantel::write_synthetic_data(d, made, options); });
+        const int arrays = static_cast<int>(
+            fuzz_support::copy_synthetic_file(options, work / "synthetic", "basedata.txt", corpus).size());
         text_fuzz::reset_state();
-        const auto text = std::find_if(report.files.begin(), report.files.end(), [](const auto& f) {
-            return f.path.filename() == "basedata.txt";
-        });
-        const int arrays = text == report.files.end() ? 0 : static_cast<int>(text->headers.size());
-        std::filesystem::copy_file(made / "basedata.txt", corpus / "basedata.txt",
-                                   std::filesystem::copy_options::overwrite_existing);
         return {"basedata.txt", {arrays, arrays, 0, 0}};
     }
 
