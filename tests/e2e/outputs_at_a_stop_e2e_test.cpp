@@ -134,9 +134,11 @@ const std::vector<end_case> cases = {
      "Beginning pass number 2 of 3-pass calculation, subinterval 1.", "(E-Run interrupted by signal SIGTERM)",
      with({"LOG", "Display"}, write_files),
      {"Solution", "accuracy log", "UDC", "AVC", "updated data", "results", "dump"}},
+    // The results are written once every subinterval is done, and the
+    // accuracy log has its line for each.
     {"sigterm_while_the_results_are_written", model::brantel, "", ending::sigterm_at_line,
-     "Writing pctResults(GCELL,RESCOL)", "(E-Run interrupted by signal SIGTERM)", with({"LOG", "Display"}, write_files),
-     {"Solution", "results"}},
+     "Writing pctResults(GCELL,RESCOL)", "(E-Run interrupted by signal SIGTERM)",
+     with({"LOG", "Display", "accuracy log"}, write_files), {"Solution", "results"}},
     // A disk of half the room the outputs take, the inputs aside: the dump
     // of a later step fills it. The Display file, whose last lines reach
     // the disk only when it is closed, may be met by the full disk too.
