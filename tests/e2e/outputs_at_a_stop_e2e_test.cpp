@@ -323,18 +323,17 @@ struct shown_on_failure {
 // the Brantel model the number of its allocations of 1 MB or more.
 struct reference_run {
     std::map<std::string, file_state> files;
-    std::string out;
     std::string folder;
     std::int64_t large_allocations = 0;
 };
 
-const fs::path refuse_shim() {
+fs::path refuse_shim() {
     return fs::absolute(e2e::binary_dir() / "tests" / "e2e" / "refuse_allocation" / "refuse_allocation.so");
 }
 const std::string large = "1000000";
 
-// The program of a model's runs; for the toy's later-pass stop, a copy whose
-// auxiliary files give X the range X <= 3.1.
+// The program of a model's runs; for the toy's stopped run, a copy in `dir`
+// whose auxiliary files give X the range X <= 3.1.
 std::string program_for(model m, bool with_range, const fs::path& dir) {
     if (m == model::brantel) return fs::absolute(e2e::built()).string();
     if (!with_range) return fs::absolute(toy_e2e::toy_built()).string();
@@ -360,14 +359,14 @@ const reference_run& reference(model m) {
     reference_run& ref = done[m];
     {
         const test_support::scoped_env threads("OMP_NUM_THREADS", "2");
-        const test_support::scoped_env preload("LD_PRELOAD", m == model::brantel ? refuse_shim().string() : "");
+        const bool counted = m == model::brantel && !test_support::sanitizer_build;
+        const test_support::scoped_env preload("LD_PRELOAD", counted ? refuse_shim().string() : "");
         const test_support::scoped_env counting("BRANTEL_COUNT_ALLOCATIONS", count.string());
         const test_support::scoped_env none("BRANTEL_REFUSE_ALLOCATION", "0 " + large);
         const run_outcome r =
             run_plainly({program_for(m, false, folder), "-cmf", cmf_name(m)}, folder, folder / "out.txt");
         EXPECT_TRUE(r.exited && r.exit_status == 0) << last_lines(r.out);
         ref.files = r.files;
-        ref.out = r.out;
         ref.folder = folder.string();
     }
     std::ifstream in(count);
@@ -398,8 +397,8 @@ class OutputsAtAStop : public testing::TestWithParam<std::tuple<end_case, bool>>
 
 TEST_P(OutputsAtAStop, EachNameHoldsTheWholeFileOrTheEarlierOneOrNothing) {
     const auto& [c, earlier] = GetParam();
-    if (c.how == ending::refused_allocation && test_support::sanitizer_build) {
-        GTEST_SKIP() << "the allocator is the sanitizers' there";
+    if (c.m == model::brantel && test_support::sanitizer_build) {
+        GTEST_SKIP() << "whole Gragg runs of the Brantel model: the release build's";
     }
     ASSERT_TRUE(fs::exists(toy_e2e::example("every_output.cmf"))) << "build the examples";
     const reference_run& ref = reference(c.m);
@@ -411,7 +410,7 @@ TEST_P(OutputsAtAStop, EachNameHoldsTheWholeFileOrTheEarlierOneOrNothing) {
     const std::string cmf = c.m == model::toy ? toy_cmf(c.extra) : brantel_cmf(c.extra);
     ASSERT_FALSE(cmf.empty());
     std::ofstream(folder / cmf_name(c.m)) << cmf;
-    const std::string program = program_for(c.m, !c.extra.empty() && c.m == model::toy, dir.path());
+    const std::string program = program_for(c.m, true, dir.path());
     ASSERT_FALSE(program.empty());
 
     // The earlier files: one of each output's name, the toy's too where it
