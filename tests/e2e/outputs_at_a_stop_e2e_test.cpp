@@ -485,6 +485,7 @@ TEST_P(OutputsAtAStop, EachNameHoldsTheWholeFileOrTheEarlierOneOrNothing) {
         const bool kept = says("[Kept ") || (o.whole == whole_when::log_closed &&
                                              says("(Output has also been written to log file "));
         const bool put_back = says("[Put back ");
+        const bool deleted = says("[Deleted ");
         const bool retained = says("Retained (possibly incomplete) file ");
         // A full disk may take the earlier file, said to be deleted to make
         // room for the run's writes.
@@ -511,7 +512,7 @@ TEST_P(OutputsAtAStop, EachNameHoldsTheWholeFileOrTheEarlierOneOrNothing) {
                     !retained;
         } else if (is_whole(o, now->second.bytes, folder.string(), whole_ref->second.bytes, ref.folder)) {
             holds = "the whole new file";
-            right = c.unfinished.count(o.kind) == 0 && kept && !put_back && !retained;
+            right = c.unfinished.count(o.kind) == 0 && kept && !put_back && !retained && !deleted;
         } else {
             // Where there was no earlier file, the stop may keep an
             // unfinished one as the stops of the program always have, saying
@@ -522,7 +523,8 @@ TEST_P(OutputsAtAStop, EachNameHoldsTheWholeFileOrTheEarlierOneOrNothing) {
         }
         EXPECT_TRUE(right) << o.kind << " " << leaf << (had ? " (an earlier file there)" : " (none there before)")
                            << " holds " << holds << "; said kept: " << kept << ", put back: " << put_back
-                           << ", retained: " << retained << ", let go for room: " << let_go << "; the table asks "
+                           << ", retained: " << retained << ", deleted: " << deleted << ", let go for room: " << let_go
+                           << "; the table asks "
                            << (c.kept.count(o.kind) > 0         ? "kept"
                                : c.unfinished.count(o.kind) > 0 ? "unfinished"
                                                                 : "either");
