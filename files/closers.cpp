@@ -178,7 +178,7 @@ void clfile(int unit, std::string_view status, std::string& errmes) {
         out("t", " [CLFILE. Success with ThisTry=" + std::to_string(thistry) + ". UNIT=" + std::to_string(unit) + ".]");
     }
     delete_file_handle(unit);
-    if (!closing_log) say_room_made();
+    if (!closing_log) say_waiting_lines();
 }
 
 void clseq(int unit, std::string_view status, std::string& errmes) {
@@ -252,12 +252,18 @@ void say_deleted_at_stop(std::string_view name) {
     out("t", " [Deleted '" + std::string(trim_right(name)) + "': the run stopped before it was complete.]");
 }
 
-void delete_unfinished(int unit, std::string& errmes) {
+namespace {
+// Closes the file on the unit with `close`, deleting it, and says so by its
+// full name once it is gone.
+void delete_and_say(int unit, std::string& errmes, void (*close)(int, std::string_view, std::string&)) {
     const std::string name = open_file_name(unit);
     const bool existed = is_file(name);
-    clseq(unit, "delete", errmes);
+    close(unit, "delete", errmes);
     if (existed && !is_file(name)) say_deleted_at_stop(name);
 }
+}  // namespace
+
+void delete_unfinished(int unit, std::string& errmes) { delete_and_say(unit, errmes, clseq); }
 
 void keep_complete_at_stop(int unit, std::string& errmes) {
     const std::string name = open_file_name(unit);
@@ -327,7 +333,7 @@ void keep_at_stop(int unit, std::string& errmes) {
     // The run's unfinished file does not take the place of an earlier one:
     // it goes, and the end of the run puts the earlier file back.
     if (has_earlier_file(unit)) {
-        delete_unfinished(unit, errmes);
+        delete_and_say(unit, errmes, clfile);
         return;
     }
     keep_then_name(unit, {retained_message}, errmes, clfile);

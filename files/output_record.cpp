@@ -49,7 +49,7 @@ struct output_record_module {
     std::recursive_mutex mutex;
     std::vector<output_entry> outputs;
     std::set<std::string> work_files;  // full names of the run's own work files
-    std::vector<std::string> pending_lines;  // lines said at the next safe point (say_room_made)
+    std::vector<std::string> pending_lines;  // lines said at the next safe point (say_waiting_lines)
     long closes = 0;
     bool end_settled = false;  // the end of the run has settled the outputs closed by then
 };
@@ -243,8 +243,8 @@ bool set_aside_earlier_file(const std::string& name, int& system_errno) {
         e.hidden = left;
         e.hidden_full = full_name_of(left);
         r.pending_lines.push_back(" [Found '" + e.hidden_full + "', the file '" + e.name +
-                               "' as it was before a run that did not end: it is the earlier file of that name for "
-                               "this run, which deleted what the other run left under the name.]");
+                                  "' as it was before a run that did not end: it is the earlier file of that name for "
+                                  "this run, which deleted what the other run left under the name.]");
         return true;
     }
 
@@ -257,11 +257,6 @@ bool set_aside_earlier_file(const std::string& name, int& system_errno) {
     e.hidden = hidden;
     e.hidden_full = full_name_of(hidden);
     return true;
-}
-
-bool set_aside_earlier_file(const std::string& name) {
-    int unused = 0;
-    return set_aside_earlier_file(name, unused);
 }
 
 void note_made_file(const std::string& name) {
@@ -299,7 +294,7 @@ void note_opened(int unit, bool for_writing, bool made) {
             note_identity(e);
         }
     }
-    say_room_made();
+    say_waiting_lines();
 }
 
 void note_closed(int unit, const std::string& full_name, bool kept, bool complete) {
@@ -393,7 +388,7 @@ bool let_go_of_an_earlier_file() {
     return true;
 }
 
-void say_room_made() {
+void say_waiting_lines() {
     std::vector<std::string> lines;
     {
         const guard lock(record().mutex);
@@ -451,7 +446,9 @@ void settle_earlier_files(bool stopped) {
             // The run's own unfinished file goes, and the earlier one comes
             // back in its place; a name that something else has taken keeps
             // it, and the earlier file stays where it is.
-            if (!name_is_free(e.given) && holds_run_file(e) && e.state != output_state::complete) {
+            // (A file the run deleted itself is gone: whatever holds its name
+            // now is another's, whatever its inode.)
+            if (e.state != output_state::deleted && !name_is_free(e.given) && holds_run_file(e)) {
                 if (::unlink(e.given.c_str()) == 0) {
                     lines.push_back(" [Deleted '" + e.name + "': the run stopped before it was complete.]");
                 }

@@ -43,7 +43,6 @@ enum class output_state {
 // the copy was found. A work file of the run's own (note_work_file) is never
 // set aside: the file of its name is deleted.
 bool set_aside_earlier_file(const std::string& name, int& system_errno);
-bool set_aside_earlier_file(const std::string& name);
 // The run has made a new file of that name: whatever holds the name from now
 // on is the run's own.
 void note_made_file(const std::string& name);
@@ -91,11 +90,12 @@ bool has_earlier_file(int unit);
 // again: one whose new file is complete first, else the largest. False when
 // the run holds none, or is stopping (the earlier files then stay, to come
 // back where the stop cannot finish). Says nothing: the line that names the
-// file waits for say_room_made, since the write that failed may be one to
-// the LOG or the terminal.
+// file waits for say_waiting_lines, since the write that failed may be one
+// to the LOG or the terminal.
 bool let_go_of_an_earlier_file();
-// The lines, one per earlier file let go since the last call, said now.
-void say_room_made();
+// The lines that wait to be said (an earlier file let go for room, a hidden
+// copy taken over), said now: where no write of the run's is under way.
+void say_waiting_lines();
 
 // --- The end of the run ------------------------------------------------------
 

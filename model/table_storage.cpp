@@ -182,7 +182,9 @@ bool table_storage::ssal1c(bool doalloc, bool doinit, std::int32_t csno, std::in
             need = bytes_of(shape);
         }
     }
-    const auto failed = [&] { return allocation_stop("SSAL1C", already, "coefficient " + model_name(cs.csnam, csno, c_), need, errmes); };
+    const auto failed = [&] {
+        return allocation_stop("SSAL1C", already, "coefficient " + model_name(cs.csnam, csno, c_), need, errmes);
+    };
     if (doinit && model_tables::kyincf.incflg) {
         if (status != 0) return failed();
         if (!a.allocated()) {
@@ -224,7 +226,8 @@ bool table_storage::ssaluc(std::int32_t mmnst, std::span<const std::int32_t> ssz
         array_shape shape;
         if (!argument_shape("SSALUC", true, i, sizes, shape, errmes)) return false;
         if (!u_.at(i).allocate(element_type::real, shape.rank, shape.extents)) {
-            return allocation_stop("SSALUC", false, "updated coefficient " + model_name(cs.csnam, i, u_), bytes_of(shape), errmes);
+            return allocation_stop("SSALUC", false, "updated coefficient " + model_name(cs.csnam, i, u_),
+                                   bytes_of(shape), errmes);
         }
     }
     for (std::int32_t i = 1; i <= cs.numcs; ++i) {

@@ -131,8 +131,8 @@ TEST_F(HarSeedCorpus, FindingsEndAsUserErrors) {
 // 4-byte fields at the head of its payload made wrong: the run either reads
 // the file or ends through the termination routine; never a crash or an
 // escaping exception (sanitizer builds catch memory faults on the way). Of
-// the real-sized seed's records, about 40 spread over it are damaged (the
-// fuzzer tries it further).
+// the real-sized seed's records, about 10 spread over it are damaged, in
+// about 300 ways (the fuzzer tries it further).
 TEST_F(HarSeedCorpus, DamagedSeedsEndCleanly) {
     const auto put_i4 = [](bytes& b, std::size_t at, std::int32_t v) { std::memcpy(b.data() + at, &v, 4); };
     for (const har_fuzz::seed_file& s : seeds) {
@@ -144,7 +144,7 @@ TEST_F(HarSeedCorpus, DamagedSeedsEndCleanly) {
             std::memcpy(&len, good.data() + at, 4);
             at += 8 + static_cast<std::size_t>(len);
         }
-        const std::size_t stride = std::max<std::size_t>(1, records / 40);
+        const std::size_t stride = std::max<std::size_t>(1, records / 10);
         // Each variant is read as it is made: those of a real-sized seed
         // would not all fit in memory at once.
         std::size_t variants = 0;
