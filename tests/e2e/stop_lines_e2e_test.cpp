@@ -33,6 +33,7 @@
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/e2e/toy_files.h"
 #include "tests/support/message_text.h"
+#include "tests/support/stopped_runs.h"
 #include "tests/support/temp_dir.h"
 
 namespace stop_lines_e2e_test {
@@ -63,33 +64,14 @@ std::string text_of(const fs::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// In a child: standard input from /dev/null, standard output and error to
-// `out`, the working folder `workdir`, then the program. Returns only when
-// one of these fails.
-void exec_program(const std::vector<std::string>& args, const std::string& workdir, const std::string& out) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const int in = ::open("/dev/null", O_RDONLY);
-    const int to = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || to < 0 || ::dup2(in, 0) < 0 || ::dup2(to, 1) < 0 || ::dup2(to, 2) < 0 ||
-        ::chdir(workdir.c_str()) != 0) {
-        return;
-    }
-    ::execv(argv[0], argv.data());
-}
-
-int wait_for(pid_t pid) {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return status;
-}
+using test_support::exec_in_folder;
+using test_support::wait_for_child;
 
 void take_status(int status, run_outcome& r) {
-    r.exited = WIFEXITED(status);
-    if (r.exited) r.exit_status = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
+    const test_support::child_end end = test_support::end_of(status);
+    r.exited = end.exited;
+    r.exit_status = end.exit_status;
+    r.signal = end.signal;
 }
 
 // The run on a filesystem of `disk_kb` kilobytes of its own, mounted on
@@ -100,31 +82,21 @@ run_outcome run_on_small_disk(const std::vector<std::string>& args, const fs::pa
                               std::size_t disk_kb, const fs::path& out) {
     run_outcome r;
     const fs::path listing = out.string() + ".left";
-    const std::string size = "size=" + std::to_string(disk_kb) + "k";
-    const pid_t holder = ::fork();
-    if (holder == 0) {
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tmpfs", folder.c_str(), "tmpfs", 0, size.c_str()) != 0) {
-            ::_exit(126);
-        }
+    const int status = test_support::in_own_filesystem(folder, disk_kb, [&] {
         std::error_code ec;
         for (const fs::directory_entry& e : fs::directory_iterator(inputs, ec)) {
             fs::copy_file(e.path(), folder / e.path().filename(), ec);
         }
-        if (ec) ::_exit(125);
-        const pid_t run = ::fork();
-        if (run == 0) {
-            exec_program(args, folder.string(), out.string());
-            ::_exit(127);
-        }
-        const int status = wait_for(run);
+        if (ec) return 125;
+        const int run = test_support::run_and_wait_in(args, folder, out.string());
         std::ofstream left(listing);
         for (const std::string& name : files_in(folder)) left << name << '\n';
-        left.close();
-        ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+        return run;
+    });
+    take_status(status, r);
+    if (r.exited && r.exit_status == test_support::no_own_filesystem) {
+        r.failure = "no filesystem of its own can be mounted here";
     }
-    take_status(wait_for(holder), r);
-    if (r.exited && r.exit_status == 126) r.failure = "no filesystem of its own can be mounted here";
     r.out = text_of(out);
     std::ifstream left(listing);
     for (std::string name; std::getline(left, name);) r.files.insert(name);
@@ -135,10 +107,10 @@ run_outcome run_plain(const std::vector<std::string>& args, const fs::path& fold
     run_outcome r;
     const pid_t pid = ::fork();
     if (pid == 0) {
-        exec_program(args, folder.string(), out.string());
+        exec_in_folder(args, folder.string(), out.string());
         ::_exit(127);
     }
-    take_status(wait_for(pid), r);
+    take_status(wait_for_child(pid), r);
     r.files = files_in(folder);
     r.out = text_of(out);
     return r;
@@ -298,81 +270,25 @@ std::string toy_gragg_run() {
 }
 const std::vector<std::string> toy_outputs = {"sim.sl4", "sim.slc", "upd.har"};
 
-// Whether the process is blocked in a write to a pipe (its main thread, the
-// one that writes the terminal).
-bool blocked_in_pipe_write(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/wchan");
-    std::string where;
-    std::getline(in, where);
-    return where.find("pipe_write") != std::string::npos;
-}
-
-// The toy run in `folder`, its terminal a pipe of one page in packet mode:
-// each write of the program is a packet of its own and takes the whole pipe,
-// so the program writes a line only once the test has read every line before
-// it. When the test has read the line that holds `marker`, it waits until
-// the program has written its next line and is blocked in its write of the
-// line after that, and sends SIGTERM then: the signal meets the program in
-// that write. The test then reads on to the end. `next_line` is the line
+// The toy run in `folder`, SIGTERM sent as test_support::run_signalled_at_line
+// says once the line that holds `marker` is read; `next_line` is the line
 // written before the held one; standard error goes to `err`.
 run_outcome run_stopped_at_line(const std::vector<std::string>& args, const fs::path& folder, const fs::path& err,
                                 const std::string& marker, std::string& next_line) {
     run_outcome r;
-    int pipe_fds[2] = {-1, -1};
-    const long page = ::sysconf(_SC_PAGESIZE);
-    if (::pipe2(pipe_fds, O_CLOEXEC | O_DIRECT) != 0) {
-        r.failure = std::string("no pipe in packet mode: ") + std::strerror(errno);
+    const int to = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (to < 0) {
+        r.failure = "cannot make " + err.string();
         return r;
     }
-    if (::fcntl(pipe_fds[1], F_SETPIPE_SZ, static_cast<int>(page)) < 0 ||
-        ::fcntl(pipe_fds[1], F_GETPIPE_SZ) != page) {
-        r.failure = "the pipe cannot be made one page";
-        ::close(pipe_fds[0]);
-        ::close(pipe_fds[1]);
-        return r;
-    }
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        const int in = ::open("/dev/null", O_RDONLY);
-        const int to = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in >= 0 && to >= 0 && ::dup2(in, 0) >= 0 && ::dup2(pipe_fds[1], 1) >= 0 && ::dup2(to, 2) >= 0 &&
-            ::chdir(folder.c_str()) == 0) {
-            ::execv(argv[0], argv.data());
-        }
-        ::_exit(127);
-    }
-    ::close(pipe_fds[1]);
-    const int from = pipe_fds[0];
-    // One packet (one write of the program); empty at the end of its output.
-    std::vector<char> buffer(static_cast<std::size_t>(page) * 2);
-    const auto packet = [&]() -> std::string {
-        ssize_t n;
-        while ((n = ::read(from, buffer.data(), buffer.size())) < 0 && errno == EINTR) {
-        }
-        return n > 0 ? std::string(buffer.data(), static_cast<std::size_t>(n)) : std::string();
-    };
-    bool sent = false;
-    for (std::string p; !(p = packet()).empty();) {
-        r.out += p;
-        if (sent || p.find(marker) == std::string::npos) continue;
-        // The program's next line is in the pipe: wait for it, unread, and
-        // for the program to be held in its write of the line after it.
-        struct pollfd ready = {from, POLLIN, 0};
-        while (::poll(&ready, 1, -1) < 0 && errno == EINTR) {
-        }
-        while (!blocked_in_pipe_write(pid)) ::sched_yield();
-        ::kill(pid, SIGTERM);
-        sent = true;
-        next_line = packet();
-        r.out += next_line;
-    }
-    ::close(from);
-    take_status(wait_for(pid), r);
-    if (!sent) r.failure = "the run never wrote \"" + marker + "\"";
-    r.out += text_of(err);
+    const test_support::signalled_run s = test_support::run_signalled_at_line(args, folder, marker, to);
+    ::close(to);
+    r.exited = s.end.exited;
+    r.exit_status = s.end.exit_status;
+    r.signal = s.end.signal;
+    r.out = s.out + text_of(err);
+    r.failure = s.failure;
+    next_line = s.next_line;
     r.files = files_in(folder);
     return r;
 }
