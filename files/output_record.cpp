@@ -20,6 +20,8 @@
 #include "base/fixed_text.h"
 #include "base/output.h"
 #include "base/termination.h"
+#include "files/closers.h"
+#include "files/file_reports.h"
 #include "files/openers.h"
 #include "files/unit_runtime.h"
 
@@ -390,6 +392,18 @@ void note_written_in_parts(std::string_view name) {
     if (e.state == output_state::complete) e.state = output_state::unfinished;
 }
 
+void note_all_parts_written(std::string_view name) {
+    output_record_module& r = record();
+    const guard lock(r.mutex);
+    output_entry* e = find(full_name_of(name));
+    if (e == nullptr) return;
+    e->in_parts = false;
+    if (e->state == output_state::unfinished) {
+        e->state = output_state::complete;
+        e->closed_order = ++r.closes;
+    }
+}
+
 void note_complete(int unit, const std::string& full_name) {
     output_record_module& r = record();
     const guard lock(r.mutex);
@@ -472,6 +486,7 @@ void say_complete_outputs_at_stop() {
 
 void settle_earlier_files(bool stopped) {
     std::vector<std::string> lines;
+    std::vector<std::string> retained;
     {
         output_record_module& r = record();
         const guard lock(r.mutex);
@@ -486,6 +501,12 @@ void settle_earlier_files(bool stopped) {
             if (more_to_come && e.unit >= 0 && e.state == output_state::writing) {
                 open.push_back(std::move(e));
                 continue;
+            }
+            // An output written in parts that the stop left unfinished, with
+            // no earlier file to come back: kept as it is, and said to be.
+            if (stopped && e.hidden.empty() && e.in_parts && e.state == output_state::unfinished &&
+                holds_run_file(e)) {
+                retained.push_back(e.name);
             }
             if (e.hidden.empty()) continue;
             // A run without error drops every earlier file; a stop, the
@@ -516,6 +537,7 @@ void settle_earlier_files(bool stopped) {
     // Every file is settled before a line is said: a line that cannot be
     // written ends the run again.
     for (const std::string& line : lines) say(line);
+    for (const std::string& name : retained) report_file_name(0, name, retained_message, true);
 }
 
 bool is_recorded_output(std::string_view name) {

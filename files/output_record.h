@@ -79,8 +79,11 @@ bool made_and_removed(std::string_view name);
 // written and closed again.
 void forget_complete_output(std::string_view name);
 // An output that the run writes in parts, closing it after each (the
-// accuracy log): complete only when the run ends without error.
+// accuracy log): complete only once its last part is written.
 void note_written_in_parts(std::string_view name);
+// The run has written the last part of such an output and closed it: it is
+// complete from now on, and a stop keeps it.
+void note_all_parts_written(std::string_view name);
 // The file on the unit is complete although a stop closes it: the stop's
 // closer has seen it whole.
 void note_complete(int unit, const std::string& full_name);

@@ -240,7 +240,11 @@ void accept_subinterval(const kyacok_arguments& a, float osilen, double& sidone,
         say(" (Now have completed the whole simulation.)");
     }
     if (doaal) append_aal_line(aal, a.ksint, percent, errmes);
-    if (sidone >= 1.0) return;
+    if (sidone >= 1.0) {
+        // The line of the last subinterval is the last that the file takes.
+        if (doaal) files::note_all_parts_written(a.aalfil);
+        return;
+    }
 
     sitot = sidone + silen;
     if (sitot > 1.0) {
