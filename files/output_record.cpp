@@ -584,18 +584,18 @@ void forget_outputs_in(std::string_view folder) {
 }
 
 bool holds_own_file(std::string_view name) {
-    const std::string full = full_name_of(name);
+    const std::string given(base::trim_right(name));
     struct stat st {};
-    if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (::lstat(given.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     const guard lock(record().mutex);
-    const output_entry* e = find(full);
+    const output_entry* e = find(full_name_of(given));
     return e == nullptr || change_of(*e) == output_change::none;
 }
 
 bool remove_own_file(std::string_view name) {
     if (!holds_own_file(name)) return false;
     std::error_code ec;
-    const bool removed = fs::remove(full_name_of(name), ec);
+    const bool removed = fs::remove(std::string(base::trim_right(name)), ec);
     if (removed) forget_output_identity(name);
     return removed;
 }

@@ -629,15 +629,17 @@ private:
             return io_ok;
         }
         // Delete only the file this unit has open, never another file (or a
-        // link) that has taken its name since.
+        // link) that has taken its name since. The name is the one it was
+        // opened by: where the current folder is reached through another
+        // mount than its full path, the full path names another file.
         struct stat st {};
-        const int found = ::lstat(full_name_.c_str(), &st);
+        const int found = ::lstat(name_.c_str(), &st);
         const int e = errno;
         file_.reset();
         if (found != 0) return e == ENOENT ? io_ok : fail(status_from_errno(e), name_, e);
         if (!same_file(st.st_dev, st.st_ino)) return fail(io_delete_refused, name_);
         if (!regular_) return io_ok;  // a device is not the run's to remove
-        if (::unlink(full_name_.c_str()) != 0) return fail(status_from_errno(errno), name_, errno);
+        if (::unlink(name_.c_str()) != 0) return fail(status_from_errno(errno), name_, errno);
         return io_ok;
     }
 

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -147,26 +148,36 @@ TEST(OutputRecordE2E, KilledRunsLeaveOneHiddenCopyOfEachOutputThatTheNextRunTake
 }
 
 // A run whose current folder is reached through another mount than its full
-// name (the folder was entered, then a mount was made over it): the earlier
-// file and its hidden copy are named the one way, so setting it aside works
-// and the rerun ends as the first run did.
+// name (the folder was entered, then an empty folder was mounted over its
+// name): every file the run makes or removes is named the one way, so setting
+// the earlier files aside works, the rerun ends as the first run did, and it
+// leaves its folder with the files the first run left, no work file more.
 TEST(OutputRecordE2E, ARerunInAFolderMountedOverSinceItWasEnteredSetsItsFilesAside) {
     test_support::temp_dir dir("output-record-mount");
     const std::string folder = dir.path().string();
     if (!test_support::apart_available(folder)) GTEST_SKIP() << "needs root and mount namespaces";
+    // The program and its auxiliary files stand in a folder of their own,
+    // which the mount does not hide.
+    test_support::temp_dir bin("output-record-mount-program");
     for (const char* f : {"brantel_old", "brantel_old.axs", "brantel_old.axt"}) {
-        fs::copy_file(e2e::built(f), dir.path() / f);
+        fs::copy_file(e2e::built(f), bin.path() / f);
     }
     for (const char* f : {"sets.har", "basedata.har", "params.har", "johansen.cmf"}) {
         fs::copy_file(e2e::binary_dir() / "examples" / f, dir.path() / f);
     }
-    const std::string program = (dir.path() / "brantel_old").string();
+    const std::string program = (bin.path() / "brantel_old").string();
     const test_support::program_result good = test_support::run_program({program, "-cmf", "johansen.cmf"}, folder);
     ASSERT_TRUE(good.exited && good.exit_status == 0) << good.out;
     const std::string solution = dir.read("johansen.sl4");
+    const auto names_in_folder = [&] {
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir.path())) names.insert(e.path().filename().string());
+        return names;
+    };
+    const std::set<std::string> after_good_run = names_in_folder();
 
     // The rerun: in a mount namespace of its own, it enters the folder, and
-    // the folder is then mounted over itself.
+    // an empty file system is then mounted over the folder's name.
     const std::string out_file = (fs::path(folder).parent_path() / (dir.path().filename().string() + ".out")).string();
     const std::vector<std::string> args = {program, "-cmf", "johansen.cmf"};
     std::vector<char*> argv;
@@ -174,7 +185,7 @@ TEST(OutputRecordE2E, ARerunInAFolderMountedOverSinceItWasEnteredSetsItsFilesAsi
     argv.push_back(nullptr);
     const int status = test_support::run_apart({{{folder, folder}}, std::nullopt}, [&] {
         const int out = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (out < 0 || ::chdir(folder.c_str()) != 0 || ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+        if (out < 0 || ::chdir(folder.c_str()) != 0 || ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=16m") != 0 ||
             ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0) {
             return 125;
         }
@@ -189,6 +200,7 @@ TEST(OutputRecordE2E, ARerunInAFolderMountedOverSinceItWasEnteredSetsItsFilesAsi
     EXPECT_TRUE(has(out, "(The program has completed without error.)")) << out;
     EXPECT_EQ(dir.read("johansen.sl4").size(), solution.size());
     EXPECT_TRUE(hidden_copies_in(dir).empty());
+    EXPECT_EQ(names_in_folder(), after_good_run);
 }
 
 }  // namespace output_record_e2e_test
