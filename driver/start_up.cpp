@@ -33,6 +33,7 @@
 #include "equations/organise.h"
 #include "files/file_names.h"
 #include "files/file_services.h"
+#include "files/output_record.h"
 #include "files/program_files.h"
 #include "classic/kysim.h"
 #include "files/zvpli.h"
@@ -220,6 +221,8 @@ void reset_driver() {
     // Which of the run's files are open and kept: a run after a stopped one
     // must not close the earlier run's units.
     run_files::opened_run_files = {};
+    // Nor does it check or put back the outputs of the earlier run.
+    files::reset_output_record();
     run_set_up_data.reset();
     data::reset_display_settings();
     // What the simulation's routines keep from the start of a run to its end.

@@ -53,6 +53,9 @@ void reset_step_state() {
     memory::jwinc3.mmel = 0;
     closure::kypf1 = closure::kypf1_record{};
     files::reset_run_files();
+    // The outputs of an earlier run in the process are not this run's: its
+    // end checks only what this run writes.
+    files::reset_output_record();
     run_files::opened_run_files = {};
     reset_step_solver();
 }
