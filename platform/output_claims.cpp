@@ -23,6 +23,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <future>
 #include <mutex>
 #include <sstream>
 #include <string_view>
@@ -263,7 +264,12 @@ public:
         s.fds.push_back(fd);
         if (s.running) return;
         try {
-            std::thread(serve, state_).detach();
+            // The thread has started once add returns: a child that this
+            // process forks then never meets it half made.
+            std::promise<void> started;
+            std::future<void> ready = started.get_future();
+            std::thread(serve, state_, std::move(started)).detach();
+            ready.wait();
             s.running = true;
         } catch (const std::system_error&) {
             // No thread: connections wait in the queue, and a full queue is
@@ -299,8 +305,9 @@ private:
         if (!state_ || state_->pid != ::getpid()) state_ = std::make_shared<state>();
         return *state_;
     }
-    static void serve(const std::shared_ptr<state> s) {
+    static void serve(const std::shared_ptr<state> s, std::promise<void> started) {
         std::vector<epoll_event> ready(16);
+        started.set_value();
         for (;;) {
             const int n = ::epoll_wait(s->set, ready.data(), static_cast<int>(ready.size()), -1);
             const std::lock_guard<std::mutex> guard(s->mutex);
