@@ -618,7 +618,8 @@ TEST_F(OtherUsersE2E, NothingAnotherUserDoesLetsASecondRunWriteOverTheFirstOrSto
             while ((held = holds()) < outputs.size() && !first.ended() && std::chrono::steady_clock::now() < deadline) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
-            ASSERT_EQ(held, outputs.size()) << "the first run never held every claim in " << claims << ":\n"
+            // The run may hold more by then: the claims of its work files.
+            ASSERT_GE(held, outputs.size()) << "the first run never held every claim in " << claims << ":\n"
                                             << first.wait().out;
             first.send(SIGSTOP);
 
