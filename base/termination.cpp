@@ -719,10 +719,10 @@ void zvstop(std::string errmes) {
     // characters.
     std::string message = pad_to(errmes, std::max<std::size_t>(errmes.size(), llerrmes));
 
-    // A signal not yet acted on when the end begins: the run ends as
-    // interrupted, unless its closing lines had already begun. Otherwise the
-    // end begins the closing lines here (a signal during the steps below is
-    // seen at the last one).
+    // A signal not yet acted on when the end of a run that did not fail
+    // begins: the run ends as interrupted, unless its closing lines had
+    // already begun. Otherwise the end begins the closing lines here, and a
+    // signal during the steps below adds nothing to them.
     if (!ts().complete && !begins_with(message, "E") && platform::pending_interrupt() != 0 &&
         platform::on_interrupt_thread()) {
         const std::string name = platform::signal_name(platform::take_pending_interrupt());
@@ -843,15 +843,10 @@ void zvstop(std::string errmes) {
         std::fputs("STOP E-Writing to the LOG file failed\n", stderr);
         exit_code = std::max(exit_code, 1);
     }
-    // A signal that came while the end of a run that failed was being
-    // written: the tidy-up has been finished, and the line says it came. A
-    // complete run, whose closing lines had begun, has nothing left to stop:
-    // it ends as it said it would.
-    if (const int signal_number = platform::take_pending_interrupt(); signal_number != 0 && !ts().complete) {
-        const std::string text = "STOP E-Run interrupted by signal " + platform::signal_name(signal_number) + "\n";
-        std::fputs(text.c_str(), stderr);
-        exit_code = std::max(exit_code, 1);
-    }
+    // A signal that came once the end had begun has nothing left to stop:
+    // the stop, or the complete run, has said how it ends and ends so. It is
+    // taken, so that it is not left for a later run in the same process.
+    platform::take_pending_interrupt();
     ts().ended = true;
     throw RunEnd{exit_code, std::string(trim_right(message))};
 }

@@ -1,13 +1,15 @@
 // A SIGINT or SIGTERM noted by the handler ends the run at the next routine
 // entry, through the fatal-error path: files tidied by their actions, the
 // message, exit status 1; never passed over, never thrown out of a deferred
-// scope, and never lost when it comes while the run is already ending.
+// scope, and never lost when it comes as a good run begins its end; one that
+// comes while a stop is under way adds nothing to it.
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/callinfo.h"
@@ -115,6 +117,30 @@ TEST_F(InterruptedRun, ASignalAtTheEndOfAGoodRunMakesItFail) {
     EXPECT_NE(terminal.find(" %% The run has been interrupted by SIGINT."), std::string::npos) << terminal;
     EXPECT_NE(terminal.find(" (The program terminated with an error.)"), std::string::npos) << terminal;
     EXPECT_EQ(units.kept, std::vector<std::string>{"results.har"});
+}
+
+// A signal that comes while a stop tidies up and prints its lines adds
+// nothing: the stop's message and exit status stand, and nothing is written
+// after its lines.
+TEST_F(InterruptedRun, ASignalDuringAStopAddsNothing) {
+    struct Case {
+        int kind;
+        int exit_code;
+    };
+    const Case cases[] = {{base::user_err_id, 1}, {base::prog_err_id, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        TearDown();
+        SetUp();
+        base::set_stop_tidy_hook([](std::string_view) { platform::simulate_interrupt(SIGTERM); });
+        run([&] { base::error_stop("SOMEROUTINE", "E-Something went wrong", c.kind); });
+        ASSERT_TRUE(end.has_value());
+        EXPECT_EQ(end->exit_code, c.exit_code);
+        EXPECT_EQ(end->message, "E-Something went wrong");
+        EXPECT_EQ(terminal.find("interrupted"), std::string::npos) << terminal;
+        EXPECT_EQ(errors.find("interrupted"), std::string::npos) << errors;
+        EXPECT_EQ(platform::pending_interrupt(), 0);
+    }
 }
 
 // Whether the signal comes at a routine's entry or as the end of a good run

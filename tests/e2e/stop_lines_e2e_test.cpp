@@ -7,7 +7,8 @@
 // deletes as deleted and each one it leaves by a line that is not a
 // deletion, and names none twice. A SIGTERM that meets the toy's Gragg run
 // at one of its last lines stops it, naming each complete output as kept, up
-// to the closing lines, and once they have begun leaves the run complete.
+// to the closing lines, and once they have begun leaves the run complete;
+// one that meets a run while its stop prints its lines adds nothing to them.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -403,5 +404,57 @@ const std::vector<end_signal_case> end_signal_cases = {
 
 INSTANTIATE_TEST_SUITE_P(Points, StopAtTheEnd, testing::ValuesIn(end_signal_cases),
                          [](const testing::TestParamInfo<end_signal_case>& i) { return std::string(i.param.name); });
+
+// A SIGTERM that meets a run while its stop prints its own lines (the toy
+// with a shock on a component its closure makes endogenous, a user error)
+// adds nothing: the stop's message and exit status stand, and nothing comes
+// after "Total elapsed time is:", on standard output or error.
+struct stop_signal_case {
+    const char* name;
+    std::string marker;  // the signal comes once the line holding it is read
+};
+
+void PrintTo(const stop_signal_case& c, std::ostream* os) { *os << c.name; }
+
+class SignalDuringAStop : public testing::TestWithParam<stop_signal_case> {};
+
+TEST_P(SignalDuringAStop, AddsNothingAfterTheStopsLines) {
+    const stop_signal_case& c = GetParam();
+    test_support::temp_dir dir("signal-in-stop", "/tmp");
+    ASSERT_TRUE(fs::exists(toy_e2e::example("toydata.har"))) << "build the examples of toy";
+    const fs::path folder = fs::canonical(dir.path());
+    fs::copy_file(toy_e2e::example("toydata.har"), folder / "toydata.har");
+    std::ofstream(folder / "sim.cmf") << toy_run("exogenous p_X ;\nrest endogenous ;\nshock p_Y = 10 ;\n");
+    const std::vector<std::string> args = {fs::absolute(toy_e2e::toy_built()).string(), "-cmf", "sim.cmf"};
+
+    std::string next_line;
+    const run_outcome r = run_stopped_at_line(args, folder, dir.path() / "err.txt", c.marker, next_line);
+    ASSERT_TRUE(r.failure.empty()) << r.failure << "\n" << r.out;
+    ASSERT_TRUE(r.exited) << "ended by signal " << r.signal << "\n" << r.out;
+    EXPECT_EQ(r.exit_status, 1) << r.out;
+    const std::string all = test_support::as_one_line(r.out);
+    EXPECT_NE(test_support::find_message(all, "(E-Shocked variable is not exogenous)"), std::string::npos) << r.out;
+    EXPECT_NE(test_support::find_message(all, "(The program terminated with an error.)"), std::string::npos)
+        << r.out;
+    EXPECT_FALSE(e2e::has(r.out, "interrupted")) << r.out;
+    // The last line is the stop's own.
+    const std::size_t elapsed = r.out.find("Total elapsed time is:");
+    ASSERT_NE(elapsed, std::string::npos) << r.out;
+    const std::size_t line_end = r.out.find('\n', elapsed);
+    ASSERT_NE(line_end, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(line_end + 1), "") << r.out;
+}
+
+// The stop's lines after the message of the semantic error: the deletion of
+// each output made at the start, " ", the routine's line, the message, " ",
+// "(The program terminated with an error.)", "Total elapsed time is: ...".
+const std::vector<stop_signal_case> stop_signal_cases = {
+    {"while_the_outputs_are_deleted", "[Deleted '"},
+    {"at_the_routines_line", "(ERROR RETURN FROM ROUTINE:"},
+    {"at_the_message", "(E-Shocked variable is not exogenous)"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Points, SignalDuringAStop, testing::ValuesIn(stop_signal_cases),
+                         [](const testing::TestParamInfo<stop_signal_case>& i) { return std::string(i.param.name); });
 
 }  // namespace stop_lines_e2e_test
