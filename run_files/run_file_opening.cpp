@@ -54,6 +54,27 @@ void refuse_subtotals_with_existing_equations_file(const run_file_facts& facts, 
     stop(errmes, "E-Subtotals and reusing old Eq file not compatible");
 }
 
+// Newton's corrections change the shocks of each step, which subtotals share
+// out: the subtotal statements and the choice of Newton's method (the method
+// word, in the Command file or on the command line, or the NWT option) are
+// refused together before any file is opened.
+void refuse_subtotals_with_newton(const kyondf_arguments& args, std::string& errmes) {
+    if (!args.ms.usenwt || args.nsubto <= 0) return;
+    std::string remove;
+    if (!args.nwt.nwmeth) {
+        remove = "   [Remove the \"subtotal\" statements or the" + std::string(nl) +
+                 "    \"NWT = yes\" statement from your Command file.]";
+    } else if (args.words.solutionmethodsetcommandline) {
+        remove = "   [Remove the \"subtotal\" statements from your Command file" + std::string(nl) + "    or \"-meth=" +
+                 trimmed(args.words.solutionmethodcommandline) + "\" from the command line.]";
+    } else {
+        remove = "   [Remove the \"subtotal\" statements or the" + std::string(nl) +
+                 "    \"method = newton\" statement from your Command file.]";
+    }
+    say(std::string(nl) + " %% Subtotals cannot be calculated with Newton's method." + std::string(nl) + remove);
+    stop(errmes, "E-Subtotals and Newton's method not compatible");
+}
+
 }  // namespace
 
 void kyondf_take_units(std::string& errmes) {
@@ -163,6 +184,7 @@ void kyondf(kyondf_arguments& args, input::zvcm_module& cm, std::string& errmes)
     facts.pgdocp = args.pgdocp;
     kyondf_names(facts, args.names, cm, errmes);
     refuse_subtotals_with_existing_equations_file(facts, args.names, errmes);
+    refuse_subtotals_with_newton(args, errmes);
     args.svef = args.names.svef;
     args.usoebc = args.names.usoebc;
 

@@ -931,21 +931,29 @@ INSTANTIATE_TEST_SUITE_P(
                     word_case{"aaflsi_family", "-aaflsib=2", "E-Unexpected AAFLSI word:aaflsib"}),
     [](const testing::TestParamInfo<word_case>& i) { return std::string(i.param.name); });
 
-// Subtotals with Newton corrections, on the toy's Newton variant: a program
-// error at the first data part, before any pass is made.
+// Subtotals with Newton corrections, on the toy's Newton variant: the
+// Command file's statements are refused together when the run's files are
+// set up (end to end in tests/e2e); subtotals that reach the passes of a
+// Newton run all the same are a program error at the first data part,
+// before any pass is made.
 TEST_F(RunLoopsTest, SubtotalsWithNewtonCorrectionsStopAtTheFirstPass) {
     model::toy::write_toy_newton_data(fs::current_path());
     std::ofstream("newton.cmf", std::ios::binary)
         << "auxiliary files = toy_newton ;\nfile TOYDATA = toynewtondata.har ;\n"
         << "updated file TOYDATA = toyupd.har ;\nverbal description = toy Newton ;\n"
         << "method = newton ;\nsteps = 2 ;\nexogenous p_X $del_Newton ;\nrest endogenous ;\n"
-        << "shock p_X = 20 -10 ;\nsubtotal p_X = whole ;\n";
+        << "shock p_X = 20 -10 ;\n";
     std::vector<int> seen;
     driver::phase_observer = [&](driver::phase at, const driver::pass_loops& p) {
         if (at == driver::phase::data_part) seen.push_back(p.kstepa);
     };
     const data_test::Outcome out = run_toy(
-        "newton.cmf", [] { driver::run_passes(); }, "toy_newton", &model::toy_newton::make_toy_newton_model);
+        "newton.cmf",
+        [] {
+            memory::jwinc5.nsubto = 1;
+            driver::run_passes();
+        },
+        "toy_newton", &model::toy_newton::make_toy_newton_model);
     EXPECT_EQ(out.message(), "E-Subtotals and Newton's method not compatible") << out.text();
     EXPECT_EQ(out.exit_code(), 4);
     EXPECT_EQ(seen, std::vector<int>{0});
