@@ -370,6 +370,10 @@ phase run_summaries(pass_loops& p) {
         // that their end would close is closed here.
         complementarity::close_slc_file(errmes);
     }
+    // With complementarities the SLC file is complete and closed only now
+    // (the UDC file was completed by the post-simulation job): the averages
+    // of the two complete the AVC file.
+    if (model_state.axs.numcp > 0) write_average_values(errmes);
     return phase::run_total_cpu;
 }
 
@@ -479,6 +483,13 @@ void final_reports(pass_loops& p) {
 
 }  // namespace
 
+void write_average_values(std::string& errmes) {
+    const auto& names = run_set_up_data.ondf.names;
+    const auto& o = run_files::opened_run_files;
+    if (!names.wravc || !o.avcop) return;
+    results::kywavc(names.udcfil, o.avcun, names.slcfil, model_state.numucs, errmes);
+}
+
 void write_coefficient_values(pass_loops& p) {
     const auto& names = run_set_up_data.ondf.names;
     const auto& ps = run_files::psimmod1;
@@ -506,9 +517,12 @@ void write_coefficient_values(pass_loops& p) {
                         complementarity::cp.cpdoac, errmes);
     }
     // The averages complete the AVC file in the last post-simulation
-    // pass, once the SLC and UDC files are complete.
-    if (st.wravc && ps.postsimjob && (ps.postsimpass3 || (ps.postsimpass1 && !ps.dopostsimpass3))) {
-        results::kywavc(names.udcfil, o.avcun, names.slcfil, model_state.numucs, errmes);
+    // pass, once the SLC and UDC files are complete. The SLC file of a model
+    // with complementarities is complete only at the end of the simulation,
+    // with its CPINFO headers: its averages follow there.
+    if (st.wravc && ps.postsimjob && (ps.postsimpass3 || (ps.postsimpass1 && !ps.dopostsimpass3)) &&
+        model_state.axs.numcp == 0) {
+        write_average_values(errmes);
     }
     // The dump of the pass's coefficients (and, in post-simulation pass
     // 3, of its variables), in every pass.

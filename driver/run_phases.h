@@ -264,6 +264,10 @@ phase run_total_cpu(pass_loops& p);
 // called by the data part once its range test is passed.
 void write_coefficient_values(pass_loops& p);
 
+// The averages of the complete SLC and UDC files written to the AVC file,
+// which they complete, when the run writes one that is still open.
+void write_average_values(std::string& errmes);
+
 // A line on the terminal and the LOG file.
 using base::say;
 

@@ -21,11 +21,14 @@
 #include <utility>
 #include <vector>
 
+#include "models/quota/identity.h"
 #include "models/quota/quota_data.h"
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/e2e/toy_files.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tools/aux_writer.h"
+#include "tools/model_description.h"
 
 namespace quota_runs_e2e_test {
 
@@ -74,6 +77,9 @@ protected:
     test_support::temp_dir dir{"quotarun"};
     test_support::program_result run;
     std::string log;
+    // A copy of the program beside auxiliary files of its own, which the runs
+    // use; empty: the program of the build.
+    fs::path aux;
 
     // Runs `quota` on its data with the world price up pw percent, demand up
     // b percent, and the statements given (the method among them).
@@ -87,14 +93,15 @@ protected:
             ASSERT_TRUE(fs::exists(data)) << "build the target quota_examples";
             fs::copy_file(data, dir.path() / "quotadata.har", fs::copy_options::overwrite_existing);
         }
-        const std::string aux = (e2e::binary_dir() / "models" / "quota" / "quota").string();
-        dir.write("sim.cmf", "auxiliary files = " + aux +
+        const fs::path stem = aux.empty() ? e2e::binary_dir() / "models" / "quota" / "quota" : aux;
+        dir.write("sim.cmf", "auxiliary files = " + stem.string() +
                                  " ;\nfile QUOTADATA = quotadata.har ;\nupdated file QUOTADATA = upd.har ;\n"
                                  "verbal description = quota runs ;\n" + closure + "shock p_PW = " +
                                  std::to_string(pw) + " " + std::to_string(pw) + " ;\nshock p_B = " +
                                  std::to_string(b[0]) + " " + std::to_string(b[1]) +
                                  " ;\nsolution file = sim ;\nlog file = sim.log ;\n" + statements);
-        run = test_support::run_program({quota_program(), "-cmf", "sim.cmf"}, dir.path().string());
+        run = test_support::run_program({aux.empty() ? quota_program() : aux.string(), "-cmf", "sim.cmf"},
+                                        dir.path().string());
         ASSERT_TRUE(run.started) << run.failure;
         ASSERT_TRUE(run.exited) << "signal " << run.signal << "\n" << run.out;
         log = read_text(dir.path() / "sim.log");
@@ -242,6 +249,75 @@ TEST_F(QuotaRuns, EveryMethodLandsOnTheClosedForm) {
         EXPECT_FALSE(has(log, "%%WARNING")) << log;
         EXPECT_TRUE(has(log, "===> Beginning accurate complementarity calculation."));
     }
+}
+
+// With UDC and AVC files asked for, whatever the method and the step solver:
+// the run ends 0, its SLC file keeps its CPINFO headers, and its AVC file
+// holds, for every coefficient the model declares itself, the average of the
+// values before the simulation (SLC file) and after it (UDC file), worked out
+// here from the two files. The model's auxiliary files count none of its
+// coefficients as its own, so that its UDC and AVC files hold only the
+// tables: the runs are made by a copy of the program beside auxiliary files
+// written here from its description with all 14 counted (all real). The world price, shocked by 18 percent, is
+// 1.18 after the simulation whatever the method: its average is 1.09.
+TEST_F(QuotaRuns, TheAvcFileHoldsTheAveragesOfTheSlcAndUdcValues) {
+    constexpr int coefficients = 14;
+    tools::ModelDescription d = tools::load_model_description(
+        std::string(BRANTEL_SOURCE_DIR) + "/models/quota/quota.desc", tools::statement_texts::as_written);
+    ASSERT_EQ(d.coefs.size(), static_cast<std::size_t>(coefficients));
+    d.facts["numucs"] = {std::to_string(coefficients)};
+    const tools::AuxIdentity id(model::quota::quota_identity);
+    fs::create_directory(dir.path() / "aux");
+    aux = dir.path() / "aux" / "quota";
+    tools::write_axs(d, aux.string() + ".axs", id);
+    tools::write_axt(d, aux.string() + ".axt", id, nullptr, model::quota::quota_identity);
+    files::reset_file_layer();
+    fs::copy_file(quota_program(), aux);
+
+    const char* const methods[] = {
+        "method = johansen ;\n",
+        "method = euler ;\nsteps = 3 6 9 ;\n",
+        "method = midpoint ;\nsteps = 2 4 6 ;\n",
+        "method = gragg ;\nsteps = 2 4 6 ;\n",
+        "method = gragg ;\nsteps = 2 4 6 ;\nZelvaroLU = no ;\nM28 = yes ;\n",
+    };
+    for (const char* method : methods) {
+        SCOPED_TRACE(method);
+        run_quota(18.0, {44.0, 10.0}, std::string(method) + "udc file = yes ;\navc file = yes ;\n");
+        ASSERT_EQ(run.exit_status, 0) << run.out;
+        EXPECT_FALSE(has(run.out, "(E-")) << run.out;
+        EXPECT_EQ(count_of(run.out, "(Writing Average values of all Coefficients to AVC file.)"), 1U) << run.out;
+        const toy_e2e::HarReader slc(dir.path() / "sim.slc", 941);
+        const toy_e2e::HarReader udc(dir.path() / "sim.udc", 942);
+        const toy_e2e::HarReader avc(dir.path() / "sim.avc", 943);
+        EXPECT_EQ(slc.reals("C001").size(), 16U);
+        EXPECT_EQ(slc.reals("C002").size(), 16U);
+        int moved = 0;
+        for (int n = 1; n <= coefficients; ++n) {
+            const std::string header = std::string(n < 10 ? "000" : "00") + std::to_string(n);
+            SCOPED_TRACE(header);
+            const std::vector<float> pre = slc.reals(header);
+            const std::vector<float> post = udc.reals(header);
+            const std::vector<float> got = avc.reals(header);
+            ASSERT_EQ(pre.size(), 2U);
+            ASSERT_EQ(post.size(), 2U);
+            ASSERT_EQ(got.size(), 2U);
+            for (std::size_t c = 0; c < 2; ++c) {
+                EXPECT_EQ(got[c], static_cast<float>((static_cast<double>(pre[c]) + post[c]) * 0.5)) << c;
+            }
+            if (pre != post) ++moved;
+        }
+        EXPECT_GE(moved, 4) << "the simulation moves the prices, the quota's rent and the slacks";
+        const std::vector<float> pw = avc.reals("0001");
+        ASSERT_EQ(pw.size(), 2U);
+        for (const float v : pw) EXPECT_NEAR(v, 1.09, 1e-6);
+    }
+
+    // With the program's own auxiliary files the run ends 0 too.
+    aux.clear();
+    run_quota(18.0, {44.0, 10.0}, "method = gragg ;\nsteps = 2 4 6 ;\nudc file = yes ;\navc file = yes ;\n");
+    ASSERT_EQ(run.exit_status, 0) << run.out;
+    EXPECT_TRUE(fs::exists(dir.path() / "sim.avc"));
 }
 
 // The classic step solver with shared memory keeps the updated data of each
