@@ -308,8 +308,7 @@ public:
         if (access_ != access_kind::sequential) return fail(io_wrong_access, name_);
         if (action_ == open_action::read) return fail(io_action_denied, name_);
         const std::int64_t bytes = size();
-        if (bytes < 0) return fail(io_system_error, name_, errno);
-        if (offset < 0 || offset > bytes) return fail(io_bad_position, name_);
+        if (offset < 0 || bytes < 0 || offset > bytes) return fail(io_bad_position, name_);
         if (std::fflush(file_.get()) != 0) return fail(status_from_errno(errno), name_, errno);
         size_known_ = false;
         if (::ftruncate(fd_, static_cast<off_t>(offset)) != 0)
@@ -647,8 +646,9 @@ private:
     }
 
     int close_and_delete() {
-        // What the stream holds unwritten is not written: the file goes.
-        cookie_->discard = true;
+        // What the stream holds unwritten is not written: the file goes. (A
+        // device written to stays, and takes what it was given.)
+        if (regular_ || scratch_) cookie_->discard = true;
         if (scratch_) {  // its name was removed when it was created
             file_.reset();
             return io_ok;
@@ -769,8 +769,8 @@ private:
     // The size is asked of the system once for a run of reads: only this
     // unit's writes change it while the file is open. What the stream holds
     // is handed to the system first; a write that the system refuses then
-    // is kept by the stream, and the unit's next transfer, positioning,
-    // flush or close fails with its reason (refused_write).
+    // is kept by the stream, and the unit's next transfer, flush or close
+    // that keeps the file fails with its reason (refused_write).
     std::int64_t size() {
         if (last_ == last_op::writing) {
             size_known_ = false;
