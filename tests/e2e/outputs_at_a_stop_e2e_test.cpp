@@ -158,9 +158,10 @@ const std::vector<end_case> cases = {
     {"a_folder_full_of_earlier_outputs", model::brantel, "", ending::full_of_earlier, "", "(E-Error in write)", {},
      {"Solution", "SLC", "Display", "accuracy log", "UDC", "AVC", "updated data", "results", "WRITE table",
       "WRITE set list", "WRITE prices", "dump"}},
-    // A few MB short of the earlier outputs and the new ones: the copies of
-    // complete outputs make room first, then the dump's own copy, as the
-    // dump of a later step fills the disk.
+    // A few MB short of the room that the new outputs take, holding an
+    // earlier run's smaller outputs: the copies of complete outputs make room
+    // first, then the dump's own copy, as the dump of a later step fills the
+    // disk.
     {"a_folder_a_few_mb_short", model::brantel, "", ending::some_mb_short, "", "(E-Error in write)", {}, {}},
 };
 
@@ -421,7 +422,7 @@ bool is_whole(const output& o, const std::string& bytes, const std::string& fold
 
 std::string earlier_bytes(const std::string& leaf) { return "an earlier run's " + leaf + ", which a stop must keep\n"; }
 
-// The bytes of a file on a disk of `kb` kilobytes' pages.
+// The room that a file of `bytes` bytes takes on a disk of 4 KB pages.
 std::uintmax_t pages_of(std::uintmax_t bytes) { return (bytes + 4095) / 4096 * 4096; }
 
 class OutputsAtAStop : public testing::TestWithParam<std::tuple<end_case, bool>> {};
@@ -586,9 +587,9 @@ TEST_P(OutputsAtAStop, EachNameHoldsTheWholeFileOrTheEarlierOneOrNothing) {
         }
         // Where the disk's room is counted in real outputs, an earlier file
         // is gone only where it was let go while the run wrote that output
-        // (the one whose write met the full disk last), never for an output
-        // whose new file was not yet written, and the stop says it is not
-        // put back.
+        // (one whose write met the full disk, as the stop's report says),
+        // never for an output whose new file was not yet written, and the
+        // stop says it is not put back.
         const bool gone = had && holds != "the earlier file" && holds != "the whole new file";
         const bool written_when_full =
             test_support::find_message(said, "'" + leaf + "' (" + std::strerror(ENOSPC) + ")") != std::string::npos;
