@@ -41,6 +41,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/sanitizer_build.h"
+#include "tests/support/stopped_runs.h"
 #include "tests/support/temp_dir.h"
 
 namespace environment_faults_e2e_test {
@@ -451,6 +452,55 @@ TEST(EnvironmentFaultsBrantel, AFullDiskMetFirstByTheLogNamesTheFileThatFailed) 
         EXPECT_FALSE(e2e::has(r.out, internal_error)) << r.out;
         EXPECT_TRUE(fs::is_empty(scratch)) << "a temporary copy is left in TEMP";
     }
+}
+
+// The Command file in a folder of a full file system of its own, the run in a
+// folder of a large one: the element file, named after the Command file, is
+// the first file the run writes on the full disk, and the stream holds its
+// records until the names are read back. That write is checked: the run
+// stops there, naming the file and the system's reason, and leaves no
+// element file (skipped where no filesystem can be mounted).
+TEST(EnvironmentFaultsBrantel, AWriteOfTheElementFileThatAFullDiskRefusesStopsTheRun) {
+    test_support::temp_dir dir("envfaultsel2");
+    const fs::path small = dir.path() / "small";
+    fs::create_directory(small);
+    for (const char* leaf : {"sets.har", "basedata.har", "params.har"}) {
+        ASSERT_TRUE(fs::exists(toy_e2e::example(leaf))) << "build the target brantel_examples";
+        fs::copy_file(toy_e2e::example(leaf), dir.path() / leaf);
+    }
+    const std::vector<std::string> args = {fs::absolute(e2e::built()).string(), "-cmf", "small/johansen.cmf"};
+    const fs::path out = dir.path() / "out.txt";
+    const fs::path left = dir.path() / "left.txt";
+    const int status = test_support::in_own_filesystem(small, 64, [&] {
+        std::error_code ec;
+        fs::copy_file(toy_e2e::example("johansen.cmf"), small / "johansen.cmf", ec);
+        if (ec || !test_support::fill_all_but(small, 0)) return 125;
+        const int run = test_support::run_and_wait_in(args, dir.path(), out.string());
+        std::ofstream names(left);
+        for (const auto& e : fs::directory_iterator(small, ec)) names << e.path().filename().string() << '\n';
+        return run;
+    });
+    const test_support::child_end end = test_support::end_of(status);
+    if (end.exited && end.exit_status == test_support::no_own_filesystem) {
+        GTEST_SKIP() << "no filesystem of its own can be mounted here";
+    }
+    const std::string said = dir.read("out.txt");
+    ASSERT_TRUE(end.exited) << "ended by signal " << end.signal;
+    ASSERT_NE(end.exit_status, 125) << "the small file system could not be filled";
+    EXPECT_EQ(end.exit_status, 1) << said;
+    const std::size_t stop = said.find(end_line);
+    ASSERT_NE(stop, std::string::npos) << said;
+    const std::string report = said.substr(0, stop);
+    EXPECT_TRUE(e2e::has(report, "The system refused a write to file 'small/johansen.el2' (" +
+                                     std::string(std::strerror(ENOSPC)) + ")."))
+        << said;
+    EXPECT_TRUE(e2e::has(report, "(E-Error in write)\n")) << said;
+    EXPECT_EQ(e2e::count_of(report, "The system refused a write to file '"), 1U) << said;
+    EXPECT_FALSE(e2e::has(said, internal_error)) << said;
+    std::set<std::string> names;
+    std::ifstream in(left);
+    for (std::string name; std::getline(in, name);) names.insert(name);
+    EXPECT_EQ(names, (std::set<std::string>{"filler", "johansen.cmf"}));
 }
 
 // A working folder where no file can be created: the temporary name cannot
