@@ -860,6 +860,12 @@ void begin_closing_lines() {
 
 void start_before_closing_lines() { ts().complete = false; }
 
+bool run_is_ending() {
+    bool isstop = false;
+    zvistp(isstop);
+    return isstop || ts().stopping_depth > 0;
+}
+
 bool run_has_ended() {
     // Only while the run is still stopping: a run whose switches have been
     // reset since (a new run in the same process) has not ended.

@@ -156,6 +156,11 @@ public:
 // True when the run is stopping (run switch 21 is "y").
 void zvistp(bool& isstop);
 
+// True while the end of the run is under way: a stop (from error_stop on) or
+// zvstop writing the run's last lines. A file that cannot be written then is
+// reported by the end itself (the LOG at its close), never by a new stop.
+bool run_is_ending();
+
 // True once zvstop has finished the end of the run (every file it tidies is
 // closed) and the run is unwinding: a close asked for after that, by code
 // left on the way out, has nothing left to do.

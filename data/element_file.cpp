@@ -252,6 +252,11 @@ void kytem(int mmnst, int numst, const column<char>& stelst, const column<std::i
         return;
     }
 
+    // ---- the names written (here and by the extra statements' checks)
+    // reach the disk before they are read back: a full disk is met as a
+    // write that fails, never as names that are not there
+    files::fhflrc(el2un, errmes);
+
     // ---- the element store
     const int tpstel = memory::jwinc1.tpstel;
     memory::allel("p", tpstel, errmes);

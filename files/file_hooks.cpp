@@ -127,27 +127,40 @@ void reset_file_layer() {
     set_temporary_name_folder("");
 }
 
+namespace {
+
+// A message line that a file (the LOG, or a file the line is written to)
+// could not take, in its write or in its flush: the run ends as at any
+// write that the system refuses, naming the file and the system's reason,
+// as soon as it happens. A failure met while that report itself is written,
+// or once the end of the run is under way, is not reported again (the end
+// says at its close that the LOG could not be written in full): the saved
+// message of the failure being reported stays as it was, so that a disk that
+// the LOG filled first does not name the LOG in the report of another file.
+void line_not_written(int unit_nr, int status, const std::string& saved) {
+    static bool reporting = false;
+    if (reporting || base::run_is_ending()) {
+        base::zvbas1_variables.iomsgstring = saved;
+        return;
+    }
+    struct Reporting {
+        Reporting() { reporting = true; }
+        ~Reporting() { reporting = false; }
+    } guard;
+    base::error_stop("ZV_TO_OUT_1", "E-Error in write", base::write_err_id, status, unit_nr);
+}
+
+}  // namespace
+
 void register_file_layer_with_base() {
     base::set_unit_line_writer([](int unit_nr, std::string_view line) {
-        // A message line that cannot be written ends the run as a write error;
-        // a failure while that report itself is written is not reported again.
-        static bool reporting = false;
-        const int status = write_line(unit_nr, line);
-        if (status != io_ok && !reporting) {
-            struct Reporting {
-                Reporting() { reporting = true; }
-                ~Reporting() { reporting = false; }
-            } guard;
-            base::error_stop("ZV_TO_OUT_1", "E-Error writing to unit", base::write_err_id, status, unit_nr);
-        }
+        const std::string saved = base::zvbas1_variables.iomsgstring;
+        if (const int status = write_line(unit_nr, line); status != io_ok) line_not_written(unit_nr, status, saved);
     });
-    // The flush of a message line reports no failure: the file's close does.
-    // So a failed flush leaves the saved message of the failure being
-    // reported as it was: a disk that the LOG filled first would otherwise
-    // name the LOG in the report of the file that could not be written.
+    // The LOG's lines reach the file line by line, each flush checked.
     base::set_unit_flusher([](int unit_nr) {
         const std::string saved = base::zvbas1_variables.iomsgstring;
-        if (flush_unit(unit_nr) != io_ok) base::zvbas1_variables.iomsgstring = saved;
+        if (const int status = flush_unit(unit_nr); status != io_ok) line_not_written(unit_nr, status, saved);
     });
     base::set_unit_name_inquirer([](int unit_nr) -> std::optional<std::string> {
         unit_inquiry info;

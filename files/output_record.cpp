@@ -42,6 +42,7 @@ struct output_entry {
     output_state state = output_state::unfinished;
     int unit = -1;            // the unit it is open on for writing, -1 when not open
     long closed_order = 0;    // when it was last closed complete
+    bool let_go = false;      // its earlier file was deleted to make room on a full disk
     // The file the run wrote, as its opener opened it (inode 0 when there is
     // none: the run has not opened it for writing, or deleted it itself).
     file_identity identity;
@@ -240,6 +241,11 @@ void take_over(const std::string& given, const std::string& left, bool deleted_o
         (deleted_other ? ", which deleted what the other run left under the name.]" : ".]"));
 }
 
+std::string not_put_back_line(const output_entry& e) {
+    return " [Not put back '" + e.name +
+           "' as it was before this run: it was deleted to make room when the disk or the quota was full.]";
+}
+
 std::string left_aside_line(const output_entry& e) {
     return " %% The file '" + e.name + "' as it was before this run could not be put back: it is '" + e.hidden_full +
            "'.";
@@ -420,7 +426,7 @@ bool has_earlier_file(int unit) {
     return e != nullptr && !e->hidden.empty();
 }
 
-bool let_go_of_an_earlier_file() {
+bool let_go_of_an_earlier_file(const file_identity& failing) {
     // A stop writes only its own lines and closes: the earlier files stay,
     // to come back in place of what the stop cannot finish.
     bool stopping = false;
@@ -428,28 +434,37 @@ bool let_go_of_an_earlier_file() {
     if (stopping) return false;
     output_record_module& r = record();
     const guard lock(r.mutex);
-    // First the earlier files of outputs that are complete (a stop keeps
-    // the new file in their place, so nothing is lost); then the largest, so
-    // that as few of the user's files go as can make the room.
-    output_entry* largest = nullptr;
-    bool largest_complete = false;
-    off_t largest_size = -1;
+    // Only a copy on the file system of the write that failed makes room for
+    // it, and only one that nothing needs any more: the copy of an output
+    // that is complete (a stop keeps the new file in its place), or of the
+    // output being written (its new file takes its place). The copy of an
+    // output not yet written, or written only in part, is what a stop puts
+    // back. Complete outputs go first, so that nothing is lost where they
+    // make the room; among them the largest, so that as few go as can.
+    output_entry* chosen = nullptr;
+    bool chosen_complete = false;
+    off_t chosen_size = -1;
     for (output_entry& e : r.outputs) {
         struct stat st {};
         if (e.hidden.empty() || ::lstat(e.hidden.c_str(), &st) != 0) continue;
-        const bool complete = e.state == output_state::complete;
-        const bool better = largest == nullptr || (complete && !largest_complete) ||
-                            (complete == largest_complete && st.st_size > largest_size);
+        if (static_cast<std::uint64_t>(st.st_dev) != failing.device) continue;
+        const bool complete = e.state == output_state::complete && holds_run_file(e);
+        const bool being_written = e.identity_known() && e.identity.device == failing.device &&
+                                   e.identity.inode == failing.inode;
+        if (!complete && !being_written) continue;
+        const bool better = chosen == nullptr || (complete && !chosen_complete) ||
+                            (complete == chosen_complete && st.st_size > chosen_size);
         if (!better) continue;
-        largest = &e;
-        largest_complete = complete;
-        largest_size = st.st_size;
+        chosen = &e;
+        chosen_complete = complete;
+        chosen_size = st.st_size;
     }
-    if (largest == nullptr || ::unlink(largest->hidden.c_str()) != 0) return false;
-    r.pending_lines.push_back(" [Deleted '" + largest->hidden_full + "', the file '" + largest->name +
+    if (chosen == nullptr || ::unlink(chosen->hidden.c_str()) != 0) return false;
+    r.pending_lines.push_back(" [Deleted '" + chosen->hidden_full + "', the file '" + chosen->name +
                               "' as it was before this run, to make room: the disk or the quota is full.]");
-    largest->hidden.clear();
-    largest->hidden_full.clear();
+    chosen->hidden.clear();
+    chosen->hidden_full.clear();
+    chosen->let_go = true;
     return true;
 }
 
@@ -507,6 +522,11 @@ void settle_earlier_files(bool stopped) {
             if (stopped && e.hidden.empty() && e.in_parts && e.state == output_state::unfinished &&
                 holds_run_file(e)) {
                 retained.push_back(e.name);
+            }
+            // An earlier file let go for room on a full disk is gone: a stop
+            // that does not keep the new file says so.
+            if (stopped && e.let_go && !(e.state == output_state::complete && holds_run_file(e))) {
+                lines.push_back(not_put_back_line(e));
             }
             if (e.hidden.empty()) continue;
             // A run without error drops every earlier file; a stop, the

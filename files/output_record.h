@@ -22,6 +22,8 @@
 
 namespace files {
 
+struct file_identity;
+
 enum class output_state {
     writing,     // open for writing on a unit
     complete,    // closed with keep, all that the run writes to it written
@@ -134,14 +136,19 @@ std::string check_outputs_at_end();
 
 // --- Room on a full disk -----------------------------------------------------
 
-// A write or close met a full disk or quota: lets go of one earlier file of
-// the run (its hidden copy is deleted), so that the write can be tried
-// again: one whose new file is complete first, else the largest. False when
-// the run holds none, or is stopping (the earlier files then stay, to come
-// back where the stop cannot finish). Says nothing: the line that names the
-// file waits for say_waiting_lines, since the write that failed may be one
-// to the LOG or the terminal.
-bool let_go_of_an_earlier_file();
+// A write or close of the file `failing` (its device and inode) met a full
+// disk or quota: lets go of one earlier file of the run (its hidden copy is
+// deleted), so that the write can be tried again. Only a copy on the file
+// system of that file can make room for it, and of those only the copy of an
+// output whose new file is complete (first, the largest of them) or of the
+// output being written, whose new file replaces it; never the copy of an
+// output not yet written, which a stop puts back. False when there is no such
+// copy, or the run is stopping (the earlier files then stay, to come back
+// where the stop cannot finish). Says nothing: the line that names the file
+// waits for say_waiting_lines, since the write that failed may be one to the
+// LOG or the terminal; a stop says it again for each output that it does not
+// keep.
+bool let_go_of_an_earlier_file(const file_identity& failing);
 // The lines that wait to be said (an earlier file let go for room, a hidden
 // copy taken over), said now: where no write of the run's is under way.
 void say_waiting_lines();

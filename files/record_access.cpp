@@ -25,13 +25,22 @@ void fhgtrc(int unit, std::int64_t recno, std::string& record, std::string& errm
     for (std::size_t i = 0; i < n; ++i) record[i] = static_cast<char>(bytes[i]);
 }
 
+namespace {
+
+void stop_if_not_written(std::string_view caller, int status, int unit, std::string& errmes) {
+    if (status == io_ok) return;
+    base::set_errmes(errmes, "E-Error in write");
+    base::error_stop(caller, errmes, base::write_err_id, status, unit);
+}
+
+}  // namespace
+
 void fhptrc(int unit, std::int64_t recno, std::string_view record, std::string& errmes) {
     const auto* first = reinterpret_cast<const std::byte*>(record.data());
-    const int status = write_direct(unit, recno, std::span<const std::byte>(first, record.size()));
-    if (status != io_ok) {
-        base::set_errmes(errmes, "E-Error in write");
-        base::error_stop("FHPTRC", errmes, base::write_err_id, status, unit);
-    }
+    stop_if_not_written("FHPTRC", write_direct(unit, recno, std::span<const std::byte>(first, record.size())), unit,
+                        errmes);
 }
+
+void fhflrc(int unit, std::string& errmes) { stop_if_not_written("FHFLRC", flush_unit(unit), unit, errmes); }
 
 }  // namespace files

@@ -20,5 +20,9 @@ void fhgtrc(int unit, std::int64_t recno, std::string& record, std::string& errm
 // length is padded with zero bytes. A failed write stops the run ("FHPTRC",
 // kind write_err_id).
 void fhptrc(int unit, std::int64_t recno, std::string_view record, std::string& errmes);
+// The records written to the unit reach the file now, while a failure is
+// still one of writing them (the stream holds the last of them until then):
+// a write that the system refuses stops the run as fhptrc does.
+void fhflrc(int unit, std::string& errmes);
 
 }  // namespace files

@@ -96,9 +96,12 @@ struct file_closer {
 // through the write loop of the platform layer, reads and seeks are repeated.
 // The cookie keeps the descriptor and the system's reason for the first write
 // that failed, which the stream itself forgets once its buffer is dropped.
+// A stream closed to be deleted drops what it holds unwritten (`discard`):
+// nothing would read it.
 struct stream_cookie {
     int fd;
     int write_error = 0;
+    bool discard = false;
 };
 
 ssize_t cookie_read(void* cookie, char* buffer, std::size_t n) {
@@ -111,13 +114,19 @@ ssize_t cookie_read(void* cookie, char* buffer, std::size_t n) {
 
 // The library takes a short count as the failure, with errno as its reason.
 // A full disk or quota while the run keeps earlier files of its outputs aside
-// is met by letting them go, one at a time, and writing the rest again.
+// is met by letting go of those that can make room for this file, one at a
+// time, and writing the rest again.
 ssize_t cookie_write(void* cookie, const char* data, std::size_t n) {
     auto* c = static_cast<stream_cookie*>(cookie);
+    if (c->discard) return static_cast<ssize_t>(n);
     std::size_t written = 0;
     int e = platform::write_all(c->fd, data, n, written);
     std::size_t done = written;
-    while ((e == ENOSPC || e == EDQUOT) && let_go_of_an_earlier_file()) {
+    while (e == ENOSPC || e == EDQUOT) {
+        struct stat st {};
+        if (::fstat(c->fd, &st) != 0) break;
+        const file_identity failing{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+        if (!let_go_of_an_earlier_file(failing)) break;
         e = platform::write_all(c->fd, data + done, n - done, written);
         done += written;
     }
@@ -214,7 +223,7 @@ public:
         // the stream's error indicator set, even when what came after it
         // went to the buffer and was written: the file is not what was
         // written to it. The reason is that of the write that failed.
-        if (std::ferror(f)) {
+        if (std::ferror(f) || cookie_->write_error != 0) {
             return fail(io_system_error, name_, cookie_->write_error != 0 ? cookie_->write_error : EIO);
         }
         return io_ok;
@@ -586,6 +595,7 @@ private:
         if (access != access_ || form != form_) return fail(io_wrong_access, name_);
         if (reading && action_ == open_action::write) return fail(io_action_denied, name_);
         if (!reading && action_ == open_action::read) return fail(io_action_denied, name_);
+        if (int s = refused_write(); s != io_ok) return s;
         // Any writing may change the size and what the read buffer holds.
         if (!reading) {
             size_known_ = false;
@@ -607,6 +617,18 @@ private:
         return io_ok;
     }
 
+    // Once the system has refused a write to the file (a full disk, a
+    // file-size limit), whichever operation brought it to light, the file is
+    // not what was written to it: every later transfer fails with the reason
+    // of that write (as do a flush and a close that keeps the file), so that
+    // no failure passes unseen and nothing is read back from a file that
+    // lacks what was written. Positioning is left as it was: a close that
+    // deletes the file rewinds it first.
+    int refused_write() const {
+        if (cookie_ == nullptr || cookie_->write_error == 0) return io_ok;
+        return fail(io_system_error, name_, cookie_->write_error);
+    }
+
     // The first write after reading or positioning ends the file where the
     // new record goes, so that no stale records remain after it.
     int begin_sequential_write() {
@@ -624,6 +646,9 @@ private:
     }
 
     int close_and_delete() {
+        // What the stream holds unwritten is not written: the file goes. (A
+        // device written to stays, and takes what it was given.)
+        if (regular_ || scratch_) cookie_->discard = true;
         if (scratch_) {  // its name was removed when it was created
             file_.reset();
             return io_ok;
@@ -742,11 +767,14 @@ private:
     }
 
     // The size is asked of the system once for a run of reads: only this
-    // unit's writes change it while the file is open.
+    // unit's writes change it while the file is open. What the stream holds
+    // is handed to the system first; a write that the system refuses then
+    // is kept by the stream, and the unit's next transfer, flush or close
+    // that keeps the file fails with its reason (refused_write).
     std::int64_t size() {
         if (last_ == last_op::writing) {
-            std::fflush(file_.get());
             size_known_ = false;
+            std::fflush(file_.get());
         }
         if (size_known_) return size_;
         struct stat st {};

@@ -3,7 +3,11 @@
 // element-list states (kymels).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -22,6 +26,7 @@
 #include "memory/variable_lists.h"
 #include "memory/work_arrays.h"
 #include "model_tables/set_tables.h"
+#include "platform/write_all.h"
 #include "tests/data/set_fixture.h"
 
 namespace {
@@ -207,6 +212,35 @@ TEST_F(ElementFile, ThePreliminaryPassWithRunTimeElementsReadsEveryRecord) {
         EXPECT_EQ(stel(4), pad("d2", 12));
         EXPECT_EQ(longstel(4), pad("D two", 40));
     }
+}
+
+// A full disk met by the EL2 file, whose records the stream holds until the
+// names are read back: the run stops as at any write that the system
+// refuses, naming the file and the reason, and never reads back names that
+// were not written. The file goes at the stop.
+ssize_t el2_on_a_full_disk(int fd, const void* data, std::size_t n) {
+    std::error_code ec;
+    const fs::path target = fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ec);
+    if (!ec && target.extension() == ".el2") {
+        errno = ENOSPC;
+        return -1;
+    }
+    return ::write(fd, data, n);
+}
+
+TEST_F(ElementFile, AWriteOfTheEl2FileThatTheDiskRefusesStopsTheRun) {
+    model(four_sets, four_short, four_long);
+    platform::set_write_call(el2_on_a_full_disk);
+    Outcome o = kyrfe();
+    if (!o.stopped()) o = kytem();
+    platform::set_write_call(nullptr);
+    EXPECT_EQ(o.exit_code(), 1) << o.text();
+    EXPECT_EQ(o.message(), "E-Error in write");
+    const std::string text = o.text();
+    EXPECT_NE(text.find("model.el2"), std::string::npos) << text;
+    EXPECT_NE(text.find(std::strerror(ENOSPC)), std::string::npos) << text;
+    EXPECT_FALSE(memory::jwinc3.stel.allocated() && memory::jwinc3.stel(1) == pad("", 12)) << "blank names read back";
+    EXPECT_TRUE(el2_files().empty());
 }
 
 TEST_F(ElementFile, AModelWithoutFixedSetsStillCreatesAndDeletesTheFile) {

@@ -41,6 +41,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/sanitizer_build.h"
+#include "tests/support/stopped_runs.h"
 #include "tests/support/temp_dir.h"
 
 namespace environment_faults_e2e_test {
@@ -173,23 +174,27 @@ protected:
 // without the limit a huge store would take the machine's memory.
 constexpr bool address_space_limit_usable = !test_support::sanitizer_build;
 
-// The Solution file cut short by a file-size limit: once early, while its
-// headers are still being written (the failed write is seen by the record
-// check), and once just short of its full size, where the last part fails
-// only when the file is closed.
+// The Solution file cut short by a file-size limit: once while its results
+// are being written (the failed write is seen by the record check), and once
+// just short of its full size, where the last part fails only when the file
+// is closed. The limit holds for every file, and the temporary LOG, whose
+// every write is checked, meets it first where it is below what the LOG
+// takes: both limits are beyond that.
 TEST_F(EnvironmentFaults, AFileSizeLimitEndsTheRunWithTheWriteErrorAndNoPartialFile) {
     write_cmf();
     const test_support::program_result full =
         test_support::run_program({toy_e2e::toy_built(), "-cmf", "sim.cmf"}, dir.path().string());
     ASSERT_TRUE(full.exited && full.exit_status == 0) << full.out;
     const auto size = static_cast<rlim_t>(fs::file_size(dir.path() / "sim.sl4"));
-    ASSERT_GT(size, 8192u);
+    // The temporary LOG holds what the terminal shows, and a header.
+    const auto log_size = static_cast<rlim_t>(full.out.size() + 1024);
+    ASSERT_GT(size, log_size + 8192u);
 
     struct limit_case {
         const char* name;
         rlim_t limit;
     };
-    for (const limit_case& c : {limit_case{"while writing", 4096}, limit_case{"when closing", size - 1}}) {
+    for (const limit_case& c : {limit_case{"while writing", (size + log_size) / 2}, limit_case{"when closing", size - 1}}) {
         for (const char* leaf : {"sim.sl4", "sim.slc", "toyupd.har"}) fs::remove(dir.path() / leaf);
         const test_support::program_result r =
             run_with_limit({toy_e2e::toy_built(), "-cmf", "sim.cmf"}, dir.path().string(), RLIMIT_FSIZE, c.limit);
@@ -211,12 +216,13 @@ TEST_F(EnvironmentFaults, AFileSizeLimitEndsTheRunWithTheWriteErrorAndNoPartialF
     }
 }
 
-// A file-size limit met by a text output: the temporary LOG, as it is copied
-// to the LOG file named, finds the refused write only when it rewinds. The
-// report of the stop says, before the run's end, which file could not be
-// written and why; the exit status is 1; the file written in part is gone,
-// and so are the run's other outputs. (The Solution file, a Header Array
-// output, meets the limit in the test above.)
+// A file-size limit met by a text output: the temporary LOG meets it with the
+// first line beyond it, before the LOG file named is made, since each of its
+// lines is checked as it is written. The report of the stop says, before the
+// run's end, which file could not be written and why; the exit status is 1;
+// the file written in part is gone, and so are the run's other outputs.
+// (The Solution file, a Header Array output, meets the limit in the test
+// above.)
 TEST_F(EnvironmentFaults, AWriteRefusedByTheFileSizeLimitIsExplainedBeforeTheEnd) {
     dir.write("sim.cmf", "auxiliary files = toy ;\nverbal description = toy run ;\nfile TOYDATA = toydata.har ;\n"
                          "updated file TOYDATA = toyupd.har ;\nlog file = sim.log ;\nmethod = euler ;\nsteps = 2 ;\n"
@@ -234,10 +240,11 @@ TEST_F(EnvironmentFaults, AWriteRefusedByTheFileSizeLimitIsExplainedBeforeTheEnd
     for (const char* leaf : {"zvxx1.log", "sim.sl4", "sim.slc", "toyupd.har"}) {
         EXPECT_FALSE(fs::exists(dir.path() / leaf)) << leaf << " is left\n" << r.out;
     }
-    // The LOG file named, which nothing could be copied into, is not left
-    // empty, and neither it nor the temporary LOG is promised to the user.
+    // The stop is that of a write, and the LOG file named, which nothing
+    // could be copied into, is not left empty: neither it nor the temporary
+    // LOG is promised to the user.
+    EXPECT_LT(r.out.find("(E-Error in write)"), end) << r.out;
     EXPECT_FALSE(fs::exists(dir.path() / "sim.log")) << r.out;
-    EXPECT_TRUE(e2e::has(r.out, "(The LOG file '" + (dir / "sim.log") + "' is deleted:")) << r.out;
     EXPECT_FALSE(e2e::has(r.out, "Output has also been written to log file")) << r.out;
 }
 
@@ -376,12 +383,11 @@ TEST(EnvironmentFaultsBrantel, AFailedSolutionFileWriteLeavesNoWorkFileAndNoUnfi
 }
 
 // The disk full before the run writes anything, so that the temporary LOG
-// is the first file to meet it: the report of the file that then fails
-// names that file and gives its message, never the LOG's, and the stop has
-// its message. Once with a file-size limit of 2 KB, where the copy of the
-// Auxiliary Statement file fails in TEMP, and once on a filesystem of its
-// own that the inputs fill, where the Solution file fails (skipped where no
-// filesystem can be mounted).
+// is the first file to meet it: its write is checked as it happens, and the
+// report names that file and gives the system's reason, never another
+// file's, and the stop has its message; nothing is left in TEMP. Once with a
+// file-size limit of 2 KB, and once on a filesystem of its own that the
+// inputs fill (skipped where no filesystem can be mounted).
 TEST(EnvironmentFaultsBrantel, AFullDiskMetFirstByTheLogNamesTheFileThatFailed) {
     test_support::temp_dir dir("envfaultsd");
     const fs::path inputs = dir.path() / "inputs";
@@ -419,12 +425,10 @@ TEST(EnvironmentFaultsBrantel, AFullDiskMetFirstByTheLogNamesTheFileThatFailed) 
     };
     const std::string too_large = std::strerror(EFBIG);
     const std::string no_space = std::strerror(ENOSPC);
+    const std::string log_refused = " %% I/O library error message is:\n The system refused a write to file 'zvxx1.log' (";
     const disk_case cases[] = {
-        {"a file-size limit", inputs.string(), 2048, nullptr,
-         " %% I/O library error message is:\n The system refused a write to file '" + scratch.string() + "/zv",
-         "(E-Bad Write of axs copy)"},
-        // The first of the run's own files whose data reach the full disk.
-        {"a full filesystem", run_dir, RLIM_INFINITY, &full_filesystem, "'johansen.sl4' (" + no_space + ")",
+        {"a file-size limit", inputs.string(), 2048, nullptr, log_refused + too_large + ").", "(E-Error in write)"},
+        {"a full filesystem", run_dir, RLIM_INFINITY, &full_filesystem, log_refused + no_space + ").",
          "(E-Error in write)"},
     };
     for (const disk_case& c : cases) {
@@ -442,15 +446,61 @@ TEST(EnvironmentFaultsBrantel, AFullDiskMetFirstByTheLogNamesTheFileThatFailed) 
         ASSERT_NE(end, std::string::npos) << r.out;
         const std::string report = r.out.substr(0, end);
         EXPECT_TRUE(e2e::has(report, c.refused)) << r.out;
-        EXPECT_FALSE(e2e::has(report, "The system refused a write to file 'zvxx1.log'")) << r.out;
+        EXPECT_EQ(e2e::count_of(report, "The system refused a write to file '"), 1U) << r.out;
         EXPECT_TRUE(e2e::has(report, c.stop + "\n")) << r.out;
         EXPECT_FALSE(e2e::has(report, "(E-)")) << r.out;
         EXPECT_FALSE(e2e::has(r.out, internal_error)) << r.out;
-        if (c.file_size_limit != RLIM_INFINITY) {
-            EXPECT_TRUE(e2e::has(report, "(" + too_large + ").")) << r.out;
-            EXPECT_TRUE(fs::is_empty(scratch)) << "a temporary copy is left in TEMP";
-        }
+        EXPECT_TRUE(fs::is_empty(scratch)) << "a temporary copy is left in TEMP";
     }
+}
+
+// The Command file in a folder of a full file system of its own, the run in a
+// folder of a large one: the element file, named after the Command file, is
+// the first file the run writes on the full disk, and the stream holds its
+// records until the names are read back. That write is checked: the run
+// stops there, naming the file and the system's reason, and leaves no
+// element file (skipped where no filesystem can be mounted).
+TEST(EnvironmentFaultsBrantel, AWriteOfTheElementFileThatAFullDiskRefusesStopsTheRun) {
+    test_support::temp_dir dir("envfaultsel2");
+    const fs::path small = dir.path() / "small";
+    fs::create_directory(small);
+    for (const char* leaf : {"sets.har", "basedata.har", "params.har"}) {
+        ASSERT_TRUE(fs::exists(toy_e2e::example(leaf))) << "build the target brantel_examples";
+        fs::copy_file(toy_e2e::example(leaf), dir.path() / leaf);
+    }
+    const std::vector<std::string> args = {fs::absolute(e2e::built()).string(), "-cmf", "small/johansen.cmf"};
+    const fs::path out = dir.path() / "out.txt";
+    const fs::path left = dir.path() / "left.txt";
+    const int status = test_support::in_own_filesystem(small, 64, [&] {
+        std::error_code ec;
+        fs::copy_file(toy_e2e::example("johansen.cmf"), small / "johansen.cmf", ec);
+        if (ec || !test_support::fill_all_but(small, 0)) return 125;
+        const int run = test_support::run_and_wait_in(args, dir.path(), out.string());
+        std::ofstream names(left);
+        for (const auto& e : fs::directory_iterator(small, ec)) names << e.path().filename().string() << '\n';
+        return run;
+    });
+    const test_support::child_end end = test_support::end_of(status);
+    if (end.exited && end.exit_status == test_support::no_own_filesystem) {
+        GTEST_SKIP() << "no filesystem of its own can be mounted here";
+    }
+    const std::string said = dir.read("out.txt");
+    ASSERT_TRUE(end.exited) << "ended by signal " << end.signal;
+    ASSERT_NE(end.exit_status, 125) << "the small file system could not be filled";
+    EXPECT_EQ(end.exit_status, 1) << said;
+    const std::size_t stop = said.find(end_line);
+    ASSERT_NE(stop, std::string::npos) << said;
+    const std::string report = said.substr(0, stop);
+    EXPECT_TRUE(e2e::has(report, "The system refused a write to file 'small/johansen.el2' (" +
+                                     std::string(std::strerror(ENOSPC)) + ")."))
+        << said;
+    EXPECT_TRUE(e2e::has(report, "(E-Error in write)\n")) << said;
+    EXPECT_EQ(e2e::count_of(report, "The system refused a write to file '"), 1U) << said;
+    EXPECT_FALSE(e2e::has(said, internal_error)) << said;
+    std::set<std::string> names;
+    std::ifstream in(left);
+    for (std::string name; std::getline(in, name);) names.insert(name);
+    EXPECT_EQ(names, (std::set<std::string>{"filler", "johansen.cmf"}));
 }
 
 // A working folder where no file can be created: the temporary name cannot

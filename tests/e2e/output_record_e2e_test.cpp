@@ -2,12 +2,16 @@
 // the outputs that the run wrote whole and puts the earlier file of every
 // other one back byte for byte, and runs that are killed leave at most one
 // hidden copy of each output, which the next good run takes over and drops.
+// On a full disk the earlier files make room only where they can: a rerun
+// with room for one copy of its outputs ends as the first run did, and no
+// copy on another file system than the write that failed is let go.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -19,7 +23,9 @@
 
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/support/apart.h"
+#include "tests/support/message_text.h"
 #include "tests/support/run_program.h"
+#include "tests/support/stopped_runs.h"
 #include "tests/support/temp_dir.h"
 
 namespace output_record_e2e_test {
@@ -201,6 +207,131 @@ TEST(OutputRecordE2E, ARerunInAFolderMountedOverSinceItWasEnteredSetsItsFilesAsi
     EXPECT_EQ(dir.read("johansen.sl4").size(), solution.size());
     EXPECT_TRUE(hidden_copies_in(dir).empty());
     EXPECT_EQ(names_in_folder(), after_good_run);
+}
+
+// Every file of the folder with its size, one "name size" a line, into `to`.
+void write_sizes(const fs::path& folder, const fs::path& to) {
+    std::ofstream out(to);
+    for (const auto& e : fs::directory_iterator(folder)) {
+        out << e.path().filename().string() << ' ' << (e.is_regular_file() ? e.file_size() : 0) << '\n';
+    }
+}
+
+std::string text_of(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// johansen.cmf run twice on a disk that holds its inputs, its outputs and
+// room for about one copy of them: the second run lets the earlier files go
+// as its writes need the room, and ends as the first did, with the same
+// files and no hidden copy left.
+TEST(OutputRecordE2E, ARerunWithRoomForOneCopyOfItsOutputsEndsAsTheFirstRun) {
+    for (const std::uintmax_t kb : {1400u, 2000u}) {
+        SCOPED_TRACE(std::to_string(kb) + " KB");
+        test_support::temp_dir dir("output-record-room");
+        const fs::path folder = dir.path() / "run";
+        fs::create_directory(folder);
+        const std::vector<std::string> args = {fs::absolute(e2e::built()).string(), "-cmf", "johansen.cmf"};
+        const int status = test_support::in_own_filesystem(folder, kb, [&] {
+            std::error_code ec;
+            for (const char* f : {"sets.har", "basedata.har", "params.har", "johansen.cmf"}) {
+                fs::copy_file(e2e::binary_dir() / "examples" / f, folder / f, ec);
+            }
+            if (ec) return 125;
+            const int first = test_support::run_and_wait_in(args, folder, (dir.path() / "first.txt").string());
+            write_sizes(folder, dir.path() / "first.sizes");
+            const int second = test_support::run_and_wait_in(args, folder, (dir.path() / "second.txt").string());
+            write_sizes(folder, dir.path() / "second.sizes");
+            return first == 0 ? second : 100 + first;
+        });
+        const test_support::child_end end = test_support::end_of(status);
+        if (end.exited && end.exit_status == test_support::no_own_filesystem) {
+            GTEST_SKIP() << "no filesystem of its own can be mounted here";
+        }
+        const std::string first = text_of(dir.path() / "first.txt");
+        const std::string second = text_of(dir.path() / "second.txt");
+        ASSERT_TRUE(end.exited) << "ended by signal " << end.signal;
+        ASSERT_LT(end.exit_status, 100) << "the first run failed\n" << first;
+        EXPECT_EQ(end.exit_status, 0) << second;
+        EXPECT_TRUE(has(second, "(The program has completed without error.)")) << second;
+        EXPECT_TRUE(has(second, "to make room: the disk or the quota is full.]")) << "the disk had room for two copies";
+        EXPECT_EQ(text_of(dir.path() / "second.sizes"), text_of(dir.path() / "first.sizes"));
+    }
+}
+
+// gragg.cmf with its Solution file on a small file system of its own that
+// its earlier Solution and SLC files and a filler fill, the rest in a folder
+// of a large one that
+// holds the earlier outputs. The Solution file's writes meet the full disk:
+// only its own copy, there, can make room; every copy in the large folder
+// stays, and each output there holds its earlier file byte for byte or the
+// whole new file, said to be kept.
+TEST(OutputRecordE2E, ACopyOnAnotherFileSystemIsNeverLetGo) {
+    test_support::temp_dir dir("output-record-elsewhere");
+    const fs::path folder = fs::canonical(dir.path()) / "run";
+    const fs::path small = folder / "sol";
+    const fs::path stash = fs::canonical(dir.path()) / "sol-stash";
+    fs::create_directories(small);
+    fs::create_directory(stash);
+    const std::vector<std::string> inputs = {"sets.har", "basedata.har", "params.har"};
+    for (const std::string& f : inputs) fs::copy_file(e2e::binary_dir() / "examples" / f, folder / f);
+    std::string cmf = text_of(e2e::binary_dir() / "examples" / "gragg.cmf");
+    const std::string method = "method = gragg ;";
+    ASSERT_NE(cmf.find(method), std::string::npos);
+    cmf.insert(cmf.find(method), "solution file = sol/gragg ;\n");
+    std::ofstream(folder / "gragg.cmf") << cmf;
+    const std::vector<std::string> args = {fs::absolute(e2e::built()).string(), "-cmf", "gragg.cmf"};
+
+    const test_support::program_result good = test_support::run_program(args, folder.string());
+    ASSERT_TRUE(good.exited && good.exit_status == 0) << good.out;
+    std::map<std::string, std::string> before;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        const std::string leaf = e.path().filename().string();
+        if (!e.is_regular_file() || leaf.front() == '.' || leaf == "gragg.cmf" ||
+            std::find(inputs.begin(), inputs.end(), leaf) != inputs.end()) {
+            continue;
+        }
+        before[leaf] = text_of(e.path());
+    }
+    ASSERT_GE(before.size(), 5u);
+    std::uintmax_t kb = 256;
+    for (const auto& e : fs::directory_iterator(small)) {
+        kb += (e.file_size() + 4095) / 4096 * 4;
+        fs::rename(e.path(), stash / e.path().filename());
+    }
+
+    const fs::path out = dir.path() / "out.txt";
+    const int status = test_support::in_own_filesystem(small, kb, [&] {
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(stash)) fs::copy_file(e.path(), small / e.path().filename(), ec);
+        if (ec || !test_support::fill_all_but(small, 0)) return 125;
+        return test_support::run_and_wait_in(args, folder, out.string());
+    });
+    const test_support::child_end end = test_support::end_of(status);
+    if (end.exited && end.exit_status == test_support::no_own_filesystem) {
+        GTEST_SKIP() << "no filesystem of its own can be mounted here";
+    }
+    const std::string said = test_support::as_one_line(text_of(out));
+    ASSERT_TRUE(end.exited) << "ended by signal " << end.signal;
+    ASSERT_NE(end.exit_status, 125) << "the small file system could not be filled";
+    EXPECT_EQ(end.exit_status, 1) << said;
+    EXPECT_NE(test_support::find_message(said, "(E-Error in write)"), std::string::npos) << said;
+    EXPECT_EQ(test_support::find_message(said, "Please notify"), std::string::npos) << said;
+    for (const auto& [leaf, bytes] : before) {
+        SCOPED_TRACE(leaf);
+        const std::string quoted = "'" + (folder / leaf).string() + "'";
+        EXPECT_EQ(test_support::find_message(said, "the file " + quoted + " as it was before this run, to make room"),
+                  std::string::npos)
+            << said;
+        const bool kept = test_support::find_message(said, "[Kept " + quoted) != std::string::npos;
+        EXPECT_TRUE(kept || text_of(folder / leaf) == bytes) << "neither kept nor the earlier file";
+    }
+    std::set<std::string> hidden;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        if (e.path().filename().string().find(".earlier-") != std::string::npos) hidden.insert(e.path().string());
+    }
+    EXPECT_TRUE(hidden.empty()) << *hidden.begin();
 }
 
 }  // namespace output_record_e2e_test

@@ -7,7 +7,10 @@
 // change. Two more ends are true to what the run says: where there was no
 // earlier file, an unfinished one that the stop says it retains, possibly
 // incomplete; and where a full disk met the run, no file where the run says
-// it deleted the earlier one to make room.
+// it deleted the earlier one to make room. On a disk that an earlier run's
+// outputs fill, or that is a few MB short, no earlier file goes but the copy
+// of an output that the run completed or was writing when the disk was full,
+// and the stop says that it is not put back.
 //
 // The Brantel runs are every_output.cmf on the shipped data, made a Gragg
 // run of 2, 4 and 6 steps with automatic accuracy so that it also writes the
@@ -23,6 +26,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -81,7 +85,12 @@ const std::vector<output> outputs = {
 };
 
 enum class model { brantel, toy };
-enum class ending { plain, refused_allocation, sigterm_at_line, small_disk };
+// small_disk: half the room the outputs take; full_of_earlier: a disk that
+// the earlier outputs (an earlier run's whole files, where there are earlier
+// files) and a filler leave with no room at all; some_mb_short: a disk a few
+// MB short of the room that the new outputs take, which holds the earlier
+// outputs (an earlier run's smaller files) when the run begins.
+enum class ending { plain, refused_allocation, sigterm_at_line, small_disk, full_of_earlier, some_mb_short };
 
 // What the stop must do with an output whatever else: keep it whole, or take
 // its unfinished file away (putting back the earlier one). An output named in
@@ -143,7 +152,25 @@ const std::vector<end_case> cases = {
     // of a later step fills it. The Display file, whose last lines reach
     // the disk only when it is closed, may be met by the full disk too.
     {"a_full_disk", model::brantel, "", ending::small_disk, "", "(E-", write_files, {"Solution", "dump"}},
+    // A folder already full of an earlier run's outputs: the first write of
+    // the run (its temporary LOG's) meets the full disk, and no earlier
+    // file makes room for it.
+    {"a_folder_full_of_earlier_outputs", model::brantel, "", ending::full_of_earlier, "", "(E-Error in write)", {},
+     {"Solution", "SLC", "Display", "accuracy log", "UDC", "AVC", "updated data", "results", "WRITE table",
+      "WRITE set list", "WRITE prices", "dump"}},
+    // A few MB short of the room that the new outputs take, holding an
+    // earlier run's smaller outputs: the copies of complete outputs make room
+    // first, then the dump's own copy, as the dump of a later step fills the
+    // disk.
+    {"a_folder_a_few_mb_short", model::brantel, "", ending::some_mb_short, "", "(E-Error in write)", {}, {}},
 };
+
+bool on_a_disk_of_its_own(ending how) {
+    return how == ending::small_disk || how == ending::full_of_earlier || how == ending::some_mb_short;
+}
+// Whether the earlier files are those of an earlier run that ended well:
+// the disk's room is counted in real outputs.
+bool real_earlier_files(ending how) { return how == ending::full_of_earlier || how == ending::some_mb_short; }
 
 std::string read_file(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -264,12 +291,13 @@ run_outcome run_plainly(const std::vector<std::string>& args, const fs::path& fo
 
 // The run in `folder` on a filesystem of `kb` kilobytes of its own, mounted
 // there in a mount namespace of a child's own, which moves what the folder
-// held before onto it and, once the run has ended, back into `folder`'s
-// sibling `left` (hidden files too), with lists of the inodes the files had on
-// it before and after the run: the filesystem goes with the namespace. Needs
-// the right to mount.
+// held before onto it (with a filler that leaves `leave_kb` kilobytes free,
+// where given) and, once the run has ended, back into `folder`'s sibling
+// `left` (hidden files too, the filler aside), with lists of the inodes the
+// files had on it before and after the run: the filesystem goes with the
+// namespace. Needs the right to mount.
 run_outcome run_on_a_small_disk(const std::vector<std::string>& args, const fs::path& folder, std::uintmax_t kb,
-                                const fs::path& out) {
+                                const fs::path& out, std::optional<std::uintmax_t> leave_kb = std::nullopt) {
     run_outcome r;
     const fs::path before = folder.string() + ".before";
     const fs::path left = folder.string() + ".left";
@@ -279,9 +307,10 @@ run_outcome run_on_a_small_disk(const std::vector<std::string>& args, const fs::
     const int status = test_support::in_own_filesystem(folder, kb, [&] {
         std::error_code ec;
         fs::copy(before, folder, fs::copy_options::recursive, ec);
-        if (ec) return 125;
+        if (ec || (leave_kb && !test_support::fill_all_but(folder, *leave_kb))) return 125;
         write_inodes(folder, folder.string() + ".inodes-before");
         const int run = test_support::run_and_wait_in(args, folder, out.string());
+        fs::remove(folder / "filler", ec);
         write_inodes(folder, folder.string() + ".inodes-after");
         fs::copy(folder, left, fs::copy_options::recursive, ec);
         return ec ? 124 : run;
@@ -393,6 +422,9 @@ bool is_whole(const output& o, const std::string& bytes, const std::string& fold
 
 std::string earlier_bytes(const std::string& leaf) { return "an earlier run's " + leaf + ", which a stop must keep\n"; }
 
+// The room that a file of `bytes` bytes takes on a disk of 4 KB pages.
+std::uintmax_t pages_of(std::uintmax_t bytes) { return (bytes + 4095) / 4096 * 4096; }
+
 class OutputsAtAStop : public testing::TestWithParam<std::tuple<end_case, bool>> {};
 
 TEST_P(OutputsAtAStop, EachNameHoldsTheWholeFileOrTheEarlierOneOrNothing) {
@@ -415,12 +447,21 @@ TEST_P(OutputsAtAStop, EachNameHoldsTheWholeFileOrTheEarlierOneOrNothing) {
 
     // The earlier files: one of each output's name, the toy's too where it
     // writes none (such a file is never the run's to touch).
+    // Where the disk's room is counted in real outputs, each earlier file of
+    // the run's names holds the whole file of a run that ended well (or, a
+    // few MB short, its first half: an earlier run's smaller file), with a
+    // line that tells it from the new one.
     std::map<std::string, file_state> earlier_files;
     if (earlier) {
         for (const output& o : outputs) {
             for (const std::string& leaf : {o.brantel, o.toy}) {
                 if (leaf.empty() || fs::exists(folder / leaf)) continue;
-                std::ofstream(folder / leaf, std::ios::binary) << earlier_bytes(leaf);
+                const auto whole = ref.files.find(leaf);
+                const bool real = real_earlier_files(c.how) && leaf == name_in(o, c.m) && whole != ref.files.end();
+                const std::string& bytes = real ? whole->second.bytes : std::string();
+                std::ofstream(folder / leaf, std::ios::binary)
+                    << (c.how == ending::some_mb_short ? bytes.substr(0, bytes.size() / 2) : bytes)
+                    << earlier_bytes(leaf);
             }
         }
         earlier_files = files_of(folder);
@@ -456,8 +497,28 @@ TEST_P(OutputsAtAStop, EachNameHoldsTheWholeFileOrTheEarlierOneOrNothing) {
             r = run_on_a_small_disk(args, folder, (room + made / 2) / 1024 + 64, dir.path() / "out.txt");
             break;
         }
+        case ending::full_of_earlier:
+        case ending::some_mb_short: {
+            std::uintmax_t held = 0;
+            for (const auto& [leaf, f] : files_of(folder)) held += pages_of(f.bytes.size());
+            std::uintmax_t made = 0;
+            for (const output& o : outputs) {
+                const auto it = ref.files.find(name_in(o, c.m));
+                if (it != ref.files.end()) made += pages_of(it->second.bytes.size());
+            }
+            const std::uintmax_t short_by = 3u << 20;
+            if (c.how == ending::full_of_earlier) {
+                r = run_on_a_small_disk(args, folder, held / 1024 + 1024, dir.path() / "out.txt", 0);
+            } else {
+                std::uintmax_t inputs_held = pages_of(cmf.size());
+                for (const std::string& leaf : input_names(c.m)) inputs_held += pages_of(inputs.at(leaf).bytes.size());
+                ASSERT_GT(inputs_held + made, held + short_by + (1u << 20)) << "the earlier outputs leave no room";
+                r = run_on_a_small_disk(args, folder, (inputs_held + made - short_by) / 1024, dir.path() / "out.txt");
+            }
+            break;
+        }
     }
-    if (!r.failure.empty() && c.how == ending::small_disk) GTEST_SKIP() << r.failure;
+    if (!r.failure.empty() && on_a_disk_of_its_own(c.how)) GTEST_SKIP() << r.failure;
     const shown_on_failure shown{r.out};
     ASSERT_TRUE(r.failure.empty()) << r.failure;
     ASSERT_TRUE(r.exited) << "ended by signal " << r.signal;
@@ -489,13 +550,16 @@ TEST_P(OutputsAtAStop, EachNameHoldsTheWholeFileOrTheEarlierOneOrNothing) {
         const bool retained = says("Retained (possibly incomplete) file ");
         // A full disk may take the earlier file, said to be deleted to make
         // room for the run's writes.
-        const bool let_go = c.how == ending::small_disk &&
+        const bool let_go = on_a_disk_of_its_own(c.how) &&
                             test_support::find_message(said, "the file " + quoted +
                                                                  " as it was before this run, to make room") !=
                                 std::string::npos;
         const auto now = r.files.find(leaf);
         const auto before = earlier_files.find(leaf);
         const bool had = before != earlier_files.end();
+        // A run that stops before it opens an output leaves its earlier
+        // file as it was, and says nothing of it.
+        const bool untouched = c.how == ending::full_of_earlier && !says("");
 
         // What the name holds after the run, and whether that is as the rule
         // and the case's table ask, and as the lines say.
@@ -508,8 +572,8 @@ TEST_P(OutputsAtAStop, EachNameHoldsTheWholeFileOrTheEarlierOneOrNothing) {
             holds = "something other than a file";
         } else if (had && now->second.bytes == before->second.bytes) {
             holds = now->second.inode == before->second.inode ? "the earlier file" : "a copy of the earlier file";
-            right = now->second.inode == before->second.inode && c.kept.count(o.kind) == 0 && put_back && !kept &&
-                    !retained;
+            right = now->second.inode == before->second.inode && c.kept.count(o.kind) == 0 &&
+                    (put_back || untouched) && !kept && !retained;
         } else if (is_whole(o, now->second.bytes, folder.string(), whole_ref->second.bytes, ref.folder)) {
             holds = "the whole new file";
             right = c.unfinished.count(o.kind) == 0 && kept && !put_back && !retained && !deleted;
@@ -521,9 +585,21 @@ TEST_P(OutputsAtAStop, EachNameHoldsTheWholeFileOrTheEarlierOneOrNothing) {
                     std::to_string(whole_ref->second.bytes.size()) + ")";
             right = (!had || let_go) && c.kept.count(o.kind) == 0 && retained && !kept && !put_back;
         }
+        // Where the disk's room is counted in real outputs, an earlier file
+        // is gone only where it was let go while the run wrote that output
+        // (one whose write met the full disk, as the stop's report says),
+        // never for an output whose new file was not yet written, and the
+        // stop says it is not put back.
+        const bool gone = had && holds != "the earlier file" && holds != "the whole new file";
+        const bool written_when_full =
+            test_support::find_message(said, "'" + leaf + "' (" + std::strerror(ENOSPC) + ")") != std::string::npos;
+        if (real_earlier_files(c.how) && gone) {
+            right = right && let_go && written_when_full && says("[Not put back ");
+        }
         EXPECT_TRUE(right) << o.kind << " " << leaf << (had ? " (an earlier file there)" : " (none there before)")
                            << " holds " << holds << "; said kept: " << kept << ", put back: " << put_back
                            << ", retained: " << retained << ", deleted: " << deleted << ", let go for room: " << let_go
+                           << ", its write met the full disk: " << written_when_full
                            << "; the table asks "
                            << (c.kept.count(o.kind) > 0         ? "kept"
                                : c.unfinished.count(o.kind) > 0 ? "unfinished"

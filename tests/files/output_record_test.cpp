@@ -6,6 +6,7 @@
 // not end left is taken over; on a full disk the earlier files make room.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -260,11 +261,23 @@ TEST_F(EarlierFiles, AWorkFileIsNeverSetAside) {
     EXPECT_EQ(out.find("Put back"), std::string::npos) << out;
 }
 
-// The disk is full while earlier files wait aside (it has room once they are
-// gone): they are let go, one at a time, the largest first, each said in a line once the file is
-// closed, and the write goes on, so that the new file is written whole.
-ssize_t full_while_any_aside(int fd, const void* data, std::size_t n) {
+// The disk is full while earlier files wait aside. The copy of the output
+// being written goes (its new file takes its place), said in a line once the
+// file is closed, and the write goes on, so that the new file is written
+// whole; the copy of another output still being written is never let go,
+// even where the write then fails: a stop puts it back.
+ssize_t full_while_big_is_aside(int fd, const void* data, std::size_t n) {
     // The terminal (where the test reads what is said) has room.
+    for (const auto& e : fs::directory_iterator(".")) {
+        if (fd <= STDERR_FILENO) break;
+        if (e.path().filename().string().starts_with(".big.txt.earlier-")) {
+            errno = ENOSPC;
+            return -1;
+        }
+    }
+    return ::write(fd, data, n);
+}
+ssize_t full_while_any_aside(int fd, const void* data, std::size_t n) {
     for (const auto& e : fs::directory_iterator(".")) {
         if (fd <= STDERR_FILENO) break;
         if (e.path().filename().string().find(".earlier-") != std::string::npos) {
@@ -275,28 +288,101 @@ ssize_t full_while_any_aside(int fd, const void* data, std::size_t n) {
     return ::write(fd, data, n);
 }
 
-TEST_F(EarlierFiles, AFullDiskLetsTheEarlierFilesGoAndTheWriteGoesOn) {
-    write_file("big.txt", "earlier\n");
-    write_file("other.txt", "other earlier\n");
-    const int big = open_new("big.txt", "new");
-    const int other = open_new("other.txt", "other new");
-    ASSERT_EQ(set_aside().size(), 2u);
-    platform::set_write_call(full_while_any_aside);
-    std::string out = output_of([&] { close(big, "keep"); });
-    platform::set_write_call(nullptr);
-    close(other, "keep");
-    out += output_of([] { files::settle_earlier_files(true); });
-    EXPECT_EQ(read_file("big.txt"), "new\n");
-    EXPECT_EQ(read_file("other.txt"), "other new\n");
-    EXPECT_TRUE(set_aside().empty());
-    for (const char* leaf : {"big.txt", "other.txt"}) {
-        EXPECT_NE(out.find("', the file '" + (fs::current_path() / leaf).string() +
+TEST_F(EarlierFiles, AFullDiskLetsGoTheCopyOfTheOutputBeingWrittenButNeverOneNotYetWritten) {
+    struct Case {
+        const char* what;
+        platform::write_call full;
+        bool written;  // the new file of big.txt is written whole
+    };
+    const std::vector<Case> cases = {
+        {"room once the copy of the file written goes", full_while_big_is_aside, true},
+        {"no room while another output's copy waits", full_while_any_aside, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        files::reset_output_record();
+        write_file("big.txt", "earlier\n");
+        write_file("other.txt", "other earlier\n");
+        const int big = open_new("big.txt", "new");
+        const int other = open_new("other.txt", "other new");
+        ASSERT_EQ(set_aside().size(), 2u);
+        // The opens have written what they held; the rest meets the full
+        // disk when the file is closed.
+        platform::set_write_call(c.full);
+        files::write_line(big, "whole");
+        const int closed = files::close_unit(big, files::close_status::keep);
+        platform::set_write_call(nullptr);
+        std::string out = output_of([] { files::say_waiting_lines(); });
+        EXPECT_EQ(closed == files::io_ok, c.written);
+        EXPECT_EQ(read_file("big.txt") == "new\nwhole\n", c.written) << read_file("big.txt");
+        // The other output's earlier file waits, as it was.
+        const std::vector<std::string> aside = set_aside();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_TRUE(aside[0].starts_with(".other.txt.earlier-")) << aside[0];
+        EXPECT_EQ(read_file(aside[0]), "other earlier\n");
+        EXPECT_NE(out.find("', the file '" + (fs::current_path() / "big.txt").string() +
                            "' as it was before this run, to make room: the disk or the quota is full.]"),
                   std::string::npos)
             << out;
+        EXPECT_EQ(out.find("other.txt"), std::string::npos) << out;
+        // A stop that cannot keep the new file says that the earlier one is
+        // gone.
+        if (!c.written) close(big, "delete");
+        close(other, "keep");
+        out = output_of([] { files::settle_earlier_files(true); });
+        EXPECT_EQ(read_file("other.txt"), "other new\n");
+        EXPECT_TRUE(set_aside().empty());
+        EXPECT_EQ(out.find(" [Not put back '" + (fs::current_path() / "big.txt").string() +
+                           "' as it was before this run: it was deleted to make room when the disk or the quota "
+                           "was full.]") != std::string::npos,
+                  !c.written)
+            << out;
     }
-    EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
-    EXPECT_EQ(out.find("Put back"), std::string::npos) << out;
+}
+
+// A copy on another file system makes no room for the write that failed:
+// it is never let go, even where its output is complete.
+TEST_F(EarlierFiles, AFullDiskNeverLetsGoACopyOnAnotherFileSystem) {
+    struct stat here {}, shm {};
+    if (::stat(".", &here) != 0 || ::stat("/dev/shm", &shm) != 0 || here.st_dev == shm.st_dev ||
+        ::access("/dev/shm", W_OK) != 0) {
+        GTEST_SKIP() << "no second file system to write to (/dev/shm)";
+    }
+    const fs::path elsewhere = fs::path("/dev/shm") / ("earlier-files-" + std::to_string(::getpid()));
+    fs::create_directory(elsewhere);
+    const std::string done = (elsewhere / "done.txt").string();
+    write_file(done, "done earlier\n");
+    write_file("big.txt", "earlier\n");
+    close(open_new(done, "done"), "keep");
+    const int big = open_new("big.txt", "new");
+    // Full here while the complete output's copy waits on the other file
+    // system, and while the copy of the file written waits here.
+    platform::set_write_call(+[](int fd, const void* data, std::size_t n) -> ssize_t {
+        if (fd > STDERR_FILENO) {
+            errno = ENOSPC;
+            return -1;
+        }
+        return ::write(fd, data, n);
+    });
+    files::write_line(big, "whole");
+    const int closed = files::close_unit(big, files::close_status::keep);
+    platform::set_write_call(nullptr);
+    const std::string out = output_of([] { files::say_waiting_lines(); });
+    EXPECT_NE(closed, files::io_ok);
+    int copies = 0;
+    for (const auto& e : fs::directory_iterator(elsewhere)) {
+        if (e.path().filename().string().starts_with(".done.txt.earlier-")) ++copies;
+    }
+    EXPECT_EQ(copies, 1) << "the copy of done.txt is gone";
+    EXPECT_EQ(out.find(done), std::string::npos) << out;
+    // The copy of the file written, here, was let go: it could make room.
+    EXPECT_NE(out.find("the file '" + (fs::current_path() / "big.txt").string() + "' as it was before this run"),
+              std::string::npos)
+        << out;
+    files::close_unit(big, files::close_status::remove);
+    output_of([] { files::settle_earlier_files(true); });
+    EXPECT_EQ(read_file(done), "done\n");
+    fs::remove_all(elsewhere);
 }
 
 // Where one file makes the room, the one that goes is the earlier file of an

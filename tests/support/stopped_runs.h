@@ -8,9 +8,11 @@
 #include <poll.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
@@ -163,6 +165,27 @@ inline int in_own_filesystem(const std::filesystem::path& folder, std::uintmax_t
         ::_exit(body());
     }
     return wait_for_child(holder);
+}
+
+// Fills the filesystem of `folder` with a file `filler` there but for `kb`
+// kilobytes; false when it cannot.
+inline bool fill_all_but(const std::filesystem::path& folder, std::uintmax_t kb) {
+    struct statvfs vfs {};
+    if (::statvfs(folder.c_str(), &vfs) != 0) return false;
+    const std::uintmax_t free_bytes = static_cast<std::uintmax_t>(vfs.f_bavail) * vfs.f_frsize;
+    if (free_bytes < kb * 1024) return false;
+    std::uintmax_t left = free_bytes - kb * 1024;
+    const int fd = ::open((folder / "filler").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    static const std::string block(1 << 16, '\0');
+    bool ok = true;
+    while (ok && left > 0) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uintmax_t>(left, block.size()));
+        const ssize_t written = ::write(fd, block.data(), n);
+        ok = written > 0;
+        if (ok) left -= static_cast<std::uintmax_t>(written);
+    }
+    return ::close(fd) == 0 && ok;
 }
 
 // Runs the program in `folder` from a child (see in_own_filesystem) and
