@@ -47,13 +47,13 @@ bool binds_index(std::string_view op) {
 }
 
 // A coefficient's arguments as the token reader gives them.
-struct read_use {
+struct token_use {
     std::int32_t csno = 0;
     std::vector<char> isinel;
     std::vector<std::int32_t> ieint, ieos, elstn, nstmap;
 };
 
-written_argument written(const read_use& u, std::size_t k, const std::set<std::int32_t>& bound) {
+written_argument written_form(const token_use& u, std::size_t k, const std::set<std::int32_t>& bound) {
     written_argument a;
     if (u.nstmap[k] != 0 || u.ieos[k] != 0) return a;
     if (u.isinel[k] == 'i') {
@@ -75,7 +75,7 @@ statement_inputs read_inputs(const std::vector<std::string>& cells, std::string&
     const int n = static_cast<int>(cells.size());
     statement_inputs s;
     std::set<std::int32_t> bound;
-    std::vector<read_use> uses;
+    std::vector<token_use> uses;
     std::optional<std::size_t> result;
     bool after_use = false;
     for (int pos = 1; pos <= n;) {
@@ -102,7 +102,7 @@ statement_inputs read_inputs(const std::vector<std::string>& cells, std::string&
         }
         after_use = type == "rv" && tkint >= 1;
         if (after_use) {
-            read_use u;
+            token_use u;
             u.csno = tkint;
             for (int k = 0; k < tkvnie && k < extra_statements::mmargs; ++k) {
                 const auto j = static_cast<std::size_t>(k);
@@ -118,7 +118,9 @@ statement_inputs read_inputs(const std::vector<std::string>& cells, std::string&
     }
     for (std::size_t k = 0; k < uses.size(); ++k) {
         coefficient_use use{uses[k].csno, {}};
-        for (std::size_t j = 0; j < uses[k].isinel.size(); ++j) use.arguments.push_back(written(uses[k], j, bound));
+        for (std::size_t j = 0; j < uses[k].isinel.size(); ++j) {
+            use.arguments.push_back(written_form(uses[k], j, bound));
+        }
         if (result && *result == k) s.result = use;
         s.uses.push_back(std::move(use));
     }
@@ -127,7 +129,7 @@ statement_inputs read_inputs(const std::vector<std::string>& cells, std::string&
 
 // Whether an argument written as `a` may take element `input` of the
 // coefficient's argument set.
-bool may_take(const written_argument& a, const std::pair<std::int32_t, std::int64_t>& input,
+bool may_take_element(const written_argument& a, const std::pair<std::int32_t, std::int64_t>& input,
               const index_elements& cell) {
     switch (a.what) {
         case written_argument::kind::element:
@@ -232,7 +234,9 @@ bool may_be_input(const statement_inputs& s, std::int32_t csno, const std::optio
         if (use.csno != csno) continue;
         if (!input || input->size() != use.arguments.size()) return true;
         bool may = true;
-        for (std::size_t j = 0; j < use.arguments.size() && may; ++j) may = may_take(use.arguments[j], (*input)[j], cell);
+        for (std::size_t j = 0; j < use.arguments.size() && may; ++j) {
+            may = may_take_element(use.arguments[j], (*input)[j], cell);
+        }
         if (may) return true;
     }
     return false;

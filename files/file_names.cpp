@@ -247,7 +247,7 @@ namespace {
 
 // Whether something stands at the name (a file, a folder, a link, even one
 // that leads nowhere).
-bool name_taken(const std::string& name) {
+bool something_stands_at(const std::string& name) {
     struct stat st {};
     return ::lstat(name.c_str(), &st) == 0;
 }
@@ -317,7 +317,7 @@ void zvtmn2(std::string_view suffix, std::string_view nothis, std::string& fname
         if (equal_ignoring_case(trim_right(candidate), avoid)) {
             continue;
         }
-        if (name_taken(candidate)) {
+        if (something_stands_at(candidate)) {
             taken.push_back(candidate);
             continue;
         }
@@ -348,7 +348,7 @@ void zvtmn2(std::string_view suffix, std::string_view nothis, std::string& fname
             }
             drop_claim(fallback);
         }
-        if (name_taken(fallback)) taken.push_back(fallback);
+        if (something_stands_at(fallback)) taken.push_back(fallback);
     }
     if (other_failure == 0) other_failure = refused;
     if (other_failure == 0 && tail == ".log" && take_over_dead_log(taken, fname)) return;

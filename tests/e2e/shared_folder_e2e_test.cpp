@@ -430,7 +430,9 @@ TEST(TemporaryLogs, AHundredRefusedRunsLeaveAFolderWhereTheNextRunStartsAndEndsW
     const test_support::claiming_child live(dir / "zvxx1.log");
     ASSERT_TRUE(live.took());
     dir.write("zvxx5.log", "notes of the user's\n");
-    const auto run = [&] { return test_support::run_program({toy_e2e::toy_built(), "-cmf", "sim.cmf"}, dir.path().string()); };
+    const auto run = [&] {
+        return test_support::run_program({toy_e2e::toy_built(), "-cmf", "sim.cmf"}, dir.path().string());
+    };
     const std::regex named(R"re(\(Output has also been written to log file '([^']+)'\.\)\s*$)re");
 
     // The names the runs take, in order: the free ones, the last resort, then
@@ -466,9 +468,9 @@ TEST(TemporaryLogs, AHundredRefusedRunsLeaveAFolderWhereTheNextRunStartsAndEndsW
     ASSERT_TRUE(next.exited) << next.failure;
     EXPECT_EQ(next.exit_status, 0) << next.out;
     EXPECT_TRUE(has(next.out, e2e::run_completed)) << next.out;
-    EXPECT_TRUE(has(e2e::flowed(next.out), "%% Every name for a temporary LOG file is taken: this run takes the name '" +
-                                               names[100] + "', and replaces the temporary LOG that an earlier run "
-                                               "kept there."))
+    EXPECT_TRUE(has(e2e::flowed(next.out), "%% Every name for a temporary LOG file is taken: this run takes the "
+                                           "name '" + names[100] + "', and replaces the temporary LOG that an "
+                                           "earlier run kept there."))
         << next.out;
     EXPECT_FALSE(fs::exists(dir.path() / names[100]));
     EXPECT_EQ(dir.read("zvxx1.log"), live_log);

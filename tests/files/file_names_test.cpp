@@ -224,7 +224,8 @@ TEST_F(TemporaryNames, EveryNameOfALogTakenTheOldestKeptLogIsTakenOver) {
         const auto oldest = fs::file_time_type::clock::now() - std::chrono::hours(2);
         for (int k = 1; k <= 100; ++k) {
             const std::string digits = std::to_string(k);
-            const std::string name = k == 100 ? "zvxxx.log" : std::string("zvxxx").substr(0, 5 - digits.size()) + digits + ".log";
+            const std::string name =
+                k == 100 ? "zvxxx.log" : std::string("zvxxx").substr(0, 5 - digits.size()) + digits + ".log";
             write_kept(name);
             fs::last_write_time(name, oldest + std::chrono::seconds(k));
         }
