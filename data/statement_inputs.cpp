@@ -9,6 +9,7 @@
 #include "base/arith_report.h"
 #include "base/fixed_text.h"
 #include "base/registry.h"
+#include "base/run_state.h"
 #include "base/termination.h"
 #include "data/arith_expression_report.h"
 #include "extra_statements/compiler/token_cells.h"

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <utility>
 #include <vector>
@@ -286,10 +287,13 @@ bool take_over_dead_log(const std::vector<std::string>& taken, std::string& fnam
     });
     for (const auto& [changed, name] : dead) {
         if (!claim_name_no_run_holds(name)) continue;
-        // Proved again under the claim: nothing can have taken its place since.
+        // Proved again now that the name is this run's: no run can take it
+        // from here on.
         struct timespec now {};
         int other_failure = 0;
-        if (users_temporary_log(name, now) && ::unlink(name.c_str()) == 0 && create_exclusively(name, other_failure)) {
+        std::error_code removed;
+        if (users_temporary_log(name, now) && std::filesystem::remove(name, removed) &&
+            create_exclusively(name, other_failure)) {
             out_t("\\\\n %% Every name for a temporary LOG file is taken: this run takes the name\\\\n    '" + name +
                   "',\\\\n    and replaces the temporary LOG that an earlier run kept there.");
             fname = name;
