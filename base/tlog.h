@@ -22,6 +22,9 @@
 namespace base {
 
 inline constexpr std::string_view tlog_end_marker = "$$$XYXYXY$$$";
+// What every temporary LOG file begins with, as zvtlog writes its header: a
+// blank line, then the line that says when it was created.
+inline constexpr std::string_view tlog_beginning = "\n This Zelvaro log file was created ";
 
 void zvtlog(std::string_view prognv, std::string& errmes);
 // The package's release text (relinf), which start-up registers; zvtlog

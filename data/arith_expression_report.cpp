@@ -170,15 +170,32 @@ void write_report_values(const std::vector<std::int32_t>& list, std::string& err
     report_say("  of file " + quoted_name(kb.assertfailfilename) + ".]");
 }
 
-namespace {
-
-// The model's name tables as the token readers and the compiler take them,
-// with the sets' sizes in this run as their sizes.
 extra_statements::model_names report_model_names() {
     extra_statements::model_names n = extra_statements::program_model_names();
     n.stszub = model_tables::st.ssz.values();
     return n;
 }
+
+std::vector<std::string> read_token_cells(int axtun, const std::string& header, std::string& errmes) {
+    if (!headers::file_has_header(axtun, header)) {
+        model_tables::report_damaged_axt(axtun, header, "is missing: it should hold the token cells of the statement.",
+                                         "KYIER ", errmes);
+        return {};
+    }
+    const headers::header_info_values info = headers::get_header_info(axtun, base::str(header));
+    if (base::to_lower_ascii(info.data_type) != 'c' || info.dims.size() != 1 || info.c_len != 4 ||
+        info.dims[0] < 1) {
+        model_tables::report_damaged_axt(
+            axtun, header, "does not hold a list of token cells (4-character strings in one dimension).", "KYIER ",
+            errmes);
+        return {};
+    }
+    model_tables::check_axt_count(axtun, header, info.dims[0], "KYIER ", errmes);
+    const base::header_echo_off quiet(errmes);
+    return model_tables::read_axt_strings(axtun, header, info.dims[0], 4, "KYIER ", errmes);
+}
+
+namespace {
 
 // The searched operation of a direct report's problem code.
 std::string_view searched_kind(int ier, std::string& errmes) {
@@ -207,26 +224,6 @@ std::string operation_number_text(std::string_view kind) {
     return " [ErrorCumLogNormalNo=" + std::to_string(a.errorcumlognormalno) + "]";
 }
 
-// The token cells of the action's header: one dimension of 4-character
-// strings. Anything else is a damaged file.
-std::vector<std::string> read_token_cells(int axtun, const std::string& header, std::string& errmes) {
-    if (!headers::file_has_header(axtun, header)) {
-        model_tables::report_damaged_axt(axtun, header, "is missing: it should hold the token cells of the statement.",
-                                         "KYIER ", errmes);
-        return {};
-    }
-    const headers::header_info_values info = headers::get_header_info(axtun, base::str(header));
-    if (base::to_lower_ascii(info.data_type) != 'c' || info.dims.size() != 1 || info.c_len != 4 ||
-        info.dims[0] < 1) {
-        model_tables::report_damaged_axt(
-            axtun, header, "does not hold a list of token cells (4-character strings in one dimension).", "KYIER ",
-            errmes);
-        return {};
-    }
-    model_tables::check_axt_count(axtun, header, info.dims[0], "KYIER ", errmes);
-    const base::header_echo_off quiet(errmes);
-    return model_tables::read_axt_strings(axtun, header, info.dims[0], 4, "KYIER ", errmes);
-}
 
 // Shows the cells first..last of cells through the text rebuild.
 void show_cells(std::span<const std::string> cells, int first, int last,

@@ -19,7 +19,18 @@
 #include <string>
 #include <vector>
 
+#include "extra_statements/compiler/token_readers.h"
+
 namespace data {
+
+// The model's name tables as the token readers and the compiler take them,
+// with the sets' sizes in this run as their sizes.
+extra_statements::model_names report_model_names();
+
+// The token cells at header `header` of the Auxiliary Table file open on
+// axtun: one dimension of 4-character strings. A header that is missing or
+// holds anything else is a damaged file.
+std::vector<std::string> read_token_cells(int axtun, const std::string& header, std::string& errmes);
 
 // Registers the set-name, element-name and expression hooks of the report.
 void register_arith_expression_report();

@@ -57,7 +57,9 @@ void kydcuvalls(std::string_view csvctp, const dump_position& at, int dumpun, st
     BRANTEL_CALLINFO("KYDCUVAllS");
     const std::string start = position_part(at, errmes);
     const auto write = [&](std::string_view kind, char letter, std::int32_t number, std::string_view name) {
+        BRANTEL_GCC_IGNORE_STRING_COPY  // g++ 12 wrongly sees this short string's copy overrun its bounds
         const std::string header = cut(start + letter + digits(number, errmes));
+        BRANTEL_GCC_IGNORE_END
         kywcuvv(kind, number, "har", dumpun, header, base::pad_to(name, long_name_length), false, false, errmes);
     };
     if (csvctp == "cs" || csvctp == "uc") {

@@ -466,8 +466,15 @@ void kycsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
                     ")";
         }
         line += ".";
-        const std::int32_t involved[] = {type == "cf" ? head.csno : 0};
-        base::raise_non_finite(non_finite.value, line, involved);
+        // The entry is the coefficient's value at that component, or a
+        // constant: only a read of that very component can be behind it.
+        std::vector<const base::non_finite_read*> behind;
+        for (const base::non_finite_read& r : base::non_finite_reads.reads) {
+            if (type == "cf" && r.csno == head.csno && r.position == non_finite.coefficient_position) {
+                behind.push_back(&r);
+            }
+        }
+        base::raise_non_finite_with_reads(non_finite.value, line, behind);
         bool fatal = false;
         base::zvapw2(" while calculating submatrix for variable " + variable, " in equation " + equation,
                      base::zvbas1_variables.arithmeticproblemfatal, fatal, errmes);

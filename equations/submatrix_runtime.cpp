@@ -13,6 +13,7 @@
 #include "base/output.h"
 #include "base/termination.h"
 #include "data/component_labels.h"
+#include "data/statement_inputs.h"
 #include "equations/submatrix_filing.h"
 #include "formulas/statement_frame.h"
 #include "memory/solution_arrays.h"
@@ -213,7 +214,22 @@ void submatrix_state::raise_non_finite_entry() const {
                              quoted(info_.equation_name) + ", in the column of " +
                              data::component_label("va", info_.v, non_finite_column_, scratch) + ", is " +
                              base::non_finite_text(non_finite_value_) + ".";
-    base::raise_non_finite(non_finite_value_, line, {});
+    // The reads that may feed the entry: those of the coefficients that the
+    // submatrix's expression writes, at the components that its row and its
+    // column give them. Without its token cells, every read of the run.
+    const std::optional<data::statement_inputs> inputs = data::statement_inputs_of("sm", info_.e, info_.v, ctx_.axtun);
+    if (!inputs) {
+        base::raise_non_finite(non_finite_value_, line, {});
+        return;
+    }
+    std::optional<data::component_elements> cell = data::elements_of("eq", info_.e, non_finite_row_);
+    const std::optional<data::component_elements> column = data::elements_of("va", info_.v, non_finite_column_);
+    if (cell && column) {
+        cell->insert(cell->end(), column->begin(), column->end());
+    } else {
+        cell.reset();
+    }
+    base::raise_non_finite_with_reads(non_finite_value_, line, data::reads_behind(inputs, cell, {}));
 }
 
 void submatrix_state::constant(std::int32_t j, float x) {

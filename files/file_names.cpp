@@ -3,15 +3,25 @@
 // except the exclusive creation that reserves a temporary name.
 #include "files/file_names.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <utility>
+#include <vector>
 
 #include "base/callinfo.h"
 #include "base/output.h"
 #include "base/run_state.h"
 #include "base/termination.h"
+#include "base/tlog.h"
 #include "files/output_record.h"
 #include "files/file_text.h"
 #include "files/openers.h"
@@ -234,6 +244,68 @@ std::string& temporary_name_folder() {
 
 void set_temporary_name_folder(std::string_view folder) { temporary_name_folder() = std::string(trim_right(folder)); }
 
+namespace {
+
+// Whether something stands at the name (a file, a folder, a link, even one
+// that leads nowhere).
+bool something_stands_at(const std::string& name) {
+    struct stat st {};
+    return ::lstat(name.c_str(), &st) == 0;
+}
+
+// Whether the file at the name is a temporary LOG file of this user's own
+// that no other name reaches: a regular file of the user's, with one link,
+// that begins as zvtlog begins every temporary LOG. Its modification time
+// goes to `changed`.
+bool users_temporary_log(const std::string& name, struct timespec& changed) {
+    struct stat st {};
+    if (::lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1) {
+        return false;
+    }
+    changed = st.st_mtim;
+    std::ifstream in(name, std::ios::binary);
+    std::string start(base::tlog_beginning.size(), '\0');
+    in.read(start.data(), static_cast<std::streamsize>(start.size()));
+    return in && start == base::tlog_beginning;
+}
+
+// Where every temporary name for a LOG file is taken, the one of them whose
+// file is the temporary LOG that an earlier run of this user kept and that
+// no live run holds, the oldest first, removed and created again for this
+// run. A LOG that a run keeps as its record stays until every name is taken;
+// then the oldest makes room, so that kept files never stop a run from
+// starting. Another user's file, a file of the user's own that is not a
+// temporary LOG, and the name of a live run (its claim) are never touched.
+bool take_over_dead_log(const std::vector<std::string>& taken, std::string& fname) {
+    std::vector<std::pair<struct timespec, std::string>> dead;
+    for (const std::string& name : taken) {
+        struct timespec changed {};
+        if (users_temporary_log(name, changed)) dead.emplace_back(changed, name);
+    }
+    std::sort(dead.begin(), dead.end(), [](const auto& a, const auto& b) {
+        return a.first.tv_sec != b.first.tv_sec ? a.first.tv_sec < b.first.tv_sec : a.first.tv_nsec < b.first.tv_nsec;
+    });
+    for (const auto& [changed, name] : dead) {
+        if (!claim_name_no_run_holds(name)) continue;
+        // Proved again now that the name is this run's: no run can take it
+        // from here on.
+        struct timespec now {};
+        int other_failure = 0;
+        std::error_code removed;
+        if (users_temporary_log(name, now) && std::filesystem::remove(name, removed) &&
+            create_exclusively(name, other_failure)) {
+            out_t("\\\\n %% Every name for a temporary LOG file is taken: this run takes the name\\\\n    '" + name +
+                  "',\\\\n    and replaces the temporary LOG that an earlier run kept there.");
+            fname = name;
+            return true;
+        }
+        drop_claim(name);
+    }
+    return false;
+}
+
+}  // namespace
+
 void zvtmn2(std::string_view suffix, std::string_view nothis, std::string& fname, std::string& errmes) {
     BRANTEL_CALLINFO("ZVTMN2");
     const std::string& folder = temporary_name_folder();
@@ -241,10 +313,16 @@ void zvtmn2(std::string_view suffix, std::string_view nothis, std::string& fname
     const auto in_folder = [&folder](std::string leaf) { return folder.empty() ? leaf : folder + "/" + leaf; };
     const std::string_view avoid = trim_right(nothis);
     int other_failure = 0;
+    // The names at which something stands, for a LOG file's last resort.
+    std::vector<std::string> taken;
     for (int k = 1; k <= 99; ++k) {
         const std::string digits = std::to_string(k);
         std::string candidate = in_folder(std::string("zvxxx").substr(0, 5 - digits.size()) + digits + tail);
         if (equal_ignoring_case(trim_right(candidate), avoid)) {
+            continue;
+        }
+        if (something_stands_at(candidate)) {
+            taken.push_back(candidate);
             continue;
         }
         // A name that another run has claimed is that run's, even in the
@@ -266,14 +344,18 @@ void zvtmn2(std::string_view suffix, std::string_view nothis, std::string& fname
     // The system's reason when it refused a creation (such as a folder that
     // may not be written); without one, every name was taken.
     const int refused = other_failure;
-    if (!equal_ignoring_case(trim_right(fallback), avoid) && try_claim_output(fallback)) {
-        if (create_exclusively(fallback, other_failure)) {
-            fname = fallback;
-            return;
+    if (!equal_ignoring_case(trim_right(fallback), avoid)) {
+        if (try_claim_output(fallback)) {
+            if (create_exclusively(fallback, other_failure)) {
+                fname = fallback;
+                return;
+            }
+            drop_claim(fallback);
         }
-        drop_claim(fallback);
+        if (something_stands_at(fallback)) taken.push_back(fallback);
     }
     if (other_failure == 0) other_failure = refused;
+    if (other_failure == 0 && tail == ".log" && take_over_dead_log(taken, fname)) return;
     out_t("\\\\n %% Unable to find a free name for a temporary file 'zvxxx" + std::string(trim_right(suffix)) +
           "' in " + (folder.empty() ? std::string("the current directory") : "directory '" + folder + "'") + "." +
           (other_failure != 0 ? " (" + std::string(std::strerror(other_failure)) + ")" : std::string()));

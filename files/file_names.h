@@ -53,7 +53,9 @@ int nlfnam(std::string_view name, int maxlen, std::string& errmes);
 
 // A temporary name in the current directory, "zvxx1" to "zvx99" followed by the
 // suffix, not equal to nothis (case ignored). The file is created, empty, with
-// exclusive creation, so the name is the caller's alone.
+// exclusive creation, so the name is the caller's alone. A name is the run's
+// while it lives (its claim): where every name for a LOG file is taken, the
+// oldest temporary LOG that an ended run of the user kept makes room.
 void zvtmn2(std::string_view suffix, std::string_view nothis, std::string& fname, std::string& errmes);
 void zvtmpn(std::string_view suffix, std::string& fname, std::string& errmes);
 // The folder in which zvtmn2 makes its names instead of the current

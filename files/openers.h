@@ -91,6 +91,11 @@ bool claim_output(std::string_view name, std::string& errmes);
 // go of a name the run has not used after all.
 bool try_claim_output(std::string_view name);
 void drop_claim(std::string_view name);
+// Claims a name that a file already has, to take the file's place: true
+// only where this call takes the claim afresh with a lock, which proves that
+// no live run holds the name, this one included. A run that takes no claims
+// (a servant) proves nothing so.
+bool claim_name_no_run_holds(std::string_view name);
 // A servant takes no claims: its master's cover the run.
 void take_output_claims(bool take);
 // Lets go of every claim and removes the lock files.

@@ -154,6 +154,15 @@ bool try_claim_output(std::string_view fname) {
     return platform::claim_output_file(name, error) != platform::claim_result::held_elsewhere;
 }
 
+bool claim_name_no_run_holds(std::string_view fname) {
+    const std::string name(trim_right(fname));
+    if (!claims_taken || name.empty()) return false;
+    platform::claim_detail detail;
+    const platform::claim_result result = platform::claim_output_file(name, detail);
+    // A claim that this run held already stays held.
+    return result == platform::claim_result::taken && detail.fresh;
+}
+
 void drop_claim(std::string_view fname) {
     if (claims_taken) platform::release_output_claim(std::string(trim_right(fname)));
 }

@@ -22,6 +22,7 @@
 #include "data/range_checks.h"
 #include "data/set_elements.h"
 #include "data/set_mappings.h"
+#include "data/statement_inputs.h"
 #include "data/subsets.h"
 #include "formulas/statement_frame.h"
 #include "memory/variable_lists.h"
@@ -463,68 +464,6 @@ std::vector<std::int32_t> statement_coefficients(std::int32_t ig) {
     return list;
 }
 
-// One component of a coefficient: the set of each argument and the element
-// of it (from 1), the first argument varying fastest in the position.
-using component_elements = std::vector<std::pair<std::int32_t, std::int64_t>>;
-
-// The elements of component `position` (from 1) of coefficient csno; empty
-// when the tables cannot tell them.
-std::optional<component_elements> elements_of(std::int32_t csno, std::int64_t position) {
-    const auto& cs = model_tables::cs;
-    const auto& st = model_tables::st;
-    if (csno < 1 || csno > cs.numcs || csno > cs.csnind.size() || csno > cs.csstnp.size()) return std::nullopt;
-    const int n = cs.csnind(csno);
-    const int start = cs.csstnp(csno);
-    if (n < 0 || (n > 0 && (start < 1 || start - 1 + n > cs.csstn.size()))) return std::nullopt;
-    component_elements c;
-    std::int64_t rest = position - 1;
-    for (int j = 1; j <= n; ++j) {
-        const std::int32_t set = cs.csstn(start + j - 1);
-        const std::int64_t size = set >= 1 && set <= st.ssz.size() ? st.ssz(set) : 0;
-        if (size < 1) return std::nullopt;
-        c.emplace_back(set, rest % size + 1);
-        rest /= size;
-    }
-    return c;
-}
-
-// Whether a component may be an input of a cell of a statement's result:
-// over every set that both range over, they share an element. (A statement
-// over (g,l) computes X(g,l) from components at g and l; a sum over l, from
-// components at g.) Where the tables cannot tell, it may be.
-bool may_be_input(const std::optional<component_elements>& input, const std::optional<component_elements>& cell) {
-    if (!input || !cell) return true;
-    const auto cell_has = [&](const std::pair<std::int32_t, std::int64_t>& argument) {
-        return std::find(cell->begin(), cell->end(), argument) != cell->end();
-    };
-    for (const auto& argument : *cell) {
-        const std::int32_t set = argument.first;
-        const auto over_set = [set](const std::pair<std::int32_t, std::int64_t>& a) { return a.first == set; };
-        if (std::none_of(input->begin(), input->end(), over_set)) continue;
-        const bool shared = std::any_of(input->begin(), input->end(), [&](const auto& a) {
-            return over_set(a) && cell_has(a);
-        });
-        if (!shared) return false;
-    }
-    return true;
-}
-
-// The non-finite reads behind component `position` of coefficient csno, the
-// result of a statement over the coefficients `involved`: the reads of those
-// coefficients at components that may be inputs of that cell. A value read
-// as non-finite at another cell is not behind it (an overflow of finite
-// values has none).
-std::vector<const base::non_finite_read*> reads_behind(std::int32_t csno, std::int64_t position,
-                                                       std::span<const std::int32_t> involved) {
-    const std::optional<component_elements> cell = elements_of(csno, position);
-    std::vector<const base::non_finite_read*> behind;
-    for (const base::non_finite_read& r : base::non_finite_reads.reads) {
-        if (std::find(involved.begin(), involved.end(), r.csno) == involved.end()) continue;
-        if (may_be_input(elements_of(r.csno, r.position), cell)) behind.push_back(&r);
-    }
-    return behind;
-}
-
 }  // namespace
 
 void check_finite_values(std::span<const float> values, std::int32_t csno, std::int32_t ig, std::string_view what,
@@ -539,9 +478,13 @@ void check_finite_values(std::span<const float> values, std::int32_t csno, std::
         const std::string line = "\\\\n   The " + std::string(what) + " of " +
                                  data::component_label("cs", csno, k + 1, errmes) + " is " +
                                  base::non_finite_text(v) + ".";
+        // The reads that may feed this cell, as the statement writes its
+        // coefficients; without its token cells, every read of them.
         std::vector<std::int32_t> involved = statement_coefficients(ig);
         involved.push_back(csno);
-        base::raise_non_finite_with_reads(v, line, reads_behind(csno, k + 1, involved));
+        base::raise_non_finite_with_reads(
+            v, line,
+            data::reads_behind(data::current_statement_inputs(), data::elements_of("cs", csno, k + 1), involved));
         return;
     }
 }

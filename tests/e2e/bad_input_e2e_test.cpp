@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "headers/header_objects.h"
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/e2e/toy_files.h"
+#include "tests/support/header_reading.h"
 #include "tests/support/message_text.h"
 
 namespace {
@@ -178,30 +180,46 @@ class NonFiniteData : public e2e::ProgramCopyTest {
 protected:
     NonFiniteData() : ProgramCopyTest("non-finite-e2e") {}
 
+    // The data files that the cases of a test change, as they are before
+    // the first case: put back before each case.
+    void keep_clean_data() {
+        for (const char* file : {"params.har", "basedata.har"}) clean_data[file] = dir.read(file);
+    }
+    void put_clean_data_back() const {
+        for (const auto& [file, bytes] : clean_data) dir.write(file, bytes);
+    }
+    std::map<std::string, std::string> clean_data;
+
     // Replaces the first value of real header `header` of data file `file`
-    // by +infinity in the file's bytes: the value, read through the Header
-    // Array routines, is found after the header's name and overwritten.
+    // by +infinity.
     void make_first_value_infinite(const std::string& file, const std::string& header) {
-        float first = 0.0F;
-        {
-            files::reset_file_layer();
-            headers::reset_headers_state();
-            toy_e2e::HarReader har(dir.path() / file);
-            const std::vector<float> values = har.reals(header);
-            ASSERT_FALSE(values.empty()) << header;
-            first = values.front();
-        }
+        set_value(file, header, 0, std::numeric_limits<float>::infinity());
+    }
+
+    // Replaces value `at` (from 0, the first argument varying fastest) of
+    // real header `header` of data file `file` by `value` in the file's
+    // bytes: the values, read through the Header Array routines, are found
+    // after the header's name by their bytes (with the value before, where
+    // there is one), so that only the 4 bytes of that value change.
+    void set_value(const std::string& file, const std::string& header, std::size_t at, float value) {
+        constexpr int unit = 62;
         files::reset_file_layer();
         headers::reset_headers_state();
+        ASSERT_TRUE(test_support::open_header_file(unit, dir.path() / file)) << file;
+        const std::vector<float> values = test_support::reals_of(unit, header);
+        test_support::close_header_file(unit);
+        files::reset_file_layer();
+        headers::reset_headers_state();
+        ASSERT_LT(at, values.size()) << header;
         std::string bytes = dir.read(file);
         const std::size_t name_at = bytes.find(header);
         ASSERT_NE(name_at, std::string::npos) << header;
-        std::string pattern(sizeof first, '\0');
-        std::memcpy(pattern.data(), &first, sizeof first);
-        const std::size_t at = bytes.find(pattern, name_at);
-        ASSERT_NE(at, std::string::npos) << header;
-        const float inf = std::numeric_limits<float>::infinity();
-        std::memcpy(bytes.data() + at, &inf, sizeof inf);
+        const std::size_t before = at > 0 ? 1 : 0;
+        std::string pattern(sizeof(float) * (before + 1), '\0');
+        std::memcpy(pattern.data(), &values[at - before], pattern.size());
+        const std::size_t found = bytes.find(pattern, name_at);
+        ASSERT_NE(found, std::string::npos) << header << " value " << at;
+        std::memcpy(bytes.data() + found + sizeof(float) * before, &value, sizeof value);
         dir.write(file, bytes);
     }
 };
@@ -230,12 +248,10 @@ TEST_F(NonFiniteData, AnInfinityReadStopsTheRunWhereItIsUsed) {
           "   QCRPBIOF(", "was read as +infinity from header \"C051\" of file \"basedata.har\".",
           "update of coefficient \"QCRPBIOF\"", "(E-Arithmetic error)"}},
     };
-    const std::string clean_params = dir.read("params.har");
-    const std::string clean_basedata = dir.read("basedata.har");
+    keep_clean_data();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        dir.write("params.har", clean_params);
-        dir.write("basedata.har", clean_basedata);
+        put_clean_data_back();
         ASSERT_NO_FATAL_FAILURE(make_first_value_infinite(c.file, c.header));
         const program_result r = run_cmf("sim.cmf", e2e::data_files_with_update + "method = johansen ;\n");
         ASSERT_TRUE(r.exited) << r.failure;
@@ -249,6 +265,69 @@ TEST_F(NonFiniteData, AnInfinityReadStopsTheRunWhereItIsUsed) {
         EXPECT_FALSE(exists("sim.sl4"));
         EXPECT_FALSE(exists("basedata_upd.har"));
         EXPECT_FALSE(exists("results.har"));
+    }
+}
+
+// NaNs read into the shipped data, and the shipped Gragg run: the run stops
+// at the first result that a NaN read reaches, and its explanation names
+// the values read as NaN that that result may use, and no other. A formula
+// that divides by a sum over the index of its cell's second argument uses
+// the values of every element of that set: SHRQSCROPr(r,m) =
+// QSCROPr(r,m)/SUM(n,SCOPE,QSCROPr(r,n)) at ("EEU","LOCAL") uses
+// QSCROPr("EEU","GLOBAL"), as SHRQDCROPr(r,m), over SUM(a,CRPUSE,
+// SUM(n,SCOPE,QDCROPr(r,a,n))), uses QDCROPr("EEU","CROPS","GLOBAL"). An
+// LHS entry uses only the coefficients of its submatrix: the entry of
+// E_PCROPm_r in the column of p_PCROPr("EEU") is -PRM049 at the region of
+// its market, and PRM068, which the equation does not use, is not named.
+TEST_F(NonFiniteData, TheExplanationNamesTheValuesReadThatTheResultUses) {
+    struct nan_at {
+        std::string file, header;
+        std::size_t at;  // from 0: REG (17 regions, EEU first, NAF second) varies fastest
+    };
+    struct Case {
+        std::string what;
+        std::vector<nan_at> nans;
+        std::string explanation;  // from the line of the result to the line of the action
+        std::string not_named;
+    };
+    const std::string read_as_nan = " was read as NaN from header ";
+    const std::vector<Case> cases = {
+        {"a formula over a sum of the cell's second argument",
+         {{"basedata.har", "C070", 17}},
+         "    The value of SHRQSCROPr(\"EEU\",\"LOCAL\") is NaN.\n    QSCROPr(\"EEU\",\"GLOBAL\")" + read_as_nan +
+             "\"C070\" of file \"basedata.har\".\n \n    This occurred doing formula for coefficient \"SHRQSCROPr\"",
+         ""},
+        {"a formula over sums of the cell's second argument within a sum",
+         {{"basedata.har", "C069", 51}},
+         "    The value of SHRQDCROPr(\"EEU\",\"LOCAL\") is NaN.\n    QDCROPr(\"EEU\",\"CROPS\",\"GLOBAL\")" +
+             read_as_nan + "\"C069\" of file \"basedata.har\".\n \n    This occurred doing formula for coefficient "
+             "\"SHRQDCROPr\"",
+         ""},
+        {"an LHS entry",
+         {{"params.har", "C049", 0}, {"params.har", "C068", 1}},
+         "    The LHS entry in row 1 of equation \"E_PCROPm_r\", in the column of p_PCROPr(\"EEU\"), is NaN.\n"
+         "    PRM049(\"EEU\")" + read_as_nan + "\"C049\" of file \"params.har\".\n \n"
+         "    This occurred doing submatrix for variable \"p_PCROPr\",",
+         "PRM068(\"NAF\")"},
+    };
+    ASSERT_EQ(e2e::copy_example_files(dir.path(), {".har", ".cmf"}), "");
+    keep_clean_data();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        put_clean_data_back();
+        for (const nan_at& n : c.nans) {
+            ASSERT_NO_FATAL_FAILURE(set_value(n.file, n.header, n.at, std::numeric_limits<float>::quiet_NaN()));
+        }
+        const program_result r = run_words({"-cmf", "gragg.cmf"});
+        ASSERT_TRUE(r.exited) << r.failure;
+        EXPECT_EQ(r.exit_status, 1) << r.out;
+        EXPECT_TRUE(has(r.out, " %% Have encountered the following arithmetic problem(s)\n    invalid operation\n \n" +
+                                   c.explanation))
+            << r.out;
+        if (!c.not_named.empty()) {
+            EXPECT_FALSE(has(r.out, c.not_named)) << r.out;
+        }
+        EXPECT_TRUE(has(r.out, "(E-Arithmetic error)")) << r.out;
     }
 }
 

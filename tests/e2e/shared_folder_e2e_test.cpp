@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "tests/e2e/e2e_fixture.h"
+#include "tests/e2e/toy_files.h"
 #include "tests/support/claiming_child.h"
 #include "tests/support/file_digest.h"
 #include "tests/support/run_program.h"
@@ -407,6 +408,80 @@ TEST_F(SharedFolderE2E, WhereNoLockFileCanBeMadeBesideAFileAnotherStillKeepsASec
         if (obstacle != "nothing") expected_locks.push_back(lock.filename().string());
         EXPECT_EQ(folder.lock_files(), expected_locks);
     }
+}
+
+// A hundred runs of the toy refused in one folder, each because another
+// process holds its updated data file as a run that writes it holds it:
+// each keeps its temporary LOG as the record of the run and names it on its
+// last line. Once every name for a temporary LOG is taken, a run takes over
+// the oldest that an ended run kept, saying so, so that the next run after
+// them starts and ends well, and leaves no temporary LOG of its own. The
+// temporary LOG of a run that goes on (its name held as that run holds it)
+// and a file of the user's own at a temporary name stay as they were, though
+// both are older than any record.
+TEST(TemporaryLogs, AHundredRefusedRunsLeaveAFolderWhereTheNextRunStartsAndEndsWell) {
+    const test_support::temp_dir dir("temporary-logs");
+    fs::copy_file(toy_e2e::example("toydata.har"), dir.path() / "toydata.har");
+    dir.write("sim.cmf", "auxiliary files = toy ;\nverbal description = toy run ;\nfile TOYDATA = toydata.har ;\n"
+                         "updated file TOYDATA = toyupd.har ;\nmethod = johansen ;\n"
+                         "exogenous p_X ;\nrest endogenous ;\nshock p_X = uniform 1 ;\n");
+    const std::string live_log = "\n This Zelvaro log file was created by a run that goes on\n";
+    dir.write("zvxx1.log", live_log);
+    const test_support::claiming_child live(dir / "zvxx1.log");
+    ASSERT_TRUE(live.took());
+    dir.write("zvxx5.log", "notes of the user's\n");
+    const auto run = [&] {
+        return test_support::run_program({toy_e2e::toy_built(), "-cmf", "sim.cmf"}, dir.path().string());
+    };
+    const std::regex named(R"re(\(Output has also been written to log file '([^']+)'\.\)\s*$)re");
+
+    // The names the runs take, in order: the free ones, the last resort, then
+    // the oldest records.
+    std::vector<std::string> names;
+    for (int k = 2; k <= 99; ++k) {
+        const std::string digits = std::to_string(k);
+        if (k != 5) names.push_back(std::string("zvxxx").substr(0, 5 - digits.size()) + digits + ".log");
+    }
+    names.push_back("zvxxx.log");
+    names.insert(names.end(), {"zvxx2.log", "zvxx3.log", "zvxx4.log"});
+
+    std::vector<std::string> kept;
+    {
+        const test_support::claiming_child other(dir / "toyupd.har");
+        ASSERT_TRUE(other.took());
+        for (std::size_t k = 0; k < 100; ++k) {
+            SCOPED_TRACE("refused run " + std::to_string(k + 1));
+            const test_support::program_result r = run();
+            ASSERT_TRUE(r.exited) << r.failure;
+            ASSERT_EQ(r.exit_status, 1) << r.out;
+            ASSERT_TRUE(has(r.out, "(E-File in use by another run)")) << r.out;
+            std::smatch m;
+            const std::string out = e2e::flowed(r.out);
+            ASSERT_TRUE(std::regex_search(out, m, named)) << r.out;
+            EXPECT_EQ(fs::path(m[1].str()).filename().string(), names[k]) << r.out;
+            EXPECT_EQ(has(r.out, "%% Every name for a temporary LOG file is taken"), k >= 98) << r.out;
+            kept.push_back(names[k]);
+        }
+    }
+
+    const test_support::program_result next = run();
+    ASSERT_TRUE(next.exited) << next.failure;
+    EXPECT_EQ(next.exit_status, 0) << next.out;
+    EXPECT_TRUE(has(next.out, e2e::run_completed)) << next.out;
+    EXPECT_TRUE(has(e2e::flowed(next.out), "%% Every name for a temporary LOG file is taken: this run takes the "
+                                           "name '" + names[100] + "', and replaces the temporary LOG that an "
+                                           "earlier run kept there."))
+        << next.out;
+    EXPECT_FALSE(fs::exists(dir.path() / names[100]));
+    EXPECT_EQ(dir.read("zvxx1.log"), live_log);
+    EXPECT_EQ(dir.read("zvxx5.log"), "notes of the user's\n");
+    // Every other record is whole: the refusal of the run that kept it.
+    for (std::size_t k = 3; k < kept.size(); ++k) {
+        EXPECT_TRUE(has(dir.read(kept[k]), "(E-File in use by another run)")) << kept[k];
+    }
+    std::size_t logs = 0;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir.path())) logs += e.path().extension() == ".log";
+    EXPECT_EQ(logs, 2 + names.size() - 4);
 }
 
 }  // namespace

@@ -1,14 +1,20 @@
 // File-name rules: default suffixes, suffix surgery, full path names,
 // temporary names, the Command file's root and "<cmf>" replacement.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "base/run_state.h"
 #include "base/termination.h"
 #include "files/file_names.h"
+#include "files/openers.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -179,6 +185,58 @@ TEST_F(TemporaryNames, TwoDigitNamesThenTheLastResort) {
     EXPECT_EQ(name, "zvxxx.t");
     // Now every name is taken: the last resort is not handed out again.
     EXPECT_EQ(stop_message([&] { files::zvtmpn(".t", name, errmes); }), "E-No free temporary file name");
+}
+
+// Every name for a temporary LOG file taken by a LOG that an ended run kept
+// (the oldest first, the last resort the newest): the oldest that is proved
+// a temporary LOG of this user's own, with no other name, and that no run
+// holds, is taken over and made empty for this run. What stands at the
+// oldest name decides whether that one or the next is taken.
+TEST_F(TemporaryNames, EveryNameOfALogTakenTheOldestKeptLogIsTakenOver) {
+    struct Case {
+        const char* what;
+        std::function<void()> make_oldest;  // what then stands at zvxx1.log
+        const char* taken;
+        bool needs_root = false;
+    };
+    const std::string kept = "\n This Zelvaro log file was created at 10:00:00 on 30-DEC-2026 by the program\n";
+    const auto write_kept = [&](const std::string& name) { std::ofstream(name, std::ios::binary) << kept; };
+    const std::vector<Case> cases = {
+        {"a kept temporary LOG", [] {}, "zvxx1.log"},
+        {"a file of the user's own", [] { std::ofstream("zvxx1.log", std::ios::trunc) << "notes\n"; }, "zvxx2.log"},
+        {"a symbolic link to a kept temporary LOG",
+         [&] {
+             write_kept("elsewhere.log");
+             fs::remove("zvxx1.log");
+             fs::create_symlink("elsewhere.log", "zvxx1.log");
+         },
+         "zvxx2.log"},
+        {"a kept temporary LOG with a second name", [] { fs::create_hard_link("zvxx1.log", "second.log"); },
+         "zvxx2.log"},
+        {"another user's kept temporary LOG", [] { ASSERT_EQ(::chown("zvxx1.log", 65534, 65534), 0); }, "zvxx2.log",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needs_root && ::geteuid() != 0) continue;
+        const test_support::temp_dir folder("units_tmpn_logs");
+        fs::current_path(folder.path());
+        const auto oldest = fs::file_time_type::clock::now() - std::chrono::hours(2);
+        for (int k = 1; k <= 100; ++k) {
+            const std::string digits = std::to_string(k);
+            const std::string name =
+                k == 100 ? "zvxxx.log" : std::string("zvxxx").substr(0, 5 - digits.size()) + digits + ".log";
+            write_kept(name);
+            fs::last_write_time(name, oldest + std::chrono::seconds(k));
+        }
+        c.make_oldest();
+        std::string errmes, name;
+        files::zvtmn2(".log", " ", name, errmes);
+        EXPECT_EQ(name, c.taken);
+        EXPECT_EQ(fs::file_size(c.taken), 0U);
+        files::release_claims();
+        fs::current_path(dir_);
+    }
 }
 
 TEST(CommandFileRoot, TableOfNames) {
