@@ -335,6 +335,41 @@ void opseq(int unit, std::string_view fname, std::string_view status, std::strin
                     forget_closed_unit(finfo.unit);
                     base::zv_to_out_1("t", 0, base::str("\\\\n  (Existing file \\\\b'" + name + "'\\\\b has been deleted.)"));
                 }
+                if (pass == 1) {
+                    // Prove that a new file can be written and deleted in
+                    // the folder: on a new file of the run's own beside the
+                    // name, which leaves the name as it is.
+                    const std::string beside = make_probe_file(name, oseq.set_aside_errno);
+                    if (beside.empty()) {
+                        oseq.omess = 3;
+                        outcome = retry_or(pass_end::fail_silent);
+                        break;
+                    }
+                    open_request probe_request = request;
+                    probe_request.name = beside;
+                    probe_request.status = open_status::old_file;
+                    probe_request.action = open_action::readwrite;
+                    rc = open_unit(unit, probe_request);
+                    if (rc != io_ok) {
+                        ::unlink(beside.c_str());
+                        save_io_message();
+                        failed_status = rc;
+                        outcome = retry_or(pass_end::fail_report);
+                        break;
+                    }
+                    static constexpr std::string_view probe = "OPSEQ ";
+                    rc = formatted ? write_line(unit, probe)
+                         : stream  ? write_stream(unit, as_bytes(probe))
+                                   : write_record(unit, as_bytes(probe));
+                    if (rc != io_ok) oseq.omess = 3;
+                    if (close_unit(unit, close_status::remove) != io_ok) oseq.omess = 3;
+                    if (oseq.omess != 0) {
+                        ::unlink(beside.c_str());
+                        outcome = retry_or(pass_end::fail_silent);
+                        break;
+                    }
+                    continue;
+                }
                 bool folder = false;
                 const new_file_made made = old_file_removed(name, folder);
                 if (made == new_file_made::taken) {
@@ -366,31 +401,6 @@ void opseq(int unit, std::string_view fname, std::string_view status, std::strin
                 if (inquire_file(name, finfo) != io_ok || !finfo.exists || !finfo.opened) {
                     outcome = retry_or(pass_end::fail_silent);
                     break;
-                }
-                if (pass == 1) {
-                    // Prove that the new file can be written; the next pass
-                    // proves that it can be deleted, as the file made then
-                    // takes its name.
-                    static constexpr std::string_view probe = "OPSEQ ";
-                    rc = formatted ? write_line(unit, probe)
-                         : stream  ? write_stream(unit, as_bytes(probe))
-                                   : write_record(unit, as_bytes(probe));
-                    if (rc != io_ok) {
-                        oseq.omess = 3;
-                    } else if (oseq.omess == 0 && close_unit(unit, close_status::keep) != io_ok) {
-                        oseq.omess = 3;
-                    }
-                    rc = inquire_file(name, finfo);
-                    if (rc != io_ok) {
-                        oseq.inqerr = true;
-                        failed_status = rc;
-                        outcome = pass_end::fail_report;
-                        break;
-                    }
-                    if (finfo.exists && oseq.omess != 0) {
-                        outcome = retry_or(pass_end::fail_silent);
-                        break;
-                    }
                 }
             } else {
                 if (!finfo.exists && reopened_output && is_wro) {

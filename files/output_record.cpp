@@ -246,6 +246,16 @@ void hold_file(output_entry& e, int fd) {
     e.hold = file_hold(fd);
 }
 
+// A file the run holds and that its name no longer holds (the run, or
+// another process, deleted it or moved it away) is let go: a deleted file
+// keeps its room on the disk while it is held. Its mark stays, and tells it
+// apart from a file made at the name since by its birth time.
+void let_go_of_gone_files() {
+    for (output_entry& e : record().outputs) {
+        if (e.hold.fd() >= 0 && !holds_marked_file(e.given, e.identity)) e.hold.release();
+    }
+}
+
 // The file open on the unit is the run's output of its name from now on. A
 // work file of the run's own is no output: nothing checks what holds its
 // name.
@@ -617,9 +627,18 @@ new_file_made make_new_output_file(const std::string& name, int& system_errno) {
     system_errno = 0;
     const std::string given(base::trim_right(name));
     const guard lock(record().mutex);
+    let_go_of_gone_files();
     bool appeared = false;
     new_file_made made = make_once(given, system_errno, appeared);
     if (appeared) made = make_once(given, system_errno, appeared);
+    return made;
+}
+
+std::string make_probe_file(const std::string& name, int& system_errno) {
+    system_errno = 0;
+    int fd = -1;
+    std::string made = new_file_beside(std::string(base::trim_right(name)), fd, system_errno);
+    if (!made.empty()) ::close(fd);
     return made;
 }
 
@@ -660,6 +679,7 @@ void note_opened(int unit, bool for_writing, bool made) {
     output_record_module& r = record();
     {
         const guard lock(r.mutex);
+        let_go_of_gone_files();
         if (output_entry* was = entry_on_unit(unit)) was->unit = -1;
         unit_inquiry info;
         if (for_writing && inquire_unit(unit, info) == io_ok && info.opened && info.named) {
@@ -676,6 +696,7 @@ void note_opened(int unit, bool for_writing, bool made) {
 void note_closed(int unit, const std::string& full_name, bool kept, bool complete) {
     output_record_module& r = record();
     const guard lock(r.mutex);
+    let_go_of_gone_files();
     output_entry* e = entry_on_unit(unit);
     if (e == nullptr || (!full_name.empty() && e->key != key_of(full_name))) return;
     e->unit = -1;

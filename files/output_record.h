@@ -64,6 +64,11 @@ enum class new_file_made {
 // The new file carries the proof of the earlier file's copy until the run
 // settles it (settle_earlier_files), and is held from now on (see below).
 new_file_made make_new_output_file(const std::string& name, int& system_errno);
+// A new, empty file of the run's own beside `name`, under a hidden name of
+// it, that the caller writes and deletes to prove that the folder takes a new
+// file; the name itself is left as it is. Empty when none can be made, with
+// the system's reason in system_errno.
+std::string make_probe_file(const std::string& name, int& system_errno);
 // The run has made a new file of that name exclusively, the file the name
 // holds now: it is the run's own, and held as an output's file is.
 void note_made_file(const std::string& name);
@@ -116,10 +121,11 @@ bool has_earlier_file(int unit);
 // the opener opened for writing under each output's name (note_opened), and
 // every reopen of an output and every output before the closing lines of a
 // run that ends well are checked against it. The record holds that file by a
-// descriptor of its own while the run lives, so that its inode cannot be
+// descriptor of its own while the name holds it, so that its inode cannot be
 // freed and its number given to another file, and it keeps the file's birth
-// time where the file system keeps one, which tells the file apart where no
-// descriptor could be held.
+// time where the file system keeps one, which tells the file apart once it
+// is let go (a file deleted or moved away keeps no room on the disk) and
+// where no descriptor could be held.
 
 enum class output_change {
     none,      // the name holds the file the run wrote, or is no output of the run
