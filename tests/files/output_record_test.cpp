@@ -31,7 +31,7 @@ protected:
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(".")) {
             const std::string leaf = e.path().filename().string();
-            if (leaf.find(".earlier-") != std::string::npos) names.push_back(leaf);
+            if (leaf.front() == '.' && leaf.find("earlier-") != std::string::npos) names.push_back(leaf);
         }
         return names;
     }
@@ -202,33 +202,40 @@ TEST_F(EarlierFiles, AHiddenCopyThatARunLeftIsTakenOverAndNeverDoubled) {
         bool stopped;
         const char* left;   // what the name holds at the end
         bool name_free;     // the killed run's file is removed before the last run
+        bool long_name;     // a name too long for a hidden name made after it
     };
     const std::vector<Case> cases = {
-        {"stop", "delete", true, "the user's\n", false},
-        {"good end", "keep", false, "new\n", false},
-        {"stop, the name free", "delete", true, "", true},
-        {"good end, the name free", "keep", false, "new\n", true},
+        {"stop", "delete", true, "the user's\n", false, false},
+        {"good end", "keep", false, "new\n", false, false},
+        {"stop, the name free", "delete", true, "", true, false},
+        {"good end, the name free", "keep", false, "new\n", true, false},
+        {"stop, a long name", "delete", true, "the user's\n", false, true},
+        {"good end, a long name", "keep", false, "new\n", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // A leaf of 240 characters leaves no room for the hidden name made
+        // after it: its copy is .zvearlier-XXXXXX.
+        const std::string name = c.long_name ? std::string(236, 'n') + ".txt" : std::string("out.txt");
         files::reset_output_record();
         for (const std::string& leaf : set_aside()) fs::remove(leaf);
-        write_file("out.txt", "the user's\n");
+        write_file(name, "the user's\n");
         // Two runs killed: each forgets everything and leaves its file.
         std::vector<std::string> copies;
         for (int killed = 0; killed < 2; ++killed) {
             bool openok = false;
             std::string errmes;
             const int unit = take_unit();
-            const std::string out = output_of([&] { files::opflpn(unit, "out.txt", "new", "formatted", openok, errmes); });
+            const std::string out = output_of([&] { files::opflpn(unit, name, "new", "formatted", openok, errmes); });
             ASSERT_TRUE(openok);
             copies = set_aside();
             ASSERT_EQ(copies.size(), 1u);
+            EXPECT_EQ(copies[0].rfind(c.long_name ? ".zvearlier-" : ".out.txt.earlier-", 0), 0u) << copies[0];
             const std::string full_copy = (fs::current_path() / copies[0]).string();
             EXPECT_EQ(out.find(" [Found '") != std::string::npos, killed == 1) << out;
             if (killed == 1) {
                 EXPECT_NE(out.find(" [Found '" + full_copy + "', the file '" +
-                                   (fs::current_path() / "out.txt").string() + "' as it was before a run that did not end"),
+                                   (fs::current_path() / name).string() + "' as it was before a run that did not end"),
                           std::string::npos)
                     << out;
             }
@@ -237,23 +244,23 @@ TEST_F(EarlierFiles, AHiddenCopyThatARunLeftIsTakenOverAndNeverDoubled) {
             files::reset_output_record();
             EXPECT_EQ(read_file(copies[0]), "the user's\n");
         }
-        if (c.name_free) fs::remove("out.txt");
+        if (c.name_free) fs::remove(name);
         bool openok = false;
         std::string errmes;
         const int unit = take_unit();
-        const std::string out = output_of([&] { files::opflpn(unit, "out.txt", "new", "formatted", openok, errmes); });
+        const std::string out = output_of([&] { files::opflpn(unit, name, "new", "formatted", openok, errmes); });
         ASSERT_TRUE(openok);
         EXPECT_EQ(out.find(" [Found '") != std::string::npos, !c.name_free) << out;
         files::write_line(unit, "new");
         close(unit, c.close);
         output_of([&] { files::settle_earlier_files(c.stopped); });
-        EXPECT_EQ(fs::exists("out.txt") ? read_file("out.txt") : std::string(), c.left);
+        EXPECT_EQ(fs::exists(name) ? read_file(name) : std::string(), c.left);
         // The copy no proof names any more is the user's file, as it was.
         EXPECT_EQ(set_aside(), c.name_free ? copies : std::vector<std::string>{});
         if (c.name_free) {
             EXPECT_EQ(read_file(copies[0]), "the user's\n");
         }
-        fs::remove("out.txt");
+        fs::remove(name);
     }
 }
 
