@@ -323,6 +323,31 @@ TEST_F(EarlierFiles, OnlyAProvenCopyIsTakenOver) {
     }
 }
 
+// A file put at the name of an output whose earlier file is aside already
+// (the run deleted its own file of that name, and another process made one
+// there since) is not the run's: a new file of that name is refused with a
+// user error that says another process took the name, the file is left as it
+// is, and the earlier file stays aside.
+TEST_F(EarlierFiles, ANewFileIsNeverMadeOverAFileAnotherProcessPutAtTheName) {
+    write_file("out.txt", "earlier\n");
+    close(open_new("out.txt", "new"), "delete");
+    write_file("out.txt", "someone else's\n");
+    const int unit = take_unit();
+    bool openok = true;
+    std::string errmes;
+    EXPECT_EQ(stop_message([&] { files::opflpn(unit, "out.txt", "new", "formatted", openok, errmes); }),
+              "E-Output file name taken by another process");
+    EXPECT_FALSE(openok);
+    EXPECT_FALSE(connected(unit));
+    EXPECT_EQ(read_file("out.txt"), "someone else's\n");
+    const std::vector<std::string> aside = set_aside();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(read_file(aside[0]), "earlier\n");
+    output_of([] { files::settle_earlier_files(true); });
+    EXPECT_EQ(read_file("out.txt"), "someone else's\n");
+    EXPECT_EQ(set_aside(), aside);
+}
+
 // A work file of the run's own is no output: the file of its name is not kept
 // aside, and a stop brings nothing back.
 TEST_F(EarlierFiles, AWorkFileIsNeverSetAside) {
