@@ -471,8 +471,9 @@ enum class at_the_name {
     another,       // a file that is not the one the run made there: not the run's to touch
 };
 
-// One try of make_new_output_file; `appeared`: the name was free, and a file
-// took it before the new file could (what took it is then looked at again).
+// One try of make_new_output_file; `appeared`: what the name held changed
+// before the new file could take it (a file took the free name, or what the
+// name held went), and the name is to be looked at again.
 new_file_made make_once(const std::string& given, int& system_errno, bool& appeared) {
     output_record_module& r = record();
     const bool work_file = is_work_file(given);
@@ -555,7 +556,8 @@ new_file_made make_once(const std::string& given, int& system_errno, bool& appea
         const int why = errno;
         if (why != EINVAL && why != ENOSYS) {
             ::unlink(made.c_str());
-            if (why == ENOENT) return new_file_made::taken;
+            appeared = why == ENOENT;
+            if (appeared) return new_file_made::taken;
             system_errno = why;
             return new_file_made::refused;
         }
@@ -569,16 +571,18 @@ new_file_made make_once(const std::string& given, int& system_errno, bool& appea
         }
         const int at_name = ::open(given.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (at_name < 0) {
+            // The user's file comes back, or, where another file has taken
+            // the name meanwhile, stays aside as the earlier file; what was
+            // the run's, or a killed run's, goes.
             const int failed = errno;
-            if (failed != EEXIST && holds == at_the_name::users_file) move_without_replacing(made, given);
-            if (failed == EEXIST) {
-                if (holds == at_the_name::users_file) {
-                    output_entry& e = entry_for(given);
-                    e.hidden = made;
-                    e.hidden_full = full_name_of(made);
-                }
-                return new_file_made::taken;
+            if (holds != at_the_name::users_file) {
+                ::unlink(made.c_str());
+            } else if (failed == EEXIST || !move_without_replacing(made, given)) {
+                output_entry& e = entry_for(given);
+                e.hidden = made;
+                e.hidden_full = full_name_of(made);
             }
+            if (failed == EEXIST) return new_file_made::taken;
             system_errno = failed;
             return new_file_made::refused;
         }

@@ -177,14 +177,20 @@ TEST(OutputIdentityE2E, AFileMadeAgainUnderAnOutputsNameIsNeverTakenForIt) {
             if (seen.find(marker, from) == std::string::npos) return false;
             if (!held.hold(pid)) return true;
             old_number = inode_of(output);
-            // The freed number may go to a file that another process makes
-            // in the same moment: made again until it comes back, a few
-            // times at most.
-            for (int attempt = 0; attempt < 20 && new_number != old_number; ++attempt) {
-                fs::remove(output);
-                std::ofstream(output, std::ios::binary) << others;
-                new_number = inode_of(output);
+            fs::remove(output);
+            // Where the number is free, the file system gives it to one of
+            // the next files made (others may take the free numbers before
+            // it): files are made until one has it, a few thousand at most,
+            // and that one takes the output's name.
+            std::vector<fs::path> spares;
+            for (int k = 0; k < 4000 && new_number != old_number; ++k) {
+                spares.push_back(home / ("spare-" + std::to_string(k)));
+                std::ofstream(spares.back(), std::ios::binary) << others;
+                new_number = inode_of(spares.back());
             }
+            fs::rename(spares.back(), output);
+            spares.pop_back();
+            for (const fs::path& spare : spares) fs::remove(spare);
             held.release_all();
             return true;
         });
