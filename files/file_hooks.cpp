@@ -103,7 +103,9 @@ void register_termination_hooks() {
     h.keep_at_stop = [](int unit, std::string& errmes) { keep_at_stop(unit, errmes); };
     h.delete_at_stop = [](int unit, std::string& errmes) { delete_at_stop(unit, errmes); };
     h.say_complete_outputs = [] { say_complete_outputs_at_stop(); };
-    h.settle_earlier_files = [](bool stopped) { settle_earlier_files(stopped); };
+    h.settle_earlier_files = [](bool stopped) {
+        for (const std::string& name : settle_earlier_files(stopped)) report_file_name(0, name, retained_message, true);
+    };
     base::set_file_layer_hooks(std::move(h));
 }
 

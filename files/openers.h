@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/output_record.h"
 #include "platform/output_claims.h"
 
 namespace files {
@@ -24,8 +25,9 @@ struct oseq_record {
     // that of a named pipe, device or socket, 7 another run of this program
     // writes the file, 8 the folder of the new file does not exist or is not
     // a folder, 9 the run's output was removed, 10 the run's output was
-    // replaced (a link, a folder or another file in its place), 21 and 22
-    // binary file of the other compiler's layout.
+    // replaced (a link, a folder or another file in its place), 11 another
+    // process put a file at the name while the run made its new file there,
+    // 21 and 22 binary file of the other compiler's layout.
     int omess = 0;
     int openiostat = 0;
     bool openiostatset = false;
@@ -35,6 +37,8 @@ struct oseq_record {
     platform::folder_problem folder_problem = platform::folder_problem::none;  // for omess 8: what is wrong with it
     int set_aside_errno = 0;     // for omess 3: why the file of the name could not be set aside, 0 when it was
     bool output_made = false;    // for omess 9 and 10: the run made the file, as a new file
+    // For omess 9, 10 and 11: what became of the output's name.
+    output_change changed_output = output_change::none;
 };
 inline oseq_record oseq;
 

@@ -71,30 +71,34 @@ bool refused_change(output_change change, bool for_reading) {
 void refuse_changed_output(const std::string& name, output_change change, std::string& errmes) {
     const bool removed = change == output_change::removed;
     oseq.omess = removed ? 9 : 10;
+    oseq.changed_output = change;
     oseq.output_made = made_output(name);
     base::set_errmes(errmes, removed ? "E-Output file removed during the run" : "E-Output file replaced during the run");
 }
 
+// Another process put a file at the name while the run made its own: that
+// file is not the run's, and is left as it is.
+void refuse_taken_name(std::string& errmes) {
+    oseq.omess = 11;
+    oseq.changed_output = output_change::taken;
+    base::set_errmes(errmes, "E-Output file name taken by another process");
+}
+
 // A new file replaces an existing one of its name only when the old file can
 // go: a file that the run could write but not delete (a folder it may not
-// write in) would otherwise be emptied and keep the test record. So before
-// anything opens the name for writing, the old file is set aside beside it
-// (a file of the run's own is made there first: the folder takes a new file:
-// permissions, a descriptor, room), to go once the new file is complete, or
-// to come back when the run stops without it. Whatever fails, the old file is
-// exactly as it was, and the system's reason is kept for the report. A
-// directory is left to the open, which refuses it; a symbolic link goes
-// itself, and what it leads to is never written.
-bool old_file_removed(const std::string& name) {
+// write in) would otherwise be emptied and keep the test record. So the new
+// file is made beside the name (the folder takes a new file: permissions, a
+// descriptor, room) and takes the name in one step, the old file going to
+// the hidden name it leaves: to go once the new file is complete, or to come
+// back when the run stops without it. Whatever fails, the old file is exactly
+// as it was, and the system's reason is kept for the report. A directory is
+// left to the open, which refuses it; a symbolic link goes itself, and what
+// it leads to is never written.
+new_file_made old_file_removed(const std::string& name, bool& folder) {
     struct stat old {};
-    if (::lstat(name.c_str(), &old) != 0) {
-        const bool free = errno == ENOENT;
-        oseq.set_aside_errno = free ? 0 : errno;
-        if (free) take_over_left_copy(name);
-        return free;
-    }
-    if (S_ISDIR(old.st_mode)) return true;
-    return set_aside_earlier_file(name, oseq.set_aside_errno);
+    folder = ::lstat(name.c_str(), &old) == 0 && S_ISDIR(old.st_mode);
+    if (folder) return new_file_made::made;
+    return make_new_output_file(name, oseq.set_aside_errno);
 }
 
 constexpr int maxtries = 4;
@@ -269,9 +273,7 @@ void opseq(int unit, std::string_view fname, std::string_view status, std::strin
     // A file that the run made and that is gone was removed while the run
     // wrote it: it is not made again in its absence.
     if (is_wro && made_and_removed(name)) {
-        oseq.omess = 9;
-        oseq.output_made = true;
-        base::set_errmes(errmes, "E-Output file removed during the run");
+        refuse_changed_output(name, output_change::removed, errmes);
         return;
     }
     // An output of the run is reopened only while its name holds the file
@@ -333,12 +335,55 @@ void opseq(int unit, std::string_view fname, std::string_view status, std::strin
                     forget_closed_unit(finfo.unit);
                     base::zv_to_out_1("t", 0, base::str("\\\\n  (Existing file \\\\b'" + name + "'\\\\b has been deleted.)"));
                 }
-                if (!old_file_removed(name)) {
+                if (pass == 1) {
+                    // Prove that a new file can be written and deleted in
+                    // the folder: on a new file of the run's own beside the
+                    // name, which leaves the name as it is.
+                    const std::string beside = make_probe_file(name, oseq.set_aside_errno);
+                    if (beside.empty()) {
+                        oseq.omess = 3;
+                        outcome = retry_or(pass_end::fail_silent);
+                        break;
+                    }
+                    open_request probe_request = request;
+                    probe_request.name = beside;
+                    probe_request.status = open_status::old_file;
+                    probe_request.action = open_action::readwrite;
+                    rc = open_unit(unit, probe_request);
+                    if (rc != io_ok) {
+                        ::unlink(beside.c_str());
+                        save_io_message();
+                        failed_status = rc;
+                        outcome = retry_or(pass_end::fail_report);
+                        break;
+                    }
+                    static constexpr std::string_view probe = "OPSEQ ";
+                    rc = formatted ? write_line(unit, probe)
+                         : stream  ? write_stream(unit, as_bytes(probe))
+                                   : write_record(unit, as_bytes(probe));
+                    if (rc != io_ok) oseq.omess = 3;
+                    if (close_unit(unit, close_status::remove) != io_ok) oseq.omess = 3;
+                    if (oseq.omess != 0) {
+                        ::unlink(beside.c_str());
+                        outcome = retry_or(pass_end::fail_silent);
+                        break;
+                    }
+                    continue;
+                }
+                bool folder = false;
+                const new_file_made made = old_file_removed(name, folder);
+                if (made == new_file_made::taken) {
+                    refuse_taken_name(errmes);
+                    outcome = pass_end::fail_silent;
+                    break;
+                }
+                if (made == new_file_made::refused) {
                     oseq.omess = 3;
                     outcome = retry_or(pass_end::fail_silent);
                     break;
                 }
-                request.status = open_status::replace;
+                // The unit opens the file the run has just made, and only it.
+                request.status = folder ? open_status::replace : open_status::old_file;
                 request.action = open_action::readwrite;
                 rc = open_unit(unit, request);
                 if (rc != io_ok) {
@@ -347,32 +392,15 @@ void opseq(int unit, std::string_view fname, std::string_view status, std::strin
                     outcome = retry_or(pass_end::fail_report);
                     break;
                 }
+                if (reopened_output_change(unit) != output_change::none) {
+                    close_unit(unit, close_status::keep);
+                    refuse_taken_name(errmes);
+                    outcome = pass_end::fail_silent;
+                    break;
+                }
                 if (inquire_file(name, finfo) != io_ok || !finfo.exists || !finfo.opened) {
                     outcome = retry_or(pass_end::fail_silent);
                     break;
-                }
-                if (pass == 1) {
-                    // Prove that the new file can be written and deleted.
-                    static constexpr std::string_view probe = "OPSEQ ";
-                    rc = formatted ? write_line(unit, probe)
-                         : stream  ? write_stream(unit, as_bytes(probe))
-                                   : write_record(unit, as_bytes(probe));
-                    if (rc != io_ok) {
-                        oseq.omess = 3;
-                    } else if (oseq.omess == 0 && close_unit(unit, close_status::remove) != io_ok) {
-                        oseq.omess = 3;
-                    }
-                    rc = inquire_file(name, finfo);
-                    if (rc != io_ok) {
-                        oseq.inqerr = true;
-                        failed_status = rc;
-                        outcome = pass_end::fail_report;
-                        break;
-                    }
-                    if (finfo.exists && oseq.omess != 0) {
-                        outcome = retry_or(pass_end::fail_silent);
-                        break;
-                    }
                 }
             } else {
                 if (!finfo.exists && reopened_output && is_wro) {
@@ -465,7 +493,7 @@ void opseq(int unit, std::string_view fname, std::string_view status, std::strin
             return;
         default:
             release_unit();
-            if (is_new) put_back_earlier_file(name);
+            if (is_new && oseq.changed_output != output_change::taken) put_back_earlier_file(name);
             return;
     }
 }

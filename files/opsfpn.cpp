@@ -95,6 +95,10 @@ void explain_failure(const std::string& name, bool is_new, std::string& errmes) 
             case 8:
                 out("  Its folder '" + oseq.missing_folder + "' " + folder_problem_text(oseq.folder_problem) + ".");
                 break;
+            case 11:
+                out("  Another process put a file of that name in the folder while this run made its own file");
+                out("  there. That file is not this run's: it is left as it is, and this run writes nothing to it.");
+                break;
             case 0:
                 general_explanation();
                 break;
@@ -115,7 +119,8 @@ void explain_failure(const std::string& name, bool is_new, std::string& errmes) 
             case 9:
             case 10:
                 out(std::string(oseq.output_made ? "  This run made that file" : "  This run writes that file") +
-                    ", and it was " + (oseq.omess == 9 ? "removed" : "replaced") + " while the run wrote it.");
+                    ", and it was " + (oseq.changed_output == output_change::removed ? "removed" : "replaced") +
+                    " while the run wrote it.");
                 break;
             case 6:
                 special_file_explanation();
@@ -150,13 +155,19 @@ void explain_failure(const std::string& name, bool is_new, std::string& errmes) 
 // replaced while the run wrote it: the run stops with a user error that says
 // so, unless it is stopping already and only tidies up. Else returns.
 void stop_if_output_changed(std::string& errmes) {
-    if (oseq.omess != 9 && oseq.omess != 10) return;
+    const output_change change = oseq.changed_output;
+    if (change == output_change::none) return;
     bool isstop = false;
     base::zvistp(isstop);
     if (isstop) return;
+    if (change == output_change::taken) {
+        stop_run("OPSFPN", errmes, "E-Output file name taken by another process", base::user_err_id);
+        return;
+    }
     out("  The run cannot go on without it. Please leave the files that a run writes\\\\n  until it has ended.");
     stop_run("OPSFPN", errmes,
-             oseq.omess == 9 ? "E-Output file removed during the run" : "E-Output file replaced during the run",
+             change == output_change::removed ? "E-Output file removed during the run"
+                                              : "E-Output file replaced during the run",
              base::user_err_id);
 }
 

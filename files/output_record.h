@@ -5,20 +5,23 @@
 // name held before the run; that earlier file is never deleted unless a
 // complete new one has taken its place.
 //
-// An entry per output, by its full name: the earlier file set aside under a
+// An entry per output, by the file its name stands for (two spellings of one
+// file are one output): the earlier file set aside under a
 // hidden name beside it (.<name>.earlier-XXXXXX), whether the run made the
 // file, its state and the unit it is open on. A new file opened under a name
 // that an existing file holds does not delete that file: the openers set it
 // aside, it goes when the run ends, or comes back when the run stops before
 // its own file of that name is complete, with a line that says so. A run
-// that is killed leaves the earlier file under its hidden name; the next run
-// of that output takes it over as its own earlier file.
+// that is killed leaves the earlier file under its hidden name, and its new
+// file carries the proof of it; the next run of that output takes the copy
+// over as its own earlier file only where that proof holds.
 #pragma once
 
 #include <sys/types.h>
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace files {
 
@@ -31,32 +34,51 @@ enum class output_state {
     deleted,     // closed with delete, or deleted because it could not be written
 };
 
-// --- Setting aside the file that a new output replaces -------------------
+// --- Making the new file of an output ----------------------------------
 
-// Moves the existing file `name` (a regular file or a symbolic link, never a
-// directory) to a hidden name beside it, in the folder of the name as given,
-// and records it; false, the file left as it was, when that cannot be done
-// (the folder refuses a new file), with the system's reason in
-// `system_errno`. A file of the run's own (one that it made, see
-// note_made_file) is not set aside but deleted, the folder proved to take a
-// new file first. A hidden copy of the name that a run which has ended left
-// behind (a regular file of this user's) is taken over as the earlier file
-// instead: what that run left at the name is deleted, and a line says where
-// the copy was found. A work file of the run's own (note_work_file) is never
-// set aside: the file of its name is deleted.
-bool set_aside_earlier_file(const std::string& name, int& system_errno);
-// The name is free for a new output: a hidden copy of it that a run which
-// has ended left behind (a regular file of this user's) is taken over as the
-// earlier file, with a line that says where it was found, so that a stop
-// puts it back and no such copy is left without a word.
-void take_over_left_copy(const std::string& name);
-// The run has made a new file of that name: whatever holds the name from now
-// on is the run's own.
+// What make_new_output_file did.
+enum class new_file_made {
+    made,     // the name holds the run's new, empty file
+    refused,  // the folder takes no new file, or what the name holds cannot be
+              // set aside: nothing has changed, and system_errno says why
+    taken,    // the name holds a file that is not the run's to replace (another
+              // process put it there while the run made its own): left as it is
+};
+
+// Makes the run's new, empty file under `name` exclusively, with no moment in
+// which the name is free for another process: the new file is made under a
+// hidden name beside it (.<name>.earlier-XXXXXX, or .zvearlier-XXXXXX for a
+// name too long for that), which proves that the folder takes a new file,
+// and then takes the name in one step, exchanged with what the name held.
+// What the name held goes by what it is:
+//  - a file (or a symbolic link) of the user's is the earlier file: it stays
+//    under the hidden name, to go once the new file is complete, or come back
+//    when the run stops without it; a link is said to be one, with its target;
+//  - a file of the run's own (one it made, see note_made_file, still the very
+//    file it made) or a work file of the run's (note_work_file) is deleted;
+//  - what a run that did not end made there, as the proof that the file
+//    carries shows, is deleted, and the hidden copy that run left of the
+//    earlier file (the proof names it, with its device, inode and birth time)
+//    becomes the earlier file, with a line that says where it was found;
+//  - a file put at the name of an output whose earlier file is aside already
+//    is another's: taken. (One put there after the run let go of its own
+//    file, with no earlier file aside, is set aside as the earlier file.)
+// The new file carries the proof of the earlier file's copy until the run
+// settles it (settle_earlier_files), and is held from now on (see below).
+new_file_made make_new_output_file(const std::string& name, int& system_errno);
+// A new, empty file of the run's own beside `name`, under a hidden name of
+// it, that the caller writes and deletes to prove that the folder takes a new
+// file; the name itself is left as it is. Empty when none can be made, with
+// the system's reason in system_errno.
+std::string make_probe_file(const std::string& name, int& system_errno);
+// The run has made a new file of that name exclusively, the file the name
+// holds now: it is the run's own, and held as an output's file is.
 void note_made_file(const std::string& name);
 // The name is one of the run's own work files, not an output.
 void note_work_file(std::string_view name);
-// Puts the earlier file of `name` back at once, when one was set aside and
-// nothing holds the name: the open it was set aside for failed.
+// Puts the earlier file of `name` back at once, when one was set aside: the
+// open it was set aside for failed. The new file that open made goes first,
+// where the name still holds it; anything else at the name keeps it.
 void put_back_earlier_file(const std::string& name);
 
 // --- The state of each output ---------------------------------------------
@@ -100,12 +122,18 @@ bool has_earlier_file(int unit);
 // output were there. The record holds the device and inode of the file that
 // the opener opened for writing under each output's name (note_opened), and
 // every reopen of an output and every output before the closing lines of a
-// run that ends well are checked against it.
+// run that ends well are checked against it. The record holds that file by a
+// descriptor of its own while the name holds it, so that its inode cannot be
+// freed and its number given to another file, and it keeps the file's birth
+// time where the file system keeps one, which tells the file apart once it
+// is let go (a file deleted or moved away keeps no room on the disk) and
+// where no descriptor could be held.
 
 enum class output_change {
     none,      // the name holds the file the run wrote, or is no output of the run
     removed,   // no file holds the name
     replaced,  // the name holds something else: a link, a folder, another file
+    taken,     // a new file's name: another process put a file there while the run made its own
 };
 
 // Whether `name` is an output of the run whose file the record knows.
@@ -164,8 +192,11 @@ void say_complete_outputs_at_stop();
 // one that is not is deleted where the name still holds it, and its earlier
 // file put back, with a line that says so; where something else has taken
 // the name, the earlier file stays under its hidden name and a line says
-// where. After a run without error every earlier file goes.
-void settle_earlier_files(bool stopped);
+// where. After a run without error every earlier file goes. A file the run
+// leaves at an output's name no longer carries the proof of how the run made
+// it. Returns the outputs written in parts that the stop leaves unfinished,
+// with no earlier file to come back: the caller says that each is retained.
+std::vector<std::string> settle_earlier_files(bool stopped);
 // Forgets every output, touching no file (a new run in the same process).
 void reset_output_record();
 

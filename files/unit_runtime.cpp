@@ -69,10 +69,19 @@ std::string_view trimmed(std::string_view name) {
     return last == std::string_view::npos ? std::string_view() : name.substr(0, last + 1);
 }
 
+// The full name of a file, made plain. A ".." is taken as the system takes
+// it, after any link in the folders before it: the name's folder is then
+// resolved, so that the full name never names another file than the name.
 std::string absolute_name(const std::string& name) {
     std::error_code ec;
     fs::path p = fs::absolute(name, ec);
-    return ec ? name : p.lexically_normal().string();
+    if (ec) return name;
+    const bool climbs = std::any_of(p.begin(), p.end(), [](const fs::path& part) { return part == ".."; });
+    if (!climbs || p.filename().empty() || p.filename() == "." || p.filename() == "..") {
+        return p.lexically_normal().string();
+    }
+    const fs::path folder = fs::weakly_canonical(p.parent_path(), ec);
+    return ec ? p.lexically_normal().string() : (folder / p.filename()).string();
 }
 
 void put_le32(std::byte* out, std::int32_t value) {
@@ -203,6 +212,7 @@ public:
     file_identity identity() const {
         return {static_cast<std::uint64_t>(dev_), static_cast<std::uint64_t>(ino_)};
     }
+    int descriptor() const { return fd_; }
 
     // ---- closing
 
@@ -1031,6 +1041,13 @@ int inquire_unit(int unit, unit_inquiry& info) {
 int unit_identity(int unit, file_identity& identity) {
     return with_unit(unit, [&](unit_file& f) {
         identity = f.identity();
+        return io_ok;
+    });
+}
+
+int unit_descriptor(int unit, int& fd) {
+    return with_unit(unit, [&](unit_file& f) {
+        fd = f.descriptor();
         return io_ok;
     });
 }

@@ -156,6 +156,10 @@ struct file_identity {
     bool operator==(const file_identity&) const = default;
 };
 int unit_identity(int unit, file_identity& identity);
+// The system's descriptor of the file connected to the unit, for calls that
+// look at the file itself (its birth time, its attributes, a hold on it);
+// it stays the unit's: closed with the unit, never by the caller.
+int unit_descriptor(int unit, int& fd);
 // The size in bytes of the file connected to the unit, everything written
 // included: what inquire_unit gives, without the rest of the inquiry.
 int unit_size(int unit, std::int64_t& bytes);

@@ -32,7 +32,7 @@ protected:
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(".")) {
             const std::string leaf = e.path().filename().string();
-            if (leaf.find(".earlier-") != std::string::npos) names.push_back(leaf);
+            if (leaf.front() == '.' && leaf.find("earlier-") != std::string::npos) names.push_back(leaf);
         }
         return names;
     }
@@ -190,62 +190,163 @@ TEST_F(EarlierFiles, AnEarlierFileWhoseNameIsTakenStaysAsideAndIsNamed) {
 }
 
 // Runs that did not end (killed) each leave the name with an unfinished file
-// and the user's file under the hidden name. The next run takes that copy
-// over as its earlier file and deletes what the killed run left, so there is
-// never more than the one copy; its stop puts it back, its good end drops it.
-// Where the name is free by then (what the killed run left there has been
-// removed), the copy is taken over all the same, and said to be.
+// and the user's file under the hidden name, and the proof of both on the
+// file at the name. The next run takes that copy over as its earlier file and
+// deletes what the killed run left, so there is never more than the one copy;
+// its stop puts it back, its good end drops it. Where the name is free by
+// then (what the killed run left there has been removed), nothing proves the
+// copy: it is left as it is.
 TEST_F(EarlierFiles, AHiddenCopyThatARunLeftIsTakenOverAndNeverDoubled) {
     struct Case {
         const char* what;
         const char* close;  // how the last run closes its own file
         bool stopped;
-        const char* left;
+        const char* left;   // what the name holds at the end
         bool name_free;     // the killed run's file is removed before the last run
+        bool long_name;     // a name too long for a hidden name made after it
     };
     const std::vector<Case> cases = {
-        {"stop", "delete", true, "the user's\n", false},
-        {"good end", "keep", false, "new\n", false},
-        {"stop, the name free", "delete", true, "the user's\n", true},
-        {"good end, the name free", "keep", false, "new\n", true},
+        {"stop", "delete", true, "the user's\n", false, false},
+        {"good end", "keep", false, "new\n", false, false},
+        {"stop, the name free", "delete", true, "", true, false},
+        {"good end, the name free", "keep", false, "new\n", true, false},
+        {"stop, a long name", "delete", true, "the user's\n", false, true},
+        {"good end, a long name", "keep", false, "new\n", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // A leaf of 240 characters leaves no room for the hidden name made
+        // after it: its copy is .zvearlier-XXXXXX.
+        const std::string name = c.long_name ? std::string(236, 'n') + ".txt" : std::string("out.txt");
         files::reset_output_record();
-        write_file(".out.txt.earlier-Ab12Cd", "the user's\n");
-        write_file("out.txt", "a killed run's\n");
-        const std::string full_copy = (fs::current_path() / ".out.txt.earlier-Ab12Cd").string();
-        // A second run killed too: it forgets everything and leaves its file.
+        for (const std::string& leaf : set_aside()) fs::remove(leaf);
+        write_file(name, "the user's\n");
+        // Two runs killed: each forgets everything and leaves its file.
+        std::vector<std::string> copies;
         for (int killed = 0; killed < 2; ++killed) {
             bool openok = false;
             std::string errmes;
             const int unit = take_unit();
-            const std::string out = output_of([&] { files::opflpn(unit, "out.txt", "new", "formatted", openok, errmes); });
+            const std::string out = output_of([&] { files::opflpn(unit, name, "new", "formatted", openok, errmes); });
             ASSERT_TRUE(openok);
-            EXPECT_NE(out.find(" [Found '" + full_copy + "', the file '" + (fs::current_path() / "out.txt").string() +
-                               "' as it was before a run that did not end"),
-                      std::string::npos)
-                << out;
+            copies = set_aside();
+            ASSERT_EQ(copies.size(), 1u);
+            EXPECT_EQ(copies[0].rfind(c.long_name ? ".zvearlier-" : ".out.txt.earlier-", 0), 0u) << copies[0];
+            const std::string full_copy = (fs::current_path() / copies[0]).string();
+            EXPECT_EQ(out.find(" [Found '") != std::string::npos, killed == 1) << out;
+            if (killed == 1) {
+                EXPECT_NE(out.find(" [Found '" + full_copy + "', the file '" +
+                                   (fs::current_path() / name).string() + "' as it was before a run that did not end"),
+                          std::string::npos)
+                    << out;
+            }
             files::write_line(unit, "killed");
             files::reset_units();
             files::reset_output_record();
-            EXPECT_EQ(set_aside(), std::vector<std::string>{".out.txt.earlier-Ab12Cd"});
-            EXPECT_EQ(read_file(".out.txt.earlier-Ab12Cd"), "the user's\n");
+            EXPECT_EQ(read_file(copies[0]), "the user's\n");
         }
-        if (c.name_free) fs::remove("out.txt");
+        if (c.name_free) fs::remove(name);
         bool openok = false;
         std::string errmes;
         const int unit = take_unit();
-        const std::string out = output_of([&] { files::opflpn(unit, "out.txt", "new", "formatted", openok, errmes); });
+        const std::string out = output_of([&] { files::opflpn(unit, name, "new", "formatted", openok, errmes); });
         ASSERT_TRUE(openok);
-        EXPECT_NE(out.find(" [Found '" + full_copy + "'"), std::string::npos) << out;
+        EXPECT_EQ(out.find(" [Found '") != std::string::npos, !c.name_free) << out;
         files::write_line(unit, "new");
         close(unit, c.close);
         output_of([&] { files::settle_earlier_files(c.stopped); });
-        EXPECT_EQ(read_file("out.txt"), c.left);
-        EXPECT_TRUE(set_aside().empty());
-        fs::remove("out.txt");
+        EXPECT_EQ(fs::exists(name) ? read_file(name) : std::string(), c.left);
+        // The copy no proof names any more is the user's file, as it was.
+        EXPECT_EQ(set_aside(), c.name_free ? copies : std::vector<std::string>{});
+        if (c.name_free) {
+            EXPECT_EQ(read_file(copies[0]), "the user's\n");
+        }
+        fs::remove(name);
     }
+}
+
+// A file under a hidden name of the output that no run's proof names (a
+// copy the user put there, a folder restored from a backup, a hard link to
+// another file) is the user's: a stop puts back the file that the name held,
+// and neither takes the other for an earlier file nor names it. A proof that
+// names a copy which is no longer the one it made leaves that copy, and says
+// so.
+TEST_F(EarlierFiles, OnlyAProvenCopyIsTakenOver) {
+    struct Case {
+        const char* what;
+        bool planted_link;  // the planted copy is a hard link to another file
+        bool proven_then_replaced;  // a killed run's copy, replaced since by another file
+    };
+    const std::vector<Case> cases = {
+        {"a copy of the user's", false, false},
+        {"a hard link to another file", true, false},
+        {"a killed run's copy, replaced since", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        files::reset_output_record();
+        for (const std::string& leaf : set_aside()) fs::remove(leaf);
+        write_file("out.txt", "the user's good file\n");
+        write_file("other.txt", "another file\n");
+        std::string planted = ".out.txt.earlier-AAAAAA";
+        if (c.proven_then_replaced) {
+            bool openok = false;
+            std::string errmes;
+            const int unit = take_unit();
+            output_of([&] { files::opflpn(unit, "out.txt", "new", "formatted", openok, errmes); });
+            ASSERT_TRUE(openok);
+            files::reset_units();
+            files::reset_output_record();
+            planted = set_aside().at(0);
+            fs::remove(planted);
+            write_file(planted, "the user's good file\n");
+        } else if (c.planted_link) {
+            fs::create_hard_link("other.txt", planted);
+        } else {
+            write_file(planted, "an older copy\n");
+        }
+        const std::string planted_bytes = read_file(planted);
+        const std::string before = read_file("out.txt");
+        bool openok = false;
+        std::string errmes;
+        const int unit = take_unit();
+        std::string out = output_of([&] { files::opflpn(unit, "out.txt", "new", "formatted", openok, errmes); });
+        ASSERT_TRUE(openok);
+        close(unit, "delete");
+        out += output_of([&] { files::settle_earlier_files(true); });
+        EXPECT_EQ(read_file("out.txt"), before);
+        EXPECT_EQ(read_file(planted), planted_bytes);
+        EXPECT_EQ(read_file("other.txt"), "another file\n");
+        EXPECT_EQ(out.find("Found"), std::string::npos) << out;
+        const std::string left = " [Left '" + (fs::current_path() / planted).string() + "' as it is";
+        EXPECT_EQ(out.find(left) != std::string::npos, c.proven_then_replaced) << out;
+        fs::remove(planted);
+    }
+}
+
+// A file put at the name of an output whose earlier file is aside already
+// (the run deleted its own file of that name, and another process made one
+// there since) is not the run's: a new file of that name is refused with a
+// user error that says another process took the name, the file is left as it
+// is, and the earlier file stays aside.
+TEST_F(EarlierFiles, ANewFileIsNeverMadeOverAFileAnotherProcessPutAtTheName) {
+    write_file("out.txt", "earlier\n");
+    close(open_new("out.txt", "new"), "delete");
+    write_file("out.txt", "someone else's\n");
+    const int unit = take_unit();
+    bool openok = true;
+    std::string errmes;
+    EXPECT_EQ(stop_message([&] { files::opflpn(unit, "out.txt", "new", "formatted", openok, errmes); }),
+              "E-Output file name taken by another process");
+    EXPECT_FALSE(openok);
+    EXPECT_FALSE(connected(unit));
+    EXPECT_EQ(read_file("out.txt"), "someone else's\n");
+    const std::vector<std::string> aside = set_aside();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(read_file(aside[0]), "earlier\n");
+    output_of([] { files::settle_earlier_files(true); });
+    EXPECT_EQ(read_file("out.txt"), "someone else's\n");
+    EXPECT_EQ(set_aside(), aside);
 }
 
 // A work file of the run's own is no output: the file of its name is not kept
