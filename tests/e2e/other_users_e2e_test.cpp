@@ -20,7 +20,6 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -279,19 +278,26 @@ int remove_or_lock_every_lock_file() {
     return done == 0 ? 0 : 10;
 }
 
-// The files (device and inode) on which process `pid` holds a lock (flock).
+// The files (device and inode) on which process `pid` holds a lock (flock),
+// as the system tells of each of its open files: not from /proc/locks, whose
+// reading waits on every lock of the machine, seconds on a busy one.
 std::vector<std::pair<dev_t, ino_t>> locked_by(pid_t pid) {
     std::vector<std::pair<dev_t, ino_t>> files;
-    std::ifstream locks("/proc/locks");
-    for (std::string line; std::getline(locks, line);) {
-        std::istringstream words(line);
-        std::string number, kind, advisory, mode, where;
-        long holder = 0;
-        if (!(words >> number >> kind >> advisory >> mode >> holder >> where) || kind != "FLOCK" || holder != pid) continue;
-        unsigned major_number = 0, minor_number = 0;
-        unsigned long inode = 0;
-        if (std::sscanf(where.c_str(), "%x:%x:%lu", &major_number, &minor_number, &inode) != 3) continue;
-        files.emplace_back(makedev(major_number, minor_number), static_cast<ino_t>(inode));
+    const fs::path process = "/proc/" + std::to_string(pid);
+    std::error_code ec;
+    for (const fs::directory_entry& fd : fs::directory_iterator(process / "fd", ec)) {
+        std::ifstream info(process / "fdinfo" / fd.path().filename());
+        bool locked = false;
+        for (std::string line; !locked && std::getline(info, line);) {
+            // "lock:\t1: FLOCK  ADVISORY  WRITE <pid> <major>:<minor>:<inode> 0 EOF"
+            std::istringstream words(line);
+            std::string tag, number, kind, advisory, mode;
+            long holder = 0;
+            locked = words >> tag >> number >> kind >> advisory >> mode >> holder && tag == "lock:" &&
+                     kind == "FLOCK" && holder == pid;
+        }
+        struct stat st {};
+        if (locked && ::stat(fd.path().c_str(), &st) == 0) files.emplace_back(st.st_dev, st.st_ino);
     }
     return files;
 }
