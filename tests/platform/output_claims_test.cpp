@@ -3,7 +3,9 @@
 // killed, and the next claim takes over the lock file that was left; a
 // process removes its own lock files when it lets go, and never uses or
 // removes a file that is not a lock file, nor another user's lock file; where
-// the lock file beside a file cannot serve, another carries the claim.
+// the lock file beside a file cannot serve, another carries the claim; what
+// becomes of that lock file under its holder frees nothing, and two
+// processes that claim one file while its lock files change meet.
 #include <gtest/gtest.h>
 
 #include <signal.h>
