@@ -35,6 +35,8 @@ std::string problem_text(platform::lock_problem problem, int error) {
         case lock_problem::no_locks: return "the file system of its folder has no locks";
         case lock_problem::no_folder: return "its folder does not exist";
         case lock_problem::others_file: return "another user's file has that name, and only a lock file of this user's own is trusted";
+        case lock_problem::cannot_open:
+            return std::string("the file of that name cannot be opened for writing (") + std::strerror(error) + ")";
         case lock_problem::not_a_folder: return "something that is not a folder has that name";
         case lock_problem::others_folder: return "that folder is another user's";
         case lock_problem::open_folder: return "other users can write in that folder";
@@ -65,7 +67,16 @@ std::string refused_folders_text(const platform::claim_detail& d) {
 std::string kept_within(const platform::claim_reach& reach) {
     if (reach.by_all) return "";
     std::string shared, others;
-    if (reach.with_same_tmp && reach.in_same_network) {
+    if (reach.with_same_runtime) {
+        // The runtime folder that the system makes for the user, which a
+        // container with a /run of its own does not share.
+        const bool tmp = reach.with_same_tmp;
+        const bool network = reach.in_same_network;
+        shared = std::string("that share this run's ") + (tmp ? (network ? "/tmp, its " : "/tmp or its ") : "") +
+                 "/run/user" + (network ? " or its network namespace" : "");
+        others = std::string("a run with a ") + (tmp ? "/tmp and a " : "") + "/run/user of its own" +
+                 (network ? " and in another network namespace" : "") + "\\\\n    (a container, say)";
+    } else if (reach.with_same_tmp && reach.in_same_network) {
         shared = "that share this run's /tmp or its network namespace";
         others = "a run with a /tmp of its own and in another network namespace\\\\n    (a container, say)";
     } else if (reach.with_same_tmp) {

@@ -39,6 +39,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The routine that a test may have a claim call before each place it tries
+// or looks at again; the program never sets one.
+void (*place_hook)(const std::string& lock) = nullptr;
+
 // A holder that lets go of its lock and removes the lock file between our
 // open and our lock leaves a name that no longer leads to the locked file:
 // the claim is tried again on the file now there, a few times at most.
@@ -434,6 +438,17 @@ lock_try lock_one(const std::string& lock, lock_problem others_file, held_lock& 
                 named.st_uid != ::geteuid()) {
                 return unusable(others_file, EPERM);
             }
+            // The file is there, and it is the file that cannot be opened,
+            // not the folder that cannot be written (an immutable file, say:
+            // its holder goes on holding it, and the look at every place
+            // that a run does not hold meets it there).
+            if (fd < 0) {
+                const int e = errno;
+                const lock_problem p = problem_of(e);
+                const bool of_the_name = p == lock_problem::symbolic_link || p == lock_problem::directory ||
+                                         p == lock_problem::special_file || p == lock_problem::name_too_long;
+                return unusable(of_the_name ? p : lock_problem::cannot_open, e);
+            }
         }
         if (fd < 0) return unusable(problem_of(errno), errno);
         struct stat locked {};
@@ -551,11 +566,21 @@ lock_try claim_system_name(const std::string& lock, held_lock& got, lock_problem
     return lock_try::unusable;
 }
 
-// Whether `folder` may hold this user's lock files: a real folder (a
-// symbolic link is never followed) that this user owns and no other user can
-// write in, or root's with the sticky bit, where no user removes or replaces
-// another's files. Made for this user alone when it is not there. `error`:
-// the system's reason where it gave one.
+// Why the folder that `st` tells of may not hold this user's lock files:
+// only a real folder (a symbolic link is never followed) that this user owns
+// and no other user can write in, or root's with the sticky bit, where no
+// user removes or replaces another's files, may.
+lock_problem users_folder_problem(const struct stat& st) {
+    if (S_ISLNK(st.st_mode)) return lock_problem::symbolic_link;
+    if (!S_ISDIR(st.st_mode)) return lock_problem::not_a_folder;
+    if (st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0) return lock_problem::none;
+    if (st.st_uid == 0 && (st.st_mode & S_ISVTX) != 0) return lock_problem::none;
+    return st.st_uid == ::geteuid() ? lock_problem::open_folder : lock_problem::others_folder;
+}
+
+// Whether `folder` may hold this user's lock files, as above; made for this
+// user alone when it is not there. `error`: the system's reason where it
+// gave one.
 lock_problem users_folder_problem(const std::string& folder, int& error) {
     struct stat st {};
     bool found = false;
@@ -578,11 +603,14 @@ lock_problem users_folder_problem(const std::string& folder, int& error) {
         return lock_problem::other;
     }
     error = 0;
-    if (S_ISLNK(st.st_mode)) return lock_problem::symbolic_link;
-    if (!S_ISDIR(st.st_mode)) return lock_problem::not_a_folder;
-    if (st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0) return lock_problem::none;
-    if (st.st_uid == 0 && (st.st_mode & S_ISVTX) != 0) return lock_problem::none;
-    return st.st_uid == ::geteuid() ? lock_problem::open_folder : lock_problem::others_folder;
+    return users_folder_problem(st);
+}
+
+// Whether `folder`, as it is now, may hold this user's lock files; makes
+// nothing.
+bool users_folder_usable(const std::string& folder) {
+    struct stat st {};
+    return ::lstat(folder.c_str(), &st) == 0 && users_folder_problem(st) == lock_problem::none;
 }
 
 // The user's home folder as the user database gives it, where it is the
@@ -660,8 +688,9 @@ std::string users_lock_leaf(const struct stat& folder, const fs::path& real) {
 
 // A place that can carry the claim on one file: a lock file beside it, a
 // lock file in a folder of this user's lock files, or the system's name of
-// the claim. A run holds its claim in every place that can carry it, and so
-// tests every place: two runs that share any one place meet there.
+// the claim. A run holds its claim in every place that can carry it, and
+// then looks at every place it does not hold: two runs that share any one
+// place meet there.
 struct claim_place {
     enum class kind { beside, users_folder, system_name };
     kind of = kind::beside;
@@ -669,8 +698,10 @@ struct claim_place {
     std::string folder;  // the folder of the user's lock files, as the user reads it
     lock_problem known = lock_problem::none;  // why it cannot serve, known before a try
     // Which other runs see it: every run that writes the file, only those
-    // that share this run's /tmp, only those in its network namespace.
-    enum class seen { by_all, with_same_tmp, in_same_network };
+    // that share this run's /tmp, only those that share its /run/user (a
+    // container with a /run of its own has another), only those in its
+    // network namespace.
+    enum class seen { by_all, with_same_tmp, with_same_runtime, in_same_network };
     seen seen_by = seen::by_all;
 };
 
@@ -696,7 +727,7 @@ std::vector<claim_place> places_of(const fs::path& real, const struct stat& fold
                           seen::by_all});
     }
     // A runtime folder that the system does not give is not a place.
-    if (const std::string runtime = runtime_lock_folder(); !runtime.empty()) in_folder(runtime, seen::by_all);
+    if (const std::string runtime = runtime_lock_folder(); !runtime.empty()) in_folder(runtime, seen::with_same_runtime);
     places.push_back({kind::system_name, system_name_stem + std::to_string(::geteuid()) + "-" + hash_of(real.string()),
                       "", lock_problem::none, seen::in_same_network});
     return places;
@@ -716,6 +747,15 @@ lock_try hold(const claim_place& place, held_lock& got, lock_problem& problem, i
         case claim_place::kind::system_name: return claim_system_name(place.lock, got, problem, error);
     }
     return lock_try::unusable;
+}
+
+// Whether another process holds the claim in `place`, which this process
+// does not hold. Makes nothing: a folder of the user's lock files that is not
+// there, or may not hold them, holds no claim of the user's.
+bool held_by_another_in(const claim_place& place, const std::vector<held_lock>& locks) {
+    if (place.known != lock_problem::none) return false;
+    if (place.of == claim_place::kind::users_folder && !users_folder_usable(place.folder)) return false;
+    return held_by_another(place.lock, locks);
 }
 
 // Whether the lock file `lock` is the file of one of `locks` (two places of
@@ -764,6 +804,8 @@ std::string claim_lock_file(const std::string& name) {
     return (real.parent_path() / lock_leaf(real.filename().string())).string();
 }
 
+void set_claim_place_hook(void (*hook)(const std::string& lock)) { place_hook = hook; }
+
 claim_result claim_output_file(const std::string& name, int& error) {
     claim_detail detail;
     const claim_result result = claim_output_file(name, detail);
@@ -801,11 +843,14 @@ claim_result claim_output_file(const std::string& name, claim_detail& detail) {
     // carry a claim changes while runs go on (a directory at a lock file's
     // name is removed, another user gives up a name), and runs see different
     // places (a run without the same /tmp, or in another network
-    // namespace): two runs that share any place meet there.
+    // namespace). So once every place has been walked, each that this run
+    // does not hold is looked at again: of two runs that claim the file at
+    // once, the one that looks again last meets the other wherever it sees
+    // a place of the other's (the header says why).
     const std::vector<claim_place> places = places_of(real, folder);
     detail.first_lock = places.front().lock;
     std::vector<held_lock> locks;
-    bool held_at_first = false;
+    std::vector<bool> holds(places.size(), false);
     // Held elsewhere: the locks taken so far go.
     const auto refused_by = [&](const claim_place& place) {
         for (const held_lock& h : locks) table.let_go(h, true);
@@ -815,14 +860,11 @@ claim_result claim_output_file(const std::string& name, claim_detail& detail) {
     };
     for (std::size_t k = 0; k < places.size(); ++k) {
         const claim_place& place = places[k];
-        // Held at the lock file beside the file, which every run that
-        // writes it tries first (under any name of its folder), the claim
-        // meets them all there: the other places are only looked at, for a
-        // run that holds its claim elsewhere.
-        if (k > 0 && held_at_first) {
-            if (place.known == lock_problem::none && held_by_another(place.lock, locks)) return refused_by(place);
-            continue;
-        }
+        // The system's name needs a thread of the run's to answer who holds
+        // it: it is held only where no place that every run of the user
+        // sees carries the claim, and looked at again all the same.
+        if (place.of == claim_place::kind::system_name && detail.reach.by_all) continue;
+        if (place_hook != nullptr) place_hook(place.lock);
         held_lock got;
         lock_problem problem = lock_problem::none;
         int error = 0;
@@ -833,16 +875,20 @@ claim_result claim_output_file(const std::string& name, claim_detail& detail) {
                 detail.users_own = place.of != claim_place::kind::beside;
             }
             locks.push_back(got);
+            holds[k] = true;
             switch (place.seen_by) {
                 case claim_place::seen::by_all: detail.reach.by_all = true; break;
                 case claim_place::seen::with_same_tmp: detail.reach.with_same_tmp = true; break;
+                case claim_place::seen::with_same_runtime: detail.reach.with_same_runtime = true; break;
                 case claim_place::seen::in_same_network: detail.reach.in_same_network = true; break;
             }
-            held_at_first = k == 0;
             continue;
         }
         if (tried == lock_try::held_elsewhere) {
-            if (place.of != claim_place::kind::system_name && one_of(place.lock, locks)) continue;
+            if (place.of != claim_place::kind::system_name && one_of(place.lock, locks)) {
+                holds[k] = true;
+                continue;
+            }
             return refused_by(place);
         }
         if (k == 0) {
@@ -854,6 +900,11 @@ claim_result claim_output_file(const std::string& name, claim_detail& detail) {
                                       error});
         }
         detail.error = error;
+    }
+    for (std::size_t k = 0; k < places.size(); ++k) {
+        if (holds[k]) continue;
+        if (place_hook != nullptr) place_hook(places[k].lock);
+        if (held_by_another_in(places[k], locks)) return refused_by(places[k]);
     }
     if (locks.empty()) return claim_result::unavailable;
     detail.error = 0;

@@ -11,41 +11,59 @@
 // process ends, a SIGKILL included; a lock file that a killed run left behind
 // is taken over by the next run that claims the name.
 //
-// The lock file is ".<name>.lock" beside the claimed file. Every run that
-// writes the file tries that one first, under whatever name it sees the
-// folder by, so a claim held there needs no other. Where that one cannot
-// serve (its name is taken by a directory, a special file, a symbolic link,
-// a file with contents or another user's file, the name would be too long,
-// the folder cannot be written, its file system has no locks), the claim is
-// carried by ".<hash>.lock" in the same folder, the hash being of the file's
-// full name. Names, not inodes, pick the lock: the claimed file may not
-// exist yet, and is created again under its name.
+// The first lock files are ".<name>.lock" beside the claimed file and
+// ".<hash>.lock" in the same folder, the hash being of the file's full name:
+// every run that writes the file comes to these two first, under whatever
+// name it sees the folder by. The first may not serve (its name is taken by
+// a directory, a special file, a symbolic link, a file with contents, a file
+// that cannot be opened for writing or another user's file, the name would
+// be too long, the folder cannot be written, its file system has no locks);
+// the run then says so, and which place carries the claim first. Names, not
+// inodes, pick the lock: the claimed file may not exist yet, and is created
+// again under its name.
 //
-// Where the first lock file cannot serve, the claim is also carried by a
-// lock file in each folder of this user's own that can hold one, named
-// after the claimed file's folder's device and inode and a hash of the
-// file's name: "/tmp/.brantel_old-claims-<uid>", which only this user can
-// write in (or root's with the sticky bit, where only this user's own lock
-// file counts); ".brantel_old-claims" in the user's home folder; the same
-// in the runtime folder that the system makes for the user
-// (/run/user/<uid>, found there whatever the run's environment says, and
-// used only where it is a real folder of the user's alone). Last, it is
-// carried by a name in the system's abstract namespace of local sockets,
-// "@brantel_old-claims-<uid>-<hash>", which the run binds and listens on,
-// accepting and closing every connection at once; it is trusted only where
-// the process that holds it is this user's, as the system tells a run that
-// connects to it.
+// Besides the lock files beside the file, the claim is carried by a lock
+// file in each folder of this user's own that can hold one, named after the
+// claimed file's folder's device and inode and a hash of the file's name:
+// "/tmp/.brantel_old-claims-<uid>", which only this user can write in (or
+// root's with the sticky bit, where only this user's own lock file counts);
+// ".brantel_old-claims" in the user's home folder; the same in the runtime
+// folder that the system makes for the user (/run/user/<uid>, found there
+// whatever the run's environment says, and used only where it is a real
+// folder of the user's alone). Last, it is carried by a name in the system's
+// abstract namespace of local sockets, "@brantel_old-claims-<uid>-<hash>",
+// which the run binds and listens on, accepting and closing every
+// connection at once; it is trusted only where the process that holds it is
+// this user's, as the system tells a run that connects to it.
 //
-// A run holds its claim in every one of these places that can carry it, in
-// one order, and is refused where another run holds it in any; a claim held
-// at the first lock file beside the file only looks at the other places,
-// since every run that writes the file tries that one first. So two runs
-// that share any one place always meet, whatever each could have elsewhere
-// (what can carry a claim changes while runs go on, and runs see different
-// places: a run with a /tmp of its own, one in another network namespace).
-// A run whose claim is carried only in places that runs elsewhere cannot
-// see (the folder under this run's /tmp, the system's name, which holds in
-// one network namespace only) is told which runs it does not keep off.
+// A run holds its claim in every one of these places that can carry it,
+// walked in one order, and is refused at the first where another run holds
+// it; the system's name, which needs a thread of the run's to answer who
+// holds it, only where none of the places that every run of the user sees
+// (the lock files beside the file, the home folder) carries the claim. Once it has walked them all, it looks again at every place that it
+// does not hold (one that could not serve when it came to it, such as a
+// directory at the first lock file's name that has gone since), and is
+// refused where another run holds the claim there. So two runs that claim
+// one file at the same time meet wherever the one that looks again last
+// sees a place of the other's. Indeed, say runs A and B both went on to
+// hold their claims, and B began its second look no earlier than A began
+// its own: A held all its places by then, and went on holding them. A place
+// has one holder at a time (a lock file's lock is exclusive, a name is bound
+// once), and a run that comes to a place that the other holds is refused,
+// so B held none of A's places, and looked at each of them that it sees
+// while A held it: B was refused there, and did not go on after all. Every
+// run that writes the file sees the lock files beside it; a run with a /tmp
+// or a /run/user of its own, or in another network namespace, sees fewer of
+// the other places.
+//
+// Since a run holds every place it can, what happens to one lock file
+// while the run goes on (it is removed, replaced by a folder, made
+// immutable) does not free the file: a second run meets the claim in the
+// other places, the second lock file beside the file first, which every run
+// that writes the file has. A run whose claim is carried only in places that
+// runs elsewhere cannot see (the folder under this run's /tmp, the runtime
+// folder under its /run/user, the system's name, which holds in one network
+// namespace only) is told which runs it does not keep off.
 //
 // Only lock files of this user's own are used, and they are made for the
 // user alone: another user can neither lock, remove nor replace one, so no
@@ -82,6 +100,7 @@ enum class lock_problem {
     no_locks,       // its file system has no locks
     no_folder,      // the claimed file's folder does not exist, or is not a folder
     others_file,    // another user's file has its name: only the user's own is trusted
+    cannot_open,    // the file of its name cannot be opened for writing (immutable, say)
     // Why a folder of this user's lock files carries no lock.
     not_a_folder,    // something that is not a folder has its name
     others_folder,   // it is another user's
@@ -102,8 +121,9 @@ struct refused_folder {
 // Which other runs meet a claim that this process holds: those that see any
 // place that carries it.
 struct claim_reach {
-    bool by_all = false;           // every run that writes the file (beside it, the home or runtime folder)
+    bool by_all = false;           // every run that writes the file (beside it, the home folder)
     bool with_same_tmp = false;    // the runs that share this run's /tmp
+    bool with_same_runtime = false;  // the runs that share this run's /run/user
     bool in_same_network = false;  // the runs in this run's network namespace
 };
 
@@ -152,5 +172,12 @@ std::string missing_folder_of(const std::string& name, folder_problem& problem);
 // The lock file beside `name` that stands for it first ("" when none can be
 // formed).
 std::string claim_lock_file(const std::string& name);
+
+// For tests only; the program never sets it. A routine that a claim calls
+// before it tries each of its places, and before it looks again at each
+// that it does not hold, with that place's lock file (or the system's name),
+// so that a test can stop a claim between two places while another process
+// claims the same file. Null (the default): none.
+void set_claim_place_hook(void (*hook)(const std::string& lock));
 
 }  // namespace platform

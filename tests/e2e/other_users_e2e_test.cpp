@@ -9,15 +9,17 @@
 // protect says so, and why; a second run that sees other places than the
 // first (no XDG_RUNTIME_DIR, a /tmp and a network namespace of its own) is
 // refused all the same where they share one, and a first run that no run
-// elsewhere could meet says so. Each process runs in a /tmp of the test's
-// own (a folder of the test mounted at /tmp, in a mount namespace of its
-// own) and in a network namespace of the test's own, as the user it stands
-// for; the test process itself stays root.
+// elsewhere could meet says so. Where the first run holds the lock files
+// beside its outputs, what becomes of the first of them under it (removed,
+// replaced by folders, made immutable) lets no second run of the user in.
+// Each process runs in a /tmp of the test's own (a folder of the test
+// mounted at /tmp, in a mount namespace of its own) and in a network
+// namespace of the test's own, as the user it stands for; the test process
+// itself stays root.
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +35,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -45,6 +48,7 @@
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/support/apart.h"
 #include "tests/support/file_digest.h"
+#include "tests/support/immutable_file.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sanitizer_build.h"
 #include "tests/support/scoped_env.h"
@@ -274,67 +278,77 @@ int remove_or_lock_every_lock_file() {
     return done == 0 ? 0 : 10;
 }
 
-// The number of files of `folder` (those whose names match `leaf`) on which
-// process `pid` holds a lock (flock).
-std::size_t locks_held_in(pid_t pid, const fs::path& folder, const std::regex& leaf = std::regex(".*")) {
-    std::vector<struct stat> files;
+// The files (device and inode) on which process `pid` holds a lock (flock),
+// as the system tells of each of its open files: not from /proc/locks, whose
+// reading waits on every lock of the machine, seconds on a busy one.
+std::vector<std::pair<dev_t, ino_t>> locked_by(pid_t pid) {
+    std::vector<std::pair<dev_t, ino_t>> files;
+    const fs::path process = "/proc/" + std::to_string(pid);
     std::error_code ec;
-    for (const fs::directory_entry& f : fs::directory_iterator(folder, ec)) {
+    for (const fs::directory_entry& fd : fs::directory_iterator(process / "fd", ec)) {
+        std::ifstream info(process / "fdinfo" / fd.path().filename());
+        bool locked = false;
+        for (std::string line; !locked && std::getline(info, line);) {
+            // "lock:\t1: FLOCK  ADVISORY  WRITE <pid> <major>:<minor>:<inode> 0 EOF"
+            std::istringstream words(line);
+            std::string tag, number, kind, advisory, mode;
+            long holder = 0;
+            locked = words >> tag >> number >> kind >> advisory >> mode >> holder && tag == "lock:" &&
+                     kind == "FLOCK" && holder == pid;
+        }
         struct stat st {};
-        if (std::regex_match(f.path().filename().string(), leaf) && ::lstat(f.path().c_str(), &st) == 0) {
-            files.push_back(st);
-        }
+        if (locked && ::stat(fd.path().c_str(), &st) == 0) files.emplace_back(st.st_dev, st.st_ino);
     }
-    std::size_t held = 0;
-    std::ifstream locks("/proc/locks");
-    for (std::string line; std::getline(locks, line);) {
-        std::istringstream words(line);
-        std::string number, kind, advisory, mode, where;
-        long holder = 0;
-        if (!(words >> number >> kind >> advisory >> mode >> holder >> where) || kind != "FLOCK" || holder != pid) continue;
-        unsigned major_number = 0, minor_number = 0;
-        unsigned long inode = 0;
-        if (std::sscanf(where.c_str(), "%x:%x:%lu", &major_number, &minor_number, &inode) != 3) continue;
-        for (const struct stat& st : files) {
-            if (st.st_ino == inode && major(st.st_dev) == major_number && minor(st.st_dev) == minor_number) ++held;
-        }
-    }
-    return held;
+    return files;
 }
 
-// The system's name of the claim of user `who` on the file `full`, as the
-// runs form it: a 64-bit FNV-1a hash of the file's full name.
-std::string system_name_of(uid_t who, const std::string& full) {
+// Whether `file` is one of `locked`.
+bool among_locked(const std::vector<std::pair<dev_t, ino_t>>& locked, const fs::path& file) {
+    struct stat st {};
+    return ::lstat(file.c_str(), &st) == 0 &&
+           std::find(locked.begin(), locked.end(), std::pair<dev_t, ino_t>(st.st_dev, st.st_ino)) != locked.end();
+}
+
+// A 64-bit FNV-1a hash in 16 hexadecimal digits, as the runs name lock
+// files and the system's names of claims by it.
+std::string hash_of(const std::string& text) {
     std::uint64_t h = 14695981039346656037ULL;
-    for (const char c : full) {
+    for (const char c : text) {
         h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
     }
     char digits[17];
     std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(h));
-    return "@brantel_old-claims-" + std::to_string(who) + "-" + digits;
+    return digits;
 }
 
-// The number of the system's names of claims of `user` that process `pid`
-// listens on, in its own network namespace.
-std::size_t system_names_held(pid_t pid) {
-    std::vector<std::string> sockets;
+// The system's name of the claim of user `who` on the file `full`, as the
+// runs form it: a hash of the file's full name.
+std::string system_name_of(uid_t who, const std::string& full) {
+    return "@brantel_old-claims-" + std::to_string(who) + "-" + hash_of(full);
+}
+
+// The system's names that process `pid` listens on, in its own network
+// namespace.
+std::vector<std::string> names_held_by(pid_t pid) {
+    std::vector<std::pair<std::string, std::string>> sockets;  // socket, name
     std::ifstream unix_sockets("/proc/" + std::to_string(pid) + "/net/unix");
-    const std::string stem = "@brantel_old-claims-" + std::to_string(user) + "-";
     for (std::string line; std::getline(unix_sockets, line);) {
         std::istringstream words(line);
         std::string slot, refs, protocol, flags, type, state, inode, path;
-        if (words >> slot >> refs >> protocol >> flags >> type >> state >> inode >> path && path.rfind(stem, 0) == 0) {
-            sockets.push_back("socket:[" + inode + "]");
+        if (words >> slot >> refs >> protocol >> flags >> type >> state >> inode >> path && path.starts_with("@")) {
+            sockets.emplace_back("socket:[" + inode + "]", path);
         }
     }
-    std::size_t held = 0;
+    std::vector<std::string> names;
     std::error_code ec;
     for (const fs::directory_entry& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
         std::error_code link_ec;
-        const fs::path target = fs::read_symlink(fd.path(), link_ec);
-        if (!link_ec && std::find(sockets.begin(), sockets.end(), target.string()) != sockets.end()) ++held;
+        const std::string target = fs::read_symlink(fd.path(), link_ec).string();
+        for (const auto& [socket, name] : sockets) {
+            if (!link_ec && socket == target) names.push_back(name);
+        }
     }
-    return held;
+    return names;
 }
 
 // A process of the other user, set apart as `how` says, that holds the
@@ -431,6 +445,84 @@ struct case_of_users {
     // not at all (what the first run says of it is what is checked).
     enum class second_run { alike, elsewhere, none };
     second_run second = second_run::alike;
+    // Who does `meanwhile`: the other user where not said.
+    std::optional<uid_t> meanwhile_as = {};
+    // In the shared folder, the first run holds the first lock file beside
+    // each output, not the second.
+    bool first_beside = false;
+    // What root undoes once the case is over, however it went.
+    std::function<void(const private_machine&)> after = {};
+    // The case makes files immutable: it runs where the file system allows it.
+    bool needs_immutable = false;
+};
+
+// The lock file that carries the first run's claim on the output `leaf` in
+// the folder `claims` (as the test sees it): beside the output, the first
+// or the second; in a folder of the user's lock files, named after the
+// shared folder's device and inode and a hash of the output's name.
+fs::path lock_of(const private_machine& m, const case_of_users& c, const fs::path& claims, const std::string& leaf) {
+    if (claims == m.shared()) return claims / ("." + (c.first_beside ? leaf : hash_of(work + "/" + leaf)) + ".lock");
+    struct stat folder {};
+    EXPECT_EQ(::stat(m.shared().c_str(), &folder), 0);
+    return claims / (std::to_string(folder.st_dev) + "-" + std::to_string(folder.st_ino) + "-" + hash_of(leaf) + ".lock");
+}
+
+// The outputs on which process `pid` does not yet hold the claim that the
+// case says, by their names, each with what is missing: the lock file in the
+// case's folder, or the system's name where the case has none.
+std::vector<std::string> not_yet_held(pid_t pid, const private_machine& m, const case_of_users& c,
+                                      const fs::path& claims) {
+    const std::vector<std::pair<dev_t, ino_t>> locked = locked_by(pid);
+    const std::vector<std::string> names = names_held_by(pid);
+    std::vector<std::string> missing;
+    for (const std::string& leaf : outputs) {
+        if (!claims.empty()) {
+            if (!among_locked(locked, lock_of(m, c, claims, leaf))) {
+                missing.push_back(leaf + " (the lock file " + lock_of(m, c, claims, leaf).string() + ")");
+            }
+        } else if (const std::string name = system_name_of(c.runs_as, work + "/" + leaf);
+                   std::find(names.begin(), names.end(), name) == names.end()) {
+            missing.push_back(leaf + " (the system's name " + name + ")");
+        }
+    }
+    return missing;
+}
+
+// The first lock files beside the outputs in the shared folder, as
+// `rm -f .gragg*.lock` finds them.
+std::vector<std::string> first_lock_files_beside() {
+    std::vector<std::string> found;
+    for (const fs::directory_entry& e : fs::directory_iterator(work)) {
+        const std::string leaf = e.path().filename().string();
+        if (leaf.starts_with(".gragg") && leaf.ends_with(".lock")) found.push_back(e.path().string());
+    }
+    return found;
+}
+// Removes them (the user, as a clean-up of dot files would); replaces them
+// by folders; makes them immutable (root).
+int remove_first_lock_files_beside() {
+    for (const std::string& lock : first_lock_files_beside()) {
+        if (::unlink(lock.c_str()) != 0) return 60;
+    }
+    return 0;
+}
+int replace_first_lock_files_beside_by_folders() {
+    for (const std::string& lock : first_lock_files_beside()) {
+        if (::unlink(lock.c_str()) != 0 || ::mkdir(lock.c_str(), 0755) != 0) return 61;
+    }
+    return 0;
+}
+int make_first_lock_files_beside_immutable() {
+    for (const std::string& lock : first_lock_files_beside()) {
+        if (test_support::set_immutable(lock, true) != 0) return 62;
+    }
+    return 0;
+}
+
+// Does `work` when it goes out of scope.
+struct at_end {
+    std::function<void()> work;
+    ~at_end() { work(); }
 };
 
 // Does each of `steps`, in order, while each ends 0.
@@ -448,7 +540,10 @@ protected:
     static void SetUpTestSuite() {
         if (test_support::sanitizer_build) return;
         lone = std::make_unique<private_machine>("other-users-lone");
-        if (!test_support::apart_available(lone->dir.path().string()) || lone->network.fd() < 0) return;
+        if (!test_support::apart_available(lone->dir.path().string()) || lone->network.fd() < 0 ||
+            lone->other_network.fd() < 0) {
+            return;
+        }
         available = true;
         const test_support::program_result r = lone->run(user, "g1.cmf");
         lone_ok = r.exited && r.exit_status == 0 && has(r.out, e2e::run_completed);
@@ -457,7 +552,11 @@ protected:
     static void TearDownTestSuite() { lone.reset(); }
     void SetUp() override {
         if (test_support::sanitizer_build) GTEST_SKIP() << "whole Brantel runs: the release build's";
-        if (!available) GTEST_SKIP() << "needs root, and mount and network namespaces, to run processes as other users";
+        // Without namespaces of their own the runs would meet those of other
+        // copies of the test, and the machine's.
+        SKIP_WITHOUT_OWN_NETWORK(lone->network);
+        SKIP_WITHOUT_OWN_NETWORK(lone->other_network);
+        if (!available) GTEST_SKIP() << "needs root and mount namespaces, to run processes as other users";
         ASSERT_TRUE(lone_ok) << "the lone run failed:\n" << lone_out;
     }
 
@@ -498,9 +597,28 @@ TEST_F(OtherUsersE2E, NothingAnotherUserDoesLetsASecondRunWriteOverTheFirstOrSto
         "The claim keeps off only the runs of this user in this run's network namespace: a run in another network "
         "namespace (a container, say) that writes the same file at the same time is not kept from it, and can "
         "destroy this run's outputs.";
+    // ... only runs that share its /run/user (which a container with a /run
+    // of its own does not) or its network namespace.
+    const std::string only_this_runtime =
+        "The claim keeps off only the runs of this user that share this run's /run/user or its network namespace: a "
+        "run with a /run/user of its own and in another network namespace (a container, say) that writes the same "
+        "file at the same time is not kept from it, and can destroy this run's outputs.";
     const auto tmp_name_taken = [] { return in_turn({block_lock_files_beside, [] { return take_users_folder_name(user); }}); };
     const auto tmp_name_given_up = [] {
         return in_turn({clear_lock_names_beside, [] { return give_up_users_folder_name(user); }});
+    };
+    // A case where the first run holds the lock files beside its outputs,
+    // and `by` does `meanwhile` to the first of them under it.
+    const auto first_lock_files_undone = [&](const char* what, std::function<int()> meanwhile, uid_t by) {
+        return case_of_users{.what = what,
+                             .before = [] { return 0; },
+                             .meanwhile = std::move(meanwhile),
+                             .runs_as = user,
+                             .claims_in = in_shared,
+                             .says = {},
+                             .leaf = hashed,
+                             .meanwhile_as = by,
+                             .first_beside = true};
     };
     const std::vector<case_of_users> cases = {
         {"the other user made the old shared folder of lock files first, and removes and locks what it can",
@@ -548,10 +666,11 @@ TEST_F(OtherUsersE2E, NothingAnotherUserDoesLetsASecondRunWriteOverTheFirstOrSto
          }},
         {"the /tmp name is taken and there is no home folder: the first run claims in the runtime folder; all are "
          "freed",
-         tmp_name_taken(), tmp_name_given_up(), user, in_runtime, {runtime_claims}, ".*", first_lock, true},
+         tmp_name_taken(), tmp_name_given_up(), user, in_runtime, {runtime_claims, only_this_runtime}, ".*", first_lock, true},
         {"the /tmp name is taken and the home folder is read-only: the first run claims in the runtime folder; all "
          "are freed",
-         tmp_name_taken(), tmp_name_given_up(), user, in_runtime, {runtime_claims}, ".*", first_lock, true, true},
+         tmp_name_taken(), tmp_name_given_up(), user, in_runtime, {runtime_claims, only_this_runtime}, ".*", first_lock, true,
+         true},
         // No folder can hold a lock file of the user's: the system's name
         // of each claim carries it.
         {"the /tmp name is taken and there is no home folder nor runtime folder: the first run claims with the "
@@ -570,7 +689,7 @@ TEST_F(OtherUsersE2E, NothingAnotherUserDoesLetsASecondRunWriteOverTheFirstOrSto
          .meanwhile = clear_lock_names_beside,
          .runs_as = user,
          .claims_in = in_runtime,
-         .says = {runtime_claims},
+         .says = {runtime_claims, only_this_runtime},
          .runtime = true,
          .read_only_home = true,
          .second = case_of_users::second_run::elsewhere},
@@ -593,11 +712,45 @@ TEST_F(OtherUsersE2E, NothingAnotherUserDoesLetsASecondRunWriteOverTheFirstOrSto
          .claims_in = no_folder,
          .says = {system_claims, only_this_network},
          .second = case_of_users::second_run::none},
+        // The first run holds the lock files beside its outputs; what becomes
+        // of the first of them under it leaves the claims in the other
+        // places (the second lock file beside each output first), where the
+        // second run of the user meets them.
+        first_lock_files_undone("the first run holds the lock files beside its outputs, and the first of them are "
+                                "removed (a clean-up of dot files)",
+                                remove_first_lock_files_beside, user),
+        first_lock_files_undone("the first run holds the lock files beside its outputs, and the first of them are "
+                                "replaced by folders",
+                                replace_first_lock_files_beside_by_folders, user),
+        [&] {
+            case_of_users c = first_lock_files_undone("the first run holds the lock files beside its outputs, and the "
+                                                      "first of them are made immutable",
+                                                      make_first_lock_files_beside_immutable, 0);
+            c.after = [](const private_machine& m) {
+                for (const fs::directory_entry& e : fs::directory_iterator(m.shared())) {
+                    test_support::set_immutable(e.path(), false);
+                }
+            };
+            c.needs_immutable = true;
+            return c;
+        }(),
     };
+    // Whether the rows that make lock files immutable can run here.
+    const bool immutable_allowed = test_support::immutable_files_allowed(lone->dir.path());
     // One case; a case that fails stops only itself.
     const auto one = [&](const case_of_users& c) {
             SCOPED_TRACE(c.what);
+            if (c.needs_immutable && !immutable_allowed) {
+                std::cout << "[ NOT RUN  ] " << c.what << ": the file system of the test's folders has no immutable files\n";
+                return;
+            }
             private_machine machine("other-users");
+            ASSERT_GE(machine.network.fd(), 0) << machine.network.missing();
+            ASSERT_GE(machine.other_network.fd(), 0) << machine.other_network.missing();
+            // Whatever becomes of the case, root undoes what it says.
+            const at_end undo{[&] {
+                if (c.after) c.after(machine);
+            }};
             if (c.read_only_home) machine.give_read_only_home();
             if (c.home) machine.give_home(fs::perms::owner_all);
             const test_support::scoped_env runtime = c.runtime ? test_support::scoped_env("XDG_RUNTIME_DIR", machine.give_runtime_folder())
@@ -606,24 +759,21 @@ TEST_F(OtherUsersE2E, NothingAnotherUserDoesLetsASecondRunWriteOverTheFirstOrSto
             ASSERT_EQ(test_support::run_apart(machine.as(other_user), c.before), 0);
 
             // The first run, stopped once it holds its claims on every
-            // output where the case says.
+            // output, each by its name, where the case says.
             test_support::running_program first({program, "-cmf", "g1.cmf"}, work, machine.as(c.runs_as));
             const fs::path claims = c.claims_in(machine);
             const std::regex leaf(c.leaf);
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-            std::size_t held = 0;
-            const auto holds = [&] {
-                return claims.empty() ? system_names_held(first.pid()) : locks_held_in(first.pid(), claims, leaf);
-            };
-            while ((held = holds()) < outputs.size() && !first.ended() && std::chrono::steady_clock::now() < deadline) {
+            std::vector<std::string> missing;
+            while (!(missing = not_yet_held(first.pid(), machine, c, claims)).empty() && !first.ended() &&
+                   std::chrono::steady_clock::now() < deadline) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
-            // The run may hold more by then: the claims of its work files.
-            ASSERT_GE(held, outputs.size()) << "the first run never held every claim in " << claims << ":\n"
-                                            << first.wait().out;
+            ASSERT_TRUE(missing.empty()) << "the first run never held its claim on " << missing.front() << ":\n"
+                                         << first.wait().out;
             first.send(SIGSTOP);
 
-            EXPECT_EQ(test_support::run_apart(machine.as(other_user), c.meanwhile), 0);
+            EXPECT_EQ(test_support::run_apart(machine.as(c.meanwhile_as.value_or(other_user)), c.meanwhile), 0);
             // Nothing stands now at the name of the lock file that the second
             // run comes to first.
             if (!c.offered.empty()) {

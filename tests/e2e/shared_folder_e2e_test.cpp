@@ -16,11 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <set>
 #include <memory>
@@ -33,6 +35,7 @@
 #include "tests/e2e/toy_files.h"
 #include "tests/support/claiming_child.h"
 #include "tests/support/file_digest.h"
+#include "tests/support/immutable_file.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sanitizer_build.h"
 #include "tests/support/temp_dir.h"
@@ -265,8 +268,8 @@ TEST_F(SharedFolderE2E, EightRunsWithOutputsOfTheirOwnAllRunAsTheyWouldAlone) {
 
 // A file held by another process, as a run that writes it holds it: the run
 // that comes to it is refused and leaves it as it is; killed with SIGKILL,
-// the holder leaves its lock file but no lock, and the next run goes ahead,
-// writes all its outputs and takes the lock file away.
+// the holder leaves its lock files but no lock, and the next run goes ahead,
+// writes all its outputs and takes the lock files away.
 TEST_F(SharedFolderE2E, AFileHeldByAKilledRunIsFreeForTheNextRun) {
     const run_folder folder("shared-folder-held");
     const std::vector<std::string> cmfs = folder.write_copies("g", shipped_example());
@@ -287,7 +290,14 @@ TEST_F(SharedFolderE2E, AFileHeldByAKilledRunIsFreeForTheNextRun) {
         << refused.out;
     EXPECT_TRUE(has(refused.out, "(E-File in use by another run)")) << refused.out;
     EXPECT_EQ(folder.dir.read("gragg_basedata.har"), "being written by another run");
-    EXPECT_EQ(folder.lock_files(), std::vector<std::string>{".gragg_basedata.har.lock"});
+    // The holder's two lock files beside the file: the first, named after
+    // it, and the second, named by a hash of its full name.
+    const std::vector<std::string> locks = folder.lock_files();
+    ASSERT_EQ(locks.size(), 2u);
+    EXPECT_NE(std::find(locks.begin(), locks.end(), ".gragg_basedata.har.lock"), locks.end());
+    EXPECT_EQ(std::count_if(locks.begin(), locks.end(),
+                            [](const std::string& l) { return std::regex_match(l, std::regex(R"(\.[0-9a-f]{16}\.lock)")); }),
+              1);
     // Refused before it wrote anything: no Solution, SLC or Display file of
     // its own either, only the temporary LOG that every stopped run keeps.
     for (const std::string& leaf : folder.leaves()) {
@@ -316,6 +326,11 @@ struct obstacle_case {
     std::string file;  // the output whose lock file is in the way
     std::function<void(const fs::path& lock)> make;
     bool needs_root = false;  // only root can make it
+    // What the run says of it, where the case pins it.
+    std::string says = {};
+    // The lock file is then made immutable (where the file system allows
+    // it), and made mutable again at the end.
+    bool immutable = false;
 };
 
 // What stands at a path, for comparing before and after.
@@ -357,7 +372,12 @@ TEST_F(SharedFolderE2E, WhereNoLockFileCanBeMadeBesideAFileAnotherStillKeepsASec
              fs::permissions(lock, fs::perms::all);
          },
          true},
+        // An empty lock file of the user's that cannot be opened for
+        // writing: the run says so, not that its folder cannot be written.
+        {"immutable lock file of the user's", "gragg_basedata.har", [](const fs::path& lock) { std::ofstream{lock}; },
+         true, "the file of that name cannot be opened for writing (Operation not permitted).", true},
     };
+    const bool immutable_allowed = test_support::immutable_files_allowed(fs::temp_directory_path());
     for (const obstacle_case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.needs_root && ::geteuid() != 0) continue;
@@ -372,6 +392,20 @@ TEST_F(SharedFolderE2E, WhereNoLockFileCanBeMadeBesideAFileAnotherStillKeepsASec
         folder.dir.write(c.file, "being written by another run");
         const fs::path lock = folder.dir.path() / ("." + c.file + ".lock");
         c.make(lock);
+        if (c.immutable && !immutable_allowed) {
+            std::cout << "[ NOT RUN  ] " << c.what << ": the file system has no immutable files\n";
+            continue;
+        }
+        // Made mutable again however the case ends, so that its folder goes.
+        struct mutable_again {
+            fs::path lock;
+            ~mutable_again() {
+                if (!lock.empty()) test_support::set_immutable(lock, false);
+            }
+        } const again{c.immutable ? lock : fs::path()};
+        if (c.immutable) {
+            ASSERT_EQ(test_support::set_immutable(lock, true), 0);
+        }
         const std::string obstacle = what_stands_at(lock);
         const std::string target = what_stands_at(folder.dir.path() / "target");
         const std::string nowhere = what_stands_at(folder.dir.path() / "nowhere");
@@ -397,6 +431,9 @@ TEST_F(SharedFolderE2E, WhereNoLockFileCanBeMadeBesideAFileAnotherStillKeepsASec
         EXPECT_TRUE(has(next.out, " %% Warning. The file \"" + c.file + "\" that this run writes\n     cannot be claimed"))
             << next.out;
         EXPECT_TRUE(has(next.out, "The run claims it with the lock file")) << next.out;
+        if (!c.says.empty()) {
+            EXPECT_TRUE(has(e2e::flowed(next.out), c.says)) << next.out;
+        }
         if (c.file != long_results) expect_as_lone(folder, "g1.cmf", "gragg_basedata.har", "gragg_results.har");
         EXPECT_EQ(folder.contents(read_by({"g1.cmf"})), before);
         // What stood in the way stands as it was, and the lock files that

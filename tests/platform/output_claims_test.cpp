@@ -3,12 +3,16 @@
 // killed, and the next claim takes over the lock file that was left; a
 // process removes its own lock files when it lets go, and never uses or
 // removes a file that is not a lock file, nor another user's lock file; where
-// the lock file beside a file cannot serve, another carries the claim.
+// the lock file beside a file cannot serve, another carries the claim; what
+// becomes of that lock file under its holder frees nothing, and two
+// processes that claim one file while its lock files change meet.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +22,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
+#include <optional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +32,7 @@
 #include "platform/output_claims.h"
 #include "tests/support/apart.h"
 #include "tests/support/claiming_child.h"
+#include "tests/support/immutable_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace output_claims_test {
@@ -145,6 +153,53 @@ TEST(OutputClaims, ALockFileThatCannotServeGivesWayToTheNextThatCan) {
     EXPECT_TRUE(fs::is_directory(first.lock));
 }
 
+// What may become of the first lock file beside a file while another
+// process holds the claim on it; that process holds the claim in every
+// other place that can carry it too, so the name stays claimed. Once the
+// holder is gone the name is free, and where the first lock file cannot
+// serve the claim says truly why.
+struct lock_file_fate {
+    const char* what;
+    // Does it to the lock file; false where the system does not allow it.
+    std::function<bool(const fs::path& lock)> befall;
+    platform::lock_problem problem;  // why the lock file then cannot serve
+    int error;                       // the system's reason for that, where it gives one
+};
+
+TEST(OutputClaims, AClaimHoldsWhateverBecomesOfTheFirstLockFileUnderIt) {
+    const std::vector<lock_file_fate> fates = {
+        {"removed", [](const fs::path& lock) { return fs::remove(lock); }, platform::lock_problem::none, 0},
+        {"replaced by a folder",
+         [](const fs::path& lock) { return fs::remove(lock) && fs::create_directory(lock); },
+         platform::lock_problem::directory, EISDIR},
+        {"made immutable", [](const fs::path& lock) { return test_support::set_immutable(lock, true) == 0; },
+         platform::lock_problem::cannot_open, EPERM},
+    };
+    for (const lock_file_fate& f : fates) {
+        SCOPED_TRACE(f.what);
+        const test_support::temp_dir dir("output-claims-fate");
+        const std::string name = dir / "out.har";
+        const fs::path lock = dir.path() / ".out.har.lock";
+        {
+            claiming_child holder(name);
+            ASSERT_TRUE(holder.took());
+            if (!f.befall(lock)) {
+                std::cout << "[ NOT RUN  ] " << f.what << ": the system does not allow it here\n";
+                continue;
+            }
+            EXPECT_EQ(claim(name), claim_result::held_elsewhere);
+            claiming_child second(name);
+            EXPECT_FALSE(second.took());
+        }
+        platform::claim_detail d;
+        EXPECT_EQ(platform::claim_output_file(name, d), claim_result::taken);
+        EXPECT_EQ(d.problem, f.problem);
+        EXPECT_EQ(d.first_error, f.error);
+        platform::release_output_claims();
+        test_support::set_immutable(lock, false);
+    }
+}
+
 // An empty lock file that another user made in a shared folder is not
 // trusted, even open to all: that user could hold a lock on it for ever, or
 // remove it under a run. The claim goes to the next lock file, and the
@@ -189,6 +244,159 @@ void open_to_all_with_work_folder(const fs::path& tmp) {
     fs::permissions(tmp / "work", fs::perms::all | fs::perms::sticky_bit);
 }
 
+// A claim walks its places one by one, then looks again at each that it
+// does not hold. A process that comes to the first lock file beside a file
+// while a folder has its name, and another that holds that lock file once
+// the folder has gone, meet all the same: here the first is stopped in its
+// walk while the second takes its claim, and is then refused. Each runs as
+// the user, who has no home folder, in the /tmp and the network namespace
+// that the case says.
+struct walk_case {
+    const char* what;
+    bool both_beside_blocked;    // folders at both lock files' names beside the file, not only the first
+    bool apart_from_each_other;  // the two have a /tmp and a network namespace of their own each
+    // Where the first is stopped: before the `nth` try of the lock file that
+    // `at` matches.
+    const char* at;
+    int nth;
+};
+
+// Where a process that walks its claim's places stops, and the pipes that
+// tell the test and let it go on. Set in the child before it claims.
+struct walk_stop {
+    std::regex at;
+    int nth = 0;
+    int seen = 0;
+    int stopped = -1;  // written to when it stops
+    int go_on = -1;    // read from to go on
+};
+walk_stop stop_of_walk;
+
+void stop_in_walk(const std::string& lock) {
+    if (!std::regex_match(lock, stop_of_walk.at) || ++stop_of_walk.seen != stop_of_walk.nth) return;
+    const char at = 's';
+    char go = 0;
+    if (::write(stop_of_walk.stopped, &at, 1) != 1 || ::read(stop_of_walk.go_on, &go, 1) != 1) ::_exit(90);
+}
+
+// A process set apart as `how` says that claims `name`, stopping where
+// `stop` says ("": nowhere), and holds what it took until it is killed.
+class walking_claimer {
+public:
+    walking_claimer(const test_support::apart& how, const std::string& name, const std::string& stop = "",
+                    int nth = 0) {
+        if (::pipe(stopped_) != 0 || ::pipe(go_on_) != 0 || ::pipe(result_) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            if (!test_support::set_apart(how)) ::_exit(91);
+            if (!stop.empty()) {
+                stop_of_walk = {std::regex(stop), nth, 0, stopped_[1], go_on_[0]};
+                platform::set_claim_place_hook(stop_in_walk);
+            }
+            int error = 0;
+            const char taken = platform::claim_output_file(name, error) == claim_result::taken ? 'y' : 'n';
+            if (::write(result_[1], &taken, 1) != 1) ::_exit(92);
+            for (;;) ::pause();
+        }
+    }
+    ~walking_claimer() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            int status = 0;
+            while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+            }
+        }
+        for (int* p : {stopped_, go_on_, result_}) {
+            for (int k : {0, 1}) {
+                if (p[k] >= 0) ::close(p[k]);
+            }
+        }
+    }
+    walking_claimer(const walking_claimer&) = delete;
+    walking_claimer& operator=(const walking_claimer&) = delete;
+
+    // Waits until it has stopped where it was told.
+    bool stopped() { return read_one(stopped_[0]) == 's'; }
+    void go_on() {
+        const char go = 'g';
+        if (::write(go_on_[1], &go, 1) != 1) ADD_FAILURE() << "the walk could not be let go on";
+    }
+    // Waits for its claim: whether it took it.
+    bool took() { return read_one(result_[0]) == 'y'; }
+
+private:
+    char read_one(int fd) const {
+        char c = 0;
+        if (pid_ <= 0) return c;
+        while (::read(fd, &c, 1) < 0 && errno == EINTR) {
+        }
+        return c;
+    }
+    pid_t pid_ = -1;
+    int stopped_[2] = {-1, -1};
+    int go_on_[2] = {-1, -1};
+    int result_[2] = {-1, -1};
+};
+
+TEST(OutputClaims, TwoProcessesThatClaimOneFileWhileItsLockFilesChangeMeet) {
+    constexpr uid_t user = 64105;
+    const test_support::temp_dir dir("output-claims-walk");
+    if (!test_support::apart_available(dir.path().string())) GTEST_SKIP() << "needs root and mount namespaces";
+    const test_support::own_network first_network;
+    const test_support::own_network second_network;
+    SKIP_WITHOUT_OWN_NETWORK(first_network);
+    SKIP_WITHOUT_OWN_NETWORK(second_network);
+    const char* second_beside = R"(/tmp/work/\.[0-9a-f]{16}\.lock)";
+    const std::vector<walk_case> cases = {
+        // The second, in the same /tmp, holds every place that the first
+        // comes to next.
+        {"a folder at the first lock file; the first is stopped before the second lock file", false, false,
+         second_beside, 1},
+        // The first holds places that the second does not see (its /tmp and
+        // its network namespace): only its look again at the lock files
+        // beside, which the second holds by then, meets the second.
+        {"folders at both lock files beside; the first holds its other places and is stopped before it looks at the "
+         "first lock file again; the second sees none of those places",
+         true, true, R"(/tmp/work/\.out\.har\.lock)", 2},
+    };
+    for (const walk_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const test_support::temp_dir work("output-claims-walk-work");
+        const test_support::temp_dir first_tmp("output-claims-walk-tmp");
+        const test_support::temp_dir second_tmp("output-claims-walk-tmp");
+        fs::permissions(work.path(), fs::perms::all | fs::perms::sticky_bit);
+        // The file's folder at /tmp/work in each /tmp.
+        const auto with = [&](const test_support::temp_dir& tmp, const test_support::own_network& network) {
+            fs::permissions(tmp.path(), fs::perms::all | fs::perms::sticky_bit);
+            fs::create_directories(tmp.path() / "work");
+            test_support::apart how{
+                {{work.path().string(), (tmp.path() / "work").string()}, {tmp.path().string(), "/tmp"}}, user};
+            how.network = network.fd();
+            return how;
+        };
+        const test_support::apart first_apart = with(first_tmp, first_network);
+        const test_support::apart second_apart =
+            c.apart_from_each_other ? with(second_tmp, second_network) : first_apart;
+        const std::string name = "/tmp/work/out.har";
+        // Root makes the folders, which the user cannot remove.
+        ASSERT_EQ(test_support::run_apart({first_apart.mounts, std::nullopt}, [&] {
+                      if (c.both_beside_blocked) return block_lock_files_beside(name) ? 0 : 1;
+                      return fs::create_directory(platform::claim_lock_file(name)) ? 0 : 1;
+                  }),
+                  0);
+
+        walking_claimer first(first_apart, name, c.at, c.nth);
+        ASSERT_TRUE(first.stopped());
+        // The folders go; the second holds the first lock file and every
+        // place it sees, before the first goes on.
+        for (const fs::directory_entry& e : fs::directory_iterator(work.path())) fs::remove_all(e.path());
+        walking_claimer second(second_apart, name);
+        EXPECT_TRUE(second.took());
+        first.go_on();
+        EXPECT_FALSE(first.took()) << "both hold a claim on one file";
+    }
+}
+
 // What may stand at the name of the user's folder of lock files under /tmp
 // (in a /tmp of the test's own), and what a claim of the user's does with
 // it: a lock file there only where no other user can remove, lock or
@@ -208,7 +416,7 @@ TEST(OutputClaims, TheUsersFolderOfLockFilesIsUsedOnlyWhereNoOtherUserCanChangeI
     // The system's names of the claims, the same for every copy of this
     // test, meet no other copy's.
     const test_support::own_network network;
-    ASSERT_GE(network.fd(), 0) << "needs network namespaces";
+    SKIP_WITHOUT_OWN_NETWORK(network);
     const auto owned = [](const fs::path& path, uid_t by, fs::perms mode) {
         ASSERT_EQ(::chown(path.c_str(), by, by), 0);
         fs::permissions(path, mode);
@@ -335,7 +543,7 @@ TEST(OutputClaims, TheRuntimeFolderThatTheSystemMakesCarriesAClaimOnlyWhereItIsT
     const test_support::temp_dir dir("output-claims-runtime");
     if (!test_support::apart_available(dir.path().string())) GTEST_SKIP() << "needs root and mount namespaces";
     const test_support::own_network network;
-    ASSERT_GE(network.fd(), 0) << "needs network namespaces";
+    SKIP_WITHOUT_OWN_NETWORK(network);
     const auto folder_of = [](const fs::path& at, uid_t by, fs::perms mode) {
         fs::create_directories(at);
         EXPECT_EQ(::chown(at.c_str(), by, by), 0);
@@ -419,7 +627,7 @@ TEST(OutputClaims, TheHolderOfASystemsNameAnswersEveryRunThatAsks) {
     const test_support::temp_dir dir("output-claims-asked");
     if (!test_support::apart_available(dir.path().string())) GTEST_SKIP() << "needs root and mount namespaces";
     const test_support::own_network network;
-    ASSERT_GE(network.fd(), 0) << "needs network namespaces";
+    SKIP_WITHOUT_OWN_NETWORK(network);
     const test_support::temp_dir tmp("output-claims-tmp");
     open_to_all_with_work_folder(tmp.path());
     // Another user has taken the name of the user's folder under /tmp, and

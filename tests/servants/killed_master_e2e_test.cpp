@@ -41,6 +41,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -112,8 +113,10 @@ int km_count(const fs::path& temp, const std::string& leaf) {
 
 // A name in the run's folder that a killed master may leave: a file named
 // from the Command file (sim) or its outputs (toyupd), the temporary LOG's
-// name, or the lock file of a claim on one of them.
+// name, or a lock file of a claim on one of them (the first, named after
+// the file, or the second, named by a hash of its full name).
 bool km_unavoidable(std::string name) {
+    if (std::regex_match(name, std::regex(R"(\.[0-9a-f]{16}\.lock)"))) return true;
     if (name.size() > 6 && name.front() == '.' && name.ends_with(".lock")) name = name.substr(1, name.size() - 6);
     return name.starts_with("sim.") || name.starts_with("sim-") || name.starts_with("toyupd.") || name == "zvxx1.log";
 }

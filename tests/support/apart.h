@@ -5,7 +5,10 @@
 // the machine's, and in a network namespace of the test's own, where the
 // names of local sockets that it binds meet no other test's. Only the child
 // process changes its user, its mounts or its network namespace, never the
-// test process. Needs root, and mount and network namespaces.
+// test process. Needs root, and mount and network namespaces: a test that
+// cannot have a network namespace of its own is skipped, saying why
+// (SKIP_WITHOUT_OWN_NETWORK), never left in the shared one, where the names
+// of local sockets of two copies of the test that run at once would meet.
 #pragma once
 
 #include <fcntl.h>
@@ -18,6 +21,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -35,30 +39,43 @@ struct apart {
     // room left is mounted over what is there, after the mounts above.
     std::vector<std::string> full = {};
     // A descriptor of the network namespace that the process enters (-1:
-    // the test's own).
+    // the test's own; a test that asks for one of its own and has none is
+    // skipped, see SKIP_WITHOUT_OWN_NETWORK).
     int network = -1;
 };
 
 // A network namespace of a test's own, empty of local sockets, that the
 // processes the test sets apart may enter (apart::network); it lasts as long
-// as this object. Made by a child, which the namespace outlives.
+// as this object. Made by a child, which the namespace outlives. Where none
+// can be made, fd() is -1 and missing() says why.
 class own_network {
 public:
     own_network() {
         int ready[2];
-        if (::pipe2(ready, O_CLOEXEC) != 0) return;
+        if (::pipe2(ready, O_CLOEXEC) != 0) {
+            missing_ = failed("pipe2", errno);
+            return;
+        }
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::close(ready[0]);
-            const char made = ::unshare(CLONE_NEWNET) == 0 ? 1 : 0;
-            if (::write(ready[1], &made, 1) != 1) ::_exit(1);
+            // The system's reason, or 0 where the namespace was made.
+            const int why = ::unshare(CLONE_NEWNET) == 0 ? 0 : errno;
+            if (::write(ready[1], &why, sizeof why) != static_cast<ssize_t>(sizeof why)) ::_exit(1);
             // Held until the test has opened the namespace, and killed.
             for (;;) ::pause();
         }
         ::close(ready[1]);
-        char made = 0;
-        if (pid > 0 && ::read(ready[0], &made, 1) == 1 && made == 1) {
+        int why = 0;
+        if (pid < 0) {
+            missing_ = failed("fork", errno);
+        } else if (::read(ready[0], &why, sizeof why) != static_cast<ssize_t>(sizeof why)) {
+            missing_ = "the child that makes the namespace ended first";
+        } else if (why != 0) {
+            missing_ = failed("unshare(CLONE_NEWNET)", why);
+        } else {
             fd_ = ::open(("/proc/" + std::to_string(pid) + "/ns/net").c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd_ < 0) missing_ = failed("opening the namespace", errno);
         }
         if (pid > 0) {
             ::kill(pid, SIGKILL);
@@ -75,10 +92,24 @@ public:
     own_network& operator=(const own_network&) = delete;
     // The namespace's descriptor; -1 when none could be made.
     int fd() const { return fd_; }
+    // Why none could be made ("" when one was).
+    const std::string& missing() const { return missing_; }
 
 private:
+    static std::string failed(const char* what, int error) {
+        return std::string("no network namespace of the test's own: ") + what + ": " + std::strerror(error);
+    }
     int fd_ = -1;
+    std::string missing_;
 };
+
+// Skips the test that calls it, saying why, where `network` (an own_network)
+// could not be made: its processes would otherwise stay in the shared
+// namespace without a word. For a GoogleTest test.
+#define SKIP_WITHOUT_OWN_NETWORK(network) \
+    if ((network).fd() >= 0) {            \
+    } else                                \
+        GTEST_SKIP() << (network).missing()
 
 // Sets the calling process apart as `how` says: true when it could. For a
 // child between fork and exec: system calls only.
