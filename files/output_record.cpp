@@ -183,14 +183,7 @@ std::string key_of(std::string_view name) {
 // The full name of a file, as the lines give it: made plain, where that
 // names the same file; a name that climbs out of a folder (".." after a link
 // is taken by the system after the link) by the file itself.
-std::string full_name_of(std::string_view name) {
-    const std::string given(base::trim_right(name));
-    std::error_code ec;
-    const fs::path p = fs::absolute(given, ec);
-    if (ec) return given;
-    const bool climbs = std::any_of(p.begin(), p.end(), [](const fs::path& part) { return part == ".."; });
-    return climbs ? key_of(given) : p.lexically_normal().string();
-}
+std::string full_name_of(std::string_view name) { return full_file_name(std::string(base::trim_right(name))); }
 
 output_entry* find(std::string_view name) {
     const std::string key = key_of(name);

@@ -69,20 +69,6 @@ std::string_view trimmed(std::string_view name) {
     return last == std::string_view::npos ? std::string_view() : name.substr(0, last + 1);
 }
 
-// The full name of a file, made plain. A ".." is taken as the system takes
-// it, after any link in the folders before it: the name's folder is then
-// resolved, so that the full name never names another file than the name.
-std::string absolute_name(const std::string& name) {
-    std::error_code ec;
-    fs::path p = fs::absolute(name, ec);
-    if (ec) return name;
-    const bool climbs = std::any_of(p.begin(), p.end(), [](const fs::path& part) { return part == ".."; });
-    if (!climbs || p.filename().empty() || p.filename() == "." || p.filename() == "..") {
-        return p.lexically_normal().string();
-    }
-    const fs::path folder = fs::weakly_canonical(p.parent_path(), ec);
-    return ec ? p.lexically_normal().string() : (folder / p.filename()).string();
-}
 
 void put_le32(std::byte* out, std::int32_t value) {
     auto u = static_cast<std::uint32_t>(value);
@@ -204,7 +190,7 @@ public:
     unit_file(std::FILE* f, stream_cookie* cookie, const open_request& request, std::string name, bool scratch,
               const struct stat& st)
         : file_(f), cookie_(cookie), fd_(cookie->fd), name_(std::move(name)),
-          full_name_(scratch ? std::string() : absolute_name(name_)),
+          full_name_(scratch ? std::string() : full_file_name(name_)),
           access_(request.access), form_(request.form), action_(request.action), recl_(request.recl),
           scratch_(scratch), regular_(S_ISREG(st.st_mode)), dev_(st.st_dev), ino_(st.st_ino) {}
 
@@ -1052,11 +1038,23 @@ int unit_descriptor(int unit, int& fd) {
     });
 }
 
+std::string full_file_name(const std::string& name) {
+    std::error_code ec;
+    fs::path p = fs::absolute(name, ec);
+    if (ec) return name;
+    const bool climbs = std::any_of(p.begin(), p.end(), [](const fs::path& part) { return part == ".."; });
+    if (!climbs || p.filename().empty() || p.filename() == "." || p.filename() == "..") {
+        return p.lexically_normal().string();
+    }
+    const fs::path folder = fs::weakly_canonical(p.parent_path(), ec);
+    return ec ? p.lexically_normal().string() : (folder / p.filename()).string();
+}
+
 int inquire_file(std::string_view name, file_inquiry& info) {
     info = file_inquiry{};
     std::string trimmed_name(trimmed(name));
     if (trimmed_name.empty() || trimmed_name.find('\0') != std::string::npos) return io_ok;
-    info.full_name = absolute_name(trimmed_name);
+    info.full_name = full_file_name(trimmed_name);
     struct stat st {};
     if (::stat(trimmed_name.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return io_ok;
     info.exists = true;

@@ -148,6 +148,10 @@ struct file_inquiry {
 };
 
 int inquire_unit(int unit, unit_inquiry& info);
+// The full name of a file, made plain. A ".." is taken as the system takes
+// it, after any link in the folders before it: the name's folder is then
+// resolved, so that the full name never names another file than the name.
+std::string full_file_name(const std::string& name);
 // The device and inode of the file connected to the unit, as it was opened:
 // what tells it apart from a file put under its name since.
 struct file_identity {
