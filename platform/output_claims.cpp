@@ -340,32 +340,42 @@ struct held_lock {
     bool made = false;
 };
 
-// The claims of this process: claimed file (its full name) to the locks
-// that carry its claim, one in each place that could. Only the process that
-// took them removes their lock files.
+// One claim of this process: the locks that carry it, one in each place
+// that could; the descriptor of the lock file beside the claimed file that
+// carries it (-1: none), through which its note is written; and the note
+// that lock file held when the claim was taken, until the claim is asked
+// for again.
+struct held_claim {
+    std::vector<held_lock> locks;
+    int beside = -1;
+    std::string note_found;
+};
+
+// The claims of this process: claimed file (its full name) to its claim.
+// Only the process that took them removes their lock files.
 class claim_table {
 public:
     ~claim_table() { release(); }
 
     std::mutex mutex;
-    std::map<std::string, std::vector<held_lock>> held;
+    std::map<std::string, held_claim> held;
     pid_t owner = ::getpid();
 
     void release() {
         const bool own = ::getpid() == owner;
-        for (const auto& [file, locks] : held) {
-            for (const held_lock& lock : locks) let_go(lock, own);
+        for (const auto& [file, claim] : held) {
+            for (const held_lock& lock : claim.locks) let_go(lock, own);
         }
         held.clear();
         owner = ::getpid();
     }
 
-    // Keeps the claim on `file`, carried by `locks`.
-    void keep(const std::string& file, std::vector<held_lock> locks) {
-        for (const held_lock& lock : locks) {
+    // Keeps the claim on `file`.
+    void keep(const std::string& file, held_claim claim) {
+        for (const held_lock& lock : claim.locks) {
             if (is_system_name(lock.lock)) names.add(lock.fd);
         }
-        held.emplace(file, std::move(locks));
+        held.emplace(file, std::move(claim));
     }
 
     // The lock file is removed while still locked, so that no other run can
@@ -405,9 +415,45 @@ bool among(const struct stat& file, const std::vector<held_lock>& locks) {
 
 enum class lock_try { taken, held_elsewhere, unusable };
 
+// The first line of a note in a lock file; a lock file holds nothing else.
+constexpr std::string_view note_mark = "brantel_old note\n";
+// The longest lock file that is read as one: a larger file is not a lock
+// file, whatever it starts with.
+constexpr off_t longest_note = off_t{64} << 20;
+
+// Whether the file open on `fd` (of which `st` tells) is a lock file by its
+// contents: empty, or a note.
+bool lock_contents(int fd, const struct stat& st) {
+    if (st.st_size == 0) return true;
+    if (st.st_size < static_cast<off_t>(note_mark.size()) || st.st_size > longest_note) return false;
+    char head[note_mark.size()];
+    return ::pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head) &&
+           std::string_view(head, sizeof head) == note_mark;
+}
+
+// The note in the lock file open on `fd`, without its first line ("" for
+// an empty lock file, or one that cannot be read).
+std::string note_in(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size <= static_cast<off_t>(note_mark.size()) || st.st_size > longest_note) {
+        return "";
+    }
+    std::string text(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n = ::pread(fd, text.data() + got, text.size() - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    text.resize(got);
+    if (text.compare(0, note_mark.size(), note_mark) != 0) return "";
+    return text.substr(note_mark.size());
+}
+
 // Tries to lock the lock file `lock` for this process, making it when there
 // is none. Never follows a symbolic link, never waits on a named pipe, and
-// never uses a file with contents: a lock file of a run stays empty. Only a
+// never uses a file with other contents than a note (see claim_note_found). Only a
 // lock file of this user's own is used: another user could hold a lock on
 // one of theirs for ever, or remove it under a run; such a file is
 // `others_file`'s. Lock files are made for this user alone, so that no other
@@ -457,7 +503,7 @@ lock_try lock_one(const std::string& lock, lock_problem others_file, held_lock& 
             ::close(fd);
             return unusable(lock_problem::other, e);
         }
-        if (!S_ISREG(locked.st_mode) || locked.st_size != 0) {
+        if (!S_ISREG(locked.st_mode) || !lock_contents(fd, locked)) {
             ::close(fd);
             if (S_ISDIR(locked.st_mode)) return unusable(lock_problem::directory, EISDIR);
             if (!S_ISREG(locked.st_mode)) return unusable(lock_problem::special_file, EEXIST);
@@ -507,7 +553,7 @@ bool held_by_another(const std::string& lock, const std::vector<held_lock>& lock
     if (fd < 0) return false;
     struct stat tested {};
     bool held = false;
-    if (::fstat(fd, &tested) == 0 && S_ISREG(tested.st_mode) && tested.st_size == 0 &&
+    if (::fstat(fd, &tested) == 0 && S_ISREG(tested.st_mode) && lock_contents(fd, tested) &&
         tested.st_uid == ::geteuid()) {
         const bool own = among(tested, locks);
         // A shared lock excludes no other test, only a holder.
@@ -824,7 +870,8 @@ claim_result claim_output_file(const std::string& name, claim_detail& detail) {
     const std::lock_guard<std::mutex> guard(table.mutex);
     if (::getpid() != table.owner) table.release();
     if (const auto found = table.held.find(real.string()); found != table.held.end()) {
-        detail.lock = found->second.front().lock;
+        detail.lock = found->second.locks.front().lock;
+        found->second.note_found.clear();
         return claim_result::taken;
     }
 
@@ -909,7 +956,16 @@ claim_result claim_output_file(const std::string& name, claim_detail& detail) {
     if (locks.empty()) return claim_result::unavailable;
     detail.error = 0;
     detail.fresh = true;
-    table.keep(real.string(), std::move(locks));
+    held_claim claim;
+    for (const held_lock& lock : locks) {
+        const auto beside = [&](const claim_place& place) {
+            return place.of == claim_place::kind::beside && place.lock == lock.lock;
+        };
+        if (claim.beside < 0 && std::any_of(places.begin(), places.end(), beside)) claim.beside = lock.fd;
+    }
+    if (claim.beside >= 0) claim.note_found = note_in(claim.beside);
+    claim.locks = std::move(locks);
+    table.keep(real.string(), std::move(claim));
     return claim_result::taken;
 }
 
@@ -919,8 +975,36 @@ void release_output_claim(const std::string& name) {
     const std::lock_guard<std::mutex> guard(table.mutex);
     const auto found = table.held.find(real.string());
     if (found == table.held.end()) return;
-    for (const held_lock& lock : found->second) table.let_go(lock, ::getpid() == table.owner);
+    for (const held_lock& lock : found->second.locks) table.let_go(lock, ::getpid() == table.owner);
     table.held.erase(found);
+}
+
+std::string claim_note_found(const std::string& name) {
+    const fs::path real = full_name_of(name);
+    claim_table& table = claims();
+    const std::lock_guard<std::mutex> guard(table.mutex);
+    if (::getpid() != table.owner) return "";
+    const auto found = table.held.find(real.string());
+    return found == table.held.end() ? "" : found->second.note_found;
+}
+
+bool write_claim_note(const std::string& name, const std::string& text) {
+    const fs::path real = full_name_of(name);
+    claim_table& table = claims();
+    const std::lock_guard<std::mutex> guard(table.mutex);
+    if (::getpid() != table.owner) return false;
+    const auto found = table.held.find(real.string());
+    if (found == table.held.end() || found->second.beside < 0) return false;
+    const int fd = found->second.beside;
+    const std::string contents = text.empty() ? std::string() : std::string(note_mark) + text;
+    std::size_t put = 0;
+    while (put < contents.size()) {
+        const ssize_t n = ::pwrite(fd, contents.data() + put, contents.size() - put, static_cast<off_t>(put));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        put += static_cast<std::size_t>(n);
+    }
+    return ::ftruncate(fd, static_cast<off_t>(contents.size())) == 0;
 }
 
 void release_output_claims() {

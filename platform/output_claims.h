@@ -4,7 +4,8 @@
 // writes before it writes it, and keeps the claim until it ends: a second run
 // that names a claimed file is told at once, before it has touched the file.
 //
-// A claim is an exclusive advisory lock (flock) on a small, empty lock file.
+// A claim is an exclusive advisory lock (flock) on a small lock file, empty
+// or holding the holder's note (below).
 // The lock file stands for the name, not for one version of the file, so the
 // claim holds while the run deletes and creates the file again. The lock
 // lives on an open descriptor, so the system lets go of it however the
@@ -155,6 +156,27 @@ void release_output_claim(const std::string& name);
 // Lets go of every claim of this process and removes its lock files. A child
 // process made by fork never removes the lock files of its parent.
 void release_output_claims();
+
+// A lock file beside a claimed file is empty, or holds a note that the
+// holder of the claim wrote there: a line "brantel_old note", then the
+// note's text. The system lets go of a claim however its run ends, so a run
+// that takes a claim afresh over a run that did not end well finds that
+// run's note, and can tell from it what that run left of the file. A run
+// that ends well removes its lock files, notes and all.
+
+// The note (its text, without its first line) that the lock file beside
+// `name` held when this process took its claim afresh: what a run that did
+// not end wrote there. "" for none, and once the claim has been asked for
+// again by claim_output_file (this process held it already). `name` is
+// spelt as for claim_output_file, and leads to the same claim.
+std::string claim_note_found(const std::string& name);
+
+// Replaces the note in the lock file beside `name` that carries this
+// process's claim by `text` ("" leaves the lock file empty), through the
+// descriptor that holds the lock: no file is opened, no name looked up.
+// False where no lock file beside it carries this process's claim, or the
+// note cannot be written.
+bool write_claim_note(const std::string& name, const std::string& text);
 
 // Why the folder of a file can hold no new file.
 enum class folder_problem {

@@ -105,6 +105,65 @@ TEST(OutputClaims, OwnClaimsAreKeptUntilLetGoAndOnlyLockFilesAreUsed) {
     EXPECT_EQ(error, EINVAL);
 }
 
+// A holder's note in the lock file beside a file: a run that takes the claim
+// afresh over a holder that was killed finds the note, under whatever
+// spelling of the name; a lock file left empty, or a claim this process
+// held already, gives none; the note does not make the lock file "a file
+// with contents"; a name this process has no claim on takes no note.
+struct note_case {
+    const char* what;
+    const char* written;  // the killed holder's note (nullptr: it writes none)
+    const char* spelling;  // how the next claim names the file, in the folder
+    bool claim_twice;      // the next claim is asked for again before the note is read
+    const char* found;
+};
+
+TEST(OutputClaims, AKilledHoldersNoteIsFoundByTheNextClaimOnly) {
+    const std::vector<note_case> cases = {
+        {"a note", "made by step 3\nof 5\n", "out.har", false, "made by step 3\nof 5\n"},
+        {"a note, the name spelt another way", "x", "sub/../out.har", false, "x"},
+        {"a note emptied again", "", "out.har", false, ""},
+        {"no note", nullptr, "out.har", false, ""},
+        {"a note, the claim asked for twice", "y", "out.har", true, ""},
+    };
+    for (const note_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const test_support::temp_dir dir("output-claims-note");
+        fs::create_directory(dir.path() / "sub");
+        const std::string name = dir / "out.har";
+        const pid_t holder = ::fork();
+        if (holder == 0) {
+            int error = 0;
+            if (platform::claim_output_file(name, error) != claim_result::taken) ::_exit(1);
+            if (c.written != nullptr && !platform::write_claim_note(dir / "sub/../out.har", "a longer note first")) {
+                ::_exit(2);
+            }
+            if (c.written != nullptr && !platform::write_claim_note(name, c.written)) ::_exit(3);
+            ::raise(SIGKILL);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the holder ended with " << status;
+        const std::string spelling = dir / c.spelling;
+        EXPECT_FALSE(platform::write_claim_note(spelling, "none held"));
+        EXPECT_EQ(platform::claim_note_found(spelling), "");
+        platform::claim_detail d;
+        ASSERT_EQ(platform::claim_output_file(spelling, d), claim_result::taken);
+        EXPECT_EQ(d.problem, platform::lock_problem::none);
+        if (c.claim_twice) {
+            EXPECT_EQ(claim(name), claim_result::taken);
+        }
+        EXPECT_EQ(platform::claim_note_found(spelling), c.found);
+        EXPECT_TRUE(platform::write_claim_note(spelling, "mine"));
+        {
+            claiming_child other(name);
+            EXPECT_FALSE(other.took());
+        }
+        platform::release_output_claims();
+        EXPECT_FALSE(fs::exists(dir / ".out.har.lock"));
+    }
+}
+
 // Where the lock file beside a file cannot carry its claim, the claim is
 // carried by the next lock file of the order that can: one in the same
 // folder, then one in the user's own folder of lock files. Another process that
