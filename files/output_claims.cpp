@@ -43,6 +43,9 @@ std::string problem_text(platform::lock_problem problem, int error) {
         case lock_problem::others_lock: return "the lock file for this file there is another user's";
         case lock_problem::no_home: return "this user has no home folder of its own";
         case lock_problem::others_name: return "another user's process holds that name";
+        case lock_problem::no_descriptors:
+            return std::string("the limit of open files is reached (") + std::strerror(error) +
+                   "): see 'ulimit -n'";
         case lock_problem::none:
         case lock_problem::other: break;
     }

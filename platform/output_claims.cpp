@@ -1,5 +1,6 @@
 #include "platform/output_claims.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
@@ -8,6 +9,7 @@
 #include <pwd.h>
 #include <sys/epoll.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -19,6 +21,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -83,6 +86,8 @@ lock_problem problem_of(int error) {
         case EROFS: return lock_problem::not_writable;
         case ENXIO:
         case ENODEV: return lock_problem::special_file;
+        case EMFILE:
+        case ENFILE: return lock_problem::no_descriptors;
         case ENOLCK:
         case EOPNOTSUPP:
         case ENOSYS:
@@ -332,27 +337,57 @@ private:
 };
 
 // One lock of this process: its lock file (or the system's name), the
-// descriptor that carries the lock, and whether this process made the lock
-// file.
+// descriptor that carries the lock, whether this process made the lock file,
+// and the lock file's second name, where it has one that this process gave
+// it or found leading to it.
 struct held_lock {
     std::string lock;
     int fd = -1;
     bool made = false;
+    std::string also;
 };
 
-// One claim of this process: the locks that carry it, one in each place
-// that could; the descriptor of the lock file beside the claimed file that
-// carries it (-1: none), through which its note is written; and the note
-// that lock file held when the claim was taken, until the claim is asked
-// for again.
+// The folders of this user's lock files that every run of the user walks in
+// one order, as seen by the runs that see them.
+enum class seen { by_all, with_same_tmp, with_same_runtime, in_same_network };
+
+// The run's own lock file in one folder of the user's lock files: made and
+// locked once, at the run's first claim, and named "run-<pid>-<random>.lock".
+// It holds a line for every file that the run claims, the identity of the
+// file (its folder's device and inode, a hash of its name in the folder),
+// written before the run looks through the folder for other runs' lines.
+struct run_file {
+    std::string folder;  // as the user reads it
+    seen seen_by = seen::by_all;
+    lock_problem problem = lock_problem::none;  // why it carries no claim of this run's
+    int error = 0;
+    std::string file;
+    int fd = -1;
+    struct stat id {};
+    off_t size = 0;
+    std::vector<std::string> keys;  // the lines in it, in order
+};
+
+// One claim of this process: the lock file beside the claimed file that
+// carries it (fd -1: none), through which its note is written; the system's
+// name, where it carries it; the claim's line in the run's files; and the
+// note that the lock file beside held when the claim was taken, until the
+// claim is asked for again.
 struct held_claim {
-    std::vector<held_lock> locks;
-    int beside = -1;
+    held_lock beside;
+    held_lock name;
+    std::string key;
     std::string note_found;
 };
 
-// The claims of this process: claimed file (its full name) to its claim.
-// Only the process that took them removes their lock files.
+class claim_table;
+claim_table& claims();
+void let_go_of(const held_lock& lock, bool own);
+
+// The claims of this process: claimed file (its full name) to its claim,
+// the run's own lock files in the folders of the user's lock files, and the
+// folders already resolved. Only the process that took them removes their
+// lock files.
 class claim_table {
 public:
     ~claim_table() { release(); }
@@ -360,39 +395,46 @@ public:
     std::mutex mutex;
     std::map<std::string, held_claim> held;
     pid_t owner = ::getpid();
+    uid_t user = ::geteuid();
+    bool folders_set = false;
+    std::vector<run_file> folders;
+    // The folder as given (absolute) to its full name, through links and
+    // "..": resolved once in a run.
+    std::map<std::string, fs::path> resolved;
 
     void release() {
         const bool own = ::getpid() == owner;
         for (const auto& [file, claim] : held) {
-            for (const held_lock& lock : claim.locks) let_go(lock, own);
+            let_go_of(claim.beside, own);
+            if (claim.name.fd >= 0) names.remove(claim.name.fd);
+            let_go_of(claim.name, own);
         }
         held.clear();
+        release_folders(own);
+        resolved.clear();
         owner = ::getpid();
+        user = ::geteuid();
+    }
+
+    // Removes the run's lock files in the folders of the user's lock files
+    // (`own`: this process made them).
+    void release_folders(bool own) {
+        for (run_file& f : folders) {
+            if (f.fd < 0) continue;
+            if (own && still_named(f.fd, f.file)) ::unlink(f.file.c_str());
+            ::close(f.fd);
+        }
+        folders.clear();
+        folders_set = false;
     }
 
     // Keeps the claim on `file`.
     void keep(const std::string& file, held_claim claim) {
-        for (const held_lock& lock : claim.locks) {
-            if (is_system_name(lock.lock)) names.add(lock.fd);
-        }
+        if (claim.name.fd >= 0) names.add(claim.name.fd);
         held.emplace(file, std::move(claim));
     }
-
-    // The lock file is removed while still locked, so that no other run can
-    // have taken the file that goes; only one that this process made, or
-    // that a run of the same user left behind, is removed.
-    void let_go(const held_lock& lock, bool own) {
-        if (is_system_name(lock.lock)) {
-            names.remove(lock.fd);
-            ::close(lock.fd);
-            return;
-        }
-        struct stat locked {};
-        if (own && ::fstat(lock.fd, &locked) == 0 && (lock.made || locked.st_uid == ::geteuid()) &&
-            still_named(lock.fd, lock.lock)) {
-            ::unlink(lock.lock.c_str());
-        }
-        ::close(lock.fd);
+    void forget_name(const held_lock& name) {
+        if (name.fd >= 0) names.remove(name.fd);
     }
 
 private:
@@ -404,13 +446,29 @@ claim_table& claims() {
     return table;
 }
 
-// Whether `file` is the lock file of one of `locks`.
-bool among(const struct stat& file, const std::vector<held_lock>& locks) {
-    for (const held_lock& h : locks) {
-        struct stat held {};
-        if (!is_system_name(h.lock) && ::fstat(h.fd, &held) == 0 && same_file(file, held)) return true;
+// A lock is let go of by closing its descriptor. The lock file is removed
+// first, while still locked, so that no other run can have taken the file
+// that goes; only one that this process made, or that a run of the same
+// user left behind, is removed, under each name that still leads to it.
+void let_go_of(const held_lock& lock, bool own) {
+    if (lock.fd < 0) return;
+    if (is_system_name(lock.lock)) {
+        ::close(lock.fd);
+        return;
     }
-    return false;
+    struct stat locked {};
+    if (own && ::fstat(lock.fd, &locked) == 0 && (lock.made || locked.st_uid == ::geteuid())) {
+        for (const std::string* name : {&lock.lock, &lock.also}) {
+            if (!name->empty() && still_named(lock.fd, *name)) ::unlink(name->c_str());
+        }
+    }
+    ::close(lock.fd);
+}
+
+// Whether `file` is the lock file that carries `claim` beside its file.
+bool among(const struct stat& file, const held_claim& claim) {
+    struct stat held {};
+    return claim.beside.fd >= 0 && ::fstat(claim.beside.fd, &held) == 0 && same_file(file, held);
 }
 
 enum class lock_try { taken, held_elsewhere, unusable };
@@ -431,14 +489,9 @@ bool lock_contents(int fd, const struct stat& st) {
            std::string_view(head, sizeof head) == note_mark;
 }
 
-// The note in the lock file open on `fd`, without its first line ("" for
-// an empty lock file, or one that cannot be read).
-std::string note_in(int fd) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || st.st_size <= static_cast<off_t>(note_mark.size()) || st.st_size > longest_note) {
-        return "";
-    }
-    std::string text(static_cast<std::size_t>(st.st_size), '\0');
+// What the file open on `fd` holds, up to `most` bytes.
+std::string contents_of(int fd, std::size_t most) {
+    std::string text(most, '\0');
     std::size_t got = 0;
     while (got < text.size()) {
         const ssize_t n = ::pread(fd, text.data() + got, text.size() - got, static_cast<off_t>(got));
@@ -447,15 +500,79 @@ std::string note_in(int fd) {
         got += static_cast<std::size_t>(n);
     }
     text.resize(got);
+    return text;
+}
+
+// The note in the lock file open on `fd`, without its first line ("" for
+// an empty lock file, or one that cannot be read).
+std::string note_in(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size <= static_cast<off_t>(note_mark.size()) || st.st_size > longest_note) {
+        return "";
+    }
+    const std::string text = contents_of(fd, static_cast<std::size_t>(st.st_size));
     if (text.compare(0, note_mark.size(), note_mark) != 0) return "";
     return text.substr(note_mark.size());
 }
 
+// Opens the lock file `lock` that is there already, for writing where it
+// can, else for reading (which still tells whose it is). Never follows a
+// symbolic link, never waits on a named pipe.
+int open_there(const std::string& lock) {
+    constexpr int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    int fd = ::open(lock.c_str(), O_RDWR | flags);
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EISDIR)) fd = ::open(lock.c_str(), O_RDONLY | flags);
+    return fd;
+}
+
+// Why the lock file `lock`, which is there, cannot be opened (errno `e`):
+// another user's, made for that user alone; or the file itself that cannot
+// be opened, not the folder that cannot be written (an immutable file, say:
+// its holder goes on holding it, and the look at every place that a run does
+// not hold meets it there).
+lock_problem why_not_opened(const std::string& lock, int e, lock_problem others_file) {
+    struct stat named {};
+    if (e == EACCES && ::lstat(lock.c_str(), &named) == 0 && S_ISREG(named.st_mode) && named.st_uid != ::geteuid()) {
+        return others_file;
+    }
+    const lock_problem p = problem_of(e);
+    const bool of_the_name = p == lock_problem::symbolic_link || p == lock_problem::directory ||
+                             p == lock_problem::special_file || p == lock_problem::name_too_long ||
+                             p == lock_problem::no_descriptors;
+    return of_the_name ? p : lock_problem::cannot_open;
+}
+
+// Why the file open on `fd`, which a lock file's name leads to, cannot be a
+// lock file of this user's: none where it can. A lock file of the user's
+// that others may open (left so by hand) is made the user's alone.
+lock_problem not_a_lock_file(int fd, lock_problem others_file, int& error) {
+    struct stat locked {};
+    if (::fstat(fd, &locked) != 0) {
+        error = errno;
+        return lock_problem::other;
+    }
+    error = EEXIST;
+    if (S_ISDIR(locked.st_mode)) {
+        error = EISDIR;
+        return lock_problem::directory;
+    }
+    if (!S_ISREG(locked.st_mode)) return lock_problem::special_file;
+    if (!lock_contents(fd, locked)) return lock_problem::not_empty;
+    error = EPERM;
+    if (locked.st_uid != ::geteuid()) return others_file;
+    error = 0;
+    if ((locked.st_mode & (S_IRWXG | S_IRWXO)) != 0 && ::fchmod(fd, 0600) != 0) {
+        error = errno;
+        return problem_of(error);
+    }
+    return lock_problem::none;
+}
+
 // Tries to lock the lock file `lock` for this process, making it when there
 // is none. Never follows a symbolic link, never waits on a named pipe, and
-// never uses a file with other contents than a note (see claim_note_found). Only a
-// lock file of this user's own is used: another user could hold a lock on
-// one of theirs for ever, or remove it under a run; such a file is
+// never uses a file with other contents than a note (see claim_note_found).
+// Only a lock file of this user's own is used: another user could hold a
+// lock on one of theirs for ever, or remove it under a run; such a file is
 // `others_file`'s. Lock files are made for this user alone, so that no other
 // user can open one to hold a lock on it.
 lock_try lock_one(const std::string& lock, lock_problem others_file, held_lock& got, lock_problem& problem,
@@ -473,55 +590,21 @@ lock_try lock_one(const std::string& lock, lock_problem others_file, held_lock& 
         int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0 && errno == EEXIST) {
             made = false;
-            constexpr int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
-            fd = ::open(lock.c_str(), O_RDWR | flags);
-            // Opened for reading, the file still tells whose it is.
-            if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EISDIR)) fd = ::open(lock.c_str(), O_RDONLY | flags);
+            fd = open_there(lock);
             if (fd < 0 && errno == ENOENT) continue;  // its holder has just removed it
-            // Another user's lock file, made for that user alone.
-            struct stat named {};
-            if (fd < 0 && errno == EACCES && ::lstat(lock.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
-                named.st_uid != ::geteuid()) {
-                return unusable(others_file, EPERM);
-            }
-            // The file is there, and it is the file that cannot be opened,
-            // not the folder that cannot be written (an immutable file, say:
-            // its holder goes on holding it, and the look at every place
-            // that a run does not hold meets it there).
             if (fd < 0) {
                 const int e = errno;
-                const lock_problem p = problem_of(e);
-                const bool of_the_name = p == lock_problem::symbolic_link || p == lock_problem::directory ||
-                                         p == lock_problem::special_file || p == lock_problem::name_too_long;
-                return unusable(of_the_name ? p : lock_problem::cannot_open, e);
+                return unusable(why_not_opened(lock, e, others_file), e);
             }
         }
         if (fd < 0) return unusable(problem_of(errno), errno);
-        struct stat locked {};
-        if (::fstat(fd, &locked) != 0) {
-            const int e = errno;
+        int e = 0;
+        if (const lock_problem p = not_a_lock_file(fd, others_file, e); p != lock_problem::none) {
             ::close(fd);
-            return unusable(lock_problem::other, e);
-        }
-        if (!S_ISREG(locked.st_mode) || !lock_contents(fd, locked)) {
-            ::close(fd);
-            if (S_ISDIR(locked.st_mode)) return unusable(lock_problem::directory, EISDIR);
-            if (!S_ISREG(locked.st_mode)) return unusable(lock_problem::special_file, EEXIST);
-            return unusable(lock_problem::not_empty, EEXIST);
-        }
-        if (locked.st_uid != ::geteuid()) {
-            ::close(fd);
-            return unusable(others_file, EPERM);
-        }
-        // A lock file of the user's that others may open (left so by hand)
-        // is made the user's alone before it is locked.
-        if ((locked.st_mode & (S_IRWXG | S_IRWXO)) != 0 && ::fchmod(fd, 0600) != 0) {
-            const int e = errno;
-            ::close(fd);
-            return unusable(problem_of(e), e);
+            return unusable(p, e);
         }
         if (lock_without_waiting(fd, LOCK_EX) != 0) {
-            const int e = errno;
+            e = errno;
             // Locked first by another process that opened the file just made:
             // the lock file is that process's now.
             if (e == EWOULDBLOCK) {
@@ -533,7 +616,7 @@ lock_try lock_one(const std::string& lock, lock_problem others_file, held_lock& 
             return unusable(problem_of(e) == lock_problem::other ? lock_problem::no_locks : problem_of(e), e);
         }
         if (still_named(fd, lock)) {
-            got = {lock, fd, made};
+            got = {lock, fd, made, ""};
             return lock_try::taken;
         }
         ::close(fd);
@@ -541,32 +624,107 @@ lock_try lock_one(const std::string& lock, lock_problem others_file, held_lock& 
     return unusable(lock_problem::other, EAGAIN);
 }
 
+// Gives the file open on `fd` (named `name` a moment ago) the name `link`
+// too, where nothing has that name; the errno of the system's refusal
+// otherwise. The link is made to the open file itself, not to whatever
+// `name` leads to now.
+int link_open_file(int fd, const std::string& name, const std::string& link) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, link.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    if (errno == EEXIST) return EEXIST;
+    // Without the system's table of open files: by the name, checked.
+    if (::link(name.c_str(), link.c_str()) != 0) return errno;
+    if (still_named(fd, link)) return 0;
+    ::unlink(link.c_str());
+    return EAGAIN;
+}
+
+// Gives this process's lock file beside a claimed file (`got`) its second
+// name, `second`, so that one lock on one file carries the claim under both
+// names. A file of another process's that has that name and is locked
+// refuses the claim; one that no process holds (an ended run's, or an older
+// program's lock file of its own) is replaced by a link to this process's
+// lock file, made under a name of this process's and renamed over it while
+// this process holds the lock on the file it replaces, so that no other run
+// can have taken that file meanwhile.
+lock_try link_second(held_lock& got, const std::string& second, lock_problem& problem, int& error) {
+    const auto unusable = [&](lock_problem p, int e) {
+        problem = p;
+        error = e;
+        return lock_try::unusable;
+    };
+    struct stat mine {};
+    if (::fstat(got.fd, &mine) != 0) return unusable(lock_problem::other, errno);
+    for (int attempt = 0; attempt < claim_attempts; ++attempt) {
+        const int linked = link_open_file(got.fd, got.lock, second);
+        if (linked == 0) {
+            got.also = second;
+            return lock_try::taken;
+        }
+        if (linked != EEXIST) return unusable(problem_of(linked), linked);
+        struct stat named {};
+        if (::lstat(second.c_str(), &named) != 0) continue;  // gone since
+        if (same_file(named, mine)) {
+            got.also = second;
+            return lock_try::taken;
+        }
+        if (S_ISLNK(named.st_mode)) return unusable(lock_problem::symbolic_link, ELOOP);
+        if (S_ISDIR(named.st_mode)) return unusable(lock_problem::directory, EISDIR);
+        const int fd = open_there(second);
+        if (fd < 0 && errno == ENOENT) continue;
+        if (fd < 0) {
+            const int e = errno;
+            return unusable(why_not_opened(second, e, lock_problem::others_file), e);
+        }
+        int e = 0;
+        if (const lock_problem p = not_a_lock_file(fd, lock_problem::others_file, e); p != lock_problem::none) {
+            ::close(fd);
+            return unusable(p, e);
+        }
+        if (lock_without_waiting(fd, LOCK_EX) != 0) {
+            e = errno;
+            ::close(fd);
+            if (e == EWOULDBLOCK) return lock_try::held_elsewhere;
+            return unusable(lock_problem::no_locks, e);
+        }
+        const std::string fresh = second + "-" + std::to_string(::getpid()) + ".new";
+        bool replaced = false;
+        if (still_named(fd, second) && link_open_file(got.fd, got.lock, fresh) == 0) {
+            replaced = ::rename(fresh.c_str(), second.c_str()) == 0;
+            if (!replaced) ::unlink(fresh.c_str());
+        }
+        ::close(fd);
+        if (replaced) {
+            got.also = second;
+            return lock_try::taken;
+        }
+    }
+    return unusable(lock_problem::other, EAGAIN);
+}
+
 // Whether another process holds the lock file `lock` of this user's, which
-// is not one of this process's `locks`. Makes nothing: a lock file that is
-// not there, or is not this user's, holds nothing. A lock file of the
-// user's is the user's alone, so only a run of the user's (or root) can
-// have opened it to hold it; one whose holder has removed it is being let
-// go of.
-bool held_by_another(const std::string& lock, const std::vector<held_lock>& locks) {
+// does not carry this process's `claim`. Makes nothing: a lock file that is
+// not there, or is not this user's, holds nothing. A lock file of the user's
+// is the user's alone, so only a run of the user's (or root) can have opened
+// it to hold it; one whose holder has removed it is being let go of.
+bool held_by_another(const std::string& lock, const held_claim& claim) {
     if (is_system_name(lock)) return holder_of(lock) == name_holder::users_run;
     const int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat tested {};
     bool held = false;
     if (::fstat(fd, &tested) == 0 && S_ISREG(tested.st_mode) && lock_contents(fd, tested) &&
-        tested.st_uid == ::geteuid()) {
-        const bool own = among(tested, locks);
+        tested.st_uid == ::geteuid() && !among(tested, claim)) {
         // A shared lock excludes no other test, only a holder.
-        if (!own && lock_without_waiting(fd, LOCK_SH) != 0) {
+        if (lock_without_waiting(fd, LOCK_SH) != 0) {
             held = errno == EWOULDBLOCK && still_named(fd, lock);
-        } else if (!own) {
+        } else {
             ::flock(fd, LOCK_UN);
         }
     }
     ::close(fd);
     return held;
 }
-
 // Takes the system's name `lock` for this process: binds it and listens on
 // it, so that a later run can ask who holds it. A name that another user's
 // process holds is not this user's claim, and carries none.
@@ -582,7 +740,7 @@ lock_try claim_system_name(const std::string& lock, held_lock& got, lock_problem
         const socklen_t length = system_address(lock, address);
         if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0) {
             if (::listen(fd, SOMAXCONN) == 0) {
-                got = {lock, fd, false};
+                got = {lock, fd, false, ""};
                 return lock_try::taken;
             }
             problem = lock_problem::other;
@@ -717,113 +875,358 @@ std::string lock_leaf(const std::string& stem) {
     return leaf;
 }
 
-// The lock files beside the file `real` (its full name) that may stand for
-// it, in the order in which they are tried.
-std::vector<std::string> lock_files_beside(const fs::path& real) {
-    const fs::path folder = real.parent_path();
-    return {(folder / lock_leaf(real.filename().string())).string(), (folder / lock_leaf(hash_of(real.string()))).string()};
+// The identity of the file `leaf` in the folder of which `folder` tells:
+// the folder's device and inode, and a hash of the file's name in it. The
+// folder, not the file, gives it: the file may not exist yet, and is created
+// again under its name; and every run that sees the folder, under whatever
+// path, comes to the same one.
+std::string identity_of(const struct stat& folder, const std::string& leaf) {
+    return std::to_string(folder.st_dev) + "-" + std::to_string(folder.st_ino) + "-" + hash_of(leaf);
 }
 
-// The name of the lock file for `real` in a folder of this user's lock
-// files. The claimed file's folder, not the file, gives the identity: the
-// file may not exist yet, and is created again under its name.
-std::string users_lock_leaf(const struct stat& folder, const fs::path& real) {
-    return std::to_string(folder.st_dev) + "-" + std::to_string(folder.st_ino) + "-" +
-           hash_of(real.filename().string()) + ".lock";
+// The second name of the lock file beside the file `real`, in its folder
+// (of which `folder` tells): a hash of the file's identity, so that a run
+// that sees the folder under another path meets the same name.
+std::string second_lock_file(const fs::path& real, const struct stat& folder) {
+    const std::string leaf = real.filename().string();
+    return (real.parent_path() /
+            lock_leaf(hash_of(std::to_string(folder.st_dev) + "-" + std::to_string(folder.st_ino) + "/" + leaf)))
+        .string();
 }
 
-// A place that can carry the claim on one file: a lock file beside it, a
-// lock file in a folder of this user's lock files, or the system's name of
-// the claim. A run holds its claim in every place that can carry it, and
-// then looks at every place it does not hold: two runs that share any one
-// place meet there.
-struct claim_place {
-    enum class kind { beside, users_folder, system_name };
-    kind of = kind::beside;
-    std::string lock;    // the lock file, or the system's name ("@...")
-    std::string folder;  // the folder of the user's lock files, as the user reads it
-    lock_problem known = lock_problem::none;  // why it cannot serve, known before a try
-    // Which other runs see it: every run that writes the file, only those
-    // that share this run's /tmp, only those that share its /run/user (a
-    // container with a /run of its own has another), only those in its
-    // network namespace.
-    enum class seen { by_all, with_same_tmp, with_same_runtime, in_same_network };
-    seen seen_by = seen::by_all;
-};
+// A word of 16 hexadecimal digits that no other run picks: for the name of
+// the run's lock file in a folder that other runs share.
+std::string random_word() {
+    std::uint64_t word = 0;
+    if (::getrandom(&word, sizeof word, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof word)) {
+        struct timespec now {};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        word = static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(now.tv_sec) << 20) ^
+               static_cast<std::uint64_t>(::getpid());
+    }
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(word));
+    return digits;
+}
 
-// Every place that can carry the claim on `real` (its full name; `folder`:
-// what the system says of its folder), in the one order in which every run
-// walks them: the two lock files beside the file, the folder of the user's
-// lock files under /tmp, the one in the home folder, the one in the runtime
-// folder (where the system gives the user one), the system's name.
-std::vector<claim_place> places_of(const fs::path& real, const struct stat& folder) {
-    using kind = claim_place::kind;
-    using seen = claim_place::seen;
-    std::vector<claim_place> places;
-    for (const std::string& lock : lock_files_beside(real)) places.push_back({kind::beside, lock, "", {}, seen::by_all});
-    const std::string leaf = users_lock_leaf(folder, real);
-    const auto in_folder = [&](const std::string& f, seen by) {
-        places.push_back({kind::users_folder, f + "/" + leaf, f, lock_problem::none, by});
+// Makes the run's lock file in the folder `f` (which may hold it) and locks
+// it: made exclusively, and kept only where its name still leads to it once
+// it is locked, since a run that looks through the folder meanwhile takes
+// an unlocked file for an ended run's and removes it.
+lock_problem make_run_file(run_file& f, int& error) {
+    for (int attempt = 0; attempt < claim_attempts; ++attempt) {
+        const std::string file = f.folder + "/run-" + std::to_string(::getpid()) + "-" + random_word() + ".lock";
+        const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) {
+            error = errno;
+            return problem_of(error);
+        }
+        if (lock_without_waiting(fd, LOCK_EX) != 0) {
+            const int e = errno;
+            if (still_named(fd, file)) ::unlink(file.c_str());
+            ::close(fd);
+            if (e == EWOULDBLOCK) continue;  // looked at by another run just now
+            error = e;
+            return lock_problem::no_locks;
+        }
+        if (!still_named(fd, file) || ::fstat(fd, &f.id) != 0) {
+            ::close(fd);
+            continue;
+        }
+        f.file = file;
+        f.fd = fd;
+        return lock_problem::none;
+    }
+    error = EAGAIN;
+    return lock_problem::other;
+}
+
+// The folders of this user's lock files, in the one order in which every
+// run walks them, each checked (made for the user alone where it is not
+// there) and given the run's lock file: once in a run, at its first claim.
+void set_run_files(claim_table& table) {
+    if (table.folders_set) return;
+    table.folders_set = true;
+    const auto add = [&](const std::string& folder, seen by, lock_problem known) {
+        run_file f;
+        f.folder = folder;
+        f.seen_by = by;
+        f.problem = known;
+        if (f.problem == lock_problem::none) f.problem = users_folder_problem(folder, f.error);
+        if (f.problem == lock_problem::none) f.problem = make_run_file(f, f.error);
+        table.folders.push_back(std::move(f));
     };
-    in_folder(users_lock_folder_stem + std::to_string(::geteuid()), seen::with_same_tmp);
+    add(users_lock_folder_stem + std::to_string(::geteuid()), seen::with_same_tmp, lock_problem::none);
     if (const std::string home = home_lock_folder(); !home.empty()) {
-        in_folder(home, seen::by_all);
+        add(home, seen::by_all, lock_problem::none);
     } else {
-        places.push_back({kind::users_folder, "", std::string("~/") + home_lock_folder_leaf, lock_problem::no_home,
-                          seen::by_all});
+        add(std::string("~/") + home_lock_folder_leaf, seen::by_all, lock_problem::no_home);
     }
     // A runtime folder that the system does not give is not a place.
-    if (const std::string runtime = runtime_lock_folder(); !runtime.empty()) in_folder(runtime, seen::with_same_runtime);
-    places.push_back({kind::system_name, system_name_stem + std::to_string(::geteuid()) + "-" + hash_of(real.string()),
-                      "", lock_problem::none, seen::in_same_network});
-    return places;
-}
-
-// Takes the claim's lock in `place` for this process; `problem` and `error`
-// say why the place cannot carry it.
-lock_try hold(const claim_place& place, held_lock& got, lock_problem& problem, int& error) {
-    switch (place.of) {
-        case claim_place::kind::beside: return lock_one(place.lock, lock_problem::others_file, got, problem, error);
-        case claim_place::kind::users_folder:
-            problem = place.known;
-            error = 0;
-            if (problem == lock_problem::none) problem = users_folder_problem(place.folder, error);
-            if (problem != lock_problem::none) return lock_try::unusable;
-            return lock_one(place.lock, lock_problem::others_lock, got, problem, error);
-        case claim_place::kind::system_name: return claim_system_name(place.lock, got, problem, error);
+    if (const std::string runtime = runtime_lock_folder(); !runtime.empty()) {
+        add(runtime, seen::with_same_runtime, lock_problem::none);
     }
-    return lock_try::unusable;
 }
 
-// Whether another process holds the claim in `place`, which this process
-// does not hold. Makes nothing: a folder of the user's lock files that is not
-// there, or may not hold them, holds no claim of the user's.
-bool held_by_another_in(const claim_place& place, const std::vector<held_lock>& locks) {
-    if (place.known != lock_problem::none) return false;
-    if (place.of == claim_place::kind::users_folder && !users_folder_usable(place.folder)) return false;
-    return held_by_another(place.lock, locks);
+// Writes the lines `f.keys` into the run's lock file in place of what it
+// held: the lines that stay are written where the first lines were, and
+// the rest cut off, so that a run that reads it meanwhile finds every line
+// that stays.
+bool rewrite_run_file(run_file& f) {
+    std::string text;
+    for (const std::string& key : f.keys) text += key + "\n";
+    if (!text.empty() && ::pwrite(f.fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) return false;
+    f.size = static_cast<off_t>(text.size());
+    return ::ftruncate(f.fd, f.size) == 0;
 }
 
-// Whether the lock file `lock` is the file of one of `locks` (two places of
-// one file's claim that are one folder: a home folder that is the runtime
-// folder, say).
-bool one_of(const std::string& lock, const std::vector<held_lock>& locks) {
-    struct stat named {};
-    return ::lstat(lock.c_str(), &named) == 0 && among(named, locks);
+// Adds the line `key` to the run's lock file in `f`, in one write.
+int add_key(run_file& f, const std::string& key) {
+    const std::string line = key + "\n";
+    const ssize_t n = ::pwrite(f.fd, line.data(), line.size(), f.size);
+    if (n == static_cast<ssize_t>(line.size())) {
+        f.size += n;
+        f.keys.push_back(key);
+        return 0;
+    }
+    const int e = n < 0 ? errno : ENOSPC;
+    if (n > 0) ::ftruncate(f.fd, f.size);
+    return e;
+}
+
+// Takes the line `key` out of the run's lock file in `f`, where it is.
+void drop_key(run_file& f, const std::string& key) {
+    const auto found = std::find(f.keys.begin(), f.keys.end(), key);
+    if (f.fd < 0 || found == f.keys.end()) return;
+    f.keys.erase(found);
+    rewrite_run_file(f);
+}
+
+// Whether the text `text` of a run's lock file has the line `key`.
+bool has_line(const std::string& text, const std::string& key) {
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        if (text.compare(at, end - at, key) == 0 && end < text.size()) return true;
+        at = end + 1;
+    }
+    return false;
+}
+
+// What a look through a folder of the user's lock files found.
+enum class folder_look { free, held, cannot_look };
+
+// Looks through the folder `folder` of this user's lock files for a live
+// run other than this one whose lock file has the line `key` (`holder`: that
+// lock file), or an older program's lock file of its own for the file,
+// named by the key, that a live process holds. A lock file of the user's
+// that no process holds is an ended run's (or an older program's): it is
+// removed, while locked and while its name still leads to it, so that a run
+// that is making its file at that moment is never robbed of it (it makes
+// another). Another user's files, and this run's own, are passed over.
+folder_look look_through(const std::string& folder, const std::string& key, const claim_table& table,
+                         std::string& holder, int& error) {
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr) {
+        error = errno;
+        return errno == ENOENT ? folder_look::free : folder_look::cannot_look;
+    }
+    const std::string old_leaf = key + ".lock";
+    folder_look found = folder_look::free;
+    for (const dirent* entry; found != folder_look::held && (entry = ::readdir(listing)) != nullptr;) {
+        const std::string_view leaf = entry->d_name;
+        if (leaf.size() <= 5 || leaf.front() == '.' || leaf.substr(leaf.size() - 5) != ".lock") continue;
+        if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) continue;
+        const std::string path = folder + "/" + std::string(leaf);
+        const int fd = ::openat(::dirfd(listing), entry->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EMFILE || errno == ENFILE) {
+                error = errno;
+                found = folder_look::cannot_look;
+            }
+            continue;
+        }
+        struct stat st {};
+        const auto ours = [&](const run_file& f) { return f.fd >= 0 && same_file(f.id, st); };
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+            std::any_of(table.folders.begin(), table.folders.end(), ours)) {
+            ::close(fd);
+            continue;
+        }
+        if (lock_without_waiting(fd, LOCK_SH) != 0) {
+            // A live run's (a shared lock excludes no other look, only a
+            // holder).
+            if (errno == EWOULDBLOCK) {
+                const bool runs = leaf.substr(0, 4) == "run-";
+                if ((runs && st.st_size > 0 && has_line(contents_of(fd, static_cast<std::size_t>(st.st_size)), key)) ||
+                    (!runs && leaf == old_leaf)) {
+                    holder = path;
+                    found = folder_look::held;
+                }
+            }
+        } else if (lock_without_waiting(fd, LOCK_EX) == 0 && still_named(fd, path)) {
+            ::unlink(path.c_str());
+        }
+        ::close(fd);
+    }
+    ::closedir(listing);
+    return found;
 }
 
 // The full name of the claimed file, through links and ".." ("" when none
-// can be formed).
-fs::path full_name_of(const std::string& name) {
+// can be formed). The folder's full name is found once in a run (the
+// table's); the file's own name is looked at every time, since it may be a
+// symbolic link.
+fs::path full_name_of(const std::string& name, claim_table& table) {
     if (name.empty()) return {};
     std::error_code ec;
     fs::path path = fs::absolute(name, ec);
     if (ec) return {};
+    const std::string leaf = path.filename().string();
+    if (!leaf.empty() && leaf != "." && leaf != "..") {
+        const std::string folder = path.parent_path().string();
+        auto known = table.resolved.find(folder);
+        if (known == table.resolved.end()) {
+            struct stat st {};
+            fs::path real = fs::weakly_canonical(path.parent_path(), ec);
+            // A folder that is not there yet is not kept: it may be made
+            // through a link.
+            if (ec || ::stat(real.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+                real.clear();
+            } else {
+                known = table.resolved.emplace(folder, real).first;
+            }
+        }
+        if (known != table.resolved.end()) {
+            const fs::path file = known->second / leaf;
+            struct stat st {};
+            if (::lstat(file.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return file;
+        }
+    }
     fs::path real = fs::weakly_canonical(path, ec);
     if (ec) real = path.lexically_normal();
-    const std::string leaf = real.filename().string();
-    if (leaf.empty() || leaf == "." || leaf == "..") return {};
+    const std::string real_leaf = real.filename().string();
+    if (real_leaf.empty() || real_leaf == "." || real_leaf == "..") return {};
     return real;
+}
+
+// The claim's places, as the walk of a claim comes to them and looks at
+// them again.
+struct claim_walk {
+    claim_table& table;
+    claim_detail& detail;
+    std::string first;
+    std::string second;
+    std::string system_name;
+    held_claim claim;
+    std::vector<bool> in_folder;  // the run's lock file in each folder has the claim's line
+
+    void reach(seen by) {
+        switch (by) {
+            case seen::by_all: detail.reach.by_all = true; break;
+            case seen::with_same_tmp: detail.reach.with_same_tmp = true; break;
+            case seen::with_same_runtime: detail.reach.with_same_runtime = true; break;
+            case seen::in_same_network: detail.reach.in_same_network = true; break;
+        }
+    }
+    void carried_by(const std::string& lock, bool users_own) {
+        if (!detail.lock.empty()) return;
+        detail.lock = lock;
+        detail.users_own = users_own;
+    }
+    void hook(const std::string& lock) const {
+        if (place_hook != nullptr) place_hook(lock);
+    }
+    // Held elsewhere, at `lock`: what was taken goes.
+    claim_result refused_by(const std::string& lock) {
+        let_go_of(claim.beside, true);
+        let_go_of(claim.name, true);
+        for (std::size_t k = 0; k < in_folder.size(); ++k) {
+            if (in_folder[k]) drop_key(table.folders[k], claim.key);
+        }
+        // A run that holds no claim has no lock files in the folders.
+        if (table.held.empty()) table.release_folders(true);
+        detail = claim_detail{};
+        detail.lock = lock;
+        return claim_result::held_elsewhere;
+    }
+};
+
+// Takes the claim's lock beside the file: the first lock file, given the
+// second name too; or, where the first cannot serve, the second alone.
+// False where another run holds it (`walk.detail.lock`: where).
+bool take_beside(claim_walk& walk, claim_result& result) {
+    claim_detail& detail = walk.detail;
+    held_lock got;
+    lock_problem problem = lock_problem::none;
+    int error = 0;
+    walk.hook(walk.first);
+    lock_try tried = lock_one(walk.first, lock_problem::others_file, got, problem, error);
+    if (tried == lock_try::held_elsewhere) {
+        result = walk.refused_by(walk.first);
+        return false;
+    }
+    if (tried == lock_try::taken) {
+        walk.claim.beside = got;
+    } else {
+        detail.problem = problem;
+        detail.first_error = error;
+        detail.error = error;
+    }
+    walk.hook(walk.second);
+    if (walk.claim.beside.fd >= 0) {
+        tried = link_second(walk.claim.beside, walk.second, problem, error);
+    } else {
+        tried = lock_one(walk.second, lock_problem::others_file, got, problem, error);
+        if (tried == lock_try::taken) walk.claim.beside = got;
+    }
+    if (tried == lock_try::held_elsewhere) {
+        result = walk.refused_by(walk.second);
+        return false;
+    }
+    if (tried == lock_try::unusable) detail.error = error;
+    if (walk.claim.beside.fd >= 0) {
+        walk.reach(seen::by_all);
+        walk.carried_by(walk.claim.beside.lock, false);
+    }
+    return true;
+}
+
+// Gives the claim's line to the run's lock file in every folder of the
+// user's lock files that has one, and looks through each for another run
+// that has the same line. False where one has (`result`: the refusal).
+bool take_in_folders(claim_walk& walk, claim_result& result) {
+    std::vector<run_file>& folders = walk.table.folders;
+    for (std::size_t k = 0; k < folders.size(); ++k) {
+        run_file& f = folders[k];
+        walk.hook(f.file.empty() ? f.folder : f.file);
+        lock_problem problem = f.problem;
+        int error = f.error;
+        if (problem == lock_problem::none) {
+            error = add_key(f, walk.claim.key);
+            if (error != 0) problem = problem_of(error);
+        }
+        if (problem == lock_problem::none) {
+            walk.in_folder[k] = true;
+            std::string holder;
+            const folder_look look = look_through(f.folder, walk.claim.key, walk.table, holder, error);
+            if (look == folder_look::held) {
+                result = walk.refused_by(holder);
+                return false;
+            }
+            if (look == folder_look::free) {
+                walk.reach(f.seen_by);
+                walk.carried_by(f.file, true);
+                continue;
+            }
+            drop_key(f, walk.claim.key);
+            walk.in_folder[k] = false;
+            problem = problem_of(error);
+        }
+        walk.detail.refused.push_back({f.folder, problem, error});
+        walk.detail.error = error;
+    }
+    return true;
 }
 
 }  // namespace
@@ -845,7 +1248,9 @@ std::string missing_folder_of(const std::string& name, folder_problem& problem) 
 }
 
 std::string claim_lock_file(const std::string& name) {
-    const fs::path real = full_name_of(name);
+    claim_table& table = claims();
+    const std::lock_guard<std::mutex> guard(table.mutex);
+    const fs::path real = full_name_of(name, table);
     if (real.empty()) return "";
     return (real.parent_path() / lock_leaf(real.filename().string())).string();
 }
@@ -861,17 +1266,22 @@ claim_result claim_output_file(const std::string& name, int& error) {
 
 claim_result claim_output_file(const std::string& name, claim_detail& detail) {
     detail = claim_detail{};
-    const fs::path real = full_name_of(name);
+    claim_table& table = claims();
+    const std::lock_guard<std::mutex> guard(table.mutex);
+    if (::getpid() != table.owner || ::geteuid() != table.user) table.release();
+    const fs::path real = full_name_of(name, table);
     if (real.empty()) {
         detail.error = EINVAL;
         return claim_result::unavailable;
     }
-    claim_table& table = claims();
-    const std::lock_guard<std::mutex> guard(table.mutex);
-    if (::getpid() != table.owner) table.release();
     if (const auto found = table.held.find(real.string()); found != table.held.end()) {
-        detail.lock = found->second.locks.front().lock;
-        found->second.note_found.clear();
+        held_claim& held = found->second;
+        detail.lock = held.beside.fd >= 0 ? held.beside.lock : held.name.lock;
+        for (const run_file& f : table.folders) {
+            if (!detail.lock.empty()) break;
+            if (std::find(f.keys.begin(), f.keys.end(), held.key) != f.keys.end()) detail.lock = f.file;
+        }
+        held.note_found.clear();
         return claim_result::taken;
     }
 
@@ -894,108 +1304,102 @@ claim_result claim_output_file(const std::string& name, claim_detail& detail) {
     // does not hold is looked at again: of two runs that claim the file at
     // once, the one that looks again last meets the other wherever it sees
     // a place of the other's (the header says why).
-    const std::vector<claim_place> places = places_of(real, folder);
-    detail.first_lock = places.front().lock;
-    std::vector<held_lock> locks;
-    std::vector<bool> holds(places.size(), false);
-    // Held elsewhere: the locks taken so far go.
-    const auto refused_by = [&](const claim_place& place) {
-        for (const held_lock& h : locks) table.let_go(h, true);
-        detail = claim_detail{};
-        detail.lock = place.lock;
-        return claim_result::held_elsewhere;
-    };
-    for (std::size_t k = 0; k < places.size(); ++k) {
-        const claim_place& place = places[k];
-        // The system's name needs a thread of the run's to answer who holds
-        // it: it is held only where no place that every run of the user
-        // sees carries the claim, and looked at again all the same.
-        if (place.of == claim_place::kind::system_name && detail.reach.by_all) continue;
-        if (place_hook != nullptr) place_hook(place.lock);
-        held_lock got;
+    claim_walk walk{table, detail, (real.parent_path() / lock_leaf(real.filename().string())).string(),
+                    second_lock_file(real, folder),
+                    system_name_stem + std::to_string(::geteuid()) + "-" + hash_of(real.string()),
+                    {}, {}};
+    walk.claim.key = identity_of(folder, real.filename().string());
+    detail.first_lock = walk.first;
+    claim_result result = claim_result::held_elsewhere;
+    if (!take_beside(walk, result)) return result;
+    set_run_files(table);
+    walk.in_folder.assign(table.folders.size(), false);
+    if (!take_in_folders(walk, result)) return result;
+    // The system's name needs a thread of the run's to answer who holds it:
+    // it is held only where no place that every run of the user sees
+    // carries the claim, and looked at again all the same.
+    if (!detail.reach.by_all) {
+        walk.hook(walk.system_name);
         lock_problem problem = lock_problem::none;
         int error = 0;
-        const lock_try tried = hold(place, got, problem, error);
+        const lock_try tried = claim_system_name(walk.system_name, walk.claim.name, problem, error);
+        if (tried == lock_try::held_elsewhere) return walk.refused_by(walk.system_name);
         if (tried == lock_try::taken) {
-            if (locks.empty()) {
-                detail.lock = place.lock;
-                detail.users_own = place.of != claim_place::kind::beside;
-            }
-            locks.push_back(got);
-            holds[k] = true;
-            switch (place.seen_by) {
-                case claim_place::seen::by_all: detail.reach.by_all = true; break;
-                case claim_place::seen::with_same_tmp: detail.reach.with_same_tmp = true; break;
-                case claim_place::seen::with_same_runtime: detail.reach.with_same_runtime = true; break;
-                case claim_place::seen::in_same_network: detail.reach.in_same_network = true; break;
-            }
-            continue;
+            walk.reach(seen::in_same_network);
+            walk.carried_by(walk.system_name, true);
+        } else {
+            detail.refused.push_back({walk.system_name, problem, error});
+            detail.error = error;
         }
-        if (tried == lock_try::held_elsewhere) {
-            if (place.of != claim_place::kind::system_name && one_of(place.lock, locks)) {
-                holds[k] = true;
-                continue;
-            }
-            return refused_by(place);
-        }
-        if (k == 0) {
-            detail.problem = problem;
-            detail.first_error = error;
-        }
-        if (place.of != claim_place::kind::beside) {
-            detail.refused.push_back({place.of == claim_place::kind::system_name ? place.lock : place.folder, problem,
-                                      error});
-        }
-        detail.error = error;
     }
-    for (std::size_t k = 0; k < places.size(); ++k) {
-        if (holds[k]) continue;
-        if (place_hook != nullptr) place_hook(places[k].lock);
-        if (held_by_another_in(places[k], locks)) return refused_by(places[k]);
+
+    // The look again at every place that this run does not hold.
+    const held_lock& beside = walk.claim.beside;
+    for (const std::string* lock : {&walk.first, &walk.second}) {
+        if (beside.fd >= 0 && (beside.lock == *lock || beside.also == *lock)) continue;
+        walk.hook(*lock);
+        if (held_by_another(*lock, walk.claim)) return walk.refused_by(*lock);
     }
-    if (locks.empty()) return claim_result::unavailable;
+    for (std::size_t k = 0; k < table.folders.size(); ++k) {
+        const run_file& f = table.folders[k];
+        if (walk.in_folder[k] || f.problem == lock_problem::no_home) continue;
+        walk.hook(f.file.empty() ? f.folder : f.file);
+        std::string holder;
+        int error = 0;
+        if (users_folder_usable(f.folder) &&
+            look_through(f.folder, walk.claim.key, table, holder, error) == folder_look::held) {
+            return walk.refused_by(holder);
+        }
+    }
+    if (walk.claim.name.fd < 0) {
+        walk.hook(walk.system_name);
+        if (held_by_another(walk.system_name, walk.claim)) return walk.refused_by(walk.system_name);
+    }
+    if (detail.lock.empty()) return claim_result::unavailable;
     detail.error = 0;
     detail.fresh = true;
-    held_claim claim;
-    for (const held_lock& lock : locks) {
-        const auto beside = [&](const claim_place& place) {
-            return place.of == claim_place::kind::beside && place.lock == lock.lock;
-        };
-        if (claim.beside < 0 && std::any_of(places.begin(), places.end(), beside)) claim.beside = lock.fd;
-    }
-    if (claim.beside >= 0) claim.note_found = note_in(claim.beside);
-    claim.locks = std::move(locks);
-    table.keep(real.string(), std::move(claim));
+    if (beside.fd >= 0) walk.claim.note_found = note_in(beside.fd);
+    table.keep(real.string(), std::move(walk.claim));
     return claim_result::taken;
 }
 
 void release_output_claim(const std::string& name) {
-    const fs::path real = full_name_of(name);
     claim_table& table = claims();
     const std::lock_guard<std::mutex> guard(table.mutex);
+    const fs::path real = full_name_of(name, table);
     const auto found = table.held.find(real.string());
     if (found == table.held.end()) return;
-    for (const held_lock& lock : found->second.locks) table.let_go(lock, ::getpid() == table.owner);
+    const bool own = ::getpid() == table.owner;
+    let_go_of(found->second.beside, own);
+    table.forget_name(found->second.name);
+    let_go_of(found->second.name, own);
+    if (own) {
+        for (run_file& f : table.folders) drop_key(f, found->second.key);
+    }
     table.held.erase(found);
 }
 
+void release_output_claims() {
+    claim_table& table = claims();
+    const std::lock_guard<std::mutex> guard(table.mutex);
+    table.release();
+}
+
 std::string claim_note_found(const std::string& name) {
-    const fs::path real = full_name_of(name);
     claim_table& table = claims();
     const std::lock_guard<std::mutex> guard(table.mutex);
     if (::getpid() != table.owner) return "";
-    const auto found = table.held.find(real.string());
+    const auto found = table.held.find(full_name_of(name, table).string());
     return found == table.held.end() ? "" : found->second.note_found;
 }
 
 bool write_claim_note(const std::string& name, const std::string& text) {
-    const fs::path real = full_name_of(name);
     claim_table& table = claims();
     const std::lock_guard<std::mutex> guard(table.mutex);
     if (::getpid() != table.owner) return false;
-    const auto found = table.held.find(real.string());
-    if (found == table.held.end() || found->second.beside < 0) return false;
-    const int fd = found->second.beside;
+    const auto found = table.held.find(full_name_of(name, table).string());
+    if (found == table.held.end() || found->second.beside.fd < 0) return false;
+    const int fd = found->second.beside.fd;
     const std::string contents = text.empty() ? std::string() : std::string(note_mark) + text;
     std::size_t put = 0;
     while (put < contents.size()) {
@@ -1005,12 +1409,6 @@ bool write_claim_note(const std::string& name, const std::string& text) {
         put += static_cast<std::size_t>(n);
     }
     return ::ftruncate(fd, static_cast<off_t>(contents.size())) == 0;
-}
-
-void release_output_claims() {
-    claim_table& table = claims();
-    const std::lock_guard<std::mutex> guard(table.mutex);
-    table.release();
 }
 
 }  // namespace platform

@@ -12,10 +12,15 @@
 // process ends, a SIGKILL included; a lock file that a killed run left behind
 // is taken over by the next run that claims the name.
 //
-// The first lock files are ".<name>.lock" beside the claimed file and
-// ".<hash>.lock" in the same folder, the hash being of the file's full name:
-// every run that writes the file comes to these two first, under whatever
-// name it sees the folder by. The first may not serve (its name is taken by
+// The first lock file is ".<name>.lock" beside the claimed file, and it has
+// a second name, ".<hash>.lock", a hard link in the same folder, the hash
+// being of the folder's device and inode and the file's name: one descriptor
+// and one lock carry both names, and every run that writes the file comes
+// to them first, under whatever path it sees the folder by (a bind mount
+// included). A second name that leads to another file refuses the claim
+// where another process holds that file, and is replaced by a link of the
+// claim's own where none does (an ended run's, an older program's); where
+// the first cannot serve, the second alone carries the claim. The first may not serve (its name is taken by
 // a directory, a special file, a symbolic link, a file with contents, a file
 // that cannot be opened for writing or another user's file, the name would
 // be too long, the folder cannot be written, its file system has no locks);
@@ -23,9 +28,19 @@
 // inodes, pick the lock: the claimed file may not exist yet, and is created
 // again under its name.
 //
-// Besides the lock files beside the file, the claim is carried by a lock
-// file in each folder of this user's own that can hold one, named after the
-// claimed file's folder's device and inode and a hash of the file's name:
+// Besides the lock file beside the file, the claim is carried in each folder
+// of this user's own that can hold lock files, by the run's own lock file
+// there ("run-<pid>-<random>.lock", made exclusively and locked once, at the
+// run's first claim), which has a line for each file that the run claims:
+// the file's identity, its folder's device and inode and a hash of its name.
+// A claim writes its line there before it reads the other live runs' files
+// (those locked) in the folder; of two runs that claim one file at once,
+// the one that reads last reads after the other wrote, and is refused. A
+// lock file there that no process holds is an ended run's: a run that looks
+// through the folder removes it, while it holds it locked and its name still
+// leads to it, and the maker of a run's file keeps it only where its name
+// still leads to it once locked, so that no run is robbed of its file. The
+// folders are:
 // "/tmp/.brantel_old-claims-<uid>", which only this user can write in (or
 // root's with the sticky bit, where only this user's own lock file counts);
 // ".brantel_old-claims" in the user's home folder; the same in the runtime
@@ -74,7 +89,8 @@
 // A run removes the lock files that it made (or that a run of the same user
 // left behind) when it lets go of its claims, at the latest when the process
 // ends normally; it never removes another user's lock file. The folders of
-// lock files stay.
+// lock files stay. Each claim holds one descriptor (two where the system's
+// name carries it); each folder of lock files one for the whole run.
 #pragma once
 
 #include <string>
@@ -109,6 +125,7 @@ enum class lock_problem {
     others_lock,     // its lock file for the claimed file is another user's
     no_home,         // the user has no home folder that is the user's alone
     others_name,     // another user's process holds the system's name of the claim
+    no_descriptors,  // the run has as many files open as it may (or the system has)
     other,
 };
 

@@ -461,10 +461,22 @@ struct case_of_users {
 // or the second; in a folder of the user's lock files, named after the
 // shared folder's device and inode and a hash of the output's name.
 fs::path lock_of(const private_machine& m, const case_of_users& c, const fs::path& claims, const std::string& leaf) {
-    if (claims == m.shared()) return claims / ("." + (c.first_beside ? leaf : hash_of(work + "/" + leaf)) + ".lock");
     struct stat folder {};
     EXPECT_EQ(::stat(m.shared().c_str(), &folder), 0);
-    return claims / (std::to_string(folder.st_dev) + "-" + std::to_string(folder.st_ino) + "-" + hash_of(leaf) + ".lock");
+    const std::string identity = std::to_string(folder.st_dev) + "-" + std::to_string(folder.st_ino);
+    if (claims == m.shared()) return claims / ("." + (c.first_beside ? leaf : hash_of(identity + "/" + leaf)) + ".lock");
+    // In a folder of the user's lock files, each run has a lock file of its
+    // own, with a line for each file it claims: the lock file locked by the
+    // run that has the line.
+    const std::string line = identity + "-" + hash_of(leaf);
+    std::error_code ec;
+    for (fs::directory_iterator e(claims, ec), end; !ec && e != end; e.increment(ec)) {
+        std::ifstream in(e->path());
+        for (std::string held; std::getline(in, held);) {
+            if (held == line) return e->path();
+        }
+    }
+    return claims / (line + " (no lock file has it)");
 }
 
 // The outputs on which process `pid` does not yet hold the claim that the
@@ -653,12 +665,12 @@ TEST_F(OtherUsersE2E, NothingAnotherUserDoesLetsASecondRunWriteOverTheFirstOrSto
          hashed, first_lock},
         {"the first run claims in the folder under /tmp, the lock files beside are freed", block_lock_files_beside,
          clear_lock_names_beside, user, users_folder(user), {only_here}, ".*", first_lock},
-        {"root's folder under /tmp holds the other user's files at the lock names: the first run claims in the home "
-         "folder; all are freed",
+        {"root's folder under /tmp holds the other user's files at the lock names: the first run claims there all "
+         "the same, with a lock file of its own; all are freed",
          in_turn({block_lock_files_beside, take_lock_names_in_roots_folder}),
          in_turn({clear_lock_names_beside, remove_lock_names_in_roots_folder}), 0,
-         [](const private_machine& m) { return m.home() / ".brantel_old-claims"; },
-         {"The run claims it with the lock file '/root/.brantel_old-claims/"}, ".*", first_lock, false, false,
+         [](const private_machine& m) { return m.tmp() / ".brantel_old-claims-0"; },
+         {"The run claims it with the lock file '/tmp/.brantel_old-claims-0/run-"}, ".*", first_lock, false, false,
          [](const private_machine& m) {
              const fs::path roots = m.tmp() / ".brantel_old-claims-0";
              fs::create_directory(roots);
@@ -812,6 +824,10 @@ TEST_F(OtherUsersE2E, NothingAnotherUserDoesLetsASecondRunWriteOverTheFirstOrSto
             // The lock files that carried the claims are gone; their folder stays.
             if (claims.empty()) return;
             for (const fs::directory_entry& e : fs::directory_iterator(claims)) {
+                // The second name of an immutable first lock file is the
+                // same file, and cannot be removed either.
+                struct stat st {};
+                if (c.needs_immutable && ::lstat(e.path().c_str(), &st) == 0 && st.st_nlink == 2) continue;
                 EXPECT_FALSE(std::regex_match(e.path().filename().string(), leaf)) << e.path();
             }
     };

@@ -105,6 +105,29 @@ TEST(OutputClaims, OwnClaimsAreKeptUntilLetGoAndOnlyLockFilesAreUsed) {
     EXPECT_EQ(error, EINVAL);
 }
 
+std::size_t open_descriptors() {
+    std::size_t n = 0;
+    for (const fs::directory_entry& e : fs::directory_iterator("/proc/self/fd")) n += e.path().empty() ? 0 : 1;
+    return n;
+}
+
+// Each claim holds one descriptor, on the lock file beside its file, which
+// carries both its names; the folders of the user's lock files take one
+// each for the whole run.
+TEST(OutputClaims, AClaimHoldsOneDescriptor) {
+    const test_support::temp_dir dir("output-claims-descriptors");
+    constexpr std::size_t claimed = 20;
+    // What the system keeps open once asked for the user's home folder.
+    ASSERT_EQ(claim(dir / "first.har"), claim_result::taken);
+    platform::release_output_claims();
+    const std::size_t before = open_descriptors();
+    for (std::size_t k = 0; k < claimed; ++k) ASSERT_EQ(claim(dir / ("out" + std::to_string(k) + ".har")), claim_result::taken);
+    EXPECT_LE(open_descriptors(), before + claimed + 3);
+    EXPECT_TRUE(fs::exists(dir.path() / ".out7.har.lock"));
+    platform::release_output_claims();
+    EXPECT_EQ(open_descriptors(), before);
+}
+
 // A holder's note in the lock file beside a file: a run that takes the claim
 // afresh over a holder that was killed finds the note, under whatever
 // spelling of the name; a lock file left empty, or a claim this process
@@ -286,12 +309,15 @@ TEST(OutputClaims, AnotherUsersLockFileIsNeitherUsedNorRemoved) {
 
 // Makes directories at the names of both lock files beside `name`: the
 // first, and the one a claim takes when the first is a directory, which a
-// claim finds out and lets go at once.
+// claim finds out and lets go at once. The second is named by the folder
+// itself, so it may be blocked already, under another path of the folder.
 bool block_lock_files_beside(const std::string& name) {
-    fs::create_directory(platform::claim_lock_file(name));
+    const fs::path first = platform::claim_lock_file(name);
+    fs::create_directory(first);
     platform::claim_detail d;
     if (platform::claim_output_file(name, d) != claim_result::taken) return false;
     platform::release_output_claims();
+    if (fs::path(d.lock).parent_path() != first.parent_path()) return true;
     return fs::create_directory(d.lock);
 }
 
@@ -495,6 +521,8 @@ TEST(OutputClaims, TheUsersFolderOfLockFilesIsUsedOnlyWhereNoOtherUserCanChangeI
              owned(f, 0, open_to_all);
          },
          claim_result::taken, platform::lock_problem::none},
+        // Each run has a lock file of its own there: another user's is
+        // passed over, and left.
         {"root's, with the sticky bit, another user's lock file in it",
          [&](const fs::path& f, const std::string& leaf) {
              fs::create_directory(f);
@@ -502,7 +530,7 @@ TEST(OutputClaims, TheUsersFolderOfLockFilesIsUsedOnlyWhereNoOtherUserCanChangeI
              std::ofstream{f / leaf};
              owned(f / leaf, other, fs::perms::all);
          },
-         claim_result::taken, platform::lock_problem::others_lock},
+         claim_result::taken, platform::lock_problem::none},
         {"another user's",
          [&](const fs::path& f, const std::string&) {
              fs::create_directory(f);
@@ -576,7 +604,11 @@ TEST(OutputClaims, TheUsersFolderOfLockFilesIsUsedOnlyWhereNoOtherUserCanChangeI
             struct stat st {};
             ASSERT_EQ(::lstat(folder.c_str(), &st), 0);
             EXPECT_TRUE(S_ISDIR(st.st_mode));
-            EXPECT_TRUE(fs::is_empty(folder)) << "the lock file is left";
+            for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
+                struct stat left {};
+                ASSERT_EQ(::lstat(e.path().c_str(), &left), 0);
+                EXPECT_NE(left.st_uid, user) << "the lock file " << e.path() << " is left";
+            }
         }
     }
 }
