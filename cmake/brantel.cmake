@@ -285,11 +285,18 @@ set(BRANTEL_TEST_UNITY_SEPARATE
 # another in one process. A process of its own for every test costs its
 # start-up each time, a large share of the tests' time under the sanitizers;
 # the tests of a suite share a fixture, and each resets what it changes.
+#
+# Every entry has a time limit, so that a test that waits for ever fails
+# there and holds no run of CTest: the limits leave room for a loaded
+# machine of two cores under the sanitizers, where the slowest suite takes
+# a few minutes and the slowest test one or two.
 option(BRANTEL_CTEST_PER_SUITE "One CTest entry per test suite rather than per test" OFF)
+set(BRANTEL_SUITE_TIMEOUT 1500 CACHE STRING "Seconds that a CTest entry of a whole test suite may take")
+set(BRANTEL_TEST_TIMEOUT 600 CACHE STRING "Seconds that a CTest entry of one test may take")
 function(brantel_discover_tests target)
   if(NOT BRANTEL_CTEST_PER_SUITE)
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "BRANTEL_BINARY_DIR=${PROJECT_BINARY_DIR}")
+      PROPERTIES ENVIRONMENT "BRANTEL_BINARY_DIR=${PROJECT_BINARY_DIR}" TIMEOUT ${BRANTEL_TEST_TIMEOUT})
     return()
   endif()
   # The suites are known once the program is built: it lists them then, and
@@ -300,7 +307,8 @@ function(brantel_discover_tests target)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D TEST_EXECUTABLE=$<TARGET_FILE:${target}>
       -D TEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR} -D TEST_PREFIX=${folder}
-      -D TEST_ENVIRONMENT=BRANTEL_BINARY_DIR=${PROJECT_BINARY_DIR} -D TEST_FILE=${suites_file}
+      -D TEST_ENVIRONMENT=BRANTEL_BINARY_DIR=${PROJECT_BINARY_DIR} -D TEST_TIMEOUT=${BRANTEL_SUITE_TIMEOUT}
+      -D TEST_FILE=${suites_file}
       -P ${PROJECT_SOURCE_DIR}/cmake/gtest_suites.cmake
     BYPRODUCTS ${suites_file}
     VERBATIM)
@@ -309,6 +317,7 @@ function(brantel_discover_tests target)
     "  include([=[${suites_file}]=])\n"
     "else()\n"
     "  add_test([=[${target}_NOT_BUILT]=] [=[${target}_NOT_BUILT]=])\n"
+    "  set_tests_properties([=[${target}_NOT_BUILT]=] PROPERTIES TIMEOUT 60)\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()

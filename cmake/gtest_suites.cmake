@@ -6,7 +6,11 @@
 # Variables: TEST_EXECUTABLE (the program), TEST_WORKING_DIR (where its tests
 # run), TEST_PREFIX (put before each suite's name: the test folder, since two
 # programs may hold suites of one name), TEST_ENVIRONMENT (a NAME=value for
-# the tests), TEST_FILE (the CTest file to write).
+# the tests), TEST_TIMEOUT (the seconds that a suite's entry may take),
+# TEST_FILE (the CTest file to write).
+if(NOT TEST_TIMEOUT)
+  message(FATAL_ERROR "gtest_suites.cmake needs TEST_TIMEOUT, the time limit of a suite's entry")
+endif()
 execute_process(
   COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
   WORKING_DIRECTORY "${TEST_WORKING_DIR}"
@@ -40,6 +44,6 @@ foreach(suite IN LISTS suites)
   string(APPEND content
     "add_test([=[${name}]=] [=[${TEST_EXECUTABLE}]=] [=[--gtest_filter=${suite}.*]=])\n"
     "set_tests_properties([=[${name}]=] PROPERTIES WORKING_DIRECTORY [=[${TEST_WORKING_DIR}]=]"
-    " ENVIRONMENT [=[${TEST_ENVIRONMENT}]=])\n")
+    " ENVIRONMENT [=[${TEST_ENVIRONMENT}]=] TIMEOUT ${TEST_TIMEOUT})\n")
 endforeach()
 file(WRITE "${TEST_FILE}" "${content}")

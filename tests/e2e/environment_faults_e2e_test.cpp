@@ -307,8 +307,8 @@ TEST_F(EnvironmentFaults, AStopBySignalNamesEveryFileItLeaves) {
     bool signalled = false;
     char buffer[4096];
     for (;;) {
-        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
+        // Output that stops coming ends the wait (the run is killed below).
+        const ssize_t n = test_support::read_within(fds[0], buffer, sizeof buffer);
         if (n <= 0) break;
         out.append(buffer, static_cast<std::size_t>(n));
         if (!signalled && e2e::has(out, third_step)) {
@@ -317,9 +317,7 @@ TEST_F(EnvironmentFaults, AStopBySignalNamesEveryFileItLeaves) {
         }
     }
     ::close(fds[0]);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    const int status = test_support::wait_child_within(pid);
     ASSERT_TRUE(signalled) << out;
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << out;
     EXPECT_EQ(WEXITSTATUS(status), 1) << out;
@@ -800,15 +798,12 @@ TEST_F(EnvironmentFaults, ASignalSentTwiceAtOnceStillEndsTheRunTidily) {
     std::string out;
     char buffer[4096];
     for (;;) {
-        const ssize_t n = ::read(run.out, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
+        const ssize_t n = test_support::read_within(run.out, buffer, sizeof buffer);
         if (n <= 0) break;
         out.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(run.out);
-    int status = 0;
-    while (::waitpid(run.pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    const int status = test_support::wait_child_within(run.pid);
     ASSERT_TRUE(stalled) << "the run never came to wait in its write";
     ASSERT_TRUE(taken) << "the run did not take the signals";
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "; both signals were taken within "

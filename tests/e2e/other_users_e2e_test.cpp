@@ -395,12 +395,12 @@ public:
         ::close(hold[0]);
         hold_ = hold[1];
         char bound = 0;
-        ready_ = pid_ > 0 && ::read(ready[0], &bound, 1) == 1 && bound == 1;
+        ready_ = pid_ > 0 && test_support::read_within(ready[0], &bound, 1) == 1 && bound == 1;
         ::close(ready[0]);
     }
     ~name_squatter() {
         if (hold_ >= 0) ::close(hold_);
-        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+        if (pid_ > 0) test_support::wait_child_within(pid_);
     }
     name_squatter(const name_squatter&) = delete;
     name_squatter& operator=(const name_squatter&) = delete;

@@ -8,6 +8,7 @@
 // processes that claim one file while its lock files change meet.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -31,6 +32,7 @@
 
 #include "platform/output_claims.h"
 #include "tests/support/apart.h"
+#include "tests/support/bounded_waits.h"
 #include "tests/support/claiming_child.h"
 #include "tests/support/immutable_file.h"
 #include "tests/support/temp_dir.h"
@@ -365,7 +367,10 @@ void stop_in_walk(const std::string& lock) {
 }
 
 // A process set apart as `how` says that claims `name`, stopping where
-// `stop` says ("": nowhere), and holds what it took until it is killed.
+// `stop` says ("": nowhere), and holds what it took until it is killed. Each
+// side keeps only its own ends of the pipes, and every wait for the child is
+// bounded: a child that never stops where it was told, or never says what it
+// took, fails the test rather than holding it for ever.
 class walking_claimer {
 public:
     walking_claimer(const test_support::apart& how, const std::string& name, const std::string& stop = "",
@@ -373,6 +378,7 @@ public:
         if (::pipe(stopped_) != 0 || ::pipe(go_on_) != 0 || ::pipe(result_) != 0) return;
         pid_ = ::fork();
         if (pid_ == 0) {
+            for (const int unused : {stopped_[0], go_on_[1], result_[0]}) ::close(unused);
             if (!test_support::set_apart(how)) ::_exit(91);
             if (!stop.empty()) {
                 stop_of_walk = {std::regex(stop), nth, 0, stopped_[1], go_on_[0]};
@@ -383,14 +389,13 @@ public:
             if (::write(result_[1], &taken, 1) != 1) ::_exit(92);
             for (;;) ::pause();
         }
+        for (int* end : {&stopped_[1], &go_on_[0], &result_[1]}) {
+            ::close(*end);
+            *end = -1;
+        }
     }
     ~walking_claimer() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            int status = 0;
-            while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-            }
-        }
+        if (pid_ > 0) test_support::wait_child_within(pid_, std::chrono::seconds(0));
         for (int* p : {stopped_, go_on_, result_}) {
             for (int k : {0, 1}) {
                 if (p[k] >= 0) ::close(p[k]);
@@ -400,8 +405,15 @@ public:
     walking_claimer(const walking_claimer&) = delete;
     walking_claimer& operator=(const walking_claimer&) = delete;
 
-    // Waits until it has stopped where it was told.
-    bool stopped() { return read_one(stopped_[0]) == 's'; }
+    // Waits until it has stopped where it was told; false at once when its
+    // claim ends without stopping there.
+    bool stopped() {
+        if (pid_ <= 0) return false;
+        pollfd ends[2] = {{stopped_[0], POLLIN, 0}, {result_[0], POLLIN, 0}};
+        const auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(test_support::child_wait_limit);
+        if (::poll(ends, 2, static_cast<int>(limit.count())) <= 0 || (ends[0].revents & POLLIN) == 0) return false;
+        return read_one(stopped_[0]) == 's';
+    }
     void go_on() {
         const char go = 'g';
         if (::write(go_on_[1], &go, 1) != 1) ADD_FAILURE() << "the walk could not be let go on";
@@ -410,13 +422,7 @@ public:
     bool took() { return read_one(result_[0]) == 'y'; }
 
 private:
-    char read_one(int fd) const {
-        char c = 0;
-        if (pid_ <= 0) return c;
-        while (::read(fd, &c, 1) < 0 && errno == EINTR) {
-        }
-        return c;
-    }
+    char read_one(int fd) const { return pid_ > 0 ? test_support::read_byte_within(fd) : 0; }
     pid_t pid_ = -1;
     int stopped_[2] = {-1, -1};
     int go_on_[2] = {-1, -1};

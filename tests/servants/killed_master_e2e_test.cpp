@@ -1,11 +1,15 @@
 // What a master killed with SIGKILL leaves, at each stage of its servants, and
 // what a master that gives up a servant leaves: the toy with two servants
 // (Euler 20, 400 and 600 steps), TEMP a folder of its own, the stages driven
-// by the states that the files show, the processes held there by SIGSTOP:
+// by the states that the files show, the processes held there by SIGSTOP;
+// a servant is held from inside its open of a file at the point (see
+// held_servants.h), so that none goes past it before the test lets it go:
 //
-// - its servants' work directories made, no servant started: the work
-//   directories and their lock files stay (no process is left to remove
-//   them), and the next master in that TEMP removes them and says so;
+// - its servants' work directories made, no servant running: the first
+//   servant is held at its start, before it joins its work directory, and
+//   killed with its master; the work directories and their lock files stay
+//   (no process is left to remove them), and the next master in that TEMP
+//   removes them and says so;
 // - both servants at work in their calculations: each sees its master gone,
 //   stops, and removes its work directory;
 // - both servants finished, their results not yet read: each waits for its
@@ -41,6 +45,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -49,6 +54,7 @@
 
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/e2e/toy_files.h"
+#include "tests/servants/held_servants.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
@@ -168,51 +174,60 @@ protected:
 TEST_P(KilledMaster, NothingOfTheRunIsLeftButWhatASigkillCannotAvoid) {
     const km_case& c = GetParam();
     const test_support::scoped_env temp("TEMP", temp_.path().string());
+    const fs::path t = temp_.path();
+    // The stage of work directories holds the first servant at its start;
+    // the others hold both servants at work.
+    std::optional<servants_test::held_servants> servants;
+    if (c.stage == km_stage::work_directories)
+        servants.emplace(t, servants_test::held_servants::point::lock_joined, 1);
+    else
+        servants.emplace(t, servants_test::held_servants::point::at_work, 2);
+    ASSERT_EQ(servants->failure(), "");
     test_support::running_program master({toy_e2e::toy_built(), "-cmf", "sim.cmf"}, run_.path().string());
     ASSERT_TRUE(master.started());
-    const fs::path t = temp_.path();
     const auto both = [&t](const std::string& leaf) { return [&t, leaf] { return km_count(t, leaf) == 2; }; };
+    ASSERT_TRUE(servants->wait_held()) << servants->failure() << "\nTEMP holds" << km_list(km_everything_in(t))
+                                       << "\n" << master.out_so_far();
 
-    // The servants that the test stopped: only those are let go again. A
-    // signal to go on that comes to a servant that is ending undoes the stop
-    // that the leak checker of a sanitizer build asks of it as it ends, and
-    // leaves it waiting for that stop for ever.
-    std::vector<pid_t> stopped;
+    // The servants held at work: only those are let go again, once their
+    // master is killed. A signal to go on that comes to a servant that is
+    // ending undoes the stop that the leak checker of a sanitizer build asks
+    // of it as it ends, and leaves it waiting for that stop for ever.
+    bool release_after_kill = false;
     switch (c.stage) {
         case km_stage::work_directories: {
-            // Both work directories with their lock files, before any
-            // servant has started.
-            ASSERT_TRUE(wait_for("the work directories", [&t] {
-                int dirs = 0, locks = 0;
-                for (const std::string& name : km_everything_in(t)) {
-                    dirs += has(name, "-ms") && fs::is_directory(t / name) ? 1 : 0;
-                    locks += has(name, "-ms") && name.ends_with(".lock") ? 1 : 0;
-                }
-                return dirs == 2 && locks == 2;
-            }, &master));
+            // Both work directories with their lock files; the master waits
+            // for its first servant to run, which never does.
             master.send(SIGSTOP);
+            int dirs = 0, locks = 0;
+            for (const std::string& name : km_everything_in(t)) {
+                if (has(name, "/")) continue;
+                dirs += has(name, "-ms") && fs::is_directory(t / name) ? 1 : 0;
+                locks += has(name, "-ms") && name.ends_with(".lock") ? 1 : 0;
+            }
+            ASSERT_EQ(dirs, 2) << km_list(km_everything_in(t));
+            ASSERT_EQ(locks, 2) << km_list(km_everything_in(t));
             ASSERT_EQ(km_count(t, "servant-running.ms0"), 0) << "the servants had started already";
+            for (const pid_t pid : servants->pids()) ::kill(pid, SIGKILL);
             break;
         }
         case km_stage::servants_at_work: {
-            ASSERT_TRUE(wait_for("both servants running", both("servant-running.ms0"), &master));
-            stopped = km_servants(t);
-            ASSERT_EQ(stopped.size(), 2U);
-            for (const pid_t pid : stopped) ::kill(pid, SIGSTOP);
+            ASSERT_EQ(km_count(t, "servant-running.ms0"), 2);
             ASSERT_EQ(km_count(t, "servant-finished.ms0"), 0) << "a servant had finished already";
+            release_after_kill = true;
             break;
         }
         case km_stage::servants_finished: {
-            ASSERT_TRUE(wait_for("both servants running", both("servant-running.ms0"), &master));
             master.send(SIGSTOP);
+            servants->release_all();
             ASSERT_TRUE(wait_for("both servants finished", both("servant-finished.ms0")));
             break;
         }
         case km_stage::master_reading: {
             // Held while its servants finish, then let go until it opens the
             // second servant's output file to read it.
-            ASSERT_TRUE(wait_for("both servants running", both("servant-running.ms0"), &master));
             master.send(SIGSTOP);
+            servants->release_all();
             ASSERT_TRUE(wait_for("both servants finished", both("servant-finished.ms0")));
             fs::path third;
             for (const std::string& name : km_everything_in(t))
@@ -240,7 +255,7 @@ TEST_P(KilledMaster, NothingOfTheRunIsLeftButWhatASigkillCannotAvoid) {
     master.send(SIGKILL);
     const test_support::program_result r = master.wait(std::chrono::seconds(60));
     ASSERT_EQ(r.signal, SIGKILL) << r.out;
-    for (const pid_t pid : stopped) ::kill(pid, SIGCONT);
+    if (release_after_kill) servants->release_all();
 
     // A servant ends at its next look at its master; TEMP then holds what the
     // stage leaves.
@@ -248,6 +263,7 @@ TEST_P(KilledMaster, NothingOfTheRunIsLeftButWhatASigkillCannotAvoid) {
                                                                               : std::set<std::string>{};
     EXPECT_TRUE(wait_for("no servant left, TEMP as the stage leaves it",
                          [&] { return km_servants(t).empty() && km_everything_in(t) == left; }));
+    servants.reset();
     if (c.stage == km_stage::work_directories) {
         // The two work directories (with what the master had put in them)
         // and their lock files.
@@ -291,15 +307,17 @@ INSTANTIATE_TEST_SUITE_P(Stages, KilledMaster,
 TEST_F(KilledMaster, AServantGivenUpLeavesNothing) {
     const test_support::scoped_env temp("TEMP", temp_.path().string());
     const std::set<std::string> before = km_everything_in(run_.path());
+    const fs::path t = temp_.path();
+    servants_test::held_servants servants(t, servants_test::held_servants::point::at_work, 2);
+    ASSERT_EQ(servants.failure(), "");
     test_support::running_program master({toy_e2e::toy_built(), "-cmf", "sim.cmf"}, run_.path().string());
     ASSERT_TRUE(master.started());
-    const fs::path t = temp_.path();
-    ASSERT_TRUE(wait_for("both servants running", [&t] { return km_count(t, "servant-running.ms0") == 2; }, &master));
-    const std::vector<pid_t> servants = km_servants(t);
-    ASSERT_EQ(servants.size(), 2U);
-    ::kill(servants[0], SIGSTOP);
+    ASSERT_TRUE(servants.wait_held()) << servants.failure() << "\nTEMP holds" << km_list(km_everything_in(t))
+                                      << "\n" << master.out_so_far();
+    const std::vector<pid_t> held = servants.pids();
     ASSERT_EQ(km_count(t, "servant-finished.ms0"), 0) << "a servant had finished already";
-    ::kill(servants[0], SIGKILL);
+    ::kill(held[0], SIGKILL);
+    servants.release(held[1]);
     const test_support::program_result r = master.wait(std::chrono::seconds(120));
     ASSERT_TRUE(r.exited) << r.failure << " signal " << r.signal;
     EXPECT_EQ(r.exit_status, 1) << r.out;

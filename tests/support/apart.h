@@ -28,6 +28,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/bounded_waits.h"
+
 namespace test_support {
 
 struct apart {
@@ -139,15 +141,14 @@ inline bool set_apart(const apart& how) {
 }
 
 // Runs `work` in a child set apart as `how` says and waits for it: its exit
-// status (what `work` returns), or 126 when it could not be set apart.
+// status (what `work` returns), or 126 when it could not be set apart; -1
+// when it did not end by itself within the bound of a wait for a child.
 inline int run_apart(const apart& how, const std::function<int()>& work) {
     const pid_t pid = ::fork();
     if (pid < 0) return -1;
     if (pid == 0) ::_exit(set_apart(how) ? work() : 126);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const int status = wait_child_within(pid);
+    return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Whether this test can set processes apart: it runs as root and the system

@@ -8,10 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <chrono>
 #include <string>
 
 #include "platform/output_claims.h"
+#include "tests/support/bounded_waits.h"
 
 namespace test_support {
 
@@ -30,9 +31,8 @@ public:
             for (;;) ::pause();
         }
         ::close(ready[1]);
-        char answer = ' ';
-        while (pid_ > 0 && ::read(ready[0], &answer, 1) < 0 && errno == EINTR) {
-        }
+        // A child that never answers is no holder of the claim.
+        const char answer = pid_ > 0 ? read_byte_within(ready[0]) : ' ';
         ::close(ready[0]);
         took_ = answer == 'y';
     }
@@ -44,10 +44,7 @@ public:
     bool took() const { return took_; }
     void kill() {
         if (pid_ <= 0) return;
-        ::kill(pid_, SIGKILL);
-        int status = 0;
-        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
+        wait_child_within(pid_, std::chrono::seconds(0));
         pid_ = -1;
     }
 

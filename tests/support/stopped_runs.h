@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +24,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "tests/support/bounded_waits.h"
 
 namespace test_support {
 
@@ -41,11 +44,13 @@ inline child_end end_of(int status) {
     return e;
 }
 
+// The wait status of the child `pid` once it has ended; one that has not
+// ended within the bound of a run is killed (SIGKILL), so that no test waits
+// for ever on a run that stalls.
+inline constexpr std::chrono::seconds run_wait_limit{600};
 inline int wait_for_child(pid_t pid) {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return status;
+    const int status = wait_child_within(pid, run_wait_limit);
+    return status < 0 ? 0 : status;
 }
 
 // In a child: standard input /dev/null, standard output `out_fd` and error
@@ -120,10 +125,10 @@ inline signalled_run run_signalled_at_line(const std::vector<std::string>& args,
     const int from = pipe_fds[0];
     // One packet (one write of the program); empty at the end of its output.
     std::vector<char> buffer(static_cast<std::size_t>(page) * 2);
+    // A program that writes nothing within the bound of a run is taken to
+    // have ended its output.
     const auto packet = [&]() -> std::string {
-        ssize_t n;
-        while ((n = ::read(from, buffer.data(), buffer.size())) < 0 && errno == EINTR) {
-        }
+        const ssize_t n = read_within(from, buffer.data(), buffer.size(), run_wait_limit);
         return n > 0 ? std::string(buffer.data(), static_cast<std::size_t>(n)) : std::string();
     };
     for (std::string p; !(p = packet()).empty();) {
@@ -131,10 +136,20 @@ inline signalled_run run_signalled_at_line(const std::vector<std::string>& args,
         if (r.sent || p.find(marker) == std::string::npos) continue;
         // The program's next line is in the pipe: wait for it, unread, and
         // for the program to be held in its write of the line after it.
+        const auto deadline = std::chrono::steady_clock::now() + run_wait_limit;
         struct pollfd ready = {from, POLLIN, 0};
-        while (::poll(&ready, 1, -1) < 0 && errno == EINTR) {
+        int polled = 0;
+        while ((polled = ::poll(&ready, 1, static_cast<int>(child_wait_limit.count() * 1000))) < 0 && errno == EINTR) {
         }
-        while (!blocked_in_pipe_write(pid)) ::sched_yield();
+        bool blocked = polled > 0;
+        while (blocked && !blocked_in_pipe_write(pid)) {
+            if (std::chrono::steady_clock::now() >= deadline) blocked = false;
+            ::sched_yield();
+        }
+        if (!blocked) {
+            r.failure = "the run never wrote the line after \"" + marker + "\" and waited in its write of the next";
+            break;
+        }
         ::kill(pid, SIGTERM);
         r.sent = true;
         r.next_line = packet();
@@ -142,7 +157,7 @@ inline signalled_run run_signalled_at_line(const std::vector<std::string>& args,
     }
     ::close(from);
     r.end = end_of(wait_for_child(pid));
-    if (!r.sent) r.failure = "the run never wrote \"" + marker + "\"";
+    if (!r.sent && r.failure.empty()) r.failure = "the run never wrote \"" + marker + "\"";
     return r;
 }
 
