@@ -234,7 +234,7 @@ bool names_stream_device(std::string_view name) {
     const std::string trimmed(trim_right(name));
     struct stat st {};
     if (trimmed.empty() || ::stat(trimmed.c_str(), &st) != 0) return false;
-    return S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
+    return S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || own_descriptor_named(trimmed) >= 0;
 }
 
 std::string input_use_of(std::string_view name) {

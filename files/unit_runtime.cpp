@@ -185,22 +185,23 @@ bool put_padding(std::FILE* f, char pad, std::int64_t n) {
     return true;
 }
 
-// A device or a named pipe that the caller writes through: a stream that
-// takes what it is given, with no start to go back to. Several units may
-// write to it, as several programs may.
-bool written_through(const struct stat& st, const open_request& request) {
+// A device or a named pipe that the caller writes through, or one of the
+// program's own descriptors (`own`): a stream that takes what it is given,
+// with no start to go back to. Several units may write to it, as several
+// programs may.
+bool written_through(const struct stat& st, const open_request& request, bool own = false) {
     return request.write_through && request.action == open_action::write &&
-           (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode));
+           (own || S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode));
 }
 
 class unit_file {
 public:
     unit_file(std::FILE* f, stream_cookie* cookie, const open_request& request, std::string name, bool scratch,
-              const struct stat& st)
+              const struct stat& st, bool own)
         : file_(f), cookie_(cookie), fd_(cookie->fd), name_(std::move(name)),
           full_name_(scratch ? std::string() : full_file_name(name_)),
           access_(request.access), form_(request.form), action_(request.action), recl_(request.recl),
-          scratch_(scratch), regular_(S_ISREG(st.st_mode)), through_(written_through(st, request)),
+          scratch_(scratch), regular_(S_ISREG(st.st_mode)), through_(written_through(st, request, own)),
           dev_(st.st_dev), ino_(st.st_ino) {}
 
     bool same_file(dev_t dev, ino_t ino) const { return dev == dev_ && ino == ino_; }
@@ -664,11 +665,11 @@ private:
     int close_and_delete() {
         // What the stream holds unwritten is not written: the file goes. (A
         // device written to stays, and takes what it was given.)
-        if (regular_ || scratch_) cookie_->discard = true;
-        // A scratch file's name was removed when it was created; a device or
-        // a named pipe, or the link that leads to it, is not the run's to
-        // remove.
-        if (scratch_ || !regular_) {
+        if ((regular_ && !through_) || scratch_) cookie_->discard = true;
+        // A scratch file's name was removed when it was created; a device, a
+        // named pipe or a descriptor of the program's written through, or
+        // the link that leads to it, is not the run's to remove.
+        if (scratch_ || !regular_ || through_) {
             file_.reset();
             return io_ok;
         }
@@ -931,6 +932,32 @@ std::string io_status_text(int status) {
 
 const std::string& last_io_message() { return message(); }
 
+int own_descriptor_named(std::string_view name) {
+    const fs::path own = fs::path("/proc") / std::to_string(::getpid()) / "fd";
+    const fs::path tasks = fs::path("/proc") / std::to_string(::getpid()) / "task";
+    std::error_code ec;
+    fs::path at = fs::absolute(std::string(trimmed(name)), ec);
+    if (ec || at.empty()) return -1;
+    // Link by link, as far as the system follows them.
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return -1;
+        const fs::path folder = fs::canonical(at.parent_path(), ec);
+        if (!ec && (folder == own || (folder.filename() == "fd" && folder.parent_path().parent_path() == tasks))) {
+            const std::string number = at.filename().string();
+            if (number.empty() || number.size() > 9 ||
+                !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+                return -1;
+            }
+            return std::stoi(number);
+        }
+        const fs::path target = fs::read_symlink(at, ec);
+        if (ec) return -1;
+        at = target.is_absolute() ? target : at.parent_path() / target;
+    }
+    return -1;
+}
+
 int open_unit(int unit, const open_request& request) {
     if (unit < 0) return fail(io_bad_unit);
     if (connected(unit)) return fail(io_unit_connected, connected(unit)->name());
@@ -943,6 +970,11 @@ int open_unit(int unit, const open_request& request) {
     std::string name;
     bool fifo_written = false;  // the name leads to a named pipe, to be written
     const bool scratch = request.status == open_status::scratch;
+    // The name stands for the program's own descriptor own_fd.
+    const int own_fd = request.write_through && request.action == open_action::write && !scratch
+                           ? own_descriptor_named(trimmed(request.name))
+                           : -1;
+    const bool own = own_fd >= 0;
     if (scratch) {
         std::string pattern = (fs::path(scratch_directory(request)) / "brantel-scratch-XXXXXX").string();
         fd = ::mkostemp(pattern.data(), O_CLOEXEC);
@@ -951,6 +983,14 @@ int open_unit(int unit, const open_request& request) {
         // process. The descriptor reads and writes; the action asked is
         // enforced on every transfer.
         ::unlink(pattern.c_str());
+    } else if (own) {
+        // The program's own descriptor, shared: what the unit writes goes
+        // where the descriptor's other writes go, at the same position.
+        name = std::string(trimmed(request.name));
+        const int mode = ::fcntl(own_fd, F_GETFL);
+        if (mode < 0 || (mode & O_ACCMODE) == O_RDONLY) return fail(io_not_regular_file, name);
+        fd = ::fcntl(own_fd, F_DUPFD_CLOEXEC, 0);
+        if (fd < 0) return fail(status_from_errno(errno), name, errno);
     } else {
         name = std::string(trimmed(request.name));
         if (name.empty() || name.find('\0') != std::string::npos) return fail(io_bad_specifier, name);
@@ -1002,7 +1042,7 @@ int open_unit(int unit, const open_request& request) {
     }
     // A named pipe put in place since the test above, opened without waiting
     // (and so for reading too), is refused as well.
-    if (refused_special(st, request) || (S_ISFIFO(st.st_mode) && !fifo_written)) {
+    if (!own && (refused_special(st, request) || (S_ISFIFO(st.st_mode) && !fifo_written))) {
         ::close(fd);
         return fail(io_not_regular_file, name);
     }
@@ -1011,7 +1051,7 @@ int open_unit(int unit, const open_request& request) {
         ::close(fd);
         return fail(io_system_error, name, e);
     }
-    if (!written_through(st, request) && connected_unit_of(st.st_dev, st.st_ino) >= 0) {
+    if (!written_through(st, request, own) && connected_unit_of(st.st_dev, st.st_ino) >= 0) {
         ::close(fd);
         return fail(io_file_connected, name);
     }
@@ -1022,7 +1062,7 @@ int open_unit(int unit, const open_request& request) {
         ::close(fd);
         return fail(io_system_error, name, e);
     }
-    table()[unit] = std::make_unique<unit_file>(f, cookie, request, name, scratch, st);
+    table()[unit] = std::make_unique<unit_file>(f, cookie, request, name, scratch, st, own);
     return io_ok;
 }
 

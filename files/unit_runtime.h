@@ -92,9 +92,17 @@ struct open_request {
     // With action write: the name may lead to a device or a named pipe, which
     // is then written through as a stream (a named pipe opened write-only,
     // waiting for its reader), shared with any other unit that writes it,
-    // and never rewound.
+    // never rewound, cut or deleted. A name that stands for one of the
+    // program's own descriptors (own_descriptor_named) is written through
+    // that descriptor itself, at its own position, whatever it is open on.
     bool write_through = false;
 };
+
+// The program's own descriptor that `name` stands for, or -1: the name is,
+// or leads through symbolic links to, an entry of the program's table of
+// descriptors (/proc/self/fd/1, /dev/stdout, a link to either), whatever
+// that descriptor is open on.
+int own_descriptor_named(std::string_view name);
 
 // Connects the file to `unit` (0 or more), positioned at its start. A file can
 // be connected to one unit only, and a unit to one file. Stream access is

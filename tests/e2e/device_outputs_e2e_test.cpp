@@ -23,6 +23,8 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -39,22 +41,23 @@ namespace fs = std::filesystem;
 struct piped_run {
     std::string failure;  // why the run could not be made
     test_support::child_end end;
-    std::string out;        // its standard output and error: a pipe
+    std::string out;        // its standard output and error
     std::string pipe_text;  // what the reader of the named pipe got
     bool killed = false;    // still running at the deadline
 };
 
 // Runs args in `folder`, set apart as `how` says, its standard output and
-// error one pipe that the test reads; with `fifo`, the test also reads that
-// named pipe (opened before the run starts, so the program's open of it for
-// writing finds its reader). Every wait ends at a deadline, where the program
-// is killed.
+// error one pipe that the test reads, or with `out_file` that file; with
+// `fifo`, the test also reads that named pipe (opened before the run starts,
+// so that the program's open of it for writing finds its reader). Every wait
+// ends at a deadline, where the program is killed.
 piped_run run_piped(const std::vector<std::string>& args, const fs::path& folder, const test_support::apart& how,
-                    const fs::path& fifo = {}) {
+                    const fs::path& out_file, const fs::path& fifo) {
     piped_run r;
     int out[2] = {-1, -1};
-    if (::pipe2(out, O_CLOEXEC) != 0) {
-        r.failure = std::string("pipe2: ") + std::strerror(errno);
+    if (out_file.empty() ? ::pipe2(out, O_CLOEXEC) != 0
+                         : (out[1] = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)) < 0) {
+        r.failure = std::string("standard output: ") + std::strerror(errno);
         return r;
     }
     int from_fifo = fifo.empty() ? -1 : ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -68,36 +71,45 @@ piped_run run_piped(const std::vector<std::string>& args, const fs::path& folder
         ::_exit(127);
     }
     ::close(out[1]);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
-    char buffer[4096];
     int from_out = out[0];
-    while (from_out >= 0 && std::chrono::steady_clock::now() < deadline) {
+    if (from_out >= 0) ::fcntl(from_out, F_SETFL, O_NONBLOCK);
+    // Whatever each stream holds now, up to its end.
+    char buffer[4096];
+    const auto take = [&](int& fd, std::string& text) {
+        ssize_t n;
+        while (fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+        if (fd >= 0 && n == 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+    int status = 0;
+    pid_t ended = 0;
+    while ((ended = ::waitpid(pid, &status, WNOHANG)) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            r.killed = true;
+            ::kill(pid, SIGKILL);
+            status = test_support::wait_for_child(pid);
+            break;
+        }
         struct pollfd fds[2] = {{from_out, POLLIN, 0}, {from_fifo, POLLIN, 0}};
-        if (::poll(fds, from_fifo >= 0 ? 2 : 1, 1000) <= 0) continue;
-        const auto take = [&](int& fd, short events, std::string& text) {
-            if (fd < 0 || (events & (POLLIN | POLLHUP | POLLERR)) == 0) return;
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n > 0) {
-                text.append(buffer, static_cast<std::size_t>(n));
-            } else if (n == 0 || errno != EINTR) {
-                ::close(fd);
-                fd = -1;
-            }
-        };
-        take(from_out, fds[0].revents, r.out);
-        if (from_fifo >= 0) take(from_fifo, fds[1].revents, r.pipe_text);
+        ::poll(fds, 2, 100);
+        take(from_out, r.out);
+        // A named pipe whose writer has not come yet reads as ended: it is
+        // read only once the writer has written, or gone.
+        if (fds[1].revents != 0) take(from_fifo, r.pipe_text);
     }
-    if (from_out >= 0) {
-        r.killed = true;
-        ::kill(pid, SIGKILL);
-        ::close(from_out);
+    take(from_out, r.out);
+    take(from_fifo, r.pipe_text);
+    for (int fd : {from_out, from_fifo}) {
+        if (fd >= 0) ::close(fd);
     }
-    // What the named pipe holds still, its writer gone.
-    for (ssize_t n; from_fifo >= 0 && (n = ::read(from_fifo, buffer, sizeof buffer)) > 0;) {
-        r.pipe_text.append(buffer, static_cast<std::size_t>(n));
+    if (!out_file.empty()) {
+        std::ifstream in(out_file);
+        r.out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    if (from_fifo >= 0) ::close(from_fifo);
-    r.end = test_support::end_of(test_support::wait_for_child(pid));
+    r.end = test_support::end_of(status);
     return r;
 }
 
@@ -123,12 +135,19 @@ std::vector<std::string> names_in_folder(const fs::path& folder) {
     return names;
 }
 
+// Where a case's text arrives.
+enum class arrival {
+    stdout_pipe,  // the program's standard output, a pipe
+    stdout_file,  // the program's standard output, a regular file
+    named_pipe,   // the reader of the named pipe tables.fifo
+};
+
 struct device_case {
     const char* name;
     std::string statement;  // names the output
     std::string target;     // the name the output leads to, as the test checks it ("/dev/..." within the run's /dev)
     std::string arrives;    // a line that the output's text holds
-    bool to_stdout;         // the text arrives on the program's standard output (else in the named pipe)
+    arrival where;
 };
 
 void PrintTo(const device_case& c, std::ostream* os) { *os << c.name; }
@@ -136,10 +155,15 @@ void PrintTo(const device_case& c, std::ostream* os) { *os << c.name; }
 const std::string display_line = "Display of (all of) 'PCROP'.";
 
 const std::vector<device_case> device_cases = {
-    {"display_file_through_a_link_to_standard_output", "display file = tty ;\n", "tty", display_line, true},
-    {"log_file_on_dev_null", "log file = /dev/null ;\n", "/dev/null", "", true},
-    {"write_file_on_dev_null", "file TABLES = /dev/null ;\n", "/dev/null", "", true},
-    {"write_file_on_a_named_pipe", "file TABLES = tables.fifo ;\n", "tables.fifo", "PCROP", false},
+    {"display_file_through_a_link_to_standard_output", "display file = tty ;\n", "tty", display_line,
+     arrival::stdout_pipe},
+    {"display_file_through_a_link_to_standard_output_in_a_file", "display file = tty ;\n", "tty", display_line,
+     arrival::stdout_file},
+    {"display_file_on_dev_stdout_in_a_file", "display file = /dev/stdout ;\n", "/dev/stdout", display_line,
+     arrival::stdout_file},
+    {"log_file_on_dev_null", "log file = /dev/null ;\n", "/dev/null", "", arrival::stdout_pipe},
+    {"write_file_on_dev_null", "file TABLES = /dev/null ;\n", "/dev/null", "", arrival::stdout_pipe},
+    {"write_file_on_a_named_pipe", "file TABLES = tables.fifo ;\n", "tables.fifo", "PCROP", arrival::named_pipe},
 };
 
 class DeviceOutputs : public ProgramCopyTest, public testing::WithParamInterface<std::tuple<device_case, bool>> {
@@ -158,6 +182,7 @@ protected:
                 << node << ": " << std::strerror(errno);
         }
         fs::create_directory_symlink("/proc/self/fd", dev / "fd");
+        fs::create_symlink("/proc/self/fd/1", dev / "stdout");
         fs::create_symlink("/proc/self/fd/1", dir.path() / "tty");
         ASSERT_EQ(::mkfifo((dir.path() / "tables.fifo").c_str(), 0644), 0);
         how.mounts = {{dev.string(), "/dev"}};
@@ -187,7 +212,8 @@ TEST_P(DeviceOutputs, AreWrittenThroughAndLeftAsTheyWere) {
     dir.write("run.cmf", cmf);
 
     const piped_run r = run_piped({program(), "-cmf", "run.cmf"}, dir.path(), how,
-                                  c.to_stdout ? fs::path() : dir.path() / "tables.fifo");
+                                  c.where == arrival::stdout_file ? dir.path() / "stdout.txt" : fs::path(),
+                                  c.where == arrival::named_pipe ? dir.path() / "tables.fifo" : fs::path());
     ASSERT_TRUE(r.failure.empty()) << r.failure;
     ASSERT_FALSE(r.killed) << r.out;
     ASSERT_TRUE(r.end.exited) << "signal " << r.end.signal << "\n" << r.out;
@@ -199,7 +225,7 @@ TEST_P(DeviceOutputs, AreWrittenThroughAndLeftAsTheyWere) {
         EXPECT_EQ(r.end.exit_status, 0) << r.out;
         EXPECT_TRUE(has(r.out, run_completed)) << r.out;
         if (!c.arrives.empty()) {
-            EXPECT_TRUE(has(c.to_stdout ? r.out : r.pipe_text, c.arrives)) << r.out;
+            EXPECT_TRUE(has(c.where == arrival::named_pipe ? r.pipe_text : r.out, c.arrives)) << r.out;
         }
     }
     // The name and what it leads to are as they were, and nothing was made
