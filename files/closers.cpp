@@ -346,6 +346,11 @@ void endseq(int unit, std::string_view ftype, bool& endok, std::string& errmes) 
     if (!as_stream && !formatted && ftype != "unformatted") {
         stop_run("ENDSEQ", errmes, "E-UNEXPECTED FILE TYPE", base::user_err_id);
     }
+    // A device or named pipe written through is always at its end.
+    if (unit_inquiry through; inquire_unit(unit, through) == io_ok && through.written_through) {
+        endok = true;
+        return;
+    }
     zvrew(unit, errmes);
 
     auto premature_end = [&] {

@@ -70,6 +70,13 @@ void opnofh(std::string_view fname, int flen, int iostat, std::string& errmes);
 // nor a directory (a named pipe, device or socket). The openers refuse such a
 // file at once, before anything could wait on it, with omess 6.
 bool names_special_file(std::string_view name);
+// Whether the name leads, itself or through symbolic links, to a character
+// device, a named pipe or a socket (a terminal, /dev/null, a pipe to another
+// program), or to one of the program's own descriptors (/dev/stdout, whatever
+// it is open on). A text output of such a name is written through as a
+// stream: opened as it is, with no new file made, nothing set aside and no
+// claim.
+bool names_stream_device(std::string_view name);
 
 // Names the run reads (data files, the Command file, the auxiliary files, the
 // Stored-input file); `use` says what the run reads it as, for the refusal.

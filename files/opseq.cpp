@@ -129,6 +129,65 @@ void forget_closed_unit(int other) {
     }
 }
 
+// The named pipes that the run has written through, each held open for
+// writing by a descriptor of its own from the first open to the end of the
+// run: the run closes and opens a file again between its parts (a WRITE
+// file), and a reader of the pipe would otherwise meet its end at the first
+// close and be gone when the run opens it again.
+struct held_pipe {
+    dev_t dev;
+    ino_t ino;
+    int fd;
+};
+std::vector<held_pipe> held_pipes;
+
+void hold_pipe_open(int unit) {
+    int fd = -1;
+    struct stat st {};
+    if (unit_descriptor(unit, fd) != io_ok || ::fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode)) return;
+    for (const held_pipe& held : held_pipes) {
+        if (held.dev == st.st_dev && held.ino == st.st_ino) return;
+    }
+    const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (copy >= 0) held_pipes.push_back({st.st_dev, st.st_ino, copy});
+}
+
+void release_held_pipes() {
+    for (const held_pipe& held : held_pipes) ::close(held.fd);
+    held_pipes.clear();
+}
+
+// A text output whose name leads to a character device, a named pipe or a
+// socket is written through as a stream, as any other writer of it would: it
+// is opened as it is, for writing (a named pipe waits for its reader), once.
+// No new file is made and nothing is set aside, the name is not claimed (a
+// lock file beside /dev/null would be made in /dev) and the record of
+// outputs keeps nothing of it: a stop has nothing to put back or delete, and
+// the name and what it leads to stay as they were. A socket cannot be
+// opened so, and is refused as before.
+void open_stream_output(int unit, open_request request, bool& openok, std::string& errmes) {
+    request.status = open_status::old_file;
+    request.action = open_action::write;
+    request.no_follow = false;
+    request.write_through = true;
+    const int rc = open_unit(unit, request);
+    if (rc == io_not_regular_file) {
+        oseq.omess = 6;
+        base::set_errmes(errmes, "E-Not a regular file");
+        return;
+    }
+    if (rc != io_ok) {
+        save_io_message();
+        oseq.openiostatset = true;
+        oseq.openiostat = rc;
+        return;
+    }
+    openok = true;
+    add_file_handle(unit, "created", "keep", request.name);
+    note_opened(unit, false);
+    hold_pipe_open(unit);
+}
+
 }  // namespace
 
 void register_input_file(std::string_view name, std::string_view use) {
@@ -171,6 +230,13 @@ bool names_special_file(std::string_view name) {
     return !fs::is_regular_file(st) && !fs::is_directory(st);
 }
 
+bool names_stream_device(std::string_view name) {
+    const std::string trimmed(trim_right(name));
+    struct stat st {};
+    if (trimmed.empty() || ::stat(trimmed.c_str(), &st) != 0) return false;
+    return S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || own_descriptor_named(trimmed) >= 0;
+}
+
 std::string input_use_of(std::string_view name) {
     const std::string trimmed(trim_right(name));
     for (const input_name& in : input_names) {
@@ -187,6 +253,7 @@ void reset_openers() {
     input_names.clear();
     take_output_claims(true);
     release_claims();
+    release_held_pipes();
 }
 
 void opseq(int unit, std::string_view fname, std::string_view status, std::string_view form, int dsrecl,
@@ -223,8 +290,10 @@ void opseq(int unit, std::string_view fname, std::string_view status, std::strin
         zvunit(width_action, width_unit, errmes);
     }
     // A named pipe, device or socket is refused before anything opens it: an
-    // open or read of it could wait for ever.
-    if (names_special_file(name)) {
+    // open or read of it could wait for ever. Only a text output is written
+    // through one (see open_stream_output).
+    const bool through = (is_new || is_wro) && formatted && names_stream_device(name);
+    if (!through && names_special_file(name)) {
         oseq.omess = 6;
         base::set_errmes(errmes, "E-Not a regular file");
         return;
@@ -254,6 +323,10 @@ void opseq(int unit, std::string_view fname, std::string_view status, std::strin
             base::set_errmes(errmes, "E-New file would replace an input file");
             return;
         }
+    }
+    if (through) {
+        open_stream_output(unit, request, openok, errmes);
+        return;
     }
     // A new file cannot be made in a folder that is not there, or is not a
     // folder: that is said once, naming the folder, before anything else is

@@ -201,8 +201,10 @@ void opsfpn(int unit, std::string_view fname, std::string_view status, std::stri
     const std::string given(trim_right(fname));
 
     // A named pipe, device or socket is refused before the conversion below
-    // or the opening could read it (and wait for ever).
-    if (names_special_file(given)) {
+    // or the opening could read it (and wait for ever); a text output is
+    // written through it (see opseq).
+    const bool text_output = (is_new || is_wro) && (type == 'f' || type == 'p');
+    if (!(text_output && names_stream_device(given)) && names_special_file(given)) {
         zvcvnm = zvcvnm_record{'n', given, given};
         oseq = oseq_record{};
         oseq.omess = 6;

@@ -137,7 +137,9 @@ void take_output_claims(bool take) { claims_taken = take; }
 
 bool claim_output(std::string_view fname, std::string& errmes) {
     const std::string name(trim_right(fname));
-    if (!claims_taken || name.empty()) return true;
+    // A device or a named pipe is written through, by as many writers as
+    // like: no lock file is made beside it (in /dev).
+    if (!claims_taken || name.empty() || names_stream_device(name)) return true;
     platform::claim_detail detail;
     const platform::claim_result result = platform::claim_output_file(name, detail);
     // A folder that is not there is the opening's to report: no file can be
@@ -163,14 +165,14 @@ bool claim_output(std::string_view fname, std::string& errmes) {
 
 bool try_claim_output(std::string_view fname) {
     const std::string name(trim_right(fname));
-    if (!claims_taken || name.empty()) return true;
+    if (!claims_taken || name.empty() || names_stream_device(name)) return true;
     int error = 0;
     return platform::claim_output_file(name, error) != platform::claim_result::held_elsewhere;
 }
 
 bool claim_name_no_run_holds(std::string_view fname) {
     const std::string name(trim_right(fname));
-    if (!claims_taken || name.empty()) return false;
+    if (!claims_taken || name.empty() || names_stream_device(name)) return false;
     platform::claim_detail detail;
     const platform::claim_result result = platform::claim_output_file(name, detail);
     // A claim that this run held already stays held.

@@ -185,14 +185,24 @@ bool put_padding(std::FILE* f, char pad, std::int64_t n) {
     return true;
 }
 
+// A device or a named pipe that the caller writes through, or one of the
+// program's own descriptors (`own`): a stream that takes what it is given,
+// with no start to go back to. Several units may write to it, as several
+// programs may.
+bool written_through(const struct stat& st, const open_request& request, bool own = false) {
+    return request.write_through && request.action == open_action::write &&
+           (own || S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode));
+}
+
 class unit_file {
 public:
     unit_file(std::FILE* f, stream_cookie* cookie, const open_request& request, std::string name, bool scratch,
-              const struct stat& st)
+              const struct stat& st, bool own)
         : file_(f), cookie_(cookie), fd_(cookie->fd), name_(std::move(name)),
           full_name_(scratch ? std::string() : full_file_name(name_)),
           access_(request.access), form_(request.form), action_(request.action), recl_(request.recl),
-          scratch_(scratch), regular_(S_ISREG(st.st_mode)), dev_(st.st_dev), ino_(st.st_ino) {}
+          scratch_(scratch), regular_(S_ISREG(st.st_mode)), through_(written_through(st, request, own)),
+          dev_(st.st_dev), ino_(st.st_ino) {}
 
     bool same_file(dev_t dev, ino_t ino) const { return dev == dev_ && ino == ino_; }
     file_identity identity() const {
@@ -267,6 +277,7 @@ public:
         info.recl = recl_;
         info.size = size();
         info.position = tell();
+        info.written_through = through_;
     }
 
     void describe(file_inquiry& info) {
@@ -279,6 +290,14 @@ public:
     // ---- positioning
 
     int rewind() {
+        // A device or a named pipe written to has no start to go back to:
+        // what was written has gone to it.
+        if (through_) {
+            if (std::fflush(file_.get()) != 0) return fail(status_from_errno(errno), name_, errno);
+            last_ = last_op::none;
+            at_endfile_ = false;
+            return io_ok;
+        }
         if (!reposition(0)) return fail(io_system_error, name_, errno);
         at_endfile_ = false;
         return io_ok;
@@ -629,7 +648,9 @@ private:
     // new record goes, so that no stale records remain after it.
     int begin_sequential_write() {
         if (at_endfile_) at_endfile_ = false;
-        if (!writing_since_position_) {
+        // A stream written through takes each line after the last: there is
+        // nothing after the position to cut off.
+        if (!writing_since_position_ && !through_) {
             std::int64_t pos = tell();
             if (pos < 0 || std::fflush(file_.get()) != 0) return fail(io_system_error, name_, errno);
             struct stat st {};
@@ -644,8 +665,11 @@ private:
     int close_and_delete() {
         // What the stream holds unwritten is not written: the file goes. (A
         // device written to stays, and takes what it was given.)
-        if (regular_ || scratch_) cookie_->discard = true;
-        if (scratch_) {  // its name was removed when it was created
+        if ((regular_ && !through_) || scratch_) cookie_->discard = true;
+        // A scratch file's name was removed when it was created; a device, a
+        // named pipe or a descriptor of the program's written through, or
+        // the link that leads to it, is not the run's to remove.
+        if (scratch_ || !regular_ || through_) {
             file_.reset();
             return io_ok;
         }
@@ -659,7 +683,6 @@ private:
         file_.reset();
         if (found != 0) return e == ENOENT ? io_ok : fail(status_from_errno(e), name_, e);
         if (!same_file(st.st_dev, st.st_ino)) return fail(io_delete_refused, name_);
-        if (!regular_) return io_ok;  // a device is not the run's to remove
         if (::unlink(name_.c_str()) != 0) return fail(status_from_errno(errno), name_, errno);
         return io_ok;
     }
@@ -791,6 +814,7 @@ private:
     std::int64_t recl_;
     bool scratch_;
     bool regular_;  // false for a device opened for writing: never deleted
+    bool through_;  // a device or a named pipe written to (see written_through)
     dev_t dev_;
     ino_t ino_;
     last_op last_ = last_op::none;
@@ -859,11 +883,14 @@ int check_spec(const open_request& request) {
 
 // A named pipe or socket could make the open or a read wait for ever, and so
 // could a device that is read (a terminal); only a device written to, such
-// as /dev/null, is opened. Directories are left to the caller's own test.
-bool refused_special(const struct stat& st, open_action action) {
+// as /dev/null, is opened, and a named pipe only where the caller writes
+// through it (open_request::write_through). Directories are left to the
+// caller's own test.
+bool refused_special(const struct stat& st, const open_request& request) {
     if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) return false;
-    if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) return true;
-    return action != open_action::write;
+    if (S_ISSOCK(st.st_mode)) return true;
+    if (S_ISFIFO(st.st_mode)) return !(request.write_through && request.action == open_action::write);
+    return request.action != open_action::write;
 }
 
 // The C stream's mode for the descriptor's access mode.
@@ -905,6 +932,32 @@ std::string io_status_text(int status) {
 
 const std::string& last_io_message() { return message(); }
 
+int own_descriptor_named(std::string_view name) {
+    const fs::path own = fs::path("/proc") / std::to_string(::getpid()) / "fd";
+    const fs::path tasks = fs::path("/proc") / std::to_string(::getpid()) / "task";
+    std::error_code ec;
+    fs::path at = fs::absolute(std::string(trimmed(name)), ec);
+    if (ec || at.empty()) return -1;
+    // Link by link, as far as the system follows them.
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return -1;
+        const fs::path folder = fs::canonical(at.parent_path(), ec);
+        if (!ec && (folder == own || (folder.filename() == "fd" && folder.parent_path().parent_path() == tasks))) {
+            const std::string number = at.filename().string();
+            if (number.empty() || number.size() > 9 ||
+                !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+                return -1;
+            }
+            return std::stoi(number);
+        }
+        const fs::path target = fs::read_symlink(at, ec);
+        if (ec) return -1;
+        at = target.is_absolute() ? target : at.parent_path() / target;
+    }
+    return -1;
+}
+
 int open_unit(int unit, const open_request& request) {
     if (unit < 0) return fail(io_bad_unit);
     if (connected(unit)) return fail(io_unit_connected, connected(unit)->name());
@@ -915,7 +968,13 @@ int open_unit(int unit, const open_request& request) {
                                                                  : O_RDWR;
     int fd = -1;
     std::string name;
+    bool fifo_written = false;  // the name leads to a named pipe, to be written
     const bool scratch = request.status == open_status::scratch;
+    // The name stands for the program's own descriptor own_fd.
+    const int own_fd = request.write_through && request.action == open_action::write && !scratch
+                           ? own_descriptor_named(trimmed(request.name))
+                           : -1;
+    const bool own = own_fd >= 0;
     if (scratch) {
         std::string pattern = (fs::path(scratch_directory(request)) / "brantel-scratch-XXXXXX").string();
         fd = ::mkostemp(pattern.data(), O_CLOEXEC);
@@ -924,6 +983,14 @@ int open_unit(int unit, const open_request& request) {
         // process. The descriptor reads and writes; the action asked is
         // enforced on every transfer.
         ::unlink(pattern.c_str());
+    } else if (own) {
+        // The program's own descriptor, shared: what the unit writes goes
+        // where the descriptor's other writes go, at the same position.
+        name = std::string(trimmed(request.name));
+        const int mode = ::fcntl(own_fd, F_GETFL);
+        if (mode < 0 || (mode & O_ACCMODE) == O_RDONLY) return fail(io_not_regular_file, name);
+        fd = ::fcntl(own_fd, F_DUPFD_CLOEXEC, 0);
+        if (fd < 0) return fail(status_from_errno(errno), name, errno);
     } else {
         name = std::string(trimmed(request.name));
         if (name.empty() || name.find('\0') != std::string::npos) return fail(io_bad_specifier, name);
@@ -932,12 +999,17 @@ int open_unit(int unit, const open_request& request) {
         struct stat st {};
         if ((request.no_follow ? ::lstat(name.c_str(), &st) : ::stat(name.c_str(), &st)) == 0) {
             if (request.no_follow && S_ISLNK(st.st_mode)) return fail(io_not_regular_file, name);
-            if (refused_special(st, request.action)) return fail(io_not_regular_file, name);
-            if (connected_unit_of(st.st_dev, st.st_ino) >= 0) return fail(io_file_connected, name);
+            if (refused_special(st, request)) return fail(io_not_regular_file, name);
+            if (!written_through(st, request) && connected_unit_of(st.st_dev, st.st_ino) >= 0) {
+                return fail(io_file_connected, name);
+            }
+            fifo_written = S_ISFIFO(st.st_mode) && request.write_through;
         }
         // Without delay, so that a named pipe put in place since the test
-        // above cannot make the open wait; it is refused below.
-        int flags = access_flags | O_CLOEXEC | O_NONBLOCK | (request.no_follow ? O_NOFOLLOW : 0);
+        // above cannot make the open wait; it is refused below. A named pipe
+        // that the caller writes is opened write-only and waits for its
+        // reader, as any writer of it does.
+        int flags = access_flags | O_CLOEXEC | (fifo_written ? 0 : O_NONBLOCK) | (request.no_follow ? O_NOFOLLOW : 0);
         switch (request.status) {
             case open_status::old_file: break;
             case open_status::new_file: flags |= O_CREAT | O_EXCL; break;
@@ -947,7 +1019,7 @@ int open_unit(int unit, const open_request& request) {
         }
         // A file to be written is opened for reading too where the system
         // allows it, so that backspacing (which reads) works on it as well.
-        if (request.action == open_action::write) {
+        if (request.action == open_action::write && !fifo_written) {
             fd = ::open(name.c_str(), (flags & ~O_ACCMODE) | O_RDWR, 0666);
             if (fd < 0 && (errno == EACCES || errno == EPERM)) fd = ::open(name.c_str(), flags, 0666);
         } else {
@@ -968,7 +1040,9 @@ int open_unit(int unit, const open_request& request) {
         ::close(fd);
         return fail(io_is_directory, name);
     }
-    if (refused_special(st, request.action)) {
+    // A named pipe put in place since the test above, opened without waiting
+    // (and so for reading too), is refused as well.
+    if (!own && (refused_special(st, request) || (S_ISFIFO(st.st_mode) && !fifo_written))) {
         ::close(fd);
         return fail(io_not_regular_file, name);
     }
@@ -977,7 +1051,7 @@ int open_unit(int unit, const open_request& request) {
         ::close(fd);
         return fail(io_system_error, name, e);
     }
-    if (connected_unit_of(st.st_dev, st.st_ino) >= 0) {
+    if (!written_through(st, request, own) && connected_unit_of(st.st_dev, st.st_ino) >= 0) {
         ::close(fd);
         return fail(io_file_connected, name);
     }
@@ -988,7 +1062,7 @@ int open_unit(int unit, const open_request& request) {
         ::close(fd);
         return fail(io_system_error, name, e);
     }
-    table()[unit] = std::make_unique<unit_file>(f, cookie, request, name, scratch, st);
+    table()[unit] = std::make_unique<unit_file>(f, cookie, request, name, scratch, st, own);
     return io_ok;
 }
 

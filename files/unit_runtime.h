@@ -89,14 +89,28 @@ struct open_request {
     // The name is opened only when it names the file itself: a symbolic link
     // in its place is refused (io_not_regular_file), never followed.
     bool no_follow = false;
+    // With action write: the name may lead to a device or a named pipe, which
+    // is then written through as a stream (a named pipe opened write-only,
+    // waiting for its reader), shared with any other unit that writes it,
+    // never rewound, cut or deleted. A name that stands for one of the
+    // program's own descriptors (own_descriptor_named) is written through
+    // that descriptor itself, at its own position, whatever it is open on.
+    bool write_through = false;
 };
+
+// The program's own descriptor that `name` stands for, or -1: the name is,
+// or leads through symbolic links to, an entry of the program's table of
+// descriptors (/proc/self/fd/1, /dev/stdout, a link to either), whatever
+// that descriptor is open on.
+int own_descriptor_named(std::string_view name);
 
 // Connects the file to `unit` (0 or more), positioned at its start. A file can
 // be connected to one unit only, and a unit to one file. Stream access is
 // unformatted only. Files are opened close-on-exec. A name that is a directory
 // gives io_is_directory; a named pipe or socket, or a device to be read, gives
-// io_not_regular_file without waiting. A device is opened only write-only, and
-// a close with delete never removes it.
+// io_not_regular_file without waiting (a named pipe written through is
+// opened: see write_through). A device is opened only write-only, and a close
+// with delete never removes it.
 int open_unit(int unit, const open_request& request);
 
 // Disconnects the unit, writing out everything written. With
@@ -134,6 +148,7 @@ struct unit_inquiry {
     std::int64_t recl = 0;
     std::int64_t size = -1;    // bytes, everything written included; -1 unknown
     std::int64_t position = 0; // byte offset of the next transfer
+    bool written_through = false;  // a device or named pipe written through (open_request::write_through)
 };
 
 struct file_inquiry {

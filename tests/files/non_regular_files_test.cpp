@@ -1,7 +1,8 @@
 // Named pipes, devices and sockets: every opener refuses them at once, with an
 // explanation and without retries, before anything could wait on them (an
-// open or read of a named pipe waits for a writer for ever). A device is
-// opened only by the unit runtime, and only write-only.
+// open or read of a named pipe waits for a writer for ever); only a text
+// output is written through them. A device is opened only by the unit
+// runtime, and only write-only.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -91,7 +92,10 @@ TEST_F(SpecialFiles, EveryOpenerRefusesANamedPipeAtOnce) {
         {"old header file (a data file)", sequential("old", "header"), "%% UNABLE TO OPEN FILE"},
         {"old binary file", sequential("old", "unformatted"), "%% UNABLE TO OPEN FILE"},
         {"file opened for writing", sequential("wro", "header"), "%% UNABLE TO OPEN FILE"},
-        {"new file", sequential("new", "formatted"), "%% UNABLE TO CREATE NEW FILE"},
+        // A new text file is written through the pipe; one that the run
+        // reads back is refused.
+        {"new header file", sequential("new", "header"), "%% UNABLE TO CREATE NEW FILE"},
+        {"new binary file", sequential("new", "unformatted"), "%% UNABLE TO CREATE NEW FILE"},
         {"sequential opener", [](int unit, std::string& errmes) {
              bool ok = false;
              int acrecl = 0;
