@@ -110,6 +110,10 @@ struct file_layer_hooks {
     // of the run is still the file that the run wrote, else an "E-" message
     // (after naming each one that was removed or replaced).
     std::function<std::string()> end_of_run_output_check;
+    // Just before a run that ends well says so: settles each output that
+    // is closed, and notes that each still open stays, so that what the
+    // run wrote is never taken for a killed run's.
+    std::function<void()> settle_before_closing_lines;
     // Rewinds the file; 0 when it worked, else the status.
     std::function<int(int unit)> rewind;
     // Writes the run-report and servant-finished files and the like: opens an

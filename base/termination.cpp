@@ -790,6 +790,9 @@ void zvstop(std::string errmes) {
         const std::string changed = registered_file_layer_hooks().end_of_run_output_check();
         if (begins_with(changed, "E")) set_errmes(message, changed);
     }
+    if (!begins_with(message, "E") && registered_file_layer_hooks().settle_before_closing_lines) {
+        registered_file_layer_hooks().settle_before_closing_lines();
+    }
     route_summary_to_terminal(message);
 
     say(" ");

@@ -451,6 +451,9 @@ void start_up(const std::vector<std::string>& args) {
     // check of its arrays counts; set before the first of those threads
     // starts.
     platform::bound_allocator_arenas();
+    // Every name the run gives relative to its folder is made full against
+    // the folder taken now, once.
+    platform::run_folder();
     // This is a generated program, not the interpreting solver; its auxiliary
     // files are named after it unless the program's path says otherwise.
     base::kybas1.iskyprog = true;

@@ -93,6 +93,7 @@ void register_termination_hooks() {
     };
     h.end_of_run_file_check = [] { return end_of_run_file_check(); };
     h.end_of_run_output_check = [] { return check_outputs_at_end(); };
+    h.settle_before_closing_lines = [] { settle_before_closing_lines(); };
     h.rewind = [](int unit) { return rewind_unit(unit); };
     h.open_by_name = [](int unit, std::string_view full_name, std::string_view status, std::string& errmes) {
         bool ok = false;

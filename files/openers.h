@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/input_files.h"
 #include "files/output_record.h"
 #include "platform/output_claims.h"
 
@@ -78,15 +79,6 @@ bool names_special_file(std::string_view name);
 // claim.
 bool names_stream_device(std::string_view name);
 
-// Names the run reads (data files, the Command file, the auxiliary files, the
-// Stored-input file); `use` says what the run reads it as, for the refusal.
-void register_input_file(std::string_view name, std::string_view use);
-// Takes back a registration made with exactly this name and use, once the run
-// knows that it does not read that file after all.
-void unregister_input_file(std::string_view name, std::string_view use);
-void clear_input_files();
-// What the run reads this file as, or "" when it does not read it.
-std::string input_use_of(std::string_view name);
 // What the file connected to this unit is to the run when no new file may
 // replace it (one open for reading, or the LOG file), else "".
 std::string connected_use_of(int unit);

@@ -38,25 +38,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct input_name {
-    std::string name;
-    std::string use;
-};
-std::vector<input_name> input_names;
-
-bool same_file(const std::string& a, const std::string& b) {
-    std::error_code ec1, ec2;
-    if (fs::exists(a, ec1) && fs::exists(b, ec2)) {
-        std::error_code ec;
-        const bool same = fs::equivalent(a, b, ec);
-        return !ec && same;
-    }
-    std::error_code ec;
-    const fs::path pa = fs::weakly_canonical(fs::absolute(a, ec), ec);
-    const fs::path pb = fs::weakly_canonical(fs::absolute(b, ec), ec);
-    return pa == pb;
-}
-
 enum class pass_end { next, retry, fail_report, fail_silent };
 
 // Whether a reopen is refused for what holds the output's name now: anything
@@ -190,20 +171,6 @@ void open_stream_output(int unit, open_request request, bool& openok, std::strin
 
 }  // namespace
 
-void register_input_file(std::string_view name, std::string_view use) {
-    const std::string trimmed(trim_right(name));
-    if (!trimmed.empty()) {
-        input_names.push_back({trimmed, std::string(use)});
-    }
-}
-
-void unregister_input_file(std::string_view name, std::string_view use) {
-    const std::string trimmed(trim_right(name));
-    std::erase_if(input_names, [&](const input_name& in) { return in.name == trimmed && in.use == use; });
-}
-
-void clear_input_files() { input_names.clear(); }
-
 std::string connected_use_of(int unit) {
     unit_inquiry other;
     if (inquire_unit(unit, other) != io_ok || !other.opened) return "";
@@ -237,20 +204,10 @@ bool names_stream_device(std::string_view name) {
     return S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || own_descriptor_named(trimmed) >= 0;
 }
 
-std::string input_use_of(std::string_view name) {
-    const std::string trimmed(trim_right(name));
-    for (const input_name& in : input_names) {
-        if (same_file(in.name, trimmed)) {
-            return in.use;
-        }
-    }
-    return "";
-}
-
 void reset_openers() {
     oseq = oseq_record{};
     zvcvnm = zvcvnm_record{};
-    input_names.clear();
+    clear_input_files();
     take_output_claims(true);
     release_claims();
     release_held_pipes();

@@ -6,7 +6,6 @@
 #include <stdio.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <map>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -24,8 +24,10 @@
 #include "base/fixed_text.h"
 #include "base/output.h"
 #include "base/termination.h"
-#include "files/openers.h"
+#include "files/input_files.h"
 #include "files/unit_runtime.h"
+#include "platform/output_claims.h"
+#include "platform/platform.h"
 #include "platform/run_identity.h"
 
 namespace files {
@@ -132,6 +134,9 @@ struct output_entry {
     int unit = -1;            // the unit it is open on for writing, -1 when not open
     long closed_order = 0;    // when it was last closed complete
     bool let_go = false;      // its earlier file was deleted to make room on a full disk
+    bool noted = false;       // the lock file beside it holds the run's note of it
+    bool name_taken = false;  // another process put a file at the name while the run made its own
+    file_mark hidden_mark;    // the earlier file's mark, as the note gives it
     // The file the run wrote under the name, as its opener made or opened it
     // (none when the run has not, or has deleted it itself), and the hold on
     // it that keeps its mark its own.
@@ -154,8 +159,13 @@ struct output_record_module {
     std::vector<output_entry> outputs;
     std::set<std::string> work_files;  // the keys of the run's own work files
     std::vector<std::string> pending_lines;  // lines said at the next safe point (say_waiting_lines)
+    std::set<std::string> notes_read;  // the outputs whose killed run's note this run has read
+    std::map<std::string, std::string> found_notes;  // by key: the note a killed run left, as found
+    std::map<std::string, std::string> notes;        // by key: the note this run wrote last
+    std::map<std::string, std::string> folders;  // each folder as given (made full), as the system resolves it
     long closes = 0;
     settling_phase phase = settling_phase::running;
+    bool closing_said = false;  // the run has said that it completed
 };
 
 output_record_module& record() {
@@ -171,13 +181,23 @@ using guard = std::lock_guard<std::recursive_mutex>;
 // Two names of one file have one key, whether the file exists yet or not.
 std::string key_of(std::string_view name) {
     const std::string given(base::trim_right(name));
-    std::error_code ec;
-    const fs::path p = fs::absolute(given, ec);
-    if (ec) return given;
+    const fs::path p = platform::absolute_name(given);
     const fs::path leaf = p.filename();
+    std::error_code ec;
     if (leaf.empty() || leaf == "." || leaf == "..") return fs::weakly_canonical(p, ec).string();
-    const fs::path folder = fs::weakly_canonical(p.parent_path(), ec);
-    return ec ? p.lexically_normal().string() : (folder / leaf).string();
+    // Each folder is resolved once, once it exists: the program never
+    // changes its folder, and a run's outputs share a few folders.
+    const std::string folder_given = p.parent_path().string();
+    std::map<std::string, std::string>& folders = record().folders;
+    if (const auto known = folders.find(folder_given); known != folders.end()) return known->second + "/" + leaf.string();
+    const fs::path folder = fs::canonical(folder_given, ec);
+    if (!ec) {
+        const std::string resolved = folder.string() == "/" ? std::string() : folder.string();
+        folders.emplace(folder_given, resolved);
+        return resolved + "/" + leaf.string();
+    }
+    const fs::path partly = fs::weakly_canonical(folder_given, ec);
+    return ec ? p.lexically_normal().string() : (partly / leaf).string();
 }
 
 // The full name of a file, as the lines give it: made plain, where that
@@ -227,6 +247,7 @@ bool holds_marked_file(const std::string& name, const file_mark& mark) {
 // Whether the name still holds the file that the run wrote: the same file
 // where it is known, else any regular file.
 bool holds_run_file(const output_entry& e) {
+    if (e.name_taken) return false;
     if (e.identity_known()) return holds_marked_file(e.given, e.identity);
     struct stat st {};
     return ::lstat(e.given.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -238,17 +259,22 @@ void hold_file(output_entry& e, int fd) {
     file_mark mark;
     if (!mark_of_descriptor(fd, mark)) return;
     e.identity = mark;
-    e.hold = file_hold(fd);
+    if (mark.born_known) {
+        e.hold.release();
+    } else {
+        e.hold = file_hold(fd);
+    }
 }
 
 // A file the run holds and that its name no longer holds (the run, or
 // another process, deleted it or moved it away) is let go: a deleted file
-// keeps its room on the disk while it is held. Its mark stays, and tells it
-// apart from a file made at the name since by its birth time.
+// keeps its room on the disk while it is held. Its mark stays. Looked at
+// when the output is closed, at a full disk, and at the end.
+void let_go_if_gone(output_entry& e) {
+    if (e.hold.fd() >= 0 && !holds_marked_file(e.given, e.identity)) e.hold.release();
+}
 void let_go_of_gone_files() {
-    for (output_entry& e : record().outputs) {
-        if (e.hold.fd() >= 0 && !holds_marked_file(e.given, e.identity)) e.hold.release();
-    }
+    for (output_entry& e : record().outputs) let_go_if_gone(e);
 }
 
 // The file open on the unit is the run's output of its name from now on. A
@@ -259,8 +285,8 @@ void note_identity(output_entry& e, int unit) {
     if (is_work_file(e.given) || unit_descriptor(unit, fd) != io_ok) return;
     file_mark mark;
     if (!mark_of_descriptor(fd, mark)) return;
-    // A file already held (the one the opener made) keeps its hold.
-    if (!(e.identity.same(mark) && e.hold.fd() >= 0)) hold_file(e, fd);
+    // A file already known (the one the opener made) keeps what it has.
+    if (!e.identity.same(mark) || (!mark.born_known && e.hold.fd() < 0)) hold_file(e, fd);
 }
 
 // What holds the output's name now, against the file the run wrote; `what`
@@ -290,61 +316,229 @@ void forget_identity(output_entry& e) {
     if (e.unit < 0) e.state = output_state::deleted;
 }
 
-// --- The proof that travels with a new file --------------------------------
-// Each new output carries, while the run lives, an extended attribute that
-// says what the run did to make it: the hidden copy its earlier file went to
-// (or that there was none), with that copy's mark, and the new file's own
-// mark. A run that is killed leaves it; the next run of the output reads it
-// from the file at the name, and so knows, without looking through the
-// folder, whether that file is what a killed run made and which copy holds
-// the file from before that run. A good end takes it off again.
+// --- The proof of how a run made an output ----------------------------------
+// While a run makes and writes an output, the lock file that carries its
+// claim beside the output holds a note of what the run did there: where the
+// earlier file of the name is set aside (its hidden name and its mark), or
+// that there was none, and the new file the run made (the hidden name it was
+// made under, and its mark once it is there). Each step is noted before it
+// is taken, so that a run killed at any moment leaves a note that tells the
+// next run of that output everything the killed run may have left: the next
+// run takes the claim, and with it the lock file, only once the killed run
+// is gone. A note is believed only of the output it names, in the folder it
+// names, and of files whose marks (device, inode and birth time) are the
+// ones it gives; it is the user's own lock file, which no other user can
+// write, and it does not travel with a file that is moved or copied. A run
+// that ends settles each output and then clears its note; a run that has
+// said it completed notes, of each output still open, that the file at the
+// name stays and the copy goes.
 
-constexpr const char* proof_attribute = "user.brantel.earlier";
+// What a run did at an output's name, as its note tells it.
+struct made_note {
+    std::string output;        // the leaf of the output's name
+    file_mark folder;          // the output's folder
+    std::string earlier_leaf;  // where the earlier file is set aside; "" for none
+    file_mark earlier;         // its mark
+    std::string made_leaf;     // where the run made its new file; "" for none
+    file_mark made;            // its mark; unknown while the file is being made
+    bool kept = false;         // the run completed: the file at the name stays, the copy goes
+    std::string probe_leaf;    // a file made beside the name to prove that the folder takes one
+    file_mark probe;           // its mark, once it is there
+};
 
-std::string proof_text(const std::string& hidden_leaf, const file_mark& hidden, const file_mark& own) {
-    return "earlier " + (hidden_leaf.empty() ? std::string("-") : hidden_leaf + " " + hidden.text()) + "\nself " +
-           own.text() + "\n";
+std::string note_text(const made_note& n) {
+    std::string text = "output " + n.output + "\nfolder " + n.folder.text() + "\nearlier " +
+            (n.earlier_leaf.empty() ? std::string("-") : n.earlier_leaf + " " + n.earlier.text()) + "\nmade " +
+            (n.made_leaf.empty() ? std::string("-")
+                                 : n.made_leaf + " " + (n.made.known() ? n.made.text() : std::string("- - - -"))) +
+            "\nstate " + (n.kept ? "kept" : "open") + "\n";
+    return text;
 }
 
-// Sets the proof on the new file open on `fd`; a file system without user
-// attributes carries none, and the next run then takes the file for the
-// user's.
-void set_proof(int fd, const std::string& hidden_leaf, const file_mark& hidden) {
-    file_mark own;
-    if (!mark_of_descriptor(fd, own)) return;
-    const std::string text = proof_text(hidden_leaf, hidden, own);
-    ::fsetxattr(fd, proof_attribute, text.data(), text.size(), 0);
-}
-
-// Takes the proof off the run's file of the entry, where the name holds it.
-void drop_proof(const output_entry& e) {
-    if (e.hold.fd() >= 0) {
-        const std::string path = "/proc/self/fd/" + std::to_string(e.hold.fd());
-        if (::removexattr(path.c_str(), proof_attribute) == 0 || errno == ENODATA) return;
-    }
-    if (holds_run_file(e)) ::lremovexattr(e.given.c_str(), proof_attribute);
+// The probe's line, which follows the rest of a note.
+std::string probe_line(const std::string& leaf, const file_mark& mark) {
+    return "probe " + leaf + " " + (mark.known() ? mark.text() : std::string("- - - -")) + "\n";
 }
 
 bool read_mark(std::istringstream& in, file_mark& mark) {
-    std::string seconds, nanoseconds;
-    if (!(in >> mark.device >> mark.inode >> seconds >> nanoseconds)) return false;
-    if (seconds == "-") return true;
+    std::string device, inode, seconds, nanoseconds;
+    if (!(in >> device >> inode >> seconds >> nanoseconds)) return false;
+    if (device == "-") return true;  // not known
     try {
-        mark.born_seconds = std::stoll(seconds);
-        mark.born_nanoseconds = static_cast<std::uint32_t>(std::stoul(nanoseconds));
+        mark.device = std::stoull(device);
+        mark.inode = std::stoull(inode);
+        if (seconds != "-") {
+            mark.born_seconds = std::stoll(seconds);
+            mark.born_nanoseconds = static_cast<std::uint32_t>(std::stoul(nanoseconds));
+            mark.born_known = true;
+        }
     } catch (const std::exception&) {
         return false;
     }
-    mark.born_known = true;
     return true;
 }
 
-// What the proof on the file at a name says of a run that did not end.
+// A hidden leaf that a note may name for the output `leaf`: one of the
+// hidden names the run makes beside it, never a path.
+bool is_hidden_leaf_of(const std::string& hidden, const std::string& leaf) {
+    const std::string named = "." + leaf + ".earlier-";
+    const bool named_after = hidden.starts_with(named) && hidden.size() == named.size() + 6;
+    const bool short_name = hidden.starts_with(".zvearlier-") && hidden.size() == 17;
+    return hidden.find('/') == std::string::npos && (named_after || short_name);
+}
+
+// Reads a note; false where the text is no note of this program's, or one
+// that names hidden files that are not the output's.
+bool parse_note(const std::string& text, made_note& n) {
+    std::istringstream in(text);
+    std::string word, state;
+    if (!(in >> word) || word != "output" || !(in >> n.output)) return false;
+    if (!(in >> word) || word != "folder" || !read_mark(in, n.folder)) return false;
+    if (!(in >> word) || word != "earlier" || !(in >> n.earlier_leaf)) return false;
+    if (n.earlier_leaf == "-") {
+        n.earlier_leaf.clear();
+    } else if (!read_mark(in, n.earlier) || !is_hidden_leaf_of(n.earlier_leaf, n.output)) {
+        return false;
+    }
+    if (!(in >> word) || word != "made" || !(in >> n.made_leaf)) return false;
+    if (n.made_leaf == "-") {
+        n.made_leaf.clear();
+    } else if (!read_mark(in, n.made) || !is_hidden_leaf_of(n.made_leaf, n.output)) {
+        return false;
+    }
+    if (!(in >> word) || word != "state" || !(in >> state)) return false;
+    n.kept = state == "kept";
+    if (in >> word && word == "probe" && in >> n.probe_leaf) {
+        if (!read_mark(in, n.probe) || !is_hidden_leaf_of(n.probe_leaf, n.output)) n.probe_leaf.clear();
+    }
+    return true;
+}
+
+// What the name or a hidden name beside it holds, for a note: a regular file
+// of this user's with one name only, and its mark; false for anything else.
+bool users_lone_file(const std::string& path, file_mark& mark, std::uint64_t* size = nullptr) {
+    struct statx sx {};
+    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW,
+                STATX_TYPE | STATX_INO | STATX_BTIME | STATX_UID | STATX_NLINK | STATX_SIZE, &sx) != 0) {
+        return false;
+    }
+    if (!S_ISREG(sx.stx_mode) || sx.stx_uid != ::geteuid() || sx.stx_nlink != 1) return false;
+    mark = mark_of(sx);
+    if (size != nullptr) *size = sx.stx_size;
+    return true;
+}
+
+bool folder_mark(const std::string& given, file_mark& mark) {
+    const fs::path folder = fs::path(given).parent_path();
+    struct statx sx {};
+    if (::statx(AT_FDCWD, folder.empty() ? "." : folder.c_str(), 0, STATX_TYPE | STATX_INO | STATX_BTIME, &sx) != 0) {
+        return false;
+    }
+    mark = mark_of(sx);
+    return true;
+}
+
+// Writes the run's note of the output `given`; a name whose claim no lock
+// file beside it carries has no note, and the next run then takes what it
+// finds at the name for the user's file.
+void write_note(output_entry* e, const std::string& given, const made_note& n) {
+    const std::string text = note_text(n);
+    if (!platform::write_claim_note(given, text)) return;
+    record().notes[key_of(given)] = text;
+    if (e != nullptr) e->noted = true;
+}
+
+// Clears the note of the entry's output: what the run left there is settled.
+void clear_note(output_entry& e) {
+    if (e.noted) platform::write_claim_note(e.given, "");
+    e.noted = false;
+    record().notes.erase(e.key);
+}
+
+// The note that a run which did not end left beside `given`, as this run's
+// claim found it (read from the claim once, and kept: the run's own note
+// replaces it in the lock file).
+const std::string& found_note(const std::string& given) {
+    std::map<std::string, std::string>& found = record().found_notes;
+    const std::string key = key_of(given);
+    if (const auto known = found.find(key); known != found.end()) return known->second;
+    return found.emplace(key, platform::claim_note_found(given)).first->second;
+}
+
+// What the note of a run that did not end says of the output `given`, and
+// what it leads to now.
 struct left_by_a_run {
-    bool proven = false;        // the file at the name is what that run made
-    std::string copy;           // its hidden copy of the earlier file, in the spelling of the name; "" for none
-    std::string unproven_copy;  // a copy the proof names that is not the one it names: left, and said
+    bool name_is_its_file = false;  // the name holds the file that run made
+    std::string copy;               // the earlier file that run set aside, still the one it names
+    bool completed = false;         // that run completed: its file at the name stays, the copy goes
+    std::string unproven_copy;      // a hidden file the note names that is not the one it names
 };
+
+// Reads the note that a run which did not end left in the lock file beside
+// `given` (the run took that lock file with its claim), deletes the new
+// files that run made beside the name, and says what the rest is. Each of
+// the run's outputs is read once.
+left_by_a_run read_left_note(const std::string& given) {
+    left_by_a_run left;
+    made_note n;
+    const std::string& text = found_note(given);
+    const fs::path path(given);
+    const std::string leaf = path.filename().string();
+    if (text.empty() || !parse_note(text, n) || n.output != leaf) return left;
+    file_mark here;
+    if (!folder_mark(given, here) || !here.same(n.folder)) return left;
+    const auto beside = [&](const std::string& hidden) { return (path.parent_path() / hidden).string(); };
+    auto& pending = record().pending_lines;
+
+    // The new file: at the name, the killed run's own; under its hidden
+    // name, a file made for an exchange that did not happen. A file made but
+    // not yet marked in the note is known by being empty.
+    file_mark at_name;
+    left.name_is_its_file = n.made.known() && users_lone_file(given, at_name) && at_name.same(n.made);
+    if (!n.made_leaf.empty() && n.made_leaf != n.earlier_leaf) {
+        file_mark made_there;
+        std::uint64_t size = 0;
+        const std::string made = beside(n.made_leaf);
+        if (users_lone_file(made, made_there, &size) && (n.made.known() ? made_there.same(n.made) : size == 0) &&
+            ::unlink(made.c_str()) == 0) {
+            pending.push_back(" [Deleted '" + full_name_of(made) + "': a run that did not end made it for the file '" +
+                              full_name_of(given) + "'.]");
+        }
+    }
+    if (!n.probe_leaf.empty()) {
+        file_mark probe_there;
+        std::uint64_t size = 0;
+        const std::string probe = beside(n.probe_leaf);
+        if (users_lone_file(probe, probe_there, &size) && (n.probe.known() ? probe_there.same(n.probe) : size == 0) &&
+            ::unlink(probe.c_str()) == 0) {
+            pending.push_back(" [Deleted '" + full_name_of(probe) + "': a run that did not end made it for the file '" +
+                              full_name_of(given) + "'.]");
+        }
+    }
+    if (n.earlier_leaf.empty()) return left;
+
+    // The earlier file: proven only where the hidden name holds the very
+    // file the note names; the same hidden name may hold the new file, made
+    // there for an exchange that did not happen.
+    const std::string copy = beside(n.earlier_leaf);
+    file_mark copy_mark;
+    std::uint64_t size = 0;
+    const bool lone = users_lone_file(copy, copy_mark, &size);
+    if (lone && copy_mark.same(n.earlier)) {
+        left.copy = copy;
+        left.completed = n.kept;
+    } else if (lone && n.earlier_leaf == n.made_leaf && (n.made.known() ? copy_mark.same(n.made) : size == 0)) {
+        if (::unlink(copy.c_str()) == 0) {
+            pending.push_back(" [Deleted '" + full_name_of(copy) + "': a run that did not end made it for the file '" +
+                              full_name_of(given) + "'.]");
+        }
+    } else if (struct stat st {}; ::lstat(copy.c_str(), &st) == 0) {
+        left.unproven_copy = copy;
+    }
+    return left;
+}
+
+// --- Making a new file at an output's name ----------------------------------
 
 std::string hidden_prefix(const fs::path& leaf) {
     std::string prefix(1, '.');
@@ -353,71 +547,22 @@ std::string hidden_prefix(const fs::path& leaf) {
     return prefix;
 }
 
-// Reads the proof on the regular file `at_name` (its mark) holds at `given`.
-// A proof is taken only where it names this very file, and a copy only where
-// it is a regular file of this user's under a hidden name of the output with
-// the mark the proof gives; a copy that does not match is named, and left.
-left_by_a_run read_proof(const std::string& given, const file_mark& at_name) {
-    left_by_a_run left;
-    std::array<char, 512> buffer{};
-    const ssize_t n = ::lgetxattr(given.c_str(), proof_attribute, buffer.data(), buffer.size());
-    if (n <= 0) return left;
-    std::istringstream in(std::string(buffer.data(), static_cast<std::size_t>(n)));
-    std::string word, leaf;
-    if (!(in >> word) || word != "earlier" || !(in >> leaf)) return left;
-    file_mark copy_mark;
-    if (leaf != "-" && !read_mark(in, copy_mark)) return left;
-    file_mark own;
-    if (!(in >> word) || word != "self" || !read_mark(in, own) || !own.same(at_name)) return left;
-    if (leaf == "-") {
-        left.proven = true;
-        return left;
-    }
-    // A copy that is gone, or is not the one the proof names: the run that
-    // made the file may have ended well but for taking its proof off, and
-    // the file is taken for the user's.
-    const fs::path path(given);
-    const bool hidden_name = leaf.find('/') == std::string::npos &&
-                             (leaf.starts_with(hidden_prefix(path.filename())) || leaf.starts_with(".zvearlier-"));
-    if (!hidden_name) return left;
-    const std::string copy = (path.parent_path() / leaf).string();
-    struct statx sx {};
-    const bool there = ::statx(AT_FDCWD, copy.c_str(), AT_SYMLINK_NOFOLLOW,
-                               STATX_TYPE | STATX_INO | STATX_BTIME | STATX_UID, &sx) == 0;
-    if (!there) return left;
-    if (S_ISREG(sx.stx_mode) && sx.stx_uid == ::geteuid() && mark_of(sx).same(copy_mark)) {
-        left.proven = true;
-        left.copy = copy;
-    } else {
-        left.unproven_copy = copy;
-    }
-    return left;
-}
-
-// --- Making a new file at an output's name ----------------------------------
-
-// A new empty file of the run's own in the folder of `given` (mode 0666 less
-// the umask, as any new output), under a hidden name made after it where the
-// name fits in a folder entry; `fd` is open on it for reading and writing.
-// Empty when none can be made, with the reason in system_errno.
-std::string new_file_beside(const std::string& given, int& fd, int& system_errno) {
+// A hidden name beside `given` that no file has now (.<name>.earlier-XXXXXX,
+// or .zvearlier-XXXXXX where that would be too long for a folder entry).
+// Empty where the system gives no random bytes.
+std::string free_hidden_name(const std::string& given) {
     const fs::path path(given);
     const std::string named = hidden_prefix(path.filename());
-    const std::string stem = (path.parent_path() / (named.size() + 6 <= NAME_MAX ? named : std::string(".zvearlier-"))).string();
+    const std::string stem =
+        (path.parent_path() / (named.size() + 6 <= NAME_MAX ? named : std::string(".zvearlier-"))).string();
     static constexpr std::string_view letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::array<std::byte, 6> bytes{};
-        if (!platform::system_random_bytes(bytes)) {
-            system_errno = EIO;
-            return {};
-        }
+        if (!platform::system_random_bytes(bytes)) return {};
         std::string candidate = stem;
         for (const std::byte b : bytes) candidate.push_back(letters[static_cast<std::size_t>(b) % letters.size()]);
-        fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0) return candidate;
-        if (errno != EEXIST) break;
+        if (name_is_free(candidate)) return candidate;
     }
-    system_errno = errno;
     return {};
 }
 
@@ -471,6 +616,139 @@ enum class at_the_name {
     another,       // a file that is not the one the run made there: not the run's to touch
 };
 
+// What the name `given` holds, as the run makes a new file there: `before`
+// and `type` say what the name held (when it held anything), `left` what a
+// run that did not end left there. Refused, with the system's reason, where
+// the name cannot be looked at.
+bool classify_name(const std::string& given, output_entry* known, bool work_file, at_the_name& holds,
+                   file_mark& before, mode_t& type, left_by_a_run& left, int& system_errno) {
+    output_record_module& r = record();
+    // A killed run's note is read at the output's first make in this run.
+    if (!work_file && r.notes_read.insert(key_of(given)).second) {
+        left = read_left_note(given);
+        if (!left.unproven_copy.empty()) {
+            r.pending_lines.push_back(" [Left '" + full_name_of(left.unproven_copy) +
+                                      "' as it is: it is not proven to be the file '" + full_name_of(given) +
+                                      "' as it was before a run that did not end.]");
+        }
+    }
+    holds = at_the_name::nothing;
+    if (!look_at_name(given, before, type)) {
+        if (errno != ENOENT) {
+            system_errno = errno;
+            return false;
+        }
+        // An empty name whose earlier file a killed run left aside: it comes
+        // back as this run's earlier file.
+        if (!left.copy.empty() && !left.completed) take_over(given, left.copy, false);
+        return true;
+    }
+    if (work_file || (known != nullptr && known->identity_known() && holds_marked_file(given, known->identity))) {
+        holds = at_the_name::runs_own;
+    } else if (known != nullptr && !known->hidden.empty()) {
+        // The earlier file of the name is aside already: what holds the
+        // name now was put there since, and is not the run's to touch.
+        holds = at_the_name::another;
+    } else if (left.name_is_its_file && !left.completed && left.unproven_copy.empty()) {
+        // (Where the copy the note names is another file now, the user has
+        // been at it: the file at the name is taken for the user's.)
+        holds = at_the_name::left_by_run;
+    } else {
+        // The user's file (one that a completed run left is the user's now),
+        // or a file the run made and has let go of since.
+        holds = at_the_name::users_file;
+        if (!left.copy.empty() && !left.completed) {
+            r.pending_lines.push_back(" [Left '" + full_name_of(left.copy) + "' as it is: it is the file '" +
+                                      full_name_of(given) +
+                                      "' as it was before a run that did not end, and the name holds another "
+                                      "file now.]");
+            left.copy.clear();
+        }
+    }
+    // The copy that a completed run did not get to delete goes now.
+    if (!left.copy.empty() && left.completed) {
+        ::unlink(left.copy.c_str());
+        left.copy.clear();
+    }
+    return true;
+}
+
+// The new file `made` (open on `fd`) takes the name `given`, and what the
+// name held goes aside to the hidden name in `note.earlier_leaf`, at once:
+// exchanged where the file system can, else in two steps that leave no
+// moment in which a kill loses the user's file or the note does not tell
+// where it is. `appeared`: what the name held changed meanwhile.
+new_file_made take_the_name(output_entry* e, const std::string& given, const std::string& made, at_the_name holds,
+                            made_note& note, int& system_errno, bool& appeared) {
+    if (holds == at_the_name::nothing) {
+        if (move_without_replacing(made, given)) return new_file_made::made;
+        const int why = errno;
+        ::unlink(made.c_str());
+        appeared = why == EEXIST;
+        if (appeared) return new_file_made::taken;
+        system_errno = why;
+        return new_file_made::refused;
+    }
+    if (::renameat2(AT_FDCWD, made.c_str(), AT_FDCWD, given.c_str(), RENAME_EXCHANGE) == 0) return new_file_made::made;
+    const int why = errno;
+    if (why != EINVAL && why != ENOSYS) {
+        ::unlink(made.c_str());
+        appeared = why == ENOENT;
+        if (appeared) return new_file_made::taken;
+        system_errno = why;
+        return new_file_made::refused;
+    }
+    // A file system without the exchange: what the name holds goes to a
+    // hidden name of its own, noted first, and the new file then takes the
+    // free name exclusively.
+    const std::string aside = free_hidden_name(given);
+    if (aside.empty()) {
+        ::unlink(made.c_str());
+        system_errno = EIO;
+        return new_file_made::refused;
+    }
+    if (holds == at_the_name::users_file) {
+        note.earlier_leaf = fs::path(aside).filename().string();
+        write_note(e, given, note);
+    }
+    if (::rename(given.c_str(), aside.c_str()) != 0) {
+        system_errno = errno;
+        ::unlink(made.c_str());
+        return new_file_made::refused;
+    }
+    if (move_without_replacing(made, given)) {
+        // What was the run's, or a killed run's, goes; the user's file stays
+        // aside as the earlier file.
+        if (holds == at_the_name::users_file) {
+            output_entry& entry = entry_for(given);
+            entry.hidden = aside;
+            entry.hidden_full = full_name_of(aside);
+        } else {
+            ::unlink(aside.c_str());
+        }
+        return new_file_made::made;
+    }
+    // Another process put a file at the name meanwhile: it is left as it is,
+    // and the user's file stays aside as the earlier file, which a stop says
+    // where it is; what was the run's, or a killed run's, goes.
+    const int failed = errno;
+    ::unlink(made.c_str());
+    if (holds == at_the_name::users_file) {
+        output_entry& entry = entry_for(given);
+        entry.hidden = aside;
+        entry.hidden_full = full_name_of(aside);
+        entry.name_taken = true;
+        note.made_leaf.clear();
+        note.made = file_mark{};
+        write_note(&entry, given, note);
+    } else {
+        ::unlink(aside.c_str());
+    }
+    if (failed == EEXIST) return new_file_made::taken;
+    system_errno = failed;
+    return new_file_made::refused;
+}
+
 // One try of make_new_output_file; `appeared`: what the name held changed
 // before the new file could take it (a file took the free name, or what the
 // name held went), and the name is to be looked at again.
@@ -480,137 +758,80 @@ new_file_made make_once(const std::string& given, int& system_errno, bool& appea
     output_entry* known = find(given);
 
     // --- what the name holds now
+    at_the_name holds = at_the_name::nothing;
     file_mark before;
     mode_t type = 0;
-    at_the_name holds = at_the_name::nothing;
     left_by_a_run left;
-    if (look_at_name(given, before, type)) {
-        if (work_file) {
-            holds = at_the_name::runs_own;
-        } else if (known != nullptr && known->identity_known() && holds_marked_file(given, known->identity)) {
-            holds = at_the_name::runs_own;
-        } else if (known != nullptr && !known->hidden.empty()) {
-            // The earlier file of the name is aside already: what holds the
-            // name now was put there since, and is not the run's to touch.
-            holds = at_the_name::another;
-        } else if (known != nullptr && known->made) {
-            // The run made a file of that name and has let go of it since:
-            // what holds the name now is set aside as its earlier file.
-            holds = at_the_name::users_file;
-        } else {
-            holds = at_the_name::users_file;
-            if (type == S_IFREG) {
-                left = read_proof(given, before);
-                if (left.proven) holds = at_the_name::left_by_run;
-                if (!left.unproven_copy.empty()) {
-                    r.pending_lines.push_back(" [Left '" + full_name_of(left.unproven_copy) +
-                                              "' as it is: it is not proven to be the file '" + full_name_of(given) +
-                                              "' as it was before a run that did not end.]");
-                }
-            }
-        }
-    } else if (errno != ENOENT) {
-        system_errno = errno;
+    if (!classify_name(given, known, work_file, holds, before, type, left, system_errno)) {
         return new_file_made::refused;
     }
     if (holds == at_the_name::another) return new_file_made::taken;
+    known = find(given);
+
+    // --- the note, before anything is made: where the earlier file is or
+    // goes, and the hidden name the new file is made under
+    made_note note;
+    note.output = fs::path(given).filename().string();
+    folder_mark(given, note.folder);
+    if (holds == at_the_name::users_file) {
+        note.earlier = before;
+    } else if (known != nullptr && !known->hidden.empty()) {
+        note.earlier_leaf = fs::path(known->hidden).filename().string();
+        note.earlier = known->hidden_mark;
+    } else if (holds == at_the_name::left_by_run && !left.copy.empty()) {
+        note.earlier_leaf = fs::path(left.copy).filename().string();
+        mode_t copy_type = 0;
+        look_at_name(left.copy, note.earlier, copy_type);
+    }
+    const bool noted = !work_file;
+    output_entry* e = noted ? &entry_for(given) : known;
 
     // --- the new file, beside the name: proof that the folder takes one
-    int fd = -1;
-    const std::string made = new_file_beside(given, fd, system_errno);
-    if (made.empty()) return new_file_made::refused;
+    const std::string planned = free_hidden_name(given);
+    if (planned.empty()) {
+        system_errno = EIO;
+        return new_file_made::refused;
+    }
+    note.made_leaf = fs::path(planned).filename().string();
+    if (holds == at_the_name::users_file) note.earlier_leaf = note.made_leaf;  // the exchange puts it there
+    if (noted) write_note(e, given, note);
+    int fd = ::open(planned.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        system_errno = errno;
+        return new_file_made::refused;
+    }
     struct descriptor_closer {
         int fd;
         ~descriptor_closer() { ::close(fd); }
     } closer{fd};
-    const std::string made_leaf = fs::path(made).filename().string();
-
-    // --- what the new file carries: the copy that holds the earlier file
-    std::string earlier_leaf;
-    file_mark earlier_mark;
-    if (holds == at_the_name::users_file) {
-        earlier_leaf = made_leaf;
-        earlier_mark = before;
-    } else if (holds == at_the_name::left_by_run && !left.copy.empty()) {
-        earlier_leaf = fs::path(left.copy).filename().string();
-        mode_t copy_type = 0;
-        look_at_name(left.copy, earlier_mark, copy_type);
-    } else if (known != nullptr && !known->hidden.empty()) {
-        earlier_leaf = fs::path(known->hidden).filename().string();
-        mode_t copy_type = 0;
-        look_at_name(known->hidden, earlier_mark, copy_type);
-    }
-    if (!work_file) set_proof(fd, earlier_leaf, earlier_mark);
+    if (noted && mark_of_descriptor(fd, note.made)) write_note(e, given, note);
 
     // --- the new file takes the name, and what it held goes aside, at once
-    if (holds == at_the_name::nothing) {
-        if (!move_without_replacing(made, given)) {
-            const int why = errno;
-            ::unlink(made.c_str());
-            appeared = why == EEXIST;
-            if (appeared) return new_file_made::taken;
-            system_errno = why;
-            return new_file_made::refused;
-        }
-    } else if (::renameat2(AT_FDCWD, made.c_str(), AT_FDCWD, given.c_str(), RENAME_EXCHANGE) != 0) {
-        const int why = errno;
-        if (why != EINVAL && why != ENOSYS) {
-            ::unlink(made.c_str());
-            appeared = why == ENOENT;
-            if (appeared) return new_file_made::taken;
-            system_errno = why;
-            return new_file_made::refused;
-        }
-        // A file system without the exchange: what the name holds goes to
-        // the hidden name (in place of the new file made there), and a new
-        // file is made at the name exclusively.
-        if (::rename(given.c_str(), made.c_str()) != 0) {
-            system_errno = errno;
-            ::unlink(made.c_str());
-            return new_file_made::refused;
-        }
-        const int at_name = ::open(given.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (at_name < 0) {
-            // The user's file comes back, or, where another file has taken
-            // the name meanwhile, stays aside as the earlier file; what was
-            // the run's, or a killed run's, goes.
-            const int failed = errno;
-            if (holds != at_the_name::users_file) {
-                ::unlink(made.c_str());
-            } else if (failed == EEXIST || !move_without_replacing(made, given)) {
-                output_entry& e = entry_for(given);
-                e.hidden = made;
-                e.hidden_full = full_name_of(made);
-            }
-            if (failed == EEXIST) return new_file_made::taken;
-            system_errno = failed;
-            return new_file_made::refused;
-        }
-        ::close(closer.fd);
-        closer.fd = at_name;
-        if (!work_file) set_proof(at_name, earlier_leaf, earlier_mark);
-    }
+    const new_file_made taken = take_the_name(e, given, planned, holds, note, system_errno, appeared);
+    if (taken != new_file_made::made) return taken;
 
     // --- what the name held
     // A work file has an entry only where the run noted that it made it.
-    output_entry* e = work_file && known == nullptr ? nullptr : &entry_for(given);
+    e = work_file && known == nullptr ? nullptr : &entry_for(given);
     switch (holds) {
         case at_the_name::nothing:
         case at_the_name::another:
             break;
         case at_the_name::runs_own:
-            ::unlink(made.c_str());
+            ::unlink(planned.c_str());
             break;
         case at_the_name::left_by_run:
-            ::unlink(made.c_str());
+            ::unlink(planned.c_str());
             if (!left.copy.empty()) take_over(given, left.copy, true);
             break;
         case at_the_name::users_file:
-            e->hidden = made;
-            e->hidden_full = full_name_of(made);
+            if (e->hidden.empty()) {
+                e->hidden = planned;
+                e->hidden_full = full_name_of(planned);
+            }
             if (type == S_IFLNK) {
                 std::error_code ec;
-                const fs::path target = fs::read_symlink(made, ec);
+                const fs::path target = fs::read_symlink(e->hidden, ec);
                 r.pending_lines.push_back(" [The name '" + e->name + "' was a symbolic link to '" +
                                           (ec ? std::string("?") : target.string()) +
                                           "': this run puts a file of its own in its place, and leaves what the "
@@ -620,6 +841,7 @@ new_file_made make_once(const std::string& given, int& system_errno, bool& appea
     }
     if (e != nullptr) {
         e->made = true;
+        if (!e->hidden.empty()) e->hidden_mark = note.earlier;
         hold_file(*e, closer.fd);
     }
     return new_file_made::made;
@@ -631,7 +853,6 @@ new_file_made make_new_output_file(const std::string& name, int& system_errno) {
     system_errno = 0;
     const std::string given(base::trim_right(name));
     const guard lock(record().mutex);
-    let_go_of_gone_files();
     bool appeared = false;
     new_file_made made = make_once(given, system_errno, appeared);
     if (appeared) made = make_once(given, system_errno, appeared);
@@ -640,10 +861,39 @@ new_file_made make_new_output_file(const std::string& name, int& system_errno) {
 
 std::string make_probe_file(const std::string& name, int& system_errno) {
     system_errno = 0;
-    int fd = -1;
-    std::string made = new_file_beside(std::string(base::trim_right(name)), fd, system_errno);
-    if (!made.empty()) ::close(fd);
-    return made;
+    const std::string given(base::trim_right(name));
+    const guard lock(record().mutex);
+    output_record_module& r = record();
+    // The probe is noted, before it is made and once it is there, after the
+    // note that stands for the output now: this run's own, or, before this
+    // run has made the output, the one that a run which did not end left.
+    const std::string key = key_of(given);
+    const bool own_note = r.notes_read.count(key) > 0;
+    std::string base = own_note ? (r.notes.count(key) > 0 ? r.notes[key] : std::string()) : found_note(given);
+    if (const std::size_t at = base.find("\nprobe "); at != std::string::npos) base.resize(at + 1);
+    if (base.empty()) {
+        made_note none;
+        none.output = fs::path(given).filename().string();
+        folder_mark(given, none.folder);
+        base = note_text(none);
+    }
+    const bool noted = !is_work_file(given);
+    const std::string planned = free_hidden_name(given);
+    if (planned.empty()) {
+        system_errno = EIO;
+        return {};
+    }
+    const std::string leaf = fs::path(planned).filename().string();
+    if (noted) platform::write_claim_note(given, base + probe_line(leaf, file_mark{}));
+    const int fd = ::open(planned.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        system_errno = errno;
+        return {};
+    }
+    file_mark mark;
+    if (noted && mark_of_descriptor(fd, mark)) platform::write_claim_note(given, base + probe_line(leaf, mark));
+    ::close(fd);
+    return planned;
 }
 
 void note_made_file(const std::string& name) {
@@ -683,7 +933,6 @@ void note_opened(int unit, bool for_writing, bool made) {
     output_record_module& r = record();
     {
         const guard lock(r.mutex);
-        let_go_of_gone_files();
         if (output_entry* was = entry_on_unit(unit)) was->unit = -1;
         unit_inquiry info;
         if (for_writing && inquire_unit(unit, info) == io_ok && info.opened && info.named) {
@@ -700,10 +949,10 @@ void note_opened(int unit, bool for_writing, bool made) {
 void note_closed(int unit, const std::string& full_name, bool kept, bool complete) {
     output_record_module& r = record();
     const guard lock(r.mutex);
-    let_go_of_gone_files();
     output_entry* e = entry_on_unit(unit);
     if (e == nullptr || (!full_name.empty() && e->key != key_of(full_name))) return;
     e->unit = -1;
+    let_go_if_gone(*e);
     if (!kept) {
         e->state = output_state::deleted;
         e->hold.release();
@@ -777,6 +1026,8 @@ bool let_go_of_an_earlier_file(const file_identity& failing) {
     if (stopping) return false;
     output_record_module& r = record();
     const guard lock(r.mutex);
+    // A file held that its name no longer holds keeps its room while held.
+    let_go_of_gone_files();
     // Only a copy on the file system of the write that failed makes room for
     // it, and only one that nothing needs any more: the copy of an output
     // that is complete (a stop keeps the new file in its place), or of the
@@ -847,6 +1098,39 @@ void say_complete_outputs_at_stop() {
     for (const std::string& line : lines) say(line);
 }
 
+void settle_before_closing_lines() {
+    std::vector<std::string> lines;
+    {
+        output_record_module& r = record();
+        const guard lock(r.mutex);
+        r.closing_said = true;
+        std::erase_if(r.outputs, [](output_entry& e) {
+            if (e.unit >= 0 && e.state == output_state::writing) {
+                // Still open (the LOG, say): its note says that the file at
+                // the name stays and its copy goes, whatever ends the run.
+                if (e.noted && !e.hidden.empty()) {
+                    made_note note;
+                    note.output = fs::path(e.given).filename().string();
+                    folder_mark(e.given, note.folder);
+                    note.earlier_leaf = fs::path(e.hidden).filename().string();
+                    note.earlier = e.hidden_mark;
+                    note.kept = true;
+                    write_note(&e, e.given, note);
+                } else {
+                    clear_note(e);
+                }
+                return false;
+            }
+            if (!e.hidden.empty()) ::unlink(e.hidden.c_str());
+            clear_note(e);
+            return true;
+        });
+        for (std::string& line : r.pending_lines) lines.push_back(std::move(line));
+        r.pending_lines.clear();
+    }
+    for (const std::string& line : lines) say(line);
+}
+
 std::vector<std::string> settle_earlier_files(bool stopped) {
     std::vector<std::string> lines;
     std::vector<std::string> retained;
@@ -898,10 +1182,11 @@ std::vector<std::string> settle_earlier_files(bool stopped) {
             // Still open: settled by the next call, once it has been closed.
             if (more_to_come && e.unit >= 0 && e.state == output_state::writing) return false;
             settle_earlier(e);
-            // A file the run leaves at the name carries no proof of how the
-            // run made it, once its earlier file is settled: the next run
-            // takes it for the user's.
-            drop_proof(e);
+            // Once its earlier file is settled, the note of how the run
+            // made the output goes: the next run takes what the name holds
+            // for the user's file.
+            clear_note(e);
+            e.hold.release();
             return true;
         };
         // Each output is settled once: what is settled leaves the record.
@@ -1006,8 +1291,13 @@ void reset_output_record() {
     r.outputs.clear();
     r.work_files.clear();
     r.pending_lines.clear();
+    r.notes_read.clear();
+    r.found_notes.clear();
+    r.notes.clear();
+    r.folders.clear();
     r.closes = 0;
     r.phase = settling_phase::running;
+    r.closing_said = false;
 }
 
 }  // namespace files

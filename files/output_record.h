@@ -12,9 +12,9 @@
 // that an existing file holds does not delete that file: the openers set it
 // aside, it goes when the run ends, or comes back when the run stops before
 // its own file of that name is complete, with a line that says so. A run
-// that is killed leaves the earlier file under its hidden name, and its new
-// file carries the proof of it; the next run of that output takes the copy
-// over as its own earlier file only where that proof holds.
+// that is killed leaves the earlier file under its hidden name, and the lock
+// file beside the output holds its note of it; the next run of that output
+// takes the copy over as its own earlier file only where that note holds.
 #pragma once
 
 #include <sys/types.h>
@@ -56,15 +56,18 @@ enum class new_file_made {
 //    when the run stops without it; a link is said to be one, with its target;
 //  - a file of the run's own (one it made, see note_made_file, still the very
 //    file it made) or a work file of the run's (note_work_file) is deleted;
-//  - what a run that did not end made there, as the proof that the file
-//    carries shows, is deleted, and the hidden copy that run left of the
-//    earlier file (the proof names it, with its device, inode and birth time)
-//    becomes the earlier file, with a line that says where it was found;
+//  - what a run that did not end made there, as the note in the lock file
+//    beside the output shows, is deleted, and the hidden copy that run left
+//    of the earlier file (the note names it, with its device, inode and birth
+//    time) becomes the earlier file, with a line that says where it was
+//    found (also where that run had emptied the name);
 //  - a file put at the name of an output whose earlier file is aside already
 //    is another's: taken. (One put there after the run let go of its own
 //    file, with no earlier file aside, is set aside as the earlier file.)
-// The new file carries the proof of the earlier file's copy until the run
-// settles it (settle_earlier_files), and is held from now on (see below).
+// The lock file beside the name holds the note of the earlier file's copy
+// and of the new file, written before each step, until the run settles it
+// (settle_earlier_files); the new file is the output's from now on (see
+// below).
 new_file_made make_new_output_file(const std::string& name, int& system_errno);
 // A new, empty file of the run's own beside `name`, under a hidden name of
 // it, that the caller writes and deletes to prove that the folder takes a new
@@ -122,12 +125,12 @@ bool has_earlier_file(int unit);
 // output were there. The record holds the device and inode of the file that
 // the opener opened for writing under each output's name (note_opened), and
 // every reopen of an output and every output before the closing lines of a
-// run that ends well are checked against it. The record holds that file by a
+// run that ends well are checked against it. The record keeps the file's
+// birth time, which tells it apart from a later file given its inode number;
+// on a file system that keeps no birth time, it holds the file by a
 // descriptor of its own while the name holds it, so that its inode cannot be
-// freed and its number given to another file, and it keeps the file's birth
-// time where the file system keeps one, which tells the file apart once it
-// is let go (a file deleted or moved away keeps no room on the disk) and
-// where no descriptor could be held.
+// freed and its number given to another file (a file deleted or moved away
+// is let go: it keeps no room on the disk).
 
 enum class output_change {
     none,      // the name holds the file the run wrote, or is no output of the run
@@ -186,15 +189,20 @@ void say_waiting_lines();
 // At a stop: a line for each complete output that is still there and not
 // open (its state is then the stop's to say), by its full name; each once.
 void say_complete_outputs_at_stop();
+// Before the closing lines of a run that ends without error: every output
+// closed by now is settled (its earlier file goes, and the note of how the
+// run made it), and each output still open is noted to stay, so that a run
+// killed once it has said that it completed leaves no output to be taken
+// for a killed run's.
+void settle_before_closing_lines();
 // At the end of the run, for each output closed by now (an output still
 // open waits for the next call, after it has been closed). After a stop
 // (`stopped`): an output that is complete is kept and its earlier file goes;
 // one that is not is deleted where the name still holds it, and its earlier
 // file put back, with a line that says so; where something else has taken
 // the name, the earlier file stays under its hidden name and a line says
-// where. After a run without error every earlier file goes. A file the run
-// leaves at an output's name no longer carries the proof of how the run made
-// it. Returns the outputs written in parts that the stop leaves unfinished,
+// where. After a run without error every earlier file goes. Each settled
+// output's note goes from the lock file beside it. Returns the outputs written in parts that the stop leaves unfinished,
 // with no earlier file to come back: the caller says that each is retained.
 std::vector<std::string> settle_earlier_files(bool stopped);
 // Forgets every output, touching no file (a new run in the same process).

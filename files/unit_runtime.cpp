@@ -23,6 +23,7 @@
 
 #include "base/run_state.h"
 #include "files/output_record.h"
+#include "platform/platform.h"
 #include "platform/write_all.h"
 
 namespace files {
@@ -1114,8 +1115,7 @@ int unit_descriptor(int unit, int& fd) {
 
 std::string full_file_name(const std::string& name) {
     std::error_code ec;
-    fs::path p = fs::absolute(name, ec);
-    if (ec) return name;
+    fs::path p = platform::absolute_name(name);
     const bool climbs = std::any_of(p.begin(), p.end(), [](const fs::path& part) { return part == ".."; });
     if (!climbs || p.filename().empty() || p.filename() == "." || p.filename() == "..") {
         return p.lexically_normal().string();

@@ -371,8 +371,8 @@ struct run_file {
 // One claim of this process: the lock file beside the claimed file that
 // carries it (fd -1: none), through which its note is written; the system's
 // name, where it carries it; the claim's line in the run's files; and the
-// note that the lock file beside held when the claim was taken, until the
-// claim is asked for again.
+// note that the lock file beside held when the claim was taken, until this
+// run writes its own there.
 struct held_claim {
     held_lock beside;
     held_lock name;
@@ -405,7 +405,7 @@ public:
     void release() {
         const bool own = ::getpid() == owner;
         for (const auto& [file, claim] : held) {
-            let_go_of(claim.beside, own);
+            let_go_of(claim.beside, own && claim.note_found.empty());
             if (claim.name.fd >= 0) names.remove(claim.name.fd);
             let_go_of(claim.name, own);
         }
@@ -1139,7 +1139,7 @@ struct claim_walk {
     }
     // Held elsewhere, at `lock`: what was taken goes.
     claim_result refused_by(const std::string& lock) {
-        let_go_of(claim.beside, true);
+        let_go_of(claim.beside, claim.beside.fd < 0 || note_in(claim.beside.fd).empty());
         let_go_of(claim.name, true);
         for (std::size_t k = 0; k < in_folder.size(); ++k) {
             if (in_folder[k]) drop_key(table.folders[k], claim.key);
@@ -1281,7 +1281,6 @@ claim_result claim_output_file(const std::string& name, claim_detail& detail) {
             if (!detail.lock.empty()) break;
             if (std::find(f.keys.begin(), f.keys.end(), held.key) != f.keys.end()) detail.lock = f.file;
         }
-        held.note_found.clear();
         return claim_result::taken;
     }
 
@@ -1370,7 +1369,7 @@ void release_output_claim(const std::string& name) {
     const auto found = table.held.find(real.string());
     if (found == table.held.end()) return;
     const bool own = ::getpid() == table.owner;
-    let_go_of(found->second.beside, own);
+    let_go_of(found->second.beside, own && found->second.note_found.empty());
     table.forget_name(found->second.name);
     let_go_of(found->second.name, own);
     if (own) {
@@ -1400,6 +1399,8 @@ bool write_claim_note(const std::string& name, const std::string& text) {
     const auto found = table.held.find(full_name_of(name, table).string());
     if (found == table.held.end() || found->second.beside.fd < 0) return false;
     const int fd = found->second.beside.fd;
+    // The note found is this run's to replace from now on.
+    found->second.note_found.clear();
     const std::string contents = text.empty() ? std::string() : std::string(note_mark) + text;
     std::size_t put = 0;
     while (put < contents.size()) {

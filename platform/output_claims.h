@@ -179,13 +179,15 @@ void release_output_claims();
 // note's text. The system lets go of a claim however its run ends, so a run
 // that takes a claim afresh over a run that did not end well finds that
 // run's note, and can tell from it what that run left of the file. A run
-// that ends well removes its lock files, notes and all.
+// removes its lock files when it lets go of its claims, but never one that
+// holds the note of a run that did not end which this run has not replaced
+// with its own: the next run of the file reads it.
 
 // The note (its text, without its first line) that the lock file beside
 // `name` held when this process took its claim afresh: what a run that did
-// not end wrote there. "" for none, and once the claim has been asked for
-// again by claim_output_file (this process held it already). `name` is
-// spelt as for claim_output_file, and leads to the same claim.
+// not end wrote there. "" for none, and once this process has written its
+// own note there. `name` is spelt as for claim_output_file, and leads to the
+// same claim.
 std::string claim_note_found(const std::string& name);
 
 // Replaces the note in the lock file beside `name` that carries this

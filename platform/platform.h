@@ -61,6 +61,17 @@ void zvgetprogrampathname(std::string& name, bool& fullnamefoundok, bool& relati
 void zvgetcurrentdirectory(std::string& name, bool& foundok,
                            std::size_t name_length = full_name_length);
 
+// The folder the run was started in, taken from the system once, at the
+// first call (start-up makes it): the program never changes its current
+// directory. "" where the system gave none at that first call.
+const std::string& run_folder();
+// `name` made absolute against the current folder, lexically: nothing
+// resolved. The current folder is asked for without allocating anything,
+// so that a refused allocation cannot leave a name quietly relative; where
+// the system cannot tell it, the run's folder stands for it. A name that is
+// absolute already is given back as it is.
+std::string absolute_name(const std::string& name);
+
 // Value of the environment variable `envtoget` (trailing blanks ignored).
 //   unset or empty:             foundok true,  envvalue " ", lenenvvalue 1
 //   fits `envvalue_length`:     foundok true,  envvalue the value, lenenvvalue its length

@@ -195,6 +195,29 @@ void zvgetcurrentdirectory(std::string& name, bool& foundok, std::size_t name_le
     }
 }
 
+const std::string& run_folder() {
+    static const std::string folder = [] {
+        std::string name;
+        bool found = false;
+        zvgetcurrentdirectory(name, found, 4096);
+        return found ? name : std::string();
+    }();
+    return folder;
+}
+
+std::string absolute_name(const std::string& name) {
+    if (name.empty() || name.front() == '/') return name;
+    // The current folder into a buffer of the call's own: asking for it
+    // allocates nothing, so a refused allocation cannot make the name
+    // quietly relative; where the system cannot tell it, the run's folder.
+    char here[PATH_MAX];
+    std::string full = ::getcwd(here, sizeof here) != nullptr ? std::string(here) : run_folder();
+    if (full.empty()) return name;
+    if (full.back() != '/') full.push_back('/');
+    full.append(name);
+    return full;
+}
+
 bool set_environment_variable(std::string_view name, std::string_view value) {
     const std::string key = significant_name(name);
     if (key == " " || key.find_first_of(std::string_view("=\0", 2)) != std::string::npos) return false;

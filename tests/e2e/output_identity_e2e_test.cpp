@@ -137,18 +137,18 @@ private:
 
 // The results file of every_output.cmf is written, closed, and reopened
 // later to add to it. While it is closed it is removed and another file is
-// made under its name: where the run holds its file, the system cannot give
-// the new file the old number; where it cannot hold it (the system gives
-// the run no descriptor of its own files: here /proc/<pid>/fd is hidden), a
-// file system such as ext4 gives the new file the freed number at once, and
-// the run tells it apart by its birth time. Either way the run refuses to
-// write to it, stops as a user error, and leaves the new file as it was.
+// made under its name, which a file system such as ext4 gives the freed
+// number at once: the run, which holds no descriptor of its own on a file
+// system that keeps birth times (nor could, where the system gives it none
+// of its own files: here /proc/<pid>/fd is hidden), tells the new file apart
+// by its birth time. Either way the run refuses to write to it, stops as a
+// user error, and leaves the new file as it was.
 TEST(OutputIdentityE2E, AFileMadeAgainUnderAnOutputsNameIsNeverTakenForIt) {
     struct Case {
         const char* what;
-        bool hold_hidden;  // the run can hold no file
+        bool hold_hidden;  // the system shows the run none of its descriptors
     };
-    for (const Case c : {Case{"held", false}, Case{"not held", true}}) {
+    for (const Case c : {Case{"with the run's descriptors", false}, Case{"without them", true}}) {
         SCOPED_TRACE(c.what);
         test_support::temp_dir dir("output-identity-inode");
         const fs::path home = fs::canonical(dir.path());
@@ -224,11 +224,7 @@ TEST(OutputIdentityE2E, AFileMadeAgainUnderAnOutputsNameIsNeverTakenForIt) {
         const std::string out = bytes_of(out_file);
 
         ASSERT_NE(old_number, 0u) << out;
-        if (c.hold_hidden) {
-            EXPECT_EQ(new_number, old_number) << "the file system gave the new file another number";
-        } else {
-            EXPECT_NE(new_number, old_number) << "the number of a file the run holds was given to another";
-        }
+        EXPECT_EQ(new_number, old_number) << "the file system gave the new file another number";
         EXPECT_EQ(status, 1) << out;
         EXPECT_TRUE(has(out, "(E-Output file replaced during the run)")) << out;
         EXPECT_FALSE(has(out, "completed without error")) << out;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -49,6 +50,31 @@ protected:
     static void close(int unit, const char* how) {
         std::string errmes;
         files::clseq(unit, how, errmes);
+    }
+    // A run killed once it has made `name` new and written a line to it: a
+    // child process that does so and ends at once, as a SIGKILL ends a run
+    // (its locks go with it, its lock files and their notes stay). Its exit
+    // status: 0, or 1 where the open failed; 2 is added where it said that
+    // it found the copy `expect_found` (a full name; "" expects no such line).
+    static int killed_run(const std::string& name, const std::string& expect_found = "") {
+        files::release_claims();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            files::reset_output_record();
+            bool openok = false;
+            std::string errmes;
+            const int unit = take_unit();
+            const std::string out = output_of([&] { files::opflpn(unit, name, "new", "formatted", openok, errmes); });
+            if (!openok) ::_exit(1);
+            files::write_line(unit, "killed");
+            files::flush_unit(unit);
+            const bool found = !expect_found.empty() && out.find(" [Found '" + expect_found + "'") != std::string::npos;
+            ::_exit(found ? 2 : 0);
+        }
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 };
 
@@ -190,12 +216,12 @@ TEST_F(EarlierFiles, AnEarlierFileWhoseNameIsTakenStaysAsideAndIsNamed) {
 }
 
 // Runs that did not end (killed) each leave the name with an unfinished file
-// and the user's file under the hidden name, and the proof of both on the
-// file at the name. The next run takes that copy over as its earlier file and
-// deletes what the killed run left, so there is never more than the one copy;
-// its stop puts it back, its good end drops it. Where the name is free by
-// then (what the killed run left there has been removed), nothing proves the
-// copy: it is left as it is.
+// and the user's file under the hidden name, and the note of both in the
+// lock file beside the name. The next run takes that copy over as its
+// earlier file and deletes what the killed run left, so there is never more
+// than the one copy; its stop puts it back, its good end drops it. Where the
+// name is free by then (what the killed run left there has been removed),
+// the note still leads to the copy, which comes back the same way.
 TEST_F(EarlierFiles, AHiddenCopyThatARunLeftIsTakenOverAndNeverDoubled) {
     struct Case {
         const char* what;
@@ -208,7 +234,7 @@ TEST_F(EarlierFiles, AHiddenCopyThatARunLeftIsTakenOverAndNeverDoubled) {
     const std::vector<Case> cases = {
         {"stop", "delete", true, "the user's\n", false, false},
         {"good end", "keep", false, "new\n", false, false},
-        {"stop, the name free", "delete", true, "", true, false},
+        {"stop, the name free", "delete", true, "the user's\n", true, false},
         {"good end, the name free", "keep", false, "new\n", true, false},
         {"stop, a long name", "delete", true, "the user's\n", false, true},
         {"good end, a long name", "keep", false, "new\n", false, true},
@@ -221,47 +247,35 @@ TEST_F(EarlierFiles, AHiddenCopyThatARunLeftIsTakenOverAndNeverDoubled) {
         files::reset_output_record();
         for (const std::string& leaf : set_aside()) fs::remove(leaf);
         write_file(name, "the user's\n");
-        // Two runs killed: each forgets everything and leaves its file.
+        // Two runs killed: the second finds the first one's copy.
         std::vector<std::string> copies;
         for (int killed = 0; killed < 2; ++killed) {
-            bool openok = false;
-            std::string errmes;
-            const int unit = take_unit();
-            const std::string out = output_of([&] { files::opflpn(unit, name, "new", "formatted", openok, errmes); });
-            ASSERT_TRUE(openok);
+            const std::string full_copy = copies.empty() ? std::string() : (fs::current_path() / copies[0]).string();
+            EXPECT_EQ(killed_run(name, full_copy), killed == 1 ? 2 : 0);
             copies = set_aside();
             ASSERT_EQ(copies.size(), 1u);
             EXPECT_EQ(copies[0].rfind(c.long_name ? ".zvearlier-" : ".out.txt.earlier-", 0), 0u) << copies[0];
-            const std::string full_copy = (fs::current_path() / copies[0]).string();
-            EXPECT_EQ(out.find(" [Found '") != std::string::npos, killed == 1) << out;
-            if (killed == 1) {
-                EXPECT_NE(out.find(" [Found '" + full_copy + "', the file '" +
-                                   (fs::current_path() / name).string() + "' as it was before a run that did not end"),
-                          std::string::npos)
-                    << out;
-            }
-            files::write_line(unit, "killed");
-            files::reset_units();
-            files::reset_output_record();
             EXPECT_EQ(read_file(copies[0]), "the user's\n");
+            EXPECT_EQ(read_file(name), "killed\n");
         }
         if (c.name_free) fs::remove(name);
+        files::reset_output_record();
         bool openok = false;
         std::string errmes;
         const int unit = take_unit();
         const std::string out = output_of([&] { files::opflpn(unit, name, "new", "formatted", openok, errmes); });
         ASSERT_TRUE(openok);
-        EXPECT_EQ(out.find(" [Found '") != std::string::npos, !c.name_free) << out;
+        EXPECT_NE(out.find(" [Found '" + (fs::current_path() / copies[0]).string() + "', the file '" +
+                           (fs::current_path() / name).string() + "' as it was before a run that did not end"),
+                  std::string::npos)
+            << out;
         files::write_line(unit, "new");
         close(unit, c.close);
         output_of([&] { files::settle_earlier_files(c.stopped); });
         EXPECT_EQ(fs::exists(name) ? read_file(name) : std::string(), c.left);
-        // The copy no proof names any more is the user's file, as it was.
-        EXPECT_EQ(set_aside(), c.name_free ? copies : std::vector<std::string>{});
-        if (c.name_free) {
-            EXPECT_EQ(read_file(copies[0]), "the user's\n");
-        }
+        EXPECT_EQ(set_aside(), std::vector<std::string>{});
         fs::remove(name);
+        files::release_claims();
     }
 }
 
@@ -290,13 +304,7 @@ TEST_F(EarlierFiles, OnlyAProvenCopyIsTakenOver) {
         write_file("other.txt", "another file\n");
         std::string planted = ".out.txt.earlier-AAAAAA";
         if (c.proven_then_replaced) {
-            bool openok = false;
-            std::string errmes;
-            const int unit = take_unit();
-            output_of([&] { files::opflpn(unit, "out.txt", "new", "formatted", openok, errmes); });
-            ASSERT_TRUE(openok);
-            files::reset_units();
-            files::reset_output_record();
+            ASSERT_EQ(killed_run("out.txt"), 0);
             planted = set_aside().at(0);
             fs::remove(planted);
             write_file(planted, "the user's good file\n");
@@ -321,6 +329,7 @@ TEST_F(EarlierFiles, OnlyAProvenCopyIsTakenOver) {
         const std::string left = " [Left '" + (fs::current_path() / planted).string() + "' as it is";
         EXPECT_EQ(out.find(left) != std::string::npos, c.proven_then_replaced) << out;
         fs::remove(planted);
+        files::release_claims();
     }
 }
 

@@ -149,7 +149,7 @@ TEST(OutputClaims, AKilledHoldersNoteIsFoundByTheNextClaimOnly) {
         {"a note, the name spelt another way", "x", "sub/../out.har", false, "x"},
         {"a note emptied again", "", "out.har", false, ""},
         {"no note", nullptr, "out.har", false, ""},
-        {"a note, the claim asked for twice", "y", "out.har", true, ""},
+        {"a note, the claim asked for twice", "y", "out.har", true, "y"},
     };
     for (const note_case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -180,6 +180,8 @@ TEST(OutputClaims, AKilledHoldersNoteIsFoundByTheNextClaimOnly) {
         }
         EXPECT_EQ(platform::claim_note_found(spelling), c.found);
         EXPECT_TRUE(platform::write_claim_note(spelling, "mine"));
+        // This run's own note stands in its place from now on.
+        EXPECT_EQ(platform::claim_note_found(spelling), "");
         {
             claiming_child other(name);
             EXPECT_FALSE(other.took());
@@ -187,6 +189,27 @@ TEST(OutputClaims, AKilledHoldersNoteIsFoundByTheNextClaimOnly) {
         platform::release_output_claims();
         EXPECT_FALSE(fs::exists(dir / ".out.har.lock"));
     }
+    // A killed holder's note that the next holder lets go of without writing
+    // its own stays in the lock file, for the run after it.
+    const test_support::temp_dir dir("output-claims-note-kept");
+    const std::string name = dir / "out.har";
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        int error = 0;
+        if (platform::claim_output_file(name, error) != claim_result::taken) ::_exit(1);
+        if (!platform::write_claim_note(name, "left for the next\n")) ::_exit(2);
+        ::raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+    ASSERT_EQ(claim(name), claim_result::taken);
+    platform::release_output_claims();
+    ASSERT_TRUE(fs::exists(dir / ".out.har.lock"));
+    ASSERT_EQ(claim(name), claim_result::taken);
+    EXPECT_EQ(platform::claim_note_found(name), "left for the next\n");
+    EXPECT_TRUE(platform::write_claim_note(name, ""));
+    platform::release_output_claims();
+    EXPECT_FALSE(fs::exists(dir / ".out.har.lock"));
 }
 
 // Where the lock file beside a file cannot carry its claim, the claim is
