@@ -725,6 +725,7 @@ void zvstop(std::string errmes) {
     // begins: the run ends as interrupted, unless its closing lines had
     // already begun. Otherwise the end begins the closing lines here, and a
     // signal during the steps below adds nothing to them.
+    bool complete_outputs_said = false;
     if (!ts().complete && !begins_with(message, "E") && platform::pending_interrupt() != 0 &&
         platform::on_interrupt_thread()) {
         const std::string name = platform::signal_name(platform::take_pending_interrupt());
@@ -733,6 +734,7 @@ void zvstop(std::string errmes) {
         set_errmes(message, text);
         // The outputs the run closed on its way to its end are complete.
         say_complete_outputs();
+        complete_outputs_said = true;
     }
     if (!begins_with(message, "E")) ts().complete = true;
 
@@ -802,7 +804,7 @@ void zvstop(std::string errmes) {
     // back) is said before the closing lines, as a stop says it. Files still
     // open (the LOG) are settled at the very end.
     if (begins_with(message, "E") && !ts().settled_at_stop) {
-        say_complete_outputs();
+        if (!complete_outputs_said) say_complete_outputs();
         settle_earlier_files(true);
         ts().settled_at_stop = true;
     }
