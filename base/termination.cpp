@@ -224,6 +224,7 @@ struct termination_state {
     int interrupts_deferred = 0;     // interrupts_deferred scopes now alive
     bool ended = false;              // zvstop has finished: every file is closed
     bool complete = false;           // every output closed, the closing lines begun
+    bool settled_at_stop = false;    // a fatal stop has said what became of the outputs
 };
 
 termination_state& ts() {
@@ -459,6 +460,7 @@ void tell_master(const std::string& tag, const std::string& working) {
     close_registered_by_action();
     say_complete_outputs();
     settle_earlier_files(true);
+    ts().settled_at_stop = true;
     print_original_err_format(caller, working);
     zvstop(working);
 }
@@ -723,6 +725,7 @@ void zvstop(std::string errmes) {
     // begins: the run ends as interrupted, unless its closing lines had
     // already begun. Otherwise the end begins the closing lines here, and a
     // signal during the steps below adds nothing to them.
+    bool complete_outputs_said = false;
     if (!ts().complete && !begins_with(message, "E") && platform::pending_interrupt() != 0 &&
         platform::on_interrupt_thread()) {
         const std::string name = platform::signal_name(platform::take_pending_interrupt());
@@ -731,6 +734,7 @@ void zvstop(std::string errmes) {
         set_errmes(message, text);
         // The outputs the run closed on its way to its end are complete.
         say_complete_outputs();
+        complete_outputs_said = true;
     }
     if (!begins_with(message, "E")) ts().complete = true;
 
@@ -788,7 +792,21 @@ void zvstop(std::string errmes) {
     // what it says it wrote.
     if (!begins_with(message, "E") && registered_file_layer_hooks().end_of_run_output_check) {
         const std::string changed = registered_file_layer_hooks().end_of_run_output_check();
-        if (begins_with(changed, "E")) set_errmes(message, changed);
+        if (begins_with(changed, "E")) {
+            set_errmes(message, changed);
+            // The verdict follows the lines that name what became of the
+            // output, as a stop's follows its report.
+            say(cat({"(", trim_right(changed), ")"}));
+        }
+    }
+    // A run that ends with an error here, not through a fatal stop: what
+    // became of its outputs (those it completed, the earlier files that come
+    // back) is said before the closing lines, as a stop says it. Files still
+    // open (the LOG) are settled at the very end.
+    if (begins_with(message, "E") && !ts().settled_at_stop) {
+        if (!complete_outputs_said) say_complete_outputs();
+        settle_earlier_files(true);
+        ts().settled_at_stop = true;
     }
     if (!begins_with(message, "E") && registered_file_layer_hooks().settle_before_closing_lines) {
         registered_file_layer_hooks().settle_before_closing_lines();

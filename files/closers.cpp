@@ -249,7 +249,11 @@ bool is_file(const std::string& name) { return !name.empty() && holds_own_file(n
 }  // namespace
 
 void say_deleted_at_stop(std::string_view name) {
-    out("t", " [Deleted '" + std::string(trim_right(name)) + "': the run stopped before it was complete.]");
+    // By the full name that every other line gives the file, whatever name
+    // the caller kept (a name that climbs out of a linked folder is the file
+    // the system took it for).
+    out("t", " [Deleted '" + full_file_name(std::string(trim_right(name))) +
+                 "': the run stopped before it was complete.]");
 }
 
 namespace {

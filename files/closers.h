@@ -36,6 +36,7 @@ void keep_and_name(int unit, std::initializer_list<std::string_view> messages, s
 // name goes without a word; a work file goes quietly.
 void delete_at_stop(int unit, std::string& errmes);
 void say_when_deleted_at_stop(int unit);
+// Says that the file of the name is gone, by its full name.
 void say_deleted_at_stop(std::string_view name);
 // Closes an unfinished result on the unit (clseq), deleting it, and says so
 // by its full name (say_deleted_at_stop) once it is gone.

@@ -25,6 +25,7 @@
 #include "files/output_record.h"
 #include "files/file_text.h"
 #include "files/openers.h"
+#include "platform/open_files.h"
 
 namespace files {
 
@@ -272,7 +273,9 @@ bool users_temporary_log(const std::string& name, struct timespec& changed) {
 // Where every temporary name for a LOG file is taken, the one of them whose
 // file is the temporary LOG that an earlier run of this user kept and that
 // no live run holds, the oldest first, removed and created again for this
-// run. A LOG that a run keeps as its record stays until every name is taken;
+// run. A LOG that a live process has open (a run of an older program, which
+// claims no names, writing it) is no earlier run's: it is taken only when
+// the system tells that no process has it open. A LOG that a run keeps as its record stays until every name is taken;
 // then the oldest makes room, so that kept files never stop a run from
 // starting. Another user's file, a file of the user's own that is not a
 // temporary LOG, and the name of a live run (its claim) are never touched.
@@ -292,7 +295,9 @@ bool take_over_dead_log(const std::vector<std::string>& taken, std::string& fnam
         struct timespec now {};
         int other_failure = 0;
         std::error_code removed;
-        if (users_temporary_log(name, now) && std::filesystem::remove(name, removed) &&
+        if (users_temporary_log(name, now) &&
+            platform::file_open_by_a_process(name) == platform::open_answer::no &&
+            std::filesystem::remove(name, removed) &&
             create_exclusively(name, other_failure)) {
             out_t("\\\\n %% Every name for a temporary LOG file is taken: this run takes the name\\\\n    '" + name +
                   "',\\\\n    and replaces the temporary LOG that an earlier run kept there.");

@@ -7,7 +7,9 @@
 // because a file did not open only when the file was an output of the run
 // that was removed or replaced while the run wrote it; otherwise openok says
 // so and the caller decides.
+#include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "base/callinfo.h"
 #include "base/output.h"
@@ -20,6 +22,7 @@
 #include "files/file_text.h"
 #include "files/openers.h"
 #include "files/units.h"
+#include "platform/file_owners.h"
 
 namespace files {
 
@@ -63,6 +66,19 @@ const char* folder_problem_text(platform::folder_problem problem) {
     return "does not exist";
 }
 
+// Where the system refused to move the file of the name (EPERM, EACCES)
+// because it is another user's in a folder with the sticky bit: whose it is
+// and why only its owner may move it.
+void say_whose_file_the_sticky_bit_keeps(const std::string& name, int refused) {
+    if (refused != EPERM && refused != EACCES) return;
+    const std::optional<uid_t> owner = platform::kept_by_sticky_folder(name);
+    if (!owner) return;
+    const std::string user = platform::user_name_of(*owner);
+    const std::string uid = std::to_string(*owner);
+    out("  That file belongs to " + (user.empty() ? "uid " + uid : "user '" + user + "' (uid " + uid + ")") +
+        ", and the sticky bit of its folder lets only the file's owner move or delete it.");
+}
+
 // The explanation lines of a failed opening (all in mode "t").
 void explain_failure(const std::string& name, bool is_new, std::string& errmes) {
     if (is_new) {
@@ -80,6 +96,7 @@ void explain_failure(const std::string& name, bool is_new, std::string& errmes) 
                 if (oseq.set_aside_errno != 0) {
                     out("  The file of that name could not be set aside beside it: " +
                         std::string(std::strerror(oseq.set_aside_errno)) + ".");
+                    say_whose_file_the_sticky_bit_keeps(name, oseq.set_aside_errno);
                 }
                 break;
             case 5:

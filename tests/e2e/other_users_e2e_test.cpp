@@ -36,6 +36,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -892,6 +893,64 @@ TEST_F(OtherUsersE2E, ARunThatNoLockCanProtectSaysWhyAndRuns) {
             }
     };
     for (const no_lock_case& c : cases) one(c);
+}
+
+// Another user's file at the name of an output, in a folder with the sticky
+// bit: the shared folder (mode 1777), or a group folder (mode 1775, of the
+// user's group) where a colleague's earlier run left its results, which the
+// group may write. The run cannot set the file aside: it says whose file it
+// is, by the user database's name where it has one, and that the sticky bit
+// of its folder lets only the file's owner move or delete it; the file stays
+// as it was.
+struct sticky_case {
+    const char* what;
+    bool group_folder;  // else the shared folder
+    uid_t owner;
+    std::string whose;  // as the run names the owner
+};
+
+TEST_F(OtherUsersE2E, AnotherUsersFileAtAnOutputsNameInAStickyFolderIsSaidToBeTheirs) {
+    const std::vector<sticky_case> cases = {
+        {"the shared folder, the other user's file", false, other_user, "user 'nobody' (uid 65534)"},
+        {"a group folder, a colleague's file", true, user + 1, "uid " + std::to_string(user + 1)},
+    };
+    for (const sticky_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        private_machine machine("other-users-sticky");
+        // The user database that names the other user, and not the colleague.
+        machine.give_home(fs::perms::owner_all);
+        fs::path folder = machine.shared();
+        std::string where = work;
+        if (c.group_folder) {
+            folder = machine.tmp() / "group";
+            where = "/tmp/group";
+            fs::create_directory(folder);
+            for (const fs::directory_entry& e : fs::directory_iterator(machine.shared())) {
+                if (e.is_regular_file()) fs::copy_file(e.path(), folder / e.path().filename());
+            }
+            ASSERT_EQ(::chown(folder.c_str(), 0, user), 0);
+            fs::permissions(folder, fs::perms::owner_all | fs::perms::group_all | fs::perms::others_read |
+                                        fs::perms::others_exec | fs::perms::sticky_bit);
+        }
+        const fs::path taken = folder / "gragg_results.har";
+        const std::string theirs = "the results of another user's run\n";
+        std::ofstream(taken) << theirs;
+        ASSERT_EQ(::chown(taken.c_str(), c.owner, c.group_folder ? user : c.owner), 0);
+        fs::permissions(taken, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                   fs::perms::group_write | fs::perms::others_read |
+                                   (c.group_folder ? fs::perms::none : fs::perms::others_write));
+
+        test_support::running_program p({where + "/brantel_old", "-cmf", "g1.cmf"}, where, machine.as(user));
+        const test_support::program_result r = p.wait(std::chrono::seconds(600));
+        ASSERT_TRUE(r.exited) << r.failure << "\n" << r.out;
+        EXPECT_EQ(r.exit_status, 1) << r.out;
+        EXPECT_TRUE(has(r.out, "   The file of that name could not be set aside beside it: Operation not permitted.\n"
+                               "   That file belongs to " + c.whose + ", and the sticky bit of its folder lets only "
+                               "the file's owner move or delete it.\n"))
+            << r.out;
+        std::ifstream in(taken, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), theirs);
+    }
 }
 
 }  // namespace

@@ -334,6 +334,11 @@ TEST(OutputIdentityE2E, AStopNamesAndPutsBackTheFileANameClimbingThroughALinkSta
     EXPECT_TRUE(bytes_of(real / "upd.har") == earlier);
     EXPECT_FALSE(fs::exists(work / "upd.har"));
     EXPECT_FALSE(has(r.out, "'" + (work / "upd.har").string() + "'")) << r.out;
+    // The run's own unfinished file is deleted under the name of the file
+    // it was, as every other line names it.
+    EXPECT_TRUE(has(r.out, " [Deleted '" + (real / "upd.har").string() + "': the run stopped before it was complete.]"))
+        << r.out;
+    EXPECT_FALSE(has(r.out, "sub/../upd.har'")) << r.out;
     EXPECT_TRUE(hidden_copies_in(work).empty());
     EXPECT_TRUE(hidden_copies_in(real).empty());
 }

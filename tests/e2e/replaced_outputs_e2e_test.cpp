@@ -16,6 +16,7 @@
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/support/held_processes.h"
 #include "tests/support/run_program.h"
+#include "tests/support/stopped_runs.h"
 #include "tests/support/temp_dir.h"
 
 namespace replaced_outputs_e2e {
@@ -41,6 +42,15 @@ std::string bytes_of(const fs::path& path) {
     return text.str();
 }
 
+// The program and its auxiliary files in `home`, with the example's data and
+// the Command file `cmf`.
+void copy_program_and(const fs::path& home, const char* cmf) {
+    for (const char* f : {"brantel_old", "brantel_old.axs", "brantel_old.axt"}) fs::copy_file(e2e::built(f), home / f);
+    for (const char* f : {"sets.har", "basedata.har", "params.har", cmf}) {
+        fs::copy_file(e2e::binary_dir() / "examples" / f, home / f);
+    }
+}
+
 const std::string files_retained = "Retained (possibly incomplete) file";
 
 class ReplacedOutputE2E : public ::testing::TestWithParam<replaced_case> {};
@@ -49,10 +59,7 @@ TEST_P(ReplacedOutputE2E, StopsAsAUserErrorNamingTheOutputAndLeavesWhatTookItsPl
     const replaced_case& c = GetParam();
     const test_support::temp_dir dir("replaced-output");
     const fs::path home = fs::canonical(dir.path());
-    for (const char* f : {"brantel_old", "brantel_old.axs", "brantel_old.axt"}) fs::copy_file(e2e::built(f), home / f);
-    for (const char* f : {"sets.har", "basedata.har", "params.har", "every_output.cmf"}) {
-        fs::copy_file(e2e::binary_dir() / "examples" / f, home / f);
-    }
+    copy_program_and(home, "every_output.cmf");
     // What a link in the output's place leads to: a file of the user's.
     const fs::path target = home / "users_copy.har";
     fs::copy_file(home / "basedata.har", target);
@@ -134,6 +141,70 @@ INSTANTIATE_TEST_SUITE_P(
                       replaced_case{"DisplayFolder", "every_output.dis", change::folder},
                       replaced_case{"TablesRemoved", "every_output_tables.csv", change::removed}),
     [](const ::testing::TestParamInfo<replaced_case>& info) { return std::string(info.param.what); });
+
+// A rerun over a good run's outputs, one of which is removed once the rerun
+// has opened it for the last time (the results, which it reopens to write;
+// a file of the model's WRITE statements). The rerun ends as a user error
+// whose verdict follows the lines that say the output was removed; the
+// earlier file comes back under the name, and that is said, as everything
+// the end says of the outputs, before the closing lines.
+struct removed_late_case {
+    const char* what;
+    const char* output;  // as johansen.cmf names it
+    const char* kind;    // as the line of its last opening says it
+    const char* after_opening;  // the line the run writes next
+};
+
+void PrintTo(const removed_late_case& c, std::ostream* os) { *os << c.what; }
+
+class RemovedAfterItsLastOpeningE2E : public ::testing::TestWithParam<removed_late_case> {};
+
+TEST_P(RemovedAfterItsLastOpeningE2E, TheVerdictFollowsTheReportAndThePutBackLineComesBeforeTheClosingLines) {
+    const removed_late_case& c = GetParam();
+    const test_support::temp_dir dir("removed-late");
+    const fs::path home = fs::canonical(dir.path());
+    copy_program_and(home, "johansen.cmf");
+    const std::vector<std::string> args = {(home / "brantel_old").string(), "-cmf", "johansen.cmf"};
+    const test_support::program_result good = test_support::run_program(args, home.string());
+    ASSERT_TRUE(good.exited && good.exit_status == 0) << good.out;
+    const fs::path output = home / c.output;
+    const std::string earlier = bytes_of(output);
+
+    // Held in its terminal's writes a line after the last opening, while it
+    // writes the output, and the output removed then.
+    const test_support::signalled_run r =
+        test_support::run_held_at_line(args, home, c.after_opening, [&](pid_t) { fs::remove(output); });
+    ASSERT_TRUE(r.sent) << r.failure << "\n" << r.out;
+    ASSERT_TRUE(r.end.exited) << r.out;
+    EXPECT_EQ(r.end.exit_status, 1) << r.out;
+    EXPECT_TRUE(has(e2e::flowed(r.out), "(Opened, for writing, " + std::string(c.kind) + " file '" + output.string() +
+                                            "'.) " + c.after_opening))
+        << r.out;
+    const std::string out = e2e::flowed(r.out);
+    const std::string report = "%% This run wrote file '" + output.string() +
+                               "', and it was removed while the run wrote it. "
+                               "Please leave the files that a run writes until it has ended. ";
+    const std::string verdict = "(E-Output file removed during the run)";
+    const std::string put_back = "[Put back '" + output.string() + "' as it was before this run";
+    const std::size_t at_report = out.find(report);
+    const std::size_t at_verdict = out.find(verdict);
+    const std::size_t at_put_back = out.find(put_back);
+    ASSERT_NE(at_report, std::string::npos) << r.out;
+    ASSERT_NE(at_verdict, std::string::npos) << r.out;
+    ASSERT_NE(at_put_back, std::string::npos) << r.out;
+    EXPECT_EQ(at_report + report.size(), at_verdict) << r.out;
+    EXPECT_LT(at_verdict, at_put_back) << r.out;
+    EXPECT_LT(at_put_back, out.find("(The program terminated with an error.)")) << r.out;
+    EXPECT_LT(at_put_back, out.find("Total elapsed time is:")) << r.out;
+    EXPECT_EQ(bytes_of(output), earlier);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, RemovedAfterItsLastOpeningE2E,
+    ::testing::Values(removed_late_case{"Results", "johansen_results.har", "header", "Writing pctResults(GCELL,RESCOL)"},
+                      removed_late_case{"WriteFile", "johansen_tables.csv", "text",
+                                                        "Write(TABLE) beginning \"QCROPr(REG)\""}),
+    [](const ::testing::TestParamInfo<removed_late_case>& info) { return std::string(info.param.what); });
 
 }  // namespace
 }  // namespace replaced_outputs_e2e

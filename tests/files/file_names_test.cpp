@@ -1,5 +1,6 @@
 // File-name rules: default suffixes, suffix surgery, full path names,
 // temporary names, the Command file's root and "<cmf>" replacement.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "base/termination.h"
 #include "files/file_names.h"
 #include "files/openers.h"
+#include "tests/support/holding_child.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -187,6 +190,21 @@ TEST_F(TemporaryNames, TwoDigitNamesThenTheLastResort) {
     EXPECT_EQ(stop_message([&] { files::zvtmpn(".t", name, errmes); }), "E-No free temporary file name");
 }
 
+const std::string kept_log = "\n This Zelvaro log file was created at 10:00:00 on 30-DEC-2026 by the program\n";
+
+// Every name for a temporary LOG file, in the current folder, taken by a LOG
+// that an ended run kept, zvxx1.log the oldest and the last resort the newest.
+void keep_a_log_at_every_name() {
+    const auto oldest = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    for (int k = 1; k <= 100; ++k) {
+        const std::string digits = std::to_string(k);
+        const std::string name =
+            k == 100 ? "zvxxx.log" : std::string("zvxxx").substr(0, 5 - digits.size()) + digits + ".log";
+        std::ofstream(name, std::ios::binary) << kept_log;
+        fs::last_write_time(name, oldest + std::chrono::seconds(k));
+    }
+}
+
 // Every name for a temporary LOG file taken by a LOG that an ended run kept
 // (the oldest first, the last resort the newest): the oldest that is proved
 // a temporary LOG of this user's own, with no other name, and that no run
@@ -199,8 +217,7 @@ TEST_F(TemporaryNames, EveryNameOfALogTakenTheOldestKeptLogIsTakenOver) {
         const char* taken;
         bool needs_root = false;
     };
-    const std::string kept = "\n This Zelvaro log file was created at 10:00:00 on 30-DEC-2026 by the program\n";
-    const auto write_kept = [&](const std::string& name) { std::ofstream(name, std::ios::binary) << kept; };
+    const auto write_kept = [&](const std::string& name) { std::ofstream(name, std::ios::binary) << kept_log; };
     const std::vector<Case> cases = {
         {"a kept temporary LOG", [] {}, "zvxx1.log"},
         {"a file of the user's own", [] { std::ofstream("zvxx1.log", std::ios::trunc) << "notes\n"; }, "zvxx2.log"},
@@ -221,14 +238,7 @@ TEST_F(TemporaryNames, EveryNameOfALogTakenTheOldestKeptLogIsTakenOver) {
         if (c.needs_root && ::geteuid() != 0) continue;
         const test_support::temp_dir folder("units_tmpn_logs");
         fs::current_path(folder.path());
-        const auto oldest = fs::file_time_type::clock::now() - std::chrono::hours(2);
-        for (int k = 1; k <= 100; ++k) {
-            const std::string digits = std::to_string(k);
-            const std::string name =
-                k == 100 ? "zvxxx.log" : std::string("zvxxx").substr(0, 5 - digits.size()) + digits + ".log";
-            write_kept(name);
-            fs::last_write_time(name, oldest + std::chrono::seconds(k));
-        }
+        keep_a_log_at_every_name();
         c.make_oldest();
         std::string errmes, name;
         files::zvtmn2(".log", " ", name, errmes);
@@ -237,6 +247,34 @@ TEST_F(TemporaryNames, EveryNameOfALogTakenTheOldestKeptLogIsTakenOver) {
         files::release_claims();
         fs::current_path(dir_);
     }
+}
+
+// The oldest temporary LOG held open by another process, as a live run of a
+// program that claims no names holds the LOG it writes: it is left as it is,
+// and the next oldest is taken over; once that process has closed it, it is
+// taken over in its turn.
+TEST_F(TemporaryNames, EveryNameOfALogTakenALogThatAProcessHoldsOpenIsNotTakenOver) {
+    keep_a_log_at_every_name();
+    const std::string live = kept_log + " and goes on being written by a live run\n";
+    std::ofstream("zvxx1.log", std::ios::binary | std::ios::trunc) << live;
+    fs::last_write_time("zvxx1.log", fs::file_time_type::clock::now() - std::chrono::hours(3));
+    test_support::holding_child writer("zvxx1.log", O_WRONLY | O_APPEND);
+    ASSERT_TRUE(writer.opened());
+    std::string errmes, name;
+    files::zvtmn2(".log", " ", name, errmes);
+    EXPECT_EQ(name, "zvxx2.log");
+    EXPECT_EQ(fs::file_size("zvxx2.log"), 0U);
+    {
+        std::ifstream in("zvxx1.log", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), live);
+    }
+    files::release_claims();
+
+    writer.close_file();
+    files::zvtmn2(".log", " ", name, errmes);
+    EXPECT_EQ(name, "zvxx1.log");
+    EXPECT_EQ(fs::file_size("zvxx1.log"), 0U);
+    files::release_claims();
 }
 
 TEST(CommandFileRoot, TableOfNames) {

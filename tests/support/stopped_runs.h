@@ -97,11 +97,12 @@ struct signalled_run {
 // pipe, so the program writes a line only once the test has read every line
 // before it. When the test has read the line that holds `marker`, it waits
 // until the program has written its next line and is blocked in its write of
-// the line after that, and sends SIGTERM then: the signal meets the program
-// in that write. The test then reads on to the end. Standard error goes to
-// `err_fd`, or with standard output when it is -1.
-inline signalled_run run_signalled_at_line(const std::vector<std::string>& args, const std::filesystem::path& folder,
-                                           const std::string& marker, int err_fd = -1) {
+// the line after that, and does `act` to the program (`sent` says it did)
+// while it is held there. The test then reads on to the end. Standard error
+// goes to `err_fd`, or with standard output when it is -1.
+inline signalled_run run_held_at_line(const std::vector<std::string>& args, const std::filesystem::path& folder,
+                                      const std::string& marker, const std::function<void(pid_t)>& act,
+                                      int err_fd = -1) {
     signalled_run r;
     int pipe_fds[2] = {-1, -1};
     const long page = ::sysconf(_SC_PAGESIZE);
@@ -150,7 +151,7 @@ inline signalled_run run_signalled_at_line(const std::vector<std::string>& args,
             r.failure = "the run never wrote the line after \"" + marker + "\" and waited in its write of the next";
             break;
         }
-        ::kill(pid, SIGTERM);
+        act(pid);
         r.sent = true;
         r.next_line = packet();
         r.out += r.next_line;
@@ -159,6 +160,13 @@ inline signalled_run run_signalled_at_line(const std::vector<std::string>& args,
     r.end = end_of(wait_for_child(pid));
     if (!r.sent && r.failure.empty()) r.failure = "the run never wrote \"" + marker + "\"";
     return r;
+}
+
+// As run_held_at_line, sending SIGTERM there: the signal meets the program
+// in its write of the line after the one after the marker's.
+inline signalled_run run_signalled_at_line(const std::vector<std::string>& args, const std::filesystem::path& folder,
+                                           const std::string& marker, int err_fd = -1) {
+    return run_held_at_line(args, folder, marker, [](pid_t pid) { ::kill(pid, SIGTERM); }, err_fd);
 }
 
 // The exit status of a child that could not mount a filesystem of its own.
