@@ -99,7 +99,7 @@ void kyrwcv(std::string_view act, std::string_view cfhtp, std::int32_t cfhun, st
         files::opflpn(unit, ucname, "new", "header", opened, errmes);
         if (!opened) {
             files::zvunit("end", unit, errmes);
-            stop("E-Error opening UC567 file: " + ucname, errmes);
+            stop("E-Error opening UC567 file: " + ucname, errmes, base::user_err_id);
         }
         // Read and deleted at the end of the subinterval (debug option 6
         // keeps it); a stop before then must not leave it behind.
@@ -124,7 +124,7 @@ void kyrwcv(std::string_view act, std::string_view cfhtp, std::int32_t cfhun, st
             headers::clnwhf(cfhun, "keep", errmes);
             bool opened = false;
             files::opflpn(cfhun, name, "old", "header", opened, errmes);
-            if (!opened) stop("E-Unable to re-open current SLC file", errmes);
+            if (!opened) stop("E-Unable to re-open current SLC file", errmes, base::user_err_id);
             // Read back in every multi-step calculation, and opened again
             // for writing after each reading: its index serves every such
             // opening until the file changes.
@@ -199,7 +199,7 @@ void kyrwcv(std::string_view act, std::string_view cfhtp, std::int32_t cfhun, st
         bool opened = false;
         files::opflpn(cfhun, name, "wro", "header", opened, errmes);
         if (!opened) {
-            stop("E-Unable to open current SLC file for repositioning", errmes);
+            stop("E-Unable to open current SLC file for repositioning", errmes, base::user_err_id);
         }
         bool endok = false;
         files::endseq(cfhun, "header", endok, errmes);

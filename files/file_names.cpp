@@ -25,6 +25,7 @@
 #include "files/output_record.h"
 #include "files/file_text.h"
 #include "files/openers.h"
+#include "files/unit_runtime.h"
 #include "platform/open_files.h"
 
 namespace files {
@@ -363,7 +364,7 @@ void zvtmn2(std::string_view suffix, std::string_view nothis, std::string& fname
     if (other_failure == 0 && tail == ".log" && take_over_dead_log(taken, fname)) return;
     out_t("\\\\n %% Unable to find a free name for a temporary file 'zvxxx" + std::string(trim_right(suffix)) +
           "' in " + (folder.empty() ? std::string("the current directory") : "directory '" + folder + "'") + "." +
-          (other_failure != 0 ? " (" + std::string(std::strerror(other_failure)) + ")" : std::string()));
+          (other_failure != 0 ? " (" + system_reason(other_failure) + ")" : std::string()));
     stop_run("ZVTMN2", errmes, "E-No free temporary file name", base::user_err_id);
 }
 

@@ -1,6 +1,8 @@
 // opdir and opdpfn: direct-access files with a record length computed from the
 // characters, integers and reals of one record. No retries. A new file replaces
 // an existing one, unless the run reads that file.
+#include <filesystem>
+
 #include "base/callinfo.h"
 #include "base/output.h"
 #include "base/reporters.h"
@@ -85,7 +87,11 @@ void opdir(int unit, std::string_view fname, std::string_view status, std::strin
         if (deleted) {
             out("\\\\n  (Existing file \\\\b'" + name + "'\\\\b has been deleted.)");
         }
-        request.status = open_status::new_file;
+        // A folder at the name is left to the open, which refuses it and
+        // says so, rather than finding that a file exists.
+        std::error_code ec;
+        const bool folder = std::filesystem::is_directory(std::filesystem::symlink_status(name, ec));
+        request.status = folder ? open_status::replace : open_status::new_file;
         request.action = open_action::readwrite;
     }
     const int rc = open_unit(unit, request);
@@ -95,6 +101,9 @@ void opdir(int unit, std::string_view fname, std::string_view status, std::strin
         return;
     }
     opnofh(name, flen, rc, errmes);
+    // Which file, and the system's reason (a folder at its name, no room
+    // left, the limit of open files).
+    out(" " + last_io_message());
     out("     (IOSTAT value is " + std::to_string(rc) + ".)");
 }
 

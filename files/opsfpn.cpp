@@ -21,6 +21,7 @@
 #include "files/file_reports.h"
 #include "files/file_text.h"
 #include "files/openers.h"
+#include "files/unit_runtime.h"
 #include "files/units.h"
 #include "platform/file_owners.h"
 
@@ -95,7 +96,7 @@ void explain_failure(const std::string& name, bool is_new, std::string& errmes) 
                 out(" Is this file open in another application or\\\\n is writing not permitted in this directory?");
                 if (oseq.set_aside_errno != 0) {
                     out("  The file of that name could not be set aside beside it: " +
-                        std::string(std::strerror(oseq.set_aside_errno)) + ".");
+                        system_reason(oseq.set_aside_errno) + ".");
                     say_whose_file_the_sticky_bit_keeps(name, oseq.set_aside_errno);
                 }
                 break;

@@ -49,7 +49,7 @@ std::string& message() {
 int fail(int status, std::string_view name = {}, int system_errno = 0) {
     std::string text = io_status_text(status);
     if (!name.empty()) text += ": '" + std::string(name) + "'";
-    if (system_errno != 0) text += " (" + std::string(std::strerror(system_errno)) + ")";
+    if (system_errno != 0) text += " (" + system_reason(system_errno) + ")";
     message() = std::move(text);
     return status;
 }
@@ -929,6 +929,13 @@ std::string io_status_text(int status) {
         case io_not_regular_file: return "The name is not that of a regular file";
         default: return "Unknown I/O status " + std::to_string(status);
     }
+}
+
+std::string system_reason(int system_errno) {
+    std::string text = std::strerror(system_errno);
+    if (system_errno == EMFILE) text += ": the limit of open files of a process (ulimit -n) is reached";
+    if (system_errno == ENFILE) text += ": the system's limit of open files is reached";
+    return text;
 }
 
 const std::string& last_io_message() { return message(); }

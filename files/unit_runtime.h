@@ -54,6 +54,11 @@ enum io_error : int {
 // Fixed text describing a status code.
 std::string io_status_text(int status);
 
+// The system's reason for a refused operation, as the user reads it: the
+// text of the error number, and for too many open files which limit was
+// reached, since only that tells the user what to change.
+std::string system_reason(int system_errno);
+
 // Explanation of the last failed operation (status text, file name and the
 // system's reason where there is one); empty when none has failed since the
 // last reset.

@@ -104,7 +104,7 @@ std::string watch_read_master_stop_line(std::size_t k, std::string& errmes) {
     files::opflpn(unit, mslave.masterstopfile[k], "old", "formatted", openok, errmes);
     if (!openok) {
         files::zvunit("end", unit, errmes);
-        detail::stop("KYMSSE", errmes, "E-Unable to open Master Stop file", base::prog_err_id);
+        detail::stop("KYMSSE", errmes, "E-Unable to open Master Stop file", base::user_err_id);
         return {};
     }
     std::string line;

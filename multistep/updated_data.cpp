@@ -93,7 +93,7 @@ public:
             int u = unit_;
             unit_ = 0;
             files::zvunit("end", u, errmes);
-            stop(errmes, std::string(what) + name, base::prog_err_id);
+            stop(errmes, std::string(what) + name, base::user_err_id);
         }
     }
 

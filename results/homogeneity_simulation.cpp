@@ -300,7 +300,7 @@ void thsim_write_values_file(const homogeneity_simulation_files& f, const thsim_
     files::zvuni2("new", unit, desc, errmes);
     bool openok = false;
     files::opflpn(unit, f.values, "new", "header", openok, errmes);
-    if (!openok) thsim_stop("E-Could not open Values file", base::prog_err_id, errmes);
+    if (!openok) thsim_stop("E-Could not open Values file", base::user_err_id, errmes);
     const auto n = static_cast<std::int32_t>(r.nexpected);
     headers::putrm(unit, "CUMS", r.expendvalue, std::max(n, 1), 1, n, 1,
                    base::pad_to("Expected solution values", 70), errmes);
@@ -316,7 +316,7 @@ void thsim_write_sti_file(const homogeneity_simulation_files& f, std::string& er
     files::zvuni2("new", unit, desc, errmes);
     bool openok = false;
     files::opflpn(unit, f.sti, "new", "formatted", openok, errmes);
-    if (!openok) thsim_stop("E-Could not open Wimtag2 STI file", base::prog_err_id, errmes);
+    if (!openok) thsim_stop("E-Could not open Wimtag2 STI file", base::user_err_id, errmes);
     for (const std::string& line :
          {std::string("bat"), std::string("log"), std::string("b"), f.stilog, std::string(" "), std::string("1"),
           std::string("2R"), base::pad_to(base::trim_right(base::kybas1.slnfil), thsim_llfield),
@@ -381,7 +381,7 @@ void thsim_reopen_solution_file(int slnun, bool& slnop, std::string& errmes) {
     bool openok = false;
     files::opflpn(slnun, base::trim_right(base::kybas1.slnfil), "wro", "header", openok, errmes);
     if (!openok) {
-        thsim_stop("E-Could not reopen (WRO) Solution file", base::prog_err_id, errmes);
+        thsim_stop("E-Could not reopen (WRO) Solution file", base::user_err_id, errmes);
     }
     slnop = true;
     bool endok = false;

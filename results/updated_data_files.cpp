@@ -42,6 +42,13 @@ constexpr std::string_view routine = "KYWFUDF";
     files::stop_run(routine, errmes, text, base::prog_err_id);
 }
 
+// A file that does not open: the opener has said which and why, and the
+// cause (a folder at its name, a full disk, the limit of open files) is the
+// user's folder or machine.
+[[noreturn]] void open_stop(std::string& errmes, std::string_view text) {
+    files::stop_run(routine, errmes, text, base::user_err_id);
+}
+
 // A unit from the unit table for the life of the object.
 class table_unit {
 public:
@@ -345,7 +352,7 @@ void kywfudf(std::string_view prognv, bool extuf, bool suvfi, bool suvfiaskedbyu
         if (f.kind == file_kind::formula_initial) {
             bool openok = false;
             files::opflpn(f.unit, trimmed(suifil), "new", "header", openok, errmes);
-            if (!openok) program_stop(errmes, "E-SUIFIL not opened");
+            if (!openok) open_stop(errmes, "E-SUIFIL not opened");
         } else {
             std::string name = trimmed(fl.afn(f.k)(2));
             if (f.kind == file_kind::logical && base::kydebg.on(224)) {
@@ -360,7 +367,7 @@ void kywfudf(std::string_view prognv, bool extuf, bool suvfi, bool suvfiaskedbyu
                 bool openok = false;
                 files::opflpn(f.unit, name, "wro", "header", openok, errmes);
                 if (!openok) {
-                    program_stop(errmes, "E-WRO header file not opened");
+                    open_stop(errmes, "E-WRO header file not opened");
                 }
                 bool endok = false;
                 files::endseq(f.unit, "header", endok, errmes);
@@ -370,7 +377,7 @@ void kywfudf(std::string_view prognv, bool extuf, bool suvfi, bool suvfiaskedbyu
                 int acrecl = 0;
                 const int reclen = f.kind == file_kind::logical ? fl.flrls(f.k) : 0;
                 files::opseq(f.unit, name, "new", "formatted", reclen, acrecl, openok, errmes);
-                if (!openok) program_stop(errmes, "E-New text file not opened");
+                if (!openok) open_stop(errmes, "E-New text file not opened");
                 if (f.kind == file_kind::logical && acrecl > fl.flrls(f.k)) fl.flrls(f.k) = acrecl;
             }
         }

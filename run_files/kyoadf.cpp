@@ -2,6 +2,7 @@
 // data files; the helpers that its later phases share.
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,7 @@
 #include "files/file_reports.h"
 #include "files/openers.h"
 #include "files/prompting_openers.h"
+#include "files/unit_runtime.h"
 #include "files/units.h"
 #include "headers/classic_headers.h"
 #include "headers/creation_info.h"
@@ -154,8 +156,23 @@ bool probe_new_file(int unit, std::string_view name, std::string_view ftype, std
     const std::string n = trimmed(name);
     std::error_code ec;
     if (fs::exists(n, ec)) {
-        // Leave the existing file alone: it only has to be writable.
-        return fs::is_regular_file(n, ec) && ::access(n.c_str(), W_OK) == 0;
+        // Leave the existing file alone: it only has to be writable. What
+        // stands in its way is said, as a failed opening says it.
+        int refusal = files::io_ok;
+        int reason = 0;
+        if (fs::is_directory(n, ec)) {
+            reason = EISDIR;
+            refusal = files::io_is_directory;
+        } else if (!fs::is_regular_file(n, ec)) {
+            refusal = files::io_not_regular_file;
+        } else if (::access(n.c_str(), W_OK) != 0) {
+            reason = errno;
+            refusal = files::io_permission_denied;
+        }
+        if (refusal == files::io_ok) return true;
+        say(" " + files::io_status_text(refusal) + ": '" + n + "'" +
+                  (reason != 0 ? " (" + files::system_reason(reason) + ")" : std::string()));
+        return false;
     }
     bool openok = false;
     files::opflpn(unit, n, "new", ftype, openok, errmes);

@@ -178,7 +178,7 @@ void open_servant_slc_information(kyondf_arguments& args, std::string& errmes) {
     const std::string name = trimmed(args.thisslaveslcinfofile);
     files::opflpn(o.slcun, name, "old", "header", openok, errmes);
     if (!openok) {
-        stop(errmes, "E-Could not open existing SlaveSLCFile", base::prog_err_id);
+        stop(errmes, "E-Could not open existing SlaveSLCFile");
         return;
     }
     args.names.slcfil = name.substr(0, std::min<std::size_t>(name.size(), base::llfile));

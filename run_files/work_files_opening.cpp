@@ -205,7 +205,11 @@ void open_rdt_file(kyondf_arguments& args, bool iscmdf, std::string& errmes) {
     auto& o = opened_run_files;
     std::string& rdtfil = args.names.rdtfil;
     o.rdtop = false;
-    for (int attempt = 1; attempt <= rdt_attempts && !o.rdtop; ++attempt) {
+    // Only a temporary name changes from one attempt to the next; the name
+    // from the Command file would meet the same refusal each time (the open
+    // itself already tries again after a pause).
+    const int attempts = iscmdf ? 1 : rdt_attempts;
+    for (int attempt = 1; attempt <= attempts && !o.rdtop; ++attempt) {
         if (rdtfil.empty() || (attempt > 1 && !iscmdf)) {
             // A run without a Command file: a temporary name, created
             // exclusively, so that it is the run's own.
@@ -324,7 +328,7 @@ void kyondf_open_work_files(kyondf_arguments& args, input::zvcm_module& cm, std:
         if (!n.ewkfil.empty()) claim_once(n.ewkfil, "EWK work file", errmes);
         files::opflpn(un.ewkun, n.ewkfil, "new", "unformatted", lg.ewkop, errmes);
         if (!lg.ewkop) {
-            stop(errmes, "E-EWK file not opened", base::prog_err_id);
+            stop(errmes, "E-EWK file not opened");
             return;
         }
     }
@@ -342,7 +346,7 @@ void kyondf_open_work_files(kyondf_arguments& args, input::zvcm_module& cm, std:
         claim_once(o.e2kfil, "E2K work file", errmes);
         files::opflpn(o.e2kun, o.e2kfil, "new", "unformatted", o.e2kop, errmes);
         if (!o.e2kop) {
-            stop(errmes, "E-E2K file not opened", base::prog_err_id);
+            stop(errmes, "E-E2K file not opened");
             return;
         }
     }

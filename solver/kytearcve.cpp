@@ -663,7 +663,7 @@ bool open_new(output_unit& file, const std::string& name, std::string_view form,
     bool openok = false;
     files::opflpn(file.unit(), name, "new", form, openok, errmes);
     if (!openok) {
-        stop(errmes, failure, base::prog_err_id);
+        stop(errmes, failure, base::user_err_id);
         return false;
     }
     file.opened();

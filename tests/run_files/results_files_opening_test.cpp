@@ -390,7 +390,8 @@ TEST_F(ResultsFilesOpeningTest, AServantOpensOnlyItsMastersSlcInformation) {
     args.thisslaveslcinfofile = "servant-2.slcinfo";
     const Outcome missing = open_files("");
     ASSERT_TRUE(missing.stopped());
-    EXPECT_EQ(missing.end->exit_code, 4);
+    // The master's file missing from the folder: a user error.
+    EXPECT_EQ(missing.end->exit_code, 1);
     EXPECT_EQ(std::string(base::trim_right(missing.message())), "E-Could not open existing SlaveSLCFile");
 }
 

@@ -238,7 +238,8 @@ TEST_F(OneCalculationData, AMissingUc5StopsAndLeavesNoUc8) {
     bool contsi = true;
     const Outcome o = extdat(contsi);
     EXPECT_EQ(o.message(), "E-Error opening UC5/6/7 file: sim-1-1.uc5");
-    EXPECT_EQ(o.exit_code(), 4);
+    // A work file gone from the user's folder: a user error.
+    EXPECT_EQ(o.exit_code(), 1);
     EXPECT_FALSE(fs::exists("sim-1.uc8"));
 }
 
@@ -631,7 +632,7 @@ TEST_F(OneCalculationData, AMissingUc6StopsAndTheOtherUcFilesGo) {
     counts c;
     const Outcome o = extdat(1, 2, c);
     EXPECT_EQ(o.message(), "E-Error opening UC5/6/7 file: sim-1-2.uc6");
-    EXPECT_EQ(o.exit_code(), 4);
+    EXPECT_EQ(o.exit_code(), 1);
     for (const char* f : {"sim-1-1.uc5", "sim-1-3.uc7", "sim-1.uc8"}) EXPECT_FALSE(fs::exists(f)) << f;
 }
 

@@ -172,22 +172,30 @@ inline signalled_run run_signalled_at_line(const std::vector<std::string>& args,
 // The exit status of a child that could not mount a filesystem of its own.
 constexpr int no_own_filesystem = 126;
 
-// Runs `body` in a child that has a mount namespace of its own with a
-// filesystem of `kb` kilobytes mounted on `folder` (which must exist); the
-// filesystem goes with the namespace when the child ends. Returns the
-// child's status: that of `body`'s return value as its exit status, or
-// no_own_filesystem where it could not mount one (it needs the right to).
-inline int in_own_filesystem(const std::filesystem::path& folder, std::uintmax_t kb, const std::function<int()>& body) {
-    const std::string size = "size=" + std::to_string(kb) + "k";
+// Starts `body` in a child that has a mount namespace of its own with a
+// filesystem mounted on `folder` (which must exist), made with the tmpfs
+// options `options` ("size=64k", "size=20m,nr_inodes=40"); the filesystem
+// goes with the namespace when the child ends. Returns the child's process
+// id (-1 when none could be started); its exit status is `body`'s return
+// value, or no_own_filesystem where it could not mount one (it needs the
+// right to).
+inline pid_t start_in_own_filesystem(const std::filesystem::path& folder, const std::string& options,
+                                     const std::function<int()>& body) {
     const pid_t holder = ::fork();
     if (holder == 0) {
         if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tmpfs", folder.c_str(), "tmpfs", 0, size.c_str()) != 0) {
+            ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) != 0) {
             ::_exit(no_own_filesystem);
         }
         ::_exit(body());
     }
-    return wait_for_child(holder);
+    return holder;
+}
+
+// Runs `body` as start_in_own_filesystem does, on a filesystem of `kb`
+// kilobytes, and waits for it: the child's status.
+inline int in_own_filesystem(const std::filesystem::path& folder, std::uintmax_t kb, const std::function<int()>& body) {
+    return wait_for_child(start_in_own_filesystem(folder, "size=" + std::to_string(kb) + "k", body));
 }
 
 // Fills the filesystem of `folder` with a file `filler` there but for `kb`
