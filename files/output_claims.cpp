@@ -12,6 +12,7 @@
 #include "base/termination.h"
 #include "files/file_text.h"
 #include "files/openers.h"
+#include "files/unit_runtime.h"
 #include "platform/output_claims.h"
 
 namespace files {
@@ -44,8 +45,7 @@ std::string problem_text(platform::lock_problem problem, int error) {
         case lock_problem::no_home: return "this user has no home folder of its own";
         case lock_problem::others_name: return "another user's process holds that name";
         case lock_problem::no_descriptors:
-            return std::string("the limit of open files is reached (") + std::strerror(error) +
-                   "): see 'ulimit -n'";
+            return "the system refused it (" + system_reason(error == 0 ? EMFILE : error) + ")";
         case lock_problem::none:
         case lock_problem::other: break;
     }

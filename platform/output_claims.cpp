@@ -884,6 +884,20 @@ std::string identity_of(const struct stat& folder, const std::string& leaf) {
     return std::to_string(folder.st_dev) + "-" + std::to_string(folder.st_ino) + "-" + hash_of(leaf);
 }
 
+// The key of the claim on `leaf` in the folder `path` (of which `folder`
+// tells) in the run files of the folders of the user's lock files: its
+// identity, and the folder's birth time where the file system keeps one, so
+// that a folder made where a removed one was, and given its inode number,
+// is not taken for it while a run of the removed one goes on.
+std::string claim_key_of(const fs::path& path, const struct stat& folder, const std::string& leaf) {
+    std::string key = identity_of(folder, leaf);
+    struct statx sx {};
+    if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME) != 0) {
+        key += "-" + std::to_string(sx.stx_btime.tv_sec) + "." + std::to_string(sx.stx_btime.tv_nsec);
+    }
+    return key;
+}
+
 // The second name of the lock file beside the file `real`, in its folder
 // (of which `folder` tells): a hash of the file's identity, so that a run
 // that sees the folder under another path meets the same name.
@@ -1031,7 +1045,12 @@ folder_look look_through(const std::string& folder, const std::string& key, cons
         error = errno;
         return errno == ENOENT ? folder_look::free : folder_look::cannot_look;
     }
-    const std::string old_leaf = key + ".lock";
+    // An older program named its lock file there by the identity alone.
+    std::size_t identity_end = 0;
+    for (int dash = 0; dash < 3 && identity_end != std::string::npos; ++dash) {
+        identity_end = key.find('-', identity_end == 0 ? 0 : identity_end + 1);
+    }
+    const std::string old_leaf = key.substr(0, identity_end) + ".lock";
     folder_look found = folder_look::free;
     for (const dirent* entry; found != folder_look::held && (entry = ::readdir(listing)) != nullptr;) {
         const std::string_view leaf = entry->d_name;
@@ -1307,7 +1326,7 @@ claim_result claim_output_file(const std::string& name, claim_detail& detail) {
                     second_lock_file(real, folder),
                     system_name_stem + std::to_string(::geteuid()) + "-" + hash_of(real.string()),
                     {}, {}};
-    walk.claim.key = identity_of(folder, real.filename().string());
+    walk.claim.key = claim_key_of(real.parent_path(), folder, real.filename().string());
     detail.first_lock = walk.first;
     claim_result result = claim_result::held_elsewhere;
     if (!take_beside(walk, result)) return result;

@@ -188,14 +188,14 @@ TEST(WorkFilesBrantel, ARunShortOfInodesEndsAsAUserError) {
     }
 }
 
-// johansen.cmf under a limit of open files (ulimit -n) from 40 to 100: a
+// johansen.cmf under a limit of open files (ulimit -n) from 20 to 100: a
 // file that the run opens past the limit, a work file or another, ends the
 // run as a user error that says which limit was reached; never as an
 // internal error.
 TEST(WorkFilesBrantel, TheLimitOfOpenFilesIsAUserErrorThatSaysWhichLimit) {
     test_support::temp_dir dir("worknofile");
     const std::vector<std::string> args = {fs::absolute(e2e::built()).string(), "-cmf", "johansen.cmf"};
-    const std::map<int, int> status_of = ends_of_children(values_from(40, 100, 2), [&](int most) -> pid_t {
+    const std::map<int, int> status_of = ends_of_children(values_from(20, 100, 2), [&](int most) -> pid_t {
         const fs::path folder = dir.path() / ("n" + std::to_string(most));
         fs::create_directory(folder);
         const std::string missing = copy_inputs(folder, "johansen.cmf");

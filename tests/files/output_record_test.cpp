@@ -11,7 +11,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -60,16 +62,26 @@ protected:
         files::release_claims();
         const pid_t child = ::fork();
         if (child == 0) {
-            files::reset_output_record();
-            bool openok = false;
-            std::string errmes;
-            const int unit = take_unit();
-            const std::string out = output_of([&] { files::opflpn(unit, name, "new", "formatted", openok, errmes); });
-            if (!openok) ::_exit(1);
-            files::write_line(unit, "killed");
-            files::flush_unit(unit);
-            const bool found = !expect_found.empty() && out.find(" [Found '" + expect_found + "'") != std::string::npos;
-            ::_exit(found ? 2 : 0);
+            // The child never returns into the test: whatever ends its run,
+            // it ends at once.
+            try {
+                files::reset_output_record();
+                bool openok = false;
+                std::string errmes;
+                const int unit = take_unit();
+                const std::string out =
+                    output_of([&] { files::opflpn(unit, name, "new", "formatted", openok, errmes); });
+                if (!openok) ::_exit(1);
+                files::write_line(unit, "killed");
+                files::flush_unit(unit);
+                const bool found =
+                    !expect_found.empty() && out.find(" [Found '" + expect_found + "'") != std::string::npos;
+                ::_exit(found ? 2 : 0);
+            } catch (const base::RunEnd& end) {
+                std::fprintf(stderr, "the killed run stopped: %s\n", end.message.c_str());
+            } catch (...) {
+            }
+            ::_exit(3);
         }
         int status = 0;
         while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
