@@ -330,6 +330,12 @@ void keep_at_stop(int unit, std::string& errmes) {
         clfile(unit, "keep", errmes);
         return;
     }
+    // An output whose last write is done is kept whole, and said to be kept
+    // with the other complete outputs.
+    if (last_write_done(unit)) {
+        clfile(unit, "keep", errmes);
+        return;
+    }
     // The run's unfinished file does not take the place of an earlier one:
     // it goes, and the end of the run puts the earlier file back.
     if (has_earlier_file(unit)) {
