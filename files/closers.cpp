@@ -294,6 +294,7 @@ void keep_then_name(int unit, std::initializer_list<std::string_view> messages, 
     const bool closed = inquire_unit(unit, after) == io_ok && !after.opened;
     if (!closed || !is_file(name)) return;
     for (const std::string_view mes : messages) report_file_name(0, name, mes, begins_with_e(errmes));
+    note_named_as_kept(name);
 }
 }  // namespace
 

@@ -131,6 +131,7 @@ struct output_entry {
     output_state state = output_state::unfinished;
     int unit = -1;            // the unit it is open on for writing, -1 when not open
     long closed_order = 0;    // when it was last closed complete
+    bool named = false;       // named as kept by the run's closing lines: a stop says no more of it
     bool let_go = false;      // its earlier file was deleted to make room on a full disk
     std::uint64_t let_go_size = 0;  // the size of that earlier file
     // The file the run wrote under the name, as its opener made or opened it
@@ -712,7 +713,7 @@ void note_closed(int unit, const std::string& full_name, bool kept, bool complet
         // (An output whose last write was noted stays complete when a stop
         // closes it.)
         e->state = output_state::complete;
-        e->closed_order = ++r.closes;
+        e->closed_order = e->named ? 0 : ++r.closes;
     } else {
         e->state = output_state::unfinished;
     }
@@ -752,7 +753,7 @@ void note_all_parts_written(std::string_view name) {
     e->in_parts = false;
     if (e->state == output_state::unfinished) {
         e->state = output_state::complete;
-        e->closed_order = ++r.closes;
+        e->closed_order = e->named ? 0 : ++r.closes;
     }
 }
 
@@ -763,7 +764,7 @@ void note_complete(int unit, const std::string& full_name) {
     if (e == nullptr) return;
     if (e->unit == unit) e->unit = -1;
     e->state = output_state::complete;
-    e->closed_order = ++r.closes;
+    e->closed_order = e->named ? 0 : ++r.closes;
 }
 
 void note_last_write(int unit) {
@@ -773,7 +774,15 @@ void note_last_write(int unit) {
     output_entry* e = entry_on_unit(unit);
     if (e == nullptr || e->in_parts || e->state != output_state::writing) return;
     e->state = output_state::complete;
-    e->closed_order = ++r.closes;
+    e->closed_order = e->named ? 0 : ++r.closes;
+}
+
+void note_named_as_kept(std::string_view name) {
+    const guard lock(record().mutex);
+    output_entry* e = find(name);
+    if (e == nullptr) return;
+    e->named = true;
+    e->closed_order = 0;
 }
 
 bool last_write_done(int unit) {

@@ -119,6 +119,9 @@ void note_complete(int unit, const std::string& full_name);
 void note_last_write(int unit);
 // Whether the output open on the unit has had its last write: a stop keeps it.
 bool last_write_done(int unit);
+// The output `name` has been named as kept by a line of its own (its "file
+// is" line): a stop that keeps it does not name it again.
+void note_named_as_kept(std::string_view name);
 // Whether the output open on the unit has an earlier file set aside, which a
 // stop puts back unless the run's own file is complete.
 bool has_earlier_file(int unit);
