@@ -469,6 +469,8 @@ void note_displays_written() {
         later = base::trim_right(ig.igtp(i)) == "ds" && ig.igpostsim(i) == 'y';
     }
     run_files::opened_run_files.display_complete = !later;
+    // Its last page is written: complete from now on, though open to the end.
+    if (!later) files::note_last_write(run_files::opened_run_files.dspun);
 }
 
 // The model's reads, sets and formulas, in model order, then the extra

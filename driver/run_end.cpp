@@ -374,6 +374,9 @@ phase run_summaries(pass_loops& p) {
     // (the UDC file was completed by the post-simulation job): the averages
     // of the two complete the AVC file.
     if (model_state.axs.numcp > 0) write_average_values(errmes);
+    // The Solution file has its last header: complete from now on, though
+    // it stays open until the run's files are closed.
+    if (s.does.pgdsim && files::kylg1.slnop && files::kylg1.kpsln) files::note_last_write(files::kyun1.slnun);
     return phase::run_total_cpu;
 }
 

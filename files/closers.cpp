@@ -298,6 +298,7 @@ void keep_then_name(int unit, std::initializer_list<std::string_view> messages, 
     const bool closed = inquire_unit(unit, after) == io_ok && !after.opened;
     if (!closed || !is_file(name)) return;
     for (const std::string_view mes : messages) report_file_name(0, name, mes, begins_with_e(errmes));
+    note_named_as_kept(name);
 }
 }  // namespace
 
@@ -331,6 +332,12 @@ void keep_at_stop(int unit, std::string& errmes) {
     const bool written_to = inquire_unit(unit, info) == io_ok && info.opened && info.named &&
                             info.action != open_action::read;
     if (!written_to) {
+        clfile(unit, "keep", errmes);
+        return;
+    }
+    // An output whose last write is done is kept whole, and said to be kept
+    // with the other complete outputs.
+    if (last_write_done(unit)) {
         clfile(unit, "keep", errmes);
         return;
     }

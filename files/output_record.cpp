@@ -133,7 +133,9 @@ struct output_entry {
     output_state state = output_state::unfinished;
     int unit = -1;            // the unit it is open on for writing, -1 when not open
     long closed_order = 0;    // when it was last closed complete
+    bool named = false;       // named as kept by the run's closing lines: a stop says no more of it
     bool let_go = false;      // its earlier file was deleted to make room on a full disk
+    std::uint64_t let_go_size = 0;  // the size of that earlier file
     bool noted = false;       // the lock file beside it holds the run's note of it
     bool name_taken = false;  // another process put a file at the name while the run made its own
     file_mark hidden_mark;    // the earlier file's mark, as the note gives it
@@ -956,9 +958,11 @@ void note_closed(int unit, const std::string& full_name, bool kept, bool complet
     if (!kept) {
         e->state = output_state::deleted;
         e->hold.release();
-    } else if (complete && !e->in_parts) {
+    } else if ((complete || e->state == output_state::complete) && !e->in_parts) {
+        // (An output whose last write was noted stays complete when a stop
+        // closes it.)
         e->state = output_state::complete;
-        e->closed_order = ++r.closes;
+        e->closed_order = e->named ? 0 : ++r.closes;
     } else {
         e->state = output_state::unfinished;
     }
@@ -998,7 +1002,7 @@ void note_all_parts_written(std::string_view name) {
     e->in_parts = false;
     if (e->state == output_state::unfinished) {
         e->state = output_state::complete;
-        e->closed_order = ++r.closes;
+        e->closed_order = e->named ? 0 : ++r.closes;
     }
 }
 
@@ -1009,7 +1013,31 @@ void note_complete(int unit, const std::string& full_name) {
     if (e == nullptr) return;
     if (e->unit == unit) e->unit = -1;
     e->state = output_state::complete;
-    e->closed_order = ++r.closes;
+    e->closed_order = e->named ? 0 : ++r.closes;
+}
+
+void note_last_write(int unit) {
+    if (flush_unit(unit) != io_ok) return;
+    output_record_module& r = record();
+    const guard lock(r.mutex);
+    output_entry* e = entry_on_unit(unit);
+    if (e == nullptr || e->in_parts || e->state != output_state::writing) return;
+    e->state = output_state::complete;
+    e->closed_order = e->named ? 0 : ++r.closes;
+}
+
+void note_named_as_kept(std::string_view name) {
+    const guard lock(record().mutex);
+    output_entry* e = find(name);
+    if (e == nullptr) return;
+    e->named = true;
+    e->closed_order = 0;
+}
+
+bool last_write_done(int unit) {
+    const guard lock(record().mutex);
+    const output_entry* e = entry_on_unit(unit);
+    return e != nullptr && e->state == output_state::complete;
 }
 
 bool has_earlier_file(int unit) {
@@ -1018,7 +1046,7 @@ bool has_earlier_file(int unit) {
     return e != nullptr && !e->hidden.empty();
 }
 
-bool let_go_of_an_earlier_file(const file_identity& failing) {
+bool let_go_of_an_earlier_file(const file_identity& failing, std::uint64_t grows_to) {
     // A stop writes only its own lines and closes: the earlier files stay,
     // to come back in place of what the stop cannot finish.
     bool stopping = false;
@@ -1028,35 +1056,56 @@ bool let_go_of_an_earlier_file(const file_identity& failing) {
     const guard lock(r.mutex);
     // A file held that its name no longer holds keeps its room while held.
     let_go_of_gone_files();
-    // Only a copy on the file system of the write that failed makes room for
-    // it, and only one that nothing needs any more: the copy of an output
-    // that is complete (a stop keeps the new file in its place), or of the
-    // output being written (its new file takes its place). The copy of an
-    // output not yet written, or written only in part, is what a stop puts
-    // back. Complete outputs go first, so that nothing is lost where they
-    // make the room; among them the largest, so that as few go as can.
-    // The record's marks give the device as the system's major and minor
-    // numbers, the failing write's identity as the stat call gives it.
+    // Every device below is in the encoding of the record's marks (the
+    // system's major and minor numbers); the failing write's identity comes
+    // from the stat call, and is put in it once.
     const auto failing_dev = static_cast<dev_t>(failing.device);
-    const std::uint64_t failing_device =
-        (static_cast<std::uint64_t>(major(failing_dev)) << 32) | static_cast<std::uint64_t>(minor(failing_dev));
+    const file_mark failing_file{
+        (static_cast<std::uint64_t>(major(failing_dev)) << 32) | static_cast<std::uint64_t>(minor(failing_dev)),
+        failing.inode};
+    const auto size_of_copy = [&](const output_entry& e, std::uint64_t& size) {
+        struct statx sx {};
+        if (e.hidden.empty() ||
+            ::statx(AT_FDCWD, e.hidden.c_str(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_SIZE, &sx) != 0 ||
+            mark_of(sx).device != failing_file.device) {
+            return false;
+        }
+        size = sx.stx_size;
+        return true;
+    };
+    const auto is_failing = [&](const output_entry& e) {
+        return e.identity.device == failing_file.device && e.identity.inode == failing_file.inode;
+    };
+    // Only a copy on the file system of the write that failed makes room for
+    // it. First the copies that nothing needs any more: those of outputs that
+    // are complete (a stop keeps the new file in their place), the largest
+    // first, so that as few go as can. Then the copy of the output being
+    // written, whose new file takes its place. Last any other copy, the
+    // largest first, which a stop could then not put back: only for a write
+    // that stays within the room of the run before, that is, not for an
+    // output grown larger than the earlier file of its name. A run that needs
+    // more room than the run before had is the one likely to stop for want
+    // of it, and it is not to take the earlier files of others with it.
+    bool others_may_go = true;
+    for (const output_entry& e : r.outputs) {
+        std::uint64_t earlier = e.let_go_size;
+        if (is_failing(e) && (size_of_copy(e, earlier) || e.let_go) && grows_to > earlier) others_may_go = false;
+    }
+    enum class need { none, replaced, kept };  // what the copy is to the run, in the order of letting go
     output_entry* chosen = nullptr;
-    bool chosen_complete = false;
-    off_t chosen_size = -1;
+    need chosen_need = need::kept;
+    std::uint64_t chosen_size = 0;
     for (output_entry& e : r.outputs) {
-        struct stat st {};
-        if (e.hidden.empty() || ::lstat(e.hidden.c_str(), &st) != 0) continue;
-        if (static_cast<std::uint64_t>(st.st_dev) != failing.device) continue;
-        const bool complete = e.state == output_state::complete && holds_run_file(e);
-        const bool being_written = e.identity_known() && e.identity.device == failing_device &&
-                                   e.identity.inode == failing.inode;
-        if (!complete && !being_written) continue;
-        const bool better = chosen == nullptr || (complete && !chosen_complete) ||
-                            (complete == chosen_complete && st.st_size > chosen_size);
-        if (!better) continue;
+        std::uint64_t size = 0;
+        if (!size_of_copy(e, size)) continue;
+        const need n = e.state == output_state::complete && holds_run_file(e) ? need::none
+                       : is_failing(e)                                         ? need::replaced
+                                                                               : need::kept;
+        if (n == need::kept && !others_may_go) continue;
+        if (chosen != nullptr && (n > chosen_need || (n == chosen_need && size <= chosen_size))) continue;
         chosen = &e;
-        chosen_complete = complete;
-        chosen_size = st.st_size;
+        chosen_need = n;
+        chosen_size = size;
     }
     if (chosen == nullptr || ::unlink(chosen->hidden.c_str()) != 0) return false;
     r.pending_lines.push_back(" [Deleted '" + chosen->hidden_full + "', the file '" + chosen->name +
@@ -1064,6 +1113,7 @@ bool let_go_of_an_earlier_file(const file_identity& failing) {
     chosen->hidden.clear();
     chosen->hidden_full.clear();
     chosen->let_go = true;
+    chosen->let_go_size = chosen_size;
     return true;
 }
 
@@ -1180,7 +1230,7 @@ std::vector<std::string> settle_earlier_files(bool stopped) {
         };
         const auto settle = [&](output_entry& e) {
             // Still open: settled by the next call, once it has been closed.
-            if (more_to_come && e.unit >= 0 && e.state == output_state::writing) return false;
+            if (more_to_come && e.unit >= 0) return false;
             settle_earlier(e);
             // Once its earlier file is settled, the note of how the run
             // made the output goes: the next run takes what the name holds

@@ -114,6 +114,17 @@ void note_all_parts_written(std::string_view name);
 // The file on the unit is complete although a stop closes it: the stop's
 // closer has seen it whole.
 void note_complete(int unit, const std::string& full_name);
+// The run has written the last of the output open on the unit, which stays
+// open until the run's end: what the unit holds unwritten goes to the file
+// now, and the output is complete from then on, so that a stop keeps it and
+// its earlier file may make room on a full disk. (Nothing when the unit's
+// file cannot be written out: it is then no more complete than before.)
+void note_last_write(int unit);
+// Whether the output open on the unit has had its last write: a stop keeps it.
+bool last_write_done(int unit);
+// The output `name` has been named as kept by a line of its own (its "file
+// is" line): a stop that keeps it does not name it again.
+void note_named_as_kept(std::string_view name);
 // Whether the output open on the unit has an earlier file set aside, which a
 // stop puts back unless the run's own file is complete.
 bool has_earlier_file(int unit);
@@ -167,19 +178,22 @@ std::string check_outputs_at_end();
 
 // --- Room on a full disk -----------------------------------------------------
 
-// A write or close of the file `failing` (its device and inode) met a full
-// disk or quota: lets go of one earlier file of the run (its hidden copy is
-// deleted), so that the write can be tried again. Only a copy on the file
-// system of that file can make room for it, and of those only the copy of an
-// output whose new file is complete (first, the largest of them) or of the
-// output being written, whose new file replaces it; never the copy of an
-// output not yet written, which a stop puts back. False when there is no such
-// copy, or the run is stopping (the earlier files then stay, to come back
-// where the stop cannot finish). Says nothing: the line that names the file
+// A write or close of the file `failing` (its device and inode), which the
+// write makes `grows_to` bytes long, met a full disk or quota: lets go of one
+// earlier file of the run (its hidden copy is deleted), so that the write can
+// be tried again. Only a copy on the file system of that file can make room
+// for it: first the copy of an output whose new file is complete (the
+// largest of them), then that of the output being written, whose new file
+// replaces it, and last any other, the largest first, unless the write is
+// to an output grown larger than its earlier file (a run that needs more room
+// than the run before is the one likely to stop, which could not put those
+// copies back). False when there is no such copy, or the run is stopping
+// (the earlier files then stay, to come back where the stop cannot finish).
+// Says nothing: the line that names the file
 // waits for say_waiting_lines, since the write that failed may be one to the
 // LOG or the terminal; a stop says it again for each output that it does not
 // keep.
-bool let_go_of_an_earlier_file(const file_identity& failing);
+bool let_go_of_an_earlier_file(const file_identity& failing, std::uint64_t grows_to);
 // The lines that wait to be said (an earlier file let go for room, a hidden
 // copy taken over), said now: where no write of the run's is under way.
 void say_waiting_lines();

@@ -122,7 +122,11 @@ ssize_t cookie_write(void* cookie, const char* data, std::size_t n) {
         struct stat st {};
         if (::fstat(c->fd, &st) != 0) break;
         const file_identity failing{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-        if (!let_go_of_an_earlier_file(failing)) break;
+        // The size the file has once the rest is written where it goes.
+        const off_t at = ::lseek(c->fd, 0, SEEK_CUR);
+        const std::uint64_t grows_to = std::max<std::uint64_t>(static_cast<std::uint64_t>(st.st_size),
+                                                               static_cast<std::uint64_t>(std::max<off_t>(at, 0)) + (n - done));
+        if (!let_go_of_an_earlier_file(failing, grows_to)) break;
         e = platform::write_all(c->fd, data + done, n - done, written);
         done += written;
     }

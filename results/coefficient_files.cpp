@@ -354,8 +354,10 @@ void kywacv(std::string_view stssact_in, std::string_view acttp_in, int udcun, s
             }
             o.slcop = false;
         } else if (fstpas && !ps.dopostsimpass1) {
-            // Complete already: the end-of-run closing keeps it.
+            // Complete already: the end-of-run closing keeps it, and until
+            // then it is a complete output that stays open.
             o.kpslc = true;
+            if (!o.delnewslc) files::note_last_write(w);
         }
     }
     if (acttp == "udc" && complete_now) {

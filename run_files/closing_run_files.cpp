@@ -8,6 +8,7 @@
 
 #include "base/callinfo.h"
 #include "base/debug_switches.h"
+#include "base/fixed_text.h"
 #include "base/kybas1.h"
 #include "base/reporters.h"
 #include "base/run_state.h"
@@ -18,6 +19,7 @@
 #include "files/file_reports.h"
 #include "files/openers.h"
 #include "files/program_files.h"
+#include "files/unit_runtime.h"
 #include "files/units.h"
 #include "headers/classic_headers.h"
 #include "input/command_file.h"
@@ -81,10 +83,16 @@ struct closing_state {
         close_retrying(unit, status);
         open = false;
     }
+    // The "file is" line of an output that the run keeps: a stop that comes
+    // before its close keeps it without naming it again.
     void report(int unit, std::string_view mes) {
         std::string local = buffer();
         files::zviefn(0, unit, mes, local);
         after(local);
+        files::unit_inquiry info;
+        if (files::inquire_unit(unit, info) == files::io_ok && info.opened && info.named) {
+            files::note_named_as_kept(base::trim_right(info.full_name));
+        }
     }
     void report_file(std::string_view desc, int unit) {
         std::string local = buffer();

@@ -255,8 +255,10 @@ void delete_run_files_at_fatal_stop() {
         for (const auto* w : {&o.fgawk, &o.mvwk, &o.sol1wk, &o.mstsolwk, &o.simwk}) add(w->use && w->open, w->unit);
     }
     // A complete SLC file is kept, also when a reopening has registered it
-    // afresh.
+    // afresh; so is a Solution file that has its last header, which an
+    // earlier call set to go with the unfinished results.
     const bool slc_complete = o.slcop && o.kpslc && !o.delnewslc;
+    const bool sln_complete = lg.slnop && lg.kpsln && files::last_write_done(un.slnun);
     for (const files::file_handle& f : files::registered_file_handles()) {
         // A file that the run reads (an existing Equations, SLC or LU file,
         // a data file, ...) is never deleted, whatever unit it is on and
@@ -265,7 +267,7 @@ void delete_run_files_at_fatal_stop() {
         if (std::find(units.begin(), units.end(), f.unit) != units.end()) {
             files::set_file_handle(f.unit, f.description, "delete");
             if (std::find(results.begin(), results.end(), f.unit) != results.end()) files::say_when_deleted_at_stop(f.unit);
-        } else if (slc_complete && f.unit == o.slcun) {
+        } else if ((slc_complete && f.unit == o.slcun) || (sln_complete && f.unit == un.slnun)) {
             files::set_file_handle(f.unit, f.description, "keep");
         }
     }

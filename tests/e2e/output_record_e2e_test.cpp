@@ -3,8 +3,10 @@
 // other one back byte for byte, and runs that are killed leave at most one
 // hidden copy of each output, which the next good run takes over and drops.
 // On a full disk the earlier files make room only where they can: a rerun
-// with room for one copy of its outputs ends as the first run did, and no
-// copy on another file system than the write that failed is let go.
+// with room for one copy of its outputs ends as the first run did, its
+// inputs beside it or elsewhere, and no copy on another file system than the
+// write that failed is let go. An output whose last write is done is kept by
+// a stop although the run still holds it open.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -25,6 +27,7 @@
 #include "tests/support/apart.h"
 #include "tests/support/message_text.h"
 #include "tests/support/run_program.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/stopped_runs.h"
 #include "tests/support/temp_dir.h"
 
@@ -227,7 +230,7 @@ std::string text_of(const fs::path& file) {
 // as its writes need the room, and ends as the first did, with the same
 // files and no hidden copy left.
 TEST(OutputRecordE2E, ARerunWithRoomForOneCopyOfItsOutputsEndsAsTheFirstRun) {
-    for (const std::uintmax_t kb : {1400u, 2000u}) {
+    for (std::uintmax_t kb = 1300; kb <= 2100; kb += 100) {
         SCOPED_TRACE(std::to_string(kb) + " KB");
         test_support::temp_dir dir("output-record-room");
         const fs::path folder = dir.path() / "run";
@@ -256,8 +259,106 @@ TEST(OutputRecordE2E, ARerunWithRoomForOneCopyOfItsOutputsEndsAsTheFirstRun) {
         EXPECT_EQ(end.exit_status, 0) << second;
         EXPECT_TRUE(has(second, "(The program has completed without error.)")) << second;
         EXPECT_TRUE(has(second, "to make room: the disk or the quota is full.]")) << "the disk had room for two copies";
+        EXPECT_FALSE(has(second, "[Not put back ")) << second;
         EXPECT_EQ(text_of(dir.path() / "second.sizes"), text_of(dir.path() / "first.sizes"));
     }
+}
+
+// The sizes that write_sizes wrote, by name.
+std::map<std::string, std::uintmax_t> sizes_in(const fs::path& from) {
+    std::map<std::string, std::uintmax_t> sizes;
+    std::ifstream in(from);
+    std::string name;
+    for (std::uintmax_t size = 0; in >> name >> size;) sizes[name] = size;
+    return sizes;
+}
+
+// The same rerun with its inputs in a folder of their own, named by full
+// path in the Command file, and its temporary files on the small disk too
+// (TMPDIR there): the disk holds the outputs of a good run and room for about
+// one copy of them. The outputs' earlier files are all the rerun can take
+// room from; it ends as the good run did, and loses none of them on the way.
+TEST(OutputRecordE2E, ARerunWithItsInputsElsewhereAndRoomForOneCopyEndsAsTheGoodRun) {
+    test_support::temp_dir dir("output-record-room-elsewhere");
+    const fs::path inputs = fs::canonical(dir.path()) / "inputs";
+    // (A name as long as the reruns' folders': the Display file names its folder.)
+    const fs::path good = fs::canonical(dir.path()) / "run-good";
+    fs::create_directory(inputs);
+    fs::create_directory(good);
+    std::string cmf = text_of(e2e::binary_dir() / "examples" / "johansen.cmf");
+    for (const std::string f : {"sets.har", "basedata.har", "params.har"}) {
+        fs::copy_file(e2e::binary_dir() / "examples" / f, inputs / f);
+        const std::string given = "= " + f + " ;";
+        const std::size_t at = cmf.find(given);
+        ASSERT_NE(at, std::string::npos) << f;
+        cmf.replace(at, given.size(), "= " + (inputs / f).string() + " ;");
+    }
+    std::ofstream(good / "johansen.cmf") << cmf;
+    const std::vector<std::string> args = {fs::absolute(e2e::built()).string(), "-cmf", "johansen.cmf"};
+    const test_support::program_result first = test_support::run_program(args, good.string());
+    ASSERT_TRUE(first.exited && first.exit_status == 0) << first.out;
+    write_sizes(good, dir.path() / "good.sizes");
+    const std::map<std::string, std::uintmax_t> good_sizes = sizes_in(dir.path() / "good.sizes");
+    ASSERT_EQ(good_sizes.size(), 9u) << "the Command file and the 8 outputs";
+
+    for (std::uintmax_t kb = 1300; kb <= 2000; kb += 100) {
+        SCOPED_TRACE(std::to_string(kb) + " KB");
+        const fs::path folder = fs::canonical(dir.path()) / ("run-" + std::to_string(kb));
+        const fs::path sizes = dir.path() / ("run-" + std::to_string(kb) + ".sizes");
+        const fs::path out = dir.path() / ("run-" + std::to_string(kb) + ".txt");
+        fs::create_directory(folder);
+        const test_support::scoped_env temporary("TMPDIR", (folder / "tmp").string());
+        const int status = test_support::in_own_filesystem(folder, kb, [&] {
+            std::error_code ec;
+            fs::copy(good, folder, ec);
+            fs::create_directory(folder / "tmp", ec);
+            if (ec) return 125;
+            const int run = test_support::run_and_wait_in(args, folder, out.string());
+            fs::remove_all(folder / "tmp", ec);
+            write_sizes(folder, sizes);
+            return run;
+        });
+        const test_support::child_end end = test_support::end_of(status);
+        if (end.exited && end.exit_status == test_support::no_own_filesystem) {
+            GTEST_SKIP() << "no filesystem of its own can be mounted here";
+        }
+        const std::string said = text_of(out);
+        ASSERT_TRUE(end.exited) << "ended by signal " << end.signal;
+        ASSERT_NE(end.exit_status, 125) << "the good run's files could not be copied";
+        EXPECT_EQ(end.exit_status, 0) << said;
+        EXPECT_TRUE(has(said, "(The program has completed without error.)")) << said;
+        EXPECT_FALSE(has(said, "[Not put back ")) << said;
+        EXPECT_EQ(sizes_in(sizes), good_sizes);
+    }
+}
+
+// A stop that comes once the Solution file has its last header, while the
+// run still holds it open: the stop keeps the whole file, says so, and the
+// earlier Solution file goes.
+TEST(OutputRecordE2E, AStopAfterTheLastHeaderOfTheSolutionFileKeepsIt) {
+    test_support::temp_dir dir("output-record-last-header");
+    const fs::path folder = fs::canonical(dir.path());
+    for (const char* f : {"sets.har", "basedata.har", "params.har", "johansen.cmf"}) {
+        fs::copy_file(e2e::binary_dir() / "examples" / f, folder / f);
+    }
+    const std::vector<std::string> args = {fs::absolute(e2e::built()).string(), "-cmf", "johansen.cmf"};
+    const test_support::program_result good = test_support::run_program(args, folder.string());
+    ASSERT_TRUE(good.exited && good.exit_status == 0) << good.out;
+    const std::string whole = dir.read("johansen.sl4");
+
+    // The first line the run writes after the Solution file's last header.
+    const test_support::signalled_run r = test_support::run_signalled_at_line(args, folder, "[Total CPU is ");
+    ASSERT_TRUE(r.failure.empty()) << r.failure;
+    ASSERT_TRUE(r.sent) << r.out;
+    const std::string said = test_support::as_one_line(r.out);
+    ASSERT_TRUE(r.end.exited) << "ended by signal " << r.end.signal;
+    EXPECT_EQ(r.end.exit_status, 1) << said;
+    EXPECT_NE(test_support::find_message(said, "(E-Run interrupted by signal SIGTERM)"), std::string::npos) << said;
+    const std::string solution = "'" + (folder / "johansen.sl4").string() + "'";
+    EXPECT_NE(test_support::find_message(said, "[Kept " + solution), std::string::npos) << said;
+    EXPECT_EQ(test_support::find_message(said, "[Put back " + solution), std::string::npos) << said;
+    EXPECT_EQ(dir.read("johansen.sl4").size(), whole.size());
+    EXPECT_TRUE(hidden_copies_in(dir).empty());
 }
 
 // gragg.cmf with its Solution file on a small file system of its own that

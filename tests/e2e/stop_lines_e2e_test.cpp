@@ -152,21 +152,24 @@ struct stop_case {
 void PrintTo(const stop_case& c, std::ostream* os) { *os << c.name; }
 
 const std::vector<std::string> brantel_inputs = {"sets.har", "basedata.har", "params.har"};
-const std::string display_deleted = "[Deleted '{dir}/sim.dis': it could not be written completely.]";
+const std::string display_kept = "[Kept '{dir}/sim.dis': it was complete before the run stopped.]";
+const std::string display_deleted = "[Deleted '{dir}/sim.dis'";
+const std::string display_retained = "Retained (possibly incomplete) file '{dir}/sim.dis'";
 
 const std::vector<stop_case> cases = {
-    // A full disk: the Display file, whose last lines cannot reach the disk,
-    // is deleted and said to be, never said to be retained.
+    // A full disk after the first pass: the Display file, whose last page
+    // reached the disk then, is kept whole and said to be, never said to be
+    // deleted or retained.
     {"AFullDiskOf900KB", "brantel_old", brantel_inputs, gragg_on_johansen_data, 900, std::strerror(ENOSPC),
-     {display_deleted, "(E-Error writing the Data Work file)"},
-     {"Retained (possibly incomplete) file '{dir}/sim.dis'"},
-     {"sim.dis", "sim.sl4"},
-     {}},
+     {display_kept, "(E-Error writing the Data Work file)"},
+     {display_deleted, display_retained},
+     {"sim.sl4"},
+     {"sim.dis"}},
     {"AFullDiskOf1350KB", "brantel_old", brantel_inputs, gragg_on_johansen_data, 1350, std::strerror(ENOSPC),
-     {display_deleted, "(E-Error in write)"},
-     {"Retained (possibly incomplete) file '{dir}/sim.dis'"},
-     {"sim.dis", "sim.sl4"},
-     {}},
+     {display_kept, "(E-Error in write)"},
+     {display_deleted, display_retained},
+     {"sim.sl4"},
+     {"sim.dis"}},
     // A stop in the first pass: the Solution file and the updated data file,
     // made at the start, go, each with its line.
     {"ASingularLHSInTheFirstPass", "toy", {"toydata.har"},
