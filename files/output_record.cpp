@@ -1155,9 +1155,10 @@ void settle_before_closing_lines() {
         const guard lock(r.mutex);
         r.closing_said = true;
         std::erase_if(r.outputs, [](output_entry& e) {
-            if (e.unit >= 0 && e.state == output_state::writing) {
+            if (e.unit >= 0) {
                 // Still open (the LOG, say): its note says that the file at
-                // the name stays and its copy goes, whatever ends the run.
+                // the name stays and its copy goes, whatever ends the run;
+                // the end settles it once it is closed.
                 if (e.noted && !e.hidden.empty()) {
                     made_note note;
                     note.output = fs::path(e.given).filename().string();

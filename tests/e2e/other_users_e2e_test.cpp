@@ -468,13 +468,14 @@ fs::path lock_of(const private_machine& m, const case_of_users& c, const fs::pat
     if (claims == m.shared()) return claims / ("." + (c.first_beside ? leaf : hash_of(identity + "/" + leaf)) + ".lock");
     // In a folder of the user's lock files, each run has a lock file of its
     // own, with a line for each file it claims: the lock file locked by the
-    // run that has the line.
+    // run that has the line (the identity, and the folder's birth time
+    // where the file system keeps one).
     const std::string line = identity + "-" + hash_of(leaf);
     std::error_code ec;
     for (fs::directory_iterator e(claims, ec), end; !ec && e != end; e.increment(ec)) {
         std::ifstream in(e->path());
         for (std::string held; std::getline(in, held);) {
-            if (held == line) return e->path();
+            if (held == line || held.starts_with(line + "-")) return e->path();
         }
     }
     return claims / (line + " (no lock file has it)");

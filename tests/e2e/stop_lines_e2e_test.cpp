@@ -160,7 +160,7 @@ const std::vector<stop_case> cases = {
     // A full disk after the first pass: the Display file, whose last page
     // reached the disk then, is kept whole and said to be, never said to be
     // deleted or retained.
-    {"AFullDiskOf900KB", "brantel_old", brantel_inputs, gragg_on_johansen_data, 900, std::strerror(ENOSPC),
+    {"AFullDiskOf960KB", "brantel_old", brantel_inputs, gragg_on_johansen_data, 960, std::strerror(ENOSPC),
      {display_kept, "(E-Error writing the Data Work file)"},
      {display_deleted, display_retained},
      {"sim.sl4"},
