@@ -497,26 +497,18 @@ left_by_a_run read_left_note(const std::string& given) {
     // not yet marked in the note is known by being empty.
     file_mark at_name;
     left.name_is_its_file = n.made.known() && users_lone_file(given, at_name) && at_name.same(n.made);
-    if (!n.made_leaf.empty() && n.made_leaf != n.earlier_leaf) {
-        file_mark made_there;
+    const auto delete_made = [&](const std::string& leaf, const file_mark& mark) {
+        file_mark there;
         std::uint64_t size = 0;
-        const std::string made = beside(n.made_leaf);
-        if (users_lone_file(made, made_there, &size) && (n.made.known() ? made_there.same(n.made) : size == 0) &&
+        const std::string made = beside(leaf);
+        if (users_lone_file(made, there, &size) && (mark.known() ? there.same(mark) : size == 0) &&
             ::unlink(made.c_str()) == 0) {
             pending.push_back(" [Deleted '" + full_name_of(made) + "': a run that did not end made it for the file '" +
                               full_name_of(given) + "'.]");
         }
-    }
-    if (!n.probe_leaf.empty()) {
-        file_mark probe_there;
-        std::uint64_t size = 0;
-        const std::string probe = beside(n.probe_leaf);
-        if (users_lone_file(probe, probe_there, &size) && (n.probe.known() ? probe_there.same(n.probe) : size == 0) &&
-            ::unlink(probe.c_str()) == 0) {
-            pending.push_back(" [Deleted '" + full_name_of(probe) + "': a run that did not end made it for the file '" +
-                              full_name_of(given) + "'.]");
-        }
-    }
+    };
+    if (!n.made_leaf.empty() && n.made_leaf != n.earlier_leaf) delete_made(n.made_leaf, n.made);
+    if (!n.probe_leaf.empty()) delete_made(n.probe_leaf, n.probe);
     if (n.earlier_leaf.empty()) return left;
 
     // The earlier file: proven only where the hidden name holds the very

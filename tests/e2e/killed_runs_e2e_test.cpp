@@ -198,6 +198,16 @@ TEST(KilledRuns, OnAFileSystemWithoutUserAttributesTheNoteStillLeadsToEveryCopy)
     EXPECT_EQ(read_file(verdict), "");
 }
 
+// A run killed in `folder` once it has made and written its outputs, while
+// they are still open: its files at their names, its copies hidden.
+testing::AssertionResult killed_while_it_writes(const fs::path& folder) {
+    const test_support::scoped_env preload("LD_PRELOAD", kill_shim());
+    const test_support::scoped_env at("BRANTEL_KILL_AT", "write:Copying all updated values");
+    const test_support::program_result killed = run_in(folder);
+    if (killed.exited) return testing::AssertionFailure() << "the run was not killed:\n" << killed.out;
+    return testing::AssertionSuccess();
+}
+
 // A killed run's output that the user moves to another name is the user's
 // file there: a run that writes that name and stops puts it back as it was.
 TEST(KilledRuns, AFileMovedFromAKilledRunsOutputIsTheUsersFile) {
@@ -205,12 +215,7 @@ TEST(KilledRuns, AFileMovedFromAKilledRunsOutputIsTheUsersFile) {
     test_support::temp_dir dir("killed-runs-moved");
     const fs::path folder = dir.path();
     lay_out(folder);
-    {
-        const test_support::scoped_env preload("LD_PRELOAD", kill_shim());
-        const test_support::scoped_env at("BRANTEL_KILL_AT", "write:Copying all updated values");
-        const test_support::program_result killed = run_in(folder);
-        ASSERT_FALSE(killed.exited) << killed.out;
-    }
+    ASSERT_TRUE(killed_while_it_writes(folder));
     ASSERT_TRUE(fs::exists(folder / "johansen_markets.txt"));
     fs::rename(folder / "johansen_markets.txt", folder / "keep_markets.txt");
     const std::string kept = read_file(folder / "keep_markets.txt");
@@ -242,12 +247,7 @@ TEST(KilledRuns, ANoteCopiedWithItsFolderNamesNothingThere) {
     lay_out(folder);
     const test_support::program_result first = run_in(folder);
     ASSERT_TRUE(first.exited && first.exit_status == 0) << first.out;
-    {
-        const test_support::scoped_env preload("LD_PRELOAD", kill_shim());
-        const test_support::scoped_env at("BRANTEL_KILL_AT", "write:Copying all updated values");
-        const test_support::program_result killed = run_in(folder);
-        ASSERT_FALSE(killed.exited) << killed.out;
-    }
+    ASSERT_TRUE(killed_while_it_writes(folder));
     ASSERT_FALSE(hidden_in(folder).empty());
     const test_support::program_result copied_by =
         test_support::run_program({"/bin/cp", "-a", folder.string(), copy.string()}, dir.path().string());
@@ -278,12 +278,7 @@ TEST(KilledRuns, ANotePlantedBesideAFileDoesNotMakeItAKilledRunsFile) {
     lay_out(folder);
     const test_support::program_result first = run_in(folder);
     ASSERT_TRUE(first.exited && first.exit_status == 0) << first.out;
-    {
-        const test_support::scoped_env preload("LD_PRELOAD", kill_shim());
-        const test_support::scoped_env at("BRANTEL_KILL_AT", "write:Copying all updated values");
-        const test_support::program_result killed = run_in(folder);
-        ASSERT_FALSE(killed.exited) << killed.out;
-    }
+    ASSERT_TRUE(killed_while_it_writes(folder));
     // The note of the results file is set by hand to name the inode of
     // another file of the folder as the run's new file.
     const fs::path lock = folder / ".johansen_results.har.lock";

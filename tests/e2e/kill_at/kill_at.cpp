@@ -102,39 +102,31 @@ ssize_t write(int fd, const void* data, size_t n) {
     return done;
 }
 
+// The mode of an open that makes a file, which only then is passed.
+#define BRANTEL_MODE_OF(flags, mode)                       \
+    mode_t mode = 0;                                       \
+    if (((flags) & (O_CREAT | O_TMPFILE)) != 0) {          \
+        va_list args;                                      \
+        va_start(args, flags);                             \
+        mode = static_cast<mode_t>(va_arg(args, int));     \
+        va_end(args);                                      \
+    }
+
 int open(const char* path, int flags, ...) {
     static const auto next = real<int (*)(const char*, int, ...)>("open");
-    mode_t mode = 0;
-    if ((flags & (O_CREAT | O_TMPFILE)) != 0) {
-        va_list args;
-        va_start(args, flags);
-        mode = static_cast<mode_t>(va_arg(args, int));
-        va_end(args);
-    }
+    BRANTEL_MODE_OF(flags, mode)
     return opened(path, flags, next(path, flags, mode));
 }
 
 int open64(const char* path, int flags, ...) {
     static const auto next = real<int (*)(const char*, int, ...)>("open64");
-    mode_t mode = 0;
-    if ((flags & (O_CREAT | O_TMPFILE)) != 0) {
-        va_list args;
-        va_start(args, flags);
-        mode = static_cast<mode_t>(va_arg(args, int));
-        va_end(args);
-    }
+    BRANTEL_MODE_OF(flags, mode)
     return opened(path, flags, next(path, flags, mode));
 }
 
 int openat(int dir, const char* path, int flags, ...) {
     static const auto next = real<int (*)(int, const char*, int, ...)>("openat");
-    mode_t mode = 0;
-    if ((flags & (O_CREAT | O_TMPFILE)) != 0) {
-        va_list args;
-        va_start(args, flags);
-        mode = static_cast<mode_t>(va_arg(args, int));
-        va_end(args);
-    }
+    BRANTEL_MODE_OF(flags, mode)
     return opened(path, flags, next(dir, path, flags, mode));
 }
 
