@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/e2e/e2e_fixture.h"
+#include "tests/support/more_output_files.h"
 #include "tests/support/sanitizer_build.h"
 #include "tests/support/system_calls.h"
 #include "tests/support/temp_dir.h"
@@ -52,17 +53,6 @@ protected:
     test_support::temp_dir dir{"system-calls"};
 };
 
-// extras.cmf with `more` Header Array files of its own, each given a header
-// of the base data.
-std::string with_more_files(std::string cmf, int more) {
-    for (int k = 1; k <= more; ++k) {
-        const std::string name = "XH" + std::to_string(k);
-        cmf += "xfile (new) " + name + " \"x" + std::to_string(k) + ".har\" ;\n";
-        cmf += "xtransfer \"C059\" from file BASEDATA to file " + name + " ;\n";
-    }
-    return cmf;
-}
-
 // Four times the outputs cost no more than about four times the calls: a
 // cost that grew as the square would give some sixteen times.
 TEST_F(SystemCallsTest, CallsGrowLinearlyWithTheOutputs) {
@@ -74,7 +64,7 @@ TEST_F(SystemCallsTest, CallsGrowLinearlyWithTheOutputs) {
         for (const std::string& name : names_in(dir.path())) {
             if (name.starts_with("x") && name.ends_with(".har")) fs::remove(dir.path() / name);
         }
-        dir.write("extras.cmf", with_more_files(extras, more[i]));
+        dir.write("extras.cmf", test_support::with_more_output_files(extras, more[i]));
         const test_support::system_call_counts run = traced_run("extras.cmf");
         if (!run.refused.empty()) GTEST_SKIP() << "cannot trace the program: " << run.refused;
         ASSERT_TRUE(run.exited && run.exit_status == 0) << more[i] << " more files: " << run.failure << "\n"
