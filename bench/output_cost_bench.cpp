@@ -230,7 +230,9 @@ int main(int argc, char** argv) {
         for (const char* example : {"johansen", "gragg", "extras", "every_output"}) {
             std::string text = file_text(examples / (std::string(example) + ".cmf"));
             if (std::string(example) == "every_output") text = without_lines(text, "debug options");
-            for (const bool rerun : {false, true}) rows.push_back({std::string(example) + (rerun ? " rerun" : " fresh"), text, rerun});
+            for (const bool rerun : {false, true}) {
+                rows.push_back({std::string(example) + (rerun ? " rerun" : " fresh"), text, rerun});
+            }
         }
         for (const int more : {150, 600}) {
             for (const bool rerun : {false, true}) {

@@ -316,7 +316,8 @@ int main(int argc, char** argv) {
         std::string program = BRANTEL_PROGRAM, baseline, threads_word = "8", repeats_word = "3";
         const std::vector<std::string> words = bench::take_options(
             argc, argv,
-            {{"--program", &program}, {"--baseline", &baseline}, {"--threads", &threads_word}, {"--repeats", &repeats_word}});
+            {{"--program", &program}, {"--baseline", &baseline}, {"--threads", &threads_word},
+             {"--repeats", &repeats_word}});
         const int threads = std::stoi(threads_word);
         const int repeats = std::max(1, std::stoi(repeats_word));
         program = fs::absolute(program).string();

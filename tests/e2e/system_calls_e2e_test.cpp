@@ -57,12 +57,14 @@ protected:
 // cost that grew as the square would give some sixteen times.
 TEST_F(SystemCallsTest, CallsGrowLinearlyWithTheOutputs) {
     const std::string extras = dir.read("extras.cmf");
+    const std::set<std::string> inputs = names_in(dir.path());
     long long calls[2] = {0, 0};
     std::string figures[2];
     const int more[2] = {150, 600};
     for (int i = 0; i < 2; ++i) {
+        // Each a fresh run: none of the outputs of the run before.
         for (const std::string& name : names_in(dir.path())) {
-            if (name.starts_with("x") && name.ends_with(".har")) fs::remove(dir.path() / name);
+            if (!inputs.contains(name)) fs::remove_all(dir.path() / name);
         }
         dir.write("extras.cmf", test_support::with_more_output_files(extras, more[i]));
         const test_support::system_call_counts run = traced_run("extras.cmf");
@@ -100,7 +102,8 @@ TEST_F(SystemCallsTest, CallsOnFilesByNameAreFewForEachOutput) {
         if (outputs == 0) {
             for (const std::string& name : names_in(dir.path())) outputs += inputs.contains(name) ? 0 : 1;
         }
-        const std::string figures = std::string(b.run) + " run, " + std::to_string(outputs) + " outputs: " + run.summary();
+        const std::string figures =
+            std::string(b.run) + " run, " + std::to_string(outputs) + " outputs: " + run.summary();
         EXPECT_LE(run.of(SYS_statx), b.statx_per_output * outputs + b.statx_more) << figures;
         EXPECT_LE(run.readlinks(), b.readlink_per_output * outputs + b.readlink_more) << figures;
     }

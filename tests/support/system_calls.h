@@ -275,7 +275,9 @@ inline system_call_counts count_system_calls(const std::vector<std::string>& arg
     cv.notify_all();
     watcher.join();
     result.timed_out = killed;
-    if (killed) result.failure = "the program did not end within " + std::to_string(limit.count()) + " s and was killed";
+    if (killed) {
+        result.failure = "the program did not end within " + std::to_string(limit.count()) + " s and was killed";
+    }
     result.out = detail::read_all(out_fd);
     result.err = detail::read_all(err_fd);
     ::close(out_fd);
