@@ -48,6 +48,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/program_options.h"
+#include "bench/quiet_synthetic_data.h"
 #include "models/brantel/synthetic_data.h"
 #include "tests/support/file_digest.h"
 #include "tests/support/temp_dir.h"
@@ -213,36 +215,6 @@ run_times run_one(const std::string& program, const run_dir& d, int threads) {
     return wait_runs({start_run(program, d, threads)}, {&d}).front();
 }
 
-// The synthetic data, written with the writer's report of each header kept
-// off this benchmark's output.
-void write_data(const fs::path& dir, const model::brantel::SyntheticOptions& size);
-
-const tools::ModelDescription& description() {
-    static const tools::ModelDescription d = tools::load_model_description(
-        std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc", tools::statement_texts::as_written);
-    return d;
-}
-
-void write_data(const fs::path& dir, const model::brantel::SyntheticOptions& size) {
-    std::fflush(stdout);
-    const int kept = ::dup(1);
-    const int null = ::open("/dev/null", O_WRONLY);
-    if (kept >= 0 && null >= 0) ::dup2(null, 1);
-    if (null >= 0) ::close(null);
-    try {
-        model::brantel::write_synthetic_data(description(), dir, size);
-    } catch (...) {
-        std::fflush(stdout);
-        if (kept >= 0) ::dup2(kept, 1);
-        throw;
-    }
-    std::fflush(stdout);
-    if (kept >= 0) {
-        ::dup2(kept, 1);
-        ::close(kept);
-    }
-}
-
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const std::size_t n = v.size();
@@ -252,7 +224,7 @@ double median(std::vector<double> v) {
 int share_main(const std::string& program, int runs, int cores, const model::brantel::SyntheticOptions& size) {
     keep_to_cores(allowed_cores(), cores);
     const test_support::temp_dir data("bench-sharing-data");
-    write_data(data.path(), size);
+    bench::write_data(data.path(), size);
     std::vector<std::unique_ptr<run_dir>> dirs;
     std::vector<const run_dir*> views;
     for (int k = 1; k <= runs; ++k) {
@@ -300,7 +272,7 @@ int lone_main(const std::string& program, const std::string& baseline, int threa
               const model::brantel::SyntheticOptions& size) {
     keep_to_cores(allowed_cores(), threads);
     const test_support::temp_dir data("bench-sharing-data");
-    write_data(data.path(), size);
+    bench::write_data(data.path(), size);
     const run_dir d(data.path(), 1);
     std::printf("Brantel Gragg 2 4 6 steps, %lld cells over %lld markets, one run at a time on %d cores with "
                 "OMP_NUM_THREADS=%d\n",
@@ -341,27 +313,13 @@ int lone_main(const std::string& program, const std::string& baseline, int threa
 
 int main(int argc, char** argv) {
     try {
-        std::vector<std::string> args(argv + 1, argv + argc);
-        std::string program = BRANTEL_PROGRAM, baseline;
-        int threads = 8, repeats = 3;
-        std::vector<std::string> words;
-        for (std::size_t a = 0; a < args.size(); ++a) {
-            const auto value = [&]() -> std::string {
-                if (a + 1 >= args.size()) throw std::invalid_argument(args[a] + " needs a value");
-                return args[++a];
-            };
-            if (args[a] == "--program") {
-                program = value();
-            } else if (args[a] == "--baseline") {
-                baseline = value();
-            } else if (args[a] == "--threads") {
-                threads = std::stoi(value());
-            } else if (args[a] == "--repeats") {
-                repeats = std::max(1, std::stoi(value()));
-            } else {
-                words.push_back(args[a]);
-            }
-        }
+        std::string program = BRANTEL_PROGRAM, baseline, threads_word = "8", repeats_word = "3";
+        const std::vector<std::string> words = bench::take_options(
+            argc, argv,
+            {{"--program", &program}, {"--baseline", &baseline}, {"--threads", &threads_word},
+             {"--repeats", &repeats_word}});
+        const int threads = std::stoi(threads_word);
+        const int repeats = std::max(1, std::stoi(repeats_word));
         program = fs::absolute(program).string();
         model::brantel::SyntheticOptions size;
         size.markets = 100;
