@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cerrno>
 #include <cstdint>
@@ -1027,6 +1028,27 @@ bool has_line(const std::string& text, const std::string& key) {
     return false;
 }
 
+// Whether the lock file open on `fd` (named `path`), which another process
+// has locked, is held by a live run: a run that removes an ended run's lock
+// file holds it too, but only until it has removed it (or found that it
+// cannot), a few system calls. So the lock is looked at again for a while
+// (at most about a tenth of a second): a file that goes from its name, or
+// whose lock is let go, was not a live run's.
+bool held_for_good(int fd, const std::string& path) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    while (std::chrono::steady_clock::now() < until) {
+        const struct timespec pause = {0, 1'000'000};
+        ::nanosleep(&pause, nullptr);
+        if (!still_named(fd, path)) return false;
+        if (lock_without_waiting(fd, LOCK_SH) == 0) {
+            ::flock(fd, LOCK_UN);
+            return false;
+        }
+        if (errno != EWOULDBLOCK) return false;
+    }
+    return true;
+}
+
 // What a look through a folder of the user's lock files found.
 enum class folder_look { free, held, cannot_look };
 
@@ -1074,11 +1096,13 @@ folder_look look_through(const std::string& folder, const std::string& key, cons
         }
         if (lock_without_waiting(fd, LOCK_SH) != 0) {
             // A live run's (a shared lock excludes no other look, only a
-            // holder).
+            // holder), or an ended run's that another run is removing at
+            // this moment: that one holds it only for an instant.
             if (errno == EWOULDBLOCK) {
                 const bool runs = leaf.substr(0, 4) == "run-";
-                if ((runs && st.st_size > 0 && has_line(contents_of(fd, static_cast<std::size_t>(st.st_size)), key)) ||
-                    (!runs && leaf == old_leaf)) {
+                if (((runs && st.st_size > 0 && has_line(contents_of(fd, static_cast<std::size_t>(st.st_size)), key)) ||
+                     (!runs && leaf == old_leaf)) &&
+                    held_for_good(fd, path)) {
                     holder = path;
                     found = folder_look::held;
                 }
