@@ -3,6 +3,7 @@
 // name of a file to be created when the run already uses that name.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,9 +88,10 @@ bool probe_new_file(int unit, std::string_view name, std::string_view ftype, std
 
 // Whether the file begins with a binary record (a 4-byte length, that many
 // bytes, the same length again), as a Header Array file does, or with the
-// mark of the other compiler's layout of binary files. A file that cannot be
-// read, or that is shorter than its first record, does not.
-bool frames_binary_record(std::string_view name);
+// mark of the other compiler's layout of binary files. A file shorter than
+// its first record does not; of a file that cannot be opened (no descriptor
+// left, say) nothing is known.
+std::optional<bool> frames_binary_record(std::string_view name);
 
 // The report-file lines of one file: kind "HA  " or "text", use "input  ",
 // "output " or "updated", the logical name (blank for none) and either the

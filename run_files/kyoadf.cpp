@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <optional>
 #include <string>
 
 #include <unistd.h>
@@ -181,9 +182,10 @@ bool probe_new_file(int unit, std::string_view name, std::string_view ftype, std
     return true;
 }
 
-bool frames_binary_record(std::string_view name) {
+std::optional<bool> frames_binary_record(std::string_view name) {
     std::ifstream in{std::string(trimmed(name)), std::ios::binary};
-    if (!in) return false;
+    // A file that cannot be opened (no descriptor left, say) tells nothing.
+    if (!in) return std::nullopt;
     std::array<char, 4> head{};
     if (!in.read(head.data(), 4)) return false;
     // The other compiler's layout of binary files begins with this byte.
@@ -401,7 +403,7 @@ void original_and_new_files(kyoadf_work& w, std::string& errmes) {
         if (named && old && fl.flfm(i) == 'h' && !w.s.isslave) {
             const std::string name = afn(i, 1);
             std::error_code ec;
-            if (fs::is_regular_file(name, ec) && !frames_binary_record(name)) {
+            if (fs::is_regular_file(name, ec) && frames_binary_record(name) == false) {
                 fl.flfm(i) = 't';
                 say(" [The file '" + name + "' is not a Header Array file: it is read as a text data file.]");
             }

@@ -181,6 +181,10 @@ protected:
             ASSERT_EQ(::mknod((dev / node).c_str(), S_IFCHR | 0666, makedev(1, minor_number)), 0)
                 << node << ": " << std::strerror(errno);
         }
+        // A folder for shared memory, which an OpenMP runtime may make its
+        // files in (and removes them again) as the machine's /dev/shm.
+        fs::create_directory(dev / "shm");
+        fs::permissions(dev / "shm", fs::perms::all | fs::perms::sticky_bit);
         fs::create_directory_symlink("/proc/self/fd", dev / "fd");
         fs::create_symlink("/proc/self/fd/1", dev / "stdout");
         fs::create_symlink("/proc/self/fd/1", dir.path() / "tty");

@@ -25,6 +25,7 @@
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/e2e/toy_files.h"
 #include "tests/support/run_program.h"
+#include "tests/support/sanitizer_build.h"
 #include "tests/support/stopped_runs.h"
 #include "tests/support/temp_dir.h"
 
@@ -218,6 +219,10 @@ TEST(WorkFilesBrantel, TheLimitOfOpenFilesIsAUserErrorThatSaysWhichLimit) {
         EXPECT_FALSE(e2e::has(out, internal_banner)) << out;
         if (status != 1) continue;
         ++refused;
+        // Under the sanitizers their runtime needs descriptors of its own
+        // (its report, the process's maps), and a limit this low can stop
+        // the run through it, before the program says why.
+        if (test_support::sanitizer_build) continue;
         EXPECT_TRUE(e2e::has(out, "the limit of open files of a process (ulimit -n) is reached")) << out;
     }
     EXPECT_GT(refused, 0) << "no limit was low enough to refuse a file";
