@@ -5,9 +5,23 @@ set(BRANTEL_LIBRARY_PCH_HEADERS
   <algorithm> <array> <cmath> <cstdint> <cstdio> <cstring> <functional> <optional>
   <span> <string> <string_view> <vector>)
 file(WRITE ${PROJECT_BINARY_DIR}/library_pch.cpp "// Builds the libraries' shared precompiled header.\n")
-add_library(brantel_library_pch OBJECT ${PROJECT_BINARY_DIR}/library_pch.cpp)
-target_compile_options(brantel_library_pch PRIVATE ${BRANTEL_UBSAN_OPTIONS})
-target_precompile_headers(brantel_library_pch PRIVATE ${BRANTEL_LIBRARY_PCH_HEADERS})
+
+# brantel_library_pch_target(<target> <options...>): a shared precompiled
+# header of the libraries, made with the compile options given; a library
+# can reuse only one made with its own options.
+function(brantel_library_pch_target target)
+  add_library(${target} OBJECT ${PROJECT_BINARY_DIR}/library_pch.cpp)
+  target_compile_options(${target} PRIVATE ${BRANTEL_UBSAN_OPTIONS} ${ARGN})
+  target_precompile_headers(${target} PRIVATE ${BRANTEL_LIBRARY_PCH_HEADERS})
+endfunction()
+
+# The libraries that carry the fuzzer's coverage reuse brantel_library_pch;
+# where some do not (BRANTEL_FUZZ_UNREACHED), those reuse
+# brantel_library_uncovered_pch.
+brantel_library_pch_target(brantel_library_pch ${BRANTEL_FUZZ_COVERAGE})
+if(BRANTEL_FUZZ_COVERAGE)
+  brantel_library_pch_target(brantel_library_uncovered_pch)
+endif()
 
 # Code to optimise in a build that is otherwise not optimised (CI's sanitizer
 # build sets these in .ci/sanitizer.cmake): the libraries named in
@@ -19,9 +33,10 @@ set(BRANTEL_HOT_OPTIONS "" CACHE STRING "Compile options of the code named hot")
 set(BRANTEL_HOT_LIBRARIES "" CACHE STRING "Libraries (by folder) that compile with BRANTEL_HOT_OPTIONS")
 set(BRANTEL_HOT_SOURCES "" CACHE STRING "Sources that compile with BRANTEL_HOT_OPTIONS")
 if(BRANTEL_HOT_OPTIONS)
-  add_library(brantel_library_hot_pch OBJECT ${PROJECT_BINARY_DIR}/library_pch.cpp)
-  target_compile_options(brantel_library_hot_pch PRIVATE ${BRANTEL_UBSAN_OPTIONS} ${BRANTEL_HOT_OPTIONS})
-  target_precompile_headers(brantel_library_hot_pch PRIVATE ${BRANTEL_LIBRARY_PCH_HEADERS})
+  brantel_library_pch_target(brantel_library_hot_pch ${BRANTEL_FUZZ_COVERAGE} ${BRANTEL_HOT_OPTIONS})
+  if(BRANTEL_FUZZ_COVERAGE)
+    brantel_library_pch_target(brantel_library_hot_uncovered_pch ${BRANTEL_HOT_OPTIONS})
+  endif()
 endif()
 
 # brantel_hot_sources(<sources...>): of the sources, those named in
@@ -183,6 +198,12 @@ function(brantel_library name)
   brantel_compile_separately(BRANTEL_LIBRARY_UNITY_SEPARATE ${sources})
   add_library(brantel_${name} STATIC ${sources})
   target_compile_options(brantel_${name} PRIVATE ${BRANTEL_UBSAN_OPTIONS})
+  set(pch_kind "")
+  if(BRANTEL_FUZZ_COVERAGE AND name IN_LIST BRANTEL_FUZZ_UNREACHED)
+    set(pch_kind "_uncovered")
+  else()
+    target_compile_options(brantel_${name} PRIVATE ${BRANTEL_FUZZ_COVERAGE})
+  endif()
   if(BRANTEL_LIBRARY_UNITY)
     set_target_properties(brantel_${name} PROPERTIES
       UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${BRANTEL_LIBRARY_UNITY_BATCH})
@@ -197,9 +218,9 @@ function(brantel_library name)
   if(ARG_OWN_PCH)
     target_precompile_headers(brantel_${name} PRIVATE ${BRANTEL_LIBRARY_PCH_HEADERS})
   elseif(hot)
-    target_precompile_headers(brantel_${name} REUSE_FROM brantel_library_hot_pch)
+    target_precompile_headers(brantel_${name} REUSE_FROM brantel_library_hot${pch_kind}_pch)
   else()
-    target_precompile_headers(brantel_${name} REUSE_FROM brantel_library_pch)
+    target_precompile_headers(brantel_${name} REUSE_FROM brantel_library${pch_kind}_pch)
   endif()
   target_include_directories(brantel_${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(brantel_${name} PUBLIC ${ARG_DEPS})

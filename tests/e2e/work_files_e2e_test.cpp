@@ -59,9 +59,11 @@ std::string read_file(const fs::path& path) {
 
 // The end of each child that start(value) starts for each of `values`, at
 // most a few at a time: its exit status, or 128 and the signal that ended
-// it, by value.
+// it, by value. Most of the runs spend their time in the program's pauses
+// between two tries of a file it cannot make, so more of them go at once
+// than there are cores.
 std::map<int, int> ends_of_children(const std::vector<int>& values, const std::function<pid_t(int)>& start) {
-    constexpr std::size_t at_once = 4;
+    constexpr std::size_t at_once = 8;
     std::map<int, int> status_of;
     std::deque<std::pair<pid_t, int>> running;
     const auto wait_oldest = [&] {
@@ -102,14 +104,16 @@ int run_into_file(const std::vector<std::string>& args, const fs::path& folder, 
 
 // A folder at the name of each work file that the example runs make, one
 // run for each: the opening of that file fails, and the run says which file
-// and why, and stops with the verdict of that file.
+// and why, and stops with the verdict of that file. The program tries such a
+// file a few times, a second apart, before it gives up, so the runs go side
+// by side.
 TEST(WorkFilesBrantel, AFolderAtAWorkFilesNameIsAUserErrorNamingTheFile) {
     struct folder_case {
         const char* cmf;
         const char* leaf;
         const char* verdict;
     };
-    const folder_case cases[] = {
+    const std::vector<folder_case> cases = {
         {"johansen.cmf", "johansen.swk", "(E-Unable to open SWK file)"},
         {"johansen.cmf", "johansen.pwk", "(E-Unable to open PWK file)"},
         {"johansen.cmf", "johansen.rdt", "(E-Unable to open RDT file)"},
@@ -123,22 +127,33 @@ TEST(WorkFilesBrantel, AFolderAtAWorkFilesNameIsAUserErrorNamingTheFile) {
         {"gragg.cmf", "gragg-1-2.uc6", "(E-Error opening UC567 file: gragg-1-2.uc6)"},
         {"gragg.cmf", "gragg-1-3.uc7", "(E-Error opening UC567 file: gragg-1-3.uc7)"},
     };
+    test_support::temp_dir dir("workfolder");
+    const std::string program = fs::absolute(e2e::built()).string();
+    std::vector<int> numbers;
+    for (int k = 0; k < static_cast<int>(cases.size()); ++k) numbers.push_back(k);
+    const std::map<int, int> status_of = ends_of_children(numbers, [&](int k) -> pid_t {
+        const folder_case& c = cases[static_cast<std::size_t>(k)];
+        const fs::path folder = dir.path() / ("case" + std::to_string(k));
+        fs::create_directory(folder);
+        if (!copy_inputs(folder, c.cmf).empty()) return -1;
+        fs::create_directory(folder / c.leaf);
+        const fs::path out = dir.path() / ("out" + std::to_string(k) + ".txt");
+        const pid_t pid = ::fork();
+        if (pid == 0) ::_exit(run_into_file({program, "-cmf", c.cmf}, folder, out));
+        return pid;
+    });
     const std::string is_a_directory = std::strerror(EISDIR);
-    for (const folder_case& c : cases) {
+    for (const auto& [k, status] : status_of) {
+        const folder_case& c = cases[static_cast<std::size_t>(k)];
         SCOPED_TRACE(c.leaf);
-        test_support::temp_dir dir("workfolder");
-        const std::string missing = copy_inputs(dir.path(), c.cmf);
-        ASSERT_TRUE(missing.empty()) << missing << ": build the target brantel_examples";
-        fs::create_directory(dir.path() / c.leaf);
-        const test_support::program_result r =
-            test_support::run_program({e2e::built(), "-cmf", c.cmf}, dir.path().string(), {}, run_limit);
-        ASSERT_TRUE(r.exited) << r.failure << " signal " << r.signal << "\n" << r.out;
-        EXPECT_EQ(r.exit_status, 1) << r.out;
-        EXPECT_FALSE(e2e::has(r.out, internal_banner)) << r.out;
-        EXPECT_TRUE(e2e::has(r.out, "The name is that of a directory: '" + std::string(c.leaf) + "' (" +
-                                        is_a_directory + ")"))
-            << r.out;
-        EXPECT_TRUE(e2e::has(r.out, std::string(c.verdict) + "\n")) << r.out;
+        ASSERT_NE(status, -1) << "build the target brantel_examples";
+        const std::string out = read_file(dir.path() / ("out" + std::to_string(k) + ".txt"));
+        EXPECT_EQ(status, 1) << out;
+        EXPECT_FALSE(e2e::has(out, internal_banner)) << out;
+        EXPECT_TRUE(e2e::has(out, "The name is that of a directory: '" + std::string(c.leaf) + "' (" +
+                                      is_a_directory + ")"))
+            << out;
+        EXPECT_TRUE(e2e::has(out, std::string(c.verdict) + "\n")) << out;
     }
 }
 
