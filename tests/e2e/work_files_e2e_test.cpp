@@ -129,8 +129,7 @@ TEST(WorkFilesBrantel, AFolderAtAWorkFilesNameIsAUserErrorNamingTheFile) {
     };
     test_support::temp_dir dir("workfolder");
     const std::string program = fs::absolute(e2e::built()).string();
-    std::vector<int> numbers;
-    for (int k = 0; k < static_cast<int>(cases.size()); ++k) numbers.push_back(k);
+    const std::vector<int> numbers = values_from(0, static_cast<int>(cases.size()) - 1, 1);
     const std::map<int, int> status_of = ends_of_children(numbers, [&](int k) -> pid_t {
         const folder_case& c = cases[static_cast<std::size_t>(k)];
         const fs::path folder = dir.path() / ("case" + std::to_string(k));
