@@ -32,6 +32,10 @@ endif()
 set(BRANTEL_HOT_OPTIONS "" CACHE STRING "Compile options of the code named hot")
 set(BRANTEL_HOT_LIBRARIES "" CACHE STRING "Libraries (by folder) that compile with BRANTEL_HOT_OPTIONS")
 set(BRANTEL_HOT_SOURCES "" CACHE STRING "Sources that compile with BRANTEL_HOT_OPTIONS")
+# A hot library whose code compiles faster at another level of optimisation
+# names it in BRANTEL_HOT_OPTIONS_<folder>, given after BRANTEL_HOT_OPTIONS. It
+# still reuses the hot precompiled header, which serves every level from -O1
+# to -O3 (each defines __OPTIMIZE__ alike).
 if(BRANTEL_HOT_OPTIONS)
   brantel_library_pch_target(brantel_library_hot_pch ${BRANTEL_FUZZ_COVERAGE} ${BRANTEL_HOT_OPTIONS})
   if(BRANTEL_FUZZ_COVERAGE)
@@ -211,7 +215,7 @@ function(brantel_library name)
   set(hot OFF)
   if(BRANTEL_HOT_OPTIONS AND name IN_LIST BRANTEL_HOT_LIBRARIES)
     set(hot ON)
-    target_compile_options(brantel_${name} PRIVATE ${BRANTEL_HOT_OPTIONS})
+    target_compile_options(brantel_${name} PRIVATE ${BRANTEL_HOT_OPTIONS} ${BRANTEL_HOT_OPTIONS_${name}})
   else()
     brantel_hot_sources(${sources})
   endif()
