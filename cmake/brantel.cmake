@@ -33,9 +33,9 @@ set(BRANTEL_HOT_OPTIONS "" CACHE STRING "Compile options of the code named hot")
 set(BRANTEL_HOT_LIBRARIES "" CACHE STRING "Libraries (by folder) that compile with BRANTEL_HOT_OPTIONS")
 set(BRANTEL_HOT_SOURCES "" CACHE STRING "Sources that compile with BRANTEL_HOT_OPTIONS")
 # A hot library whose code compiles faster at another level of optimisation
-# names it in BRANTEL_HOT_OPTIONS_<folder>, given after BRANTEL_HOT_OPTIONS. It
-# still reuses the hot precompiled header, which serves every level from -O1
-# to -O3 (each defines __OPTIMIZE__ alike).
+# gives that level in BRANTEL_HOT_OPTIONS_<folder>, after BRANTEL_HOT_OPTIONS.
+# It still reuses the hot precompiled header: -O1 and -O2 define the same
+# macros, and clang takes the header made at -O1 for a source built at -O2.
 if(BRANTEL_HOT_OPTIONS)
   brantel_library_pch_target(brantel_library_hot_pch ${BRANTEL_FUZZ_COVERAGE} ${BRANTEL_HOT_OPTIONS})
   if(BRANTEL_FUZZ_COVERAGE)
