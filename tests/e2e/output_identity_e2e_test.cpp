@@ -148,6 +148,7 @@ TEST(OutputIdentityE2E, AFileMadeAgainUnderAnOutputsNameIsNeverTakenForIt) {
         const char* what;
         bool hold_hidden;  // the system shows the run none of its descriptors
     };
+    std::vector<std::string> not_made;
     for (const Case c : {Case{"with the run's descriptors", false}, Case{"without them", true}}) {
         SCOPED_TRACE(c.what);
         test_support::temp_dir dir("output-identity-inode");
@@ -224,11 +225,19 @@ TEST(OutputIdentityE2E, AFileMadeAgainUnderAnOutputsNameIsNeverTakenForIt) {
         const std::string out = bytes_of(out_file);
 
         ASSERT_NE(old_number, 0u) << out;
-        EXPECT_EQ(new_number, old_number) << "the file system gave the new file another number";
         EXPECT_EQ(status, 1) << out;
         EXPECT_TRUE(has(out, "(E-Output file replaced during the run)")) << out;
         EXPECT_FALSE(has(out, "completed without error")) << out;
         EXPECT_TRUE(bytes_of(output) == others) << "the run wrote to the file put in its output's place";
+        // Another process on the same file system may take the freed number
+        // first and keep it: the new file then has a number of its own, which
+        // the run refuses all the same (checked above), but the case of a
+        // number given again was not made.
+        if (new_number != old_number) not_made.push_back(c.what);
+    }
+    if (!not_made.empty()) {
+        GTEST_SKIP() << "another process took the freed number first, so no file was made again under it ("
+                     << not_made.front() << (not_made.size() > 1 ? " and " + not_made.back() : std::string()) << ")";
     }
 }
 
