@@ -31,10 +31,18 @@ class BrantelFixture : public WriterFixture {
 protected:
     void SetUp() override {
         WriterFixture::SetUp();
-        description = tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc",
-                                       tools::statement_texts::as_written);
+        description = brantel_description();
         data = model::brantel::write_synthetic_data(description, std::filesystem::current_path());
         std::filesystem::copy_file(std::string(BRANTEL_SOURCE_DIR) + "/examples/johansen.cmf", "johansen.cmf");
+    }
+
+    // The Brantel model's description, read once for all the tests of the
+    // program: each test takes a copy of its own. Read again for each test,
+    // the description of several megabytes took most of a short test's time.
+    static const tools::ModelDescription& brantel_description() {
+        static const tools::ModelDescription d = tools::load_model_description(
+            std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc", tools::statement_texts::as_written);
+        return d;
     }
 
     // The build's directory: BRANTEL_BINARY_DIR, else the one that holds this
