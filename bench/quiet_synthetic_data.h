@@ -10,16 +10,12 @@
 #include <string>
 
 #include "models/brantel/synthetic_data.h"
-#include "tools/model_description.h"
+#include "tests/support/brantel_description.h"
 
 namespace bench {
 
 // The model's description, read once from the source tree.
-inline const tools::ModelDescription& brantel_description() {
-    static const tools::ModelDescription d = tools::load_model_description(
-        std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc", tools::statement_texts::as_written);
-    return d;
-}
+using test_support::brantel_description;
 
 inline void write_data(const std::filesystem::path& dir, const model::brantel::SyntheticOptions& size) {
     std::fflush(stdout);

@@ -22,6 +22,7 @@
 #include "model_tables/set_tables.h"
 #include "model_tables/statement_table.h"
 #include "tests/data/writer_fixture.h"
+#include "tests/support/brantel_description.h"
 #include "tools/model_description.h"
 #include "models/brantel/synthetic_data.h"
 
@@ -31,18 +32,10 @@ class BrantelFixture : public WriterFixture {
 protected:
     void SetUp() override {
         WriterFixture::SetUp();
-        description = brantel_description();
+        // Each test changes a copy of its own of the description read once.
+        description = test_support::brantel_description();
         data = model::brantel::write_synthetic_data(description, std::filesystem::current_path());
         std::filesystem::copy_file(std::string(BRANTEL_SOURCE_DIR) + "/examples/johansen.cmf", "johansen.cmf");
-    }
-
-    // The Brantel model's description, read once for all the tests of the
-    // program: each test takes a copy of its own. Read again for each test,
-    // the description of several megabytes took most of a short test's time.
-    static const tools::ModelDescription& brantel_description() {
-        static const tools::ModelDescription d = tools::load_model_description(
-            std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc", tools::statement_texts::as_written);
-        return d;
     }
 
     // The build's directory: BRANTEL_BINARY_DIR, else the one that holds this

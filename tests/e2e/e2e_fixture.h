@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/brantel_description.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tools/model_description.h"
@@ -116,13 +117,7 @@ inline std::string without_times(const std::string& out) {
     return kept;
 }
 
-// The Brantel model's description, read once.
-inline const tools::ModelDescription& brantel_description() {
-    static const tools::ModelDescription d =
-        tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc",
-                                       tools::statement_texts::as_written);
-    return d;
-}
+using test_support::brantel_description;
 
 // The program with its auxiliary files copied into `into`, beside the
 // model's synthetic data of `cells` grid cells over `markets` markets.

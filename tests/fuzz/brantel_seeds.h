@@ -10,15 +10,12 @@
 
 #include "models/brantel/synthetic_data.h"
 #include "tests/fuzz/corpus_fixture.h"
+#include "tests/support/brantel_description.h"
 #include "tools/model_description.h"
 
 namespace fuzz_support {
 
-inline const tools::ModelDescription& brantel_description() {
-    static const tools::ModelDescription d = tools::load_model_description(
-        std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc", tools::statement_texts::as_written);
-    return d;
-}
+using test_support::brantel_description;
 
 // Writes the synthetic data set of `options` into the folder `made` (what
 // the writer says is thrown away), copies its file `leaf` into the folder

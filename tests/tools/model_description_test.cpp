@@ -13,16 +13,13 @@
 #include <tuple>
 #include <vector>
 
+#include "tests/support/brantel_description.h"
+
 namespace {
 
 using tools::ModelDescription;
 
-const ModelDescription& brantel_description() {
-    static const ModelDescription d =
-        tools::load_model_description(std::string(BRANTEL_SOURCE_DIR) + "/models/brantel/brantel.desc",
-                                       tools::statement_texts::as_written);
-    return d;
-}
+using test_support::brantel_description;
 
 std::vector<int> numbers_where(const ModelDescription& d, bool (*pred)(const tools::DescCoef&)) {
     std::vector<int> out;
